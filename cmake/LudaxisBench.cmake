@@ -1,0 +1,13 @@
+# Each bench/bench_<subsystem>.cpp is one Google Benchmark program.
+find_package(benchmark REQUIRED)
+file(GLOB LX_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/bench_*.cpp)
+foreach(src ${LX_BENCH_SOURCES})
+  get_filename_component(base ${src} NAME_WE)
+  add_executable(${base} ${src})
+  target_compile_options(${base} PRIVATE ${LX_WARNINGS})
+  target_link_libraries(${base} PRIVATE ludaxis_engine benchmark::benchmark)
+  if(TARGET lxdatafile)
+    target_link_libraries(${base} PRIVATE lxdatafile)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY LX_BENCH_TARGETS ${base})
+endforeach()

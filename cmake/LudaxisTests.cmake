@@ -1,0 +1,58 @@
+# One GoogleTest program per folder under tests/ (tests/runtime -> test_runtime),
+# the end-to-end folder included; tests/fuzz holds the fuzz targets instead.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+file(GLOB LX_TEST_DIRS LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/tests/*)
+foreach(dir ${LX_TEST_DIRS})
+  if(NOT IS_DIRECTORY ${dir})
+    continue()
+  endif()
+  get_filename_component(name ${dir} NAME)
+  if(name STREQUAL "fuzz")
+    continue()
+  endif()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT srcs)
+    continue()
+  endif()
+  add_executable(test_${name} ${srcs})
+  target_compile_options(test_${name} PRIVATE ${LX_WARNINGS})
+  target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(test_${name} PRIVATE ludaxis_engine GTest::gtest GTest::gmock GTest::gtest_main)
+  if(TARGET lxdatafile)
+    target_link_libraries(test_${name} PRIVATE lxdatafile)
+  endif()
+  target_compile_definitions(test_${name} PRIVATE
+    LX_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    LX_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    LX_PLAYER_PATH="$<TARGET_FILE:ludaxis>")
+  add_dependencies(test_${name} ludaxis)
+  gtest_discover_tests(test_${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+endforeach()
+
+# Fuzz targets: tests/fuzz/fuzz_<target>.cpp defines LLVMFuzzerTestOneInput.
+# With LUDAXIS_FUZZ (clang) they are libFuzzer programs; otherwise each links a
+# small driver that replays the kept inputs in tests/fuzz/<target>/, and CTest
+# runs that replay so a crash found once stays fixed.
+file(GLOB LX_FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fuzz/fuzz_*.cpp)
+foreach(src ${LX_FUZZ_SOURCES})
+  get_filename_component(base ${src} NAME_WE)
+  string(REGEX REPLACE "^fuzz_" "" target ${base})
+  add_executable(${base} ${src})
+  target_compile_options(${base} PRIVATE ${LX_WARNINGS})
+  target_link_libraries(${base} PRIVATE ludaxis_engine)
+  if(TARGET lxdatafile)
+    target_link_libraries(${base} PRIVATE lxdatafile)
+  endif()
+  if(LUDAXIS_FUZZ)
+    target_compile_options(${base} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${base} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_sources(${base} PRIVATE ${CMAKE_SOURCE_DIR}/tests/fuzz/Fuzz_Replay.cpp)
+    add_test(NAME fuzz_replay_${target}
+             COMMAND ${base} ${CMAKE_SOURCE_DIR}/tests/fuzz/${target})
+  endif()
+endforeach()

@@ -1,0 +1,3 @@
+#include "shell/Runner_Main.h"
+
+int main(int argc, char** argv) { return Runner_Main(argc, argv); }
