@@ -1,0 +1,8 @@
+#pragma once
+// The run-time error road of compiled code and built-ins.
+#include "runtime/MemoryManager.h"  // LX_PRINTF
+
+// Formats the message (1,024 bytes), reports it as a fatal run-time error and
+// ends the game or the process. Returns only while errors are suppressed or
+// when the game continues after the report.
+void Script_Error(const char* fmt, ...) LX_PRINTF(1, 2);
