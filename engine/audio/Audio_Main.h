@@ -1,0 +1,5 @@
+#pragma once
+// The audio engine.
+
+void Audio_Finish();
+void Sound_FreeAll();

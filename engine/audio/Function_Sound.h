@@ -1,0 +1,4 @@
+#pragma once
+// Audio built-ins.
+
+void InitSoundFunctions();

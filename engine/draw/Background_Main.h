@@ -1,0 +1,4 @@
+#pragma once
+// Background assets.
+
+void Background_FreeAll();

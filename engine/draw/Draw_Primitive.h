@@ -1,0 +1,4 @@
+#pragma once
+// Primitive drawing state.
+
+void Draw_SetCirclePrecision(int precision);

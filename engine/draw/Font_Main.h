@@ -1,0 +1,4 @@
+#pragma once
+// Font assets and the text-drawing state.
+
+void Font_FreeAll();

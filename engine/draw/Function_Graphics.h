@@ -1,0 +1,4 @@
+#pragma once
+// Graphics built-ins.
+
+void Graphics_RegisterBuiltins();

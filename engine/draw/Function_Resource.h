@@ -1,0 +1,4 @@
+#pragma once
+// Resource built-ins.
+
+void Resource_RegisterBuiltins();

@@ -1,0 +1,4 @@
+#pragma once
+// Sprite assets.
+
+void Sprite_FreeAll();

@@ -1,0 +1,4 @@
+#pragma once
+// Steam built-ins.
+
+void Steam_RegisterBuiltins();

@@ -1,0 +1,7 @@
+#include "ext/Steam_Main.h"
+
+// LX_PENDING: Steam, not built yet.
+void Steam_Shutdown()
+{
+}
+

@@ -1,0 +1,4 @@
+#pragma once
+// Steam integration.
+
+void Steam_Shutdown();

@@ -1,0 +1,4 @@
+#pragma once
+// The buffer table.
+
+void Buffer_FreeAll();

@@ -1,0 +1,4 @@
+#pragma once
+// Buffer built-ins.
+
+void Buffer_RegisterBuiltins();

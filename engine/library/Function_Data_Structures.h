@@ -1,0 +1,4 @@
+#pragma once
+// Data-structure built-ins.
+
+void Ds_RegisterBuiltins();

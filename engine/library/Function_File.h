@@ -1,0 +1,4 @@
+#pragma once
+// File built-ins.
+
+void File_RegisterBuiltins();

@@ -1,0 +1,4 @@
+#pragma once
+// Maths built-ins.
+
+void Math_RegisterBuiltins();

@@ -1,0 +1,4 @@
+#pragma once
+// Miscellaneous built-ins.
+
+void Misc_RegisterBuiltins();

@@ -1,0 +1,4 @@
+#pragma once
+// Networking built-ins.
+
+void Network_RegisterBuiltins();

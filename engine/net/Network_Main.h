@@ -1,0 +1,4 @@
+#pragma once
+// Sockets and the server.
+
+void Network_Shutdown();

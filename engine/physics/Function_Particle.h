@@ -1,0 +1,4 @@
+#pragma once
+// Particle built-ins.
+
+void Particle_RegisterBuiltins();

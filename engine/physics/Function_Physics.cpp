@@ -1,0 +1,7 @@
+#include "physics/Function_Physics.h"
+
+// LX_PENDING: registers nothing until this family is built.
+void Physics_RegisterBuiltins()
+{
+}
+

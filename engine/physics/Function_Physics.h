@@ -1,0 +1,4 @@
+#pragma once
+// Physics built-ins.
+
+void Physics_RegisterBuiltins();

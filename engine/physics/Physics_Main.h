@@ -1,0 +1,4 @@
+#pragma once
+// The physics world glue.
+
+void Physics_EnableAsserts();

@@ -1,0 +1,4 @@
+#pragma once
+// Shader built-ins.
+
+void Shader_RegisterBuiltins();

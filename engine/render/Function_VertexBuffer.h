@@ -1,0 +1,5 @@
+#pragma once
+// Vertex-buffer and vertex-format built-ins.
+
+void VertexBuffer_RegisterBuiltins();
+void VertexFormat_RegisterBuiltins();

@@ -1,0 +1,4 @@
+#pragma once
+// The texture table of the texture pages.
+
+void Texture_FreeAll();

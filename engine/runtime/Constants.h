@@ -1,0 +1,5 @@
+#pragma once
+// Built-in constants.
+
+void InitConstants();
+void Constant_FreeAll();

@@ -1,0 +1,4 @@
+#pragma once
+// The built-in function table.
+
+void Function_FreeAll();

@@ -1,0 +1,4 @@
+#pragma once
+// The instance-id map.
+
+void Instance_FreeAllInMap();

@@ -1,0 +1,4 @@
+#pragma once
+// Scripts and code units.
+
+void Script_FreeAll();

@@ -1,0 +1,5 @@
+#pragma once
+// Variable-name tables.
+
+void VariableNames_FreeAll();
+void GlobalScopeFlags_Reset(int bytes);

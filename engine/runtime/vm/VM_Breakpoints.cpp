@@ -1,0 +1,7 @@
+#include "runtime/vm/VM_Breakpoints.h"
+
+// LX_PENDING: breakpoint table, not built yet.
+void VM_Init()
+{
+}
+

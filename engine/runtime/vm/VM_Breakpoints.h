@@ -1,0 +1,4 @@
+#pragma once
+// The interpreter's breakpoint table.
+
+void VM_Init();

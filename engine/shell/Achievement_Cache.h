@@ -1,0 +1,4 @@
+#pragma once
+// Achievement cache.
+
+void AchievementCache_WriteAtExit();

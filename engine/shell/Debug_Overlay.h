@@ -1,0 +1,4 @@
+#pragma once
+// Debug overlay.
+
+void DebugOverlay_PrintFpsStats();

@@ -1,0 +1,4 @@
+#pragma once
+// Gamepad built-ins.
+
+void Gamepad_RegisterBuiltins();

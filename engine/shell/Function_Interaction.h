@@ -1,0 +1,4 @@
+#pragma once
+// Interaction built-ins.
+
+void Interaction_RegisterBuiltins();

@@ -1,0 +1,7 @@
+#include "shell/Gesture.h"
+
+// LX_PENDING: gestures, not built yet.
+void Gesture_FreeAll()
+{
+}
+

@@ -1,0 +1,4 @@
+#pragma once
+// Gesture recogniser.
+
+void Gesture_FreeAll();

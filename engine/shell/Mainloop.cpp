@@ -1,0 +1,7 @@
+#include "shell/Mainloop.h"
+
+// LX_PENDING: one frame, not built yet.
+void Mainloop_Process()
+{
+}
+

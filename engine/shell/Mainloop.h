@@ -1,0 +1,4 @@
+#pragma once
+// The frame loop.
+
+void Mainloop_Process();

@@ -1,0 +1,7 @@
+#include "shell/Platform_Builtins.h"
+
+// LX_PENDING: registers nothing until this family is built.
+void InitTrevantFunctions()
+{
+}
+

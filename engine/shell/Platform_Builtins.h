@@ -1,0 +1,4 @@
+#pragma once
+// Platform built-ins.
+
+void InitTrevantFunctions();

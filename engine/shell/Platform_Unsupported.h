@@ -1,0 +1,4 @@
+#pragma once
+// Built-ins of other platforms.
+
+void Win8_Shutdown();

@@ -1,0 +1,11 @@
+#include "shell/Profiler.h"
+
+// LX_PENDING: profiler, not built yet.
+void Profiler::DumpAtExit()
+{
+}
+
+// LX_PENDING: profiler, not built yet.
+void Profiler::Free()
+{
+}

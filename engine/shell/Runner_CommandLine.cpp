@@ -1,0 +1,217 @@
+#include "shell/Runner_CommandLine.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "runtime/Console.h"
+#include "runtime/MemoryManager.h"
+#include "runtime/Timing.h"
+#include "shell/Runner_Paths.h"
+
+CommandLineSettings g_CommandLine;
+
+namespace {
+char s_token[kCommandLineMaxToken + 1];
+char* s_params[kCommandLineMaxParameters];
+int s_paramCount = 0;
+
+// Option values that are texts. An earlier value of the same option is
+// replaced.
+std::string s_exitGame, s_dir, s_debugPath, s_recordFile, s_playbackFile, s_outputFile,
+    s_debugOutputFile, s_profileDumpFile, s_launchParameter;
+
+char* CopyText(const char* t)
+{
+    size_t n = strlen(t);
+    char* p = static_cast<char*>(MemoryManager::Alloc(n + 1, __FILE__, __LINE__, false));
+    if (p) memcpy(p, t, n + 1);
+    return p;
+}
+
+bool IsSeparator(unsigned char c) { return c >= 1 && c <= 32; }
+
+bool StartsWith(const char* s, const char* prefix) { return strncmp(s, prefix, strlen(prefix)) == 0; }
+}  // namespace
+
+const char* Runner_NextToken(const char* pos, const char* text)
+{
+    s_token[0] = 0;
+    if (!text || !pos || !*pos) return pos;
+    while (*pos && IsSeparator((unsigned char)*pos)) ++pos;
+    if (!*pos) return pos;
+
+    // Bytes past the buffer's capacity are consumed but not kept, so an
+    // over-long token cannot spill into what follows.
+    size_t len = 0;
+    bool quoted = false;
+    while (*pos) {
+        unsigned char c = (unsigned char)*pos;
+        if (c == '"') {
+            quoted = !quoted;
+            ++pos;
+            continue;
+        }
+        if (!quoted && IsSeparator(c)) break;
+        if (len < kCommandLineMaxToken) s_token[len++] = (char)c;
+        ++pos;
+    }
+    s_token[len] = 0;
+    if (s_paramCount < kCommandLineMaxParameters) {
+        char* copy = CopyText(s_token);
+        if (copy) s_params[s_paramCount++] = copy;
+    }
+    return pos;
+}
+
+const char* Runner_CurrentToken() { return s_token; }
+
+int32_t CommandLine_ReadInt(const char* text)
+{
+    if (!text) return 0;
+    const char* p = text;
+    while (*p == ' ' || *p == '\t') ++p;
+    bool neg = false;
+    if (*p == '+' || *p == '-') {
+        neg = (*p == '-');
+        ++p;
+    }
+    int64_t v = 0;
+    bool any = false;
+    while (*p >= '0' && *p <= '9') {
+        any = true;
+        // Saturate rather than overflow on absurd values.
+        if (v < 0x80000000LL) v = v * 10 + (*p - '0');
+        ++p;
+    }
+    if (!any) return 0;
+    if (neg) v = -v;
+    if (v > 0x7FFFFFFFLL) v = 0x7FFFFFFFLL;
+    if (v < -0x80000000LL) v = -0x80000000LL;
+    return (int32_t)v;
+}
+
+void Runner_FreeParameters()
+{
+    for (int i = 0; i < s_paramCount; ++i) MemoryManager::Free(s_params[i]);
+    s_paramCount = 0;
+}
+
+int Runner_ParameterCount() { return s_paramCount; }
+
+const char* Runner_ParameterString(int index)
+{
+    if (index < 0 || index >= s_paramCount) return nullptr;
+    return s_params[index];
+}
+
+void Runner_ParseCommandLine(const char* cmd)
+{
+    g_CommandLine.extensionCallsOff = false;
+    g_CommandLine.record = false;
+    g_CommandLine.playback = false;
+    g_CommandLine.executeCode = true;
+    g_CommandLine.noAudio = false;
+    g_CommandLine.inAWindow = false;
+    g_CommandLine.debugOverlayFlags = 0;
+    if (!cmd) return;
+
+    Runner_FreeParameters();
+    const char* pos = cmd;
+    // Reads the value token of an option into a kept text.
+    auto value = [&](std::string& out) {
+        pos = Runner_NextToken(pos, cmd);
+        out = s_token;
+    };
+
+    while (*pos) {
+        pos = Runner_NextToken(pos, cmd);
+        const char* t = s_token;
+        if (!*t) continue;
+
+        if (!strcmp(t, "-debug")) {
+            if (!*Runner_GetGamePath()) {
+                g_CommandLine.debug = true;
+                g_CommandLine.debugOverlayFlags = 2;
+                // The physics assertion reporter is switched on when physics
+                // reads this flag.
+            }
+        } else if (!strcmp(t, "-trace")) {
+            g_CommandLine.trace = true;
+        } else if (!strcmp(t, "-vmtrace")) {
+        } else if (!strcmp(t, "-ext")) {
+            g_CommandLine.extensionCallsOff = true;
+        } else if (!strcmp(t, "-noerrors")) {
+            g_CommandLine.noErrors = true;
+        } else if (!strcmp(t, "-oldexec")) {
+            g_CommandLine.executeCode = false;
+        } else if (!strcmp(t, "-noaudio")) {
+            g_CommandLine.noAudio = true;
+        } else if (!strcmp(t, "-inawindow")) {
+            g_CommandLine.inAWindow = true;
+        } else if (!strcmp(t, "-game")) {
+            std::string path;
+            value(path);
+            Runner_SetGamePath(path.c_str());
+        } else if (!strcmp(t, "-exit")) {
+            value(s_exitGame);
+        } else if (!strcmp(t, "-dir")) {
+            value(s_dir);
+        } else if (!strcmp(t, "-trdebugpath")) {
+            value(s_debugPath);
+        } else if (!strcmp(t, "-record")) {
+            g_CommandLine.record = true;
+            value(s_recordFile);
+        } else if (!strcmp(t, "-steam")) {
+            g_CommandLine.steam = true;
+        } else if (!strcmp(t, "-software") || !strcmp(t, "-intel")) {
+        } else if (!strcmp(t, "-audiodebug")) {
+            g_CommandLine.debugOverlayFlags |= 0x10;
+        } else if (!strcmp(t, "-networkdebug")) {
+            g_CommandLine.networkDebug = true;
+        } else if (!strcmp(t, "-vanillaGFX")) {
+        } else if (!strcmp(t, "-playback")) {
+            g_CommandLine.playback = true;
+            value(s_playbackFile);
+        } else if (!strcmp(t, "-output")) {
+            value(s_outputFile);
+        } else if (!strcmp(t, "-debugoutput")) {
+            value(s_debugOutputFile);
+        } else if (!strcmp(t, "-headless")) {
+            g_CommandLine.headless = true;
+        } else if (!strcmp(t, "-profiledump")) {
+            value(s_profileDumpFile);
+            std::string period;
+            value(period);
+            g_CommandLine.profileDumpPeriod = CommandLine_ReadInt(period.c_str());
+        } else if (StartsWith(t, "lxplayer:")) {
+            std::string launch = t;
+            if (!launch.empty() && launch.back() == '/') launch.pop_back();
+            size_t skip = StartsWith(t, "lxplayer://") ? 11 : 9;
+            s_launchParameter = launch.size() > skip ? launch.substr(skip) : std::string();
+        } else if (!strcmp(t, "-sleepmargin")) {
+            std::string margin;
+            value(margin);
+            g_SleepMargin = CommandLine_ReadInt(margin.c_str());
+            g_CommandLine.sleepMarginGiven = true;
+        } else if (!strcmp(t, "-multivb") || !strcmp(t, "-novb")) {
+            g_CommandLine.vertexBufferMethodGiven = true;
+        } else if (!strcmp(t, "-compresstextures")) {
+        } else if (!strcmp(t, "-manualvsync")) {
+            g_CommandLine.alternateSync = true;
+        } else if (!strcmp(t, "-nodirectinput")) {
+            g_CommandLine.noDirectInput = true;
+        }
+    }
+}
+
+const char* CommandLine_ExitGame() { return s_exitGame.c_str(); }
+void CommandLine_ClearExitGame() { s_exitGame.clear(); }
+const char* CommandLine_Dir() { return s_dir.c_str(); }
+const char* CommandLine_DebugPath() { return s_debugPath.c_str(); }
+const char* CommandLine_RecordFile() { return s_recordFile.c_str(); }
+const char* CommandLine_PlaybackFile() { return s_playbackFile.c_str(); }
+const char* CommandLine_OutputFile() { return s_outputFile.c_str(); }
+const char* CommandLine_DebugOutputFile() { return s_debugOutputFile.c_str(); }
+const char* CommandLine_ProfileDumpFile() { return s_profileDumpFile.c_str(); }
+const char* CommandLine_LaunchParameter() { return s_launchParameter.c_str(); }

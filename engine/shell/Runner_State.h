@@ -1,0 +1,29 @@
+#pragma once
+// Process-wide state of the runner, owned by the main thread.
+#include <cstdint>
+
+// 1 while the frame loop runs; 0 ends it.
+extern volatile uint8_t g_Running;
+// Set by a game change: the start-up runs again after shutdown.
+extern bool g_RestartRequested;
+// Set when the running game was started by another game.
+extern bool g_SubGame;
+// 1 during the first pass of the restart loop.
+extern bool g_FirstPass;
+extern bool g_QuitReceived;
+extern bool g_DebuggerPaused;
+extern int32_t g_StepCount;
+extern bool g_DrawEnabled;
+
+// A game change queued by the game-change built-in: the game to start and the
+// game to return to (empty when none), and the save folder prepared for it.
+void Runner_QueueGameChange(const char* gamePath, const char* returnPath, const char* savePrePend);
+bool Runner_GameChangeQueued();
+
+// The command line of the current pass (UTF-8).
+const char* Runner_GetCommandLine();
+void Runner_SetCommandLine(const char* text);
+
+// The path of the first game loaded in the process (the game to return to).
+const char* Runner_GetFirstGamePath();
+void Runner_SetFirstGamePath(const char* path);

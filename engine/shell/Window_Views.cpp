@@ -1,0 +1,7 @@
+#include "shell/Window_Views.h"
+
+// LX_PENDING: view mappings, not built yet.
+void View_ResetMappings()
+{
+}
+

@@ -1,0 +1,4 @@
+#pragma once
+// Window-to-view mappings.
+
+void View_ResetMappings();

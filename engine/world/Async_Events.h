@@ -1,0 +1,4 @@
+#pragma once
+// Asynchronous event delivery.
+
+void Async_PostMapEvent(int map, int subType);

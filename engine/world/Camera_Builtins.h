@@ -1,0 +1,4 @@
+#pragma once
+// Camera built-ins.
+
+void Camera_RegisterBuiltins();

@@ -1,0 +1,4 @@
+#pragma once
+// Action built-ins.
+
+void Action_RegisterBuiltins();

@@ -1,0 +1,4 @@
+#pragma once
+// Game built-ins.
+
+void Game_RegisterBuiltins();

@@ -1,0 +1,4 @@
+#pragma once
+// Game end and restart requests.
+
+void Game_End(int argc, const double* exitCode);

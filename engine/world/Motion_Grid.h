@@ -1,0 +1,4 @@
+#pragma once
+// Motion-planning grids.
+
+void MotionGrid_FreeAll();

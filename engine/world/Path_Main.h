@@ -1,0 +1,5 @@
+#pragma once
+// Path assets.
+
+void Path_ResetList();
+void Path_FreeAll();

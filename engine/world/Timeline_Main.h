@@ -1,0 +1,4 @@
+#pragma once
+// Timelines.
+
+void TimeLine_FreeAll();
