@@ -24,7 +24,7 @@
 #include "render/Texture_Table.h"
 #include "runtime/Console.h"
 #include "runtime/Constants.h"
-//#include "runtime/Crc32.h"  // MERGE-PENDING
+#include "runtime/Crc32.h"
 #include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"
 //#include "runtime/GC_Main.h"  // MERGE-PENDING
@@ -89,7 +89,7 @@ bool Runner_InitSubsystems()
     MemoryManager::SetErrorCallback(OnAllocationFailure);
     BuiltinTextures_Register();
     Timing_Init();
-    // MERGE-PENDING Crc32_InitTable();
+    Crc32_InitTable();
     Runner_InitPlatformUI();
     // MERGE-PENDING OS_InitTempDirectory();
     Draw_SetCirclePrecision(24);
@@ -163,7 +163,7 @@ bool Runner_StartUp()
 bool PrepareGame()
 {
     srand((unsigned)time(nullptr));
-    // MERGE-PENDING Crc32_InitTable();
+    Crc32_InitTable();
     if (!LoadGameData()) {
         g_DebugConsole->Output("Failed to load the game\n");
         return false;
