@@ -52,6 +52,8 @@ TEST(DataFileContainer, ChunkOrderKeepsReaderDependencies)
     const std::vector<std::string> expected = {"GEN8", "OPTN", "LANG", "SCPT", "GLOB", "LXEN", "EMBI", "TPAG",
                                                "TGIN", "CODE", "VARI", "FUNC", "STRG", "TXTR", "DAFL", "ZZZZ"};
     EXPECT_EQ(f.Tags(), expected);
+    for (const STestChunk& c : f.chunks)
+        EXPECT_EQ(c.content % 4, 0u) << c.tag;
     // Raw chunks are written as given, a zero-length one included.
     EXPECT_EQ(f.Find("DAFL")->length, 0u);
     ASSERT_EQ(f.Find("ZZZZ")->length, 3u);

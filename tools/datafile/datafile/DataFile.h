@@ -34,8 +34,11 @@
 // - FUNC, newer layout: the code-locals table after the function records is a
 //   count of code units, then per unit {locals count m, code-name offset, m
 //   local-name offsets in slot order}.
-// - TXTR: a count, the page-record offsets, the records, then the image blobs,
-//   each on a 16-byte boundary. A page without a blob has data offset 0.
+// - TXTR: a count, the page-record offsets, the records, then the image blobs.
+//   A page without a blob has data offset 0.
+// - Every chunk the writer lays out has a length that is a multiple of 4, so
+//   each chunk's content, every record and every blob starts on a 4-byte
+//   boundary of the file (raw chunks, written last, are taken as given).
 // - TPAG: a count, the record offsets, then the 22-byte records, each starting
 //   on a 4-byte boundary.
 // - TGIN: version 1, a group count, the group-record offsets, the six-offset

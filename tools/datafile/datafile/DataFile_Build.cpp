@@ -332,10 +332,11 @@ bool CFileLayout::WriteEmbeddedImages()
     SChunk& c = Chunk("EMBI");
     c.w.Put32(1);
     c.w.Put32(static_cast<uint32_t>(m_B.m_EmbeddedImages.size()));
-    for (const SEmbeddedImage& e : m_B.m_EmbeddedImages) {
+    for (size_t i = 0; i < m_B.m_EmbeddedImages.size(); ++i) {
+        const SEmbeddedImage& e = m_B.m_EmbeddedImages[i];
         if (e.item < 0 || e.item >= m_B.TextureItemCount())
-            return Fail("embedded_images (" + e.name + "): names texture item " + std::to_string(e.item) + " of " +
-                        std::to_string(m_B.TextureItemCount()));
+            return Fail("embedded_images[" + std::to_string(i) + "] (" + e.name + "): names texture item " +
+                        std::to_string(e.item) + " of " + std::to_string(m_B.TextureItemCount()));
         PutText(c, e.name);
         c.fixups.push_back({static_cast<uint32_t>(c.w.Size()), EFixup::Item, static_cast<uint32_t>(e.item)});
         c.w.Put32(0);
@@ -626,7 +627,7 @@ bool CFileLayout::WriteTexturePages()
             m_BlobPos.push_back(0);
             continue;
         }
-        c.w.Align(16);
+        c.w.Align(4);
         m_BlobPos.push_back(static_cast<uint32_t>(c.w.Size()));
         c.Local(dataField[i], m_BlobPos.back());
         c.w.PutBytes(p.blob.data(), p.blob.size());
