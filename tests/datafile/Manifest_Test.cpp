@@ -229,6 +229,13 @@ TEST(Lxpack, BuildsEveryChunkFromAManifest)
     EXPECT_EQ(d.U32(d.U32(d.At("DBGI") + 4) + 12), 8u);
     EXPECT_EQ(d.Str(d.U32(d.At("SCPT") + 8)), "hp -= 1;");
     EXPECT_EQ(d.Str(d.U32(d.U32(d.At("INST") + 4))), "inst_1");
+
+    // Rebuilt without debug information, the old side file goes away.
+    WriteFile(dir.path / "manifest.json", R"({"header": {"game_name": "again"}})");
+    ASSERT_EQ(RunLxpack(dir.path / "manifest.json", dir.path / "data.win").code, 0);
+    EXPECT_FALSE(fs::exists(dir.path / "data.trdebug"));
+    CTestFile again(ReadBytes(dir.path / "data.win"));
+    EXPECT_EQ(again.Str(again.U32(again.At("GEN8") + 40)), "again");
 }
 
 TEST(Lxpack, ManifestErrorsNameTheKey)

@@ -853,6 +853,11 @@ int Lxpack_Run(int argc, char** argv, std::FILE* out, std::FILE* err)
         std::fprintf(out, "lxpack: wrote %s (%zu bytes) and %s (%zu bytes)\n", target.string().c_str(), bytes.size(),
                      side.string().c_str(), debugBytes.size());
     } else {
+        // A side file left from an earlier build would describe other code.
+        const std::filesystem::path side = Manifest_DebugInfoPath(target);
+        std::error_code ec;
+        if (std::filesystem::remove(side, ec))
+            std::fprintf(out, "lxpack: removed %s left from an earlier build\n", side.string().c_str());
         std::fprintf(out, "lxpack: wrote %s (%zu bytes)\n", target.string().c_str(), bytes.size());
     }
     return 0;

@@ -43,6 +43,8 @@
 //   debug_info      {code_count, lines [{code, entries [[offset, position]]}],
 //                    sources [{code, text}], instances [text|null]}; written
 //                    beside the data file with the extension ".trdebug"
+//                    (without debug_info, a side file of that name left
+//                    from an earlier build is removed)
 // File names are relative to the manifest's folder.
 #include "datafile/DataFile.h"
 #include "datafile/DebugInfo.h"
