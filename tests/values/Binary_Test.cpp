@@ -265,7 +265,11 @@ TEST(ValueBinary, EveryTruncationOfAValueIsRefused)
     RValue s = Str("text in a row");
     Put(v, 0, s);
     Put(v, 1, Real(2));
-    Put(v, ARRAY_ROW_STRIDE, v);  // a nested copy
+    RValue nested = Undef();
+    Put(nested, 0, s);
+    Put(nested, 2, I64(9));
+    Put(v, ARRAY_ROW_STRIDE, nested);
+    RValue_Free(&nested);
     MemoryBuffer whole;
     ASSERT_TRUE(RValue_WriteToBuffer(&v, &whole));
     for (size_t cut = 0; cut < whole.bytes.size(); ++cut) {
