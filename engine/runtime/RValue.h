@@ -139,7 +139,16 @@ void RValue_CopyObject(RValue* dest, const RValue* src);
 // undefined when it keeps using it.
 inline void RValue_Free(RValue* v)
 {
-    if (((v->kind - 1) & MASK_KIND_RVALUE) < 4) RValue_FreeContent(v);
+    const uint32_t kind = v->kind & MASK_KIND_RVALUE;
+    if (kind == VALUE_STRING) {  // the common case, kept inline
+        StringRef* s = v->pStr;
+        if (s) {
+            if (lx_refcount::Dec(s->m_refCount) == 0) StringRef_Destroy(s);
+            v->pStr = nullptr;
+        }
+        return;
+    }
+    if (((kind - 1) & MASK_KIND_RVALUE) < 4) RValue_FreeContent(v);
 }
 
 inline void RValue_SetUndefined(RValue* v)

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "Values_Support.h"
 #include "runtime/Array_Ref.h"
@@ -76,7 +78,8 @@ TEST(RValueRelease, KindsWithoutContentAreUntouched)
     for (uint32_t kind : {VALUE_UNDEFINED, VALUE_REAL, VALUE_INT32, VALUE_INT64, VALUE_BOOL, VALUE_OBJECT,
                           VALUE_NULL, VALUE_VEC3, VALUE_UNSET}) {
         RValue v = OfKind(kind);
-        v.v64 = 1234;
+        volatile int64_t payload = 1234;  // opaque to the optimiser
+        v.v64 = payload;
         RValue_Free(&v);
         EXPECT_EQ(v.v64, 1234) << "kind " << kind;
         EXPECT_EQ(v.kind, kind);
@@ -289,4 +292,33 @@ TEST(RValueOperand, DecodesEveryDataType)
         EXPECT_EQ(v.kind, VALUE_REAL);
         EXPECT_EQ(v.val, 8.0);
     }
+}
+
+TEST(RValueCounts, ExactWhileAnotherThreadReleases)
+{
+    // The collector's thread releases values while the main thread copies.
+    RValue s = Str("shared");
+    RValue a = Undef();
+    RValue_ArraySlotForWrite(&a, 0);
+    const int n = 200000;
+    std::vector<RValue> released(2 * n);
+    for (int k = 0; k < n; ++k) {
+        RValue_Copy(&released[2 * k], &s);
+        RValue_Copy(&released[2 * k + 1], &a);
+    }
+    std::thread other([&] {
+        for (auto& v : released) RValue_Free(&v);
+    });
+    for (int k = 0; k < n; ++k) {
+        RValue c, d;
+        RValue_Copy(&c, &s);
+        RValue_Copy(&d, &a);
+        RValue_Free(&c);
+        RValue_Free(&d);
+    }
+    other.join();
+    EXPECT_EQ(Count(s.pStr), 1);
+    EXPECT_EQ(Count(a.pArr), 1);
+    RValue_Free(&s);
+    RValue_Free(&a);
 }
