@@ -318,3 +318,17 @@ TEST_F(ArrayTest, MillionPackedWritesFromTheEndAllocateEachRowOnce)
     EXPECT_EQ(At(arr, 0, 0)->val, 0.0);
     RValue_Free(&arr);
 }
+
+TEST_F(ArrayTest, ReadingAnElementIntoItsOwnArrayValue)
+{
+    RValue arr = Undef();
+    RValue s = Str("element");
+    RValue_SetArrayElement(&arr, &s, 0);
+    RValue_Free(&s);
+    // arr is the only holder: the element is copied before arr lets go.
+    EXPECT_TRUE(RValue_GetArrayElement(&arr, &arr, 0));
+    ASSERT_EQ(arr.kind, VALUE_STRING);
+    EXPECT_STREQ(arr.pStr->m_text, "element");
+    EXPECT_EQ(arr.pStr->m_refCount.load(), 1);
+    RValue_Free(&arr);
+}
