@@ -12,3 +12,13 @@ int GC_PopContext() { return 0; }
 
 // LX_PENDING: context stack of the collector.
 TRObjectBase* GC_ContextTop() { return nullptr; }
+
+// LX_PENDING: the collector, not built yet.
+void GC_FreeAll()
+{
+}
+
+// LX_PENDING: the collector, not built yet.
+void GC_Reset()
+{
+}

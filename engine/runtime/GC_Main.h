@@ -13,3 +13,7 @@ TRObjectBase* GC_PushContext(TRObjectBase* object);
 int GC_PopContext();
 // Top of the context stack, or null when it is empty.
 TRObjectBase* GC_ContextTop();
+
+// Frees every collected object (shutdown) and resets the collector's state.
+void GC_FreeAll();
+void GC_Reset();

@@ -9,6 +9,12 @@
 #include "shell/Runner_State.h"
 #include "world/Game_Control.h"
 
+namespace {
+ScriptErrorHandler s_handler = nullptr;
+}
+
+void ScriptError_SetHandler(ScriptErrorHandler handler) { s_handler = handler; }
+
 void Script_Error(const char* fmt, ...)
 {
     if (Error_GetSuppressed()) {
@@ -20,6 +26,10 @@ void Script_Error(const char* fmt, ...)
     va_start(ap, fmt);
     vsnprintf(text, sizeof text, fmt, ap);
     va_end(ap);
+    if (s_handler) {
+        s_handler(text);
+        return;
+    }
     Error_ReportRuntime(text, true);
     // A game started by a game change ends normally so the first game starts
     // again; any other game ends the process.

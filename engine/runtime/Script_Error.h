@@ -6,3 +6,9 @@
 // ends the game or the process. Returns only while errors are suppressed or
 // when the game continues after the report.
 void Script_Error(const char* fmt, ...) LX_PRINTF(1, 2);
+
+// Replaces the report-and-end road with a routine that receives the formatted
+// text and lets the caller carry on with its neutral result (test programs;
+// null restores the normal road).
+typedef void (*ScriptErrorHandler)(const char* text);
+void ScriptError_SetHandler(ScriptErrorHandler handler);

@@ -3,66 +3,9 @@
 #include <cstring>
 
 #include "runtime/Script_Error.h"
+#include "runtime/Text_Convert.h"
 #include "runtime/Value_Convert.h"
 
-// TODO(merge): temporary private copies of the text conversions; switch to
-// "runtime/Text_Convert.h" (Text_ToReal, Text_ToBool, Text_ToInt64) when it
-// lands and delete this namespace.
-namespace lx_text_convert_copy {
-static bool StartsLikeNumber(const char* t)
-{
-    return Text_IsNumber(t);
-}
-
-static double Text_ToReal(const char* text, bool report, bool* failed)
-{
-    *failed = false;
-    if (StartsLikeNumber(text)) return Value_DecimalPrefix(text, nullptr);
-    *failed = true;
-    if (report) Script_Error("unable to convert string \"%s\" to float", text);
-    return 0.0;
-}
-
-static bool EqualsIgnoreCase(const char* text, const char* word)
-{
-    for (; *word; ++text, ++word) {
-        char c = *text;
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != *word) return false;
-    }
-    return *text == 0;
-}
-
-static bool Text_ToBool(const char* text, bool report, bool* failed)
-{
-    *failed = false;
-    if (Text_IsInteger(text)) return Value_DecimalPrefix(text, nullptr) > 0.5;
-    if (StartsLikeNumber(text)) return false;  // a point-led number
-    if (EqualsIgnoreCase(text, "true")) return true;
-    if (EqualsIgnoreCase(text, "false")) return false;
-    *failed = true;
-    if (report) Script_Error("unable to convert string \"%s\" to bool", text);
-    return false;
-}
-
-static int64_t Text_ToInt64(const char* text, bool report, bool* failed)
-{
-    *failed = false;
-    if (Text_IsInteger(text)) {
-        int64_t v = Value_IntegerPrefix(text, nullptr);
-        if (v > INT32_MAX) return INT32_MAX;
-        if (v < INT32_MIN) return INT32_MIN;
-        return v;
-    }
-    *failed = true;
-    if (report) Script_Error("unable to convert string \"%s\" to int64", text);
-    return 0;
-}
-}  // namespace lx_text_convert_copy
-
-using lx_text_convert_copy::Text_ToBool;
-using lx_text_convert_copy::Text_ToInt64;
-using lx_text_convert_copy::Text_ToReal;
 
 static inline int OrderWithEpsilon(double d, double epsilon)
 {

@@ -1,5 +1,7 @@
 #include "shell/Runner_Crash.h"
 
+#include "runtime/Args.h"
+
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -9,7 +11,6 @@
 
 
 namespace {
-const char* volatile s_runningBuiltin = nullptr;
 alignas(16) char s_altStack[64 * 1024];
 
 // Everything below runs inside a signal handler: no allocation, no stdio.
@@ -47,7 +48,7 @@ void OnFault(int sig, siginfo_t* info, void*)
     Put("LXS stack frame is!\n");
     // The script call stack is printed here once the compiled-code glue
     // keeps its frame list.
-    const char* running = s_runningBuiltin;
+    const char* running = g_CurrentBuiltin;
     if (running && *running) {
         Put("Failing function is\n");
         Put(running);
@@ -74,5 +75,3 @@ void Runner_InstallHeadlessCrashHandlers()
     sigemptyset(&sa.sa_mask);
     for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) sigaction(sig, &sa, nullptr);
 }
-
-void Runner_SetCrashBuiltinName(const char* name) { s_runningBuiltin = name; }

@@ -27,7 +27,7 @@
 #include "runtime/Crc32.h"
 #include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"
-//#include "runtime/GC_Main.h"  // MERGE-PENDING
+#include "runtime/GC_Main.h"
 #include "runtime/Instance_Map.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Object_Global.h"
@@ -189,9 +189,9 @@ void Runner_Finish()
 void Runner_Shutdown()
 {
     Gesture_FreeAll();
-    // MERGE-PENDING GC_FreeAll();
+    GC_FreeAll();
     Ds_FreeAll();
-    // MERGE-PENDING GC_Reset();
+    GC_Reset();
     AchievementCache_WriteAtExit();
     Network_Shutdown();
     Steam_Shutdown();

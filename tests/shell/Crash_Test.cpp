@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "runtime/Args.h"
 #include "shell/Runner_Crash.h"
 
 namespace {
@@ -35,7 +36,7 @@ std::pair<int, std::string> InChild(void (*fn)())
 void FaultInBuiltin()
 {
     Runner_InstallHeadlessCrashHandlers();
-    Runner_SetCrashBuiltinName("buffer_peek");
+    Builtin_SetCurrent("buffer_peek");
     raise(SIGSEGV);
 }
 

@@ -1,7 +1,5 @@
 #include "Values_Support.h"
 
-#include <cstdarg>
-#include <cstdio>
 
 #include "runtime/MemoryManager.h"
 #include "runtime/RValue_Text.h"
@@ -27,14 +25,8 @@ std::string TextOf(const RValue& v)
 }  // namespace values_test
 
 // This program's own error road: the error is recorded and returns, as while
-// errors are suppressed, so that the neutral results can be checked too. It
-// takes the place of the engine's road (which ends the process) at link time.
-void Script_Error(const char* fmt, ...)
-{
-    char text[1024];
-    va_list ap;
-    va_start(ap, fmt);
-    vsnprintf(text, sizeof text, fmt, ap);
-    va_end(ap);
-    values_test::Errors().emplace_back(text);
-}
+// errors are suppressed, so that the neutral results can be checked too.
+namespace {
+void RecordError(const char* text) { values_test::Errors().emplace_back(text); }
+const bool s_installed = (ScriptError_SetHandler(RecordError), true);
+}  // namespace
