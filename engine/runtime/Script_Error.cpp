@@ -4,18 +4,28 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "runtime/Console.h"
+#include "runtime/Error_Report.h"
+#include "shell/Runner_CommandLine.h"
+#include "shell/Runner_State.h"
+#include "world/Game_Control.h"
 
-// LX_PENDING: the compiled-code glue owns this road (report through
-// Error_ReportRuntime, game end for a sub-game); until then the message is
-// logged and the process exits with code 1.
 void Script_Error(const char* fmt, ...)
 {
+    if (Error_GetSuppressed()) {
+        Error_SetOccurred(true);
+        return;
+    }
     char text[1024];
     va_list ap;
     va_start(ap, fmt);
     vsnprintf(text, sizeof text, fmt, ap);
     va_end(ap);
-    g_MainConsole->Output("ERROR!!! :: %s\n", text);
+    Error_ReportRuntime(text, true);
+    // A game started by a game change ends normally so the first game starts
+    // again; any other game ends the process.
+    if (g_SubGame && *CommandLine_ExitGame()) {
+        Game_End(0, nullptr);
+        return;
+    }
     exit(1);
 }

@@ -20,6 +20,24 @@ int s_paramCount = 0;
 // replaced.
 std::string s_exitGame, s_dir, s_debugPath, s_recordFile, s_playbackFile, s_outputFile,
     s_debugOutputFile, s_profileDumpFile, s_launchParameter;
+std::string s_error;
+
+// An empty value reads 0 as always; text that does not start with a number
+// is refused so a typo does not silently become 0.
+bool IsNumberOrEmpty(const std::string& v)
+{
+    size_t i = 0;
+    while (i < v.size() && (v[i] == ' ' || v[i] == '\t')) ++i;
+    if (i == v.size()) return true;
+    if (v[i] == '+' || v[i] == '-') ++i;
+    return i < v.size() && v[i] >= '0' && v[i] <= '9';
+}
+
+void CheckNumber(const char* option, const std::string& v)
+{
+    if (s_error.empty() && !IsNumberOrEmpty(v))
+        s_error = std::string(option) + " expects a number, got '" + v + "'";
+}
 
 char* CopyText(const char* t)
 {
@@ -114,6 +132,7 @@ void Runner_ParseCommandLine(const char* cmd)
     g_CommandLine.noAudio = false;
     g_CommandLine.inAWindow = false;
     g_CommandLine.debugOverlayFlags = 0;
+    s_error.clear();
     if (!cmd) return;
 
     Runner_FreeParameters();
@@ -183,6 +202,7 @@ void Runner_ParseCommandLine(const char* cmd)
             value(s_profileDumpFile);
             std::string period;
             value(period);
+            CheckNumber("-profiledump", period);
             g_CommandLine.profileDumpPeriod = CommandLine_ReadInt(period.c_str());
         } else if (StartsWith(t, "lxplayer:")) {
             std::string launch = t;
@@ -192,6 +212,7 @@ void Runner_ParseCommandLine(const char* cmd)
         } else if (!strcmp(t, "-sleepmargin")) {
             std::string margin;
             value(margin);
+            CheckNumber("-sleepmargin", margin);
             g_SleepMargin = CommandLine_ReadInt(margin.c_str());
             g_CommandLine.sleepMarginGiven = true;
         } else if (!strcmp(t, "-multivb") || !strcmp(t, "-novb")) {
@@ -215,3 +236,5 @@ const char* CommandLine_OutputFile() { return s_outputFile.c_str(); }
 const char* CommandLine_DebugOutputFile() { return s_debugOutputFile.c_str(); }
 const char* CommandLine_ProfileDumpFile() { return s_profileDumpFile.c_str(); }
 const char* CommandLine_LaunchParameter() { return s_launchParameter.c_str(); }
+
+const char* CommandLine_Error() { return s_error.empty() ? nullptr : s_error.c_str(); }

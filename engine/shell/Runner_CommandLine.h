@@ -52,5 +52,9 @@ const char* CommandLine_DebugOutputFile();
 const char* CommandLine_ProfileDumpFile();
 const char* CommandLine_LaunchParameter();
 
+// A value the run cannot use (a number option given text that is not a
+// number), as a one-line message naming the option; null when all is well.
+const char* CommandLine_Error();
+
 // Leading decimal integer of a text (blanks, sign, digits); 0 when none.
 int32_t CommandLine_ReadInt(const char* text);

@@ -1,9 +1,127 @@
 #include "shell/Runner_Main.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
 
-int Runner_Main(int, char**)
+#include "runtime/Console.h"
+#include "runtime/Error_Report.h"
+#include "runtime/MemoryManager.h"
+#include "shell/IO_Main.h"
+#include "shell/Mainloop.h"
+#include "shell/Runner_AtFiles.h"
+#include "shell/Runner_CommandLine.h"
+#include "shell/Runner_Crash.h"
+#include "shell/Runner_Messages.h"
+#include "shell/Runner_Paths.h"
+#include "shell/Runner_StartUp.h"
+#include "shell/Runner_State.h"
+#include "shell/Runner_Step.h"
+#include "shell/Window_Main.h"
+
+namespace {
+// The process command line as one text, quoted so the tokenizer gives the
+// same tokens back.
+std::string JoinArguments(int argc, char** argv)
 {
-    std::fprintf(stderr, "ludaxis: no game data file found\n");
-    return 1;
+    std::string line;
+    for (int i = 0; i < argc; ++i) {
+        if (i) line += ' ';
+        const char* a = argv[i];
+        bool quote = !*a;
+        for (const char* p = a; *p; ++p) {
+            if ((unsigned char)*p <= 32) quote = true;
+        }
+        if (quote) line += '"';
+        line += a;
+        if (quote) line += '"';
+    }
+    return line;
+}
+
+// An output file named on the command line must be writable; say which one
+// is not, rather than silently dropping its lines.
+bool CheckWritable(const char* option, const char* path)
+{
+    if (!*path) return true;
+    FILE* f = fopen(path, "a+");
+    if (!f) {
+        fprintf(stderr, "ludaxis: cannot write the %s file '%s': %s\n", option, path, strerror(errno));
+        return false;
+    }
+    fclose(f);
+    return true;
+}
+
+void ApplyCommandLine()
+{
+    Console_SetOutputFile(*CommandLine_OutputFile() ? CommandLine_OutputFile() : nullptr);
+    Console_SetDebugOutputFile(*CommandLine_DebugOutputFile() ? CommandLine_DebugOutputFile() : nullptr);
+    Error_SetHeadless(g_CommandLine.headless);
+//    MemoryManager::SetHeadless(g_CommandLine.headless);  // MERGE-PENDING
+    if (g_CommandLine.noErrors) Error_SetDialogsEnabled(false);
+}
+}  // namespace
+
+int Runner_Main(int argc, char** argv)
+{
+    g_ExitCode = 0;
+    Runner_RecordMainThread();
+    Runner_SetCommandLine(JoinArguments(argc, argv).c_str());
+    Runner_MoveAtFiles();
+
+    do {
+        g_RestartRequested = false;
+
+        std::string beside = std::string(Runner_GetExecutableDirectory()) + "data.win";
+        if (FILE* f = fopen(beside.c_str(), "rb")) {
+            fclose(f);
+            Runner_SetGamePath(beside.c_str());
+        }
+
+        Runner_ParseCommandLine(Runner_GetCommandLine());
+        if (const char* bad = CommandLine_Error()) {
+            fprintf(stderr, "ludaxis: %s\n", bad);
+            return 1;
+        }
+        if (!CheckWritable("-output", CommandLine_OutputFile()) ||
+            !CheckWritable("-debugoutput", CommandLine_DebugOutputFile()))
+            return 1;
+        ApplyCommandLine();
+        if (g_CommandLine.headless) Runner_InstallHeadlessCrashHandlers();
+
+        if (*Runner_GetGamePath()) {
+            std::error_code ec;
+            std::filesystem::path abs = std::filesystem::absolute(Runner_GetGamePath(), ec);
+            if (!ec) Runner_SetGamePath(abs.lexically_normal().c_str());
+        }
+
+        if (!Runner_InitSubsystems()) return 0;
+        bool started = Runner_StartUp();
+
+        while (g_Running == 1) {
+            IO_CopyPointerTable();
+            Mainloop_Process();
+            ProcessMessages();
+        }
+        if (g_Running == 0) EndGame();
+
+        Runner_Finish();
+        Runner_PostQuit();
+        Runner_Shutdown();
+        Runner_ChangeGame();
+        // A start that stopped early is a failure: the process must not
+        // report success (a sub-game's failure returns to the first game).
+        if (!started && !g_RestartRequested && g_ExitCode == 0) {
+            fprintf(stderr, "ludaxis: %s\n", Runner_StartFailure());
+            g_ExitCode = 1;
+        }
+        Runner_FinalCleanup();
+        if (g_RestartRequested) Error_SetAborting(false);
+        g_FirstPass = false;
+    } while (g_RestartRequested);
+
+    return g_ExitCode & 0xFF;
 }

@@ -27,3 +27,7 @@ void Runner_SetCommandLine(const char* text);
 // The path of the first game loaded in the process (the game to return to).
 const char* Runner_GetFirstGamePath();
 void Runner_SetFirstGamePath(const char* path);
+
+#include <string>
+// Hands the queued game change to the runner and forgets it; false when none.
+bool Runner_TakeGameChange(std::string* game, std::string* returnPath, std::string* savePrePend);

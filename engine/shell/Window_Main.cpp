@@ -17,3 +17,8 @@ bool Window_Exists()
     return false;
 }
 
+// LX_PENDING: game window, not built yet.
+void Window_HandleEvent(const SDL_Event* ev)
+{
+    (void)ev;
+}

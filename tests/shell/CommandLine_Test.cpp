@@ -151,3 +151,17 @@ TEST(CommandLineNumbers, LeadingDecimalInteger)
                  {"", 0},      {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1}};
     for (const Case& c : cases) EXPECT_EQ(CommandLine_ReadInt(c.text), c.value) << c.text;
 }
+
+TEST_F(CommandLineTest, NumberOptionsRefuseText)
+{
+    Runner_ParseCommandLine("-sleepmargin 5");
+    EXPECT_EQ(CommandLine_Error(), nullptr);
+    Runner_ParseCommandLine("-sleepmargin");
+    EXPECT_EQ(CommandLine_Error(), nullptr);
+    Runner_ParseCommandLine("-sleepmargin fast");
+    ASSERT_NE(CommandLine_Error(), nullptr);
+    EXPECT_STREQ(CommandLine_Error(), "-sleepmargin expects a number, got 'fast'");
+    Runner_ParseCommandLine("-profiledump p.txt often");
+    ASSERT_NE(CommandLine_Error(), nullptr);
+    EXPECT_NE(std::string(CommandLine_Error()).find("-profiledump"), std::string::npos);
+}

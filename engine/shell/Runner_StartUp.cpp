@@ -1,0 +1,259 @@
+#include "shell/Runner_StartUp.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "audio/Audio_Main.h"
+#include "draw/Background_Main.h"
+#include "draw/Draw_Primitive.h"
+#include "draw/Font_Main.h"
+#include "draw/Room_Draw.h"
+#include "draw/Sprite_Main.h"
+#include "ext/Steam_Main.h"
+#include "library/Buffer_Table.h"
+#include "library/Ds_Main.h"
+#include "library/File_Handles.h"
+#include "library/HighScore.h"
+#include "net/Network_Main.h"
+#include "physics/Particle_Main.h"
+#include "physics/Skeleton_Main.h"
+#include "render/Render_Frame.h"
+#include "render/Texture_Builtin.h"
+#include "render/Texture_Table.h"
+#include "runtime/Console.h"
+#include "runtime/Constants.h"
+#include "runtime/Crc32.h"
+#include "runtime/Error_Report.h"
+#include "runtime/Function_Registry.h"
+//#include "runtime/GC_Main.h"  // MERGE-PENDING
+#include "runtime/Instance_Map.h"
+#include "runtime/MemoryManager.h"
+#include "runtime/Object_Global.h"
+#include "runtime/Script_Error.h"
+#include "runtime/Script_Main.h"
+#include "runtime/Thread.h"
+#include "runtime/Timing.h"
+#include "runtime/Variable_Names.h"
+#include "runtime/vm/VM_Breakpoints.h"
+#include "shell/Achievement_Cache.h"
+#include "shell/Debug_Overlay.h"
+#include "shell/Gesture.h"
+#include "shell/IO_Main.h"
+#include "shell/Loader_Game.h"
+//#include "shell/OS_Support.h"  // MERGE-PENDING
+#include "shell/Platform_Unsupported.h"
+#include "shell/Profiler.h"
+#include "shell/Runner_CommandLine.h"
+#include "shell/Runner_Messages.h"
+#include "shell/Runner_Paths.h"
+#include "shell/Runner_Splash.h"
+#include "shell/Runner_State.h"
+#include "shell/Runner_Step.h"
+#include "shell/Window_Main.h"
+#include "shell/Window_Views.h"
+#include "world/Async_Events.h"
+#include "world/Camera_Builtins.h"
+#include "world/Motion_Grid.h"
+#include "world/Object_Main.h"
+#include "world/Path_Main.h"
+#include "world/Timeline_Main.h"
+#include "world/Variable_Builtin.h"
+#include "world/Variable_Globals.h"
+
+namespace {
+std::string s_startFailure;
+
+// A failed allocation becomes a run-time error report.
+void OnAllocationFailure(const char* text, bool) { Script_Error("%s", text); }
+}  // namespace
+
+const char* Runner_StartFailure() { return s_startFailure.c_str(); }
+
+void Runner_InitPlatformUI() { IO_ClearPointerTables(); }
+
+void Runner_ResetState()
+{
+    g_Running = 0;
+    g_DebuggerPaused = false;
+    g_QuitReceived = false;
+    g_StepCount = 0;
+    g_DrawEnabled = true;
+    GameGlobals_Reset();
+    AppSurface_Reset();
+}
+
+bool Runner_InitSubsystems()
+{
+    MemoryManager::SetErrorCallback(OnAllocationFailure);
+    BuiltinTextures_Register();
+    Timing_Init();
+    Crc32_InitTable();
+    Runner_InitPlatformUI();
+    // MERGE-PENDING OS_InitTempDirectory();
+    Draw_SetCirclePrecision(24);
+    InitConstants();
+    View_ResetMappings();
+    Particle_Init();
+    Runner_ResetState();
+    BuiltinVariables_Create();
+    Path_ResetList();
+    HighScore_Clear();
+    Step_ClearPendingLists();
+    Camera_RegisterBuiltins();
+    ProcessMessages();
+    return true;
+}
+
+bool Runner_StartUp()
+{
+    s_startFailure.clear();
+    g_QuietConsole->Output("Create Error Form\n");
+    MemoryManager::SetPoolsOn(true);
+    g_QuietConsole->Output(
+        "\n***************************************\n*     Trevant Games Runner v%d.%d(%d)[r%d]    "
+        "*\n***************************************\t \n",
+        1, 0, 999, 32908);
+    Thread::SetTlsValue(Thread_AllocMainThreadSlot(), 1);
+
+    RunnerLoadGame();
+
+    g_QuietConsole->Output("Get Resolution\n");
+    Wad_PreScan(Game_Image(), Game_ImageSize());
+
+    g_QuietConsole->Output("Create Window\n");
+    Window_Create(Game_WindowWidth(), Game_WindowHeight());
+
+    g_QuietConsole->Output("Init Graphics\n");
+    if (!Runner_InitGraphics()) {
+        s_startFailure = "the graphics device could not be started";
+        return false;
+    }
+    g_QuietConsole->Output("IO Init\n");
+    IO_Init();
+    g_QuietConsole->Output("Process Messages\n");
+    ProcessMessages();
+    g_QuietConsole->Output("Splash!\n");
+    Runner_ShowSplash();
+    g_QuietConsole->Output("Start Frame\n");
+    Start_Frame();
+    g_QuietConsole->Output("Part Create Textures\n");
+    Particle_CreateTextures();
+    // The remote debugger link stays closed.
+    g_QuietConsole->Output("Debug Init Remote Interface\n");
+    g_QuietConsole->Output("VM Init\n");
+    VM_Init();
+    g_QuietConsole->Output("Create Score Form\n");
+    g_QuietConsole->Output("Create Load Form\n");
+    g_QuietConsole->Output("Do The Work\n");
+    if (!PrepareGame()) s_startFailure = "the game could not be prepared";
+
+    int errors = Skeleton_GetErrorCount();
+    if (errors > 0) {
+        char text[1536];
+        snprintf(text, sizeof text,
+                 "Spine Errors Detected: %d errors found - last error:\n%s\n see console output for further errors",
+                 errors, Skeleton_GetLastError());
+        Error_Show(text, true);
+    }
+    return s_startFailure.empty();
+}
+
+bool PrepareGame()
+{
+    srand((unsigned)time(nullptr));
+    Crc32_InitTable();
+    if (!LoadGameData()) {
+        g_DebugConsole->Output("Failed to load the game\n");
+        return false;
+    }
+    GlobalScopeFlags_Reset(10000);
+    g_QuietConsole->Output("PrepareGame()\n");
+    if (!Runner_PrepareChain()) return false;
+    g_QuietConsole->Output("Run_Start\n");
+    Run_Start();
+    const char* pairs[] = {"event_type", "audio_system_status", "status", "available"};
+    int map = DsMap_CreateFromPairs(2, pairs);
+    Async_PostMapEvent(map, 75);
+    return true;
+}
+
+void Runner_Finish()
+{
+    IO_End();
+    Audio_Finish();
+    Profiler::DumpAtExit();
+}
+
+void Runner_Shutdown()
+{
+    Gesture_FreeAll();
+    // MERGE-PENDING GC_FreeAll();
+    Ds_FreeAll();
+    // MERGE-PENDING GC_Reset();
+    AchievementCache_WriteAtExit();
+    Network_Shutdown();
+    Steam_Shutdown();
+    HighScore_FreeAll();
+    Constant_FreeAll();
+    Function_FreeAll();
+    MotionGrid_FreeAll();
+    Shader_FreeAll();
+    Instance_FreeAllInMap();
+    CarriedList_Free();
+    VariableNames_FreeAll();
+    Particle_FreeAll();
+    Sprite_FreeAll();
+    VertexFormat_FreeAll();
+    DebugOverlay_PrintFpsStats();
+    Background_FreeAll();
+    Texture_FreeAll();
+    Script_FreeAll();
+    BuiltinVariables_FreeAll();
+    Font_FreeAll();
+    EventCode_FreeAll();
+    File_FreeAll();
+    TimeLine_FreeAll();
+    Game_FreeData();
+    Sound_FreeAll();
+    Win8_Shutdown();
+    Profiler::Free();
+    Render_FreeState();
+    if (Window_Exists()) Window_Destroy();
+    Buffer_FreeAll();
+}
+
+void Runner_ChangeGame()
+{
+    std::string game, ret, save;
+    if (Runner_TakeGameChange(&game, &ret, &save)) {
+        std::string line = "-game \"" + game + "\"";
+        if (!ret.empty()) line += " -exit \"" + ret + "\"";
+        if (line.size() > 4095) line.resize(4095);
+        printf("%s\n", line.c_str());
+        fflush(stdout);
+        Runner_SetCommandLine(line.c_str());
+        g_SubGame = true;
+        g_RestartRequested = true;
+        Runner_SetSavePrePend(save.c_str());
+        return;
+    }
+    if (*CommandLine_ExitGame()) {
+        Error_SetAbortOnAllErrors(false);
+        std::string line = std::string("-game \"") + CommandLine_ExitGame() + "\"";
+        Runner_SetCommandLine(line.c_str());
+        g_SubGame = false;
+        g_RestartRequested = true;
+        CommandLine_ClearExitGame();
+        Runner_SetSavePrePend("");
+        Runner_SetGameName("");
+    }
+}
+
+void Runner_FinalCleanup()
+{
+    Runner_SetGamePath("");
+    AppSurface_Reset();
+    Object_FreeGlobal();
+}

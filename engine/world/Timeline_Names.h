@@ -1,0 +1,3 @@
+#pragma once
+// The timeline's name; "<undefined>" when none.
+const char* TimeLine_GetName(int index);

@@ -1,0 +1,345 @@
+#pragma once
+// Writer of the game data file: a "FORM" container of tagged chunks, laid out
+// exactly as the engine's loader reads it. Tests build fixtures in memory with
+// CDataFileBuilder; lxpack builds the game's file from a JSON manifest.
+//
+// Container: "FORM", a 32-bit length of everything after it, then chunks of a
+// 4-character tag, a 32-bit content length and the content. Integers are
+// little-endian. Offsets stored inside chunks are byte offsets from the start
+// of the file; 0 means none.
+//
+// Chunk order (the readers rely on it): the header (GEN8) first, OPTN before any
+// sound chunk, TPAG and TGIN before TXTR. The writer's fixed order is
+//   GEN8 OPTN LANG SCPT GLOB LXEN EMBI TPAG TGIN CODE VARI FUNC STRG TXTR
+// followed by raw chunks in the order they were added.
+//
+// Layout choices where the readers leave the shape open (the engine's readers
+// use the same ones):
+// - STRG: a count, the count offsets of string records, then the records. A
+//   string record is a 32-bit byte length, the text and a NUL byte, starting on
+//   a 4-byte boundary. The STRG offset table points at the length word; every
+//   other string reference in the file (names, captions, texts) points at the
+//   text itself, 4 bytes after it. Equal texts share one record; the string
+//   index of a text (the operand of a string push) is its position in the table.
+// - CODE, newer layout (format version above 14): a count, the record offsets,
+//   the 20-byte records, then the byte-code blocks, each on a 4-byte boundary.
+//   A record that shares another's byte code stores the block's length and
+//   position and its own non-zero start offset inside the block.
+//   Older layout: each record is {name, length} followed by its byte code.
+// - Reference chains: a variable's or function's references are chained in
+//   ascending file order; the operand after each referencing instruction holds
+//   the byte distance to the next reference (the last holds 0). Variable
+//   operands keep their top 4 bits (newer layout) or top 3 bits (older) as the
+//   author wrote them; function operands are the distance alone.
+// - FUNC, newer layout: the code-locals table after the function records is a
+//   count of code units, then per unit {locals count m, code-name offset, m
+//   local-name offsets in slot order}.
+// - TXTR: a count, the page-record offsets, the records, then the image blobs.
+//   A page without a blob has data offset 0.
+// - Every chunk the writer lays out has a length that is a multiple of 4, so
+//   each chunk's content, every record and every blob starts on a 4-byte
+//   boundary of the file (raw chunks, written last, are taken as given).
+// - TPAG: a count, the record offsets, then the 22-byte records, each starting
+//   on a 4-byte boundary.
+// - TGIN: version 1, a group count, the group-record offsets, the six-offset
+//   group records, then each group's five lists (count, values); every list is
+//   written, an empty one as a count of 0.
+// - LANG: word 0 is 1.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace datafile {
+
+// Header option flags (GEN8 offset 68).
+enum : uint32_t {
+    HEADER_FLAG_FULLSCREEN = 0x1,
+    HEADER_FLAG_KEEP_ASPECT = 0x10,
+    HEADER_FLAG_SHOW_CURSOR = 0x20,
+    HEADER_FLAG_RESIZABLE = 0x40,
+    HEADER_FLAG_STEAM = 0x1000,
+    HEADER_FLAG_ROAMING_SAVE = 0x2000,
+    HEADER_FLAG_BORDERLESS = 0x4000,
+    HEADER_FLAG_COLLECTED_OBJECTS = 0x8000,
+    HEADER_FLAG_SPLASH = 0x10000,
+};
+
+// Feature flags (GEN8 offset 112/116).
+enum : uint32_t {
+    FEATURE_LOW_XINPUT = 0x4,
+    FEATURE_HIGH_OBJECT_LIST = 0x2000000,
+};
+
+// The first format version whose CODE, VARI and FUNC use the newer layout.
+constexpr int kNewCodeLayoutVersion = 15;
+
+struct SHeader
+{
+    std::string tag = "GEN8";          // "GEN7" and "GENL" are read the same way
+    uint8_t disableDebugger = 0;
+    uint8_t formatVersion = kNewCodeLayoutVersion;
+    std::optional<std::string> overlayName;
+    std::optional<std::string> configName = std::string("Default");
+    int32_t firstInstanceId = 100000;
+    int32_t firstTileId = 10000000;
+    int32_t gameId = 0;
+    std::array<uint8_t, 16> afterGameId{};   // kept with the game id
+    std::optional<std::string> gameName;
+    int32_t majorVersion = 2;                // 2 or more: a version-2 game
+    int32_t windowWidth = 640;               // format version above 7
+    int32_t windowHeight = 480;
+    uint32_t optionFlags = 0;
+    std::optional<std::string> displayName;  // format version above 9
+    uint32_t featureFlagsLow = 0;            // format version 12 or more
+    uint32_t featureFlagsHigh = 0;
+    int32_t steamAppId = 0;                  // format version above 12
+    std::vector<int32_t> roomOrder;
+    float gameSpeed = 60.0f;                 // format version above 13
+};
+
+// Byte offset of the room-order count inside the header content.
+uint32_t Header_RoomOrderOffset(int formatVersion);
+
+enum class EOptionsLayout { Old, New };
+
+// Flag bits of the newer options layout.
+enum : uint32_t {
+    OPTN_FULLSCREEN = 0x1,
+    OPTN_NEW_AUDIO = 0x4,
+    OPTN_SHOW_CURSOR = 0x10,
+    OPTN_CHANGE_DISPLAY_MODE = 0x80,
+    OPTN_ALT_ENTER_FULLSCREEN = 0x200,
+    OPTN_FREEZE_INACTIVE = 0x8000,
+    OPTN_ABORT_ON_ERROR = 0x200000,
+    OPTN_COLLISION_TREE = 0x4000000,
+    OPTN_BOUNDING_BOX_MODE = 0x8000000,
+    // Bits the engine keeps without further use.
+    OPTN_KEPT_BITS = 0x2 | 0x8 | 0x20 | 0x40 | 0x100 | 0x400 | 0x800 | 0x1000 | 0x2000 | 0x4000 | 0x10000 |
+                     0x20000 | 0x40000 | 0x100000 | 0x400000 | 0x800000 | 0x1000000 | 0x2000000,
+};
+
+struct SOptions
+{
+    EOptionsLayout layout = EOptionsLayout::New;
+    bool fullscreen = false;
+    bool newAudio = false;
+    bool showCursor = true;
+    bool changeDisplayMode = false;
+    bool altEnterFullscreen = true;
+    bool freezeWhileInactive = false;
+    bool abortOnError = false;
+    bool collisionTree = false;     // newer layout only
+    bool boundingBoxMode = false;   // newer layout only
+    uint32_t windowColour = 0xFFFFFF;
+    int32_t colourDepth = 0;
+    int32_t resolution = 0;
+    int32_t frequency = 0;
+    int32_t marker = -1;            // newer layout: must be negative
+    int32_t layoutVersion = 2;      // newer layout: the reader accepts only 2
+    uint32_t keptFlags = 0;         // newer layout: kept bits (OPTN_KEPT_BITS) OR-ed in
+    // Kept words of either layout by byte offset, replacing their defaults; only
+    // offsets of kept or unread words are accepted.
+    std::map<uint32_t, uint32_t> keptWords;
+    std::optional<std::string> keptString;
+    std::vector<std::pair<std::string, std::string>> constants;   // {name, value text}
+};
+
+// Byte offsets of the fixed fields, and the default of every word of the fixed
+// part (up to the constant count). Kept words are those that are neither named
+// fields, the string offset nor the count.
+std::vector<uint32_t> Options_DefaultWords(EOptionsLayout layout);
+bool Options_IsKeptOffset(EOptionsLayout layout, uint32_t offset);
+
+// A reference from byte code to a variable or a function: the instruction at
+// byte offset `at` of code entry `code`; its operand is the word after it.
+struct SCodeRef
+{
+    int32_t code = 0;
+    uint32_t at = 0;
+};
+
+struct SCodeEntry
+{
+    std::string name;
+    std::vector<uint8_t> bytecode;   // empty for an entry sharing its parent's
+    uint16_t localsCount = 0;        // newer layout
+    uint16_t argumentCount = 0;      // newer layout, below 8192
+    uint8_t argumentFlags = 0;       // newer layout, below 8
+    int32_t parent = -1;             // newer layout: the entry whose byte code this one shares
+    uint32_t offsetInParent = 0;     // non-zero when parent is set
+};
+
+struct SVariable
+{
+    std::string name;
+    int32_t scope = -1;   // newer layout
+    int32_t slot = 0;     // newer layout
+    std::vector<SCodeRef> refs;
+};
+
+struct SFunction
+{
+    std::string name;
+    std::vector<SCodeRef> refs;
+};
+
+struct SCodeLocals
+{
+    std::string codeName;
+    std::vector<std::string> locals;   // in slot order
+};
+
+struct SScript
+{
+    bool empty = false;             // an empty slot (offset 0)
+    std::string name;
+    int32_t codeIndex = -1;         // when the file has code
+    std::optional<std::string> text;   // when it has none
+};
+
+struct STexturePage
+{
+    uint32_t flags = 0;             // bit 0 goes to the texture layer
+    uint32_t extra = 0;             // version-2 games: mip levels wanted
+    std::vector<uint8_t> blob;      // "RAW " or PNG image; empty: no image (offset 0)
+};
+
+struct STextureItem
+{
+    int16_t sourceX = 0, sourceY = 0, sourceWidth = 0, sourceHeight = 0;
+    int16_t targetX = 0, targetY = 0, targetWidth = 0, targetHeight = 0;
+    int16_t boundingWidth = 0, boundingHeight = 0;
+    int16_t page = 0;
+};
+
+struct STextureGroup
+{
+    std::string name;
+    std::vector<int32_t> pages;
+    std::vector<int32_t> sprites;
+    std::vector<int32_t> skeletonSprites;
+    std::vector<int32_t> fonts;
+    std::vector<int32_t> tilesets;
+};
+
+struct SEmbeddedImage
+{
+    std::string name;
+    int32_t item = 0;   // index of a texture item
+};
+
+struct SLanguageEntry
+{
+    std::optional<std::string> name;
+    std::optional<std::string> second;
+    std::vector<std::optional<std::string>> texts;   // one per language
+};
+
+// "RAW " blob formats.
+enum : uint32_t { RAW_FORMAT_RGBA8 = 0, RAW_FORMAT_B5G6R5 = 1 };
+// A "RAW " blob: header and pixels (4 bytes R, G, B, A per pixel, or 2 bytes of
+// B5G6R5 for RAW_FORMAT_B5G6R5), top row first.
+std::vector<uint8_t> Blob_MakeRaw(uint32_t width, uint32_t height, uint32_t format, const std::vector<uint8_t>& pixels);
+bool Blob_IsPng(const std::vector<uint8_t>& blob);
+// Checks a page blob: empty, a complete "RAW " image or a PNG image.
+bool Blob_Check(const std::vector<uint8_t>& blob, std::string& error);
+
+// Where things landed in the last built file (byte offsets from its start).
+struct SLayout
+{
+    std::map<std::string, uint32_t> chunkContent;    // tag -> offset of its content
+    std::map<std::string, uint32_t> chunkLength;
+    std::vector<uint32_t> stringRecords;             // STRG record (length word) per string index
+    std::vector<uint32_t> codeRecords;
+    std::vector<uint32_t> codeBlocks;                // first byte-code byte per entry
+    std::vector<uint32_t> textureItems;
+    std::vector<uint32_t> texturePageRecords;
+    std::vector<uint32_t> textureBlobs;              // 0 for a page without a blob
+    uint32_t TextOffset(int32_t stringIndex) const { return stringRecords[stringIndex] + 4; }
+};
+
+class CDataFileBuilder
+{
+public:
+    SHeader& Header() { return m_Header; }
+    void SetOptions(const SOptions& options) { m_Options = options; }
+    const std::optional<SOptions>& Options() const { return m_Options; }
+
+    // Strings: the index in the string table; equal texts share one index.
+    int32_t AddString(std::string_view text);
+    int32_t StringCount() const { return static_cast<int32_t>(m_Strings.size()); }
+
+    // Code. A file has CODE, VARI and FUNC when it has a code entry or EnableCode was called.
+    int32_t AddCode(const SCodeEntry& entry);
+    void EnableCode() { m_ForceCode = true; }
+    bool HasCode() const { return m_ForceCode || !m_Code.empty(); }
+    void SetVariableCounts(int32_t globals, int32_t instances, int32_t locals);
+    int32_t AddVariable(const std::string& name, int32_t scope, int32_t slot);
+    void AddVariableRef(int32_t variable, int32_t code, uint32_t at);
+    int32_t AddFunction(const std::string& name);
+    void AddFunctionRef(int32_t function, int32_t code, uint32_t at);
+    void AddCodeLocals(const SCodeLocals& locals) { m_CodeLocals.push_back(locals); }
+
+    // Scripts: each returns the script index.
+    int32_t AddScript(const std::string& name, int32_t codeIndex);
+    int32_t AddScriptText(const std::string& name, const std::string& text);
+    int32_t AddEmptyScript();
+    void AddGlobalScript(int32_t codeIndex) { m_GlobalScripts.push_back(codeIndex); }
+    void AddEndScript(int32_t codeIndex) { m_EndScripts.push_back(codeIndex); }
+
+    // Textures.
+    int32_t AddTexturePage(const STexturePage& page);
+    int32_t AddTextureItem(const STextureItem& item);
+    int32_t AddTextureGroup(const STextureGroup& group);
+    int32_t AddEmbeddedImage(const SEmbeddedImage& image);
+
+    // Language table.
+    void SetLanguages(const std::vector<std::optional<std::string>>& names) { m_LanguageNames = names; m_HasLanguages = true; }
+    void AddLanguageEntry(const SLanguageEntry& entry) { m_LanguageEntries.push_back(entry); m_HasLanguages = true; }
+
+    // A chunk written as given, after the others (zero-length and unknown tags included).
+    void AddRawChunk(std::string_view tag, const std::vector<uint8_t>& content);
+
+    // Lays out and writes the whole file. On failure returns false with a
+    // message in error and leaves out untouched.
+    bool Build(std::vector<uint8_t>& out, std::string& error, SLayout* layout = nullptr);
+
+    int32_t CodeCount() const { return static_cast<int32_t>(m_Code.size()); }
+    int32_t TexturePageCount() const { return static_cast<int32_t>(m_Pages.size()); }
+    int32_t TextureItemCount() const { return static_cast<int32_t>(m_Items.size()); }
+    int32_t VariableCount() const { return static_cast<int32_t>(m_Variables.size()); }
+    int32_t FunctionCount() const { return static_cast<int32_t>(m_Functions.size()); }
+    int32_t ScriptCount() const { return static_cast<int32_t>(m_Scripts.size()); }
+
+private:
+    friend class CFileLayout;
+
+    SHeader m_Header;
+    std::optional<SOptions> m_Options;
+    std::vector<std::string> m_Strings;
+    std::map<std::string, int32_t, std::less<>> m_StringIndex;
+    std::vector<SCodeEntry> m_Code;
+    bool m_ForceCode = false;
+    int32_t m_GlobalCount = 0, m_InstanceCount = 0, m_LocalCount = 0;
+    std::vector<SVariable> m_Variables;
+    std::vector<SFunction> m_Functions;
+    std::vector<SCodeLocals> m_CodeLocals;
+    std::vector<SScript> m_Scripts;
+    std::vector<int32_t> m_GlobalScripts;
+    std::vector<int32_t> m_EndScripts;
+    std::vector<STexturePage> m_Pages;
+    std::vector<STextureItem> m_Items;
+    std::vector<STextureGroup> m_Groups;
+    std::vector<SEmbeddedImage> m_EmbeddedImages;
+    bool m_HasLanguages = false;
+    std::vector<std::optional<std::string>> m_LanguageNames;
+    std::vector<SLanguageEntry> m_LanguageEntries;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> m_RawChunks;
+    std::string m_PendingError;   // first misuse of an Add call, reported by Build
+};
+
+} // namespace datafile

@@ -1,0 +1,749 @@
+// Layout of the whole file: each chunk's content is written with placeholders
+// for file offsets, the chunks are placed one after another, and then every
+// placeholder is filled in. Chunk content sizes never depend on offsets, so one
+// pass of each suffices.
+#include "datafile/ByteWriter.h"
+#include "datafile/DataFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <limits>
+#include <map>
+
+namespace datafile {
+
+namespace {
+
+enum class EFixup {
+    Text,        // value: string index -> offset of its text
+    Local,       // value: position in this chunk's content
+    CodeLocal,   // value: position in the CODE chunk's content
+    Item,        // value: texture item index -> offset of its record
+};
+
+struct SFixup
+{
+    uint32_t pos;
+    EFixup kind;
+    uint32_t value;
+};
+
+struct SChunk
+{
+    std::string tag;
+    CByteWriter w;
+    std::vector<SFixup> fixups;
+
+    void Text(uint32_t pos, int32_t index) { fixups.push_back({pos, EFixup::Text, static_cast<uint32_t>(index)}); }
+    void Local(uint32_t pos, uint32_t target) { fixups.push_back({pos, EFixup::Local, target}); }
+};
+
+} // namespace
+
+class CFileLayout
+{
+public:
+    explicit CFileLayout(const CDataFileBuilder& b)
+        : m_B(b), m_Strings(b.m_Strings)
+    {
+        for (size_t i = 0; i < m_Strings.size(); ++i)
+            m_Index.emplace(m_Strings[i], static_cast<int32_t>(i));
+    }
+
+    bool Build(std::vector<uint8_t>& out, std::string& error, SLayout* layout);
+
+private:
+    bool Fail(std::string text)
+    {
+        if (m_Error.empty()) m_Error = std::move(text);
+        return false;
+    }
+
+    int32_t Intern(const std::string& text)
+    {
+        auto it = m_Index.find(text);
+        if (it != m_Index.end()) return it->second;
+        const int32_t index = static_cast<int32_t>(m_Strings.size());
+        m_Strings.push_back(text);
+        m_Index.emplace(text, index);
+        return index;
+    }
+    // Writes a text offset placeholder (or 0 for none) at the writer's end.
+    void PutText(SChunk& c, const std::optional<std::string>& text)
+    {
+        if (text) c.Text(static_cast<uint32_t>(c.w.Size()), Intern(*text));
+        c.w.Put32(0);
+    }
+    void PutText(SChunk& c, const std::string& text) { PutText(c, std::optional<std::string>(text)); }
+
+    bool NewCodeLayout() const { return m_B.m_Header.formatVersion >= kNewCodeLayoutVersion; }
+    bool VersionTwo() const { return m_B.m_Header.majorVersion >= 2; }
+
+    SChunk& Chunk(const std::string& tag)
+    {
+        m_Chunks.emplace_back();
+        m_Chunks.back().tag = tag;
+        return m_Chunks.back();
+    }
+
+    bool WriteHeader();
+    bool WriteOptions();
+    bool WriteLanguages();
+    bool WriteScripts();
+    bool WriteCodeList(const char* tag, const char* what, const std::vector<int32_t>& list);
+    bool WriteEmbeddedImages();
+    bool WriteTextureItems();
+    bool WriteTextureGroups();
+    bool WriteCode();
+    bool WriteVariables();
+    bool WriteFunctions();
+    bool WriteStrings();
+    bool WriteTexturePages();
+    bool CheckCodeIndex(const char* what, int32_t index);
+    bool LinkChain(const std::string& what, const std::vector<SCodeRef>& refs, bool isVariable, uint32_t& first);
+
+    const CDataFileBuilder& m_B;
+    std::vector<std::string> m_Strings;
+    std::map<std::string, int32_t> m_Index;
+    std::deque<SChunk> m_Chunks;   // in build order (references stay valid); placed in file order later
+    std::string m_Error;
+
+    std::vector<uint32_t> m_StringPos;   // STRG content positions of the records
+    std::vector<uint32_t> m_ItemPos;     // TPAG content positions of the records
+    std::vector<uint32_t> m_CodeRecordPos, m_CodeBlockPos, m_PageRecordPos, m_BlobPos;
+    SChunk* m_CodeChunk = nullptr;
+    std::map<uint32_t, std::string> m_Referenced;   // CODE positions already in a chain
+};
+
+// ---------------------------------------------------------------- GEN8
+
+bool CFileLayout::WriteHeader()
+{
+    const SHeader& h = m_B.m_Header;
+    if (h.tag != "GEN8" && h.tag != "GEN7" && h.tag != "GENL")
+        return Fail("header.tag: \"" + h.tag + "\" is not GEN8, GEN7 or GENL");
+    const int v = h.formatVersion;
+    const uint32_t r = Header_RoomOrderOffset(v);
+    const uint32_t n = static_cast<uint32_t>(h.roomOrder.size());
+    uint32_t size = r + 4 + 4 * n;
+    if (v > 13) size += 40 + 4;
+    size = std::max<uint32_t>(size, 48);
+
+    if (v <= 7) {
+        for (int i = 12; i < 16; ++i)
+            if (h.afterGameId[i] != 0)
+                return Fail("header: format version " + std::to_string(v) +
+                            " keeps the room order where the last 4 bytes after the game id go; they must be 0");
+        if (n > 0 && (h.gameName || h.majorVersion != 0))
+            return Fail("header: format version " + std::to_string(v) +
+                        " puts the room order over the game name and major version; leave those unset (major 0)");
+    }
+
+    SChunk& c = Chunk(h.tag);
+    c.w.PutZeros(size);
+    auto put = [&](uint32_t off, uint32_t value) { c.w.Patch32(off, value); };
+    auto text = [&](uint32_t off, const std::optional<std::string>& s) {
+        if (s) c.Text(off, Intern(*s));
+    };
+    c.w.Bytes()[0] = h.disableDebugger;
+    c.w.Bytes()[1] = h.formatVersion;
+    text(4, h.overlayName);
+    text(8, h.configName);
+    put(12, static_cast<uint32_t>(h.firstInstanceId));
+    put(16, static_cast<uint32_t>(h.firstTileId));
+    put(20, static_cast<uint32_t>(h.gameId));
+    std::copy(h.afterGameId.begin(), h.afterGameId.end(), c.w.Bytes().begin() + 24);
+    text(40, h.gameName);
+    put(44, static_cast<uint32_t>(h.majorVersion));
+    if (v > 7) {
+        put(60, static_cast<uint32_t>(h.windowWidth));
+        put(64, static_cast<uint32_t>(h.windowHeight));
+        put(68, h.optionFlags);
+    }
+    if (v > 9) text(100, h.displayName);
+    if (v >= 12) {
+        put(112, h.featureFlagsLow);
+        put(116, h.featureFlagsHigh);
+    }
+    if (v > 12) put(120, static_cast<uint32_t>(h.steamAppId));
+    put(r, n);
+    for (uint32_t i = 0; i < n; ++i)
+        put(r + 4 + 4 * i, static_cast<uint32_t>(h.roomOrder[i]));
+    if (v > 13) {
+        uint32_t bits;
+        static_assert(sizeof bits == sizeof h.gameSpeed);
+        std::memcpy(&bits, &h.gameSpeed, sizeof bits);
+        put(r + 44 + 4 * n, bits);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- OPTN
+
+bool CFileLayout::WriteOptions()
+{
+    if (!m_B.m_Options) return true;
+    const SOptions& o = *m_B.m_Options;
+    std::vector<uint32_t> w = Options_DefaultWords(o.layout);
+    uint32_t stringAt, countAt;
+    if (o.layout == EOptionsLayout::Old) {
+        if (o.collisionTree || o.boundingBoxMode)
+            return Fail("options: the older layout has no collision-tree or bounding-box flag");
+        if (o.keptFlags != 0)
+            return Fail("options: the older layout has no flag word");
+        w[0] = o.fullscreen;
+        w[8 / 4] = o.newAudio;
+        w[16 / 4] = o.showCursor;
+        w[32 / 4] = o.windowColour;
+        w[36 / 4] = o.changeDisplayMode;
+        w[40 / 4] = static_cast<uint32_t>(o.colourDepth);
+        w[44 / 4] = static_cast<uint32_t>(o.resolution);
+        w[48 / 4] = static_cast<uint32_t>(o.frequency);
+        w[60 / 4] = o.altEnterFullscreen;
+        w[88 / 4] = o.freezeWhileInactive;
+        w[128 / 4] = o.abortOnError;
+        stringAt = 104;
+        countAt = 140;
+    } else {
+        if (o.marker >= 0)
+            return Fail("options: the newer layout's marker must be negative, not " + std::to_string(o.marker));
+        if ((o.keptFlags & ~uint32_t(OPTN_KEPT_BITS)) != 0)
+            return Fail("options: kept flags hold bits that are not kept bits");
+        uint32_t flags = o.keptFlags;
+        if (o.fullscreen) flags |= OPTN_FULLSCREEN;
+        if (o.newAudio) flags |= OPTN_NEW_AUDIO;
+        if (o.showCursor) flags |= OPTN_SHOW_CURSOR;
+        if (o.changeDisplayMode) flags |= OPTN_CHANGE_DISPLAY_MODE;
+        if (o.altEnterFullscreen) flags |= OPTN_ALT_ENTER_FULLSCREEN;
+        if (o.freezeWhileInactive) flags |= OPTN_FREEZE_INACTIVE;
+        if (o.abortOnError) flags |= OPTN_ABORT_ON_ERROR;
+        if (o.collisionTree) flags |= OPTN_COLLISION_TREE;
+        if (o.boundingBoxMode) flags |= OPTN_BOUNDING_BOX_MODE;
+        w[0] = static_cast<uint32_t>(o.marker);
+        w[4 / 4] = static_cast<uint32_t>(o.layoutVersion);
+        w[8 / 4] = flags;
+        w[20 / 4] = o.windowColour;
+        w[24 / 4] = static_cast<uint32_t>(o.colourDepth);
+        w[28 / 4] = static_cast<uint32_t>(o.resolution);
+        w[32 / 4] = static_cast<uint32_t>(o.frequency);
+        stringAt = 52;
+        countAt = 60;
+    }
+    for (const auto& [offset, value] : o.keptWords) {
+        if (!Options_IsKeptOffset(o.layout, offset))
+            return Fail("options: offset " + std::to_string(offset) + " is not a kept word of the " +
+                        (o.layout == EOptionsLayout::Old ? "older" : "newer") + " layout");
+        w[offset / 4] = value;
+    }
+    SChunk& c = Chunk("OPTN");
+    for (uint32_t word : w)
+        c.w.Put32(word);
+    if (o.keptString) c.Text(stringAt, Intern(*o.keptString));
+    if (c.w.Size() != countAt) return Fail("options: internal layout error");
+    c.w.Put32(static_cast<uint32_t>(o.constants.size()));
+    for (const auto& [name, value] : o.constants) {
+        PutText(c, name);
+        PutText(c, value);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- LANG
+
+bool CFileLayout::WriteLanguages()
+{
+    if (!m_B.m_HasLanguages) return true;
+    const size_t m = m_B.m_LanguageNames.size();
+    SChunk& c = Chunk("LANG");
+    c.w.Put32(1);
+    c.w.Put32(static_cast<uint32_t>(m_B.m_LanguageEntries.size()));
+    c.w.Put32(static_cast<uint32_t>(m));
+    for (const auto& name : m_B.m_LanguageNames)
+        PutText(c, name);
+    for (size_t i = 0; i < m_B.m_LanguageEntries.size(); ++i) {
+        const SLanguageEntry& e = m_B.m_LanguageEntries[i];
+        if (e.texts.size() != m)
+            return Fail("languages.entries[" + std::to_string(i) + "]: has " + std::to_string(e.texts.size()) +
+                        " texts for " + std::to_string(m) + " languages");
+        PutText(c, e.name);
+        PutText(c, e.second);
+        for (const auto& t : e.texts)
+            PutText(c, t);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- SCPT, GLOB, LXEN
+
+bool CFileLayout::CheckCodeIndex(const char* what, int32_t index)
+{
+    if (!m_B.HasCode())
+        return Fail(std::string(what) + ": names code entry " + std::to_string(index) + " but the file has no code");
+    if (index < 0 || index >= m_B.CodeCount())
+        return Fail(std::string(what) + ": names code entry " + std::to_string(index) + " of " +
+                    std::to_string(m_B.CodeCount()));
+    return true;
+}
+
+bool CFileLayout::WriteScripts()
+{
+    if (m_B.m_Scripts.empty()) return true;
+    SChunk& c = Chunk("SCPT");
+    const uint32_t n = static_cast<uint32_t>(m_B.m_Scripts.size());
+    c.w.Put32(n);
+    const uint32_t table = static_cast<uint32_t>(c.w.Size());
+    c.w.PutZeros(4 * n);
+    for (uint32_t i = 0; i < n; ++i) {
+        const SScript& s = m_B.m_Scripts[i];
+        if (s.empty) continue;
+        const std::string what = "scripts[" + std::to_string(i) + "] (" + s.name + ")";
+        c.Local(table + 4 * i, static_cast<uint32_t>(c.w.Size()));
+        PutText(c, s.name);
+        if (s.text) {
+            if (m_B.HasCode())
+                return Fail(what + " carries text, but the file has code: scripts name code entries");
+            PutText(c, s.text);
+        } else {
+            if (!CheckCodeIndex(what.c_str(), s.codeIndex)) return false;
+            c.w.PutI32(s.codeIndex);
+        }
+    }
+    return true;
+}
+
+bool CFileLayout::WriteCodeList(const char* tag, const char* what, const std::vector<int32_t>& list)
+{
+    if (list.empty()) return true;
+    for (int32_t index : list)
+        if (!CheckCodeIndex(what, index)) return false;
+    SChunk& c = Chunk(tag);
+    c.w.Put32(static_cast<uint32_t>(list.size()));
+    for (int32_t index : list)
+        c.w.PutI32(index);
+    return true;
+}
+
+// ---------------------------------------------------------------- EMBI, TPAG, TGIN
+
+bool CFileLayout::WriteEmbeddedImages()
+{
+    if (m_B.m_EmbeddedImages.empty()) return true;
+    SChunk& c = Chunk("EMBI");
+    c.w.Put32(1);
+    c.w.Put32(static_cast<uint32_t>(m_B.m_EmbeddedImages.size()));
+    for (size_t i = 0; i < m_B.m_EmbeddedImages.size(); ++i) {
+        const SEmbeddedImage& e = m_B.m_EmbeddedImages[i];
+        if (e.item < 0 || e.item >= m_B.TextureItemCount())
+            return Fail("embedded_images[" + std::to_string(i) + "] (" + e.name + "): names texture item " +
+                        std::to_string(e.item) + " of " + std::to_string(m_B.TextureItemCount()));
+        PutText(c, e.name);
+        c.fixups.push_back({static_cast<uint32_t>(c.w.Size()), EFixup::Item, static_cast<uint32_t>(e.item)});
+        c.w.Put32(0);
+    }
+    return true;
+}
+
+bool CFileLayout::WriteTextureItems()
+{
+    if (m_B.m_Items.empty()) return true;
+    SChunk& c = Chunk("TPAG");
+    const uint32_t n = static_cast<uint32_t>(m_B.m_Items.size());
+    c.w.Put32(n);
+    const uint32_t table = static_cast<uint32_t>(c.w.Size());
+    c.w.PutZeros(4 * n);
+    for (uint32_t i = 0; i < n; ++i) {
+        const STextureItem& t = m_B.m_Items[i];
+        c.w.Align(4);
+        m_ItemPos.push_back(static_cast<uint32_t>(c.w.Size()));
+        c.Local(table + 4 * i, static_cast<uint32_t>(c.w.Size()));
+        for (int16_t v : {t.sourceX, t.sourceY, t.sourceWidth, t.sourceHeight, t.targetX, t.targetY, t.targetWidth,
+                          t.targetHeight, t.boundingWidth, t.boundingHeight, t.page})
+            c.w.Put16(static_cast<uint16_t>(v));
+    }
+    c.w.Align(4);
+    return true;
+}
+
+bool CFileLayout::WriteTextureGroups()
+{
+    if (m_B.m_Groups.empty()) return true;
+    SChunk& c = Chunk("TGIN");
+    const uint32_t n = static_cast<uint32_t>(m_B.m_Groups.size());
+    c.w.Put32(1);
+    c.w.Put32(n);
+    const uint32_t table = static_cast<uint32_t>(c.w.Size());
+    c.w.PutZeros(4 * n);
+    std::vector<uint32_t> records;
+    for (uint32_t i = 0; i < n; ++i) {
+        records.push_back(static_cast<uint32_t>(c.w.Size()));
+        c.Local(table + 4 * i, records.back());
+        PutText(c, m_B.m_Groups[i].name);
+        c.w.PutZeros(5 * 4);
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+        const STextureGroup& g = m_B.m_Groups[i];
+        const std::vector<int32_t>* lists[5] = {&g.pages, &g.sprites, &g.skeletonSprites, &g.fonts, &g.tilesets};
+        for (int k = 0; k < 5; ++k) {
+            c.Local(records[i] + 4 + 4 * k, static_cast<uint32_t>(c.w.Size()));
+            c.w.Put32(static_cast<uint32_t>(lists[k]->size()));
+            for (int32_t v : *lists[k])
+                c.w.PutI32(v);
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- CODE, VARI, FUNC
+
+bool CFileLayout::WriteCode()
+{
+    const auto& code = m_B.m_Code;
+    const uint32_t n = static_cast<uint32_t>(code.size());
+    const bool newer = NewCodeLayout();
+    SChunk& c = Chunk("CODE");
+    c.w.Put32(n);
+    const uint32_t table = static_cast<uint32_t>(c.w.Size());
+    c.w.PutZeros(4 * n);
+    m_CodeRecordPos.assign(n, 0);
+    m_CodeBlockPos.assign(n, 0);
+
+    for (uint32_t i = 0; i < n; ++i) {
+        const SCodeEntry& e = code[i];
+        const std::string what = "code[" + std::to_string(i) + "] (" + e.name + ")";
+        if (e.bytecode.size() % 4 != 0)
+            return Fail(what + ": byte code of " + std::to_string(e.bytecode.size()) +
+                        " bytes is not whole instruction words");
+        if (!newer && (e.parent >= 0 || e.localsCount || e.argumentCount || e.argumentFlags))
+            return Fail(what + ": format version " + std::to_string(m_B.m_Header.formatVersion) +
+                        " stores no shared code, locals or arguments");
+        if (e.argumentCount >= 8192) return Fail(what + ": argument count above 8191");
+        if (e.argumentFlags >= 8) return Fail(what + ": argument flags above 7");
+        if (e.parent >= 0) {
+            if (e.parent >= static_cast<int32_t>(n) || code[e.parent].parent >= 0)
+                return Fail(what + ": parent " + std::to_string(e.parent) + " is not an entry with its own byte code");
+            if (!e.bytecode.empty()) return Fail(what + ": an entry sharing its parent's code has no byte code");
+            if (e.offsetInParent == 0 || e.offsetInParent % 4 != 0 ||
+                e.offsetInParent >= code[e.parent].bytecode.size())
+                return Fail(what + ": start offset " + std::to_string(e.offsetInParent) +
+                            " is not a non-zero instruction offset inside its parent's code");
+        } else if (e.offsetInParent != 0) {
+            return Fail(what + ": a start offset needs a parent");
+        }
+    }
+
+    if (newer) {
+        for (uint32_t i = 0; i < n; ++i) {
+            m_CodeRecordPos[i] = static_cast<uint32_t>(c.w.Size());
+            c.Local(table + 4 * i, m_CodeRecordPos[i]);
+            c.w.PutZeros(20);
+        }
+        for (uint32_t i = 0; i < n; ++i) {
+            if (code[i].parent >= 0) continue;
+            c.w.Align(4);
+            m_CodeBlockPos[i] = static_cast<uint32_t>(c.w.Size());
+            c.w.PutBytes(code[i].bytecode.data(), code[i].bytecode.size());
+        }
+        for (uint32_t i = 0; i < n; ++i) {
+            const SCodeEntry& e = code[i];
+            const uint32_t rec = m_CodeRecordPos[i];
+            const int32_t owner = e.parent >= 0 ? e.parent : static_cast<int32_t>(i);
+            m_CodeBlockPos[i] = m_CodeBlockPos[owner];
+            c.Text(rec, Intern(e.name));
+            c.w.Patch32(rec + 4, static_cast<uint32_t>(code[owner].bytecode.size()));
+            c.w.Patch16(rec + 8, e.localsCount);
+            c.w.Patch16(rec + 10, static_cast<uint16_t>(e.argumentCount | (e.argumentFlags << 13)));
+            c.w.Patch32(rec + 12, m_CodeBlockPos[i] - (rec + 12));
+            c.w.Patch32(rec + 16, e.offsetInParent);
+        }
+    } else {
+        for (uint32_t i = 0; i < n; ++i) {
+            const SCodeEntry& e = code[i];
+            m_CodeRecordPos[i] = static_cast<uint32_t>(c.w.Size());
+            c.Local(table + 4 * i, m_CodeRecordPos[i]);
+            PutText(c, e.name);
+            c.w.Put32(static_cast<uint32_t>(e.bytecode.size()));
+            m_CodeBlockPos[i] = static_cast<uint32_t>(c.w.Size());
+            c.w.PutBytes(e.bytecode.data(), e.bytecode.size());
+        }
+    }
+    m_CodeChunk = &c;
+    return true;
+}
+
+// Chains the references of one variable or function through the operands of
+// their instructions and returns the position of the first.
+bool CFileLayout::LinkChain(const std::string& what, const std::vector<SCodeRef>& refs, bool isVariable,
+                            uint32_t& first)
+{
+    first = 0;
+    const auto& code = m_B.m_Code;
+    std::vector<uint32_t> pos;
+    for (const SCodeRef& r : refs) {
+        const std::string where =
+            what + ": reference at " + std::to_string(r.at) + " of code[" + std::to_string(r.code) + "]";
+        if (r.code < 0 || r.code >= m_B.CodeCount()) return Fail(where + ": no such code entry");
+        const SCodeEntry& e = code[r.code];
+        if (e.parent >= 0) return Fail(where + ": the entry shares its parent's code; refer to the parent");
+        if (r.at % 4 != 0 || uint64_t(r.at) + 8 > e.bytecode.size())
+            return Fail(where + ": not an instruction with an operand inside the code");
+        const uint32_t p = m_CodeBlockPos[r.code] + r.at;
+        if ((m_CodeChunk->w.Read32(p) & 0x40000000u) == 0)
+            return Fail(where + ": the instruction has no inline operand");
+        auto [it, fresh] = m_Referenced.emplace(p, what);
+        if (!fresh) return Fail(where + ": the instruction is already referenced by " + it->second);
+        pos.push_back(p);
+    }
+    std::sort(pos.begin(), pos.end());
+    const bool newer = NewCodeLayout();
+    for (size_t k = 0; k < pos.size(); ++k) {
+        const uint32_t distance = k + 1 < pos.size() ? pos[k + 1] - pos[k] : 0;
+        const uint32_t operandAt = pos[k] + 4;
+        uint32_t operand = m_CodeChunk->w.Read32(operandAt);
+        if (isVariable) {
+            const uint32_t limit = newer ? (1u << 27) : (1u << 28);
+            const uint32_t keep = newer ? 0xF0000000u : 0xE0000000u;
+            if (distance >= limit)
+                return Fail(what + ": references too far apart to chain");
+            operand = (operand & keep) | distance;
+        } else {
+            operand = distance;
+        }
+        m_CodeChunk->w.Patch32(operandAt, operand);
+    }
+    if (!pos.empty()) first = pos.front();
+    return true;
+}
+
+bool CFileLayout::WriteVariables()
+{
+    SChunk& c = Chunk("VARI");
+    const bool newer = NewCodeLayout();
+    if (newer) {
+        c.w.PutI32(m_B.m_GlobalCount);
+        c.w.PutI32(m_B.m_InstanceCount);
+        c.w.PutI32(m_B.m_LocalCount);
+    }
+    for (size_t k = 0; k < m_B.m_Variables.size(); ++k) {
+        const SVariable& v = m_B.m_Variables[k];
+        const std::string what = "variables[" + std::to_string(k) + "] (" + v.name + ")";
+        if (v.name.empty()) return Fail(what + ": empty name");
+        uint32_t first;
+        if (!LinkChain(what, v.refs, true, first)) return false;
+        PutText(c, v.name);
+        if (newer) {
+            c.w.PutI32(v.scope);
+            c.w.PutI32(v.slot);
+        }
+        c.w.Put32(static_cast<uint32_t>(v.refs.size()));
+        if (!v.refs.empty()) c.fixups.push_back({static_cast<uint32_t>(c.w.Size()), EFixup::CodeLocal, first});
+        c.w.Put32(0);
+    }
+    return true;
+}
+
+bool CFileLayout::WriteFunctions()
+{
+    SChunk& c = Chunk("FUNC");
+    const bool newer = NewCodeLayout();
+    if (!newer && !m_B.m_CodeLocals.empty())
+        return Fail("code_locals: format version " + std::to_string(m_B.m_Header.formatVersion) + " has no code-locals table");
+    if (newer) c.w.Put32(static_cast<uint32_t>(m_B.m_Functions.size()));
+    for (size_t k = 0; k < m_B.m_Functions.size(); ++k) {
+        const SFunction& f = m_B.m_Functions[k];
+        const std::string what = "functions[" + std::to_string(k) + "] (" + f.name + ")";
+        uint32_t first;
+        if (!LinkChain(what, f.refs, false, first)) return false;
+        PutText(c, f.name);
+        c.w.Put32(static_cast<uint32_t>(f.refs.size()));
+        if (!f.refs.empty()) c.fixups.push_back({static_cast<uint32_t>(c.w.Size()), EFixup::CodeLocal, first});
+        c.w.Put32(0);
+    }
+    if (newer) {
+        c.w.Put32(static_cast<uint32_t>(m_B.m_CodeLocals.size()));
+        for (const SCodeLocals& l : m_B.m_CodeLocals) {
+            c.w.Put32(static_cast<uint32_t>(l.locals.size()));
+            PutText(c, l.codeName);
+            for (const std::string& name : l.locals)
+                PutText(c, name);
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- STRG
+
+bool CFileLayout::WriteStrings()
+{
+    SChunk& c = Chunk("STRG");
+    const uint32_t n = static_cast<uint32_t>(m_Strings.size());
+    c.w.Put32(n);
+    const uint32_t table = static_cast<uint32_t>(c.w.Size());
+    c.w.PutZeros(4 * n);
+    for (uint32_t i = 0; i < n; ++i) {
+        const std::string& s = m_Strings[i];
+        if (s.find('\0') != std::string::npos)
+            return Fail("strings[" + std::to_string(i) + "]: holds a NUL byte");
+        if (s.size() > std::numeric_limits<uint32_t>::max()) return Fail("string too long");
+        c.w.Align(4);
+        m_StringPos.push_back(static_cast<uint32_t>(c.w.Size()));
+        c.Local(table + 4 * i, m_StringPos.back());
+        c.w.Put32(static_cast<uint32_t>(s.size()));
+        c.w.PutBytes(s.data(), s.size());
+        c.w.Put8(0);
+    }
+    c.w.Align(4);
+    return true;
+}
+
+// ---------------------------------------------------------------- TXTR
+
+bool CFileLayout::WriteTexturePages()
+{
+    if (m_B.m_Pages.empty()) return true;
+    SChunk& c = Chunk("TXTR");
+    const uint32_t n = static_cast<uint32_t>(m_B.m_Pages.size());
+    const bool v2 = VersionTwo();
+    c.w.Put32(n);
+    const uint32_t table = static_cast<uint32_t>(c.w.Size());
+    c.w.PutZeros(4 * n);
+    std::vector<uint32_t> dataField(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        const STexturePage& p = m_B.m_Pages[i];
+        std::string why;
+        if (!Blob_Check(p.blob, why)) return Fail("texture_pages[" + std::to_string(i) + "]: " + why);
+        if (!v2 && p.extra != 0)
+            return Fail("texture_pages[" + std::to_string(i) + "]: the extra value is stored only in version-2 games");
+        m_PageRecordPos.push_back(static_cast<uint32_t>(c.w.Size()));
+        c.Local(table + 4 * i, m_PageRecordPos.back());
+        c.w.Put32(p.flags);
+        if (v2) c.w.Put32(p.extra);
+        dataField[i] = static_cast<uint32_t>(c.w.Size());
+        c.w.Put32(0);
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+        const STexturePage& p = m_B.m_Pages[i];
+        if (p.blob.empty()) {
+            m_BlobPos.push_back(0);
+            continue;
+        }
+        c.w.Align(4);
+        m_BlobPos.push_back(static_cast<uint32_t>(c.w.Size()));
+        c.Local(dataField[i], m_BlobPos.back());
+        c.w.PutBytes(p.blob.data(), p.blob.size());
+    }
+    c.w.Align(4);
+    return true;
+}
+
+// ---------------------------------------------------------------- the file
+
+bool CFileLayout::Build(std::vector<uint8_t>& out, std::string& error, SLayout* layout)
+{
+    if (!m_B.m_PendingError.empty()) {
+        error = m_B.m_PendingError;
+        return false;
+    }
+    bool ok = WriteHeader() && WriteOptions() && WriteLanguages() && WriteScripts() &&
+              WriteCodeList("GLOB", "global_scripts", m_B.m_GlobalScripts) &&
+              WriteCodeList("LXEN", "end_scripts", m_B.m_EndScripts) &&
+              WriteEmbeddedImages() && WriteTextureItems() && WriteTextureGroups();
+    if (ok && m_B.HasCode())
+        ok = WriteCode() && WriteVariables() && WriteFunctions();
+    if (ok && !m_B.HasCode() && (!m_B.m_Variables.empty() || !m_B.m_Functions.empty() || !m_B.m_CodeLocals.empty()))
+        ok = Fail("variables, functions and code_locals need code (code entries or has_code)");
+    ok = ok && WriteTexturePages() && WriteStrings();
+    if (!ok) {
+        error = m_Error;
+        return false;
+    }
+
+    static const char* const kOrder[] = {"GEN8", "GEN7", "GENL", "OPTN", "LANG", "SCPT", "GLOB", "LXEN", "EMBI",
+                                         "TPAG", "TGIN", "CODE", "VARI", "FUNC", "STRG", "TXTR"};
+    std::vector<SChunk*> order;
+    for (const char* tag : kOrder)
+        for (SChunk& c : m_Chunks)
+            if (c.tag == tag) order.push_back(&c);
+
+    // Raw chunks go after the others.
+    std::vector<SChunk> raw(m_B.m_RawChunks.size());
+    for (size_t i = 0; i < raw.size(); ++i) {
+        raw[i].tag = m_B.m_RawChunks[i].first;
+        raw[i].w.PutBytes(m_B.m_RawChunks[i].second.data(), m_B.m_RawChunks[i].second.size());
+        order.push_back(&raw[i]);
+    }
+
+    uint64_t total = 8;
+    std::map<const SChunk*, uint32_t> base;
+    for (SChunk* c : order) {
+        base[c] = static_cast<uint32_t>(std::min<uint64_t>(total + 8, 0xFFFFFFFFu));
+        total += 8 + c->w.Size();
+    }
+    if (total > 0xFFFFFFFFu) {
+        error = "the file would be " + std::to_string(total) + " bytes, more than 32-bit offsets can address";
+        return false;
+    }
+
+    const SChunk* strg = nullptr;
+    const SChunk* tpag = nullptr;
+    for (SChunk* c : order) {
+        if (c->tag == "STRG" && !strg) strg = c;
+        if (c->tag == "TPAG" && !tpag) tpag = c;
+    }
+    for (SChunk* c : order) {
+        for (const SFixup& f : c->fixups) {
+            uint32_t value = 0;
+            switch (f.kind) {
+            case EFixup::Text: value = base[strg] + m_StringPos[f.value] + 4; break;
+            case EFixup::Local: value = base[c] + f.value; break;
+            case EFixup::CodeLocal: value = base[m_CodeChunk] + f.value; break;
+            case EFixup::Item: value = base[tpag] + m_ItemPos[f.value]; break;
+            }
+            c->w.Patch32(f.pos, value);
+        }
+    }
+
+    CByteWriter file;
+    file.PutTag("FORM");
+    file.Put32(static_cast<uint32_t>(total - 8));
+    for (SChunk* c : order) {
+        file.PutTag(c->tag);
+        file.Put32(static_cast<uint32_t>(c->w.Size()));
+        file.PutBytes(c->w.Bytes().data(), c->w.Size());
+    }
+
+    if (layout) {
+        *layout = SLayout();
+        for (SChunk* c : order) {
+            layout->chunkContent.emplace(c->tag, base[c]);
+            layout->chunkLength.emplace(c->tag, static_cast<uint32_t>(c->w.Size()));
+        }
+        for (uint32_t p : m_StringPos)
+            layout->stringRecords.push_back(base[strg] + p);
+        for (uint32_t p : m_ItemPos)
+            layout->textureItems.push_back(base[tpag] + p);
+        if (m_CodeChunk) {
+            for (uint32_t p : m_CodeRecordPos)
+                layout->codeRecords.push_back(base[m_CodeChunk] + p);
+            for (uint32_t p : m_CodeBlockPos)
+                layout->codeBlocks.push_back(base[m_CodeChunk] + p);
+        }
+        const SChunk* txtr = nullptr;
+        for (SChunk* c : order)
+            if (c->tag == "TXTR" && !txtr) txtr = c;
+        for (uint32_t p : m_PageRecordPos)
+            layout->texturePageRecords.push_back(base[txtr] + p);
+        for (uint32_t p : m_BlobPos)
+            layout->textureBlobs.push_back(p ? base[txtr] + p : 0);
+    }
+    out = std::move(file.Bytes());
+    return true;
+}
+
+bool CDataFileBuilder::Build(std::vector<uint8_t>& out, std::string& error, SLayout* layout)
+{
+    CFileLayout l(*this);
+    return l.Build(out, error, layout);
+}
+
+} // namespace datafile

@@ -1,0 +1,864 @@
+#include "datafile/Manifest.h"
+
+#include "datafile/Image.h"
+
+#include <json-c/json.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <limits>
+#include <map>
+
+namespace datafile {
+
+namespace {
+
+constexpr int64_t kI32Min = std::numeric_limits<int32_t>::min();
+constexpr int64_t kI32Max = std::numeric_limits<int32_t>::max();
+constexpr int64_t kU32Max = std::numeric_limits<uint32_t>::max();
+
+std::string Describe(json_object* v)
+{
+    switch (json_object_get_type(v)) {
+    case json_type_null: return "null";
+    case json_type_boolean: return "a boolean";
+    case json_type_double: return "a fraction";
+    case json_type_int: return "a number";
+    case json_type_object: return "an object";
+    case json_type_array: return "a list";
+    case json_type_string: return "a text";
+    }
+    return "a value";
+}
+
+bool ReadFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+class CManifest
+{
+public:
+    CManifest(const std::filesystem::path& dir, CDataFileBuilder& b, std::optional<CDebugInfoBuilder>& dbg)
+        : m_Dir(dir), m_B(b), m_Debug(dbg)
+    {
+    }
+
+    bool Load(json_object* root);
+    std::string m_Error;
+
+private:
+    bool Fail(const std::string& path, const std::string& message)
+    {
+        if (m_Error.empty()) m_Error = path + ": " + message;
+        return false;
+    }
+
+    // An object whose keys are all in `allowed`.
+    bool Object(json_object* v, const std::string& path, std::initializer_list<const char*> allowed)
+    {
+        if (!json_object_is_type(v, json_type_object)) return Fail(path, "expected an object, found " + Describe(v));
+        json_object_object_foreach(v, key, value)
+        {
+            (void)value;
+            bool known = false;
+            for (const char* a : allowed)
+                if (std::strcmp(a, key) == 0) known = true;
+            if (!known) return Fail(Join(path, key), "unknown key");
+        }
+        return true;
+    }
+    static std::string Join(const std::string& path, const char* key) { return path.empty() ? key : path + "." + key; }
+    static std::string At(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
+
+    // Present key (a JSON null counts as present).
+    static bool Has(json_object* obj, const char* key) { return json_object_object_get_ex(obj, key, nullptr); }
+    static json_object* Get(json_object* obj, const char* key)
+    {
+        json_object* v = nullptr;
+        json_object_object_get_ex(obj, key, &v);
+        return v;
+    }
+
+    bool Int(json_object* v, const std::string& path, int64_t lo, int64_t hi, int64_t& out)
+    {
+        if (!json_object_is_type(v, json_type_int))
+            return Fail(path, "expected an integer, found " + Describe(v));
+        errno = 0;
+        const int64_t x = json_object_get_int64(v);
+        if (errno != 0 || x < lo || x > hi)
+            return Fail(path, "expected an integer from " + std::to_string(lo) + " to " + std::to_string(hi));
+        out = x;
+        return true;
+    }
+    template <typename T>
+    bool Field(json_object* obj, const std::string& path, const char* key, T& out, int64_t lo, int64_t hi)
+    {
+        if (!Has(obj, key)) return true;
+        int64_t x;
+        if (!Int(Get(obj, key), Join(path, key), lo, hi, x)) return false;
+        out = static_cast<T>(x);
+        return true;
+    }
+    bool I32(json_object* obj, const std::string& path, const char* key, int32_t& out)
+    {
+        return Field(obj, path, key, out, kI32Min, kI32Max);
+    }
+    bool U32(json_object* obj, const std::string& path, const char* key, uint32_t& out)
+    {
+        return Field(obj, path, key, out, 0, kU32Max);
+    }
+    bool Bool(json_object* obj, const std::string& path, const char* key, bool& out)
+    {
+        if (!Has(obj, key)) return true;
+        json_object* v = Get(obj, key);
+        if (!json_object_is_type(v, json_type_boolean))
+            return Fail(Join(path, key), "expected true or false, found " + Describe(v));
+        out = json_object_get_boolean(v);
+        return true;
+    }
+    bool Text(json_object* v, const std::string& path, std::string& out)
+    {
+        if (!json_object_is_type(v, json_type_string)) return Fail(path, "expected a text, found " + Describe(v));
+        out.assign(json_object_get_string(v), json_object_get_string_len(v));
+        if (out.find('\0') != std::string::npos) return Fail(path, "a text may not hold a NUL character");
+        return true;
+    }
+    bool Str(json_object* obj, const std::string& path, const char* key, std::string& out)
+    {
+        if (!Has(obj, key)) return true;
+        return Text(Get(obj, key), Join(path, key), out);
+    }
+    // A text or null (none).
+    bool OptText(json_object* v, const std::string& path, std::optional<std::string>& out)
+    {
+        if (v == nullptr) {
+            out.reset();
+            return true;
+        }
+        std::string s;
+        if (!Text(v, path, s)) return false;
+        out = std::move(s);
+        return true;
+    }
+    bool OptStr(json_object* obj, const std::string& path, const char* key, std::optional<std::string>& out)
+    {
+        if (!Has(obj, key)) return true;
+        return OptText(Get(obj, key), Join(path, key), out);
+    }
+    bool Required(json_object* obj, const std::string& path, const char* key)
+    {
+        if (Has(obj, key)) return true;
+        return Fail(Join(path, key), "missing");
+    }
+    bool List(json_object* v, const std::string& path)
+    {
+        if (!json_object_is_type(v, json_type_array)) return Fail(path, "expected a list, found " + Describe(v));
+        return true;
+    }
+    bool IntList(json_object* obj, const std::string& path, const char* key, std::vector<int32_t>& out)
+    {
+        if (!Has(obj, key)) return true;
+        json_object* v = Get(obj, key);
+        const std::string p = Join(path, key);
+        if (!List(v, p)) return false;
+        out.clear();
+        for (size_t i = 0; i < json_object_array_length(v); ++i) {
+            int64_t x;
+            if (!Int(json_object_array_get_idx(v, i), At(p, i), kI32Min, kI32Max, x)) return false;
+            out.push_back(static_cast<int32_t>(x));
+        }
+        return true;
+    }
+    bool ReadPath(json_object* v, const std::string& path, std::vector<uint8_t>& bytes)
+    {
+        std::string name;
+        if (!Text(v, path, name)) return false;
+        if (name.empty()) return Fail(path, "empty file name");
+        const std::filesystem::path p = m_Dir / name;
+        if (!ReadFile(p, bytes)) return Fail(path, "cannot read file \"" + p.string() + "\"");
+        return true;
+    }
+
+    bool Header(json_object* v);
+    bool Options(json_object* v);
+    bool Code(json_object* root);
+    bool Scripts(json_object* v);
+    bool TexturePages(json_object* v);
+    bool TextureItems(json_object* v);
+    bool TextureGroups(json_object* v);
+    bool EmbeddedImages(json_object* v);
+    bool Languages(json_object* v);
+    bool DebugInfo(json_object* v);
+
+    std::filesystem::path m_Dir;
+    CDataFileBuilder& m_B;
+    std::optional<CDebugInfoBuilder>& m_Debug;
+};
+
+bool CManifest::Load(json_object* root)
+{
+    if (!Object(root, "manifest",
+                {"header", "options", "strings", "has_code", "variable_counts", "variables", "functions", "code",
+                 "code_locals", "scripts", "global_scripts", "end_scripts", "texture_pages", "texture_items",
+                 "texture_groups", "embedded_images", "languages", "debug_info"}))
+        return false;
+    if (Has(root, "header") && !Header(Get(root, "header"))) return false;
+    if (Has(root, "options") && !Options(Get(root, "options"))) return false;
+    if (Has(root, "strings")) {
+        json_object* v = Get(root, "strings");
+        if (!List(v, "strings")) return false;
+        for (size_t i = 0; i < json_object_array_length(v); ++i) {
+            std::string s;
+            if (!Text(json_object_array_get_idx(v, i), At("strings", i), s)) return false;
+            if (m_B.AddString(s) != static_cast<int32_t>(i))
+                return Fail(At("strings", i), "the same text appears earlier in the list");
+        }
+    }
+    if (!Code(root)) return false;
+    if (Has(root, "scripts") && !Scripts(Get(root, "scripts"))) return false;
+    std::vector<int32_t> list;
+    if (!IntList(root, "", "global_scripts", list)) return false;
+    for (int32_t i : list)
+        m_B.AddGlobalScript(i);
+    list.clear();
+    if (!IntList(root, "", "end_scripts", list)) return false;
+    for (int32_t i : list)
+        m_B.AddEndScript(i);
+    if (Has(root, "texture_pages") && !TexturePages(Get(root, "texture_pages"))) return false;
+    if (Has(root, "texture_items") && !TextureItems(Get(root, "texture_items"))) return false;
+    if (Has(root, "texture_groups") && !TextureGroups(Get(root, "texture_groups"))) return false;
+    if (Has(root, "embedded_images") && !EmbeddedImages(Get(root, "embedded_images"))) return false;
+    if (Has(root, "languages") && !Languages(Get(root, "languages"))) return false;
+    if (Has(root, "debug_info") && !DebugInfo(Get(root, "debug_info"))) return false;
+    return true;
+}
+
+bool CManifest::Header(json_object* v)
+{
+    const std::string p = "header";
+    if (!Object(v, p,
+                {"tag", "disable_debugger", "format_version", "overlay_name", "config_name", "first_instance_id",
+                 "first_tile_id", "game_id", "after_game_id", "game_name", "major_version", "window_width",
+                 "window_height", "option_flags", "display_name", "feature_flags_low", "feature_flags_high",
+                 "steam_app_id", "room_order", "game_speed"}))
+        return false;
+    SHeader& h = m_B.Header();
+    if (!Str(v, p, "tag", h.tag)) return false;
+    if (h.tag != "GEN8" && h.tag != "GEN7" && h.tag != "GENL") return Fail(p + ".tag", "expected GEN8, GEN7 or GENL");
+    if (!Field(v, p, "disable_debugger", h.disableDebugger, 0, 255) ||
+        !Field(v, p, "format_version", h.formatVersion, 0, 255) || !OptStr(v, p, "overlay_name", h.overlayName) ||
+        !OptStr(v, p, "config_name", h.configName) || !I32(v, p, "first_instance_id", h.firstInstanceId) ||
+        !I32(v, p, "first_tile_id", h.firstTileId) || !I32(v, p, "game_id", h.gameId) ||
+        !OptStr(v, p, "game_name", h.gameName) || !I32(v, p, "major_version", h.majorVersion) ||
+        !I32(v, p, "window_width", h.windowWidth) || !I32(v, p, "window_height", h.windowHeight) ||
+        !OptStr(v, p, "display_name", h.displayName) || !U32(v, p, "feature_flags_low", h.featureFlagsLow) ||
+        !U32(v, p, "feature_flags_high", h.featureFlagsHigh) || !I32(v, p, "steam_app_id", h.steamAppId) ||
+        !IntList(v, p, "room_order", h.roomOrder))
+        return false;
+    if (Has(v, "after_game_id")) {
+        json_object* a = Get(v, "after_game_id");
+        const std::string ap = p + ".after_game_id";
+        if (!List(a, ap)) return false;
+        if (json_object_array_length(a) != 16) return Fail(ap, "expected 16 bytes");
+        for (size_t i = 0; i < 16; ++i) {
+            int64_t x;
+            if (!Int(json_object_array_get_idx(a, i), At(ap, i), 0, 255, x)) return false;
+            h.afterGameId[i] = static_cast<uint8_t>(x);
+        }
+    }
+    if (Has(v, "option_flags")) {
+        json_object* f = Get(v, "option_flags");
+        const std::string fp = p + ".option_flags";
+        if (json_object_is_type(f, json_type_array)) {
+            static const std::pair<const char*, uint32_t> kNames[] = {
+                {"fullscreen", HEADER_FLAG_FULLSCREEN},   {"keep_aspect", HEADER_FLAG_KEEP_ASPECT},
+                {"show_cursor", HEADER_FLAG_SHOW_CURSOR}, {"resizable", HEADER_FLAG_RESIZABLE},
+                {"steam", HEADER_FLAG_STEAM},             {"roaming_save", HEADER_FLAG_ROAMING_SAVE},
+                {"borderless", HEADER_FLAG_BORDERLESS},   {"collected_objects", HEADER_FLAG_COLLECTED_OBJECTS},
+                {"splash", HEADER_FLAG_SPLASH}};
+            h.optionFlags = 0;
+            for (size_t i = 0; i < json_object_array_length(f); ++i) {
+                std::string name;
+                if (!Text(json_object_array_get_idx(f, i), At(fp, i), name)) return false;
+                bool found = false;
+                for (const auto& [n, bit] : kNames)
+                    if (name == n) {
+                        h.optionFlags |= bit;
+                        found = true;
+                    }
+                if (!found) return Fail(At(fp, i), "unknown option flag \"" + name + "\"");
+            }
+        } else if (!U32(v, p, "option_flags", h.optionFlags)) {
+            return false;
+        }
+    }
+    if (Has(v, "game_speed")) {
+        json_object* s = Get(v, "game_speed");
+        if (!json_object_is_type(s, json_type_double) && !json_object_is_type(s, json_type_int))
+            return Fail(p + ".game_speed", "expected a number, found " + Describe(s));
+        h.gameSpeed = static_cast<float>(json_object_get_double(s));
+    }
+    return true;
+}
+
+bool CManifest::Options(json_object* v)
+{
+    const std::string p = "options";
+    if (!Object(v, p,
+                {"layout", "fullscreen", "new_audio", "show_cursor", "change_display_mode", "alt_enter_fullscreen",
+                 "freeze_while_inactive", "abort_on_error", "collision_tree", "bounding_box_mode", "window_colour",
+                 "colour_depth", "resolution", "frequency", "marker", "layout_version", "kept_flags", "kept_words",
+                 "kept_string", "constants"}))
+        return false;
+    SOptions o;
+    std::string layout = "new";
+    if (!Str(v, p, "layout", layout)) return false;
+    if (layout == "old")
+        o.layout = EOptionsLayout::Old;
+    else if (layout != "new")
+        return Fail(p + ".layout", "expected \"old\" or \"new\"");
+    if (!Bool(v, p, "fullscreen", o.fullscreen) || !Bool(v, p, "new_audio", o.newAudio) ||
+        !Bool(v, p, "show_cursor", o.showCursor) || !Bool(v, p, "change_display_mode", o.changeDisplayMode) ||
+        !Bool(v, p, "alt_enter_fullscreen", o.altEnterFullscreen) ||
+        !Bool(v, p, "freeze_while_inactive", o.freezeWhileInactive) ||
+        !Bool(v, p, "abort_on_error", o.abortOnError) || !Bool(v, p, "collision_tree", o.collisionTree) ||
+        !Bool(v, p, "bounding_box_mode", o.boundingBoxMode) || !U32(v, p, "window_colour", o.windowColour) ||
+        !I32(v, p, "colour_depth", o.colourDepth) || !I32(v, p, "resolution", o.resolution) ||
+        !I32(v, p, "frequency", o.frequency) || !Field(v, p, "marker", o.marker, kI32Min, -1) ||
+        !I32(v, p, "layout_version", o.layoutVersion) || !U32(v, p, "kept_flags", o.keptFlags) ||
+        !OptStr(v, p, "kept_string", o.keptString))
+        return false;
+    if (Has(v, "kept_words")) {
+        json_object* k = Get(v, "kept_words");
+        const std::string kp = p + ".kept_words";
+        if (!json_object_is_type(k, json_type_object)) return Fail(kp, "expected an object, found " + Describe(k));
+        json_object_object_foreach(k, key, value)
+        {
+            char* end = nullptr;
+            const unsigned long offset = std::strtoul(key, &end, 10);
+            if (*key == '\0' || *end != '\0' || offset > 1000 ||
+                !Options_IsKeptOffset(o.layout, static_cast<uint32_t>(offset)))
+                return Fail(Join(kp, key), "not the byte offset of a kept word of the " + layout + " layout");
+            int64_t x;
+            if (!Int(value, Join(kp, key), 0, kU32Max, x)) return false;
+            o.keptWords[static_cast<uint32_t>(offset)] = static_cast<uint32_t>(x);
+        }
+    }
+    if (Has(v, "constants")) {
+        json_object* c = Get(v, "constants");
+        const std::string cp = p + ".constants";
+        if (!List(c, cp)) return false;
+        for (size_t i = 0; i < json_object_array_length(c); ++i) {
+            json_object* e = json_object_array_get_idx(c, i);
+            const std::string ep = At(cp, i);
+            std::string name, value;
+            if (!Object(e, ep, {"name", "value"}) || !Required(e, ep, "name") || !Required(e, ep, "value") ||
+                !Str(e, ep, "name", name) || !Str(e, ep, "value", value))
+                return false;
+            o.constants.emplace_back(name, value);
+        }
+    }
+    if (o.layout == EOptionsLayout::Old && (o.collisionTree || o.boundingBoxMode || o.keptFlags))
+        return Fail(p, "collision_tree, bounding_box_mode and kept_flags exist only in the new layout");
+    m_B.SetOptions(o);
+    return true;
+}
+
+bool CManifest::Code(json_object* root)
+{
+    bool hasCode = false;
+    if (!Bool(root, "", "has_code", hasCode)) return false;
+    if (hasCode) m_B.EnableCode();
+    if (Has(root, "variable_counts")) {
+        json_object* c = Get(root, "variable_counts");
+        int32_t g = 0, i = 0, l = 0;
+        if (!Object(c, "variable_counts", {"globals", "instances", "locals"}) ||
+            !I32(c, "variable_counts", "globals", g) || !I32(c, "variable_counts", "instances", i) ||
+            !I32(c, "variable_counts", "locals", l))
+            return false;
+        m_B.SetVariableCounts(g, i, l);
+    }
+    std::map<std::string, int32_t> variables, functions;
+    if (Has(root, "variables")) {
+        json_object* list = Get(root, "variables");
+        if (!List(list, "variables")) return false;
+        for (size_t k = 0; k < json_object_array_length(list); ++k) {
+            json_object* e = json_object_array_get_idx(list, k);
+            const std::string ep = At("variables", k);
+            std::string name;
+            int32_t scope = -1, slot = 0;
+            if (!Object(e, ep, {"name", "scope", "slot"}) || !Required(e, ep, "name") || !Str(e, ep, "name", name) ||
+                !I32(e, ep, "scope", scope) || !I32(e, ep, "slot", slot))
+                return false;
+            if (name.empty()) return Fail(ep + ".name", "empty name");
+            if (!variables.emplace(name, m_B.AddVariable(name, scope, slot)).second)
+                return Fail(ep + ".name", "variable \"" + name + "\" is listed twice");
+        }
+    }
+    if (Has(root, "functions")) {
+        json_object* list = Get(root, "functions");
+        if (!List(list, "functions")) return false;
+        for (size_t k = 0; k < json_object_array_length(list); ++k) {
+            std::string name;
+            if (!Text(json_object_array_get_idx(list, k), At("functions", k), name)) return false;
+            if (!functions.emplace(name, m_B.AddFunction(name)).second)
+                return Fail(At("functions", k), "function \"" + name + "\" is listed twice");
+        }
+    }
+    if (Has(root, "code")) {
+        json_object* list = Get(root, "code");
+        if (!List(list, "code")) return false;
+        const size_t n = json_object_array_length(list);
+        for (size_t k = 0; k < n; ++k) {
+            json_object* e = json_object_array_get_idx(list, k);
+            const std::string ep = At("code", k);
+            SCodeEntry entry;
+            if (!Object(e, ep,
+                        {"name", "words", "file", "locals", "arguments", "argument_flags", "parent", "start",
+                         "variable_refs", "function_refs"}) ||
+                !Required(e, ep, "name") || !Str(e, ep, "name", entry.name) ||
+                !Field(e, ep, "locals", entry.localsCount, 0, 65535) ||
+                !Field(e, ep, "arguments", entry.argumentCount, 0, 8191) ||
+                !Field(e, ep, "argument_flags", entry.argumentFlags, 0, 7) ||
+                !Field(e, ep, "parent", entry.parent, 0, static_cast<int64_t>(n) - 1) ||
+                !Field(e, ep, "start", entry.offsetInParent, 0, kU32Max))
+                return false;
+            if (Has(e, "words") && Has(e, "file")) return Fail(ep, "give either words or file, not both");
+            if (Has(e, "words")) {
+                json_object* w = Get(e, "words");
+                if (!List(w, ep + ".words")) return false;
+                for (size_t i = 0; i < json_object_array_length(w); ++i) {
+                    int64_t x;
+                    if (!Int(json_object_array_get_idx(w, i), At(ep + ".words", i), 0, kU32Max, x)) return false;
+                    for (int b = 0; b < 4; ++b)
+                        entry.bytecode.push_back(static_cast<uint8_t>(x >> (8 * b)));
+                }
+            } else if (Has(e, "file")) {
+                if (!ReadPath(Get(e, "file"), ep + ".file", entry.bytecode)) return false;
+            }
+            const int32_t index = m_B.AddCode(entry);
+            for (int kind = 0; kind < 2; ++kind) {
+                const char* key = kind == 0 ? "variable_refs" : "function_refs";
+                const char* nameKey = kind == 0 ? "variable" : "function";
+                auto& names = kind == 0 ? variables : functions;
+                if (!Has(e, key)) continue;
+                json_object* refs = Get(e, key);
+                const std::string rp = ep + "." + key;
+                if (!List(refs, rp)) return false;
+                for (size_t i = 0; i < json_object_array_length(refs); ++i) {
+                    json_object* r = json_object_array_get_idx(refs, i);
+                    const std::string ip = At(rp, i);
+                    std::string name;
+                    uint32_t at = 0;
+                    if (!Object(r, ip, {nameKey, "at"}) || !Required(r, ip, nameKey) || !Required(r, ip, "at") ||
+                        !Str(r, ip, nameKey, name) || !U32(r, ip, "at", at))
+                        return false;
+                    auto it = names.find(name);
+                    if (it == names.end())
+                        return Fail(Join(ip, nameKey), std::string("no ") + nameKey + " named \"" + name + "\"");
+                    if (kind == 0)
+                        m_B.AddVariableRef(it->second, index, at);
+                    else
+                        m_B.AddFunctionRef(it->second, index, at);
+                }
+            }
+        }
+    }
+    if (Has(root, "code_locals")) {
+        json_object* list = Get(root, "code_locals");
+        if (!List(list, "code_locals")) return false;
+        for (size_t k = 0; k < json_object_array_length(list); ++k) {
+            json_object* e = json_object_array_get_idx(list, k);
+            const std::string ep = At("code_locals", k);
+            SCodeLocals l;
+            if (!Object(e, ep, {"code", "locals"}) || !Required(e, ep, "code") || !Str(e, ep, "code", l.codeName))
+                return false;
+            if (Has(e, "locals")) {
+                json_object* names = Get(e, "locals");
+                if (!List(names, ep + ".locals")) return false;
+                for (size_t i = 0; i < json_object_array_length(names); ++i) {
+                    std::string s;
+                    if (!Text(json_object_array_get_idx(names, i), At(ep + ".locals", i), s)) return false;
+                    l.locals.push_back(s);
+                }
+            }
+            m_B.AddCodeLocals(l);
+        }
+    }
+    return true;
+}
+
+bool CManifest::Scripts(json_object* v)
+{
+    if (!List(v, "scripts")) return false;
+    for (size_t k = 0; k < json_object_array_length(v); ++k) {
+        json_object* e = json_object_array_get_idx(v, k);
+        const std::string ep = At("scripts", k);
+        if (e == nullptr) {
+            m_B.AddEmptyScript();
+            continue;
+        }
+        std::string name, text;
+        int32_t code = -1;
+        if (!Object(e, ep, {"name", "code", "text"}) || !Required(e, ep, "name") || !Str(e, ep, "name", name) ||
+            !I32(e, ep, "code", code) || !Str(e, ep, "text", text))
+            return false;
+        if (Has(e, "code") == Has(e, "text")) return Fail(ep, "give either code or text");
+        if (Has(e, "code"))
+            m_B.AddScript(name, code);
+        else
+            m_B.AddScriptText(name, text);
+    }
+    return true;
+}
+
+bool CManifest::TexturePages(json_object* v)
+{
+    if (!List(v, "texture_pages")) return false;
+    for (size_t k = 0; k < json_object_array_length(v); ++k) {
+        json_object* e = json_object_array_get_idx(v, k);
+        const std::string ep = At("texture_pages", k);
+        STexturePage page;
+        if (!Object(e, ep, {"png", "raw", "format", "flags", "extra"}) || !U32(e, ep, "flags", page.flags) ||
+            !U32(e, ep, "extra", page.extra))
+            return false;
+        if (Has(e, "png") && Has(e, "raw")) return Fail(ep, "give either png or raw, not both");
+        if (Has(e, "format") && !Has(e, "raw")) return Fail(ep + ".format", "only a raw page has a format");
+        std::string why;
+        if (Has(e, "png")) {
+            if (!ReadPath(Get(e, "png"), ep + ".png", page.blob)) return false;
+            if (!Blob_IsPng(page.blob)) return Fail(ep + ".png", "the file is not a PNG image");
+        } else if (Has(e, "raw")) {
+            std::string format = "rgba8";
+            if (!Str(e, ep, "format", format)) return false;
+            if (format != "rgba8" && format != "b5g6r5") return Fail(ep + ".format", "expected rgba8 or b5g6r5");
+            std::vector<uint8_t> png, rgba;
+            uint32_t w = 0, h = 0;
+            if (!ReadPath(Get(e, "raw"), ep + ".raw", png)) return false;
+            if (!Image_DecodePng(png, w, h, rgba, why)) return Fail(ep + ".raw", why);
+            page.blob = format == "rgba8" ? Blob_MakeRaw(w, h, RAW_FORMAT_RGBA8, rgba)
+                                          : Blob_MakeRaw(w, h, RAW_FORMAT_B5G6R5, Image_ToB5G6R5(rgba));
+        }
+        m_B.AddTexturePage(page);
+    }
+    return true;
+}
+
+bool CManifest::TextureItems(json_object* v)
+{
+    if (!List(v, "texture_items")) return false;
+    for (size_t k = 0; k < json_object_array_length(v); ++k) {
+        json_object* e = json_object_array_get_idx(v, k);
+        const std::string ep = At("texture_items", k);
+        if (!Object(e, ep, {"source", "target", "bounding", "page"})) return false;
+        STextureItem t;
+        int16_t* fields[3][4] = {{&t.sourceX, &t.sourceY, &t.sourceWidth, &t.sourceHeight},
+                                 {&t.targetX, &t.targetY, &t.targetWidth, &t.targetHeight},
+                                 {&t.boundingWidth, &t.boundingHeight, nullptr, nullptr}};
+        const char* keys[3] = {"source", "target", "bounding"};
+        for (int g = 0; g < 3; ++g) {
+            if (!Has(e, keys[g])) continue;
+            json_object* a = Get(e, keys[g]);
+            const std::string ap = Join(ep, keys[g]);
+            const size_t want = g == 2 ? 2 : 4;
+            if (!List(a, ap)) return false;
+            if (json_object_array_length(a) != want) return Fail(ap, "expected " + std::to_string(want) + " numbers");
+            for (size_t i = 0; i < want; ++i) {
+                int64_t x;
+                if (!Int(json_object_array_get_idx(a, i), At(ap, i), -32768, 32767, x)) return false;
+                *fields[g][i] = static_cast<int16_t>(x);
+            }
+        }
+        if (!Field(e, ep, "page", t.page, -32768, 32767)) return false;
+        m_B.AddTextureItem(t);
+    }
+    return true;
+}
+
+bool CManifest::TextureGroups(json_object* v)
+{
+    if (!List(v, "texture_groups")) return false;
+    for (size_t k = 0; k < json_object_array_length(v); ++k) {
+        json_object* e = json_object_array_get_idx(v, k);
+        const std::string ep = At("texture_groups", k);
+        STextureGroup g;
+        if (!Object(e, ep, {"name", "pages", "sprites", "skeleton_sprites", "fonts", "tilesets"}) ||
+            !Required(e, ep, "name") || !Str(e, ep, "name", g.name) || !IntList(e, ep, "pages", g.pages) ||
+            !IntList(e, ep, "sprites", g.sprites) || !IntList(e, ep, "skeleton_sprites", g.skeletonSprites) ||
+            !IntList(e, ep, "fonts", g.fonts) || !IntList(e, ep, "tilesets", g.tilesets))
+            return false;
+        m_B.AddTextureGroup(g);
+    }
+    return true;
+}
+
+bool CManifest::EmbeddedImages(json_object* v)
+{
+    if (!List(v, "embedded_images")) return false;
+    for (size_t k = 0; k < json_object_array_length(v); ++k) {
+        json_object* e = json_object_array_get_idx(v, k);
+        const std::string ep = At("embedded_images", k);
+        SEmbeddedImage img;
+        if (!Object(e, ep, {"name", "item"}) || !Required(e, ep, "name") || !Required(e, ep, "item") ||
+            !Str(e, ep, "name", img.name) || !I32(e, ep, "item", img.item))
+            return false;
+        if (img.item < 0 || img.item >= m_B.TextureItemCount())
+            return Fail(ep + ".item", "no texture item " + std::to_string(img.item) + " (there are " +
+                                          std::to_string(m_B.TextureItemCount()) + ")");
+        m_B.AddEmbeddedImage(img);
+    }
+    return true;
+}
+
+bool CManifest::Languages(json_object* v)
+{
+    const std::string p = "languages";
+    if (!Object(v, p, {"names", "entries"})) return false;
+    std::vector<std::optional<std::string>> names;
+    if (Has(v, "names")) {
+        json_object* a = Get(v, "names");
+        if (!List(a, p + ".names")) return false;
+        for (size_t i = 0; i < json_object_array_length(a); ++i) {
+            std::optional<std::string> s;
+            if (!OptText(json_object_array_get_idx(a, i), At(p + ".names", i), s)) return false;
+            names.push_back(s);
+        }
+    }
+    m_B.SetLanguages(names);
+    if (Has(v, "entries")) {
+        json_object* a = Get(v, "entries");
+        if (!List(a, p + ".entries")) return false;
+        for (size_t k = 0; k < json_object_array_length(a); ++k) {
+            json_object* e = json_object_array_get_idx(a, k);
+            const std::string ep = At(p + ".entries", k);
+            SLanguageEntry entry;
+            if (!Object(e, ep, {"name", "second", "texts"}) || !OptStr(e, ep, "name", entry.name) ||
+                !OptStr(e, ep, "second", entry.second))
+                return false;
+            if (Has(e, "texts")) {
+                json_object* t = Get(e, "texts");
+                if (!List(t, ep + ".texts")) return false;
+                for (size_t i = 0; i < json_object_array_length(t); ++i) {
+                    std::optional<std::string> s;
+                    if (!OptText(json_object_array_get_idx(t, i), At(ep + ".texts", i), s)) return false;
+                    entry.texts.push_back(s);
+                }
+            }
+            if (entry.texts.size() != names.size())
+                return Fail(ep + ".texts", "expected one text per language (" + std::to_string(names.size()) + ")");
+            m_B.AddLanguageEntry(entry);
+        }
+    }
+    return true;
+}
+
+bool CManifest::DebugInfo(json_object* v)
+{
+    const std::string p = "debug_info";
+    if (!Object(v, p, {"code_count", "lines", "sources", "instances"})) return false;
+    CDebugInfoBuilder d;
+    if (Has(v, "code_count")) {
+        int32_t count = 0;
+        if (!Field(v, p, "code_count", count, 0, kI32Max)) return false;
+        d.SetCodeCount(count);
+    }
+    if (Has(v, "lines")) {
+        json_object* a = Get(v, "lines");
+        if (!List(a, p + ".lines")) return false;
+        for (size_t k = 0; k < json_object_array_length(a); ++k) {
+            json_object* e = json_object_array_get_idx(a, k);
+            const std::string ep = At(p + ".lines", k);
+            int32_t code = 0;
+            if (!Object(e, ep, {"code", "entries"}) || !Required(e, ep, "code") ||
+                !Field(e, ep, "code", code, 0, kI32Max))
+                return false;
+            std::vector<SLineEntry> lines;
+            if (Has(e, "entries")) {
+                json_object* list = Get(e, "entries");
+                if (!List(list, ep + ".entries")) return false;
+                for (size_t i = 0; i < json_object_array_length(list); ++i) {
+                    json_object* pair = json_object_array_get_idx(list, i);
+                    const std::string pp = At(ep + ".entries", i);
+                    if (!List(pair, pp)) return false;
+                    if (json_object_array_length(pair) != 2) return Fail(pp, "expected [code offset, source position]");
+                    int64_t a0, a1;
+                    if (!Int(json_object_array_get_idx(pair, 0), At(pp, 0), 0, kU32Max, a0) ||
+                        !Int(json_object_array_get_idx(pair, 1), At(pp, 1), 0, kU32Max, a1))
+                        return false;
+                    lines.push_back({static_cast<uint32_t>(a0), static_cast<uint32_t>(a1)});
+                }
+            }
+            d.SetLineTable(code, lines);
+        }
+    }
+    if (Has(v, "sources")) {
+        json_object* a = Get(v, "sources");
+        if (!List(a, p + ".sources")) return false;
+        for (size_t k = 0; k < json_object_array_length(a); ++k) {
+            json_object* e = json_object_array_get_idx(a, k);
+            const std::string ep = At(p + ".sources", k);
+            int32_t code = 0;
+            std::string text;
+            if (!Object(e, ep, {"code", "text"}) || !Required(e, ep, "code") || !Required(e, ep, "text") ||
+                !Field(e, ep, "code", code, 0, kI32Max) || !Str(e, ep, "text", text))
+                return false;
+            d.SetSource(code, text);
+        }
+    }
+    if (Has(v, "instances")) {
+        json_object* a = Get(v, "instances");
+        if (!List(a, p + ".instances")) return false;
+        for (size_t k = 0; k < json_object_array_length(a); ++k) {
+            std::optional<std::string> s;
+            if (!OptText(json_object_array_get_idx(a, k), At(p + ".instances", k), s)) return false;
+            d.AddInstanceName(s);
+        }
+    }
+    m_Debug = d;
+    return true;
+}
+
+} // namespace
+
+bool Manifest_LoadText(const std::string& text, const std::filesystem::path& baseDir, CDataFileBuilder& builder,
+                       std::optional<CDebugInfoBuilder>& debugInfo, std::string& error)
+{
+    json_tokener* tok = json_tokener_new();
+    if (!tok) {
+        error = "out of memory";
+        return false;
+    }
+    json_tokener_set_flags(tok, JSON_TOKENER_STRICT);
+    json_object* root = json_tokener_parse_ex(tok, text.c_str(), static_cast<int>(text.size()));
+    const json_tokener_error jerr = json_tokener_get_error(tok);
+    const size_t parsed = json_tokener_get_parse_end(tok);
+    json_tokener_free(tok);
+    if (root == nullptr || jerr != json_tokener_success || parsed != text.size()) {
+        if (root) json_object_put(root);
+        size_t line = 1;
+        for (size_t i = 0; i < parsed && i < text.size(); ++i)
+            if (text[i] == '\n') ++line;
+        error = "line " + std::to_string(line) + ": not valid JSON (" +
+                (jerr != json_tokener_success ? json_tokener_error_desc(jerr)
+                                              : root ? "text after the end" : "incomplete") +
+                ")";
+        return false;
+    }
+    CManifest m(baseDir, builder, debugInfo);
+    const bool ok = m.Load(root);
+    json_object_put(root);
+    if (!ok) error = m.m_Error;
+    return ok;
+}
+
+bool Manifest_Load(const std::filesystem::path& path, CDataFileBuilder& builder,
+                   std::optional<CDebugInfoBuilder>& debugInfo, std::string& error)
+{
+    std::vector<uint8_t> bytes;
+    if (!ReadFile(path, bytes)) {
+        error = "cannot read file \"" + path.string() + "\"";
+        return false;
+    }
+    const std::string text(bytes.begin(), bytes.end());
+    return Manifest_LoadText(text, path.parent_path(), builder, debugInfo, error);
+}
+
+std::filesystem::path Manifest_DebugInfoPath(const std::filesystem::path& dataFile)
+{
+    std::string name = dataFile.filename().string();
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos) name.erase(dot);
+    return dataFile.parent_path() / (name + ".trdebug");
+}
+
+} // namespace datafile
+
+namespace {
+
+// Writes through a temporary file beside the target so a failed run never
+// leaves a half-written data file in place.
+bool WriteWhole(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, std::string& error)
+{
+    std::filesystem::path tmp = path;
+    tmp += ".lxpack-tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            error = "cannot write \"" + tmp.string() + "\"";
+            return false;
+        }
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            error = "cannot write \"" + tmp.string() + "\"";
+            std::error_code ec;
+            std::filesystem::remove(tmp, ec);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) {
+        error = "cannot write \"" + path.string() + "\": " + ec.message();
+        std::filesystem::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int Lxpack_Run(int argc, char** argv, std::FILE* out, std::FILE* err)
+{
+    using namespace datafile;
+    if (argc != 3) {
+        std::fprintf(err, "usage: lxpack manifest.json out.win\n");
+        return 2;
+    }
+    const std::filesystem::path manifest = argv[1];
+    const std::filesystem::path target = argv[2];
+    CDataFileBuilder builder;
+    std::optional<CDebugInfoBuilder> debugInfo;
+    std::string error;
+    if (!Manifest_Load(manifest, builder, debugInfo, error)) {
+        std::fprintf(err, "lxpack: %s: %s\n", manifest.string().c_str(), error.c_str());
+        return 1;
+    }
+    std::vector<uint8_t> bytes, debugBytes;
+    if (!builder.Build(bytes, error)) {
+        std::fprintf(err, "lxpack: %s: %s\n", manifest.string().c_str(), error.c_str());
+        return 1;
+    }
+    if (debugInfo && !debugInfo->Build(debugBytes, error)) {
+        std::fprintf(err, "lxpack: %s: debug_info: %s\n", manifest.string().c_str(), error.c_str());
+        return 1;
+    }
+    if (!WriteWhole(target, bytes, error)) {
+        std::fprintf(err, "lxpack: %s\n", error.c_str());
+        return 1;
+    }
+    if (debugInfo) {
+        const std::filesystem::path side = Manifest_DebugInfoPath(target);
+        if (!WriteWhole(side, debugBytes, error)) {
+            std::fprintf(err, "lxpack: %s\n", error.c_str());
+            return 1;
+        }
+        std::fprintf(out, "lxpack: wrote %s (%zu bytes) and %s (%zu bytes)\n", target.string().c_str(), bytes.size(),
+                     side.string().c_str(), debugBytes.size());
+    } else {
+        // A side file left from an earlier build would describe other code.
+        const std::filesystem::path side = Manifest_DebugInfoPath(target);
+        std::error_code ec;
+        if (std::filesystem::remove(side, ec))
+            std::fprintf(out, "lxpack: removed %s left from an earlier build\n", side.string().c_str());
+        std::fprintf(out, "lxpack: wrote %s (%zu bytes)\n", target.string().c_str(), bytes.size());
+    }
+    return 0;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The JSON manifest that lxpack builds a data file from. Every key is checked:
+// an unknown key, a value of the wrong kind or range, or a file that cannot be
+// read fails with a message that starts with the key's path (for example
+// "texture_pages[2].png: cannot read file \"a.png\"").
+//
+// Top-level keys (all optional):
+//   header          {tag, disable_debugger, format_version, overlay_name,
+//                    config_name, first_instance_id, first_tile_id, game_id,
+//                    after_game_id (16 bytes), game_name, major_version,
+//                    window_width, window_height, option_flags (number or list
+//                    of names: fullscreen keep_aspect show_cursor resizable
+//                    steam roaming_save borderless collected_objects splash),
+//                    display_name, feature_flags_low, feature_flags_high,
+//                    steam_app_id, room_order, game_speed}
+//                    Texts may be null (offset 0).
+//   options         {layout "old"|"new", fullscreen, new_audio, show_cursor,
+//                    change_display_mode, alt_enter_fullscreen,
+//                    freeze_while_inactive, abort_on_error, collision_tree,
+//                    bounding_box_mode, window_colour, colour_depth,
+//                    resolution, frequency, marker, layout_version,
+//                    kept_flags, kept_words {"<byte offset>": value},
+//                    kept_string, constants [{name, value}]}
+//   strings         texts placed first in the string table, at these indices
+//   has_code        true: write CODE, VARI and FUNC even without code entries
+//   variable_counts {globals, instances, locals}
+//   variables       [{name, scope, slot}]
+//   functions       [name]
+//   code            [{name, words [32-bit words] | file (raw byte code),
+//                     locals, arguments, argument_flags, parent, start,
+//                     variable_refs [{variable, at}], function_refs
+//                     [{function, at}]}]; `at` is the byte offset of the
+//                     referencing instruction; names refer to the lists above
+//   code_locals     [{code, locals [names]}]
+//   scripts         [null | {name, code} | {name, text}]
+//   global_scripts, end_scripts   [code index]
+//   texture_pages   [{png file | raw file (a PNG turned into a "RAW " page),
+//                     format "rgba8"|"b5g6r5", flags, extra}]; neither: no image
+//   texture_items   [{source [x,y,w,h], target [x,y,w,h], bounding [w,h], page}]
+//   texture_groups  [{name, pages, sprites, skeleton_sprites, fonts, tilesets}]
+//   embedded_images [{name, item}]
+//   languages       {names [text], entries [{name, second, texts [text]}]}
+//   debug_info      {code_count, lines [{code, entries [[offset, position]]}],
+//                    sources [{code, text}], instances [text|null]}; written
+//                    beside the data file with the extension ".trdebug"
+//                    (without debug_info, a side file of that name left
+//                    from an earlier build is removed)
+// File names are relative to the manifest's folder.
+#include "datafile/DataFile.h"
+#include "datafile/DebugInfo.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace datafile {
+
+bool Manifest_Load(const std::filesystem::path& path, CDataFileBuilder& builder,
+                   std::optional<CDebugInfoBuilder>& debugInfo, std::string& error);
+bool Manifest_LoadText(const std::string& text, const std::filesystem::path& baseDir, CDataFileBuilder& builder,
+                       std::optional<CDebugInfoBuilder>& debugInfo, std::string& error);
+// The side file's path: the data file's path with everything from the last "."
+// of its file name replaced by ".trdebug" (appended when there is none).
+std::filesystem::path Manifest_DebugInfoPath(const std::filesystem::path& dataFile);
+
+} // namespace datafile
+
+// lxpack's whole run: "lxpack manifest.json out.win". Returns the exit code:
+// 0 on success, 1 for a manifest or build error, 2 for a usage error.
+int Lxpack_Run(int argc, char** argv, std::FILE* out, std::FILE* err);
