@@ -1,14 +1,66 @@
-// Buffer and digest speed: MD5 against OpenSSL.
+// Buffer and digest speed: byte-at-a-time typed writes of a grow buffer
+// against a bare vector, and MD5 against OpenSSL.
 #include <benchmark/benchmark.h>
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
+#include "library/Buffer_Standard.h"
 #include "library/Digest_Md5.h"
 
 namespace {
+
+constexpr int32_t kWriteBytes = 16 << 20;
+
+// 16 MiB written one byte at a time through the typed write of a grow buffer
+// that starts at one byte and doubles.
+void BM_BufferWriteU8_Ours(benchmark::State& state)
+{
+    for (auto _ : state) {
+        IBuffer* b = new Buffer_Standard(1, eBuffer_Grow, 1);
+        benchmark::DoNotOptimize(b);  // a real virtual call per byte
+        RValue v;
+        for (int32_t i = 0; i < kWriteBytes; ++i) {
+            RValue_InitReal(&v, (double)(i & 255));
+            b->Write(eBuffer_U8, &v);
+        }
+        benchmark::DoNotOptimize(b->m_pData);
+        delete b;
+    }
+    state.SetBytesProcessed((int64_t)state.iterations() * kWriteBytes);
+}
+BENCHMARK(BM_BufferWriteU8_Ours)->Unit(benchmark::kMillisecond);
+
+// The same semantic work without our buffer: convert the double to a byte,
+// bounds-check, store through one indirect call into a vector that doubles.
+struct ByteSink {
+    std::vector<uint8_t> bytes = std::vector<uint8_t>(1);
+    size_t position = 0;
+};
+
+__attribute__((noinline)) int StoreByte(ByteSink* sink, double d)
+{
+    const uint8_t byte = (uint8_t)(int32_t)d;
+    if (sink->position >= sink->bytes.size()) sink->bytes.resize(std::max<size_t>(1, sink->bytes.size() * 2));
+    sink->bytes[sink->position++] = byte;
+    return 0;
+}
+
+void BM_BufferWriteU8_Anchor(benchmark::State& state)
+{
+    for (auto _ : state) {
+        ByteSink sink;
+        int (*store)(ByteSink*, double) = StoreByte;
+        benchmark::DoNotOptimize(store);  // an indirect call per byte
+        for (int32_t i = 0; i < kWriteBytes; ++i) store(&sink, (double)(i & 255));
+        benchmark::DoNotOptimize(sink.bytes.data());
+    }
+    state.SetBytesProcessed((int64_t)state.iterations() * kWriteBytes);
+}
+BENCHMARK(BM_BufferWriteU8_Anchor)->Unit(benchmark::kMillisecond);
 
 constexpr size_t kMd5Bytes = 64u << 20;
 
