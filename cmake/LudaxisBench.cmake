@@ -11,3 +11,8 @@ foreach(src ${LX_BENCH_SOURCES})
   endif()
   set_property(GLOBAL APPEND PROPERTY LX_BENCH_TARGETS ${base})
 endforeach()
+
+if(TARGET bench_buffers)
+  find_package(OpenSSL REQUIRED)
+  target_link_libraries(bench_buffers PRIVATE OpenSSL::Crypto)
+endif()
