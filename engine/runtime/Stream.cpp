@@ -367,6 +367,8 @@ CStream* ZDecompressStream(CStream* source)
         return nullptr;
     }
     g_DebugConsole->Output("Done ZDecompressStream\n");
+    // The size marks the end of the data, not the slack of the last growth.
+    out->m_size = out->m_position;
     out->m_position = 0;
     return out;
 }
