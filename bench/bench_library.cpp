@@ -42,7 +42,12 @@ struct IniFixture {
         std::string text;
         for (int s = 0; s < 500; ++s) {
             text += "[" + word() + "]\r\n";
-            for (int k = 0; k < 40; ++k) text += word() + " = \"" + word() + "\"\r\n";
+            for (int k = 0; k < 40; ++k) {
+                // Names aligned in a column, as hand-kept files often are.
+                std::string name = word();
+                name.resize(26, ' ');
+                text += name + "= \"" + word() + "\"\r\n";
+            }
             if (s % 50 == 0) text += "; a comment line\r\n\r\n";
         }
         file = root + "/game/bench.ini";
@@ -68,7 +73,9 @@ void BM_IniParse_Ours(benchmark::State& state)
         IniFile ini("bench.ini", true);
         benchmark::DoNotOptimize(ini.GetSections());
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(Fixture().file)));
+    int64_t bytes = int64_t(std::filesystem::file_size(Fixture().file));
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
+    state.SetLabel(std::to_string(bytes) + " bytes");
 }
 BENCHMARK(BM_IniParse_Ours)->Unit(benchmark::kMillisecond);
 

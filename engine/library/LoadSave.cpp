@@ -23,6 +23,10 @@ std::string FolderText(const char* folder)
     return f;
 }
 
+// The working folder as set by the loader; until then the game folder, which
+// is what the loader sets it to on this platform.
+std::string WorkingFolder() { return s_workingFolder.empty() ? OS_GameFolder() : s_workingFolder; }
+
 std::string CwdFolder()
 {
     std::string c = OS_CurrentDirectory();
@@ -42,8 +46,8 @@ bool IsAbsolute(const char* name)
 // folder's own path would be repeated below the target.
 bool WorkingFolderCloser(const std::string& full)
 {
-    return !s_workingFolder.empty() && OS_PathInside(full, s_workingFolder) &&
-           s_workingFolder.size() > CwdFolder().size();
+    std::string working = WorkingFolder();
+    return !working.empty() && OS_PathInside(full, working) && working.size() > CwdFolder().size();
 }
 
 void PutResult(char* out, size_t size, const std::string& r)
@@ -136,7 +140,7 @@ std::string LoadSave_BundleName(const char* name)
         if (Whitelist_Allows(OpenWhitelist, full.c_str())) result = full;
     } else if (OS_PathInside(full, CwdFolder(), &rest) && !(IsAbsolute(name) && WorkingFolderCloser(full))) {
         result = OS_PathInside(full, game) ? full : game + rest;
-    } else if (!s_workingFolder.empty() && OS_PathInside(full, s_workingFolder, &rest)) {
+    } else if (OS_PathInside(full, WorkingFolder(), &rest)) {
         result = game + rest;
     } else if (Whitelist_Allows(OpenWhitelist, full.c_str())) {
         result = full;
@@ -171,7 +175,7 @@ std::string LoadSave_SaveName(const char* name)
     } else if (OS_PathInside(full, CwdFolder(), &rest) && !(absolute && WorkingFolderCloser(full))) {
         result = save + rest;
         step = 1;
-    } else if (!s_workingFolder.empty() && OS_PathInside(full, s_workingFolder, &rest)) {
+    } else if (OS_PathInside(full, WorkingFolder(), &rest)) {
         result = save + rest;
         step = 2;
     } else if (OS_PathInside(full, save)) {

@@ -35,7 +35,8 @@ void Whitelist_FreeAll();
 
 // The working folder (the game file's folder as the loader names it, value of
 // working_directory) and the save folder of the game that started this one in
-// the same process; null or empty unsets.
+// the same process; null or empty unsets (an unset working folder is the
+// game folder).
 void LoadSave_SetWorkingFolder(const char* folder);
 const char* LoadSave_GetWorkingFolder();
 void LoadSave_SetLaunchingSaveFolder(const char* folder);

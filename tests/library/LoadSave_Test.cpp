@@ -80,6 +80,11 @@ TEST_F(LoadSaveTest, ResolverTable)
         EXPECT_EQ(Bundle(name), Expand(t, c.bundle));
         EXPECT_EQ(Save(name), Expand(t, c.save));
     }
+    // Before the loader names the working folder it is the game folder.
+    LoadSave_SetWorkingFolder(nullptr);
+    FileTestTree::Cd(t.home);
+    EXPECT_EQ(Save(t.game + "opts.ini"), t.save + "opts.ini");
+    EXPECT_EQ(Bundle(t.game + "opts.ini"), t.game + "opts.ini");
     EXPECT_EQ(LoadSave_BundleName(nullptr), "");
     EXPECT_EQ(LoadSave_SaveName(nullptr), "");
 }
