@@ -19,7 +19,7 @@ bool HaveDisplay()
 bool CanShowBox()
 {
     if (!HaveDisplay()) return false;
-    // The off-screen and dummy video drivers have no way to show a box.
+    // The off-screen and dummy video drivers mean there is no screen.
     const char* driver = getenv("SDL_VIDEODRIVER");
     if (driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0)) return false;
     return true;
@@ -70,7 +70,8 @@ bool RunFileDialog(bool save, const char* title, const char* filter, const char*
                    const char* initialName, std::string& chosen)
 {
     chosen.clear();
-    if (s_headless || !HaveDisplay()) return false;
+    // A run on the off-screen or dummy video driver has no screen to ask on.
+    if (s_headless || !CanShowBox()) return false;
     std::string zenity = Process_FindProgram("zenity");
     if (zenity.empty()) return false;
     std::vector<std::string> argv = {zenity, "--file-selection"};

@@ -1,8 +1,9 @@
 #pragma once
 // Message boxes and file dialogs. Message boxes are SDL's; the open and save
 // dialogs are zenity's, started without a shell when it is installed. In a
-// headless run, or without a display, nothing is shown: a message box counts
-// as acknowledged and a file dialog as cancelled, so nothing ever blocks.
+// headless run, without a display, or on SDL's off-screen or dummy video
+// driver, nothing is shown: a message box counts as acknowledged and a file
+// dialog as cancelled, so nothing ever blocks.
 #include <string>
 
 void Platform_SetHeadless(bool headless);

@@ -14,8 +14,8 @@ namespace {
 // contents and exits with the code in the code file.
 struct FakeZenity {
     FileTestTree t;
-    std::string bin, args, answer, code, oldPath, oldDisplay;
-    bool hadDisplay = false;
+    std::string bin, args, answer, code, oldPath, oldDisplay, oldDriver;
+    bool hadDisplay = false, hadDriver = false;
     FakeZenity()
     {
         bin = t.root + "/bin";
@@ -32,6 +32,10 @@ struct FakeZenity {
         hadDisplay = d != nullptr;
         oldDisplay = d ? d : "";
         setenv("DISPLAY", ":77", 1);
+        const char* v = getenv("SDL_VIDEODRIVER");
+        hadDriver = v != nullptr;
+        oldDriver = v ? v : "";
+        unsetenv("SDL_VIDEODRIVER");
         Platform_SetHeadless(false);
     }
     ~FakeZenity()
@@ -40,6 +44,8 @@ struct FakeZenity {
         setenv("PATH", oldPath.c_str(), 1);
         if (hadDisplay) setenv("DISPLAY", oldDisplay.c_str(), 1);
         else unsetenv("DISPLAY");
+        if (hadDriver) setenv("SDL_VIDEODRIVER", oldDriver.c_str(), 1);
+        else unsetenv("SDL_VIDEODRIVER");
     }
 };
 
@@ -73,6 +79,9 @@ TEST(OSDialogsTest, HeadlessOrNoDisplayNeverAsks)
     EXPECT_EQ(Platform_AskButtons("t", "q", buttons, 2, 0), -1);
     EXPECT_EQ(OS_PickGameFile(), nullptr);
     Platform_SetHeadless(false);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    EXPECT_FALSE(Platform_OpenFileDialog("Open", nullptr, nullptr, nullptr, chosen));
+    unsetenv("SDL_VIDEODRIVER");
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     EXPECT_FALSE(Platform_SaveFileDialog("Save", nullptr, nullptr, nullptr, chosen));

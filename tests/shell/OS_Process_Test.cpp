@@ -74,6 +74,28 @@ TEST(OSProcessTest, ExecuteProgramPassesArgumentsWithoutShell)
     EXPECT_EQ(WaitForFile(out), t.home + "\n");
 }
 
+// The child only ends once the pump has run: waiting must keep pumping.
+std::string g_flag;
+int g_pumps = 0;
+void CreateFlagPump()
+{
+    if (g_pumps++ == 0) FileTestTree::Put(g_flag, "go");
+}
+
+TEST(OSProcessTest, WaitKeepsPumping)
+{
+    FileTestTree t;
+    g_flag = t.root + "/flag";
+    g_pumps = 0;
+    std::string prog = t.root + "/waiter.sh";
+    FileTestTree::Put(prog, "#!/bin/sh\nwhile [ ! -f '" + g_flag + "' ]; do sleep 0.01; done\nexit 7\n");
+    chmod(prog.c_str(), 0755);
+    pid_t pid;
+    ASSERT_TRUE(Process_Spawn({prog}, nullptr, &pid));
+    EXPECT_EQ(Process_Wait(pid, CreateFlagPump), 7);
+    EXPECT_GE(g_pumps, 1);
+}
+
 TEST(OSProcessTest, ShellExecuteOpensWithXdgOpen)
 {
     FileTestTree t;
