@@ -1,0 +1,149 @@
+#include "platform/Platform_Dialogs.h"
+
+#include <SDL.h>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/Platform_Process.h"
+
+namespace {
+bool s_headless = false;
+
+bool HaveDisplay()
+{
+    const char* x = getenv("DISPLAY");
+    const char* w = getenv("WAYLAND_DISPLAY");
+    return (x && x[0]) || (w && w[0]);
+}
+
+bool CanShowBox()
+{
+    if (!HaveDisplay()) return false;
+    // The off-screen and dummy video drivers mean there is no screen.
+    const char* driver = getenv("SDL_VIDEODRIVER");
+    if (driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0)) return false;
+    return true;
+}
+
+// "Images|*.png;*.jpg|All|*.*" -> zenity's "Images | *.png *.jpg", "All | *".
+std::vector<std::string> ZenityFilters(const char* filter)
+{
+    std::vector<std::string> out;
+    if (!filter || !filter[0]) return out;
+    std::vector<std::string> parts;
+    std::string cur;
+    for (const char* p = filter; *p; ++p) {
+        if (*p == '|') {
+            parts.push_back(cur);
+            cur.clear();
+        } else {
+            cur += *p;
+        }
+    }
+    parts.push_back(cur);
+    for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+        std::string patterns;
+        std::string pat;
+        auto flush = [&] {
+            if (pat.empty()) return;
+            if (pat == "*.*") pat = "*";
+            if (!patterns.empty()) patterns += ' ';
+            patterns += pat;
+            pat.clear();
+        };
+        for (char c : parts[i + 1]) {
+            if (c == ';' || c == ' ') flush();
+            else pat += c;
+        }
+        flush();
+        if (patterns.empty()) continue;
+        std::string name = parts[i].empty() ? patterns : parts[i];
+        // "|" separates name and patterns in zenity's form.
+        for (char& c : name)
+            if (c == '|') c = ' ';
+        out.push_back("--file-filter=" + name + " | " + patterns);
+    }
+    return out;
+}
+
+bool RunFileDialog(bool save, const char* title, const char* filter, const char* initialFolder,
+                   const char* initialName, std::string& chosen)
+{
+    chosen.clear();
+    // A run on the off-screen or dummy video driver has no screen to ask on.
+    if (s_headless || !CanShowBox()) return false;
+    std::string zenity = Process_FindProgram("zenity");
+    if (zenity.empty()) return false;
+    std::vector<std::string> argv = {zenity, "--file-selection"};
+    if (save) {
+        argv.push_back("--save");
+        argv.push_back("--confirm-overwrite");
+    }
+    if (title && title[0]) argv.push_back(std::string("--title=") + title);
+    std::string start;
+    if (initialFolder && initialFolder[0]) {
+        start = initialFolder;
+        if (start.back() != '/') start += '/';
+    }
+    if (initialName && initialName[0]) start += initialName;
+    if (!start.empty()) argv.push_back("--filename=" + start);
+    for (std::string& f : ZenityFilters(filter)) argv.push_back(f);
+    std::string out;
+    int code = -1;
+    if (!Process_RunCapture(argv, out, &code) || code != 0) return false;
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    if (out.empty() || out[0] != '/') return false;
+    chosen = out;
+    return true;
+}
+
+Uint32 SdlFlags(int kind)
+{
+    switch (kind) {
+    case PLATFORM_MSG_WARNING: return SDL_MESSAGEBOX_WARNING;
+    case PLATFORM_MSG_ERROR: return SDL_MESSAGEBOX_ERROR;
+    default: return SDL_MESSAGEBOX_INFORMATION;
+    }
+}
+}  // namespace
+
+void Platform_SetHeadless(bool headless) { s_headless = headless; }
+bool Platform_IsHeadless() { return s_headless; }
+
+bool Platform_ShowMessage(const char* title, const char* text, int kind)
+{
+    if (s_headless || !CanShowBox()) return false;
+    return SDL_ShowSimpleMessageBox(SdlFlags(kind), title ? title : "", text ? text : "", nullptr) == 0;
+}
+
+int Platform_AskButtons(const char* title, const char* text, const char* const* buttons, int count, int defaultButton)
+{
+    if (s_headless || !CanShowBox() || !buttons || count <= 0) return -1;
+    std::vector<SDL_MessageBoxButtonData> data(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        data[size_t(i)].flags = i == defaultButton ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0;
+        data[size_t(i)].buttonid = i;
+        data[size_t(i)].text = buttons[i] ? buttons[i] : "";
+    }
+    SDL_MessageBoxData box = {};
+    box.flags = SDL_MESSAGEBOX_INFORMATION;
+    box.title = title ? title : "";
+    box.message = text ? text : "";
+    box.numbuttons = count;
+    box.buttons = data.data();
+    int pressed = -1;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0) return -1;
+    return pressed >= 0 && pressed < count ? pressed : -1;
+}
+
+bool Platform_OpenFileDialog(const char* title, const char* filter, const char* initialFolder,
+                             const char* initialName, std::string& chosen)
+{
+    return RunFileDialog(false, title, filter, initialFolder, initialName, chosen);
+}
+
+bool Platform_SaveFileDialog(const char* title, const char* filter, const char* initialFolder,
+                             const char* initialName, std::string& chosen)
+{
+    return RunFileDialog(true, title, filter, initialFolder, initialName, chosen);
+}

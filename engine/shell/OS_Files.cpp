@@ -1,0 +1,388 @@
+#include "shell/OS_Files.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <dirent.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "runtime/MemoryManager.h"
+#include "shell/Runner_Paths.h"
+
+namespace {
+
+char* NewText(const char* s, size_t n)
+{
+    char* t = static_cast<char*>(LX_ALLOC_NOCLEAR(n + 1));
+    if (!t) return nullptr;
+    if (n) memcpy(t, s, n);
+    t[n] = 0;
+    return t;
+}
+
+// One character of UTF-8 text (one to three bytes); anything else is taken as
+// a single byte standing for itself.
+uint32_t DecodeChar(const unsigned char* s, size_t len, size_t& i)
+{
+    unsigned c = s[i];
+    if (c >= 0xC0 && c < 0xE0 && i + 1 < len && (s[i + 1] & 0xC0) == 0x80) {
+        uint32_t v = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F);
+        i += 2;
+        return v;
+    }
+    if (c >= 0xE0 && c < 0xF0 && i + 2 < len && (s[i + 1] & 0xC0) == 0x80 && (s[i + 2] & 0xC0) == 0x80) {
+        uint32_t v = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
+        i += 3;
+        return v;
+    }
+    ++i;
+    // Stray bytes are kept apart from real characters.
+    return c < 0x80 ? c : 0x110000 + c;
+}
+
+// Lower case of the letters a file name is likely to hold: ASCII, Latin-1,
+// Latin Extended-A, Greek and Cyrillic.
+uint32_t FoldChar(uint32_t c)
+{
+    if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
+    if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return c | 1;
+    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c & 1) ? c + 1 : c;
+    if (c == 0x178) return 0xFF;
+    if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 32;
+    if (c >= 0x410 && c <= 0x42F) return c + 32;
+    if (c >= 0x400 && c <= 0x40F) return c + 80;
+    return c;
+}
+
+std::string WithSlash(std::string s)
+{
+    if (!s.empty() && s.back() != '/') s += '/';
+    return s;
+}
+
+bool LstatOk(const std::string& p)
+{
+    struct stat st;
+    return lstat(p.c_str(), &st) == 0;
+}
+
+// The entry of folder whose name equals want without regard to case; the
+// smallest such name when several do, so the choice does not depend on the
+// order of the listing.
+bool FindFolded(const std::string& folder, const std::string& want, std::string& found)
+{
+    DIR* d = opendir(folder.empty() ? "/" : folder.c_str());
+    if (!d) return false;
+    bool any = false;
+    while (struct dirent* e = readdir(d)) {
+        size_t n = strlen(e->d_name);
+        if (Path_IsDotEntry(e->d_name)) continue;
+        if (OS_Utf8CaseEqual(e->d_name, n, want.data(), want.size())) {
+            if (!any || found.compare(e->d_name) > 0) found.assign(e->d_name, n);
+            any = true;
+        }
+    }
+    closedir(d);
+    return any;
+}
+
+std::string RealPath(const std::string& p)
+{
+    char* r = realpath(p.c_str(), nullptr);
+    if (!r) return std::string();
+    std::string s(r);
+    free(r);  // allocated by the C library
+    return s;
+}
+
+int MakeWritable(const char* path, const struct stat* sb, int type, struct FTW*)
+{
+    // Folders without write or search permission would stop the removal of
+    // their entries; the owner's bits are enough.
+    if (type == FTW_D && (sb->st_mode & 0700) != 0700) chmod(path, (sb->st_mode & 07777) | 0700);
+    return 0;
+}
+
+int RemoveEntry(const char* path, const struct stat*, int type, struct FTW*)
+{
+    int r = (type == FTW_DP || type == FTW_D || type == FTW_DNR) ? rmdir(path) : unlink(path);
+    return r == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+std::string OS_NativePath(const char* name)
+{
+    std::string out;
+    if (!name) return out;
+    const char* p = name;
+    if (((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z')) && p[1] == ':') p += 2;
+    out.reserve(strlen(p));
+    for (; *p; ++p) {
+        char c = *p == '\\' ? '/' : *p;
+        if (c == '/' && !out.empty() && out.back() == '/') continue;
+        out += c;
+    }
+    return out;
+}
+
+std::string OS_CurrentDirectory()
+{
+    std::vector<char> buf(1024);
+    for (;;) {
+        if (getcwd(buf.data(), buf.size())) return std::string(buf.data());
+        if (errno != ERANGE) return std::string("/");
+        buf.resize(buf.size() * 2);
+    }
+}
+
+std::string OS_FullPath(const char* name)
+{
+    std::string n = OS_NativePath(name);
+    if (n.empty()) return n;
+    std::string in = n[0] == '/' ? n : WithSlash(OS_CurrentDirectory()) + n;
+    bool trailing = in.size() > 1 && in.back() == '/';
+    std::vector<std::pair<size_t, size_t>> parts;
+    size_t i = 0;
+    while (i < in.size()) {
+        while (i < in.size() && in[i] == '/') ++i;
+        size_t start = i;
+        while (i < in.size() && in[i] != '/') ++i;
+        size_t len = i - start;
+        if (len == 0 || (len == 1 && in[start] == '.')) continue;
+        if (len == 2 && in[start] == '.' && in[start + 1] == '.') {
+            if (!parts.empty()) parts.pop_back();
+            continue;
+        }
+        parts.emplace_back(start, len);
+    }
+    std::string out;
+    out.reserve(in.size());
+    for (auto& [s, l] : parts) {
+        out += '/';
+        out.append(in, s, l);
+    }
+    if (out.empty()) return "/";
+    if (trailing) out += '/';
+    return out;
+}
+
+std::string OS_GameFolder()
+{
+    if (!Runner_GetGamePath()[0]) return std::string();
+    const char* dir = Runner_GetGameDirectory();
+    return WithSlash(OS_FullPath(dir[0] ? dir : "."));
+}
+
+std::string OS_SaveFolder()
+{
+    const char* save = GetSavePrePend();
+    if (!save[0]) return std::string();
+    return WithSlash(OS_FullPath(save));
+}
+
+bool OS_PathInside(const std::string& path, const std::string& folder, std::string* rest)
+{
+    if (folder.empty()) return false;
+    size_t n = folder.size();
+    if (folder.back() == '/') {
+        if (n == 1) {  // the root folder holds every full path
+            if (path.empty() || path[0] != '/') return false;
+            if (rest) *rest = path.substr(1);
+            return true;
+        }
+        --n;
+    }
+    if (path.size() < n || path.compare(0, n, folder, 0, n) != 0) return false;
+    if (path.size() == n) {
+        if (rest) rest->clear();
+        return true;
+    }
+    if (path[n] != '/') return false;
+    if (rest) *rest = path.substr(n + 1);
+    return true;
+}
+
+bool OS_Utf8CaseEqual(const char* a, size_t alen, const char* b, size_t blen)
+{
+    const unsigned char* ua = reinterpret_cast<const unsigned char*>(a);
+    const unsigned char* ub = reinterpret_cast<const unsigned char*>(b);
+    size_t i = 0, j = 0;
+    while (i < alen && j < blen) {
+        if (FoldChar(DecodeChar(ua, alen, i)) != FoldChar(DecodeChar(ub, blen, j))) return false;
+    }
+    return i == alen && j == blen;
+}
+
+void OS_MatchCase(std::string& path)
+{
+    if (path.empty() || path[0] != '/' || LstatOk(path)) return;
+    std::string rest, root;
+    std::string game = OS_GameFolder(), save = OS_SaveFolder();
+    std::string restGame, restSave;
+    bool inGame = OS_PathInside(path, game, &restGame);
+    bool inSave = OS_PathInside(path, save, &restSave);
+    if (inGame && (!inSave || game.size() >= save.size())) {
+        root = game;
+        rest = restGame;
+    } else if (inSave) {
+        root = save;
+        rest = restSave;
+    } else {
+        return;
+    }
+    std::string cur = root;  // ends in "/"
+    size_t i = 0;
+    while (i < rest.size()) {
+        size_t end = rest.find('/', i);
+        if (end == std::string::npos) end = rest.size();
+        std::string comp = rest.substr(i, end - i);
+        std::string found;
+        if (!comp.empty() && !LstatOk(cur + comp) && FindFolded(cur, comp, found)) comp = found;
+        else if (!comp.empty() && !LstatOk(cur + comp)) {
+            // Nothing matches: the rest stays as written.
+            cur += rest.substr(i);
+            path = cur;
+            return;
+        }
+        cur += comp;
+        if (end < rest.size()) cur += '/';
+        i = end + 1;
+    }
+    path = cur;
+}
+
+std::string OS_FileName(const char* name)
+{
+    std::string p = OS_FullPath(name);
+    OS_MatchCase(p);
+    return p;
+}
+
+bool File_Exists(const char* path)
+{
+    if (!path || !path[0]) return false;
+    struct stat st;
+    if (stat(OS_FileName(path).c_str(), &st) != 0) return false;
+    return !S_ISDIR(st.st_mode) && !S_ISCHR(st.st_mode) && !S_ISBLK(st.st_mode);
+}
+
+bool Directory_Exists(const char* path)
+{
+    if (!path || !path[0]) return false;
+    struct stat st;
+    return stat(OS_FileName(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool OS_CreateDirectory(const char* path)
+{
+    if (!path || !path[0]) return false;
+    return mkdir(OS_FileName(path).c_str(), 0777) == 0;
+}
+
+bool Directory_Create(const char* path)
+{
+    if (!path || !path[0]) return false;
+    std::string p = OS_FileName(path);
+    if (p.size() >= 2 && p.back() == '/') p.pop_back();
+    struct stat st;
+    if (stat(p.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    size_t slash = p.find_last_of('/');
+    if (slash != std::string::npos && slash > 0) {
+        std::string parent = p.substr(0, slash);
+        if (parent != p && !Directory_Create(parent.c_str())) return false;
+    }
+    if (mkdir(p.c_str(), 0777) == 0) return true;
+    return errno == EEXIST && stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Directory_DeleteTree(const char* path)
+{
+    if (!path || !path[0]) return false;
+    std::string p = OS_FileName(path);
+    struct stat st;
+    if (lstat(p.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    // Only strictly inside one of the two roots, compared on the real paths so
+    // that a linked folder cannot lead outside them.
+    std::string real = RealPath(p);
+    if (real.empty()) return false;
+    bool inside = false;
+    for (const std::string& root : {OS_GameFolder(), OS_SaveFolder()}) {
+        if (root.empty()) continue;
+        std::string realRoot = RealPath(root);
+        std::string rest;
+        if (!realRoot.empty() && OS_PathInside(real, realRoot, &rest) && !rest.empty()) inside = true;
+    }
+    if (!inside) return false;
+    nftw(real.c_str(), MakeWritable, 16, FTW_PHYS);
+    return nftw(real.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS) == 0;
+}
+
+bool Directory_Destroy(const char* path)
+{
+    if (!path) return false;
+    return Directory_DeleteTree(path);
+}
+
+bool Directory_Remove(const char* path) { return Directory_Destroy(path); }
+
+bool Path_IsDotEntry(const char* name)
+{
+    return name && name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+}
+
+char* Path_StripTrailingBackslash(char* text)
+{
+    if (!text) return text;
+    size_t n = strlen(text);
+    if (n >= 2 && (text[n - 1] == '\\' || text[n - 1] == '/')) text[n - 1] = 0;
+    return text;
+}
+
+static const char* LastSeparator(const char* path)
+{
+    const char* a = strrchr(path, '\\');
+    const char* b = strrchr(path, '/');
+    return a > b ? a : b;
+}
+
+char* Path_GetDirectory(const char* path)
+{
+    if (!path) return NewText("", 0);
+    const char* sep = LastSeparator(path);
+    if (!sep || sep == path) return NewText("", 0);
+    return NewText(path, size_t(sep - path));
+}
+
+char* Path_GetFileName(const char* path)
+{
+    if (!path) return NewText("", 0);
+    const char* sep = LastSeparator(path);
+    const char* s = sep ? sep + 1 : path;
+    return NewText(s, strlen(s));
+}
+
+char* Path_GetExtension(const char* path)
+{
+    if (!path) return NewText("", 0);
+    const char* dot = strrchr(path, '.');
+    if (!dot) return NewText("", 0);
+    return NewText(dot, strlen(dot));
+}
+
+char* Path_GetDrive(const char* path)
+{
+    if (path && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) && path[1] == ':')
+        return NewText(path, 2);
+    return NewText("", 0);
+}
+
+char* File_GetCurrentDirectory()
+{
+    std::string cwd = OS_CurrentDirectory();
+    return NewText(cwd.data(), cwd.size());
+}
