@@ -9,6 +9,7 @@
 
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"
+#include "shell/OS_Dialogs.h"
 #include "shell/Runner_CommandLine.h"
 #include "shell/Runner_Paths.h"
 #include "shell/Runner_State.h"
@@ -59,7 +60,9 @@ uint8_t* ReadWholeFile(const char* path, size_t* size, std::string* why)
 // game starts again.
 void NoGame(const char* path, const std::string& why)
 {
-    g_MainConsole->Output("Unable to find game!!: %s\n", path);
+    std::string text = std::string("Unable to find game!!: ") + path;
+    ShowMessageBox(text.c_str());
+    g_MainConsole->Output("%s\n", text.c_str());
     fprintf(stderr, "ludaxis: no game data file%s%s%s%s\n", *path ? " at " : " found", path,
             why.empty() ? "" : ": ", why.c_str());
     if (g_SubGame) {
@@ -77,9 +80,13 @@ bool RunnerLoadGame()
 {
     g_QuietConsole->Output("RunnerLoadGame: %s\n", Runner_GetGamePath());
     std::string path = Runner_GetGamePath();
+    if (path.empty() && !g_CommandLine.headless) {
+        if (char* picked = OS_PickGameFile()) {
+            path = picked;
+            MemoryManager::Free(picked);
+        }
+    }
     if (path.empty()) {
-        // The open-file dialog is asked for a game in a run with a screen;
-        // until it exists there is nothing to pick.
         NoGame("", std::string());
         return false;
     }

@@ -8,6 +8,7 @@
 
 #include "runtime/Console.h"
 #include "runtime/Error_Report.h"
+#include "platform/Platform_Dialogs.h"
 #include "runtime/MemoryManager.h"
 #include "shell/IO_Main.h"
 #include "shell/Mainloop.h"
@@ -60,6 +61,7 @@ void ApplyCommandLine()
     Console_SetOutputFile(*CommandLine_OutputFile() ? CommandLine_OutputFile() : nullptr);
     Console_SetDebugOutputFile(*CommandLine_DebugOutputFile() ? CommandLine_DebugOutputFile() : nullptr);
     Error_SetHeadless(g_CommandLine.headless);
+    Platform_SetHeadless(g_CommandLine.headless);
 //    MemoryManager::SetHeadless(g_CommandLine.headless);  // MERGE-PENDING
     if (g_CommandLine.noErrors) Error_SetDialogsEnabled(false);
 }

@@ -42,7 +42,7 @@
 #include "shell/Gesture.h"
 #include "shell/IO_Main.h"
 #include "shell/Loader_Game.h"
-//#include "shell/OS_Support.h"  // MERGE-PENDING
+#include "shell/OS_Process.h"
 #include "shell/Platform_Unsupported.h"
 #include "shell/Profiler.h"
 #include "shell/Runner_CommandLine.h"
@@ -91,7 +91,7 @@ bool Runner_InitSubsystems()
     Timing_Init();
     Crc32_InitTable();
     Runner_InitPlatformUI();
-    // MERGE-PENDING OS_InitTempDirectory();
+    OS_InitTempDirectory();
     Draw_SetCirclePrecision(24);
     InitConstants();
     View_ResetMappings();
