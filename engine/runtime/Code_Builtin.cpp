@@ -24,7 +24,7 @@ inline RValue* Call(CInstance* self, CInstance* other, RValue* result, int argc,
 }
 }  // namespace
 
-RValue* VM_CallBuiltin(CInstance* self, CInstance* other, RValue* result, int argc, int32_t index, RValue** args)
+RValue* VM_CallBuiltinGeneral(CInstance* self, CInstance* other, RValue* result, int argc, int32_t index, RValue** args)
 {
     if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(g_BuiltinFunctionCount) ||
         !g_BuiltinFunctions[index].routine || argc < 0) [[unlikely]] {
