@@ -11,7 +11,10 @@
 
 namespace {
 ScriptErrorHandler s_handler = nullptr;
-}
+ScriptErrorExit s_exit = nullptr;
+}  // namespace
+
+void ScriptError_SetExitHandler(ScriptErrorExit handler) { s_exit = handler; }
 
 void ScriptError_SetHandler(ScriptErrorHandler handler) { s_handler = handler; }
 
@@ -35,6 +38,10 @@ void Script_Error(const char* fmt, ...)
     // again; any other game ends the process.
     if (g_SubGame && *CommandLine_ExitGame()) {
         Game_End(0, nullptr);
+        return;
+    }
+    if (s_exit) {
+        s_exit(1);
         return;
     }
     exit(1);

@@ -12,3 +12,10 @@ void Script_Error(const char* fmt, ...) LX_PRINTF(1, 2);
 // null restores the normal road).
 typedef void (*ScriptErrorHandler)(const char* text);
 void ScriptError_SetHandler(ScriptErrorHandler handler);
+
+// The process exit that ends the road after the report (exit code 1). Test
+// programs install a routine that records the code instead of ending the
+// process; null restores the real exit. The routine may return: Script_Error
+// then returns to its caller.
+typedef void (*ScriptErrorExit)(int exitCode);
+void ScriptError_SetExitHandler(ScriptErrorExit handler);

@@ -1,7 +1,5 @@
 #include "runtime/Script_Frame.h"
 
-// LX_PENDING: compiled functions push and pop these records once the
-// compiled-code glue exists; until then the list stays empty.
 ScriptFrame* g_ScriptFrameHead = nullptr;
 
 void ScriptFrame_Walk(ScriptFrameVisitor visit, void* context)

@@ -1,0 +1,49 @@
+#pragma once
+// Reading and writing variables by id: built-in variables (ids below 10000)
+// through their getter and setter, slots of instances and of the global
+// object (100000 + slot), the scope chain of interpreted code, and the binary
+// form of the globals in saved games.
+#include <cstdint>
+
+struct RValue;
+class CInstance;
+class TRObjectBase;
+class IBuffer;
+
+constexpr int32_t kVariableSlotBase = 100000;
+constexpr int32_t kVariableBuiltinLimit = 10000;
+
+// The script object holding the global variables (made when the game data
+// file is read); its slot n is global variable n.
+extern TRObjectBase* g_pGlobal;
+// The number of global variables the game data file declares.
+extern int32_t g_VariableGlobalCount;
+
+// Reads variable `id` of the instance (element `arrayIndex`, or the whole
+// value for ARRAY_INDEX_NONE) into `result`; true when read.
+bool Variable_GetValue(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result);
+// Stores; false only when a built-in variable refuses the write.
+bool Variable_SetValue(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value);
+// The same on any script object's slots (ids of 100000 and above).
+bool Variable_GetObjectSlot(TRObjectBase* object, int32_t id, int32_t arrayIndex, RValue* result);
+void Variable_SetObjectSlot(TRObjectBase* object, int32_t id, int32_t arrayIndex, const RValue* value);
+
+// A global read; an unset global named like a function reads as a method
+// object of that function.
+bool Variable_GetGlobal(int32_t id, int32_t arrayIndex, RValue* result);
+// A global write; a slot set for the first time gets the flags 7.
+void Variable_SetGlobal(int32_t id, int32_t arrayIndex, const RValue* value);
+
+// Scope-chain access of interpreted code, from the global-scope object along
+// the scope links.
+bool Variable_GetScoped(int32_t id, int32_t arrayIndex, RValue* result);
+void Variable_SetScoped(int32_t id, int32_t arrayIndex, const RValue* value);
+bool Variable_DeleteScoped(int32_t id, int32_t arrayIndex);
+
+// Saved games: the global count, each global slot in the binary value form,
+// then the global-scope flags (count, then each as a 32-bit integer).
+bool Variable_SaveGlobals(IBuffer* buffer);
+// Loads what Variable_SaveGlobals wrote. A count other than the game's raises
+// "Save game format has changed" and the load goes on with the game's count.
+// False when the data is damaged (a value or a count runs past the buffer).
+bool Variable_LoadGlobals(IBuffer* buffer);
