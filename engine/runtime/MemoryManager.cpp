@@ -197,21 +197,24 @@ inline CBucketBase* FindBucketLocked(const void* p)
     // The lower bound over the 2 x n words (first word not below the address)
     // lands on a block's last byte exactly when the address lies inside that
     // block; equivalently, the address lies in the last block whose first byte
-    // is below it when that block's last byte is not. So the search halves over
-    // the first bytes alone (one step fewer), branch-free since the addresses
-    // freed are unpredictable; the answer stays within [base, base + n].
+    // is below it when that block's last byte is not. So the search runs over
+    // the first bytes: halving, branch-free since the addresses freed are
+    // unpredictable (the answer stays within [base, base + n]), down to a window
+    // of at most 8 entries, whose first bytes below the address are counted with
+    // independent loads rather than a chain of dependent ones.
     struct Range {
         uintptr_t first, last;
     };
     const auto* table = reinterpret_cast<const Range*>(s_ranges);
     const Range* base = table;
     size_t n = count;
-    while (n > 0) {
+    while (n > 8) {
         const size_t half = n / 2;
         base += (n - half) & (size_t(0) - size_t(base[half].first < a));
         n = half;
     }
-    const size_t below = size_t(base - table);  // blocks whose first byte lies below
+    size_t below = size_t(base - table);  // becomes: blocks whose first byte lies below
+    for (size_t i = 0; i < n; ++i) below += size_t(base[i].first < a);
     if (below == 0 || a > table[below - 1].last) return nullptr;
     return s_rangeOwners[below - 1];
 }
