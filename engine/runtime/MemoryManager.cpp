@@ -318,14 +318,16 @@ void* MemoryManager::Alloc(size_t size, const char*, int, bool clear)
     // Fast path: a pooled size whose pool has a free cell. Everything else
     // (size 0 included) takes the general road.
     if (size - 1 < kLargestPooled) {
+        // The pool and cell size need no lock; working them out first keeps
+        // them out of the locked stretch.
+        const unsigned index = SizeClass(size);
+        CBucketBase* const bucket = s_pools[index];
+        const size_t usable = s_cellSizes[index];
         Mutex* m = TheLock();
         m->Lock();
         if (__builtin_expect(s_poolsServe, 1)) {
-            const unsigned index = SizeClass(size);
-            CBucketBase* bucket = s_pools[index];
             if (__builtin_expect(bucket->m_freeList != nullptr, 1)) {
                 void* cell = bucket->PopCell();
-                const size_t usable = s_cellSizes[index];
                 LX_POOL_UNPOISON(cell, usable);
                 m->Unlock();
                 // The whole cell, so a later in-place growth reads zero too.
