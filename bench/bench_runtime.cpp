@@ -2,11 +2,98 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <mutex>
 #include <vector>
 
 #include <zlib.h>
 
 #include "runtime/Crc32.h"
+#include "runtime/MemoryManager.h"
+
+namespace {
+
+// ---------------------------------------------------------------- PoolAlloc
+// Allocation and free of 16..512-byte blocks with 64 blocks live: each step
+// frees one live block and allocates a new one in its place. Sizes and slots
+// follow one fixed pseudo-random sequence, the same for both cases.
+
+constexpr size_t kLive = 64;
+constexpr size_t kSteps = 4096;  // length of the sequence (a power of two)
+
+struct PoolAllocPattern {
+    std::vector<uint32_t> sizes;
+    std::vector<uint32_t> slots;
+    PoolAllocPattern()
+    {
+        uint32_t x = 0x2545F491u;
+        auto next = [&x] {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            return x;
+        };
+        for (size_t i = 0; i < kSteps; ++i) {
+            sizes.push_back(16 + next() % (512 - 16 + 1));
+            slots.push_back(next() % kLive);
+        }
+    }
+};
+
+const PoolAllocPattern& Pattern()
+{
+    static const PoolAllocPattern pattern;
+    return pattern;
+}
+
+void BM_PoolAlloc_Ours(benchmark::State& state)
+{
+    const PoolAllocPattern& pat = Pattern();
+    void* live[kLive];
+    for (size_t i = 0; i < kLive; ++i) live[i] = MemoryManager::Alloc(pat.sizes[i], __FILE__, __LINE__, false);
+    size_t step = 0;
+    for (auto _ : state) {
+        const uint32_t slot = pat.slots[step];
+        const uint32_t size = pat.sizes[step];
+        step = (step + 1) & (kSteps - 1);
+        MemoryManager::Free(live[slot]);
+        auto* p = static_cast<unsigned char*>(MemoryManager::Alloc(size, __FILE__, __LINE__, false));
+        p[0] = static_cast<unsigned char>(size);
+        live[slot] = p;
+        benchmark::DoNotOptimize(p);
+    }
+    for (void* p : live) MemoryManager::Free(p);
+    state.SetItemsProcessed(int64_t(state.iterations()) * 2);
+}
+BENCHMARK(BM_PoolAlloc_Ours);
+
+void BM_PoolAlloc_Anchor(benchmark::State& state)
+{
+    const PoolAllocPattern& pat = Pattern();
+    std::recursive_mutex lock;
+    void* live[kLive];
+    for (size_t i = 0; i < kLive; ++i) live[i] = malloc(pat.sizes[i]);
+    size_t step = 0;
+    for (auto _ : state) {
+        const uint32_t slot = pat.slots[step];
+        const uint32_t size = pat.sizes[step];
+        step = (step + 1) & (kSteps - 1);
+        lock.lock();
+        free(live[slot]);
+        lock.unlock();
+        lock.lock();
+        auto* p = static_cast<unsigned char*>(malloc(size));
+        lock.unlock();
+        p[0] = static_cast<unsigned char>(size);
+        live[slot] = p;
+        benchmark::DoNotOptimize(p);
+    }
+    for (void* p : live) free(p);
+    state.SetItemsProcessed(int64_t(state.iterations()) * 2);
+}
+BENCHMARK(BM_PoolAlloc_Anchor);
+
+}  // namespace
 
 // ------------------------------------------------------------------ Crc32
 // CRC-32 over 64 MiB of pseudo-random bytes: ours (no final inversion)

@@ -12,11 +12,3 @@ void Mutex::Init(const char* /*name*/)
 {
     if (!m_cs) m_cs = new std::recursive_mutex();
 }
-
-bool Mutex::Lock()
-{
-    m_cs->lock();
-    return true;
-}
-
-void Mutex::Unlock() { m_cs->unlock(); }

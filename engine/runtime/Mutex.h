@@ -12,8 +12,13 @@ public:
 
     // Makes the lock in place; global locks are made this way on first use.
     void Init(const char* name);
-    bool Lock();
-    void Unlock();
+    // Inline: the allocator takes this lock on every request.
+    bool Lock()
+    {
+        m_cs->lock();
+        return true;
+    }
+    void Unlock() { m_cs->unlock(); }
 
 private:
     std::recursive_mutex* m_cs = nullptr;

@@ -62,7 +62,7 @@ void ApplyCommandLine()
     Console_SetDebugOutputFile(*CommandLine_DebugOutputFile() ? CommandLine_DebugOutputFile() : nullptr);
     Error_SetHeadless(g_CommandLine.headless);
     Platform_SetHeadless(g_CommandLine.headless);
-//    MemoryManager::SetHeadless(g_CommandLine.headless);  // MERGE-PENDING
+    MemoryManager::SetHeadless(g_CommandLine.headless);
     if (g_CommandLine.noErrors) Error_SetDialogsEnabled(false);
 }
 }  // namespace
