@@ -1,150 +1,617 @@
 #include "shell/Loader_Game.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
 
+#include "audio/Audio_Load.h"
+#include "audio/Audio_Main.h"
+#include "draw/Background_Load.h"
+#include "draw/Background_Main.h"
+#include "draw/Camera_Default.h"
+#include "draw/Font_Load.h"
+#include "draw/Sprite_Load.h"
+#include "draw/Sprite_Main.h"
+#include "ext/Extension_Load.h"
+#include "js/JS_Library_Load.h"
+#include "library/IniFile.h"
+#include "library/LoadSave.h"
+#include "physics/Particle_Load.h"
+#include "render/Texture_Load.h"
+#include "runtime/Code_Descriptor.h"
+#include "runtime/Code_Unit.h"
 #include "runtime/Console.h"
+#include "runtime/Constants.h"
+#include "runtime/Function_Registry.h"
 #include "runtime/MemoryManager.h"
+#include "runtime/Script_Main.h"
+#include "runtime/Variable_Main.h"
+#include "runtime/Variable_Names.h"
+#include "shell/DebugInfo_Main.h"
+#include "shell/Game_Header.h"
+#include "shell/Language_Main.h"
+#include "shell/Loader_Code.h"
+#include "shell/Loader_Wad.h"
 #include "shell/OS_Dialogs.h"
+#include "shell/Options_Chunk.h"
 #include "shell/Runner_CommandLine.h"
+#include "shell/Runner_Functions.h"
 #include "shell/Runner_Paths.h"
 #include "shell/Runner_State.h"
-#include "shell/Runner_Functions.h"
-#include "world/Game_Control.h"
+#include "shell/VirtualKey_Ini.h"
+#include "world/Camera_Manager.h"
+#include "world/Object_Load.h"
+#include "world/Path_Load.h"
+#include "world/Room_Load.h"
+#include "world/Timeline_Load.h"
+#include "world/Timeline_Main.h"
+#include "world/Variable_Builtin.h"
+
+// A program without compiled game code (the bare player, tools, most test
+// programs) hands over an empty descriptor; the game program supplies its own.
+__attribute__((weak)) void FillCompiledCodeDescriptor(CompiledCodeDescriptor* descriptor)
+{
+    memset(descriptor, 0, sizeof *descriptor);
+}
 
 namespace {
-uint8_t* s_image = nullptr;
-size_t s_imageSize = 0;
+IniFile* s_optionsIni = nullptr;
+int32_t s_stringCount = 0;
+const uint8_t* s_stringOffsets = nullptr;
+const uint8_t* s_endScripts = nullptr;
+int32_t s_endScriptCount = 0;
 
-// Reads a whole regular file through the memory manager. On failure returns
-// null and leaves a reason in why.
-uint8_t* ReadWholeFile(const char* path, size_t* size, std::string* why)
+// The version-2 game speed reader and the header's texts.
+const char* HeaderText(const WadChunk& c, uint32_t at)
 {
-    struct stat st;
-    if (stat(path, &st) != 0) {
-        *why = strerror(errno);
-        return nullptr;
+    const char* text = nullptr;
+    Wad_Text(c, at, Wad_Read32(c.content + at), &text);
+    return text;
+}
+
+// The bytes the header must hold for its format version.
+uint64_t HeaderBytesNeeded(const WadChunk& c, uint8_t v, uint32_t* roomCount)
+{
+    uint64_t need = 48;
+    if (v > 7) need = 72;
+    if (v > 9) need = 104;
+    if (v >= 12) need = 120;
+    if (v > 12) need = 124;
+    const uint32_t r = Header_RoomOrderOffset(v);
+    if (need < r + 4ull) need = r + 4ull;
+    *roomCount = 0;
+    if (c.length >= r + 4ull) *roomCount = Wad_Read32(c.content + r);
+    return need;
+}
+
+// Checks the header chunk's size for its fields and room order.
+bool CheckHeader(const WadChunk& c)
+{
+    if (c.length < 2) return Loader_Fail(c.tag, c.offset, "the header holds %u bytes", c.length);
+    uint32_t n;
+    const uint64_t need = HeaderBytesNeeded(c, c.content[1], &n);
+    if (c.length < need)
+        return Loader_Fail(c.tag, c.offset, "the header holds %u bytes, its format needs %llu", c.length,
+                           (unsigned long long)need);
+    const uint32_t r = Header_RoomOrderOffset(c.content[1]);
+    if (!Chunk_Table(c, r + 4ull, n, 4)) return false;
+    return true;
+}
+
+void ReadWindowAndFlags(const WadChunk& c)
+{
+    if (g_GameHeader.formatVersion <= 7) return;
+    g_GameHeader.windowWidth = (int32_t)Wad_Read32(c.content + 60);
+    g_GameHeader.windowHeight = (int32_t)Wad_Read32(c.content + 64);
+    uint32_t flags = Wad_Read32(c.content + 68);
+    if (g_CommandLine.inAWindow) flags &= ~kHeaderFlagFullscreen;
+    g_GameHeader.optionFlags = flags;
+}
+
+bool PreScanHeader(const WadChunk& c)
+{
+    g_QuietConsole->Output("Get Header Information\n");
+    if (!CheckHeader(c)) return false;
+    GameHeader& h = g_GameHeader;
+    const uint8_t v = c.content[1];
+    h.location = c.content;
+    h.formatVersion = v;
+    h.disableDebugger = c.content[0];
+    const char* text;
+    if ((text = HeaderText(c, 4))) h.overlayName = text;
+    if ((text = HeaderText(c, 8))) h.configName = text;
+    if ((text = HeaderText(c, 40))) h.gameName = text;
+    if (Loader_Failed()) return false;
+    h.gameId = (int32_t)Wad_Read32(c.content + 20);
+    h.majorVersion = (int32_t)Wad_Read32(c.content + 44);
+    if (v > 9) {
+        h.displayName = "";
+        if ((text = HeaderText(c, 100))) h.displayName = text;
+        if (Loader_Failed()) return false;
     }
-    if (S_ISDIR(st.st_mode)) {
-        *why = "it is a folder";
-        return nullptr;
+    if (v >= 12) {
+        const int64_t low = (int32_t)Wad_Read32(c.content + 112);
+        const uint64_t high = Wad_Read32(c.content + 116);
+        h.featureFlags = low | (int64_t)(high << 32);
+    } else {
+        h.featureFlags = -1;
     }
-    FILE* f = fopen(path, "rb");
-    if (!f) {
-        *why = strerror(errno);
-        return nullptr;
+    if (v > 12) h.steamAppId = (int32_t)Wad_Read32(c.content + 120);
+    ReadWindowAndFlags(c);
+    Runner_SetGameName(h.gameName);
+    Runner_SetSaveRoaming((h.optionFlags & kHeaderFlagRoamingSave) != 0);
+    g_GameFormatMark = 800;
+    g_NewCodeLayout = v > 14;
+    g_VariableByteCodeVersion = v;
+    g_QuietConsole->Output("InitLXSFunctions\n");
+    g_IsVersion2 = h.majorVersion >= 2;
+    InitLXSFunctions();
+    return true;
+}
+
+bool IsHeaderTag(const char* tag)
+{
+    return strcmp(tag, "GEN8") == 0 || strcmp(tag, "GEN7") == 0 || strcmp(tag, "GENL") == 0;
+}
+
+// A list of code indices: a count and the entries after it.
+bool KeepList(const WadChunk& c, const uint8_t** entries, int32_t* count)
+{
+    uint32_t n;
+    if (!Chunk_Word(c, 0, &n) || !Chunk_Table(c, 4, n, 4)) return false;
+    *entries = c.content + 4;
+    *count = (int32_t)n;
+    return true;
+}
+
+// The variable tables and the global object from the compiled code's descriptor.
+void PrepareVariablesFromDescriptor()
+{
+    CompiledCodeDescriptor* d = g_CompiledCode;
+    int32_t globals = g_VariableGlobalCount;
+    int32_t instances = g_InstanceNames.size;
+    if (d && d->globalVariableCount >= 1) globals = (int32_t)d->globalVariableCount;
+    if (d && d->instanceVariableCount >= 1) instances = (int32_t)d->instanceVariableCount;
+    if (globals < 0) globals = 0;
+    if (instances < 0) instances = 0;
+    Variable_InitTables(globals, instances);
+    g_VariableGlobalCount = globals;
+    if (d && d->variableRefs) {
+        CompiledNameRef* refs = d->variableRefs;
+        for (int32_t i = 0; i < instances && refs[i].name; ++i) Variable_DefineName(refs[i].name, -1, i);
+        for (int32_t i = 0; i < globals && refs[i].name; ++i) Variable_DefineName(refs[i].name, -5, i);
+        for (CompiledNameRef* r = refs; r->name; ++r)
+            if (r->id == -1) r->id = Variable_FindBuiltin(r->name);
     }
-    if (st.st_size <= 0 || (uint64_t)st.st_size > 0xFFFFFFDFull) {
-        fclose(f);
-        *why = st.st_size <= 0 ? "it is empty" : "it is too large";
-        return nullptr;
-    }
-    size_t n = (size_t)st.st_size;
-    uint8_t* data = static_cast<uint8_t*>(MemoryManager::Alloc(n, __FILE__, __LINE__, false));
-    if (!data || fread(data, 1, n, f) != n) {
-        fclose(f);
-        MemoryManager::Free(data);
-        *why = "it could not be read";
-        return nullptr;
-    }
-    fclose(f);
-    *size = n;
-    return data;
+    // LX_PENDING: the global object (globals > instances ? globals : instances
+    // slots, oldest generation, no scope link; a collector root with the "GC
+    // Thread" under the collected object model) is made once script objects exist.
+}
+
+// Every name of the compiled code bound to its id.
+void BindDescriptorNames()
+{
+    CompiledCodeDescriptor* d = g_CompiledCode;
+    if (!d) return;
+    if (d->variableRefs)
+        for (CompiledNameRef* r = d->variableRefs; r->name; ++r) r->id = Variable_FindOrAdd(r->name);
+    if (d->functionRefs)
+        for (CompiledNameRef* r = d->functionRefs; r->name; ++r) {
+            int32_t id = -1;
+            Function_Find(r->name, &id);
+            r->id = id;
+        }
+}
+
+// The game file's folder, with its separator ("" when the path has none).
+std::string FolderOf(const std::string& path)
+{
+    size_t cut = path.find_last_of('/');
+    if (cut == std::string::npos) cut = path.find_last_of('\\');
+    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
 }
 
 // No game: the process ends with code 1, or a sub-game ends and the first
 // game starts again.
-void NoGame(const char* path, const std::string& why)
+void NoGame(const std::string& path)
 {
-    std::string text = std::string("Unable to find game!!: ") + path;
+    std::string text = "Unable to find game!!: " + path;
     ShowMessageBox(text.c_str());
     g_MainConsole->Output("%s\n", text.c_str());
-    fprintf(stderr, "ludaxis: no game data file%s%s%s%s\n", *path ? " at " : " found", path,
-            why.empty() ? "" : ": ", why.c_str());
-    if (g_SubGame) {
-        Game_End(0, nullptr);
-        return;
+    std::string why;
+    struct stat st;
+    if (!path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) why = ": it is a folder";
+    fprintf(stderr, "ludaxis: no game data file%s%s%s\n", path.empty() ? " found" : " at ", path.c_str(),
+            why.c_str());
+    Loader_Exit(1);
+}
+
+bool ReadOptionsIni(const std::string& gamePath)
+{
+    const std::string folder = FolderOf(gamePath);
+    if (folder.empty()) return false;
+    const std::string ini = folder + "options.ini";
+    g_QuietConsole->Output("Checking if INIFile exists at %s\n", ini.c_str());
+    struct stat st;
+    if (stat(ini.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    g_QuietConsole->Output("INIFile %s Exists, loading....\n", ini.c_str());
+    IniFile* file = new IniFile(ini.c_str(), true);
+    if (g_SubGame && s_optionsIni) {
+        delete file;  // the first game's options stay in use
+    } else {
+        delete s_optionsIni;
+        s_optionsIni = file;
     }
-    exit(1);
+    IO_LoadVirtualKeys(s_optionsIni);
+    OptionsIni_ReadKeys(s_optionsIni);
+    return true;
+}
+
+void ReadDebugInfo(const std::string& gamePath)
+{
+    const size_t dot = gamePath.find_last_of('.');
+    const size_t slash = gamePath.find_last_of("/\\");
+    std::string path = (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+                           ? gamePath.substr(0, dot) + ".trdebug"
+                           : gamePath + ".trdebug";
+    if (!LoadSave_BundleFileExists(path.c_str())) return;
+    size_t size = 0;
+    uint8_t* image = LoadSave_ReadBundleFile(path.c_str(), &size);
+    if (image) DebugInfo_Load(image, size);
 }
 }  // namespace
 
-// LX_PENDING: the data-file loader completes this (compiled-code descriptor,
-// bundle/save resolution, options.ini, the debug-information file); what is
-// here finds the file, reads it whole and stops the process when it cannot.
+// ---------------------------------------------------------------- RunnerLoadGame
+
 bool RunnerLoadGame()
 {
     g_QuietConsole->Output("RunnerLoadGame: %s\n", Runner_GetGamePath());
-    std::string path = Runner_GetGamePath();
-    if (path.empty() && !g_CommandLine.headless) {
-        if (char* picked = OS_PickGameFile()) {
-            path = picked;
-            MemoryManager::Free(picked);
+    if (g_CompiledCode) LX_FREE(g_CompiledCode);
+    g_CompiledCode = static_cast<CompiledCodeDescriptor*>(LX_ALLOC(sizeof(CompiledCodeDescriptor)));
+    FillCompiledCodeDescriptor(g_CompiledCode);
+
+    std::string path;
+    bool fromSave = false;
+    const bool embedded = g_CompiledCode->gameData != nullptr;
+    if (embedded) {
+        path = GetExecutablePath();
+    } else {
+        std::string given = Runner_GetGamePath();
+        if (given.empty() && !g_CommandLine.headless) {
+            if (char* picked = OS_PickGameFile()) {
+                given = picked;
+                LX_FREE(picked);
+            }
         }
+        if (given.empty()) {
+            NoGame("");
+            return false;
+        }
+        char resolved[4096];
+        if (LoadSave_BundleFileExists(given.c_str())) {
+            LoadSave_BundlePath(resolved, sizeof resolved, given.c_str());
+        } else {
+            LoadSave_SavePath(resolved, sizeof resolved, given.c_str());
+            fromSave = true;
+        }
+        path = resolved[0] ? resolved : given;
+        g_QuietConsole->Output("RunnerLoadGame() - %s\n", path.c_str());
     }
-    if (path.empty()) {
-        NoGame("", std::string());
-        return false;
-    }
-    g_QuietConsole->Output("RunnerLoadGame() - %s\n", path.c_str());
+    Runner_SetGamePath(path.c_str());
+    if (!*LoadSave_GetWorkingFolder()) LoadSave_SetWorkingFolder(FolderOf(path).c_str());
+
     g_QuietConsole->Output("TRG Game launching. Game file: %s\n", path.c_str());
+    ReadOptionsIni(path);
+    ReadDebugInfo(path);
+
     g_QuietConsole->Output("Reading File %s\n", path.c_str());
-    std::string why;
+    uint8_t* data = nullptr;
     size_t size = 0;
     MemoryManager::PushTag("WAD file");
-    uint8_t* data = ReadWholeFile(path.c_str(), &size, &why);
+    if (embedded) {
+        // The loader patches the image in place: it works on its own copy.
+        size = g_CompiledCode->gameDataSize > 0 ? (size_t)g_CompiledCode->gameDataSize : 0;
+        data = static_cast<uint8_t*>(LX_ALLOC_NOCLEAR(size ? size : 1));
+        if (size) memcpy(data, g_CompiledCode->gameData, size);
+    } else {
+        data = fromSave ? LoadSave_ReadSaveFile(path.c_str(), &size) : LoadSave_ReadBundleFile(path.c_str(), &size);
+    }
     MemoryManager::PopTag();
     if (!data) {
         g_MainConsole->Output("FAILED to load File %s\n", path.c_str());
-        NoGame(path.c_str(), why);
+        NoGame(Runner_GetGamePath());
         return false;
     }
     g_QuietConsole->Output("Loaded File %s(%d)\n", path.c_str(), (int)size);
-    s_image = data;
-    s_imageSize = size;
+    Game_SetImage(data, size);
     if (!*Runner_GetFirstGamePath()) Runner_SetFirstGamePath(path.c_str());
     return false;
 }
 
-// LX_PENDING: the chunk pre-scan belongs to the data-file loader; until it is
-// built the built-ins are registered here so the start sequence keeps its order.
-void Wad_PreScan(const uint8_t* image, size_t size)
+// ---------------------------------------------------------------- pre-scan
+
+void Wad_PreScan(uint8_t* image, size_t size)
 {
-    (void)image;
-    (void)size;
-    g_QuietConsole->Output("InitLXSFunctions\n");
-    InitLXSFunctions();
+    if (!image) return;
+    g_WadBase = image;
+    g_WadSize = size;
+    Loader_ClearFailure();
+    WadChunk* chunks = nullptr;
+    int32_t count = 0;
+    bool ok = Wad_ListChunks(image, size, &chunks, &count);
+    const WadChunk* header = nullptr;
+    for (int32_t i = 0; ok && i < count && !header; ++i)
+        if (IsHeaderTag(chunks[i].tag)) header = &chunks[i];
+    if (ok && !header) ok = Loader_Fail("FORM", 8, "the file has no header chunk");
+    if (ok) ok = PreScanHeader(*header);
+    for (int32_t i = 0; ok && i < count; ++i) {
+        const WadChunk& c = chunks[i];
+        if (strcmp(c.tag, "CODE") == 0) {
+            g_QuietConsole->Output("Code_Load()\n");
+            ok = Code_ScanEntries(c);
+        } else if (strcmp(c.tag, "STRG") == 0) {
+            g_QuietConsole->Output("ID_STRG\n");
+            uint32_t n;
+            ok = Chunk_Word(c, 0, &n) && Chunk_Table(c, 4, n, 4);
+            if (ok) {
+                s_stringCount = (int32_t)n;
+                s_stringOffsets = c.content + 4;
+            }
+        }
+    }
+    // Variables after the code, whose range their references must lie in.
+    for (int32_t i = 0; ok && i < count; ++i) {
+        if (strcmp(chunks[i].tag, "VARI") != 0) continue;
+        g_QuietConsole->Output("VARI_Load()\n");
+        LoaderCode_ResetReferenceBudget();
+        Vari_Read(chunks[i]);
+        ok = !Loader_Failed();
+    }
+    LX_FREE(chunks);
+    if (!ok) Loader_Abort();
 }
 
-// LX_PENDING: the chunk walk belongs to the data-file loader.
+// ---------------------------------------------------------------- the walk
+
+bool Wad_ReadHeader(const WadChunk& c)
+{
+    if (!CheckHeader(c)) return false;
+    GameHeader& h = g_GameHeader;
+    const uint8_t v = c.content[1];
+    h.location = c.content;
+    h.formatVersion = v;
+    h.gameId = (int32_t)Wad_Read32(c.content + 20);
+    memcpy(h.afterGameId, c.content + 24, 16);
+    h.firstInstanceId = (int32_t)Wad_Read32(c.content + 12);
+    h.firstTileId = (int32_t)Wad_Read32(c.content + 16);
+    Instance_SetNextId(h.firstInstanceId);
+    Tile_SetNextId(h.firstTileId);
+    ReadWindowAndFlags(c);
+    const uint32_t r = Header_RoomOrderOffset(v);
+    const uint32_t n = Wad_Read32(c.content + r);
+    h.roomOrderCount = (int32_t)n;
+    h.roomOrder = reinterpret_cast<const int32_t*>(c.content + r + 4);
+    Room_ReadOrder(c.content + r + 4, (int32_t)n);
+    if (Header_CollectedObjects()) JS_InitLibrary();
+    h.hasGameSpeed = false;
+    if (v > 13 && g_IsVersion2) {
+        const uint64_t at = r + 44ull + 4ull * n;
+        uint32_t bits;
+        if (!Chunk_Word(c, at, &bits)) return false;
+        memcpy(&h.gameSpeed, &bits, 4);
+        h.hasGameSpeed = true;
+        // LX_PENDING: the frame-rate timer (CFrameRateTimer::SetFrameRate)
+        // comes with the frame loop; it reads g_GameHeader.gameSpeed.
+    }
+    return true;
+}
+
+bool Wad_ProcessChunks(uint8_t* image, size_t size)
+{
+    g_QuietConsole->Output("initialise everything!\n");
+    Sound_FreeAll();
+    Sprite_FreeAll();
+    Background_FreeAll();
+    Path_ClearList();
+    Script_FreeAll();
+    Font_Init();
+    TimeLine_FreeAll();
+    // LX_PENDING: Object_FreeAll joins here once object types exist.
+    Room_FreeAll();
+    Options_SetDefaults();
+    if (g_IsVersion2) {
+        CameraManager_Clear();
+        Camera_CreateDefault();
+    }
+    PrepareVariablesFromDescriptor();
+    if (!image) return false;
+
+    g_WadBase = image;
+    g_WadSize = size;
+    Loader_ClearFailure();
+    WadChunk* chunks = nullptr;
+    int32_t count = 0;
+    if (!Wad_ListChunks(image, size, &chunks, &count)) {
+        Loader_Abort();
+        return false;
+    }
+    bool result = true;
+    for (int32_t i = 0; i < count && !Loader_Failed(); ++i) {
+        const WadChunk& c = chunks[i];
+        g_QuietConsole->Output("Process Chunk: %s   %d\n", c.tag, (int)c.length);
+        if (c.length == 0) continue;
+        MemoryManager::PushTag(c.tag);
+        const char* t = c.tag;
+        auto is = [t](const char* tag) { return strcmp(t, tag) == 0; };
+        if (is("GEN8")) {
+            Wad_ReadHeader(c);
+        } else if (is("GEN7") || is("GENL")) {
+            g_GameFormatMark = 700;
+            Wad_ReadHeader(c);
+        } else if (is("OPTN")) {
+            Options_Read(c.content, c.length);
+        } else if (is("LANG")) {
+            Language_Read(c);
+        } else if (is("EXTN")) {
+            Extension_Load(c.content, c.length);
+        } else if (is("SOND")) {
+            if (Options_NewAudio()) Audio_Load(c.content, c.length);
+            else Sound_Init(c.content, c.length);
+        } else if (is("AGRP")) {
+            if (Options_NewAudio()) AudioGroup_Load(c.content, c.length);
+        } else if (is("AUDO")) {
+            if (Options_NewAudio()) Audio_WAVs(c.content, c.length);
+            else Wave_Init(c.content, c.length);
+        } else if (is("SPRT")) {
+            Sprite_Load(c.content, c.length);
+        } else if (is("BGND")) {
+            Background_Load(c.content, c.length);
+        } else if (is("FONT")) {
+            Font_Load(c.content, c.length);
+        } else if (is("PATH")) {
+            Path_Load(c.content, c.length);
+        } else if (is("SCPT")) {
+            Script_Load(c);
+        } else if (is("TMLN")) {
+            TimeLine_Load(c.content, c.length);
+        } else if (is("OBJT")) {
+            Object_Load(c.content, c.length);
+        } else if (is("ROOM")) {
+            Room_Load(c.content, c.length);
+        } else if (is("SHDR")) {
+            Shader_Load(c.content, c.length);
+        } else if (is("EMBI")) {
+            EmbeddedImage_Load(c.content, c.length);
+            Particle_InitEmbeddedTextures();
+        } else if (is("TGIN")) {
+            TextureGroup_Load(c.content, c.length);
+        } else if (is("CODE")) {
+            Code_ReadEntries(c);
+        } else if (is("FUNC")) {
+            LoaderCode_ResetReferenceBudget();
+            Func_Read(c);
+        } else if (is("TXTR")) {
+            Txtr_Read(c);
+        } else if (is("GLOB")) {
+            const uint8_t* entries;
+            int32_t n;
+            if (KeepList(c, &entries, &n)) Script_SetGlobalList(entries, n);
+        } else if (is("TPAG")) {
+            Tpag_Keep(c);
+        } else if (is("LXEN")) {
+            KeepList(c, &s_endScripts, &s_endScriptCount);
+        } else if (is("STRG") || is("VARI") || is("DAFL") || is("HELP") || is("RASP") || is("PSPS") ||
+                   is("STAT")) {
+            // read by the pre-scan, or nothing to read
+        } else {
+            uint32_t word;
+            memcpy(&word, image + c.offset - 8, 4);
+            g_DebugConsole->Output("unknown Chunk %s:%d\n", c.tag, (int)word);
+            result = false;
+        }
+        MemoryManager::PopTag();
+    }
+    LX_FREE(chunks);
+    if (Loader_Failed()) {
+        Loader_Abort();
+        return false;
+    }
+    if (Header_CollectedObjects()) JS_PublishAssetNames();
+    BindDescriptorNames();
+    return result;
+}
+
 bool LoadGameData()
 {
     g_QuietConsole->Output("LoadGameData()\n");
-    return false;
+    return Wad_ProcessChunks(Game_Image(), Game_ImageSize());
 }
 
-// LX_PENDING: the graphics device comes with the rendering back end.
+// LX_PENDING: the graphics device comes with the rendering back end; the
+// display-mode change, GR_D3D_Init and the texture set-up of backgrounds,
+// sprites and fonts join here.
 bool Runner_InitGraphics()
 {
     g_QuietConsole->Output("GR_D3D_Init()\n");
     return false;
 }
 
-// LX_PENDING: the preparation chain belongs to the data-file loader.
-bool Runner_PrepareChain() { return false; }
+bool Runner_PrepareChain()
+{
+    struct Step {
+        const char* line;
+        bool (*run)();
+        const char* failure;
+    };
+    static const Step kSteps[] = {
+        {"Extension_Prepare() \n", Extension_Prepare, "Failed to prepare extension packages."},
+        {"Code_Constant_Prepare() \n", Code_Constant_Prepare, "Failed to define the constants."},
+        {"Script_Prepare() \n", Script_Prepare, "Failed to compile the scripts."},
+        {"TimeLine_Prepare() \n", TimeLine_Prepare, "Failed to compile the actions in the time lines."},
+        {"Object_Prepare() \n", Object_Prepare, "Failed to compile the actions in the objects."},
+    };
+    for (const Step& s : kSteps) {
+        g_QuietConsole->Output("%s", s.line);
+        if (s.run() != true) {
+            ShowMessageBox(s.failure);
+            return false;
+        }
+    }
+    g_QuietConsole->Output("Room_Prepare() \n");
+    Room_Prepare();
+    g_QuietConsole->Output("Sound_Prepare() \n");
+    Audio_Prepare();
+    if (Sound_Prepare() != true) {
+        ShowMessageBox("Failed to prepare the sounds.");
+        return false;
+    }
+    AudioGroup_Prepare();
+    g_QuietConsole->Output("InitGraphics() \n");
+    g_QuietConsole->Output("Finished PrepareGame() \n");
+    return true;
+}
+
+// ---------------------------------------------------------------- state
+
+void Game_SetImage(uint8_t* image, size_t size)
+{
+    if (g_WadBase && g_WadBase != image) LX_FREE(g_WadBase);
+    g_WadBase = image;
+    g_WadSize = image ? size : 0;
+}
 
 void Game_FreeData()
 {
-    MemoryManager::Free(s_image);
-    s_image = nullptr;
-    s_imageSize = 0;
+    Path_ClearList();
+    DebugInfo_Free();
+    Language_FreeAll();
+    Script_SetGlobalList(nullptr, 0);
+    LoaderCode_Reset();
+    LX_FREE(g_WadBase);
+    g_WadBase = nullptr;
+    g_WadSize = 0;
+    LX_FREE(g_CompiledCode);
+    g_CompiledCode = nullptr;
+    s_stringCount = 0;
+    s_stringOffsets = nullptr;
+    s_endScripts = nullptr;
+    s_endScriptCount = 0;
+    delete s_optionsIni;
+    s_optionsIni = nullptr;
+    Header_Reset();
 }
 
-const uint8_t* Game_Image() { return s_image; }
-size_t Game_ImageSize() { return s_imageSize; }
-int Game_WindowWidth() { return 0; }
-int Game_WindowHeight() { return 0; }
+uint8_t* Game_Image() { return g_WadBase; }
+size_t Game_ImageSize() { return g_WadSize; }
+int Game_WindowWidth() { return g_GameHeader.windowWidth; }
+int Game_WindowHeight() { return g_GameHeader.windowHeight; }
+IniFile* Game_OptionsIni() { return s_optionsIni; }
+int32_t Game_StringCount() { return s_stringCount; }
+const uint8_t* Game_StringOffsets() { return s_stringOffsets; }
+int32_t Game_EndScriptCount() { return s_endScriptCount; }
+int32_t Game_EndScriptAt(int32_t i)
+{
+    return i >= 0 && i < s_endScriptCount ? (int32_t)Wad_Read32(s_endScripts + 4 * (size_t)i) : -1;
+}

@@ -1,21 +1,50 @@
 #pragma once
-// The game data file: finding it, reading it whole, and walking its chunks.
+// The game data file: finding it, reading it whole, pre-scanning the chunks
+// the start needs before the window exists, walking every chunk to its
+// reader, binding the compiled code's names and preparing the game.
+//
+// Layout decisions: offsets in the file stay 32-bit offsets added to the
+// image base (no pointer is ever written back into the image); a table entry
+// whose offset is 0 means none and is skipped; a file whose size does not
+// match its FORM length, a chunk running past the end, an offset outside the
+// file or a count larger than its chunk can hold stops the load with a
+// message naming the chunk and the offset, and the process exits with 1.
 #include <cstddef>
 #include <cstdint>
 
+struct WadChunk;
+class IniFile;
+
 // Finds and reads the game file; exits the process (or ends a sub-game) when
-// there is none. The result is not used.
+// there is none. The result is not used (always false).
 bool RunnerLoadGame();
 // Reads the header, string, code and variable chunks ahead and registers the
-// built-ins.
-void Wad_PreScan(const uint8_t* image, size_t size);
+// built-ins. A damaged file is refused (message, exit code 1).
+void Wad_PreScan(uint8_t* image, size_t size);
+// The header reader of the chunk walk.
+bool Wad_ReadHeader(const WadChunk& chunk);
+// "LoadGameData()" and the chunk walk of the loaded image.
 bool LoadGameData();
+bool Wad_ProcessChunks(uint8_t* image, size_t size);
 bool Runner_InitGraphics();
 bool Runner_PrepareChain();
+// Frees the image, the side file and the descriptor; forgets every pointer
+// into the file.
 void Game_FreeData();
 
-const uint8_t* Game_Image();
+uint8_t* Game_Image();
 size_t Game_ImageSize();
+// Hands an image to the loader as if RunnerLoadGame had read it (tests and
+// tools; the loader owns and frees it, allocated with the memory manager).
+void Game_SetImage(uint8_t* image, size_t size);
 // Header window size (0 before the header is read).
 int Game_WindowWidth();
 int Game_WindowHeight();
+// The options.ini object (null when there is none).
+IniFile* Game_OptionsIni();
+// The string chunk: count and the table of record offsets (unaligned words).
+int32_t Game_StringCount();
+const uint8_t* Game_StringOffsets();
+// The end-of-game code list ("LXEN"): count and entries.
+int32_t Game_EndScriptCount();
+int32_t Game_EndScriptAt(int32_t i);

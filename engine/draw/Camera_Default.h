@@ -1,0 +1,5 @@
+#pragma once
+// The default camera of version-2 games.
+#include <cstdint>
+
+void Camera_CreateDefault();

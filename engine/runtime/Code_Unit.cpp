@@ -1,0 +1,133 @@
+#include "runtime/Code_Unit.h"
+
+#include <cstring>
+
+#include "runtime/Code_Descriptor.h"
+#include "runtime/Error_Report.h"
+#include "runtime/MemoryManager.h"
+#include "runtime/Script_Error.h"
+#include "shell/Loader_Code.h"
+#include "shell/Runner_CommandLine.h"
+
+CCode* g_pFirstCode = nullptr;
+int32_t g_TotalCodeBlocks = 0;
+CompiledCodeDescriptor* g_CompiledCode = nullptr;
+
+namespace {
+CCode** s_table = nullptr;
+int32_t s_tableCount = 0;
+int32_t s_tableCapacity = 0;
+}  // namespace
+
+const CompiledFunctionEntry* Code_CompiledEntry(int32_t index)
+{
+    if (!g_CompiledCode || !g_CompiledCode->functions || index < 0 || index >= g_CompiledCode->functionCount)
+        return nullptr;
+    return &g_CompiledCode->functions[index];
+}
+
+void* CCode::operator new(size_t size) { return LX_ALLOC(size); }
+void CCode::operator delete(void* p) { LX_FREE(p); }
+
+CCode::CCode(int32_t index, bool flag)
+{
+    memset(m_valueArea, 0, sizeof m_valueArea);
+    m_kind = flag ? CODE_KIND_CREATED : CODE_KIND_CODE;
+    m_ready = 1;
+    m_index = index;
+    if (kCodeCompiledMode) {
+        m_compiled = Code_CompiledEntry(index);
+        if (m_compiled) m_name = m_compiled->name;
+    }
+    // Byte code waits for the interpreter: a unit of this engine never
+    // carries any, so its source stays the empty text.
+    m_source = "";
+    m_sourceCopy = m_source;
+    if (index >= 0) {
+        m_next = g_pFirstCode;
+        g_pFirstCode = this;
+        ++g_TotalCodeBlocks;
+    }
+}
+
+CCode::~CCode()
+{
+    if (m_kind == CODE_KIND_CONSTANT) RValue_Release(&m_value);
+    if (!m_notListed && m_index >= 0) {
+        for (CCode** p = &g_pFirstCode; *p; p = &(*p)->m_next) {
+            if (*p == this) {
+                *p = m_next;
+                --g_TotalCodeBlocks;
+                break;
+            }
+        }
+    }
+    // No VMBuffer is ever made in compiled mode; the line table is not the unit's.
+}
+
+int32_t Code_Add(int32_t codeIndex, bool flag)
+{
+    if (s_tableCount >= s_tableCapacity) {
+        int32_t capacity = (s_tableCapacity * 3 + 1) / 2;
+        if (s_tableCapacity == 0 && g_CodeChunk.count > 0) capacity = g_CodeChunk.count;
+        if (capacity <= s_tableCount) capacity = s_tableCount + 1;
+        s_table = static_cast<CCode**>(LX_REALLOC(s_table, sizeof(CCode*) * (size_t)capacity));
+        s_tableCapacity = capacity;
+    }
+    CCode* unit = nullptr;
+    if ((g_CodeChunk.present || kCodeCompiledMode) && codeIndex != -1) unit = new CCode(codeIndex, flag);
+    s_table[s_tableCount] = unit;
+    return s_tableCount++;
+}
+
+CCode* Code_GetByIndex(int32_t position)
+{
+    if (position < 0 || position >= s_tableCount) return nullptr;
+    return s_table[position];
+}
+
+int32_t Code_TableCount() { return s_tableCount; }
+
+void Code_FreeTable()
+{
+    for (int32_t i = 0; i < s_tableCount; ++i) delete s_table[i];
+    LX_FREE(s_table);
+    s_table = nullptr;
+    s_tableCount = s_tableCapacity = 0;
+}
+
+bool Code_Execute(CInstance* self, CInstance* other, CCode* code, RValue* result)
+{
+    if (!g_CommandLine.executeCode || !code) return true;
+    Error_SetOccurred(false);
+    switch (code->m_kind) {
+    case CODE_KIND_CODE:
+    case CODE_KIND_CREATED:
+        if (code->m_compiled && code->m_compiled->event) {
+            code->m_compiled->event(self, other);
+        } else if (code->m_code) {
+            // Byte code needs the interpreter, which this engine does not run.
+            Script_Error("Code %s is byte code, which this engine cannot run", code->m_name ? code->m_name : "?");
+        }
+        break;
+    case CODE_KIND_CONSTANT:
+        if (result) {
+            RValue_Release(result);
+            RValue_Copy(result, &code->m_value);
+        }
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool Code_ExecuteAndReport(CInstance* self, CInstance* other, CCode* code, RValue* result)
+{
+    return Code_Execute(self, other, code, result);
+}
+
+bool Code_ExecuteToValue(CInstance* self, CInstance* other, CCode* code, RValue* result)
+{
+    return Code_Execute(self, other, code, result);
+}

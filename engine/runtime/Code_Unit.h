@@ -1,0 +1,79 @@
+#pragma once
+// Code units: every piece of game code the game data file names (a script,
+// an object event, room or instance creation code) is held by a CCode. This
+// engine runs its game in compiled mode: a unit takes its name and its native
+// routine from the compiled function table by its code index, and has no
+// byte code. The table of code units gives each unit added by an owner its
+// position.
+#include <cstddef>
+#include <cstdint>
+
+#include "runtime/RValue.h"
+
+struct CompiledFunctionEntry;
+struct CompiledCodeDescriptor;
+class CInstance;
+class VMBuffer;
+
+// Fixed when the engine is built: the game's code is native.
+constexpr bool kCodeCompiledMode = true;
+
+enum CodeKind : int32_t {
+    CODE_KIND_CODE = 1,
+    CODE_KIND_CREATED = 2,   // made with the creation flag 1
+    CODE_KIND_CONSTANT = 3,  // yields the value it holds
+};
+
+class CCode {
+public:
+    CCode(int32_t index, bool flag);
+    virtual ~CCode();
+    CCode(const CCode&) = delete;
+    CCode& operator=(const CCode&) = delete;
+    static void* operator new(size_t size);
+    static void operator delete(void* p);
+
+    CCode* m_next = nullptr;        // global list, newest first
+    int32_t m_kind = 0;
+    uint8_t m_ready = 0;
+    const char* m_source = "";      // source text (side file); "" in compiled mode
+    union {
+        RValue m_value;             // the constant of kind 3 units
+        uint8_t m_valueArea[60];
+    };
+    VMBuffer* m_code = nullptr;     // byte code; null in compiled mode
+    VMBuffer* m_lines = nullptr;    // line table; null when absent
+    const char* m_sourceCopy = "";
+    const char* m_name = nullptr;
+    int32_t m_index = -1;
+    const CompiledFunctionEntry* m_compiled = nullptr;
+    uint8_t m_notListed = 0;
+    int32_t m_codeOffset = 0;
+    int32_t m_localsCount = 0;
+    int32_t m_argumentCount = 0;
+    int32_t m_argumentFlags = 0;
+};
+
+// The global code-unit list.
+extern CCode* g_pFirstCode;
+extern int32_t g_TotalCodeBlocks;
+
+// The compiled game code's descriptor, kept by the loader from
+// RunnerLoadGame until Game_FreeData (null when there is none).
+extern CompiledCodeDescriptor* g_CompiledCode;
+// Entry `index` of the compiled function table, or null outside it.
+const CompiledFunctionEntry* Code_CompiledEntry(int32_t index);
+
+// The code table: units added by their owners (object events, room code,
+// timelines), by position.
+int32_t Code_Add(int32_t codeIndex, bool flag);
+CCode* Code_GetByIndex(int32_t position);
+int32_t Code_TableCount();
+// Deletes every unit of the code table.
+void Code_FreeTable();
+
+// Runs a code unit with self and other; the result receives a constant
+// unit's value. Always true.
+bool Code_Execute(CInstance* self, CInstance* other, CCode* code, RValue* result);
+bool Code_ExecuteAndReport(CInstance* self, CInstance* other, CCode* code, RValue* result);
+bool Code_ExecuteToValue(CInstance* self, CInstance* other, CCode* code, RValue* result);

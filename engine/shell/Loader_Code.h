@@ -1,0 +1,46 @@
+#pragma once
+// The chunks that carry code and tie compiled or byte code to names: "CODE",
+// "VARI", "FUNC", and the texture pages "TXTR" with the texture-page items
+// "TPAG" they fix up.
+#include <cstddef>
+#include <cstdint>
+
+struct WadChunk;
+
+// The CODE chunk as the pre-scan found it (count 0 and null before).
+struct CodeChunkInfo {
+    bool present;               // the file holds code
+    int32_t count;              // code entries
+    const uint8_t* offsets;     // count record offsets (unaligned words)
+    uint32_t start, end;        // file range of the chunk's content
+};
+extern CodeChunkInfo g_CodeChunk;
+
+// Pre-scan of CODE: keeps the entry count and the record list (checked).
+bool Code_ScanEntries(const WadChunk& chunk);
+// The walk's CODE reader: older byte code is rewritten to the newer opcodes.
+bool Code_ReadEntries(const WadChunk& chunk);
+// Rewrites older-layout byte code in place.
+void Code_TranslateOldOpcodes(uint8_t* code, uint32_t length);
+// A code entry's name and, for byte code, its block (null/0 when the index is
+// outside the table or the record is damaged).
+const char* Code_EntryName(int32_t index);
+
+bool Vari_Read(const WadChunk& chunk);
+bool Vari_ReadOld(const WadChunk& chunk);
+bool Func_Read(const WadChunk& chunk);
+bool Func_ReadOld(const WadChunk& chunk);
+
+// Texture pages: one texture per record; then every texture-page item's page
+// index becomes the created texture's id.
+bool Txtr_Read(const WadChunk& chunk);
+// The TPAG chunk kept by the walk for Txtr_Read.
+void Tpag_Keep(const WadChunk& chunk);
+int32_t Txtr_Count();
+int32_t Txtr_TextureId(int32_t page);
+
+// Forgets every pointer into the image (game data freed).
+void LoaderCode_Reset();
+// The number of instruction operands the chains may still patch (each
+// operand is patched once; a chain that goes on past this is damaged).
+void LoaderCode_ResetReferenceBudget();

@@ -1,0 +1,149 @@
+#include "shell/Loader_Wad.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "runtime/Console.h"
+#include "shell/OS_Dialogs.h"
+#include "shell/Runner_State.h"
+#include "world/Game_Control.h"
+
+uint8_t* g_WadBase = nullptr;
+size_t g_WadSize = 0;
+
+namespace {
+char s_failure[1024];
+bool s_failed = false;
+LoaderExitHandler s_exitHandler = nullptr;
+}  // namespace
+
+bool IsWadPointer(const void* p)
+{
+    const uint8_t* b = static_cast<const uint8_t*>(p);
+    return g_WadBase && b >= g_WadBase && b < g_WadBase + g_WadSize;
+}
+
+bool Loader_Fail(const char* tag, uint64_t offset, const char* fmt, ...)
+{
+    if (s_failed) return false;
+    s_failed = true;
+    char why[768];
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(why, sizeof why, fmt, ap);
+    va_end(ap);
+    snprintf(s_failure, sizeof s_failure, "chunk %s at offset %llu: %s", tag, (unsigned long long)offset, why);
+    return false;
+}
+
+bool Loader_Failed() { return s_failed; }
+const char* Loader_FailureText() { return s_failed ? s_failure : ""; }
+void Loader_ClearFailure()
+{
+    s_failed = false;
+    s_failure[0] = 0;
+}
+
+void Loader_SetExitHandler(LoaderExitHandler handler) { s_exitHandler = handler; }
+
+void Loader_Abort()
+{
+    std::string text = std::string("The game data file is damaged: ") + Loader_FailureText();
+    g_MainConsole->Output("%s\n", text.c_str());
+    ShowMessageBox(text.c_str());
+    Loader_Exit(1);
+}
+
+void Loader_Exit(int exitCode)
+{
+    if (g_SubGame) {
+        Game_End(0, nullptr);
+        return;
+    }
+    if (s_exitHandler) {
+        s_exitHandler(exitCode);
+        return;
+    }
+    fflush(stdout);
+    exit(exitCode);
+}
+
+bool Chunk_Word(const WadChunk& c, uint64_t at, uint32_t* out)
+{
+    if (at > c.length || c.length - at < 4)
+        return Loader_Fail(c.tag, c.offset + at, "a field runs past the end of the chunk (%u bytes)", c.length);
+    *out = Wad_Read32(c.content + at);
+    return true;
+}
+
+bool Wad_Text(const WadChunk& c, uint64_t fieldAt, uint32_t offset, const char** out)
+{
+    *out = nullptr;
+    if (offset == 0) return true;
+    if (offset >= g_WadSize)
+        return Loader_Fail(c.tag, c.offset + fieldAt, "text offset %u is outside the file", offset);
+    if (!memchr(g_WadBase + offset, 0, g_WadSize - offset))
+        return Loader_Fail(c.tag, c.offset + fieldAt, "text at offset %u has no end", offset);
+    *out = reinterpret_cast<const char*>(g_WadBase + offset);
+    return true;
+}
+
+bool Wad_Record(const WadChunk& c, uint64_t fieldAt, uint32_t offset, uint64_t size, uint8_t** out)
+{
+    if (offset == 0 || !Wad_Holds(offset, size))
+        return Loader_Fail(c.tag, c.offset + fieldAt, "record offset %u (%llu bytes) is outside the file", offset,
+                           (unsigned long long)size);
+    *out = g_WadBase + offset;
+    return true;
+}
+
+bool Chunk_Table(const WadChunk& c, uint64_t at, uint32_t n, uint64_t entryBytes)
+{
+    if (at > c.length || (uint64_t)n * entryBytes > c.length - at)
+        return Loader_Fail(c.tag, c.offset + (at >= 4 ? at - 4 : at), "count %u is larger than the chunk can hold", n);
+    return true;
+}
+
+bool Wad_ListChunks(uint8_t* image, size_t size, WadChunk** chunks, int32_t* count)
+{
+    *chunks = nullptr;
+    *count = 0;
+    if (!image || size < 8)
+        return Loader_Fail("FORM", 0, "the file is %zu bytes, too short for a container", size);
+    const uint64_t formLength = Wad_Read32(image + 4);
+    if (formLength + 8 != size)
+        return Loader_Fail("FORM", 4, "the file is %zu bytes but its length word says %llu", size,
+                           (unsigned long long)(formLength + 8));
+    // A chunk takes at least its 8-byte head.
+    const size_t most = (size - 8) / 8;
+    WadChunk* list = static_cast<WadChunk*>(LX_ALLOC(sizeof(WadChunk) * (most ? most : 1)));
+    int32_t n = 0;
+    size_t at = 8;
+    while (at < size) {
+        WadChunk& c = list[n];
+        memset(c.tag, 0, sizeof c.tag);
+        size_t tagBytes = size - at < 4 ? size - at : 4;
+        for (size_t i = 0; i < tagBytes; ++i) {
+            char ch = static_cast<char>(image[at + i]);
+            c.tag[i] = (ch >= 32 && ch < 127) ? ch : '?';
+        }
+        if (size - at < 8) {
+            LX_FREE(list);
+            return Loader_Fail(c.tag, at, "the chunk head runs past the end of the file");
+        }
+        c.length = Wad_Read32(image + at + 4);
+        c.offset = static_cast<uint32_t>(at + 8);
+        if (c.length > size - at - 8) {
+            LX_FREE(list);
+            return Loader_Fail(c.tag, at + 4, "length %u runs past the end of the file", c.length);
+        }
+        c.content = image + at + 8;
+        at += 8 + (size_t)c.length;
+        ++n;
+    }
+    *chunks = list;
+    *count = n;
+    return true;
+}

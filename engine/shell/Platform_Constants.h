@@ -1,0 +1,5 @@
+#pragma once
+// The platform constants.
+#include <cstdint>
+
+void InitOSConstants();

@@ -1,0 +1,5 @@
+#pragma once
+// The camera list.
+#include <cstdint>
+
+void CameraManager_Clear();
