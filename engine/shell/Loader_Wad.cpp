@@ -130,14 +130,16 @@ bool Wad_ListChunks(uint8_t* image, size_t size, WadChunk** chunks, int32_t* cou
             c.tag[i] = (ch >= 32 && ch < 127) ? ch : '?';
         }
         if (size - at < 8) {
+            Loader_Fail(c.tag, at, "the chunk head runs past the end of the file");
             LX_FREE(list);
-            return Loader_Fail(c.tag, at, "the chunk head runs past the end of the file");
+            return false;
         }
         c.length = Wad_Read32(image + at + 4);
         c.offset = static_cast<uint32_t>(at + 8);
         if (c.length > size - at - 8) {
+            Loader_Fail(c.tag, at + 4, "length %u runs past the end of the file", c.length);
             LX_FREE(list);
-            return Loader_Fail(c.tag, at + 4, "length %u runs past the end of the file", c.length);
+            return false;
         }
         c.content = image + at + 8;
         at += 8 + (size_t)c.length;

@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "datafile/DataFile.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -44,6 +46,17 @@ std::string ReadFile(const fs::path& p)
     return ss.str();
 }
 
+// A small valid data file: the header and the string table.
+void WriteMinimalGame(const fs::path& p)
+{
+    datafile::CDataFileBuilder b;
+    b.Header().gameName = "e2e";
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(b.Build(bytes, error)) << error;
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
+}
+
 struct StartupE2E : ::testing::Test {
     fs::path dir;
     void SetUp() override
@@ -73,7 +86,7 @@ TEST_F(StartupE2E, GamePathThatIsAFolderIsNamed)
 
 TEST_F(StartupE2E, StartSequenceLinesGoToTheDebugOutputFileInOrder)
 {
-    { std::ofstream(dir / "game.win", std::ios::binary) << "FORM\x04\0\0\0abcd"; }
+    WriteMinimalGame(dir / "game.win");
     PlayerRun r = RunPlayer("-headless -game game.win -debugoutput dbg.txt", dir);
     EXPECT_NE(r.exitCode, 0) << r.out;
     std::string log = ReadFile(dir / "dbg.txt");
@@ -82,6 +95,8 @@ TEST_F(StartupE2E, StartSequenceLinesGoToTheDebugOutputFileInOrder)
         "*     Trevant Games Runner v1.0(999)[r32908]    *\n",
         "RunnerLoadGame: ",
         "Get Resolution\n",
+        "Get Header Information\n",
+        "InitLXSFunctions\n",
         "HighScore..Game..Math..Graphic..Action..File..Resource..Interaction..3D..Particle..Misc..DS..Sound.."
         "Physics..Gamepad..Buffers..Networking..Shaders..",
         "Trevant..",
@@ -101,7 +116,7 @@ TEST_F(StartupE2E, StartSequenceLinesGoToTheDebugOutputFileInOrder)
 
 TEST_F(StartupE2E, WithoutDebugOutputTheQuietConsoleIsSilent)
 {
-    { std::ofstream(dir / "game.win", std::ios::binary) << "FORM\x04\0\0\0abcd"; }
+    WriteMinimalGame(dir / "game.win");
     PlayerRun r = RunPlayer("-headless -game game.win", dir);
     EXPECT_EQ(r.out.find("Create Error Form"), std::string::npos) << r.out;
 }
@@ -130,4 +145,27 @@ TEST_F(StartupE2E, AtFilesAreMovedBeforeTheStart)
     { std::ofstream(dir / "levels@one@data.txt") << "x"; }
     RunPlayer("-headless", dir);
     EXPECT_TRUE(fs::exists(dir / "levels" / "one" / "data.txt"));
+}
+
+TEST_F(StartupE2E, DamagedGameFileIsRefusedNamingTheChunkAndOffset)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* named;
+    } cases[] = {
+        // FORM length 4, then a chunk head cut short after its tag.
+        {"truncated chunk head", std::string("FORM\x04\0\0\0abcd", 12), "chunk abcd at offset 8"},
+        // The FORM length does not match the file's size.
+        {"size mismatch", std::string("FORM\x10\0\0\0GEN8\0\0\0\0", 16), "chunk FORM at offset 4"},
+        // A chunk whose length runs past the end.
+        {"chunk past the end", std::string("FORM\x08\0\0\0GEN8\xff\0\0\0", 16), "chunk GEN8 at offset 12"},
+    };
+    for (const Case& c : cases) {
+        { std::ofstream(dir / "game.win", std::ios::binary) << c.bytes; }
+        PlayerRun r = RunPlayer("-headless -game game.win", dir);
+        EXPECT_EQ(r.exitCode, 1) << c.what << "\n" << r.out;
+        EXPECT_NE(r.out.find("The game data file is damaged: "), std::string::npos) << c.what << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.named), std::string::npos) << c.what << "\n" << r.out;
+    }
 }
