@@ -170,6 +170,8 @@ bool KeepList(const WadChunk& c, const uint8_t** entries, int32_t* count)
 void PrepareVariablesFromDescriptor()
 {
     CompiledCodeDescriptor* d = g_CompiledCode;
+    // Without compiled code the tables stay as the variable chunk made them.
+    if (!d || (d->globalVariableCount < 1 && d->instanceVariableCount < 1 && !d->variableRefs)) return;
     int32_t globals = g_VariableGlobalCount;
     int32_t instances = g_InstanceNames.size;
     if (d && d->globalVariableCount >= 1) globals = (int32_t)d->globalVariableCount;

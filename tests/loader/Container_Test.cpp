@@ -13,10 +13,9 @@ using datafile::CDataFileBuilder;
 
 TEST_F(LoaderTest, HeaderFieldsArriveThroughPreScanAndWalk)
 {
-    CDataFileBuilder b;
-    auto& h = b.Header();
+    datafile::SHeader h;
     h.disableDebugger = 1;
-    h.overlayName.emplace("Overlay");
+    h.overlayName = "Overlay";
     h.configName = "Release";
     h.gameName = "kestra";
     h.gameId = 4242;
@@ -31,6 +30,8 @@ TEST_F(LoaderTest, HeaderFieldsArriveThroughPreScanAndWalk)
     h.roomOrder = {3, 1, 2};
     h.gameSpeed = 30.0f;
     h.afterGameId[0] = 9;
+    CDataFileBuilder b;
+    b.Header() = h;
     ASSERT_TRUE(Load(b)) << DebugText();
     EXPECT_TRUE(exits.empty());
     const GameHeader& g = g_GameHeader;
