@@ -11,6 +11,8 @@
 #include "runtime/Variable_Names.h"
 #include "shell/Loader_Game.h"
 #include "shell/Loader_Wad.h"
+#include "platform/Platform_Dialogs.h"
+#include "runtime/Error_Report.h"
 #include "world/Variable_Builtin.h"
 
 CompiledCodeDescriptor g_TestDescriptor;
@@ -38,6 +40,8 @@ void LoaderTest::SetUp()
     g_QuietConsole = quiet;
     g_MainConsole = debug;
     BuiltinVariables_Create();
+    Platform_SetHeadless(true);
+    Error_SetHeadless(true);
 }
 
 void LoaderTest::TearDown()
@@ -50,6 +54,7 @@ void LoaderTest::TearDown()
     VariableNames_FreeAll();
     BuiltinVariables_FreeAll();
     Loader_ClearFailure();
+    Error_SetAborting(false);
     Loader_SetExitHandler(nullptr);
     ScriptError_SetHandler(nullptr);
     g_DebugConsole = savedDebug;
