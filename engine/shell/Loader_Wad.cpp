@@ -116,34 +116,35 @@ bool Wad_ListChunks(uint8_t* image, size_t size, WadChunk** chunks, int32_t* cou
     if (formLength + 8 != size)
         return Loader_Fail("FORM", 4, "the file is %zu bytes but its length word says %llu", size,
                            (unsigned long long)(formLength + 8));
-    // A chunk takes at least its 8-byte head.
-    const size_t most = (size - 8) / 8;
-    WadChunk* list = static_cast<WadChunk*>(LX_ALLOC(sizeof(WadChunk) * (most ? most : 1)));
+    // First pass: check every chunk head and count the chunks.
     int32_t n = 0;
     size_t at = 8;
     while (at < size) {
-        WadChunk& c = list[n];
-        memset(c.tag, 0, sizeof c.tag);
-        size_t tagBytes = size - at < 4 ? size - at : 4;
+        char tag[5] = {0};
+        const size_t tagBytes = size - at < 4 ? size - at : 4;
         for (size_t i = 0; i < tagBytes; ++i) {
-            char ch = static_cast<char>(image[at + i]);
-            c.tag[i] = (ch >= 32 && ch < 127) ? ch : '?';
+            const char ch = static_cast<char>(image[at + i]);
+            tag[i] = (ch >= 32 && ch < 127) ? ch : '?';
         }
-        if (size - at < 8) {
-            Loader_Fail(c.tag, at, "the chunk head runs past the end of the file");
-            LX_FREE(list);
-            return false;
+        if (size - at < 8) return Loader_Fail(tag, at, "the chunk head runs past the end of the file");
+        const uint32_t length = Wad_Read32(image + at + 4);
+        if (length > size - at - 8) return Loader_Fail(tag, at + 4, "length %u runs past the end of the file", length);
+        at += 8 + (size_t)length;
+        ++n;
+    }
+    WadChunk* list = static_cast<WadChunk*>(LX_ALLOC(sizeof(WadChunk) * (size_t)(n ? n : 1)));
+    at = 8;
+    for (int32_t i = 0; i < n; ++i) {
+        WadChunk& c = list[i];
+        for (size_t k = 0; k < 4; ++k) {
+            const char ch = static_cast<char>(image[at + k]);
+            c.tag[k] = (ch >= 32 && ch < 127) ? ch : '?';
         }
+        c.tag[4] = 0;
         c.length = Wad_Read32(image + at + 4);
         c.offset = static_cast<uint32_t>(at + 8);
-        if (c.length > size - at - 8) {
-            Loader_Fail(c.tag, at + 4, "length %u runs past the end of the file", c.length);
-            LX_FREE(list);
-            return false;
-        }
         c.content = image + at + 8;
         at += 8 + (size_t)c.length;
-        ++n;
     }
     *chunks = list;
     *count = n;
