@@ -536,10 +536,11 @@ void F_BufferBase64Decode(RValue& result, CInstance*, CInstance*, int argc, RVal
     BUFFER_ARGS(1, "buffer_base64_decode");
     SetReal(result, -1);
     const char* text = Arg_GetString(args, 0);
+    if (!text) return;
     auto* b = new Buffer_Standard();
     if (!b->Base64Decode(text, 0, -1)) {
         delete b;
-        Script_Error("Cannot load buffer file %s", text ? text : "");
+        Script_Error("Cannot load buffer file %s", text);
         return;
     }
     SetReal(result, Buffer_Add(b));
