@@ -602,6 +602,8 @@ void F_BufferSetSurface(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 
 // ================================================================ vertex transfers
 
+// LX_PENDING: vertex buffers are not built; until their module installs its
+// finders through Buffer_SetVertexFinders no vertex buffer is found.
 BufferVertexFinder s_vertexFinder = nullptr;
 BufferVertexSizeFinder s_vertexSizeFinder = nullptr;
 
