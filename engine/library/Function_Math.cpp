@@ -88,14 +88,20 @@ float Math_AngleDifference(float a, float b)
     return static_cast<float>(std::fmod(static_cast<double>(r), 360.0)) - 180.0f;
 }
 
-int64_t Random_Int64Mod(int64_t m)
+// Two steps of the generator as a non-negative 63-bit value, modulo the
+// range (0: unreduced).
+static uint64_t Random_UInt63Mod(uint64_t range)
 {
     const uint64_t first = Random_Next();
     const uint64_t second = Random_Next();
     const uint64_t v = ((second & 0x7FFFFFFFu) << 32) + first;
-    if (m == 0) return static_cast<int64_t>(v);
+    return range ? v % range : v;
+}
+
+int64_t Random_Int64Mod(int64_t m)
+{
     const uint64_t range = m < 0 ? 0 - static_cast<uint64_t>(m) : static_cast<uint64_t>(m);
-    const int64_t r = static_cast<int64_t>(v % range);
+    const int64_t r = static_cast<int64_t>(Random_UInt63Mod(range));
     return m < 0 ? -r : r;
 }
 
@@ -583,9 +589,14 @@ void F_IRandom(RValue& result, CInstance* self, CInstance* other, int argc, RVal
 {
     LX_ARGS(1);
     const int64_t n = Arg_GetInt64(args, 0);
-    // n + sign wraps (no overflow) at the ends of the range.
-    const int64_t m = static_cast<int64_t>(static_cast<uint64_t>(n) + (n >= 0 ? 1u : static_cast<uint64_t>(-1)));
-    SetReal(result, static_cast<double>(Random_Int64Mod(m)));
+    // Random_Int64Mod (n + sign of n), with the range taken unsigned so that
+    // the ends of the 64-bit range keep their sign.
+    if (n >= 0) {
+        SetReal(result, static_cast<double>(Random_UInt63Mod(static_cast<uint64_t>(n) + 1u)));
+    } else {
+        const uint64_t range = 0 - static_cast<uint64_t>(n) + 1u;
+        SetReal(result, -static_cast<double>(Random_UInt63Mod(range)));
+    }
 }
 
 void F_IRandomRange(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
@@ -596,8 +607,9 @@ void F_IRandomRange(RValue& result, CInstance* self, CInstance* other, int argc,
     const int64_t low = a < b ? a : b;
     const int64_t high = a < b ? b : a;
     const uint64_t span = static_cast<uint64_t>(high) - static_cast<uint64_t>(low) + 1u;
-    const int64_t r = Random_Int64Mod(static_cast<int64_t>(span));
-    SetReal(result, static_cast<double>(static_cast<int64_t>(static_cast<uint64_t>(low) + static_cast<uint64_t>(r))));
+    // The span is taken unsigned so that wide ranges keep a non-negative offset.
+    const uint64_t r = Random_UInt63Mod(span);
+    SetReal(result, static_cast<double>(static_cast<int64_t>(static_cast<uint64_t>(low) + r)));
 }
 
 void F_RandomSetSeed(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
