@@ -13,6 +13,11 @@ namespace {
 
 IBuffer** s_table = nullptr;
 int32_t s_capacity = 0;
+// A stamp per slot, new every time a buffer is stored: a request that names a
+// slot can tell a later buffer from the one it was made for even when the new
+// buffer reuses the old one's memory.
+uint32_t* s_stamps = nullptr;
+uint32_t s_nextStamp = 0;
 
 // "Buffer_Alloc": guards the search for a free slot and the growth of the
 // table (other threads may create buffers, e.g. the network layer).
@@ -40,6 +45,10 @@ int32_t Buffer_NewIndex()
     if (!table) return -1;
     std::memset(table + old, 0, sizeof(IBuffer*) * (size_t)(grown - old));
     s_table = table;
+    auto* stamps = static_cast<uint32_t*>(LX_REALLOC(s_stamps, sizeof(uint32_t) * (size_t)grown));
+    if (!stamps) return -1;
+    std::memset(stamps + old, 0, sizeof(uint32_t) * (size_t)(grown - old));
+    s_stamps = stamps;
     s_capacity = grown;
     s_table[old] = kReserved;
     return old;
@@ -48,7 +57,10 @@ int32_t Buffer_NewIndex()
 void Buffer_Store(int32_t index, IBuffer* buffer)
 {
     MutexLock lock(s_alloc);
-    if (index >= 0 && index < s_capacity) s_table[index] = buffer;
+    if (index >= 0 && index < s_capacity) {
+        s_table[index] = buffer;
+        s_stamps[index] = ++s_nextStamp;
+    }
 }
 
 int32_t Buffer_Add(IBuffer* buffer)
@@ -125,6 +137,13 @@ int32_t Buffer_Count()
 }
 
 int32_t Buffer_Capacity() { return s_capacity; }
+
+uint32_t Buffer_Stamp(int32_t index)
+{
+    MutexLock lock(s_alloc);
+    if (index < 0 || index >= s_capacity || !s_table[index] || s_table[index] == kReserved) return 0;
+    return s_stamps[index];
+}
 
 int32_t Buffer_WriteValue(int32_t index, int32_t type, RValue* value)
 {

@@ -34,6 +34,9 @@ int32_t Buffer_Add(IBuffer* buffer);
 // The buffer at the index, or null for an index outside the table and for an
 // empty or merely reserved slot.
 IBuffer* Buffer_Get(int32_t index);
+// Identifies the buffer now held at index (0 when none); a buffer stored later
+// at the same index gets another stamp.
+uint32_t Buffer_Stamp(int32_t index);
 // Deletes the buffer at the index (when any) and clears the slot.
 void Buffer_Free(int32_t index);
 // Deletes every buffer and clears every slot; the table keeps its capacity.

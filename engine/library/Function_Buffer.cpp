@@ -339,7 +339,7 @@ void F_BufferLoadAsync(RValue& result, CInstance*, CInstance*, int argc, RValue*
     e->size = size < 0 ? -1 : size;
     e->offset = std::max(0, offset);
     e->bufferIndex = id;
-    e->buffer = b;
+    e->stamp = Buffer_Stamp(id);
     e->next = s_async.loads;
     s_async.loads = e;
     if (!s_async.group) SetReal(result, BufferAsync_Start(false, "default", false));
@@ -926,7 +926,7 @@ void BufferAsync_Process(BufferAsyncRequest* request)
         for (const BufferAsyncEntry* e = request->entries; e; e = e->next) {
             // The buffer must still be the one the request was made for.
             IBuffer* b = Buffer_Get(e->bufferIndex);
-            if (!b || b != e->buffer) {
+            if (!b || Buffer_Stamp(e->bufferIndex) != e->stamp) {
                 request->status = 0;
                 continue;
             }

@@ -20,7 +20,7 @@ struct BufferAsyncEntry {
     int32_t size;      // save: bytes held; load: bytes to copy (-1 all)
     int32_t offset;    // save: buffer offset they came from; load: destination offset
     int32_t bufferIndex;  // load: target index
-    IBuffer* buffer;      // load: the buffer at that index when the request was made
+    uint32_t stamp;       // load: stamp of the buffer at that index when the request was made
 };
 
 // The work of one asynchronous request (what the request context of the

@@ -278,14 +278,14 @@ TEST_F(BufTableTest, AsyncLoadNeverWritesABufferDeletedMeanwhile)
 {
     FileTestTree::Put(tree.save + "late.dat", "LATE");
     const int32_t id = Create(4, eBuffer_Fixed);
-    IBuffer* original = Buffer_Get(id);
+    const uint32_t original = Buffer_Stamp(id);
 
     auto* entry = static_cast<BufferAsyncEntry*>(LX_ALLOC(sizeof(BufferAsyncEntry)));
     entry->fileName = static_cast<char*>(LX_ALLOC(16));
     std::strcpy(entry->fileName, "late.dat");
     entry->size = -1;
     entry->bufferIndex = id;
-    entry->buffer = original;
+    entry->stamp = original;
     auto* request = static_cast<BufferAsyncRequest*>(LX_ALLOC(sizeof(BufferAsyncRequest)));
     request->entries = entry;
     request->groupName = static_cast<char*>(LX_ALLOC(8));
@@ -302,7 +302,7 @@ TEST_F(BufTableTest, AsyncLoadNeverWritesABufferDeletedMeanwhile)
 
     // Once complete a request is not processed again.
     request->complete = false;
-    entry->buffer = Buffer_Get(id);
+    entry->stamp = Buffer_Stamp(id);
     BufferAsync_Process(request);
     EXPECT_EQ("LATE", Bytes(Buffer_Get(id)));
     Buffer_Get(id)->Resize(0);
