@@ -91,9 +91,12 @@ TEST(DebugEvent, CommandsCompareTheirLeadingCharacters)
     EXPECT_TRUE(g_VMSwitches.gcThreaded);
     Call("debug_event", {S("SaveGif")});
     Call("debug_event", {S("SomethingElse")});
+    EXPECT_TRUE(capture.main.pieces.empty());
+    // "DumpMe" prints the memory totals on the main console, nothing else.
     Call("debug_event", {S("DumpMe")});
     EXPECT_TRUE(capture.debug.pieces.empty());
-    EXPECT_TRUE(capture.main.pieces.empty());
+    ASSERT_EQ(capture.main.pieces.size(), 1u);
+    EXPECT_EQ(capture.main.pieces[0].rfind("Total memory used = ", 0), 0u);
     g_VMSwitches = saved;
 }
 
