@@ -61,9 +61,16 @@ public:
     RValue* SlotByIndex(int32_t slot)
     {
         if (m_slots && static_cast<uint32_t>(slot) < static_cast<uint32_t>(m_slotCount)) return &m_slots[slot];
-        if (m_slotMap) {
-            RValue** cell = m_slotMap->FindValue(slot);
-            if (cell) return *cell;
+        if (const CSlotMap* map = m_slotMap) [[likely]] {
+            // The map's own probe, without the displacement bound: at most
+            // 0.6 full, a run always ends at an empty entry.
+            const uint32_t h = CSlotMap::HashOf(slot);
+            const uint32_t mask = static_cast<uint32_t>(map->m_mask);
+            for (uint32_t p = h & mask;; p = (p + 1) & mask) {
+                const CSlotMap::Entry& e = map->m_entries[p];
+                if (e.hash == h && e.key == slot) return e.value;
+                if (e.hash == 0) break;
+            }
         }
         return GetSlot(slot);
     }
