@@ -3,18 +3,13 @@
 #include <cstring>
 #include <new>
 
-#include "runtime/Instance_Seam.h"
+#include "runtime/Instance.h"
+#include "runtime/Object_Base.h"
 #include "runtime/MemoryManager.h"
 
 CHash<CObject>* g_ObjectHash = nullptr;
 
 namespace {
-const char* NameOf(int32_t objectIndex)
-{
-    CObject* o = Object_FindByIndex(objectIndex);
-    return o ? o->m_pName : nullptr;
-}
-
 void Append(CObjectInstanceList& list, CInstance* instance)
 {
     auto* node = static_cast<CInstanceNode*>(LX_ALLOC(sizeof(CInstanceNode)));
@@ -50,8 +45,6 @@ void FreeList(CObjectInstanceList& list)
     list.count = 0;
 }
 }  // namespace
-
-InstanceSeam g_InstanceSeam = {NameOf};
 
 void* CObject::operator new(size_t size) { return LX_ALLOC(size); }
 void CObject::operator delete(void* p) { LX_FREE(p); }
