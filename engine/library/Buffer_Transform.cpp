@@ -8,6 +8,7 @@
 #include "library/Digest_Md5.h"
 #include "library/Digest_Sha1.h"
 #include "library/IBuffer.h"
+#include "library/LoadSave.h"
 #include "runtime/Base64.h"
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"
@@ -189,19 +190,31 @@ bool IBuffer::SaveToFile(const char* name, int32_t offset, int32_t size)
     uint8_t* region;
     int32_t n;
     ExtractRegion(&region, &n, offset, size);
-    // LX_PENDING: the save-area writer of the file-name resolvers is not built;
-    // the region is made and dropped and the save reports failure.
+    // An empty used part saves an empty file.
+    const bool ok = LoadSave_WriteSaveFile(name, region, (size_t)n);
     if (region) LX_FREE(region);
-    return false;
+    return ok;
 }
 
-bool IBuffer::LoadFromFile(const char* name, int32_t, int32_t, int32_t)
+bool IBuffer::LoadFromFile(const char* name, int32_t srcOffset, int32_t count, int32_t destOffset)
 {
     if (!name) return false;
     if (std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0) return false;
-    // LX_PENDING: the save-area and bundle readers of the file-name resolvers
-    // are not built; no file is found.
-    return false;
+    // The player's saved copy comes before the game's own file.
+    size_t length = 0;
+    uint8_t* bytes = nullptr;
+    if (LoadSave_SaveFileExists(name))
+        bytes = LoadSave_ReadSaveFile(name, &length);
+    else if (LoadSave_BundleFileExists(name))
+        bytes = LoadSave_ReadBundleFile(name, &length);
+    if (!bytes) return false;
+    // A file larger than any buffer can hold is not loaded.
+    const bool fits = length <= (size_t)BUFFER_MAX_SIZE;
+    if (fits && length > 0)
+        Buffer_CopyMemory(this, bytes, (int32_t)length, srcOffset, count, destOffset, m_Type == eBuffer_Grow || m_Size <= 0,
+                          m_Type == eBuffer_Wrap, false);
+    LX_FREE(bytes);
+    return fits;
 }
 
 void IBuffer::GetSurface(int32_t, int32_t, int32_t, int32_t)

@@ -1,4 +1,64 @@
 #pragma once
-// Buffer built-ins.
+// Buffer built-ins and the asynchronous buffer saves and loads.
+#include <cstdint>
 
+class IBuffer;
+
+// Registers the buffer built-ins (the "Buffers.." step of the start-up).
 void Buffer_RegisterBuiltins();
+
+// ---------------------------------------------------------------- asynchronous saves and loads
+
+// One file of an asynchronous request. Save entries carry a copy of the bytes
+// to write; load entries name the target buffer by its index and by the buffer
+// that held the index when the request was made, so that a buffer deleted
+// meanwhile is never written.
+struct BufferAsyncEntry {
+    BufferAsyncEntry* next;
+    char* fileName;    // owned copy
+    uint8_t* bytes;    // save: owned copy of the bytes to write
+    int32_t size;      // save: bytes held; load: bytes to copy (-1 all)
+    int32_t offset;    // save: buffer offset they came from; load: destination offset
+    int32_t bufferIndex;  // load: target index
+    uint32_t stamp;       // load: stamp of the buffer at that index when the request was made
+};
+
+// The work of one asynchronous request (what the request context of the
+// asynchronous request list carries after its base).
+struct BufferAsyncRequest {
+    int32_t id;
+    BufferAsyncEntry* entries;  // owned, newest first
+    char* groupName;            // owned copy
+    bool isSave;
+    int32_t status;  // 1 success, 0 failure
+    int32_t error;   // always 0
+    bool byGroup;
+    bool complete;
+};
+
+// Takes both pending lists, checks a load group (bundle and save data may not
+// mix) and starts the request; its id, or -1 when refused.
+int32_t BufferAsync_Start(bool isSave, const char* groupName, bool byGroup);
+// Writes or reads every entry of the request (newest first) and marks it
+// complete; does nothing once complete.
+void BufferAsync_Process(BufferAsyncRequest* request);
+// Frees a request with its entries.
+void BufferAsync_FreeRequest(BufferAsyncRequest* request);
+// Drops the open group, the pending lists and the group options (shutdown).
+void BufferAsync_FreePending();
+
+// ---------------------------------------------------------------- vertex transfers
+
+// What the vertex transfers read of a vertex buffer.
+struct BufferVertexSource {
+    const uint8_t* data;
+    int32_t vertexCount;
+    bool frozen;
+    int32_t formatId;  // -1 none
+};
+// Finds vertex buffer `index` (false when there is none) and the byte size of
+// one vertex of a format (-1 when the format is unknown).
+typedef bool (*BufferVertexFinder)(int32_t index, BufferVertexSource* out);
+typedef int32_t (*BufferVertexSizeFinder)(int32_t formatId);
+// The vertex-buffer module installs its finders; none installed finds nothing.
+void Buffer_SetVertexFinders(BufferVertexFinder finder, BufferVertexSizeFinder sizeFinder);

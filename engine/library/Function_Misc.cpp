@@ -1,7 +1,10 @@
 #include "library/Function_Misc.h"
 
-// LX_PENDING: registers nothing until this family is built.
+#include "library/Debug_Output.h"
+
+// LX_PENDING: of the "Misc.." family only the debug output built-ins are
+// built; the other general built-ins join them when their modules are built.
 void Misc_RegisterBuiltins()
 {
+    DebugOutput_RegisterBuiltins();
 }
-

@@ -1,7 +1,8 @@
 #include "runtime/Code_Builtin.h"
 
 #include "runtime/Args.h"
-#include "runtime/Instance_Seam.h"
+#include "runtime/Instance.h"
+#include "runtime/Object_Base.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Script_Error.h"
 

@@ -1,7 +1,9 @@
 #include "runtime/Code_Target.h"
 
 #include "runtime/Array_Ref.h"
-#include "runtime/Instance_Seam.h"
+#include "runtime/Instance.h"
+#include "runtime/Instance_Map.h"
+#include "runtime/Instance_Walk.h"
 #include "runtime/RValue.h"
 #include "runtime/Script_Error.h"
 #include "runtime/Variable_Main.h"
@@ -23,7 +25,7 @@ struct FirstMatch {
 bool TakeFirstActive(CInstance* inst, void* context)
 {
     auto* m = static_cast<FirstMatch*>(context);
-    if (!Instance_IsActive(inst)) return true;
+    if (!inst->IsActive()) return true;
     m->found = inst;
     return false;
 }
@@ -31,8 +33,8 @@ bool TakeFirstActive(CInstance* inst, void* context)
 bool TakeFirstListed(CInstance* inst, void* context)
 {
     auto* m = static_cast<FirstMatch*>(context);
-    if (!Instance_IsActive(inst)) return true;
-    const int32_t o = Instance_GetObjectIndex(inst);
+    if (!inst->IsActive()) return true;
+    const int32_t o = inst->m_objectIndex;
     if (m->byAncestry ? Object_IsA(o, m->object) : o == m->object) {
         m->found = inst;
         return false;
@@ -52,7 +54,7 @@ CInstance* ReadTarget(int32_t target, bool byAncestry)
     }
     if (target >= 100000) {
         CInstance* inst = Instance_FindById(target);
-        return inst && !(Instance_GetFlags(inst) & kInstanceFlagMarked) ? inst : nullptr;
+        return inst && !(inst->m_instFlags & INSTANCE_FLAG_MARKED) ? inst : nullptr;
     }
     Object_ForEachInstance(target, TakeFirstActive, &m);
     if (!m.found) Instance_ForEachChangedObject(TakeFirstListed, &m);
@@ -72,7 +74,7 @@ struct Store {
     void To(CInstance* inst)
     {
         if (bySlot) {
-            RValue* slot = ObjectBase_Slot(Instance_AsObject(inst), id);
+            RValue* slot = inst->SlotByIndex(id);
             if (slot) RValue_SetArrayElement(slot, value, arrayIndex);
         } else {
             Variable_SetValue(inst, id, arrayIndex, value);
@@ -83,21 +85,21 @@ struct Store {
 
 bool StoreActive(CInstance* inst, void* context)
 {
-    if (Instance_IsActive(inst)) static_cast<Store*>(context)->To(inst);
+    if (inst->IsActive()) static_cast<Store*>(context)->To(inst);
     return true;
 }
 
 bool StoreListedByAncestry(CInstance* inst, void* context)
 {
     auto* s = static_cast<Store*>(context);
-    if (Instance_IsActive(inst) && Object_IsA(Instance_GetObjectIndex(inst), s->object)) s->To(inst);
+    if (inst->IsActive() && Object_IsA(inst->m_objectIndex, s->object)) s->To(inst);
     return true;
 }
 
 bool StoreListedExactly(CInstance* inst, void* context)
 {
     auto* s = static_cast<Store*>(context);
-    if (Instance_IsActive(inst) && Instance_GetObjectIndex(inst) == s->object) s->To(inst);
+    if (inst->IsActive() && inst->m_objectIndex == s->object) s->To(inst);
     return true;
 }
 }  // namespace
@@ -139,7 +141,7 @@ bool Variable_SetOnTarget(int32_t target, int32_t id, int32_t arrayIndex, RValue
     }
     if (target >= 100000) {
         CInstance* inst = Instance_FindById(target);
-        if (!inst || (Instance_GetFlags(inst) & kInstanceFlagMarked)) {
+        if (!inst || (inst->m_instFlags & INSTANCE_FLAG_MARKED)) {
             Script_Error(kNoInstance, target);
             return false;
         }
@@ -160,7 +162,7 @@ bool Variable_GetOnTarget(int32_t target, int32_t slot, int32_t arrayIndex, RVal
     if (target < 0 && target != -3) return false;
     CInstance* inst = ReadTarget(target, false);
     if (!inst) return false;
-    RValue* cell = ObjectBase_Slot(Instance_AsObject(inst), slot);
+    RValue* cell = inst->SlotByIndex(slot);
     if (!cell) return false;
     return RValue_GetArrayElement(result, cell, arrayIndex);
 }
@@ -174,7 +176,7 @@ bool Variable_SetSlotOnTarget(int32_t target, int32_t slot, int32_t arrayIndex, 
     }
     if (target >= 100000) {
         CInstance* inst = Instance_FindById(target);
-        if (inst && !(Instance_GetFlags(inst) & kInstanceFlagMarked)) s.To(inst);
+        if (inst && !(inst->m_instFlags & INSTANCE_FLAG_MARKED)) s.To(inst);
         return true;
     }
     if (target < 0) return false;
@@ -193,13 +195,13 @@ const char* Variable_GetTargetObjectName(int32_t target)
             g_VariableNoInstance = true;
             return kUnknown;
         }
-        return Object_GetName(Instance_GetObjectIndex(m.found));
+        return Object_GetName(m.found->m_objectIndex);
     }
     if (target >= 0 && target < 100000) return Object_GetName(target);
     if (target >= 100000) {
         CInstance* inst = Instance_FindById(target);
-        if (!inst || (Instance_GetFlags(inst) & kInstanceFlagMarked)) return kUnknown;
-        return Object_GetName(Instance_GetObjectIndex(inst));
+        if (!inst || (inst->m_instFlags & INSTANCE_FLAG_MARKED)) return kUnknown;
+        return Object_GetName(inst->m_objectIndex);
     }
     return kUnknown;
 }

@@ -2,8 +2,12 @@
 
 #include <cstring>
 
-#include "runtime/Instance_Seam.h"
+#include "runtime/Instance.h"
+#include "runtime/Instance_Map.h"
+#include "runtime/Instance_Walk.h"
+#include "runtime/Instance_With.h"
 #include "runtime/MemoryManager.h"
+#include "runtime/vm/VM_Support.h"
 #include "world/Object_Main.h"
 
 namespace {
@@ -12,7 +16,6 @@ struct Gathered {
     CInstance** items = nullptr;
     int32_t count = 0;
     int32_t capacity = 0;
-    int32_t objectIndex = -1;
 
     bool Add(CInstance* inst)
     {
@@ -26,25 +29,17 @@ struct Gathered {
         items[count++] = inst;
         return true;
     }
-    bool Contains(CInstance* inst) const
-    {
-        for (int32_t i = 0; i < count; ++i)
-            if (items[i] == inst) return true;
-        return false;
-    }
 };
 
 bool AddActive(CInstance* inst, void* context)
 {
-    if (Instance_IsActive(inst)) static_cast<Gathered*>(context)->Add(inst);
+    if (inst->IsActive()) static_cast<Gathered*>(context)->Add(inst);
     return true;
 }
 
-// Step-list instances of exactly the object, not yet gathered.
-bool AddStepListed(CInstance* inst, void* context)
+bool CollectActive(CInstance* inst, void*)
 {
-    auto* g = static_cast<Gathered*>(context);
-    if (Instance_IsActive(inst) && Instance_GetObjectIndex(inst) == g->objectIndex && !g->Contains(inst)) g->Add(inst);
+    if (inst->IsActive()) With_AddInstance(inst);
     return true;
 }
 
@@ -79,13 +74,19 @@ int32_t StartList(WithIterator* it, CInstance** self, CInstance** other, CInstan
 
 CInstance** With_CollectObjectInstances(int32_t objectIndex, int32_t* count)
 {
-    Gathered g;
-    g.objectIndex = objectIndex;
-    Object_ForEachInstance(objectIndex, AddActive, &g);
-    Instance_ForEachChangedObject(AddStepListed, &g);
-    Instance_ForEachActivated(AddStepListed, &g);
-    *count = g.count;
-    return g.items;
+    With_ResetCollection();
+    Object_ForEachInstance(objectIndex, CollectActive, nullptr);
+    With_AddPendingRelinks(objectIndex);
+    With_AddPendingActivations(objectIndex);
+    const int32_t n = With_Count();
+    CInstance** items = nullptr;
+    if (n > 0) {
+        items = static_cast<CInstance**>(LX_ALLOC(sizeof(CInstance*) * static_cast<size_t>(n)));
+        if (items) With_CopyTo(items);
+    }
+    With_ResetCollection();
+    *count = items ? n : 0;
+    return items;
 }
 
 int32_t With_Begin(WithIterator* it, CInstance** self, CInstance** other, int32_t target)
@@ -120,7 +121,7 @@ int32_t With_Begin(WithIterator* it, CInstance** self, CInstance** other, int32_
     }
     if (target >= 100000) {
         CInstance* inst = Instance_FindById(target);
-        if (!inst || !Instance_IsActive(inst)) return 0;
+        if (!inst || !inst->IsActive()) return 0;
         it->list = NullList();
         it->cursor = it->list ? it->list + 1 : nullptr;
         *other = it->savedSelf;

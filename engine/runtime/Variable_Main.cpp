@@ -6,7 +6,8 @@
 #include "runtime/Console.h"
 #include "runtime/Function_Registry.h"
 #include "runtime/GC_Main.h"
-#include "runtime/Instance_Seam.h"
+#include "runtime/Instance.h"
+#include "runtime/Object_Base.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/RValue.h"
 #include "runtime/RValue_Binary.h"
@@ -54,13 +55,13 @@ bool Variable_GetValue(CInstance* instance, int32_t id, int32_t arrayIndex, RVal
         PFUNC_BUILTIN_GET getter = g_BuiltinVariables[id].getter;
         return getter ? getter(instance, arrayIndex, result) : false;
     }
-    return Variable_GetObjectSlot(Instance_AsObject(instance), id, arrayIndex, result);
+    return Variable_GetObjectSlot(instance, id, arrayIndex, result);
 }
 
 bool Variable_SetValue(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value)
 {
     if (id >= kVariableBuiltinLimit) {
-        Variable_SetObjectSlot(Instance_AsObject(instance), id, arrayIndex, value);
+        Variable_SetObjectSlot(instance, id, arrayIndex, value);
         return true;
     }
     if (id < 0 || id >= g_BuiltinVariableCount) return false;

@@ -1,6 +1,7 @@
 #include "shell/Runner_Crash.h"
 
 #include "runtime/Args.h"
+#include "runtime/Script_Frame.h"
 
 #include <csignal>
 #include <cstdint>
@@ -27,6 +28,21 @@ void PutHex(uint64_t v, int digits)
     Put(buf);
 }
 
+void PutDecimal(int v)
+{
+    char buf[12];
+    int n = 0;
+    unsigned u = (unsigned)v;
+    do {
+        buf[n++] = (char)('0' + u % 10);
+        u /= 10;
+    } while (u && n < 11);
+    char out[12];
+    for (int i = 0; i < n; ++i) out[i] = buf[n - 1 - i];
+    out[n] = 0;
+    Put(out);
+}
+
 // The exception codes a Windows build reports for the same faults, so the
 // report reads the same on every platform.
 uint32_t CodeOf(int sig, int code)
@@ -46,8 +62,19 @@ void OnFault(int sig, siginfo_t* info, void*)
     Put("\n");
     Put("Exception detected during headless!\n");
     Put("LXS stack frame is!\n");
-    // The script call stack is printed here once the compiled-code glue
-    // keeps its frame list.
+    // The script call stack, innermost first, as the debugger's call-stack
+    // text gives it (lines counted from 1). Frames live on the stack of the
+    // thread that faulted, so reading them here is safe; a bounded walk keeps
+    // a damaged list from looping.
+    int depth = 0;
+    for (const ScriptFrame* f = g_ScriptFrameHead; f && depth < 256; f = f->previous, ++depth) {
+        Put(f->name ? f->name : "");
+        if (f->line >= 0) {
+            Put(":");
+            PutDecimal(f->line + 1);
+        }
+        Put("\n");
+    }
     const char* running = g_CurrentBuiltin;
     if (running && *running) {
         Put("Failing function is\n");

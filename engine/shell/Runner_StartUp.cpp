@@ -29,6 +29,7 @@
 #include "runtime/Function_Registry.h"
 #include "runtime/GC_Main.h"
 #include "runtime/Instance_Map.h"
+#include "runtime/Instance_Pending.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Object_Global.h"
 #include "runtime/Script_Error.h"
@@ -201,6 +202,7 @@ void Runner_Shutdown()
     MotionGrid_FreeAll();
     Shader_FreeAll();
     Instance_FreeAllInMap();
+    Instance_FreePendingLists();
     CarriedList_Free();
     VariableNames_FreeAll();
     Particle_FreeAll();
@@ -213,6 +215,7 @@ void Runner_Shutdown()
     BuiltinVariables_FreeAll();
     Font_FreeAll();
     EventCode_FreeAll();
+    Object_FreeAll();
     File_FreeAll();
     TimeLine_FreeAll();
     Game_FreeData();

@@ -1,11 +1,9 @@
 #include "world/Object_Names.h"
 
-#include "runtime/Instance_Seam.h"
+#include "world/Object_Main.h"
 
-// LX_PENDING: object types are not built; until then the name comes from the
-// installed instance seam, and no index names an object without one.
 const char* Object_GetName(int index)
 {
-    const char* name = g_InstanceSeam.objectName ? g_InstanceSeam.objectName(index) : nullptr;
-    return name ? name : "<undefined>";
+    CObject* o = Object_FindByIndex(index);
+    return o && o->m_pName ? o->m_pName : "<undefined>";
 }

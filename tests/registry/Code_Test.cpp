@@ -124,7 +124,7 @@ std::string Visit(int32_t target, CInstance** self, CInstance** other)
     WithIterator it;
     if (With_Begin(&it, self, other, target) > 0) {
         do {
-            seen += std::to_string(AsFake(*self)->id) + " ";
+            seen += std::to_string((*self)->m_id) + " ";
         } while (With_Next(&it, self));
     }
     With_End(&it, self, other);
@@ -135,9 +135,9 @@ TEST_F(CodeTest, WithVisitOrderAndActiveInstancesOnly)
 {
     FakeInstance* a = world.Add(100001, 0);
     world.Add(100002, 1);
-    world.Add(100003, 1, kInstanceFlagDeactivated);
+    world.Add(100003, 1, INSTANCE_FLAG_DEACTIVATED);
     world.Add(100004, 0);
-    world.Add(100005, 1, kInstanceFlagMarked);
+    world.Add(100005, 1, INSTANCE_FLAG_MARKED);
     CInstance* self = AsInstance(a);
     CInstance* other = nullptr;
     EXPECT_EQ(Visit(-3, &self, &other), "100004 100002 100001 ");
@@ -153,13 +153,11 @@ TEST_F(CodeTest, WithVisitOrderAndActiveInstancesOnly)
 
     // Step lists add instances of exactly the object, each once.
     FakeInstance* moved = world.Add(100006, 2);
-    world.changedObject.push_back(moved);
-    world.activated.push_back(moved);
+    world.AddChangedObject(moved);
+    world.AddActivated(moved);
     EXPECT_EQ(Visit(2, &self, &other), "100006 ");
 
-    world.instances.clear();
-    world.changedObject.clear();
-    world.activated.clear();
+    world.ClearInstances();
     EXPECT_EQ(Visit(-3, &self, &other), "");
 }
 
@@ -172,7 +170,7 @@ TEST_F(CodeTest, TargetReadsAndTheirErrorTexts)
         RValue e = Real(i * 10);
         RValue_SetArrayElement(&arr, &e, i);
     }
-    RValue_SetArrayElement(a->Slot(2), &arr, ARRAY_INDEX_NONE);
+    RValue_SetArrayElement(a->SlotByIndex(2), &arr, ARRAY_INDEX_NONE);
     RValue_Free(&arr);
 
     RValue r = Undef();
@@ -214,15 +212,15 @@ TEST_F(CodeTest, TargetWritesReachEveryActiveInstanceOrReport)
 
     FakeInstance* a = world.Add(100001, 0);
     FakeInstance* b = world.Add(100002, 1);
-    FakeInstance* off = world.Add(100003, 1, kInstanceFlagDeactivated);
+    FakeInstance* off = world.Add(100003, 1, INSTANCE_FLAG_DEACTIVATED);
     EXPECT_TRUE(Variable_SetOnTarget(0, 100001, ARRAY_INDEX_NONE, &v));
-    EXPECT_EQ(a->Slot(1)->val, 7);
-    EXPECT_EQ(b->Slot(1)->val, 7);
-    EXPECT_EQ(off->Slot(1)->Kind(), static_cast<uint32_t>(VALUE_UNSET));
+    EXPECT_EQ(a->SlotByIndex(1)->val, 7);
+    EXPECT_EQ(b->SlotByIndex(1)->val, 7);
+    EXPECT_EQ(off->SlotByIndex(1)->Kind(), static_cast<uint32_t>(VALUE_UNSET));
     RValue w = Real(9);
     EXPECT_TRUE(Variable_SetSlotOnTarget(1, 4, ARRAY_INDEX_NONE, &w));
-    EXPECT_EQ(b->Slot(4)->val, 9);
-    EXPECT_EQ(a->Slot(4)->Kind(), static_cast<uint32_t>(VALUE_UNSET));
+    EXPECT_EQ(b->SlotByIndex(4)->val, 9);
+    EXPECT_EQ(a->SlotByIndex(4)->Kind(), static_cast<uint32_t>(VALUE_UNSET));
     EXPECT_FALSE(Variable_SetSlotOnTarget(-2, 4, ARRAY_INDEX_NONE, &w));
     EXPECT_EQ(ErrorRecorder::Texts().size(), 4u);
 }
@@ -231,9 +229,10 @@ TEST_F(CodeTest, NewLocalsObject)
 {
     TRObjectBase* o = VM_NewLocalsObject(5);
     ASSERT_NE(o, nullptr);
-    EXPECT_EQ(reinterpret_cast<FakeObject*>(o)->className, "Locals");
-    EXPECT_EQ(reinterpret_cast<FakeObject*>(o)->slotCount, 5);
-    EXPECT_EQ(reinterpret_cast<FakeObject*>(o)->scopeLink, nullptr);
+    EXPECT_STREQ(o->m_className, "Locals");
+    EXPECT_EQ(o->m_slotCount, 5);
+    EXPECT_EQ(o->m_scopeLink, nullptr);
+    TRObjectBase_Free(o, false);
 }
 
 // ---------------------------------------------------------------- a compiled function by hand
@@ -280,7 +279,7 @@ TEST_F(CodeTest, HandWrittenCompiledFunction)
     EXPECT_EQ(s_idSum, 1);
 
     FakeObject global;
-    global.slotCount = 1;
+    global.m_slotCount = 1;
     g_pGlobal = AsObject(&global);
     RValue start = Real(1);
     Variable_SetGlobal(kGlobalScore, ARRAY_INDEX_NONE, &start);

@@ -4,122 +4,53 @@
 #include <cstring>
 
 #include "runtime/Error_Report.h"
+#include "runtime/Instance_Map.h"
+#include "runtime/Instance_Pending.h"
 #include "runtime/MemoryManager.h"
+#include "runtime/Object_Global.h"
+#include "world/Object_Main.h"
 #include "runtime/Script_Error.h"
 #include "runtime/Value_Convert.h"
 
 namespace registry_test {
 
-RValue* FakeObject::Slot(int32_t n)
-{
-    auto it = slots.find(n);
-    if (it == slots.end()) {
-        RValue v;
-        RValue_InitUnset(&v);
-        it = slots.emplace(n, v).first;
-    }
-    return &it->second;
-}
-
-FakeObject::~FakeObject()
-{
-    for (auto& [n, v] : slots) RValue_Free(&v);
-}
-
-namespace {
-FakeWorld* s_world = nullptr;
-
-void Visit(const std::vector<FakeInstance*>& list, InstanceVisitor visit, void* context)
-{
-    for (FakeInstance* f : list)
-        if (!visit(AsInstance(f), context)) return;
-}
-
-InstanceSeam MakeSeam()
-{
-    InstanceSeam s{};
-    s.slotCount = [](TRObjectBase* o) { return reinterpret_cast<FakeObject*>(o)->slotCount; };
-    s.slot = [](TRObjectBase* o, int32_t n) { return reinterpret_cast<FakeObject*>(o)->Slot(n); };
-    s.allocateLocals = [](int32_t n) {
-        auto o = std::make_unique<FakeObject>();
-        o->slotCount = n;
-        o->className = "Locals";
-        FakeObject* p = o.get();
-        s_world->madeObjects.push_back(std::move(o));
-        return AsObject(p);
-    };
-    s.newMethod = [](RValue* v, void* routine) {
-        ++s_world->methodsMade;
-        RValue_InitPtr(v, routine);
-    };
-    s.globalScope = []() { return AsObject(s_world->globalScope); };
-    s.scopeLink = [](TRObjectBase* o) { return AsObject(reinterpret_cast<FakeObject*>(o)->scopeLink); };
-    s.findById = [](int32_t id) -> CInstance* {
-        for (auto& f : s_world->instances)
-            if (f->id == id) return AsInstance(f.get());
-        return nullptr;
-    };
-    s.flags = [](CInstance* i) { return AsFake(i)->flags; };
-    s.objectIndex = [](CInstance* i) { return AsFake(i)->object; };
-    s.forEachInRoom = [](InstanceVisitor visit, void* context) {
-        for (auto& f : s_world->instances)
-            if (!visit(AsInstance(f.get()), context)) return;
-    };
-    s.forEachChangedObject = [](InstanceVisitor visit, void* context) { Visit(s_world->changedObject, visit, context); };
-    s.forEachActivated = [](InstanceVisitor visit, void* context) { Visit(s_world->activated, visit, context); };
-    s.objectExists = [](int32_t o) { return s_world->objectNames.count(o) != 0; };
-    s.objectName = [](int32_t o) -> const char* {
-        auto it = s_world->objectNames.find(o);
-        return it == s_world->objectNames.end() ? nullptr : it->second.c_str();
-    };
-    s.forEachOfObject = [](int32_t o, InstanceVisitor visit, void* context) {
-        for (auto& f : s_world->instances)  // creation order stands for "oldest first"
-            if (s_world->IsA(f->object, o) && !visit(AsInstance(f.get()), context)) return;
-    };
-    s.objectIsA = [](int32_t o, int32_t a) { return s_world->IsA(o, a); };
-    return s;
-}
-}  // namespace
-
-FakeWorld::FakeWorld()
-{
-    s_world = this;
-    InstanceSeam seam = MakeSeam();
-    InstanceSeam_Install(&seam);
-}
+FakeWorld::FakeWorld() { g_RunRoom = &room; }
 
 FakeWorld::~FakeWorld()
 {
-    InstanceSeam_Install(nullptr);
-    s_world = nullptr;
+    ClearInstances();
+    Object_FreeAll();
+    if (g_RunRoom == &room) g_RunRoom = nullptr;
+    g_GlobalScope = nullptr;
 }
 
-void FakeWorld::AddObject(int32_t index, const char* name, int32_t parent)
+void FakeWorld::AddObject(int32_t index, const char* name, int32_t parent) { Object_Add(index, name, parent); }
+
+CInstance* FakeWorld::Add(int32_t id, int32_t object, uint32_t flags, int32_t slotCount)
 {
-    objectNames[index] = name;
-    if (parent >= 0) parents[index] = parent;
+    auto* inst = new CInstance(0, 0, id, object, true);
+    inst->m_instFlags |= flags;
+    inst->m_slotCount = slotCount;
+    CInstanceList::AddByDepth(&room.m_Active, inst);
+    Instance_AddToMap(inst);
+    instances.push_back(inst);
+    return inst;
 }
 
-FakeInstance* FakeWorld::Add(int32_t id, int32_t object, uint32_t flags, int32_t slotCount)
-{
-    auto f = std::make_unique<FakeInstance>();
-    f->id = id;
-    f->object = object;
-    f->flags = flags;
-    f->slotCount = slotCount;
-    FakeInstance* p = f.get();
-    instances.push_back(std::move(f));
-    return p;
-}
+void FakeWorld::AddChangedObject(CInstance* instance) { InstanceArray_Add(&g_PendingObjectChange, instance); }
 
-bool FakeWorld::IsA(int32_t object, int32_t ancestor) const
+void FakeWorld::AddActivated(CInstance* instance) { InstanceArray_Add(&g_PendingActivation, instance); }
+
+void FakeWorld::ClearInstances()
 {
-    for (int depth = 0; depth < 64 && object >= 0; ++depth) {
-        if (object == ancestor) return true;
-        auto it = parents.find(object);
-        object = it == parents.end() ? -1 : it->second;
+    for (CInstance* inst : instances) {
+        CInstanceList::Remove(&room.m_Active, inst);
+        Instance_RemoveFromMap(inst);
+        delete inst;
     }
-    return false;
+    instances.clear();
+    InstanceArray_Clear(&g_PendingObjectChange);
+    InstanceArray_Clear(&g_PendingActivation);
 }
 
 // ---------------------------------------------------------------- errors

@@ -1,6 +1,6 @@
 #pragma once
-// Fakes of the registry tests: a small world of instances and object types
-// behind the instance seam, a memory byte buffer, and a recorder of script
+// Fakes of the registry tests: a small world of real instances and object
+// types in a current room, a memory byte buffer, and a recorder of script
 // errors and exits.
 #include <map>
 #include <memory>
@@ -8,47 +8,44 @@
 #include <vector>
 
 #include "library/IBuffer.h"
-#include "runtime/Instance_Seam.h"
+#include "runtime/Instance.h"
+#include "runtime/Object_Global.h"
+#include "runtime/Object_Base.h"
 #include "runtime/RValue.h"
+#include "world/Room_Main.h"
 
 namespace registry_test {
 
-// A script object: slots by number (addresses stay put), created unset.
-struct FakeObject {
-    int32_t slotCount = 0;
-    std::map<int32_t, RValue> slots;
-    std::string className;
-    FakeObject* scopeLink = nullptr;
-    RValue* Slot(int32_t n);
-    ~FakeObject();
+// A script object of the tests' own (not in the object table): a real
+// TRObjectBase whose slots are made unset on first access.
+struct FakeObject : TRObjectBase {
+    FakeObject() : TRObjectBase(0, VALUE_UNSET) {}
+    RValue* Slot(int32_t n) { return SlotByIndex(n); }
 };
 
-struct FakeInstance : FakeObject {
-    int32_t id = 0;
-    int32_t object = -1;
-    uint32_t flags = 0;
-};
+// Instances are real CInstances.
+using FakeInstance = CInstance;
 
-inline CInstance* AsInstance(FakeInstance* f) { return reinterpret_cast<CInstance*>(f); }
-inline FakeInstance* AsFake(CInstance* i) { return reinterpret_cast<FakeInstance*>(i); }
-inline TRObjectBase* AsObject(FakeObject* f) { return reinterpret_cast<TRObjectBase*>(f); }
+inline CInstance* AsInstance(CInstance* f) { return f; }
+inline CInstance* AsFake(CInstance* i) { return i; }
+inline TRObjectBase* AsObject(TRObjectBase* f) { return f; }
 
-// The world the seam reaches while installed.
+// A current room with real instances and object types, made for one test:
+// instances join the room list (in the order added), the instance-id map and
+// their object's lists.
 struct FakeWorld {
-    std::vector<std::unique_ptr<FakeInstance>> instances;  // room list order
-    std::vector<FakeInstance*> changedObject, activated;    // step lists
-    std::map<int32_t, std::string> objectNames;
-    std::map<int32_t, int32_t> parents;  // object -> parent
-    std::vector<std::unique_ptr<FakeObject>> madeObjects;
-    FakeObject* globalScope = nullptr;
-    int methodsMade = 0;
+    CRoom room;
+    std::vector<CInstance*> instances;  // room list order
 
-    FakeWorld();   // installs itself
-    ~FakeWorld();  // removes itself
+    FakeWorld();
+    ~FakeWorld();  // deletes the instances and object types
 
     void AddObject(int32_t index, const char* name, int32_t parent = -1);
-    FakeInstance* Add(int32_t id, int32_t object, uint32_t flags = 0, int32_t slotCount = 8);
-    bool IsA(int32_t object, int32_t ancestor) const;
+    CInstance* Add(int32_t id, int32_t object, uint32_t flags = 0, int32_t slotCount = 8);
+    // The step lists: instances whose object changed, instances activated.
+    void AddChangedObject(CInstance* instance);
+    void AddActivated(CInstance* instance);
+    void ClearInstances();
 };
 
 // Records Script_Error texts and exits instead of ending the process; with

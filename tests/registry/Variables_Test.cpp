@@ -37,7 +37,7 @@ struct VariablesTest : ::testing::Test {
         BuiltinVariables_Create();
         VariableNames_FreeAll();
         Function_FreeAll();
-        global.slotCount = 4;
+        global.m_slotCount = 4;
         g_pGlobal = AsObject(&global);
         g_VariableGlobalCount = 4;
         Variable_InitTables(4, 8);
@@ -96,7 +96,7 @@ TEST_F(VariablesTest, BuiltinGetAndSetByIdAndReadOnlyRefusal)
     EXPECT_EQ(r.val, 9);
     FakeInstance* bare = world.Add(100002, 0, 0, 0);
     EXPECT_TRUE(Variable_SetValue(AsInstance(bare), 100003, ARRAY_INDEX_NONE, &v));
-    EXPECT_TRUE(bare->slots.empty());
+    EXPECT_EQ(bare->m_slotMap, nullptr);
     EXPECT_FALSE(Variable_GetValue(AsInstance(bare), 100003, ARRAY_INDEX_NONE, &r));
 }
 
@@ -117,13 +117,15 @@ TEST_F(VariablesTest, GlobalsFlagsAndMethodObjects)
     EXPECT_TRUE(Variable_GetGlobal(100001, ARRAY_INDEX_NONE, &r));
     EXPECT_EQ(r.val, 5);
     EXPECT_TRUE(Variable_GetGlobal(100002, ARRAY_INDEX_NONE, &r));  // unset, named like a built-in
-    EXPECT_EQ(r.Kind(), static_cast<uint32_t>(VALUE_PTR));
-    EXPECT_EQ(r.ptr, reinterpret_cast<void*>(&Noop));
-    EXPECT_EQ(world.methodsMade, 1);
+    ASSERT_EQ(r.Kind(), static_cast<uint32_t>(VALUE_OBJECT));
+    ASSERT_EQ(r.pObj->m_kind, OBJECT_KIND_METHOD);
+    EXPECT_EQ(static_cast<CScriptRef*>(r.pObj)->m_callRoutine, reinterpret_cast<void*>(&Noop));
+    TRObjectBase_Free(r.pObj, false);
+    RValue_SetUndefined(&r);
     EXPECT_TRUE(Variable_GetGlobal(100000, ARRAY_INDEX_NONE, &r));  // unset, ordinary
     EXPECT_EQ(r.Kind(), static_cast<uint32_t>(VALUE_UNSET));
 
-    global.slotCount = 0;
+    global.m_slotCount = 0;
     EXPECT_FALSE(Variable_GetGlobal(100001, ARRAY_INDEX_NONE, &r));
 }
 
@@ -298,9 +300,9 @@ TEST_F(VariablesTest, LoadReportsAChangedFormatAndRefusesDamage)
 TEST_F(VariablesTest, ScopeChainReadsWritesAndDeletes)
 {
     FakeObject locals;
-    locals.slotCount = 4;
-    global.scopeLink = &locals;
-    world.globalScope = &global;
+    locals.m_slotCount = 4;
+    global.m_scopeLink = &locals;
+    g_GlobalScope = &global;
     RValue v = Real(4);
     Variable_SetScoped(100001, ARRAY_INDEX_NONE, &v);  // found nowhere: the global-scope object
     EXPECT_EQ(global.Slot(1)->val, 4);
@@ -317,7 +319,7 @@ TEST_F(VariablesTest, ScopeChainReadsWritesAndDeletes)
     EXPECT_TRUE(Variable_DeleteScoped(100001, ARRAY_INDEX_NONE));
     EXPECT_EQ(global.Slot(1)->Kind(), static_cast<uint32_t>(VALUE_UNSET));
     EXPECT_TRUE(Variable_DeleteScoped(100003, ARRAY_INDEX_NONE));  // found nowhere
-    global.scopeLink = nullptr;
+    global.m_scopeLink = nullptr;
 }
 
 }  // namespace

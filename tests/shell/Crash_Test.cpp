@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "runtime/Args.h"
+#include "runtime/Script_Frame.h"
 #include "shell/Runner_Crash.h"
 
 namespace {
@@ -36,6 +37,10 @@ std::pair<int, std::string> InChild(void (*fn)())
 void FaultInBuiltin()
 {
     Runner_InstallHeadlessCrashHandlers();
+    ScriptFrameScope outer("lxs_Script_scr_outer");
+    outer.SetLine(4);
+    ScriptFrameScope inner("lxs_Object_obj_hero_Step_0");
+    inner.SetLine(11);
     Builtin_SetCurrent("buffer_peek");
     raise(SIGSEGV);
 }
@@ -52,6 +57,9 @@ TEST(HeadlessCrash, FaultIsReportedAndExitsWithOne)
     auto [code, out] = InChild(FaultInBuiltin);
     EXPECT_EQ(code, 1);
     EXPECT_EQ(out.rfind("\nException detected during headless!\nLXS stack frame is!\n", 0), 0u) << out;
+    EXPECT_NE(out.find("LXS stack frame is!\nlxs_Object_obj_hero_Step_0:12\nlxs_Script_scr_outer:5\n"),
+              std::string::npos)
+        << out;
     EXPECT_NE(out.find("Failing function is\nbuffer_peek\n"), std::string::npos) << out;
     EXPECT_NE(out.find("Exception happened code=c0000005 address=0x"), std::string::npos) << out;
 }

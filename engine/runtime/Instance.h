@@ -1,0 +1,178 @@
+#pragma once
+// The game instance: a script object of kind 1 whose variables live in its
+// slot map and which carries the built-in state the engine drives each step
+// (position, motion, sprite and image, bounding box, alarms, path and
+// timeline, depth and layer) and its links into the room list, its object
+// type's lists, the collision machinery and the with-collection.
+#include <cstdint>
+
+#include "runtime/Object_Base.h"
+
+class CInstance;
+class CObject;
+class CPhysicsObject;
+class CSkeletonInstance;
+class IBuffer;
+
+// Instance flag bits.
+constexpr uint32_t INSTANCE_FLAG_MARKED = 0x1;            // marked for destruction
+constexpr uint32_t INSTANCE_FLAG_DEACTIVATED = 0x2;
+constexpr uint32_t INSTANCE_FLAG_CREATED_BY_COMMAND = 0x4;
+constexpr uint32_t INSTANCE_FLAG_BBOX_DIRTY = 0x8;        // bounding box out of date
+constexpr uint32_t INSTANCE_FLAG_VISIBLE = 0x10;
+constexpr uint32_t INSTANCE_FLAG_SOLID = 0x20;
+constexpr uint32_t INSTANCE_FLAG_PERSISTENT = 0x40;
+constexpr uint32_t INSTANCE_FLAG_DESTROYING = 0x80;       // destruction in progress
+constexpr uint32_t INSTANCE_FLAG_CARRIED = 0x100;         // carried over from the previous room
+constexpr uint32_t INSTANCE_FLAG_PRECISE = 0x200;         // precise collision
+constexpr uint32_t INSTANCE_FLAG_ON_LAYER = 0x400;        // kept across a game load
+constexpr uint32_t INSTANCE_FLAG_TIMELINE_RUNNING = 0x800;
+constexpr uint32_t INSTANCE_FLAG_TIMELINE_LOOPS = 0x1000;
+constexpr uint32_t INSTANCE_FLAG_OUTSIDE_ROOM = 0x2000;
+constexpr uint32_t INSTANCE_FLAG_SIMPLE_DRAW = 0x4000;    // xscale 1, yscale 1, angle 0, blend white, alpha 1
+constexpr uint32_t INSTANCE_FLAG_IN_TREE = 0x8000;        // in the collision tree
+
+constexpr int kInstanceAlarms = 12;
+
+// Visits one instance of a walk; false stops the walk.
+typedef bool (*InstanceVisitor)(CInstance* instance, void* context);
+
+// A link of an intrusive list; a free link points at itself and has no owner.
+struct CInstanceLink {
+    CInstanceLink* next;
+    CInstanceLink* prev;
+    void* owner;
+    CInstance* instance;  // the instance that carries the link
+
+    void Reset()
+    {
+        next = prev = this;
+        owner = nullptr;
+    }
+};
+
+// Made on first use by any setter of its fields; freed with the instance.
+struct PathAndTimelineState {
+    int32_t pathIndex = -1;
+    float pathPosition = 0;
+    float pathPositionPrevious = 0;
+    float pathSpeed = 0;
+    float pathScale = 0;
+    float pathOrientation = 0;
+    int32_t pathEndAction = 0;
+    float pathStartX = 0;
+    float pathStartY = 0;
+    int32_t timelineIndex = -1;
+    float timelinePosition = 0;
+    float timelinePositionPrevious = 0;
+    float timelineSpeed = 1.0f;
+
+    static void* operator new(size_t size);
+    static void operator delete(void* p);
+};
+
+// A room list: instances in ascending sort depth, linked through their room links.
+struct CInstanceList {
+    CInstance* first = nullptr;
+    CInstance* last = nullptr;
+    int32_t count = 0;
+
+    // Inserts after the last instance whose sort depth is not above the
+    // instance's depth (equal depths keep insertion order).
+    static void AddByDepth(CInstanceList* list, CInstance* instance);
+    // Unlinks the instance (which must be in the list) and clears its links.
+    static void Remove(CInstanceList* list, CInstance* instance);
+};
+
+struct BoundingBox {
+    int32_t left, top, right, bottom;
+};
+
+class CInstance : public TRObjectBase {
+public:
+    CInstance(float x, float y, int32_t id, int32_t objectIndex, bool joinObjectList);
+    ~CInstance() override;
+
+    void SetObjectIndex(int32_t objectIndex, bool joinObjectList);
+    // The object change of instance_change: fields now, list moves later in RelinkObject.
+    void ChangeObject(int32_t objectIndex);
+    void CopyFrom(CInstance* other, bool joinObjectList);
+    void RelinkObject();
+    void SetDeactivated(bool on);
+    float GetImageIndex();
+    float GetImageNumber();
+    int32_t GetAlarm(int index) const
+    {
+        return index >= 0 && index < kInstanceAlarms ? m_alarms[index] : -1;
+    }
+    void SetAlarm(int index, int32_t value)
+    {
+        if (index >= 0 && index < kInstanceAlarms) m_alarms[index] = value;
+    }
+    CSkeletonInstance* GetSkeleton();
+    void SetSpriteIndex(int32_t sprite);
+    // The path and timeline state, made when missing.
+    PathAndTimelineState* PathState();
+
+    // The instance record of a saved game.
+    bool SaveState(IBuffer* buffer);
+    // False (with a line on the main console) when the record is damaged.
+    bool LoadState(IBuffer* buffer, bool joinObjectList);
+
+    bool IsActive() const { return (m_instFlags & (INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DEACTIVATED)) == 0; }
+
+    // ---- fields after the base, in record order
+    int64_t m_eventPassStamp;
+    CObject* m_pObject = nullptr;
+    CPhysicsObject* m_physicsBody = nullptr;
+    CSkeletonInstance* m_skeleton = nullptr;
+    uint32_t m_instFlags = 0;
+    int32_t m_id = 0;
+    int32_t m_objectIndex = 0;
+    int32_t m_spriteIndex = -1;
+    float m_imageIndex = 0;
+    float m_imageSpeed = 1.0f;
+    float m_imageXscale = 1.0f;
+    float m_imageYscale = 1.0f;
+    float m_imageAngle = 0;
+    float m_imageAlpha = 1.0f;
+    uint32_t m_imageBlend = 0xFFFFFF;
+    float m_x = 0, m_y = 0;
+    float m_xstart = 0, m_ystart = 0;
+    float m_xprevious = 0, m_yprevious = 0;
+    float m_direction = 0;
+    float m_speed = 0;
+    float m_friction = 0;
+    float m_gravityDirection = 270.0f;
+    float m_gravity = 0;
+    float m_hspeed = 0, m_vspeed = 0;
+    BoundingBox m_bbox = {0, 0, 0, 0};
+    int32_t m_alarms[kInstanceAlarms];
+    PathAndTimelineState* m_pathState = nullptr;
+    int32_t m_creationCode = 0;
+    int32_t m_preCreateCode = 0;
+    CObject* m_pPrevObject = nullptr;
+    int32_t m_layerId = -1;
+    int32_t m_maskIndex = -1;
+    int16_t m_mouseOverState = 2;
+    CInstance* m_roomNext = nullptr;
+    CInstance* m_roomPrev = nullptr;
+    CInstanceLink m_collisionLink;  // the collision pass
+    CInstanceLink m_treeQueueLink;  // the collision tree's queue
+    CInstanceLink m_withLink;       // the with-collection
+    float m_depth = 0;
+    float m_sortDepth = 0;
+    float m_cachedFrameCount = -1.0f;
+    int32_t m_treeEntry = -1;
+    int32_t m_collisionPassStamp = -1;
+
+private:
+    // Joins or leaves the lists of m_pObject.
+    void JoinObjectLists();
+    void LeaveObjectLists();
+    // Solid, visible and persistent from the object's flags.
+    void TakeObjectFlags();
+};
+
+// The instance with the id; null for a negative or unknown id.
+CInstance* Instance_FindById(int32_t id);

@@ -1,0 +1,250 @@
+#include "runtime/Object_Base.h"
+
+#include <new>
+
+#include "js/JS_Object.h"
+#include "runtime/GC_Main.h"
+#include "runtime/MemoryManager.h"
+#include "runtime/Variable_Names.h"
+
+namespace {
+// LX_PENDING: the regular-expression library is not linked yet, so no object
+// holds a compiled pattern; once it is, its release routine frees both parts.
+void ReleaseRegex(TRObjectBase* o)
+{
+    o->m_regexCode = nullptr;
+    o->m_regexStudy = nullptr;
+}
+
+// Releases every cell of the map onto the released-cell list and frees the map.
+void DropSlotMap(TRObjectBase* o)
+{
+    if (!o->m_slotMap) return;
+    int32_t cursor = 0;
+    while (CSlotMap::Entry* e = o->m_slotMap->NextRemove(&cursor)) {
+        Object_ReleaseSlotValue(e->value);
+        ValueCell_Release(e->value);
+    }
+    o->m_slotMap->~CSlotMap();
+    LX_FREE(o->m_slotMap);
+    o->m_slotMap = nullptr;
+}
+
+CSlotMap* NewSlotMap()
+{
+    void* memory = LX_ALLOC(sizeof(CSlotMap));
+    return new (memory) CSlotMap(kSlotMapInitialCapacity);
+}
+}  // namespace
+
+// ---------------------------------------------------------------- construction
+
+TRObjectBase::TRObjectBase(int32_t slotCount, uint32_t initialSlotKind)
+    : m_slotCount(slotCount),
+      m_capacity(slotCount),
+      m_markStamp(g_GCCycle),
+      m_birthStamp(g_GCCycle),
+      m_initialSlotKind(initialSlotKind)
+{
+}
+
+TRObjectBase::~TRObjectBase()
+{
+    DropSlotMap(this);
+    if (m_slots) {
+        for (int32_t i = 0; i < m_slotCount; ++i) Object_ReleaseSlotValue(&m_slots[i]);
+        LX_FREE(m_slots);
+        m_slots = nullptr;
+    }
+    m_prototype = nullptr;
+    m_slotCount = 0;
+    ReleaseRegex(this);
+}
+
+void* TRObjectBase::operator new(size_t size) { return LX_ALLOC(size); }
+
+void TRObjectBase::operator delete(void* p) { LX_FREE(p); }
+
+CScriptRef::CScriptRef(int32_t slotCount, uint32_t initialSlotKind) : TRObjectBase(slotCount, initialSlotKind)
+{
+    m_kind = OBJECT_KIND_METHOD;
+    RValue_InitUnset(&m_value1);
+    RValue_InitUnset(&m_value2);
+    const int32_t index = ObjectTable_Add(this);
+    if (g_VariableCollectorOn && index >= 0) ObjectTable_UpdateBounds(&g_GCGenerationBounds[0], index);
+}
+
+// ---------------------------------------------------------------- slots
+
+RValue* TRObjectBase::GetSlot(int32_t slot)
+{
+    if (!m_slotMap) m_slotMap = NewSlotMap();
+    if (RValue** found = m_slotMap->FindValue(slot)) return *found;
+    RValue* cell = ValueCell_Take();
+    if (!cell) return nullptr;
+    cell->v64 = 0;
+    cell->kind = m_initialSlotKind;  // the flags word is left as it is
+    m_slotMap->Insert(slot, cell);
+    return cell;
+}
+
+RValue* TRObjectBase::GetOrCreateSlotByName(const char* name)
+{
+    const int32_t slot = Variable_SlotForName(this, name);
+    return slot < 0 ? nullptr : SlotByIndex(slot);
+}
+
+RValue* TRObjectBase::FindSlotByName(const char* name)
+{
+    const int32_t slot = Variable_SlotByName(this, name);
+    return slot < 0 ? nullptr : SlotByIndex(slot);
+}
+
+bool TRObjectBase::HasOwnSlot(const char* name)
+{
+    if (!m_slotMap) return false;
+    const int32_t slot = Variable_SlotByName(this, name);
+    if (slot < 0) return false;
+    RValue** cell = m_slotMap->FindValue(slot);
+    return cell && (*cell)->Kind() != VALUE_UNSET;
+}
+
+void TRObjectBase::CopySlotMap(TRObjectBase* other)
+{
+    if (!other || !other->m_slotMap || other == this) return;
+    // The old map's cells are released rather than dropped with the map.
+    DropSlotMap(this);
+    m_slotMap = NewSlotMap();
+    int32_t cursor = 0;
+    while (CSlotMap::Entry* e = other->m_slotMap->NextEntry(&cursor)) {
+        RValue* cell = ValueCell_Take();
+        if (!cell) return;
+        RValue_Copy(cell, e->value);
+        m_slotMap->Insert(e->key, cell);
+    }
+}
+
+// ---------------------------------------------------------------- named properties
+
+RValue* TRObjectBase::PropertySlot(const char* name)
+{
+    const int32_t slot = Variable_SlotForName(this, name);
+    if (slot < 0) return nullptr;
+    RValue* cell = SlotByIndex(slot);
+    if (cell) Object_ReleaseSlotValue(cell);
+    return cell;
+}
+
+void TRObjectBase::AddStringProperty(const char* name, const char* text, uint32_t propertyFlags)
+{
+    if (!IsExtensible()) return;
+    RValue* cell = PropertySlot(name);
+    if (!cell) return;
+    RValue_InitString(cell, text);
+    cell->flags = propertyFlags;
+}
+
+void TRObjectBase::AddValueProperty(const char* name, const RValue* value, uint32_t propertyFlags)
+{
+    if (!IsExtensible() || !value) return;
+    RValue* cell = PropertySlot(name);
+    if (!cell) return;
+    GC_PushContext(this);
+    RValue_Copy(cell, value);
+    GC_PopContext();
+    cell->flags = propertyFlags;
+}
+
+void TRObjectBase::AddIntProperty(const char* name, int32_t value, uint32_t propertyFlags)
+{
+    AddRealProperty(name, static_cast<double>(value), propertyFlags);
+}
+
+void TRObjectBase::AddRealProperty(const char* name, double value, uint32_t propertyFlags)
+{
+    if (!IsExtensible()) return;
+    RValue* cell = PropertySlot(name);
+    if (!cell) return;
+    cell->val = value;
+    cell->kind = VALUE_REAL;
+    cell->flags = propertyFlags;
+}
+
+void TRObjectBase::AddObjectProperty(const char* name, TRObjectBase* value, uint32_t propertyFlags)
+{
+    if (!IsExtensible()) return;
+    RValue* cell = PropertySlot(name);
+    if (!cell) return;
+    cell->pObj = value;
+    cell->kind = VALUE_OBJECT;
+    cell->flags = propertyFlags;
+    GC_WriteBarrier(this, value);
+}
+
+void TRObjectBase::AddPointerProperty(const char* name, void* value, uint32_t propertyFlags)
+{
+    if (!IsExtensible()) return;
+    RValue* cell = PropertySlot(name);
+    if (!cell) return;
+    cell->ptr = value;
+    cell->kind = VALUE_PTR;
+    cell->flags = propertyFlags;
+}
+
+void TRObjectBase::AddBoolProperty(const char* name, bool value, uint32_t propertyFlags)
+{
+    if (!IsExtensible()) return;
+    RValue* cell = PropertySlot(name);
+    if (!cell) return;
+    cell->val = value ? 1.0 : 0.0;
+    cell->kind = VALUE_BOOL;
+    cell->flags = propertyFlags;
+}
+
+RValue TRObjectBase::FindDisposeMethod(TRObjectBase* object)
+{
+    RValue result;
+    RValue_InitUnset(&result);
+    if (!object || object->m_kind != OBJECT_KIND_PLAIN || object->m_slots ||
+        (object->m_flags & OBJECT_FLAG_DISPOSED))
+        return result;
+    JS_GetProperty(object, &result, "dispose");
+    if (!JS_IsCallable(&result)) {
+        RValue_Free(&result);
+        RValue_InitUnset(&result);
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------- slot values
+
+void Object_ReleaseSlotValue(RValue* value)
+{
+    if (value->Kind() == VALUE_ARRAY) {
+        RefCountMutex_Lock();
+        RValue_Free(value);
+        RefCountMutex_Unlock();
+    } else {
+        RValue_Free(value);
+    }
+    RValue_SetUndefined(value);
+}
+
+// ---------------------------------------------------------------- helpers of the glue
+
+TRObjectBase* ObjectBase_AllocateLocals(int32_t slotCount)
+{
+    TRObjectBase* o = TRObjectBase_Allocate(slotCount, VALUE_UNSET, false);
+    o->m_className = "Locals";
+    o->m_scopeLink = nullptr;
+    return o;
+}
+
+void ObjectBase_NewMethod(RValue* value, void* routine)
+{
+    auto* method = new CScriptRef(g_InstanceNames.size, VALUE_UNSET);
+    method->m_callRoutine = routine;
+    value->pObj = method;
+    value->flags = 0;
+    value->kind = VALUE_OBJECT;
+}

@@ -1,0 +1,218 @@
+#pragma once
+// The script object: everything script code can hold a reference to (locals
+// of interpreted calls, the global object, the objects of the script object
+// runtime, method objects and game instances). Slots live in a direct array
+// (array objects only) or in a slot map from slot number to pooled 16-byte
+// value cells. Objects are not reference counted: the collector decides when
+// one is released, and released plain objects are recycled.
+#include <cstddef>
+#include <cstdint>
+
+#include "runtime/Hash_Map.h"
+#include "runtime/RValue.h"
+
+class TRObjectBase;
+
+// Property hooks installed by the script object runtime.
+typedef bool (*PFUNC_GetOwnProperty)(TRObjectBase* object, RValue* result, const char* name);
+typedef bool (*PFUNC_DeleteProperty)(TRObjectBase* object, RValue* result, const char* name, bool throwOnError);
+typedef bool (*PFUNC_DefineOwnProperty)(TRObjectBase* object, const char* name, RValue* descriptor, bool throwOnError);
+
+// Slot number -> value cell.
+typedef CHashMap<int32_t, RValue*> CSlotMap;
+
+// Object kinds.
+enum ObjectKind : int32_t {
+    OBJECT_KIND_PLAIN = 0,
+    OBJECT_KIND_INSTANCE = 1,
+    OBJECT_KIND_ACCESSOR = 2,
+    OBJECT_KIND_METHOD = 3,
+};
+
+// Object flags.
+constexpr uint32_t OBJECT_FLAG_EXTENSIBLE = 1;  // properties may be added
+constexpr uint32_t OBJECT_FLAG_DISPOSED = 2;    // "dispose" has run
+
+constexpr int32_t kSlotMapInitialCapacity = 8;
+
+class CInstanceBase {
+public:
+    virtual ~CInstanceBase() = default;
+    // The get-or-create slot lookup.
+    virtual RValue* GetSlot(int32_t slot) = 0;
+};
+
+class TRObjectBase : public CInstanceBase {
+public:
+    TRObjectBase(int32_t slotCount, uint32_t initialSlotKind);
+    ~TRObjectBase() override;
+    TRObjectBase(const TRObjectBase&) = delete;
+    TRObjectBase& operator=(const TRObjectBase&) = delete;
+
+    // Script objects are engine data: their records come from the memory manager.
+    static void* operator new(size_t size);
+    static void operator delete(void* p);
+
+    // The slot-map lookup: makes the map when missing, answers the existing
+    // cell or a new one (payload 0, kind = the initial slot kind).
+    RValue* GetSlot(int32_t slot) override;
+    RValue* AllocSlot(int32_t slot) { return GetSlot(slot); }
+    // The slot array element when the array holds the slot, else the map.
+    RValue* SlotByIndex(int32_t slot)
+    {
+        if (m_slots && static_cast<uint32_t>(slot) < static_cast<uint32_t>(m_slotCount)) return &m_slots[slot];
+        if (const CSlotMap* map = m_slotMap) [[likely]] {
+            // The map's own probe, without the displacement bound: at most
+            // 0.6 full, a run always ends at an empty entry.
+            const uint32_t h = CSlotMap::HashOf(slot);
+            const uint32_t mask = static_cast<uint32_t>(map->m_mask);
+            for (uint32_t p = h & mask;; p = (p + 1) & mask) {
+                const CSlotMap::Entry& e = map->m_entries[p];
+                if (e.hash == h && e.key == slot) return e.value;
+                if (e.hash == 0) break;
+            }
+        }
+        return GetSlot(slot);
+    }
+
+    RValue* GetOrCreateSlotByName(const char* name);
+    // Null for an unknown name (nothing created).
+    RValue* FindSlotByName(const char* name);
+    // A set (not unset) cell exists for the name.
+    bool HasOwnSlot(const char* name);
+    // Replaces the slot map by a copy of the other object's cells.
+    void CopySlotMap(TRObjectBase* other);
+    bool IsExtensible() const { return (m_flags & OBJECT_FLAG_EXTENSIBLE) != 0; }
+
+    // Named-property setters: nothing on an object that is not extensible.
+    void AddStringProperty(const char* name, const char* text, uint32_t propertyFlags);
+    void AddValueProperty(const char* name, const RValue* value, uint32_t propertyFlags);
+    void AddIntProperty(const char* name, int32_t value, uint32_t propertyFlags);
+    void AddRealProperty(const char* name, double value, uint32_t propertyFlags);
+    void AddObjectProperty(const char* name, TRObjectBase* value, uint32_t propertyFlags);
+    void AddPointerProperty(const char* name, void* value, uint32_t propertyFlags);
+    void AddBoolProperty(const char* name, bool value, uint32_t propertyFlags);
+
+    // The object's callable "dispose" property, or an unset value.
+    static RValue FindDisposeMethod(TRObjectBase* object);
+
+    // ---- fields, in record order
+    RValue* m_slots = nullptr;               // direct slots, null when map-backed
+    TRObjectBase* m_recycledLink = nullptr;  // next on the recycled-object list
+    TRObjectBase* m_scopeLink = nullptr;     // enclosing scope of a locals object
+    TRObjectBase* m_prototype = nullptr;
+    void* m_regexCode = nullptr;   // compiled pattern, owned
+    void* m_regexStudy = nullptr;  // its study data, owned
+    const char* m_className = nullptr;  // not owned
+    PFUNC_GetOwnProperty m_getOwnProperty = nullptr;
+    PFUNC_DeleteProperty m_deleteProperty = nullptr;
+    PFUNC_DefineOwnProperty m_defineOwnProperty = nullptr;
+    CSlotMap* m_slotMap = nullptr;
+    int32_t m_slotCount = 0;
+    uint32_t m_flags = OBJECT_FLAG_EXTENSIBLE;
+    int32_t m_capacity = 0;
+    uint32_t m_visitStamp = 0;
+    uint32_t m_markStamp = 0;
+    int32_t m_generation = 0;
+    uint32_t m_birthStamp = 0;
+    int32_t m_tableIndex = -1;
+    int32_t m_kind = OBJECT_KIND_PLAIN;
+    uint32_t m_initialSlotKind = VALUE_UNSET;
+
+protected:
+    // The slot storage of a property setter (old value released).
+    RValue* PropertySlot(const char* name);
+};
+
+// A method or function object.
+class CScriptRef : public TRObjectBase {
+public:
+    CScriptRef(int32_t slotCount, uint32_t initialSlotKind);
+    ~CScriptRef() override = default;
+
+    void* m_code = nullptr;           // the code it runs (script object runtime)
+    void* m_callRoutine = nullptr;    // call routine (a built-in's routine for a method made from a function name)
+    void* m_constructRoutine = nullptr;
+    RValue m_value1;                  // created unset; may hold an object
+    RValue m_value2;
+};
+
+// ---------------------------------------------------------------- allocation
+// A registered object with n slots of the initial kind; with makeArray the
+// slots are a direct array. Recycled objects are reused first.
+TRObjectBase* TRObjectBase_Allocate(int32_t slotCount, uint32_t initialSlotKind, bool makeArray);
+// Releases an object: a method object is deleted; others leave the table and
+// go to the recycled-object list with their slots released.
+void TRObjectBase_Free(TRObjectBase* object, bool keepMap);
+// Releases every slot value and the slot storage. Released cells go onto the
+// given list (head and tail, threaded through the cells' first word) when
+// given, else onto the released-cell list.
+void TRObjectBase_ClearSlots(TRObjectBase* object, bool keepMap, RValue** cellHead = nullptr,
+                             RValue** cellTail = nullptr);
+// Deletes every object of the recycled-object list (shutdown).
+void TRObjectBase_FreeRecycled();
+// Number of objects on the recycled-object list.
+int32_t TRObjectBase_RecycledCount();
+// Runs "dispose" methods on release; off while the collector frees everything.
+extern bool g_ObjectDisposeOn;
+
+// ---------------------------------------------------------------- value cells
+// A 16-byte value cell: the released-cell list first, else the cell pool.
+RValue* ValueCell_Take();
+// Puts a released cell on the released-cell list (cells never go back to the pool).
+void ValueCell_Release(RValue* cell);
+// Splices a list of released cells (head to tail) onto the released-cell list.
+void ValueCell_ReleaseList(RValue* head, RValue* tail);
+// Cells taken from the pool / cells waiting on the released-cell list.
+int64_t ValueCell_PoolCount();
+int64_t ValueCell_ReleasedCount();
+
+// Releases one slot value by its kind and leaves it undefined.
+void Object_ReleaseSlotValue(RValue* value);
+
+// ---------------------------------------------------------------- object table
+struct ObjectTable {
+    TRObjectBase** items;
+    int32_t capacity;
+    int32_t count;
+    int32_t hint;
+};
+extern ObjectTable g_ObjectTable;
+
+// Lowest and highest table index of one collector generation.
+struct GCGenerationBounds {
+    int32_t lowest;
+    int32_t highest;
+};
+constexpr int kGCGenerations = 4;
+extern GCGenerationBounds g_GCGenerationBounds[kGCGenerations];
+// The collector's cycle counter: objects take it as their birth and mark stamp.
+extern uint32_t g_GCCycle;
+
+// Stores the object in the lowest free entry from the hint; its index, or -1
+// when none is free. Grows the table by half when it is full.
+int32_t ObjectTable_Add(TRObjectBase* object);
+// Frees the object's entry (hint lowered to it); the object's index becomes -1.
+void ObjectTable_Remove(TRObjectBase* object);
+void ObjectTable_UpdateBounds(GCGenerationBounds* bounds, int32_t index);
+// The object at a table index, null when none.
+TRObjectBase* ObjectTable_Get(int32_t index);
+// Frees the table itself (every object must be gone) and starts again at 128.
+void ObjectTable_Reset();
+
+// ---------------------------------------------------------------- reference-count lock
+void RefCountMutex_Create();
+void RefCountMutex_Lock();
+void RefCountMutex_Unlock();
+
+// ---------------------------------------------------------------- convenience
+inline int32_t ObjectBase_SlotCount(TRObjectBase* object) { return object ? object->m_slotCount : 0; }
+inline RValue* ObjectBase_Slot(TRObjectBase* object, int32_t slot) { return object ? object->SlotByIndex(slot) : nullptr; }
+// The locals object of an interpreted call: class "Locals", unset slots, no array.
+TRObjectBase* ObjectBase_AllocateLocals(int32_t slotCount);
+// Makes `value` (holding nothing) an object value referring to a new method
+// object for a built-in routine (may be null).
+void ObjectBase_NewMethod(RValue* value, void* routine);
+// The first object of the global-scope chain: the global object.
+TRObjectBase* ObjectBase_GlobalScope();
+inline TRObjectBase* ObjectBase_ScopeLink(TRObjectBase* object) { return object ? object->m_scopeLink : nullptr; }

@@ -1,0 +1,282 @@
+// The global object table, object allocation, release and recycling, the
+// value-cell pool and the reference-count lock.
+#include <cstring>
+
+#include "js/JS_Object.h"
+#include "runtime/Mutex.h"
+#include "runtime/Object_Base.h"
+#include "runtime/Variable_Names.h"
+#include "runtime/object/JS_Call.h"
+
+ObjectTable g_ObjectTable = {nullptr, 0, 0, 0};
+GCGenerationBounds g_GCGenerationBounds[kGCGenerations] = {};
+uint32_t g_GCCycle = 0;
+bool g_ObjectDisposeOn = true;
+
+namespace {
+constexpr int32_t kObjectTableInitialCapacity = 128;
+
+TRObjectBase* s_recycled = nullptr;
+int32_t s_recycledCount = 0;
+
+RValue* s_releasedCells = nullptr;  // threaded through each cell's first word
+int64_t s_releasedCellCount = 0;
+int64_t s_poolCellCount = 0;
+
+RValue*& NextCell(RValue* cell) { return *reinterpret_cast<RValue**>(cell); }
+
+// The one place cells come from the value-cell pool (16-byte cells in blocks
+// of 1 MiB once the pooled memory manager exposes that pool).
+RValue* CellFromPool()
+{
+    auto* cell = static_cast<RValue*>(LX_ALLOC_NOCLEAR(sizeof(RValue)));
+    if (cell) ++s_poolCellCount;
+    return cell;
+}
+
+bool EnsureTable()
+{
+    if (g_ObjectTable.items) return true;
+    g_ObjectTable.items =
+        static_cast<TRObjectBase**>(LX_ALLOC(sizeof(TRObjectBase*) * kObjectTableInitialCapacity));
+    if (!g_ObjectTable.items) return false;
+    g_ObjectTable.capacity = kObjectTableInitialCapacity;
+    g_ObjectTable.count = 0;
+    g_ObjectTable.hint = 0;
+    return true;
+}
+
+void SetArrayKinds(TRObjectBase* o, int32_t from, int32_t to, uint32_t kind)
+{
+    if (kind == VALUE_UNDEFINED) return;
+    for (int32_t i = from; i < to; ++i) o->m_slots[i].kind = kind;
+}
+}  // namespace
+
+// ---------------------------------------------------------------- value cells
+
+RValue* ValueCell_Take()
+{
+    if (RValue* cell = s_releasedCells) {
+        s_releasedCells = NextCell(cell);
+        --s_releasedCellCount;
+        return cell;
+    }
+    return CellFromPool();
+}
+
+void ValueCell_Release(RValue* cell)
+{
+    if (!cell) return;
+    NextCell(cell) = s_releasedCells;
+    s_releasedCells = cell;
+    ++s_releasedCellCount;
+}
+
+void ValueCell_ReleaseList(RValue* head, RValue* tail)
+{
+    if (!head || !tail) return;
+    int64_t n = 0;
+    for (RValue* c = head;; c = NextCell(c)) {
+        ++n;
+        if (c == tail) break;
+    }
+    NextCell(tail) = s_releasedCells;
+    s_releasedCells = head;
+    s_releasedCellCount += n;
+}
+
+int64_t ValueCell_PoolCount() { return s_poolCellCount; }
+int64_t ValueCell_ReleasedCount() { return s_releasedCellCount; }
+
+// ---------------------------------------------------------------- object table
+
+int32_t ObjectTable_Add(TRObjectBase* object)
+{
+    if (!EnsureTable()) return -1;
+    ObjectTable& t = g_ObjectTable;
+    if (t.count >= t.capacity) {
+        const int32_t grown = t.capacity * 3 / 2;
+        auto* items = static_cast<TRObjectBase**>(LX_REALLOC(t.items, sizeof(TRObjectBase*) * static_cast<size_t>(grown)));
+        if (items) {
+            memset(items + t.capacity, 0, sizeof(TRObjectBase*) * static_cast<size_t>(grown - t.capacity));
+            t.items = items;
+            t.capacity = grown;
+        }
+    }
+    int32_t at = t.hint < t.capacity && t.hint >= 0 ? t.hint : 0;
+    for (int32_t n = 0; n < t.capacity; ++n) {
+        if (!t.items[at]) {
+            t.items[at] = object;
+            ++t.count;
+            t.hint = at;
+            object->m_tableIndex = at;
+            return at;
+        }
+        if (++at == t.capacity) at = 0;
+    }
+    ++t.count;
+    object->m_tableIndex = -1;
+    return -1;
+}
+
+void ObjectTable_Remove(TRObjectBase* object)
+{
+    const int32_t i = object->m_tableIndex;
+    if (i < 0 || i >= g_ObjectTable.capacity || g_ObjectTable.items[i] != object) return;
+    g_ObjectTable.items[i] = nullptr;
+    --g_ObjectTable.count;
+    if (i < g_ObjectTable.hint) g_ObjectTable.hint = i;
+    object->m_tableIndex = -1;
+}
+
+void ObjectTable_UpdateBounds(GCGenerationBounds* bounds, int32_t index)
+{
+    if (index < bounds->lowest) bounds->lowest = index;
+    if (index > bounds->highest) bounds->highest = index;
+}
+
+TRObjectBase* ObjectTable_Get(int32_t index)
+{
+    if (index < 0 || index >= g_ObjectTable.capacity) return nullptr;
+    return g_ObjectTable.items[index];
+}
+
+void ObjectTable_Reset()
+{
+    if (g_ObjectTable.items) LX_FREE(g_ObjectTable.items);
+    g_ObjectTable = {nullptr, 0, 0, 0};
+}
+
+// ---------------------------------------------------------------- allocation
+
+TRObjectBase* TRObjectBase_Allocate(int32_t slotCount, uint32_t initialSlotKind, bool makeArray)
+{
+    if (slotCount < 0) slotCount = 0;
+    TRObjectBase* o = s_recycled;
+    if (o) {
+        s_recycled = o->m_recycledLink;
+        o->m_recycledLink = nullptr;
+        --s_recycledCount;
+        if (slotCount > o->m_capacity) {
+            if (makeArray) {
+                auto* slots = static_cast<RValue*>(LX_REALLOC(o->m_slots, sizeof(RValue) * static_cast<size_t>(slotCount)));
+                if (slots) {
+                    const int32_t had = o->m_slots ? o->m_capacity : 0;
+                    memset(slots + had, 0, sizeof(RValue) * static_cast<size_t>(slotCount - had));
+                    o->m_slots = slots;
+                }
+            }
+            o->m_capacity = slotCount;
+        }
+        o->m_slotCount = slotCount;
+        o->m_initialSlotKind = initialSlotKind;
+        o->m_kind = OBJECT_KIND_PLAIN;
+        if (o->m_slots) SetArrayKinds(o, 0, slotCount, initialSlotKind);
+    } else {
+        o = new TRObjectBase(slotCount, initialSlotKind);
+    }
+    if (makeArray && !o->m_slots && slotCount > 0) {
+        o->m_slots = static_cast<RValue*>(LX_ALLOC(sizeof(RValue) * static_cast<size_t>(slotCount)));
+        o->m_capacity = slotCount;
+        SetArrayKinds(o, 0, slotCount, initialSlotKind);
+    }
+    const int32_t index = ObjectTable_Add(o);
+    o->m_generation = 0;
+    o->m_birthStamp = g_GCCycle;
+    if (g_VariableCollectorOn && index >= 0) ObjectTable_UpdateBounds(&g_GCGenerationBounds[0], index);
+    return o;
+}
+
+void TRObjectBase_Free(TRObjectBase* object, bool keepMap)
+{
+    if (!object) return;
+    if (object->m_kind == OBJECT_KIND_METHOD) {
+        ObjectTable_Remove(object);
+        delete object;
+        return;
+    }
+    if (object->m_tableIndex >= 0) {
+        ObjectTable_Remove(object);
+        object->m_generation = 0;
+    }
+    if (object->m_kind == OBJECT_KIND_PLAIN && !object->m_slots && g_ObjectDisposeOn) {
+        RValue dispose;
+        RValue_InitUnset(&dispose);
+        JS_GetProperty(object, &dispose, "dispose");
+        if (dispose.Kind() == VALUE_OBJECT && JS_IsCallable(&dispose)) {
+            RValue result;
+            RValue_SetUndefined(&result);
+            JS_Call(object, &result, &dispose, 0, nullptr);
+            RValue_Free(&result);
+        }
+        RValue_Free(&dispose);
+    }
+    object->m_className = nullptr;
+    object->m_prototype = nullptr;
+    TRObjectBase_ClearSlots(object, keepMap);
+    object->m_scopeLink = nullptr;
+    object->m_recycledLink = s_recycled;
+    s_recycled = object;
+    ++s_recycledCount;
+}
+
+void TRObjectBase_ClearSlots(TRObjectBase* object, bool keepMap, RValue** cellHead, RValue** cellTail)
+{
+    if (object->m_slots) {
+        for (int32_t i = 0; i < object->m_slotCount; ++i) Object_ReleaseSlotValue(&object->m_slots[i]);
+        LX_FREE(object->m_slots);
+        object->m_slots = nullptr;
+        object->m_capacity = 0;
+        object->m_slotCount = 0;
+    }
+    if (CSlotMap* map = object->m_slotMap) {
+        int32_t cursor = 0;
+        while (CSlotMap::Entry* e = map->NextRemove(&cursor)) {
+            RValue* cell = e->value;
+            Object_ReleaseSlotValue(cell);
+            if (cellHead && cellTail) {
+                NextCell(cell) = *cellHead;
+                *cellHead = cell;
+                if (!*cellTail) *cellTail = cell;
+            } else {
+                ValueCell_Release(cell);
+            }
+        }
+        if (!keepMap || map->m_capacity > kSlotMapInitialCapacity) {
+            map->~CSlotMap();
+            LX_FREE(map);
+            object->m_slotMap = nullptr;
+        }
+    }
+    // LX_PENDING: compiled patterns are released by the regular-expression
+    // library once it is linked; nothing makes one before that.
+    object->m_regexCode = nullptr;
+    object->m_regexStudy = nullptr;
+    object->m_prototype = nullptr;
+}
+
+void TRObjectBase_FreeRecycled()
+{
+    while (TRObjectBase* o = s_recycled) {
+        s_recycled = o->m_recycledLink;
+        delete o;
+    }
+    s_recycledCount = 0;
+}
+
+int32_t TRObjectBase_RecycledCount() { return s_recycledCount; }
+
+// ---------------------------------------------------------------- reference-count lock
+
+namespace {
+Mutex& RefCountMutex()
+{
+    static Mutex m("MemoryManagerMutex");
+    return m;
+}
+}  // namespace
+
+void RefCountMutex_Create() { (void)RefCountMutex(); }
+void RefCountMutex_Lock() { RefCountMutex().Lock(); }
+void RefCountMutex_Unlock() { RefCountMutex().Unlock(); }
