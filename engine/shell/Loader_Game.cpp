@@ -26,6 +26,8 @@
 #include "runtime/Constants.h"
 #include "runtime/Function_Registry.h"
 #include "runtime/MemoryManager.h"
+#include "runtime/Object_Base.h"
+#include "runtime/Object_Global.h"
 #include "runtime/Script_Main.h"
 #include "runtime/Variable_Main.h"
 #include "runtime/Variable_Names.h"
@@ -43,6 +45,7 @@
 #include "shell/VirtualKey_Ini.h"
 #include "world/Camera_Manager.h"
 #include "world/Object_Load.h"
+#include "world/Object_Main.h"
 #include "world/Path_Load.h"
 #include "world/Room_Load.h"
 #include "world/Timeline_Load.h"
@@ -171,7 +174,11 @@ void PrepareVariablesFromDescriptor()
 {
     CompiledCodeDescriptor* d = g_CompiledCode;
     // Without compiled code the tables stay as the variable chunk made them.
-    if (!d || (d->globalVariableCount < 1 && d->instanceVariableCount < 1 && !d->variableRefs)) return;
+    if (!d || (d->globalVariableCount < 1 && d->instanceVariableCount < 1 && !d->variableRefs)) {
+        const int32_t globals = g_VariableGlobalCount, instances = g_InstanceNames.size;
+        Object_CreateGlobal(globals > instances ? globals : instances);
+        return;
+    }
     int32_t globals = g_VariableGlobalCount;
     int32_t instances = g_InstanceNames.size;
     if (d && d->globalVariableCount >= 1) globals = (int32_t)d->globalVariableCount;
@@ -187,9 +194,11 @@ void PrepareVariablesFromDescriptor()
         for (CompiledNameRef* r = refs; r->name; ++r)
             if (r->id == -1) r->id = Variable_FindBuiltin(r->name);
     }
-    // LX_PENDING: the global object (globals > instances ? globals : instances
-    // slots, oldest generation, no scope link; a collector root with the "GC
-    // Thread" under the collected object model) is made once script objects exist.
+    // The global object: as many slots as the larger count, in the collector's
+    // oldest generation, with no scope link.
+    Object_CreateGlobal(globals > instances ? globals : instances);
+    // LX_PENDING: under the collected object model the global object joins the
+    // collector's root set and the "GC Thread" starts, once the collector has them.
 }
 
 // Every name of the compiled code bound to its id.
@@ -420,7 +429,7 @@ bool Wad_ProcessChunks(uint8_t* image, size_t size)
     Script_FreeAll();
     Font_Init();
     TimeLine_FreeAll();
-    // LX_PENDING: Object_FreeAll joins here once object types exist.
+    Object_FreeAll();
     Room_FreeAll();
     Options_SetDefaults();
     if (g_IsVersion2) {

@@ -12,6 +12,7 @@
 #include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"
 #include "runtime/MemoryManager.h"
+#include "runtime/Object_Global.h"
 #include "runtime/Script_Error.h"
 #include "runtime/Script_Main.h"
 #include "runtime/Variable_Names.h"
@@ -54,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Script_FreeAll();
     Code_FreeTable();
     Game_FreeData();
+    Object_FreeGlobal();
     Function_FreeAll();
     VariableNames_FreeAll();
     BuiltinVariables_FreeAll();

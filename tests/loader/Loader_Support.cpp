@@ -6,6 +6,7 @@
 #include "runtime/Constants.h"
 #include "runtime/Function_Registry.h"
 #include "runtime/MemoryManager.h"
+#include "runtime/Object_Global.h"
 #include "runtime/Script_Error.h"
 #include "runtime/Script_Main.h"
 #include "runtime/Variable_Names.h"
@@ -49,6 +50,7 @@ void LoaderTest::TearDown()
     Script_FreeAll();
     Code_FreeTable();
     Game_FreeData();
+    Object_FreeGlobal();
     Function_FreeAll();
     Constant_FreeAll();
     VariableNames_FreeAll();
