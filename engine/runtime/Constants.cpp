@@ -594,8 +594,6 @@ void Constant_Add(const char* name, const RValue* value)
     t.names = static_cast<char**>(LX_REALLOC(t.names, sizeof(char*) * (size_t)(t.count + 1)));
     t.values = static_cast<RValue*>(LX_REALLOC(t.values, sizeof(RValue) * (size_t)(t.count + 1)));
     MemoryManager::PopTag();
-    // Reallocation never shrinks, so an entry past the count may still hold
-    // an old name: it is freed before reuse.
     t.names[t.count] = CopyText(name, strlen(name));
     GC_PushContext(nullptr);
     RValue* slot = &t.values[t.count];

@@ -65,7 +65,8 @@ void Script_SetGlobalList(const uint8_t* entries, int32_t count)
     s_globalCount = count;
 }
 
-void Script_FreeAll()
+namespace {
+void FreeScripts()
 {
     for (int32_t i = 0; i < s_count; ++i) {
         delete s_scripts[i];
@@ -76,13 +77,19 @@ void Script_FreeAll()
     s_scripts = nullptr;
     s_names = nullptr;
     s_count = 0;
+}
+}  // namespace
+
+void Script_FreeAll()
+{
+    FreeScripts();
     s_globalList = nullptr;
     s_globalCount = 0;
 }
 
 bool Script_Load(const WadChunk& c)
 {
-    Script_FreeAll();
+    FreeScripts();
     Function_SetScriptFinder(Script_FindByName);
     uint32_t n;
     if (!Chunk_Word(c, 0, &n) || !Chunk_Table(c, 4, n, 4)) return false;
