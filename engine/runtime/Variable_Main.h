@@ -27,7 +27,7 @@ bool Variable_GetBuiltin(CInstance* instance, int32_t id, int32_t arrayIndex, RV
 bool Variable_SetBuiltin(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value);
 
 // Every variable access of game code comes through here, so the slot lookup
-// is kept inline: the call left is the value copy itself.
+// and the copy of a number are kept inline; other values take the call.
 
 // The slot of a variable id on an object with slots; null otherwise.
 inline RValue* Variable_SlotOf(TRObjectBase* object, int32_t id)
@@ -43,13 +43,16 @@ inline bool Variable_GetObjectSlot(TRObjectBase* object, int32_t id, int32_t arr
 {
     RValue* slot = Variable_SlotOf(object, id);
     if (!slot) return false;
+    if (arrayIndex == ARRAY_INDEX_NONE && RValue_TryAssignNumber(result, slot)) return true;
     return RValue_GetArrayElement(result, slot, arrayIndex);
 }
 
 inline void Variable_SetObjectSlot(TRObjectBase* object, int32_t id, int32_t arrayIndex, const RValue* value)
 {
     RValue* slot = Variable_SlotOf(object, id);
-    if (slot) RValue_SetArrayElement(slot, value, arrayIndex);
+    if (!slot) return;
+    if (arrayIndex == ARRAY_INDEX_NONE && RValue_TryAssignNumber(slot, value)) return;
+    RValue_SetArrayElement(slot, value, arrayIndex);
 }
 
 // Reads variable `id` of the instance (element `arrayIndex`, or the whole
