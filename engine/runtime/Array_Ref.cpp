@@ -60,6 +60,53 @@ static inline void Array_ClaimOwner(ArrayRef* a, RValue* v)
     if (a && a->m_owner.load(std::memory_order_relaxed) == nullptr) a->m_owner.store(v, std::memory_order_relaxed);
 }
 
+// Kinds whose copy is the 8-byte payload as it stands.
+constexpr uint32_t kPlainPayloadKinds =
+    (1u << VALUE_REAL) | (1u << VALUE_BOOL) | (1u << VALUE_INT64) | (1u << VALUE_PTR);
+
+// Replaces `dest` by a counted copy of `src` (the copy rules of RValue_Copy,
+// then the old content of `dest` released). The source's fields are read and
+// its reference taken before `dest` is released, so `src` may be `dest` itself
+// or live inside the array `dest` lets go of. The fields go straight from
+// registers into `dest`: a stack record written in pieces and read back whole
+// stalls the store buffer on every variable access.
+[[gnu::always_inline]] static inline void Array_CopyOver(RValue* dest, const RValue* src)
+{
+    const uint32_t kindWord = src->kind;
+    const uint32_t flags = src->flags;
+    const uint32_t kind = kindWord & MASK_KIND_RVALUE;
+    int64_t payload = 0;
+    if (kind < 32 && ((kPlainPayloadKinds >> kind) & 1u)) [[likely]] {
+        payload = src->v64;
+    } else {
+        switch (kind) {
+        case VALUE_STRING:
+            if (StringRef* s = src->pStr) {
+                s->Inc();
+                payload = reinterpret_cast<intptr_t>(s);
+            }
+            break;
+        case VALUE_INT32:
+        case VALUE_ITERATOR:
+            payload = static_cast<uint32_t>(src->v32);
+            break;
+        case VALUE_ARRAY:
+        case VALUE_OBJECT: {  // reference, owner and write barrier as a copy takes them
+            RValue copy;
+            RValue_Copy(&copy, src);
+            payload = copy.v64;
+            break;
+        }
+        default:  // vec3, undefined, vec4, vec44, accessor, null, unset: no payload
+            break;
+        }
+    }
+    RValue_Free(dest);
+    dest->v64 = payload;
+    dest->flags = flags;
+    dest->kind = kindWord;
+}
+
 // ------------------------------------------------------------ lifetime
 
 ArrayRef* ArrayRef_Create(RValue* owner)
@@ -170,7 +217,11 @@ static void Array_StoreMoved(RValue* arrayValue, RValue* moved, int32_t index)
         if (Array_GrowRow(row, j)) {
             RValue* slot = &row->items[j];
             RValue_Release(slot);
-            *slot = *moved;
+            // Field by field: `moved` was just written in pieces, and a
+            // whole-record reload of it would wait for those stores.
+            slot->v64 = moved->v64;
+            slot->flags = moved->flags;
+            slot->kind = moved->kind;
             return;
         }
     } else if (i >= 0) {
@@ -194,10 +245,7 @@ void RValue_SetArrayElement(RValue* target, const RValue* source, int32_t index)
     if (index == ARRAY_INDEX_NONE) {
         if (target == source) return;
         if ((source->kind & MASK_KIND_RVALUE) == VALUE_ARRAY) Array_ClaimOwner(source->pArr, const_cast<RValue*>(source));
-        RValue copy;
-        RValue_Copy(&copy, source);
-        RValue_Free(target);
-        *target = copy;
+        Array_CopyOver(target, source);
         return;
     }
     RValue moved;
@@ -225,17 +273,8 @@ RValue* RValue_ArrayElementPtr(RValue* value, int32_t index)
     return &row.items[j];
 }
 
-// Replaces `result` by `copy` (already counted); the copy is made first so
-// that the result may be the source or hold the array the element lives in.
-static inline void Array_Deliver(RValue* result, const RValue& copy)
-{
-    RValue_Free(result);
-    *result = copy;
-}
-
 bool RValue_GetArrayElement(RValue* result, RValue* source, int32_t index)
 {
-    RValue copy;
     if ((source->kind & MASK_KIND_RVALUE) == VALUE_ARRAY) {
         ArrayRef* a = source->pArr;
         Array_ClaimOwner(a, source);
@@ -243,21 +282,20 @@ bool RValue_GetArrayElement(RValue* result, RValue* source, int32_t index)
             int32_t i, j;
             Array_UnpackIndex(index, &i, &j);
             if (a && i >= 0 && i < a->m_rowCount && j >= 0 && j < a->m_rows[i].length) {
-                RValue_Copy(&copy, &a->m_rows[i].items[j]);
-                Array_Deliver(result, copy);
+                // The result may be the source or hold the array the element
+                // lives in: the copy is taken before the result is released.
+                Array_CopyOver(result, &a->m_rows[i].items[j]);
                 return true;
             }
             Array_SetIndexError(a, i, j);
-            RValue_InitReal(&copy, 0.0);
-            Array_Deliver(result, copy);
+            RValue_Free(result);
+            RValue_InitReal(result, 0.0);
             return false;
         }
-        RValue_Copy(&copy, source);
-        Array_Deliver(result, copy);
+        Array_CopyOver(result, source);
         return true;
     }
     if (index != ARRAY_INDEX_NONE) Script_Error("trying to index a variable which is not an array");
-    RValue_Copy(&copy, source);
-    Array_Deliver(result, copy);
+    Array_CopyOver(result, source);
     return true;
 }

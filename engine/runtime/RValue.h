@@ -210,6 +210,26 @@ inline void RValue_Copy(RValue* dest, const RValue* src)
 // Assignment with release of the old content; self-assignment does nothing.
 RValue* RValue_Assign(RValue* dest, const RValue* src);
 
+// The whole-value assignment of a number (real, bool, int64) over a value
+// with nothing to release, done in place: the common variable read and write.
+// False, with nothing done, for every other pair (the caller takes the
+// general path).
+inline bool RValue_TryAssignNumber(RValue* dest, const RValue* src)
+{
+    constexpr uint32_t numberKinds = (1u << VALUE_REAL) | (1u << VALUE_BOOL) | (1u << VALUE_INT64);
+    const uint32_t kindWord = src->kind;
+    const uint32_t kind = kindWord & MASK_KIND_RVALUE;
+    if (kind >= 32 || ((numberKinds >> kind) & 1u) == 0) return false;
+    // The kinds RValue_Free releases: string, array, ptr, vec3.
+    if ((((dest->kind & MASK_KIND_RVALUE) - 1) & MASK_KIND_RVALUE) < 4) return false;
+    const int64_t payload = src->v64;
+    const uint32_t flags = src->flags;
+    dest->v64 = payload;
+    dest->flags = flags;
+    dest->kind = kindWord;
+    return true;
+}
+
 // ------------------------------------------------------------ constructors
 inline void RValue_InitReal(RValue* v, double d)
 {

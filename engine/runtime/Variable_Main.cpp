@@ -20,14 +20,6 @@ TRObjectBase* g_pGlobal = nullptr;
 int32_t g_VariableGlobalCount = 0;
 
 namespace {
-// The slot of a variable id on an object with slots; null otherwise.
-RValue* SlotOf(TRObjectBase* object, int32_t id)
-{
-    const int32_t n = id - kVariableSlotBase;
-    if (n < 0 || ObjectBase_SlotCount(object) == 0) return nullptr;
-    return ObjectBase_Slot(object, n);
-}
-
 // Pushes the object on the collector's context stack for a scope.
 struct ContextScope {
     explicit ContextScope(TRObjectBase* object) { GC_PushContext(object); }
@@ -35,35 +27,15 @@ struct ContextScope {
 };
 }  // namespace
 
-bool Variable_GetObjectSlot(TRObjectBase* object, int32_t id, int32_t arrayIndex, RValue* result)
+bool Variable_GetBuiltin(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result)
 {
-    RValue* slot = SlotOf(object, id);
-    if (!slot) return false;
-    return RValue_GetArrayElement(result, slot, arrayIndex);
+    if (id < 0 || id >= g_BuiltinVariableCount) return false;
+    PFUNC_BUILTIN_GET getter = g_BuiltinVariables[id].getter;
+    return getter ? getter(instance, arrayIndex, result) : false;
 }
 
-void Variable_SetObjectSlot(TRObjectBase* object, int32_t id, int32_t arrayIndex, const RValue* value)
+bool Variable_SetBuiltin(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value)
 {
-    RValue* slot = SlotOf(object, id);
-    if (slot) RValue_SetArrayElement(slot, value, arrayIndex);
-}
-
-bool Variable_GetValue(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result)
-{
-    if (id < kVariableBuiltinLimit) {
-        if (id < 0 || id >= g_BuiltinVariableCount) return false;
-        PFUNC_BUILTIN_GET getter = g_BuiltinVariables[id].getter;
-        return getter ? getter(instance, arrayIndex, result) : false;
-    }
-    return Variable_GetObjectSlot(instance, id, arrayIndex, result);
-}
-
-bool Variable_SetValue(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value)
-{
-    if (id >= kVariableBuiltinLimit) {
-        Variable_SetObjectSlot(instance, id, arrayIndex, value);
-        return true;
-    }
     if (id < 0 || id >= g_BuiltinVariableCount) return false;
     const BuiltinVariableEntry& e = g_BuiltinVariables[id];
     if (!e.canSet || !e.setter) return false;
@@ -87,7 +59,7 @@ bool Variable_GetGlobal(int32_t id, int32_t arrayIndex, RValue* result)
 void Variable_SetGlobal(int32_t id, int32_t arrayIndex, const RValue* value)
 {
     ContextScope context(g_pGlobal);
-    RValue* slot = SlotOf(g_pGlobal, id);
+    RValue* slot = Variable_SlotOf(g_pGlobal, id);
     if (!slot) return;
     const bool wasUnset = slot->Kind() == VALUE_UNSET;
     const uint32_t oldFlags = slot->flags;
@@ -103,7 +75,7 @@ bool Variable_GetScoped(int32_t id, int32_t arrayIndex, RValue* result)
     RValue_Release(result);
     RValue_InitUnset(result);
     for (TRObjectBase* o = ObjectBase_GlobalScope(); o; o = ObjectBase_ScopeLink(o)) {
-        RValue* slot = SlotOf(o, id);
+        RValue* slot = Variable_SlotOf(o, id);
         if (!slot) continue;
         RValue_GetArrayElement(result, slot, arrayIndex);
         if (result->Kind() != VALUE_UNSET) break;
@@ -115,14 +87,14 @@ void Variable_SetScoped(int32_t id, int32_t arrayIndex, const RValue* value)
 {
     TRObjectBase* target = nullptr;
     for (TRObjectBase* o = ObjectBase_GlobalScope(); o; o = ObjectBase_ScopeLink(o)) {
-        RValue* slot = SlotOf(o, id);
+        RValue* slot = Variable_SlotOf(o, id);
         if (slot && slot->Kind() != VALUE_UNSET) {
             target = o;
             break;
         }
     }
     if (!target) target = ObjectBase_GlobalScope();
-    RValue* slot = SlotOf(target, id);
+    RValue* slot = Variable_SlotOf(target, id);
     if (!slot) return;
     ContextScope context(target);
     const bool wasUnset = slot->Kind() == VALUE_UNSET;
@@ -134,7 +106,7 @@ void Variable_SetScoped(int32_t id, int32_t arrayIndex, const RValue* value)
 bool Variable_DeleteScoped(int32_t id, int32_t arrayIndex)
 {
     for (TRObjectBase* o = ObjectBase_GlobalScope(); o; o = ObjectBase_ScopeLink(o)) {
-        RValue* slot = SlotOf(o, id);
+        RValue* slot = Variable_SlotOf(o, id);
         if (!slot || slot->Kind() == VALUE_UNSET) continue;
         if ((slot->flags & 2) == 0) return false;  // not configurable
         ContextScope context(o);
@@ -192,7 +164,7 @@ bool Variable_SaveGlobals(IBuffer* buffer)
     RValue unset;
     RValue_InitUnset(&unset);
     for (int32_t n = 0; n < g_VariableGlobalCount; ++n) {
-        RValue* slot = SlotOf(g_pGlobal, kVariableSlotBase + n);
+        RValue* slot = Variable_SlotOf(g_pGlobal, kVariableSlotBase + n);
         if (!RValue_WriteToBuffer(slot ? slot : &unset, buffer)) return false;
     }
     if (!WriteInt32(buffer, g_GlobalScopeFlagCount)) return false;
@@ -211,7 +183,7 @@ bool Variable_LoadGlobals(IBuffer* buffer)
         RValue v;
         RValue_SetUndefined(&v);
         if (!RValue_ReadFromBuffer(&v, buffer)) return Damaged("a global value runs past the end");
-        RValue* slot = SlotOf(g_pGlobal, kVariableSlotBase + n);
+        RValue* slot = Variable_SlotOf(g_pGlobal, kVariableSlotBase + n);
         if (slot) {
             ContextScope context(g_pGlobal);
             RValue_SetArrayElement(slot, &v, ARRAY_INDEX_NONE);

@@ -5,9 +5,11 @@
 // form of the globals in saved games.
 #include <cstdint>
 
-struct RValue;
-class CInstance;
-class TRObjectBase;
+#include "runtime/Array_Ref.h"
+#include "runtime/Instance.h"
+#include "runtime/Object_Base.h"
+#include "runtime/RValue.h"
+
 class IBuffer;
 
 constexpr int32_t kVariableSlotBase = 100000;
@@ -19,14 +21,58 @@ extern TRObjectBase* g_pGlobal;
 // The number of global variables the game data file declares.
 extern int32_t g_VariableGlobalCount;
 
+// Built-in variables (ids below 10000) through their getter and setter; false
+// for an unknown id, a missing getter or a refused write.
+bool Variable_GetBuiltin(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result);
+bool Variable_SetBuiltin(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value);
+
+// Every variable access of game code comes through here, so the slot lookup
+// and the copy of a number are kept inline; other values take the call.
+
+// The slot of a variable id on an object with slots; null otherwise.
+inline RValue* Variable_SlotOf(TRObjectBase* object, int32_t id)
+{
+    const int32_t n = id - kVariableSlotBase;
+    if (n < 0 || ObjectBase_SlotCount(object) == 0) return nullptr;
+    return object->SlotByIndex(n);
+}
+
+// Reads or writes slot variable `id` of any script object (ids of 100000 and
+// above); false when the object has no such slot.
+inline bool Variable_GetObjectSlot(TRObjectBase* object, int32_t id, int32_t arrayIndex, RValue* result)
+{
+    RValue* slot = Variable_SlotOf(object, id);
+    if (!slot) return false;
+    if (arrayIndex == ARRAY_INDEX_NONE && RValue_TryAssignNumber(result, slot)) return true;
+    return RValue_GetArrayElement(result, slot, arrayIndex);
+}
+
+inline void Variable_SetObjectSlot(TRObjectBase* object, int32_t id, int32_t arrayIndex, const RValue* value)
+{
+    RValue* slot = Variable_SlotOf(object, id);
+    if (!slot) return;
+    if (arrayIndex == ARRAY_INDEX_NONE && RValue_TryAssignNumber(slot, value)) return;
+    RValue_SetArrayElement(slot, value, arrayIndex);
+}
+
 // Reads variable `id` of the instance (element `arrayIndex`, or the whole
 // value for ARRAY_INDEX_NONE) into `result`; true when read.
-bool Variable_GetValue(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result);
+inline bool Variable_GetValue(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result)
+{
+    if (id >= kVariableBuiltinLimit) [[likely]]
+        return Variable_GetObjectSlot(instance, id, arrayIndex, result);
+    return Variable_GetBuiltin(instance, id, arrayIndex, result);
+}
+
 // Stores; false only when a built-in variable refuses the write.
-bool Variable_SetValue(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value);
-// The same on any script object's slots (ids of 100000 and above).
-bool Variable_GetObjectSlot(TRObjectBase* object, int32_t id, int32_t arrayIndex, RValue* result);
-void Variable_SetObjectSlot(TRObjectBase* object, int32_t id, int32_t arrayIndex, const RValue* value);
+inline bool Variable_SetValue(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value)
+{
+    if (id >= kVariableBuiltinLimit) [[likely]] {
+        Variable_SetObjectSlot(instance, id, arrayIndex, value);
+        return true;
+    }
+    return Variable_SetBuiltin(instance, id, arrayIndex, value);
+}
 
 // A global read; an unset global named like a function reads as a method
 // object of that function.
