@@ -15,6 +15,7 @@
 #include "runtime/Timing.h"
 #include "runtime/Variable_Main.h"
 #include "runtime/Variable_Names.h"
+#include "runtime/vm/VM_Switches.h"
 #include "world/Room_Main.h"
 
 GCGenerationBounds g_GCGenerationBounds[kGCGenerations] = {{INT_MAX, -1}, {INT_MAX, -1}, {INT_MAX, -1}, {INT_MAX, -1}};
@@ -37,7 +38,6 @@ int32_t s_stepCounter = 0;
 uint32_t s_marked = 0;
 int32_t s_markingGeneration = kGCNoMarkingGeneration;
 bool s_force = false;
-bool s_threaded = true;
 bool s_threadedThisTime = true;
 
 uint32_t* s_bits = nullptr;  // one bit per table entry, kept between collections
@@ -326,8 +326,8 @@ void UpdateStatistics(int32_t g, int32_t step, uint32_t maxAge, int64_t elapsed)
 
 void GC_SetEnabled(bool on) { g_VariableCollectorOn = on; }
 bool GC_IsEnabled() { return g_VariableCollectorOn; }
-void GC_SetThreaded(bool on) { s_threaded = on; }
-bool GC_IsThreaded() { return s_threaded; }
+void GC_SetThreaded(bool on) { g_VMSwitches.gcThreaded = on; }
+bool GC_IsThreaded() { return g_VMSwitches.gcThreaded; }
 
 // ---------------------------------------------------------------- records
 
@@ -425,7 +425,7 @@ void GC_Collect(int32_t g, int32_t step, bool markRoots)
     if (!g_VariableCollectorOn || g < 0 || g >= kGCRecords) return;
     ++g_GCCycle;
     GC_WaitForThread();
-    s_threadedThisTime = s_threaded;
+    s_threadedThisTime = g_VMSwitches.gcThreaded;
     const int64_t start = Timing_NowMicroseconds();
     const int32_t registeredAtStart = g_ObjectTable.count;
     const uint32_t bitCount = static_cast<uint32_t>(g_ObjectTable.capacity);
