@@ -88,13 +88,21 @@ struct Game {
         VariableNames_FreeAll();
     }
 
-    // One frame of script work: 10k new objects, each hung on a random old
-    // one in place of the young object it held, which becomes garbage.
-    void Allocate()
+    // One frame of script work: 10k new objects. `storedPercent` of them are
+    // hung on a random old object in place of the young object it held
+    // (which becomes garbage); the rest are temporaries in short chains that
+    // nothing old refers to.
+    void Allocate(int32_t storedPercent)
     {
+        TRObjectBase* chain = nullptr;
         for (int32_t i = 0; i < kAllocationsPerFrame; ++i) {
-            TRObjectBase* holder = old[rng() % old.size()];
-            Store(holder, 2, NewStruct());
+            TRObjectBase* o = NewStruct();
+            if (static_cast<int32_t>(rng() % 100) < storedPercent) {
+                Store(old[rng() % old.size()], 2, o);
+            } else {
+                if (chain && i % 8 != 0) Store(o, 1, chain);
+                chain = o;
+            }
         }
     }
 };
@@ -111,11 +119,12 @@ int32_t SweptRange(int32_t generation)
 
 void BM_GcStep_Report(benchmark::State& state)
 {
+    const int32_t storedPercent = static_cast<int32_t>(state.range(0));
     Game game(kLive);
     double totalMicroseconds = 0;
     int64_t frames = 0;
     for (auto _ : state) {
-        game.Allocate();
+        game.Allocate(storedPercent);
         const auto start = std::chrono::steady_clock::now();
         GC_Step();
         const auto end = std::chrono::steady_clock::now();
@@ -127,7 +136,8 @@ void BM_GcStep_Report(benchmark::State& state)
     state.counters["us_per_frame"] = frames ? totalMicroseconds / static_cast<double>(frames) : 0.0;
     state.counters["live_objects"] = static_cast<double>(g_ObjectTable.count);
 }
-BENCHMARK(BM_GcStep_Report)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+// The argument is the percentage of new objects stored into old ones.
+BENCHMARK(BM_GcStep_Report)->Arg(1)->Arg(100)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 // One collection of a fixed generation per frame: the pause against the
 // table range its generations span.
@@ -139,7 +149,7 @@ void BM_GcCollectRange_Report(benchmark::State& state)
     int64_t frames = 0;
     int32_t step = 10;
     for (auto _ : state) {
-        game.Allocate();
+        game.Allocate(1);
         totalRange += SweptRange(generation);
         const auto start = std::chrono::steady_clock::now();
         GC_Collect(generation, step++, true);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "runtime/GC_Internal.h"
 #include "runtime/GC_Main.h"
@@ -88,7 +89,10 @@ int32_t ThreadMain(Thread*)
                 s_sleepEstimate += static_cast<int64_t>(0.02 * static_cast<double>(remaining - s_sleepEstimate));
             }
             if (s_sleepEstimate < 0) s_sleepEstimate = 0;
-            if (s_sleepEstimate > 0 && !s_stop.load(std::memory_order_acquire)) Timing_Sleep(s_sleepEstimate);
+            // A plain sleep: the clock's precise sleep spins out its last
+            // milliseconds, which would burn a core every frame here.
+            if (s_sleepEstimate > 0 && !s_stop.load(std::memory_order_acquire))
+                std::this_thread::sleep_for(std::chrono::microseconds(s_sleepEstimate));
         }
     }
 }
