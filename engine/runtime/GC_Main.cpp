@@ -1,24 +1,626 @@
+// The collector: barrier, context stack, remembered sets, mark, sweep,
+// promotion with table compaction, the step policy, the full mark at game end
+// and the release of everything at shutdown.
 #include "runtime/GC_Main.h"
 
-// LX_PENDING: the collector is not built yet. Objects are never collected, so
-// the barrier has nothing to record and the context stack stays empty.
-void GC_WriteBarrier(TRObjectBase*, TRObjectBase*) {}
+#include <climits>
+#include <cstring>
 
-// LX_PENDING: context stack of the collector.
-TRObjectBase* GC_PushContext(TRObjectBase* object) { return object; }
+#include "runtime/Console.h"
+#include "runtime/GC_Internal.h"
+#include "runtime/Instance.h"
+#include "runtime/Object_Base.h"
+#include "runtime/Object_Global.h"
+#include "runtime/RValue.h"
+#include "runtime/Timing.h"
+#include "runtime/Variable_Main.h"
+#include "runtime/Variable_Names.h"
+#include "runtime/vm/VM_Switches.h"
+#include "world/Room_Main.h"
 
-// LX_PENDING: context stack of the collector.
-int GC_PopContext() { return 0; }
+GCGenerationBounds g_GCGenerationBounds[kGCGenerations] = {{INT_MAX, -1}, {INT_MAX, -1}, {INT_MAX, -1}, {INT_MAX, -1}};
+uint32_t g_GCCycle = 0;
+GenerationRecord g_GCRecords[kGCRecords];
+GCToFreeList g_GCToFree;
 
-// LX_PENDING: context stack of the collector.
-TRObjectBase* GC_ContextTop() { return nullptr; }
+namespace {
+constexpr int32_t kRememberedSetCapacity = 16;
+// Step-policy tunables.
+constexpr uint32_t kLiveThreshold = 200;
+constexpr float kFreedRatioCeiling = 4.0f;
+constexpr float kRatioDropLimit = 0.5f;
+constexpr float kBaselineRatioGrowth = 1.1f;
+constexpr float kGrowthLimit = 2.0f;
+constexpr uint32_t kAgeLimit = 30;
 
-// LX_PENDING: the collector, not built yet.
+int32_t s_currentGeneration = 0;
+int32_t s_stepCounter = 0;
+uint32_t s_marked = 0;
+int32_t s_markingGeneration = kGCNoMarkingGeneration;
+bool s_force = false;
+bool s_threadedThisTime = true;
+
+uint32_t* s_bits = nullptr;  // one bit per table entry, kept between collections
+uint32_t s_bitWords = 0;
+
+TRObjectBase** s_context = nullptr;
+int32_t s_contextCount = 0;
+int32_t s_contextCapacity = 0;
+
+// The explicit mark stack: a long chain of objects must not exhaust the
+// native stack.
+TRObjectBase** s_markStack = nullptr;
+int32_t s_markCount = 0;
+int32_t s_markCapacity = 0;
+
+GCDsKindWalk s_dsWalks[GC_DS_KINDS] = {};
+
+template <typename T>
+bool GrowArray(T*& items, int32_t count, int32_t& capacity)
+{
+    if (count < capacity) return true;
+    const int32_t grown = capacity ? capacity * 2 : 1;
+    auto* p = static_cast<T*>(LX_REALLOC(items, sizeof(T) * static_cast<size_t>(grown)));
+    if (!p) return false;
+    items = p;
+    capacity = grown;
+    return true;
+}
+
+CObjectSet* SetOf(GenerationRecord* r)
+{
+    if (!r->rememberedSet) {
+        void* mem = LX_ALLOC(sizeof(CObjectSet));
+        r->rememberedSet = new (mem) CObjectSet(kRememberedSetCapacity);
+    }
+    return r->rememberedSet;
+}
+
+// Empties a set, keeping its capacity.
+void EmptySet(GenerationRecord* r)
+{
+    CObjectSet* set = r->rememberedSet;
+    if (!set) return;
+    set->Init(set->m_capacity > 0 ? set->m_capacity : kRememberedSetCapacity);
+}
+
+// ---------------------------------------------------------------- mark
+
+void PushMark(TRObjectBase* o)
+{
+    if (!GrowArray(s_markStack, s_markCount, s_markCapacity)) return;
+    s_markStack[s_markCount++] = o;
+}
+
+// Marks one object (not its children); true when newly marked.
+bool MarkOne(TRObjectBase* o, uint32_t* bits, uint32_t bitCount)
+{
+    if (!s_force && o->m_generation > s_markingGeneration) return false;
+    s_force = false;
+    if (o->m_markStamp >= g_GCCycle) return false;
+    o->m_markStamp = g_GCCycle;
+    ++s_marked;
+    o->m_flags &= ~OBJECT_FLAG_DISPOSED;
+    const int32_t index = o->m_tableIndex;
+    if (bits && index >= 0 && static_cast<uint32_t>(index) < bitCount) bits[index >> 5] |= 1u << (index & 31);
+    PushMark(o);
+    return true;
+}
+
+inline void MarkChildValue(const RValue* v, uint32_t* bits, uint32_t bitCount)
+{
+    const uint32_t k = v->Kind();
+    if ((k == VALUE_OBJECT || k == VALUE_ACCESSOR) && v->pObj) MarkOne(v->pObj, bits, bitCount);
+}
+
+void DrainMarkStack(uint32_t* bits, uint32_t bitCount)
+{
+    while (s_markCount > 0) {
+        TRObjectBase* o = s_markStack[--s_markCount];
+        if (o->m_kind == OBJECT_KIND_METHOD) {
+            auto* m = static_cast<CScriptRef*>(o);
+            MarkChildValue(&m->m_value1, bits, bitCount);
+            MarkChildValue(&m->m_value2, bits, bitCount);
+        }
+        if (o->m_prototype) MarkOne(o->m_prototype, bits, bitCount);
+        if (const CSlotMap* map = o->m_slotMap) {
+            int32_t cursor = 0;
+            while (const CSlotMap::Entry* e = map->NextEntry(&cursor))
+                if (e->value) MarkChildValue(e->value, bits, bitCount);
+        }
+        if (o->m_slots)
+            for (int32_t i = 0; i < o->m_slotCount; ++i) MarkChildValue(&o->m_slots[i], bits, bitCount);
+    }
+}
+
+struct MarkContext {
+    uint32_t* bits;
+    uint32_t bitCount;
+};
+
+void MarkVisit(const RValue* value, void* context)
+{
+    auto* c = static_cast<MarkContext*>(context);
+    GC_MarkValue(value, c->bits, c->bitCount);
+}
+
+void GatherVisit(const RValue* value, void* context)
+{
+    GC_GatherValueObject(value, static_cast<GenerationRecord*>(context));
+}
+
+void WalkDataStructures(GCValueVisit visit, void* context)
+{
+    // LX_PENDING: the data-structure tables install their walks through
+    // GC_RegisterDsWalk once they are built; until then there are none.
+    for (GCDsKindWalk walk : s_dsWalks)
+        if (walk) walk(visit, context);
+}
+
+template <typename F>
+void ForEachRoomInstance(F&& f)
+{
+    CRoom* room = g_RunRoom;
+    if (!room) return;
+    for (CInstance* i = room->m_Active.first; i; i = i->m_roomNext) f(i);
+    for (CInstance* i = room->m_Deactive.first; i; i = i->m_roomNext) f(i);
+    // LX_PENDING: the layer-script instance and the camera manager's script
+    // instance come with layers and cameras; no such instance exists yet.
+}
+
+bool SizeBits(uint32_t bitCount)
+{
+    const uint32_t words = (bitCount + 31) / 32;
+    if (words != s_bitWords || !s_bits) {
+        if (s_bits) LX_FREE(s_bits);
+        s_bits = words ? static_cast<uint32_t*>(LX_ALLOC_NOCLEAR(sizeof(uint32_t) * words)) : nullptr;
+        s_bitWords = s_bits ? words : 0;
+    }
+    if (s_bits) memset(s_bits, 0, sizeof(uint32_t) * s_bitWords);
+    return s_bits != nullptr || words == 0;
+}
+
+void ForgetUpTo(TRObjectBase* o, int32_t g)
+{
+    for (int32_t e = 0; e <= g && e < kGCRecords; ++e) g_GCRecords[e].Forget(o);
+}
+
+// Takes a dead object out of the table entry it occupies.
+void Unregister(TRObjectBase* o, int32_t position)
+{
+    ObjectTable& t = g_ObjectTable;
+    if (t.items[position] == o) {
+        t.items[position] = nullptr;
+        --t.count;
+        if (position < t.hint) t.hint = position;
+    }
+    o->m_tableIndex = -1;
+    o->m_generation = 0;
+}
+
+// A dead object found by the sweep of generation g.
+void SweepDead(TRObjectBase* o, int32_t position, int32_t g, bool checkSlot)
+{
+    // Objects born while this collection runs (a "dispose" method may make
+    // some) have never been marked; they are not dead.
+    if (o->m_birthStamp == g_GCCycle) return;
+    // Instances belong to their room: destroying one deletes it.
+    if (o->m_kind == OBJECT_KIND_INSTANCE) return;
+    if (checkSlot && o->m_tableIndex != position)
+        g_DebugConsole->Output("Entry in wrong slot - entry = %d, actual = %d\n", o->m_tableIndex, position);
+    ForgetUpTo(o, g);
+    if (o->m_kind != OBJECT_KIND_METHOD && s_threadedThisTime) {
+        bool release = (o->m_flags & OBJECT_FLAG_DISPOSED) != 0;
+        RValue dispose;
+        if (!release) {
+            dispose = TRObjectBase::FindDisposeMethod(o);
+            release = dispose.Kind() != VALUE_OBJECT;
+        }
+        if (release) {
+            Unregister(o, position);
+            GCToFree_Add(o);
+        } else {
+            GC_CallDispose(o, &dispose);
+            o->m_flags |= OBJECT_FLAG_DISPOSED;
+            RValue_Free(&dispose);
+        }
+    } else {
+        if (g_ObjectTable.items[position] == o && o->m_tableIndex != position) Unregister(o, position);
+        TRObjectBase_Free(o, true);
+    }
+    ++g_GCRecords[g].freed;
+}
+
+void Sweep(int32_t g, int32_t registeredAtStart, uint32_t bitCount)
+{
+    int32_t lowest = INT_MAX, highest = -1;
+    for (int32_t e = 0; e <= g; ++e) {
+        if (g_GCGenerationBounds[e].lowest < lowest) lowest = g_GCGenerationBounds[e].lowest;
+        if (g_GCGenerationBounds[e].highest > highest) highest = g_GCGenerationBounds[e].highest;
+    }
+    g_GCRecords[g].freed = 0;
+    if (highest < 0 || lowest > highest) return;
+    if (static_cast<uint32_t>(highest) >= bitCount) highest = static_cast<int32_t>(bitCount) - 1;
+    if (lowest < 0) lowest = 0;
+    if (lowest > highest) return;
+    int32_t visited = 0;
+    const int32_t lastWord = highest / 32;
+    for (int32_t w = lowest / 32; w < lastWord; ++w) {
+        const uint32_t word = s_bits[w];
+        if (word == 0xFFFFFFFFu) {
+            visited += 32;
+        } else {
+            for (int32_t b = 0; b < 32; ++b) {
+                if (word & (1u << b)) {
+                    ++visited;
+                    continue;
+                }
+                const int32_t position = w * 32 + b;
+                TRObjectBase* o = g_ObjectTable.items[position];
+                if (!o) continue;
+                ++visited;
+                if (o->m_generation > g) continue;
+                SweepDead(o, position, g, true);
+            }
+        }
+        if (visited >= registeredAtStart) return;
+    }
+    for (int32_t position = lastWord * 32; position <= highest; ++position) {
+        if (s_bits[position >> 5] & (1u << (position & 31))) continue;
+        TRObjectBase* o = g_ObjectTable.items[position];
+        if (o && o->m_generation <= g) SweepDead(o, position, g, false);
+    }
+}
+
+// Promotes the generations below g - 1 by one and packs the table to its
+// front; every generation's bounds are rebuilt from the final positions.
+void PromoteAndCompact(int32_t g)
+{
+    for (GCGenerationBounds& b : g_GCGenerationBounds) b = {INT_MAX, -1};
+    ObjectTable& t = g_ObjectTable;
+    const int32_t capacity = t.capacity;
+    int32_t next = 0;
+    for (int32_t position = 0; position < capacity; ++position) {
+        TRObjectBase* o = t.items[position];
+        if (!o) continue;
+        if (o->m_generation < g - 1) ++o->m_generation;
+        int32_t at = position;
+        if (next < position) {
+            t.items[next] = o;
+            t.items[position] = nullptr;
+            o->m_tableIndex = next;
+            at = next;
+        }
+        const int32_t gen = o->m_generation;
+        if (gen >= 0 && gen < kGCGenerations) ObjectTable_UpdateBounds(&g_GCGenerationBounds[gen], at);
+        next = at + 1;
+    }
+    t.hint = next < capacity ? next : 0;
+}
+
+void UpdateStatistics(int32_t g, int32_t step, uint32_t maxAge, int64_t elapsed)
+{
+    GenerationRecord& r = g_GCRecords[g];
+    if (r.lastStep == -1) {
+        r.baselineLive = s_marked;
+        r.escalationTarget = static_cast<uint32_t>(g);
+    } else if (r.lastStep + 1 < step) {
+        r.escalationTarget = static_cast<uint32_t>(g);
+        for (int32_t h = g + 1; h < kGCRecords; ++h) {
+            if (g_GCRecords[h].lastStep > r.lastStep) {
+                r.baselineLive = s_marked;
+                r.baselineFreedRatio = s_marked ? static_cast<float>(r.freed) / static_cast<float>(s_marked) : 4096.0f;
+                r.baselineMaxAge = r.maxAge;
+                r.escalationTarget = static_cast<uint32_t>(h);
+            }
+        }
+    }
+    r.maxAge = maxAge;
+    r.lastStep = step;
+    r.live = s_marked;
+    r.elapsed = elapsed;
+}
+}  // namespace
+
+// ---------------------------------------------------------------- switches
+
+void GC_SetEnabled(bool on) { g_VariableCollectorOn = on; }
+bool GC_IsEnabled() { return g_VariableCollectorOn; }
+void GC_SetThreaded(bool on) { g_VMSwitches.gcThreaded = on; }
+bool GC_IsThreaded() { return g_VMSwitches.gcThreaded; }
+
+// ---------------------------------------------------------------- records
+
+void GenerationRecord::PushRoot(TRObjectBase* object, bool force)
+{
+    if (!object) return;
+    if (!force && object->m_generation != filter) return;
+    if (!GrowArray(roots, rootCount, rootCapacity)) return;
+    roots[rootCount++] = object;
+}
+
+void GenerationRecord::Forget(TRObjectBase* object)
+{
+    if (!rememberedSet) return;
+    const int32_t p = rememberedSet->Find(object);
+    if (p >= 0) rememberedSet->RemoveAt(p);
+}
+
+void ObjectSet_Add(GenerationRecord* record, TRObjectBase* object)
+{
+    if (object) SetOf(record)->Insert(object, object);
+}
+
+// ---------------------------------------------------------------- barrier and context
+
+void GC_WriteBarrier(TRObjectBase* owner, TRObjectBase* stored)
+{
+    if (!g_VariableCollectorOn || !owner || !stored) return;
+    const int32_t og = owner->m_generation, sg = stored->m_generation;
+    if (og <= sg || sg < 0 || og >= kGCRecords) return;
+    ObjectSet_Add(&g_GCRecords[sg], stored);
+    for (int32_t e = sg + 1; e < og; ++e) ObjectSet_Add(&g_GCRecords[e], owner);
+}
+
+TRObjectBase* GC_PushContext(TRObjectBase* object)
+{
+    if (!g_VariableCollectorOn) return object;
+    if (GrowArray(s_context, s_contextCount, s_contextCapacity)) s_context[s_contextCount++] = object;
+    return object;
+}
+
+int GC_PopContext()
+{
+    if (s_contextCount > 0) --s_contextCount;
+    return s_contextCount;
+}
+
+TRObjectBase* GC_ContextTop() { return s_contextCount > 0 ? s_context[s_contextCount - 1] : nullptr; }
+
+void GC_ForgetObject(TRObjectBase* object)
+{
+    if (!g_VariableCollectorOn || !object) return;
+    ForgetUpTo(object, object->m_generation);
+}
+
+void GC_RegisterDsWalk(GCDsKind kind, GCDsKindWalk walk)
+{
+    if (kind >= 0 && kind < GC_DS_KINDS) s_dsWalks[kind] = walk;
+}
+
+// ---------------------------------------------------------------- mark entry points
+
+void GC_MarkObject(TRObjectBase* object, uint32_t* bits, uint32_t bitCount)
+{
+    if (!object) return;
+    if (MarkOne(object, bits, bitCount)) DrainMarkStack(bits, bitCount);
+}
+
+void GC_MarkValue(const RValue* value, uint32_t* bits, uint32_t bitCount)
+{
+    const uint32_t k = value->Kind();
+    if (k == VALUE_OBJECT || k == VALUE_ACCESSOR) GC_MarkObject(value->pObj, bits, bitCount);
+}
+
+void GC_GatherValueObject(const RValue* value, GenerationRecord* record)
+{
+    const uint32_t k = value->Kind();
+    if (k == VALUE_OBJECT || k == VALUE_ACCESSOR) record->PushRoot(value->pObj, true);
+}
+
+// ---------------------------------------------------------------- collection
+
+void GC_GameLoad(TRObjectBase* globalObject)
+{
+    for (int32_t e = 0; e < kGCRecords; ++e) g_GCRecords[e].filter = e;
+    if (!g_VariableCollectorOn || !globalObject) return;
+    globalObject->m_generation = kGCGenerations - 1;
+    ObjectSet_Add(&g_GCRecords[kGCGenerations - 1], globalObject);
+    if (globalObject->m_tableIndex >= 0)
+        ObjectTable_UpdateBounds(&g_GCGenerationBounds[kGCGenerations - 1], globalObject->m_tableIndex);
+}
+
+void GC_Collect(int32_t g, int32_t step, bool markRoots)
+{
+    if (!g_VariableCollectorOn || g < 0 || g >= kGCRecords) return;
+    ++g_GCCycle;
+    GC_WaitForThread();
+    s_threadedThisTime = g_VMSwitches.gcThreaded;
+    const int64_t start = Timing_NowMicroseconds();
+    const int32_t registeredAtStart = g_ObjectTable.count;
+    const uint32_t bitCount = static_cast<uint32_t>(g_ObjectTable.capacity);
+    if (!SizeBits(bitCount)) return;  // out of memory: nothing is swept
+    GenerationRecord& r = g_GCRecords[g];
+    r.rootCount = 0;
+
+    if (markRoots && g_RunRoom) {
+        ForEachRoomInstance([&](CInstance* i) { r.PushRoot(i, true); });
+        WalkDataStructures(GatherVisit, &r);
+    }
+
+    s_markingGeneration = g;
+    s_marked = 0;
+    uint32_t maxAge = 0;
+    if (CObjectSet* set = r.rememberedSet) {
+        int32_t cursor = 0;
+        while (const CObjectSet::Entry* e = set->NextEntry(&cursor)) {
+            TRObjectBase* o = e->key;
+            if (o->m_generation == g) {
+                const uint32_t age = g_GCCycle - o->m_birthStamp;
+                if (age > maxAge) maxAge = age;
+            }
+            s_force = true;
+            GC_MarkObject(o, s_bits, bitCount);
+        }
+    }
+    for (int32_t i = 0; i < r.rootCount; ++i) {
+        s_force = true;
+        GC_MarkObject(r.roots[i], s_bits, bitCount);
+    }
+    s_force = false;
+    s_markingGeneration = kGCNoMarkingGeneration;
+
+    Sweep(g, registeredAtStart, bitCount);
+
+    if (s_threadedThisTime) GC_RequestRelease();
+
+    if (g >= 2) {
+        for (int32_t e = g - 2; e >= 0; --e) {
+            if (CObjectSet* set = g_GCRecords[e].rememberedSet) {
+                int32_t cursor = 0;
+                while (const CObjectSet::Entry* en = set->NextEntry(&cursor)) ObjectSet_Add(&g_GCRecords[e + 1], en->key);
+                EmptySet(&g_GCRecords[e]);
+            }
+        }
+        PromoteAndCompact(g);
+    }
+    UpdateStatistics(g, step, maxAge, Timing_NowMicroseconds() - start);
+}
+
+void GC_Step()
+{
+    if (!g_VariableCollectorOn) return;
+    const int32_t current = s_currentGeneration;
+    GC_Collect(current, s_stepCounter, true);
+    GenerationRecord& r = g_GCRecords[current];
+    int32_t e = 0;
+    int32_t next = 0;
+    if (r.baselineLive != 0 && r.live > kLiveThreshold) {
+        if (static_cast<float>(r.live) / static_cast<float>(r.baselineLive) > kGrowthLimit) {
+            e = 1;
+        } else if (r.live > 0 && r.baselineFreedRatio > 0.0f) {
+            const float x = static_cast<float>(r.freed) / static_cast<float>(r.live);
+            if (x < kFreedRatioCeiling && x / r.baselineFreedRatio < kRatioDropLimit) e = 1;
+            r.baselineFreedRatio *= kBaselineRatioGrowth;
+        }
+        if (e == 0 && current == 1 && g_GCRecords[0].elapsed > 0 &&
+            static_cast<double>(g_GCRecords[1].elapsed) / static_cast<double>(g_GCRecords[0].elapsed) > kGrowthLimit)
+            e = 1;
+        if (current == 0 || current == 1) {
+            if (r.maxAge > kAgeLimit)
+                e = 1;
+            else if (static_cast<int32_t>(r.escalationTarget) > current && r.maxAge >= r.baselineMaxAge)
+                e = static_cast<int32_t>(r.escalationTarget) - current + 1;
+        }
+        if (e > 2) e = 2;
+        if (e > 0 && current + e < kGCRecords) {
+            next = current + e;
+        } else if (e > 0) {
+            g_GCRecords[kGCRecords - 1].baselineLive = g_GCRecords[kGCRecords - 1].live;
+        }
+    }
+    s_currentGeneration = next;
+    ++s_stepCounter;
+}
+
+bool GC_MarkRoots(TRObjectBase* object)
+{
+    if (!g_VariableCollectorOn) return false;
+    GC_WaitForThread();
+    ++g_GCCycle;
+    const uint32_t bitCount = static_cast<uint32_t>(g_ObjectTable.capacity);
+    if (!SizeBits(bitCount)) return false;
+    s_markingGeneration = kGCNoMarkingGeneration;
+    s_force = false;
+    GC_MarkObject(g_pGlobal, s_bits, bitCount);
+    if (g_RunRoom) {
+        ForEachRoomInstance([&](CInstance* i) { GC_MarkObject(i, s_bits, bitCount); });
+        MarkContext context{s_bits, bitCount};
+        WalkDataStructures(MarkVisit, &context);
+    }
+    if (object) {
+        const int32_t index = object->m_tableIndex;
+        if (index >= 0 && static_cast<uint32_t>(index) < bitCount) return (s_bits[index >> 5] & (1u << (index & 31))) == 0;
+        return object->m_markStamp != g_GCCycle;
+    }
+    for (uint32_t position = 0; position < bitCount && position < static_cast<uint32_t>(g_ObjectTable.capacity); ++position) {
+        if (s_bits[position >> 5] & (1u << (position & 31))) continue;
+        TRObjectBase* o = g_ObjectTable.items[position];
+        if (!o || o->m_kind == OBJECT_KIND_INSTANCE || o->m_birthStamp == g_GCCycle) continue;
+        ForgetUpTo(o, kGCRecords - 1);
+        TRObjectBase_Free(o, true);
+    }
+    return false;
+}
+
 void GC_FreeAll()
 {
+    if (!g_VariableCollectorOn) return;
+    GC_WaitForThread();
+    g_ObjectDisposeOn = false;
+    // The sets would only point at released objects now.
+    for (GenerationRecord& r : g_GCRecords) EmptySet(&r);
+    for (;;) {
+        int32_t released = 0;
+        for (int32_t position = 0; position < g_ObjectTable.capacity && g_ObjectTable.count > 0; ++position) {
+            TRObjectBase* o = g_ObjectTable.items[position];
+            if (!o) continue;
+            ++released;
+            if (o->m_tableIndex != position) Unregister(o, position);
+            if (o->m_kind == OBJECT_KIND_INSTANCE) {
+                // An instance is deleted, never recycled as a plain object.
+                ObjectTable_Remove(o);
+                delete o;
+            } else {
+                TRObjectBase_Free(o, false);
+            }
+        }
+        if (g_ObjectTable.count <= 0 || released == 0) break;
+    }
+    g_pGlobal = nullptr;
+    g_GlobalScope = nullptr;
+    s_contextCount = 0;
+    g_ObjectDisposeOn = true;
 }
 
-// LX_PENDING: the collector, not built yet.
 void GC_Reset()
 {
+    GC_StopThread();
+    s_currentGeneration = 0;
+    s_stepCounter = 0;
+    for (int32_t e = 0; e < kGCRecords; ++e) {
+        GenerationRecord& r = g_GCRecords[e];
+        EmptySet(&r);
+        r.rootCount = 0;
+        r.lastStep = -1;
+        r.baselineLive = r.live = r.freed = 0;
+        r.baselineFreedRatio = 4096.0f;
+        r.baselineMaxAge = r.maxAge = 0;
+        r.escalationTarget = 0;
+        r.elapsed = 0;
+        g_GCGenerationBounds[e] = {INT_MAX, -1};
+    }
+    s_contextCount = 0;
+    s_markingGeneration = kGCNoMarkingGeneration;
+    s_force = false;
 }
+
+void GC_ReleaseStorage()
+{
+    for (GenerationRecord& r : g_GCRecords) {
+        if (r.rememberedSet) {
+            r.rememberedSet->~CObjectSet();
+            LX_FREE(r.rememberedSet);
+            r.rememberedSet = nullptr;
+        }
+        if (r.roots) LX_FREE(r.roots);
+        r.roots = nullptr;
+        r.rootCount = r.rootCapacity = 0;
+    }
+    if (s_bits) LX_FREE(s_bits);
+    s_bits = nullptr;
+    s_bitWords = 0;
+    if (s_context) LX_FREE(s_context);
+    s_context = nullptr;
+    s_contextCount = s_contextCapacity = 0;
+    if (s_markStack) LX_FREE(s_markStack);
+    s_markStack = nullptr;
+    s_markCount = s_markCapacity = 0;
+    GCToFree_Free();
+}
+
+uint32_t GC_Cycle() { return g_GCCycle; }
+int32_t GC_CurrentGeneration() { return s_currentGeneration; }
+int32_t GC_StepCounter() { return s_stepCounter; }
+int32_t GC_ContextDepth() { return s_contextCount; }
+int32_t GC_ToFreeCount() { return g_GCToFree.count; }

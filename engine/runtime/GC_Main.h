@@ -1,10 +1,69 @@
 #pragma once
-// The garbage collector's entry points that value stores call. Every store of
-// an object reference into a slot, array element, data-structure cell or
-// property passes the write barrier with the object on top of the context
-// stack as owner.
-class TRObjectBase;
+// The garbage collector of script objects: four generations (0 youngest to 3
+// oldest), a write barrier that fills per-generation remembered sets, a mark
+// from the game's roots, a sweep of the global object table with one bit per
+// entry, promotion with table compaction, and a background "GC Thread" that
+// releases the slot values of dead objects.
+//
+// Every store of an object reference into a slot, array element,
+// data-structure cell or property passes the write barrier with the object on
+// top of the context stack as owner.
+//
+// The whole collector is switched on by the collected-object model of the
+// game data (GC_SetEnabled); with it off every operation returns at once.
+#include <cstdint>
 
+#include "runtime/Hash_Map.h"
+
+class TRObjectBase;
+struct RValue;
+
+// Object sets hash a pointer as ((pointer >> 8) + 1) AND 0x7FFFFFFF and
+// compare the full pointer, so two objects in one 256-byte span stay apart.
+template <>
+struct CHashMapKey<TRObjectBase*> {
+    static uint32_t Hash(TRObjectBase* key)
+    {
+        return static_cast<uint32_t>((reinterpret_cast<uintptr_t>(key) >> 8) + 1) & 0x7FFFFFFFu;
+    }
+    static bool Equal(TRObjectBase* a, TRObjectBase* b) { return a == b; }
+};
+typedef CHashMap<TRObjectBase*, TRObjectBase*> CObjectSet;
+
+constexpr int kGCRecords = 4;
+constexpr int32_t kGCNoMarkingGeneration = 4;
+
+struct GenerationRecord {
+    CObjectSet* rememberedSet = nullptr;  // marked as roots when this generation is collected
+    TRObjectBase** roots = nullptr;       // gathered from the roots for this collection
+    int32_t rootCount = 0;
+    int32_t rootCapacity = 0;
+    int32_t filter = 0;                   // a push without force accepts this generation only
+    // The table-index bounds of the generation live in g_GCGenerationBounds.
+    int32_t lastStep = -1;
+    uint32_t baselineLive = 0;
+    uint32_t live = 0;
+    uint32_t freed = 0;
+    float baselineFreedRatio = 4096.0f;
+    uint32_t baselineMaxAge = 0;
+    uint32_t maxAge = 0;
+    uint32_t escalationTarget = 0;
+    int64_t elapsed = 0;  // microseconds of the last collection of this generation
+
+    void PushRoot(TRObjectBase* object, bool force);
+    void Forget(TRObjectBase* object);
+};
+extern GenerationRecord g_GCRecords[kGCRecords];
+
+// ---------------------------------------------------------------- switches
+// The collected-object model (header option bit 0x8000), set by the loader.
+void GC_SetEnabled(bool on);
+bool GC_IsEnabled();
+// The threaded hand-over of dead objects ("MultithreadGCOn"/"MultithreadGCOff").
+void GC_SetThreaded(bool on);
+bool GC_IsThreaded();
+
+// ---------------------------------------------------------------- barrier and context
 // Records that `owner` now refers to `stored` (generational remembered sets).
 void GC_WriteBarrier(TRObjectBase* owner, TRObjectBase* stored);
 // Pushes the object on the context stack; answers the object.
@@ -13,7 +72,64 @@ TRObjectBase* GC_PushContext(TRObjectBase* object);
 int GC_PopContext();
 // Top of the context stack, or null when it is empty.
 TRObjectBase* GC_ContextTop();
+// Removes the object from the remembered sets of generations 0 up to its own.
+void GC_ForgetObject(TRObjectBase* object);
+void ObjectSet_Add(GenerationRecord* record, TRObjectBase* object);
 
-// Frees every collected object (shutdown) and resets the collector's state.
+// ---------------------------------------------------------------- collection
+// Game load: the generation filters, the global object entered in the oldest
+// generation's remembered set.
+void GC_GameLoad(TRObjectBase* globalObject);
+// One collection per frame with the escalation policy.
+void GC_Step();
+// Collects generation g and every younger one.
+void GC_Collect(int32_t generation, int32_t step, bool markRoots);
+// Full mark from the roots. With null: releases every unreached registered
+// object and answers false. With an object: releases nothing and answers
+// whether that object was not reached.
+bool GC_MarkRoots(TRObjectBase* object);
+// Releases every registered object (shutdown and restart).
 void GC_FreeAll();
+// Waits for the thread, stops it, and resets the policy and every record.
 void GC_Reset();
+
+// The generic visits the data structures use for their cells.
+void GC_MarkObject(TRObjectBase* object, uint32_t* bits, uint32_t bitCount);
+void GC_MarkValue(const RValue* value, uint32_t* bits, uint32_t bitCount);
+void GC_GatherValueObject(const RValue* value, GenerationRecord* record);
+
+// ---------------------------------------------------------------- data-structure hook
+// Data-structure kinds in the order the collector visits them.
+enum GCDsKind { GC_DS_MAP, GC_DS_LIST, GC_DS_STACK, GC_DS_QUEUE, GC_DS_GRID, GC_DS_PRIORITY, GC_DS_KINDS };
+// Called once per cell value; `context` is the collector's.
+typedef void (*GCValueVisit)(const RValue* value, void* context);
+// A data-structure kind's walk: every table in index order, every cell value
+// passed to `visit`. The walk holds "DsMutex" itself.
+typedef void (*GCDsKindWalk)(GCValueVisit visit, void* context);
+// Installs (or with null removes) the walk of one data-structure kind.
+void GC_RegisterDsWalk(GCDsKind kind, GCDsKindWalk walk);
+
+// ---------------------------------------------------------------- thread
+// Starts "GC Thread" (normal priority) when the collector is on and the
+// thread is not running.
+void GC_StartThread();
+// Waits until the thread has released everything handed to it, then moves its
+// recycled objects and cells to the global lists.
+void GC_WaitForThread();
+bool GC_ThreadRunning();
+// Waits for the thread and stops it (shutdown; GC_Reset does it).
+void GC_StopThread();
+// Frees the collector's own storage (sets, root lists, bit set, stacks).
+void GC_ReleaseStorage();
+
+// ---------------------------------------------------------------- state for tests and reports
+uint32_t GC_Cycle();
+int32_t GC_CurrentGeneration();
+int32_t GC_StepCounter();
+int32_t GC_ContextDepth();
+// Objects waiting for (or being released by) the thread.
+int32_t GC_ToFreeCount();
+
+// Splices a chain of released objects (linked through the recycled link, head
+// to tail) onto the front of the recycled-object list. Lives with that list.
+void TRObjectBase_RecycleChain(TRObjectBase* head, TRObjectBase* tail, int32_t count);

@@ -3,14 +3,13 @@
 #include <cstring>
 
 #include "js/JS_Object.h"
+#include "runtime/GC_Main.h"
 #include "runtime/Mutex.h"
 #include "runtime/Object_Base.h"
 #include "runtime/Variable_Names.h"
 #include "runtime/object/JS_Call.h"
 
 ObjectTable g_ObjectTable = {nullptr, 0, 0, 0};
-GCGenerationBounds g_GCGenerationBounds[kGCGenerations] = {};
-uint32_t g_GCCycle = 0;
 bool g_ObjectDisposeOn = true;
 
 namespace {
@@ -266,6 +265,14 @@ void TRObjectBase_FreeRecycled()
 }
 
 int32_t TRObjectBase_RecycledCount() { return s_recycledCount; }
+
+void TRObjectBase_RecycleChain(TRObjectBase* head, TRObjectBase* tail, int32_t count)
+{
+    if (!head || !tail) return;
+    tail->m_recycledLink = s_recycled;
+    s_recycled = head;
+    s_recycledCount += count;
+}
 
 // ---------------------------------------------------------------- reference-count lock
 

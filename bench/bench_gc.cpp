@@ -1,0 +1,171 @@
+// Collector benchmarks: the pause per frame of the step with 100k live
+// objects and 10k allocations per frame, and how one collection grows with
+// the table range that its generations span.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <random>
+#include <vector>
+
+#include "runtime/Array_Ref.h"
+#include "runtime/GC_Main.h"
+#include "runtime/Object_Base.h"
+#include "runtime/Object_Global.h"
+#include "runtime/Variable_Main.h"
+#include "runtime/Variable_Names.h"
+
+namespace {
+
+constexpr int32_t kLive = 100000;
+constexpr int32_t kAllocationsPerFrame = 10000;
+constexpr int32_t kRootSlots = 32;
+constexpr int32_t kStructSlots = 4;
+
+void Store(TRObjectBase* owner, int32_t slot, TRObjectBase* value)
+{
+    RValue v;
+    v.pObj = value;
+    v.flags = 0;
+    v.kind = VALUE_OBJECT;
+    if (owner == g_pGlobal) {
+        Variable_SetGlobal(kVariableSlotBase + slot, ARRAY_INDEX_NONE, &v);
+        return;
+    }
+    GC_PushContext(owner);
+    Variable_SetObjectSlot(owner, kVariableSlotBase + slot, ARRAY_INDEX_NONE, &v);
+    GC_PopContext();
+}
+
+TRObjectBase* NewStruct()
+{
+    TRObjectBase* o = TRObjectBase_Allocate(kStructSlots, VALUE_UNSET, false);
+    RValue n;
+    RValue_InitReal(&n, 1.0);
+    Variable_SetObjectSlot(o, kVariableSlotBase, ARRAY_INDEX_NONE, &n);
+    return o;
+}
+
+// A game with `live` long-lived objects in chains under the global object,
+// promoted to the old generations.
+struct Game {
+    std::vector<TRObjectBase*> old;
+    std::mt19937 rng{99};
+
+    explicit Game(int32_t live)
+    {
+        Variable_InitTables(4, 6);
+        GC_SetEnabled(true);
+        GC_SetThreaded(true);
+        TRObjectBase* global = Object_CreateGlobal(kRootSlots);
+        GC_GameLoad(global);
+        GC_StartThread();
+        old.reserve(static_cast<size_t>(live));
+        TRObjectBase* tails[kRootSlots] = {};
+        for (int32_t i = 0; i < live; ++i) {
+            TRObjectBase* o = NewStruct();
+            const int32_t chain = i % kRootSlots;
+            if (tails[chain])
+                Store(tails[chain], 1, o);
+            else
+                Store(global, chain, o);
+            tails[chain] = o;
+            old.push_back(o);
+        }
+        for (int i = 0; i < 2; ++i) GC_Collect(3, i, true);
+        GC_WaitForThread();
+    }
+    ~Game()
+    {
+        GC_FreeAll();
+        GC_Reset();
+        GC_ReleaseStorage();
+        Object_FreeGlobal();
+        TRObjectBase_FreeRecycled();
+        ObjectTable_Reset();
+        GC_SetEnabled(false);
+        VariableNames_FreeAll();
+    }
+
+    // One frame of script work: 10k new objects. `storedPercent` of them are
+    // hung on a random old object in place of the young object it held
+    // (which becomes garbage); the rest are temporaries in short chains that
+    // nothing old refers to.
+    void Allocate(int32_t storedPercent)
+    {
+        TRObjectBase* chain = nullptr;
+        for (int32_t i = 0; i < kAllocationsPerFrame; ++i) {
+            TRObjectBase* o = NewStruct();
+            if (static_cast<int32_t>(rng() % 100) < storedPercent) {
+                Store(old[rng() % old.size()], 2, o);
+            } else {
+                if (chain && i % 8 != 0) Store(o, 1, chain);
+                chain = o;
+            }
+        }
+    }
+};
+
+int32_t SweptRange(int32_t generation)
+{
+    int32_t lowest = INT_MAX, highest = -1;
+    for (int32_t e = 0; e <= generation; ++e) {
+        lowest = std::min(lowest, g_GCGenerationBounds[e].lowest);
+        highest = std::max(highest, g_GCGenerationBounds[e].highest);
+    }
+    return highest >= lowest ? highest - lowest + 1 : 0;
+}
+
+void BM_GcStep_Report(benchmark::State& state)
+{
+    const int32_t storedPercent = static_cast<int32_t>(state.range(0));
+    Game game(kLive);
+    double totalMicroseconds = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        game.Allocate(storedPercent);
+        const auto start = std::chrono::steady_clock::now();
+        GC_Step();
+        const auto end = std::chrono::steady_clock::now();
+        const double us = std::chrono::duration<double, std::micro>(end - start).count();
+        state.SetIterationTime(us / 1e6);
+        totalMicroseconds += us;
+        ++frames;
+    }
+    state.counters["us_per_frame"] = frames ? totalMicroseconds / static_cast<double>(frames) : 0.0;
+    state.counters["live_objects"] = static_cast<double>(g_ObjectTable.count);
+}
+// The argument is the percentage of new objects stored into old ones.
+BENCHMARK(BM_GcStep_Report)->Arg(1)->Arg(100)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// One collection of a fixed generation per frame: the pause against the
+// table range its generations span.
+void BM_GcCollectRange_Report(benchmark::State& state)
+{
+    const int32_t generation = static_cast<int32_t>(state.range(0));
+    Game game(kLive);
+    double totalMicroseconds = 0, totalRange = 0;
+    int64_t frames = 0;
+    int32_t step = 10;
+    for (auto _ : state) {
+        game.Allocate(1);
+        totalRange += SweptRange(generation);
+        const auto start = std::chrono::steady_clock::now();
+        GC_Collect(generation, step++, true);
+        const auto end = std::chrono::steady_clock::now();
+        const double us = std::chrono::duration<double, std::micro>(end - start).count();
+        state.SetIterationTime(us / 1e6);
+        totalMicroseconds += us;
+        ++frames;
+    }
+    const double f = frames ? static_cast<double>(frames) : 1.0;
+    state.counters["us_per_frame"] = totalMicroseconds / f;
+    state.counters["swept_range"] = totalRange / f;
+    state.counters["ns_per_swept_entry"] = totalRange > 0 ? totalMicroseconds * 1000.0 / totalRange : 0.0;
+}
+BENCHMARK(BM_GcCollectRange_Report)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(50);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,189 @@
+// "GC Thread": releases the slot values of the objects that the last
+// collection found dead, into its own recycled-object and cell lists. The
+// main thread raises `requested`, the thread raises `done`; each side writes
+// only its own counter. While idle the thread waits on a condition variable.
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "runtime/GC_Internal.h"
+#include "runtime/GC_Main.h"
+#include "runtime/MemoryManager.h"
+#include "runtime/Object_Base.h"
+#include "runtime/Thread.h"
+#include "runtime/Timing.h"
+#include "runtime/object/JS_Call.h"
+
+namespace {
+constexpr int64_t kMaxPaceMicroseconds = 40000;
+
+std::atomic<uint32_t> s_requested{0};
+std::atomic<uint32_t> s_done{0};
+std::atomic<bool> s_stop{false};
+std::mutex s_wakeLock;
+std::condition_variable s_wake;       // requested raised or stop
+std::condition_variable s_caughtUp;   // done raised
+Thread* s_thread = nullptr;
+
+// Written by whoever releases the to-free list (the thread, or the main
+// thread when no thread runs); read by the main thread once done caught up.
+TRObjectBase* s_privateHead = nullptr;
+TRObjectBase* s_privateTail = nullptr;
+int32_t s_privateCount = 0;
+RValue* s_cellHead = nullptr;
+RValue* s_cellTail = nullptr;
+
+// Pacing of the thread (its own state).
+int64_t s_previousWake = -1;
+int64_t s_sleepEstimate = -1;
+
+void ReleaseToFree()
+{
+    for (int32_t i = 0; i < g_GCToFree.count; ++i) {
+        TRObjectBase* o = g_GCToFree.items[i];
+        TRObjectBase_ClearSlots(o, true, &s_cellHead, &s_cellTail);
+        o->m_className = nullptr;
+        o->m_scopeLink = nullptr;
+        o->m_recycledLink = s_privateHead;
+        s_privateHead = o;
+        if (!s_privateTail) s_privateTail = o;
+        ++s_privateCount;
+    }
+}
+
+int32_t ThreadMain(Thread*)
+{
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(s_wakeLock);
+            s_wake.wait(lock, [] {
+                return s_stop.load(std::memory_order_acquire) ||
+                       s_done.load(std::memory_order_relaxed) != s_requested.load(std::memory_order_acquire);
+            });
+        }
+        if (s_done.load(std::memory_order_relaxed) == s_requested.load(std::memory_order_acquire)) {
+            if (s_stop.load(std::memory_order_acquire)) return 0;
+            continue;
+        }
+        const int64_t now = Timing_NowMicroseconds();
+        int64_t deadline = -1;
+        if (s_previousWake >= 0) {
+            const int64_t interval = now - s_previousWake;
+            deadline = now + (interval < kMaxPaceMicroseconds ? interval : kMaxPaceMicroseconds);
+        }
+        s_previousWake = now;
+        ReleaseToFree();
+        {
+            std::lock_guard<std::mutex> lock(s_wakeLock);
+            s_done.fetch_add(1, std::memory_order_release);
+        }
+        s_caughtUp.notify_all();
+        if (deadline >= 0) {
+            const int64_t remaining = deadline - Timing_NowMicroseconds();
+            if (s_sleepEstimate < 0) {
+                s_sleepEstimate = 0;
+            } else if (static_cast<double>(s_sleepEstimate) > 0.9 * static_cast<double>(remaining)) {
+                s_sleepEstimate = static_cast<int64_t>(0.9 * static_cast<double>(remaining));
+            } else {
+                s_sleepEstimate += static_cast<int64_t>(0.02 * static_cast<double>(remaining - s_sleepEstimate));
+            }
+            if (s_sleepEstimate < 0) s_sleepEstimate = 0;
+            // A plain sleep: the clock's precise sleep spins out its last
+            // milliseconds, which would burn a core every frame here.
+            if (s_sleepEstimate > 0 && !s_stop.load(std::memory_order_acquire))
+                std::this_thread::sleep_for(std::chrono::microseconds(s_sleepEstimate));
+        }
+    }
+}
+}  // namespace
+
+void GCToFree_Add(TRObjectBase* object)
+{
+    GCToFreeList& l = g_GCToFree;
+    if (l.count >= l.capacity) {
+        const int32_t grown = l.capacity ? l.capacity * 2 : 1;
+        auto* items = static_cast<TRObjectBase**>(LX_REALLOC(l.items, sizeof(TRObjectBase*) * static_cast<size_t>(grown)));
+        if (!items) {
+            // Out of memory: release it here rather than lose it.
+            TRObjectBase_Free(object, true);
+            return;
+        }
+        l.items = items;
+        l.capacity = grown;
+    }
+    l.items[l.count++] = object;
+}
+
+void GCToFree_Free()
+{
+    if (g_GCToFree.items) LX_FREE(g_GCToFree.items);
+    g_GCToFree = GCToFreeList{};
+}
+
+void GC_CallDispose(TRObjectBase* object, RValue* method)
+{
+    RValue result;
+    RValue_SetUndefined(&result);
+    JS_Call(object, &result, method, 0, nullptr);
+    RValue_Free(&result);
+}
+
+void GC_RequestRelease()
+{
+    if (!s_thread) {
+        ReleaseToFree();
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(s_wakeLock);
+        s_requested.fetch_add(1, std::memory_order_release);
+    }
+    s_wake.notify_one();
+}
+
+void GC_WaitForThread()
+{
+    if (s_thread && s_done.load(std::memory_order_acquire) != s_requested.load(std::memory_order_relaxed)) {
+        std::unique_lock<std::mutex> lock(s_wakeLock);
+        s_caughtUp.wait(lock, [] {
+            return s_done.load(std::memory_order_acquire) == s_requested.load(std::memory_order_relaxed);
+        });
+    }
+    if (s_privateHead) TRObjectBase_RecycleChain(s_privateHead, s_privateTail, s_privateCount);
+    s_privateHead = s_privateTail = nullptr;
+    s_privateCount = 0;
+    if (s_cellHead) ValueCell_ReleaseList(s_cellHead, s_cellTail);
+    s_cellHead = s_cellTail = nullptr;
+    g_GCToFree.count = 0;
+}
+
+void GC_StartThread()
+{
+    if (!GC_IsEnabled() || s_thread) return;
+    s_stop.store(false, std::memory_order_release);
+    s_previousWake = -1;
+    s_sleepEstimate = -1;
+    auto* t = new Thread();
+    if (!t->Start(ThreadMain, nullptr, "GC Thread", 1)) {
+        delete t;  // the main thread releases dead objects itself
+        return;
+    }
+    s_thread = t;
+}
+
+bool GC_ThreadRunning() { return s_thread != nullptr; }
+
+void GC_StopThread()
+{
+    GC_WaitForThread();
+    if (!s_thread) return;
+    {
+        std::lock_guard<std::mutex> lock(s_wakeLock);
+        s_stop.store(true, std::memory_order_release);
+    }
+    s_wake.notify_all();
+    s_thread->Join();
+    delete s_thread;
+    s_thread = nullptr;
+}

@@ -1,0 +1,338 @@
+#include <climits>
+
+#include "GC_Support.h"
+#include "runtime/Instance.h"
+
+using namespace gc_test;
+
+TEST_F(GCTest, BarrierRecordsYoungObjectAndIntermediateOwners)
+{
+    TRObjectBase* young = NewStruct();
+    Store(global, 0, young);  // generation 3 owner
+    EXPECT_TRUE(InSet(0, young));
+    EXPECT_TRUE(InSet(1, global));
+    EXPECT_TRUE(InSet(2, global));
+    EXPECT_FALSE(InSet(0, global));
+
+    TRObjectBase* owner = NewStruct();
+    owner->m_generation = 1;
+    TRObjectBase* other = NewStruct();
+    Store(owner, 1, other);
+    EXPECT_TRUE(InSet(0, other));
+    EXPECT_FALSE(InSet(1, owner));
+
+    // Same or younger owners record nothing.
+    TRObjectBase* peer = NewStruct();
+    const int before0 = SetCount(0), before1 = SetCount(1);
+    Store(other, 1, peer);
+    peer->m_generation = 2;
+    Store(other, 2, peer);
+    EXPECT_EQ(SetCount(0), before0);
+    EXPECT_EQ(SetCount(1), before1);
+}
+
+TEST_F(GCTest, ObjectSetsCompareFullKeys)
+{
+    // Two addresses in one 256-byte span share a hash.
+    auto* a = reinterpret_cast<TRObjectBase*>(uintptr_t{0x10000});
+    auto* b = reinterpret_cast<TRObjectBase*>(uintptr_t{0x10040});
+    ASSERT_EQ(CObjectSet::HashOf(a), CObjectSet::HashOf(b));
+    GenerationRecord r;
+    ObjectSet_Add(&r, a);
+    ObjectSet_Add(&r, b);
+    ObjectSet_Add(&r, b);
+    EXPECT_EQ(r.rememberedSet->m_count, 2);
+    r.Forget(a);
+    EXPECT_LT(r.rememberedSet->Find(a), 0);
+    EXPECT_GE(r.rememberedSet->Find(b), 0);
+    r.rememberedSet->~CObjectSet();
+    LX_FREE(r.rememberedSet);
+}
+
+TEST_F(GCTest, ContextStack)
+{
+    TRObjectBase* a = NewStruct();
+    TRObjectBase* b = NewStruct();
+    EXPECT_EQ(GC_ContextTop(), nullptr);
+    EXPECT_EQ(GC_PushContext(a), a);
+    GC_PushContext(b);
+    EXPECT_EQ(GC_ContextTop(), b);
+    EXPECT_EQ(GC_PopContext(), 1);
+    EXPECT_EQ(GC_ContextTop(), a);
+    EXPECT_EQ(GC_PopContext(), 0);
+    EXPECT_EQ(GC_PopContext(), 0);
+    EXPECT_EQ(GC_ContextTop(), nullptr);
+}
+
+TEST_F(GCTest, OffMeansNothingHappens)
+{
+    GC_SetEnabled(false);
+    TRObjectBase* young = NewStruct();
+    TRObjectBase* garbage = NewStruct();
+    const int sets = SetCount(0) + SetCount(1) + SetCount(2);
+    Store(global, 0, young);
+    EXPECT_EQ(SetCount(0) + SetCount(1) + SetCount(2), sets);
+    GC_PushContext(young);
+    EXPECT_EQ(GC_ContextTop(), nullptr);
+    const uint32_t cycle = GC_Cycle();
+    GC_Step();
+    GC_Collect(3, 0, true);
+    EXPECT_FALSE(GC_MarkRoots(nullptr));
+    EXPECT_EQ(GC_Cycle(), cycle);
+    EXPECT_TRUE(Registered(garbage));
+    GC_SetEnabled(true);
+}
+
+TEST_F(GCTest, CollectOfAGenerationAboveThreeChangesNothing)
+{
+    NewStruct();
+    const uint32_t cycle = GC_Cycle();
+    const int32_t count = g_ObjectTable.count;
+    GC_Collect(5, 0, true);
+    GC_Collect(-1, 0, true);
+    EXPECT_EQ(GC_Cycle(), cycle);
+    EXPECT_EQ(g_ObjectTable.count, count);
+}
+
+class GCModeTest : public GCTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        GCTest::SetUp();
+        const int mode = GetParam();  // 0 unthreaded, 1 threaded on the main thread, 2 with the thread
+        GC_SetThreaded(mode != 0);
+        if (mode == 2) {
+            GC_StartThread();
+            ASSERT_TRUE(GC_ThreadRunning());
+        }
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Modes, GCModeTest, ::testing::Values(0, 1, 2));
+
+TEST_P(GCModeTest, YoungObjectHeldByTheGlobalSurvivesYoungCollections)
+{
+    TRObjectBase* kept = NewStruct();
+    StoreReal(kept, 0, 42);
+    Store(global, 0, kept);
+    TRObjectBase* garbage = NewStruct();
+    for (int i = 0; i < 50; ++i) GC_Collect(0, i, true);
+    GC_WaitForThread();
+    EXPECT_TRUE(Registered(kept));
+    EXPECT_EQ(LoadReal(kept, 0), 42.0);
+    EXPECT_FALSE(Registered(garbage));
+    EXPECT_EQ(Load(global, 0), kept);
+}
+
+TEST_P(GCModeTest, CyclesAndChainsAreFreedWhenCut)
+{
+    TRObjectBase* a = NewStruct();
+    TRObjectBase* b = NewStruct();
+    Store(global, 0, a);
+    Store(a, 1, b);
+    Store(b, 1, a);  // a cycle
+    GC_Collect(3, 0, true);
+    GC_WaitForThread();
+    EXPECT_TRUE(Registered(a));
+    EXPECT_TRUE(Registered(b));
+    const int32_t live = g_ObjectTable.count;
+    StoreReal(global, 0, 0);
+    GC_Collect(3, 1, true);
+    GC_WaitForThread();
+    EXPECT_EQ(g_ObjectTable.count, live - 2);
+    EXPECT_EQ(GC_ToFreeCount(), 0);
+    EXPECT_EQ(TRObjectBase_RecycledCount(), 2);
+    // The recycled objects come back empty.
+    TRObjectBase* again = NewStruct();
+    EXPECT_TRUE(again == a || again == b);
+    EXPECT_EQ(Load(again, 1), nullptr);
+    EXPECT_EQ(again->m_generation, 0);
+}
+
+TEST_P(GCModeTest, LongChainIsMarkedWithoutRecursion)
+{
+    constexpr int kLength = 100000;
+    TRObjectBase* head = NewStruct();
+    Store(global, 0, head);
+    TRObjectBase* tail = head;
+    for (int i = 1; i < kLength; ++i) {
+        TRObjectBase* next = NewStruct();
+        Store(tail, 1, next);
+        tail = next;
+    }
+    GC_Collect(3, 0, true);
+    GC_WaitForThread();
+    EXPECT_EQ(g_ObjectTable.count, kLength + 1);
+    EXPECT_FALSE(GC_MarkRoots(tail));
+    StoreReal(global, 0, 0);
+    EXPECT_TRUE(GC_MarkRoots(tail));
+    EXPECT_EQ(g_ObjectTable.count, kLength + 1);  // the query releases nothing
+    GC_Collect(3, 1, true);
+    GC_WaitForThread();
+    EXPECT_EQ(g_ObjectTable.count, 1);
+}
+
+TEST_F(GCTest, FullCollectionPromotesAndCompacts)
+{
+    // Garbage first so that the live objects sit behind holes.
+    std::vector<TRObjectBase*> garbage;
+    for (int i = 0; i < 40; ++i) garbage.push_back(NewStruct());
+    TRObjectBase* g0 = NewStruct();
+    TRObjectBase* g1 = NewStruct();
+    TRObjectBase* g2 = NewStruct();
+    StoreReal(g0, 0, 10);
+    StoreReal(g1, 0, 11);
+    StoreReal(g2, 0, 12);
+    g1->m_generation = 1;
+    g2->m_generation = 2;
+    Store(global, 0, g0);
+    Store(global, 1, g1);
+    Store(global, 2, g2);
+    Store(g0, 1, g2);  // an old object referenced by a young one
+    GC_Collect(3, 0, true);
+    GC_WaitForThread();
+    EXPECT_EQ(g0->m_generation, 1);
+    EXPECT_EQ(g1->m_generation, 2);
+    EXPECT_EQ(g2->m_generation, 2);
+    EXPECT_EQ(global->m_generation, 3);
+    // Packed at the front, every index equal to its position.
+    EXPECT_EQ(g_ObjectTable.count, 4);
+    for (int32_t i = 0; i < 4; ++i) {
+        TRObjectBase* o = ObjectTable_Get(i);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->m_tableIndex, i);
+    }
+    EXPECT_EQ(Load(global, 0), g0);
+    EXPECT_EQ(Load(g0, 1), g2);
+    EXPECT_EQ(LoadReal(g2, 0), 12.0);
+    EXPECT_EQ(g_GCGenerationBounds[0].lowest, INT_MAX);
+    EXPECT_EQ(g_GCGenerationBounds[0].highest, -1);
+    EXPECT_LE(g_GCGenerationBounds[2].lowest, g_GCGenerationBounds[2].highest);
+    // A new object takes the first free entry after the packed ones.
+    TRObjectBase* fresh = NewStruct();
+    EXPECT_EQ(fresh->m_tableIndex, 4);
+    // Generation 2 promotes only generation 0.
+    Store(global, 3, fresh);
+    GC_Collect(2, 1, true);
+    GC_WaitForThread();
+    EXPECT_EQ(fresh->m_generation, 1);
+    EXPECT_EQ(g0->m_generation, 1);
+    // Young collections neither promote nor compact.
+    TRObjectBase* young = NewStruct();
+    Store(global, 4, young);
+    GC_Collect(1, 2, true);
+    GC_Collect(0, 3, true);
+    EXPECT_EQ(young->m_generation, 0);
+}
+
+TEST_F(GCTest, MarkClearsTheDisposedFlag)
+{
+    TRObjectBase* o = NewStruct();
+    Store(global, 0, o);
+    o->m_flags |= OBJECT_FLAG_DISPOSED;
+    GC_Collect(0, 0, true);
+    EXPECT_EQ(o->m_flags & OBJECT_FLAG_DISPOSED, 0u);
+}
+
+TEST_F(GCTest, StepWithFewLiveObjectsStaysOnGenerationZero)
+{
+    for (int i = 0; i < 10; ++i) Store(global, i, NewStruct());
+    for (int i = 0; i < 20; ++i) {
+        GC_Step();
+        EXPECT_EQ(GC_CurrentGeneration(), 0);
+    }
+    EXPECT_EQ(GC_StepCounter(), 20);
+}
+
+TEST_F(GCTest, StepEscalatesWhenTheLiveCountGrows)
+{
+    // Generation 0 grows far beyond its baseline: the policy moves on.
+    TRObjectBase* holder = NewStruct();
+    Store(global, 0, holder);
+    GC_Step();
+    TRObjectBase* tail = holder;
+    bool escalated = false;
+    for (int frame = 0; frame < 10 && !escalated; ++frame) {
+        for (int i = 0; i < 500; ++i) {
+            TRObjectBase* next = NewStruct();
+            Store(tail, 1, next);
+            tail = next;
+        }
+        GC_Step();
+        escalated = GC_CurrentGeneration() > 0;
+    }
+    EXPECT_TRUE(escalated);
+}
+
+TEST_F(GCTest, MarkRootsReleasesEverythingUnreached)
+{
+    TRObjectBase* kept = NewStruct();
+    Store(global, 0, kept);
+    TRObjectBase* lost = NewStruct();
+    Store(kept, 1, lost);
+    StoreReal(kept, 1, 0);
+    EXPECT_TRUE(GC_MarkRoots(lost));
+    EXPECT_FALSE(GC_MarkRoots(kept));
+    EXPECT_FALSE(GC_MarkRoots(nullptr));
+    EXPECT_TRUE(Registered(kept));
+    EXPECT_FALSE(Registered(lost));
+    EXPECT_FALSE(InSet(0, lost));
+}
+
+TEST_F(GCTest, RoomInstancesAndDataStructuresAreRoots)
+{
+    CRoom room;
+    CInstance* inst = new CInstance(0, 0, 100001, -1, false);
+    CInstanceList::AddByDepth(&room.m_Active, inst);
+    g_RunRoom = &room;
+    TRObjectBase* byInstance = NewStruct();
+    Store(inst, 0, byInstance);
+
+    static TRObjectBase* s_held = nullptr;
+    s_held = NewStruct();
+    GC_RegisterDsWalk(GC_DS_LIST, [](GCValueVisit visit, void* context) {
+        RValue v = ObjectValue(s_held);
+        visit(&v, context);
+    });
+    TRObjectBase* garbage = NewStruct();
+    GC_Collect(3, 0, true);
+    GC_WaitForThread();
+    EXPECT_TRUE(Registered(inst));
+    EXPECT_TRUE(Registered(byInstance));
+    EXPECT_TRUE(Registered(s_held));
+    EXPECT_FALSE(Registered(garbage));
+    EXPECT_FALSE(GC_MarkRoots(s_held));
+    EXPECT_FALSE(GC_MarkRoots(byInstance));
+
+    // Without a current room no roots are gathered.
+    g_RunRoom = nullptr;
+    GC_Collect(3, 1, true);
+    GC_WaitForThread();
+    EXPECT_FALSE(Registered(s_held));
+    EXPECT_FALSE(Registered(byInstance));
+    EXPECT_TRUE(Registered(inst));  // instances belong to their room
+    GC_RegisterDsWalk(GC_DS_LIST, nullptr);
+    CInstanceList::Remove(&room.m_Active, inst);
+    delete inst;
+}
+
+TEST_F(GCTest, ForgetObjectLeavesTheSets)
+{
+    TRObjectBase* o = NewStruct();
+    Store(global, 0, o);
+    ASSERT_TRUE(InSet(0, o));
+    GC_ForgetObject(o);
+    EXPECT_FALSE(InSet(0, o));
+}
+
+TEST_F(GCTest, FreeAllReleasesEverythingAndTheGlobal)
+{
+    TRObjectBase* a = NewStruct();
+    Store(global, 0, a);
+    NewStruct();
+    ObjectBase_NewMethod(a->SlotByIndex(2), nullptr);
+    GC_FreeAll();
+    EXPECT_EQ(g_ObjectTable.count, 0);
+    EXPECT_EQ(g_pGlobal, nullptr);
+    EXPECT_EQ(g_GlobalScope, nullptr);
+    EXPECT_TRUE(g_ObjectDisposeOn);
+}
