@@ -73,6 +73,8 @@ bool Ds_Exists(int32_t id, int32_t type);
 
 // Collector visits: every value a structure holds, per kind (see the kinds'
 // Visit operations). `visit` is GC_MarkValue or GC_GatherValueObject.
+// LX_PENDING: the collector's root marking and gathering call Ds_VisitAll
+// (with GC_MarkValue and GC_GatherValueObject) once the collector exists.
 typedef void (*DsValueVisitor)(RValue* value);
 void Ds_VisitAll(DsValueVisitor visit);
 
