@@ -3,6 +3,7 @@
 #include "library/Function_Data_Structures.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "library/Ds_List.h"
