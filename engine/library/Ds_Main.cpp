@@ -1,6 +1,8 @@
 // The shared frame of the data-structure kinds.
 #include "library/Ds_Main.h"
 
+#include "runtime/GC_Main.h"
+
 #include <cstring>
 
 #include "library/Ds_Grid.h"
@@ -122,6 +124,65 @@ void Ds_VisitAll(DsValueVisitor visit)
         if (CDS_Queue* q = g_DsQueues.Get(i)) q->Visit(visit);
     for (int32_t i = 0; i < g_DsPriorities.count; ++i)
         if (CDS_Priority* p = g_DsPriorities.Get(i)) p->Visit(visit);
+}
+
+// ------------------------------------------------------------ collector walks
+
+namespace {
+// The collector's visit for the walk in progress. Walks run under "DsMutex",
+// one at a time, so one slot serves every kind.
+GCValueVisit s_gcVisit = nullptr;
+void* s_gcContext = nullptr;
+
+void ForwardToCollector(RValue* value) { s_gcVisit(value, s_gcContext); }
+
+template <class T>
+void WalkTable(DsKindTable<T>& table, GCValueVisit visit, void* context)
+{
+    MutexLock lock(Ds_Mutex());
+    s_gcVisit = visit;
+    s_gcContext = context;
+    for (int32_t i = 0; i < table.count; ++i)
+        if (T* s = table.Get(i)) s->Visit(ForwardToCollector);
+}
+
+void WalkLists(GCValueVisit visit, void* context) { WalkTable(g_DsLists, visit, context); }
+void WalkStacks(GCValueVisit visit, void* context) { WalkTable(g_DsStacks, visit, context); }
+void WalkQueues(GCValueVisit visit, void* context) { WalkTable(g_DsQueues, visit, context); }
+void WalkPriorities(GCValueVisit visit, void* context) { WalkTable(g_DsPriorities, visit, context); }
+
+void WalkMaps(GCValueVisit visit, void* context)
+{
+    MutexLock lock(Ds_Mutex());
+    s_gcVisit = visit;
+    s_gcContext = context;
+    DsMap_VisitAll(ForwardToCollector);
+}
+
+void WalkGrids(GCValueVisit visit, void* context)
+{
+    MutexLock lock(Ds_Mutex());
+    s_gcVisit = visit;
+    s_gcContext = context;
+    DsGrid_VisitAll(ForwardToCollector);
+}
+
+bool InstallCollectorWalks()
+{
+    GC_RegisterDsWalk(GC_DS_MAP, WalkMaps);
+    GC_RegisterDsWalk(GC_DS_LIST, WalkLists);
+    GC_RegisterDsWalk(GC_DS_STACK, WalkStacks);
+    GC_RegisterDsWalk(GC_DS_QUEUE, WalkQueues);
+    GC_RegisterDsWalk(GC_DS_GRID, WalkGrids);
+    GC_RegisterDsWalk(GC_DS_PRIORITY, WalkPriorities);
+    return true;
+}
+}  // namespace
+
+void Ds_InstallCollectorWalks()
+{
+    static const bool installed = InstallCollectorWalks();
+    (void)installed;
 }
 
 int DsList_LiveCount() { return g_DsLists.LiveCount(); }

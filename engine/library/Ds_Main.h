@@ -73,10 +73,11 @@ bool Ds_Exists(int32_t id, int32_t type);
 
 // Collector visits: every value a structure holds, per kind (see the kinds'
 // Visit operations). `visit` is GC_MarkValue or GC_GatherValueObject.
-// LX_PENDING: the collector's root marking and gathering call Ds_VisitAll
-// (with GC_MarkValue and GC_GatherValueObject) once the collector exists.
 typedef void (*DsValueVisitor)(RValue* value);
 void Ds_VisitAll(DsValueVisitor visit);
+// Installs the per-kind walks through which the collector reaches the values
+// data structures hold (once; the "DS.." registration step calls it).
+void Ds_InstallCollectorWalks();
 
 // Live counts of the debug report.
 int DsList_LiveCount();

@@ -700,6 +700,7 @@ const Entry kEntries[] = {
 
 void Ds_RegisterBuiltins()
 {
+    Ds_InstallCollectorWalks();
     for (const Entry& e : kEntries) Function_Add(e.name, e.routine, e.argumentCount, 1);
 }
 

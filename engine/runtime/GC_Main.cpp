@@ -151,8 +151,8 @@ void GatherVisit(const RValue* value, void* context)
 
 void WalkDataStructures(GCValueVisit visit, void* context)
 {
-    // LX_PENDING: the data-structure tables install their walks through
-    // GC_RegisterDsWalk once they are built; until then there are none.
+    // The data-structure tables install these walks when their built-ins are
+    // registered; a kind without a walk holds nothing.
     for (GCDsKindWalk walk : s_dsWalks)
         if (walk) walk(visit, context);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "runtime/Array_Ref.h"
+#include "runtime/GC_Main.h"
 #include "runtime/Instance.h"
 #include "runtime/Object_Base.h"
 #include "runtime/RValue.h"
@@ -52,7 +53,11 @@ inline void Variable_SetObjectSlot(TRObjectBase* object, int32_t id, int32_t arr
     RValue* slot = Variable_SlotOf(object, id);
     if (!slot) return;
     if (arrayIndex == ARRAY_INDEX_NONE && RValue_TryAssignNumber(slot, value)) return;
+    // The store is made on behalf of the object: an object reference stored
+    // into it must be recorded against it by the collector's barrier.
+    GC_PushContext(object);
     RValue_SetArrayElement(slot, value, arrayIndex);
+    GC_PopContext();
 }
 
 // Reads variable `id` of the instance (element `arrayIndex`, or the whole

@@ -23,6 +23,7 @@
 #include "runtime/Code_Descriptor.h"
 #include "runtime/Code_Unit.h"
 #include "runtime/Console.h"
+#include "runtime/GC_Main.h"
 #include "runtime/Constants.h"
 #include "runtime/Function_Registry.h"
 #include "runtime/MemoryManager.h"
@@ -169,6 +170,16 @@ bool KeepList(const WadChunk& c, const uint8_t** entries, int32_t* count)
     return true;
 }
 
+// Under the collected object model the global object joins the collector's
+// root set and the "GC Thread" starts; otherwise the collector stays off.
+void StartCollector()
+{
+    GC_SetEnabled(Header_CollectedObjects());
+    if (!Header_CollectedObjects()) return;
+    GC_GameLoad(g_pGlobal);
+    GC_StartThread();
+}
+
 // The variable tables and the global object from the compiled code's descriptor.
 void PrepareVariablesFromDescriptor()
 {
@@ -177,6 +188,7 @@ void PrepareVariablesFromDescriptor()
     if (!d || (d->globalVariableCount < 1 && d->instanceVariableCount < 1 && !d->variableRefs)) {
         const int32_t globals = g_VariableGlobalCount, instances = g_InstanceNames.size;
         Object_CreateGlobal(globals > instances ? globals : instances);
+        StartCollector();
         return;
     }
     int32_t globals = g_VariableGlobalCount;
@@ -197,8 +209,7 @@ void PrepareVariablesFromDescriptor()
     // The global object: as many slots as the larger count, in the collector's
     // oldest generation, with no scope link.
     Object_CreateGlobal(globals > instances ? globals : instances);
-    // LX_PENDING: under the collected object model the global object joins the
-    // collector's root set and the "GC Thread" starts, once the collector has them.
+    StartCollector();
 }
 
 // Every name of the compiled code bound to its id.

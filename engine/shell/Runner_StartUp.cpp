@@ -193,6 +193,7 @@ void Runner_Shutdown()
     GC_FreeAll();
     Ds_FreeAll();
     GC_Reset();
+    GC_ReleaseStorage();
     AchievementCache_WriteAtExit();
     Network_Shutdown();
     Steam_Shutdown();
