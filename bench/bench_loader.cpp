@@ -34,7 +34,7 @@ const std::string& DataFile()
         datafile::CDataFileBuilder b;
         b.Header().gameName = "bench";
         b.Header().roomOrder = {0};
-        b.AddCode({"gml_Script_a", {}, 0, 0, 0, -1, 0});
+        b.AddCode({"lxs_Script_a", {}, 0, 0, 0, -1, 0});
         b.AddScript("scr_a", 0);
         const uint32_t side = 1024;  // 4 MiB of RGBA pixels per page
         std::vector<uint8_t> pixels(side * side * 4, 0x5A);

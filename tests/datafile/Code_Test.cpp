@@ -33,7 +33,7 @@ struct SFixture
         b.Header().formatVersion = static_cast<uint8_t>(version);
         const bool newer = version > 14;
         SCodeEntry m;
-        m.name = "gml_Script_main";
+        m.name = "lxs_Script_main";
         m.bytecode = Words({kPushVar, 0xA0000000u, kPushVar, 0xA0000000u, kCall, 0, kPushVar, 0x20000000u, kRet});
         if (newer) {
             m.localsCount = 3;
@@ -42,12 +42,12 @@ struct SFixture
         }
         main = b.AddCode(m);
         SCodeEntry s;
-        s.name = "gml_Object_o_Step_0";
+        s.name = "lxs_Object_o_Step_0";
         s.bytecode = Words({kPushVar, 0xB0000000u, kCall, 0, kRet});
         step = b.AddCode(s);
         if (newer) {
             SCodeEntry c;
-            c.name = "gml_Script_inner";
+            c.name = "lxs_Script_inner";
             c.parent = main;
             c.offsetInParent = 24;
             c.argumentCount = 1;
@@ -110,7 +110,7 @@ TEST(DataFileCode, NewerLayoutRecordsBlocksAndSharedCode)
     CTestFile f(bytes);
     const uint32_t c = f.At("CODE");
     ASSERT_EQ(f.U32(c), 3u);
-    const char* names[] = {"gml_Script_main", "gml_Object_o_Step_0", "gml_Script_inner"};
+    const char* names[] = {"lxs_Script_main", "lxs_Object_o_Step_0", "lxs_Script_inner"};
     std::vector<uint32_t> blocks;
     for (uint32_t i = 0; i < 3; ++i) {
         const uint32_t rec = f.U32(c + 4 + 4 * i);
@@ -191,8 +191,8 @@ TEST(DataFileCode, NewerLayoutRecordsBlocksAndSharedCode)
 TEST(DataFileCode, CodeLocalsTable)
 {
     SFixture fx(16);
-    fx.b.AddCodeLocals({"gml_Script_main", {"i", "total", "i2"}});
-    fx.b.AddCodeLocals({"gml_Script_inner", {}});
+    fx.b.AddCodeLocals({"lxs_Script_main", {"i", "total", "i2"}});
+    fx.b.AddCodeLocals({"lxs_Script_inner", {}});
     std::vector<uint8_t> bytes;
     std::string error;
     ASSERT_TRUE(fx.b.Build(bytes, error)) << error;
@@ -200,12 +200,12 @@ TEST(DataFileCode, CodeLocalsTable)
     const uint32_t t = f.At("FUNC") + 4 + 2 * 12;
     ASSERT_EQ(f.U32(t), 2u);
     EXPECT_EQ(f.U32(t + 4), 3u);
-    EXPECT_EQ(f.Str(f.U32(t + 8)), "gml_Script_main");
+    EXPECT_EQ(f.Str(f.U32(t + 8)), "lxs_Script_main");
     EXPECT_EQ(f.Str(f.U32(t + 12)), "i");
     EXPECT_EQ(f.Str(f.U32(t + 16)), "total");
     EXPECT_EQ(f.Str(f.U32(t + 20)), "i2");
     EXPECT_EQ(f.U32(t + 24), 0u);
-    EXPECT_EQ(f.Str(f.U32(t + 28)), "gml_Script_inner");
+    EXPECT_EQ(f.Str(f.U32(t + 28)), "lxs_Script_inner");
     EXPECT_EQ(f.Find("FUNC")->content + f.Find("FUNC")->length, t + 32);
 }
 
@@ -220,7 +220,7 @@ TEST(DataFileCode, OlderLayout)
     const uint32_t c = f.At("CODE");
     ASSERT_EQ(f.U32(c), 2u);
     const uint32_t main = f.U32(c + 4), step = f.U32(c + 8);
-    EXPECT_EQ(f.Str(f.U32(main)), "gml_Script_main");
+    EXPECT_EQ(f.Str(f.U32(main)), "lxs_Script_main");
     EXPECT_EQ(f.U32(main + 4), 36u);
     EXPECT_EQ(f.U32(main + 8), kPushVar);   // byte code right after the length
     EXPECT_EQ(step, main + 8 + 36);

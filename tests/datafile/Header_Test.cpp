@@ -38,7 +38,7 @@ TEST(DataFileContainer, ChunkOrderKeepsReaderDependencies)
     CDataFileBuilder b;
     b.SetOptions(SOptions());
     b.SetLanguages({std::string("English")});
-    const int32_t code = b.AddCode({"gml_Script_a", {0, 0, 0, 0x9C}, 0, 0, 0, -1, 0});
+    const int32_t code = b.AddCode({"lxs_Script_a", {0, 0, 0, 0x9C}, 0, 0, 0, -1, 0});
     b.AddScript("a", code);
     b.AddGlobalScript(code);
     b.AddEndScript(code);

@@ -94,13 +94,13 @@ const char* kManifest = R"({
   "variables": [{"name": "score", "scope": -5, "slot": 0}, {"name": "hp", "scope": -1, "slot": 1}],
   "functions": ["show_debug_message"],
   "code": [
-    {"name": "gml_Script_init", "words": [3221618687, 2684354560, 3640786944, 0, 2617245696],
+    {"name": "lxs_Script_init", "words": [3221618687, 2684354560, 3640786944, 0, 2617245696],
      "locals": 1, "arguments": 0,
      "variable_refs": [{"variable": "score", "at": 0}], "function_refs": [{"function": "show_debug_message", "at": 8}]},
-    {"name": "gml_Object_player_Step_0", "file": "step.bin", "variable_refs": [{"variable": "hp", "at": 0}]},
-    {"name": "gml_Script_helper", "parent": 0, "start": 8, "arguments": 1}
+    {"name": "lxs_Object_player_Step_0", "file": "step.bin", "variable_refs": [{"variable": "hp", "at": 0}]},
+    {"name": "lxs_Script_helper", "parent": 0, "start": 8, "arguments": 1}
   ],
-  "code_locals": [{"code": "gml_Script_init", "locals": ["i"]}],
+  "code_locals": [{"code": "lxs_Script_init", "locals": ["i"]}],
   "scripts": [{"name": "init", "code": 0}, null, {"name": "helper", "code": 2}],
   "global_scripts": [0],
   "end_scripts": [1],
@@ -184,7 +184,7 @@ TEST(Lxpack, BuildsEveryChunkFromAManifest)
     EXPECT_EQ(f.U32(fn), 1u);
     EXPECT_EQ(f.U32(fn + 12), initBlock + 8);
     EXPECT_EQ(f.U32(fn + 16), 1u);   // code-locals count
-    EXPECT_EQ(f.Str(f.U32(fn + 24)), "gml_Script_init");
+    EXPECT_EQ(f.Str(f.U32(fn + 24)), "lxs_Script_init");
     EXPECT_EQ(f.Str(f.U32(fn + 28)), "i");
     // Scripts and lists.
     const uint32_t sc = f.At("SCPT");

@@ -13,8 +13,8 @@ std::vector<uint8_t> Ret() { return {0, 0, 0, 0x9C}; }
 TEST(DataFileScripts, RecordsWithCodeAndEmptySlots)
 {
     CDataFileBuilder b;
-    const int32_t c0 = b.AddCode({"gml_Script_a", Ret(), 0, 0, 0, -1, 0});
-    const int32_t c1 = b.AddCode({"gml_Script_b", Ret(), 0, 0, 0, -1, 0});
+    const int32_t c0 = b.AddCode({"lxs_Script_a", Ret(), 0, 0, 0, -1, 0});
+    const int32_t c1 = b.AddCode({"lxs_Script_b", Ret(), 0, 0, 0, -1, 0});
     EXPECT_EQ(b.AddScript("a", c0), 0);
     EXPECT_EQ(b.AddEmptyScript(), 1);
     EXPECT_EQ(b.AddScript("b", c1), 2);

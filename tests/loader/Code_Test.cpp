@@ -35,11 +35,11 @@ struct CodeTest : LoaderTest {
 TEST_F(CodeTest, NewerLayoutBindsVariablesFunctionsAndLocals)
 {
     CDataFileBuilder b;
-    b.AddCode({"gml_Script_a",
+    b.AddCode({"lxs_Script_a",
                Words({0xC0050000, 0xA0000000, 0xC0050000, 0xA0000000, 0xC2050000, 0xA0000000, 0xD9020000, 0,
                       0xD9020000, 0, 0x9C000000}),
                2, 1, 0, -1, 0});
-    b.AddCode({"gml_Script_b", {}, 0, 0, 0, 0, 8});
+    b.AddCode({"lxs_Script_b", {}, 0, 0, 0, 0, 8});
     b.SetVariableCounts(1, 2, 2);
     int hp = b.AddVariable("hp", -1, 1);
     int score = b.AddVariable("score", -5, 0);
@@ -50,7 +50,7 @@ TEST_F(CodeTest, NewerLayoutBindsVariablesFunctionsAndLocals)
     int missing = b.AddFunction("no_such_function");
     b.AddFunctionRef(fn, 0, 24);
     b.AddFunctionRef(missing, 0, 32);
-    b.AddCodeLocals({"gml_Script_a", {"i", "j"}});
+    b.AddCodeLocals({"lxs_Script_a", {"i", "j"}});
     Function_Add("test_builtin", TestBuiltin, -1, 0);
     int32_t fnId = -1;
     ASSERT_TRUE(Function_Find("test_builtin", &fnId));
@@ -73,11 +73,11 @@ TEST_F(CodeTest, NewerLayoutBindsVariablesFunctionsAndLocals)
     std::string q = QuietText();
     EXPECT_NE(q.find("got 1 global variables\ngot 2 instance variables\ngot 2 local variables\n"), std::string::npos);
     ASSERT_EQ(g_CodeLocalNameCount, 1);
-    EXPECT_STREQ(g_CodeLocalNames[0].codeName, "gml_Script_a");
+    EXPECT_STREQ(g_CodeLocalNames[0].codeName, "lxs_Script_a");
     ASSERT_EQ(g_CodeLocalNames[0].count, 2);
     EXPECT_STREQ(g_CodeLocalNames[0].names[1], "j");
     EXPECT_EQ(g_CodeChunk.count, 2);
-    EXPECT_STREQ(Code_EntryName(1), "gml_Script_b");
+    EXPECT_STREQ(Code_EntryName(1), "lxs_Script_b");
 }
 
 TEST_F(CodeTest, InstanceCountZeroReadsAsTwoAndShortChunkChangesNothing)
@@ -116,7 +116,7 @@ TEST_F(CodeTest, OlderLayoutTranslatesOpcodesAndBindsNames)
     b.Header().formatVersion = 14;
     // set (old 0x12), an instruction with an 8-byte operand whose bytes look
     // like instructions, a variable push and a call.
-    b.AddCode({"gml_Object_o_Create_0",
+    b.AddCode({"lxs_Object_o_Create_0",
                Words({0x12000000, 0x41000000, 0x12000000, 0x12000000, 0x40050000, 0xE0000000, 0x5A020000, 0}), 0, 0,
                0, -1, 0});
     int v = b.AddVariable("hp", -1, 0);
@@ -204,7 +204,7 @@ TEST_F(CodeTest, DescriptorNamesAreBoundAfterTheWalk)
     g_TestDescriptor.variableRefs = vars;
     g_TestDescriptor.functionRefs = funcs;
     CDataFileBuilder b;
-    b.AddCode({"gml_Script_scr_main", {}, 0, 0, 0, -1, 0});
+    b.AddCode({"lxs_Script_scr_main", {}, 0, 0, 0, -1, 0});
     b.AddScript("scr_other", 0);
     b.AddScript("scr_main", 0);
     Function_Add("test_builtin", TestBuiltin, -1, 0);

@@ -36,7 +36,7 @@ enum { FN_ABS, FN_SCR_HIT };
 // global.score = 10
 void Global_Init(CInstance*, CInstance*)
 {
-    ScriptFrameScope frame("gml_GlobalScript_init");
+    ScriptFrameScope frame("lxs_GlobalScript_init");
     RValue v;
     RValue_InitReal(&v, 10);
     Variable_SetGlobal((int32_t)s_vars[VAR_SCORE].id, ARRAY_INDEX_NONE, &v);
@@ -45,7 +45,7 @@ void Global_Init(CInstance*, CInstance*)
 // scr_hit(amount): hp = abs(amount); global.score += hp; a text amount is an error.
 RValue* Script_Hit(CInstance* self, CInstance* other, RValue* result, int argc, RValue** args)
 {
-    ScriptFrameScope frame("gml_Script_scr_hit");
+    ScriptFrameScope frame("lxs_Script_scr_hit");
     frame.SetLine(1);
     if (argc > 0 && args[0]->Kind() == VALUE_STRING) {
         frame.SetLine(3);
@@ -70,7 +70,7 @@ RValue* Script_Hit(CInstance* self, CInstance* other, RValue* result, int argc, 
 // Step event of obj_player: scr_hit(-7); scr_hit("boom")
 void Player_Step(CInstance* self, CInstance* other)
 {
-    ScriptFrameScope frame("gml_Object_obj_player_Step_0");
+    ScriptFrameScope frame("lxs_Object_obj_player_Step_0");
     const int32_t script = (int32_t)s_funcs[FN_SCR_HIT].id - kFunctionIdScriptBase;
     RValue result, arg;
     RValue_InitUnset(&result);
@@ -85,9 +85,9 @@ void Player_Step(CInstance* self, CInstance* other)
 }
 
 const CompiledFunctionEntry kFunctions[] = {
-    {"gml_GlobalScript_init", {.event = Global_Init}},
-    {"gml_Script_scr_hit", {.script = Script_Hit}},
-    {"gml_Object_obj_player_Step_0", {.event = Player_Step}},
+    {"lxs_GlobalScript_init", {.event = Global_Init}},
+    {"lxs_Script_scr_hit", {.script = Script_Hit}},
+    {"lxs_Object_obj_player_Step_0", {.event = Player_Step}},
 };
 
 std::vector<int> s_scriptExits;
@@ -99,9 +99,9 @@ const char* kManifest = R"({
  "variables": [{"name": "hp", "scope": -1, "slot": 0}, {"name": "score", "scope": -5, "slot": 0}],
  "functions": ["abs", "scr_hit"],
  "has_code": true,
- "code": [{"name": "gml_GlobalScript_init", "words": []},
-          {"name": "gml_Script_scr_hit", "words": []},
-          {"name": "gml_Object_obj_player_Step_0", "words": []}],
+ "code": [{"name": "lxs_GlobalScript_init", "words": []},
+          {"name": "lxs_Script_scr_hit", "words": []},
+          {"name": "lxs_Object_obj_player_Step_0", "words": []}],
  "scripts": [{"name": "scr_hit", "code": 1}],
  "global_scripts": [0]
 })";
@@ -181,8 +181,8 @@ TEST_F(LoaderTest, EndToEndCompiledGame)
                  "scr_hit: the amount is the text \"boom\"\n"
                  "############################################################################################\n"
                  "--------------------------------------------------------------------------------------------\n"
-                 "called from - gml_Script_scr_hit (line 3)\n"
-                 "called from - gml_Object_obj_player_Step_0 (line 4)\n");
+                 "called from - lxs_Script_scr_hit (line 3)\n"
+                 "called from - lxs_Object_obj_player_Step_0 (line 4)\n");
     // The script consumed its argument; the caller's arguments are back.
     EXPECT_EQ(g_ArgumentCount, 0);
 

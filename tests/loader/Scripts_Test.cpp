@@ -30,8 +30,8 @@ RValue* ScriptJoin(CInstance*, CInstance*, RValue* result, int argc, RValue** ar
     return result;
 }
 const CompiledFunctionEntry kFunctions[] = {
-    {"gml_GlobalScript_init", {.event = GlobalInit}},
-    {"gml_Script_scr_join", {.script = ScriptJoin}},
+    {"lxs_GlobalScript_init", {.event = GlobalInit}},
+    {"lxs_Script_scr_join", {.script = ScriptJoin}},
 };
 }  // namespace
 
@@ -40,8 +40,8 @@ TEST_F(LoaderTest, ScriptsLoadPrepareAndRunWithArguments)
     g_TestDescriptor.functions = kFunctions;
     g_TestDescriptor.functionCount = 2;
     CDataFileBuilder b;
-    b.AddCode({"gml_GlobalScript_init", {}, 0, 0, 0, -1, 0});
-    b.AddCode({"gml_Script_scr_join", {}, 0, 0, 0, -1, 0});
+    b.AddCode({"lxs_GlobalScript_init", {}, 0, 0, 0, -1, 0});
+    b.AddCode({"lxs_Script_scr_join", {}, 0, 0, 0, -1, 0});
     b.AddScript("scr_join", 1);
     b.AddEmptyScript();
     b.AddScript("scr_join", 1);  // a later script of the same name
@@ -84,7 +84,7 @@ TEST_F(LoaderTest, ScriptsLoadPrepareAndRunWithArguments)
 TEST_F(LoaderTest, ScriptWithoutCompiledRoutineFailsPreparation)
 {
     CDataFileBuilder b;
-    b.AddCode({"gml_Script_lost", {}, 0, 0, 0, -1, 0});
+    b.AddCode({"lxs_Script_lost", {}, 0, 0, 0, -1, 0});
     b.AddScript("scr_lost", 0);
     ASSERT_TRUE(Load(b));
     EXPECT_FALSE(Runner_PrepareChain());
@@ -105,7 +105,7 @@ TEST_F(LoaderTest, CodeUnitsListAndRun)
     EXPECT_EQ(Code_GetByIndex(99), nullptr);
     CCode* unit = Code_GetByIndex(a);
     ASSERT_NE(unit, nullptr);
-    EXPECT_STREQ(unit->m_name, "gml_GlobalScript_init");
+    EXPECT_STREQ(unit->m_name, "lxs_GlobalScript_init");
     EXPECT_EQ(unit->m_kind, CODE_KIND_CODE);
     EXPECT_STREQ(unit->m_source, "");
     s_globalRuns = 0;

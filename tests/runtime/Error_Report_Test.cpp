@@ -143,7 +143,7 @@ TEST_F(ErrorReportTest, InterpreterPositionLine)
     const Case cases[] = {
         {{"lxs_Object_obj_player_Step_0_12", true, 7, "x = y / 0;"}, 12,
          " at lxs_Object_obj_player_Step_0_12 (line 7) - x = y / 0;\n"},
-        {{"gml_Script_scr_move", true, 0, ""}, 1, " at gml_Script_scr_move (line 0) - \n"},
+        {{"lxs_Script_scr_move", true, 0, ""}, 1, " at lxs_Script_scr_move (line 0) - \n"},
         {{"lxs_Object_obj_player_Step_0_12", false, 7, nullptr}, 1, "at lxs_Object_obj_player_Step_0_12\n"},
     };
     for (const Case& c : cases) {
