@@ -27,6 +27,7 @@ StepHooks DefaultHooks()
 {
     StepHooks h;
     h.gcStep = GC_Step;
+    h.markRoots = [] { GC_MarkRoots(nullptr); };
     return h;
 }
 StepHooks s_hooks = DefaultHooks();
@@ -207,6 +208,8 @@ void StartGame()
     Random_SetSeed(0);
     g_StepCount = 0;
     if (s_hooks.extensionInits && !s_hooks.extensionInits()) return;
+    // LX_PENDING: the cursor (hidden when the options say so), the texture
+    // filter and the live-room array come with the window and rooms.
     // Every carried instance of an earlier game is destroyed.
     CarriedList_Free();
     Call(s_hooks.gameStarted);
@@ -221,7 +224,11 @@ void EndGame()
     EndRoom(true);
     g_RoomIndex = -1;
     if (s_hooks.extensionFinals && !s_hooks.extensionFinals()) return;
+    // LX_PENDING: the default cursor, stopping all audio, the draw defaults,
+    // the GPU state reset and the collision tree reset come with their
+    // subsystems.
     Call(s_hooks.gameEnded);
+    Call(s_hooks.markRoots);
 }
 
 void Game_LoadPending()

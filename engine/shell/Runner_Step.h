@@ -42,6 +42,7 @@ struct StepHooks {
     void (*gameStarted)() = nullptr;
     void (*gameEnded)() = nullptr;
     void (*loadPending)() = nullptr;
+    void (*markRoots)() = nullptr;          // the collector's full mark at game end
 };
 StepHooks& Step_Hooks();
 void Step_SetHooks(const StepHooks* hooks);  // null restores the defaults
