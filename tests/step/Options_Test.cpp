@@ -7,6 +7,7 @@
 
 #include "datafile/DataFile.h"
 #include "library/IniFile.h"
+#include "runtime/Constants.h"
 #include "runtime/Timing.h"
 #include "runtime/vm/VM_Switches.h"
 #include "shell/Game_Header.h"
@@ -258,4 +259,16 @@ TEST_F(OptionsTest, OptionsIniWindowsAndDefaultKeys)
     EXPECT_EQ(g_CommandLine.debugOverlayFlags, 0x10u);
     EXPECT_FALSE(g_VMSwitches.trace);
     Runner_FreeParameters();
+}
+
+TEST_F(OptionsTest, GameConstantsReachTheConstantTable)
+{
+    SOptions o;
+    o.constants = {{"MAX_LIVES", "3"}, {"@@SleepMargin", "2"}, {"START_ROOM", "rm_intro"}};
+    ASSERT_TRUE(Read(o));
+    EXPECT_EQ(Constant_FindByName("@@SleepMargin"), nullptr);
+    ASSERT_TRUE(Code_Constant_Prepare());
+    EXPECT_NE(Constant_FindByName("MAX_LIVES"), nullptr);
+    EXPECT_NE(Constant_FindByName("START_ROOM"), nullptr);
+    EXPECT_EQ(Constant_FindByName("@@SleepMargin"), nullptr);
 }

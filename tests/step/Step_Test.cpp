@@ -373,3 +373,23 @@ TEST_F(StepTest, RunStartStartsTheGameInItsFirstRoom)
     Run_Start();
     EXPECT_TRUE(g_log.empty());
 }
+
+TEST_F(StepTest, FramesPerSecondChangeOnlyWhenTheClockCrossesASecond)
+{
+    g_FrameTiming.timingMethod = 1;
+    room.m_speed = 10;
+    g_RunRoom = &room;
+    g_clock = 5000000;  // on a whole second
+    Mainloop_ResetTiming();
+    std::vector<int32_t> seen;
+    for (int i = 0; i < 25; ++i) {
+        Mainloop_Process();
+        seen.push_back(g_FrameTiming.fps);
+    }
+    // Each frame waits first, so frames start at 5.1, 5.2, ... s: the first
+    // second reports 0; the frame starting at 6.0 s reports the nine frames
+    // of 5.1 to 5.9, the one at 7.0 s the ten frames of 6.0 to 6.9.
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(seen[i], 0) << i;
+    for (int i = 9; i < 19; ++i) EXPECT_EQ(seen[i], 9) << i;
+    for (int i = 19; i < 25; ++i) EXPECT_EQ(seen[i], 10) << i;
+}
