@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "runtime/Instance.h"
+#include "runtime/Instance_Pending.h"
+#include "runtime/Object_Base.h"
 #include "runtime/Timing.h"
+#include "runtime/Variable_Names.h"
 #include "shell/Frame_RateTimer.h"
 #include "shell/Game_Header.h"
 #include "shell/Mainloop.h"
@@ -392,4 +396,52 @@ TEST_F(StepTest, FramesPerSecondChangeOnlyWhenTheClockCrossesASecond)
     for (int i = 0; i < 9; ++i) EXPECT_EQ(seen[i], 0) << i;
     for (int i = 9; i < 19; ++i) EXPECT_EQ(seen[i], 9) << i;
     for (int i = 19; i < 25; ++i) EXPECT_EQ(seen[i], 10) << i;
+}
+
+TEST_F(StepTest, InstanceWalkKeepsPreviousPositionsAndDecidesTimelinesAndPaths)
+{
+    VariableNames_FreeAll();
+    Variable_InitTables(4, 6);
+    ObjectTable_Reset();
+    CInstance* a = new CInstance(5, 6, 100001, -1, false);
+    CInstance* b = new CInstance(7, 8, 100002, -1, false);
+    CInstanceList::AddByDepth(&room.m_Active, a);
+    CInstanceList::AddByDepth(&room.m_Active, b);
+    g_RunRoom = &room;
+    a->m_x = 50;
+    b->PathState()->pathPosition = 0.25f;
+    DoAStep();
+    EXPECT_EQ(a->m_xprevious, 50);
+    EXPECT_EQ(a->m_yprevious, 6);
+    EXPECT_EQ(b->m_pathState->pathPositionPrevious, 0.25f);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "timelines"), 0);
+
+    static bool s_anyPath;
+    Step_Hooks().handleInstanceMovement = [](bool anyPath) {
+        s_anyPath = anyPath;
+        return false;
+    };
+    b->m_pathState->pathIndex = 0;
+    b->m_instFlags |= INSTANCE_FLAG_TIMELINE_RUNNING;
+    g_log.clear();
+    DoAStep();
+    EXPECT_TRUE(s_anyPath);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "timelines"), 1);
+
+    // A depth change waiting in its list re-sorts the room's instances.
+    a->m_depth = 10;
+    InstanceArray_AddOnce(&g_DepthChangeQueue, a);
+    UpdateActiveLists();
+    EXPECT_EQ(g_DepthChangeQueue.count, 0);
+    EXPECT_EQ(room.m_Active.first, b);
+    EXPECT_EQ(room.m_Active.last, a);
+
+    CInstanceList::Remove(&room.m_Active, a);
+    CInstanceList::Remove(&room.m_Active, b);
+    delete a;
+    delete b;
+    Instance_FreePendingLists();
+    TRObjectBase_FreeRecycled();
+    ObjectTable_Reset();
+    VariableNames_FreeAll();
 }
