@@ -213,7 +213,9 @@ void StartGame()
     // Every carried instance of an earlier game is destroyed.
     CarriedList_Free();
     Call(s_hooks.gameStarted);
-    g_NewRoom = s_hooks.firstRoom ? s_hooks.firstRoom() : 0;
+    // The first room of the room order; -1 (no room) for a game without one.
+    if (s_hooks.firstRoom) g_NewRoom = s_hooks.firstRoom();
+    else g_NewRoom = g_GameHeader.roomOrderCount > 0 ? Header_RoomOrderAt(0) : -1;
     StartRoom(g_NewRoom, true);
     if (g_NewRoom >= 0) SwitchRoom(g_NewRoom);
     MemoryManager::PrintTotal();

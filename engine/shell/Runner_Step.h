@@ -36,7 +36,7 @@ struct StepHooks {
     // Game start and end, rooms.
     bool (*extensionInits)() = nullptr;     // null: succeeds
     bool (*extensionFinals)() = nullptr;    // null: succeeds
-    int (*firstRoom)() = nullptr;           // null: room 0
+    int (*firstRoom)() = nullptr;           // null: the first of the header's room order
     void (*roomStarted)(int index, bool isFirstRoom) = nullptr;
     void (*roomEnded)(int index, bool isGameEnd) = nullptr;
     void (*gameStarted)() = nullptr;

@@ -445,3 +445,15 @@ TEST_F(StepTest, InstanceWalkKeepsPreviousPositionsAndDecidesTimelinesAndPaths)
     ObjectTable_Reset();
     VariableNames_FreeAll();
 }
+
+TEST_F(StepTest, AQueuedGameChangeEndsTheLoop)
+{
+    Runner_QueueGameChange("other.win", "", "");
+    Mainloop_Process();
+    EXPECT_EQ(g_Running, 0);
+    EXPECT_EQ(g_NewRoom, kRoomChangeGame);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "debugtick"), 0);
+    std::string game, back, save;
+    EXPECT_TRUE(Runner_TakeGameChange(&game, &back, &save));
+    EXPECT_EQ(game, "other.win");
+}
