@@ -1,7 +1,171 @@
 #include "shell/Mainloop.h"
 
-// LX_PENDING: one frame, not built yet.
-void Mainloop_Process()
+#include <cmath>
+
+#include "render/Render_Frame.h"
+#include "runtime/Args_Scratch.h"
+#include "runtime/Console.h"
+#include "runtime/Timing.h"
+#include "shell/Frame_RateTimer.h"
+#include "shell/Game_Header.h"
+#include "shell/Runner_Messages.h"
+#include "shell/Runner_Room.h"
+#include "shell/Runner_State.h"
+#include "shell/Runner_Step.h"
+#include "world/Room_Main.h"
+
+FrameTiming g_FrameTiming;
+
+namespace {
+// LX_PENDING: sound tick, frame end and present, display reset, virtual keys,
+// gamepad announcements, breakpoint re-arming and the debugger service belong
+// to subsystems not built yet; their entries stay null until then.
+FrameHooks DefaultHooks()
 {
+    FrameHooks h;
+    h.wait = Timing_Wait;
+    h.startFrame = Start_Frame;
+    return h;
+}
+FrameHooks s_hooks = DefaultHooks();
+
+template <typename F, typename... A>
+void Call(F f, A... a)
+{
+    if (f) f(a...);
 }
 
+// The integer nearest to r, the lower one when r lies exactly half-way.
+int32_t NearestLowerOnTie(double r)
+{
+    const double fl = std::floor(r);
+    return (int32_t)((r - fl) > 0.5 ? fl + 1 : fl);
+}
+}  // namespace
+
+FrameHooks& Mainloop_Hooks() { return s_hooks; }
+void Mainloop_SetHooks(const FrameHooks* hooks) { s_hooks = hooks ? *hooks : DefaultHooks(); }
+
+int64_t Mainloop_FrameWait(int32_t target, int64_t elapsed)
+{
+    if (target < 1) target = 1;
+    float w = 1000000.0f / (float)target - (float)elapsed;
+    if (w < 0.0f) w = 0.0f;
+    if (w > 1000000.0f) w = 1000000.0f;
+    return (int64_t)w;
+}
+
+void Mainloop_ResetTiming()
+{
+    const int64_t now = Timing_NowMicroseconds();
+    g_FrameTiming.frameStart = g_FrameTiming.secondStart = now;
+    g_FrameTiming.fps = 0;
+    g_FrameTiming.framesCounted = 0;
+    ProcessMessages();
+    g_MainConsole->Output("**********************************.\n");
+    g_MainConsole->Output("Entering main loop.\n");
+    g_MainConsole->Output("**********************************.\n");
+    Step_SetClock(now);
+}
+
+int32_t Mainloop_Process()
+{
+    FrameTiming& t = g_FrameTiming;
+    ScratchArena_Reset();
+    // LX_PENDING: Profiler::BeginFrame when the profiler is built.
+
+    int64_t now = Timing_NowMicroseconds();
+    if (now < t.frameStart) t.frameStart = now;
+
+    bool usesRate = true;
+    if (g_IsVersion2) {
+        g_FrameRateTimer.Tick();
+        if (g_FrameRateTimer.m_rate > 0.0) {
+            t.targetRate = (int32_t)g_FrameRateTimer.GetFPS();
+        } else {
+            t.targetRate = 60;
+            usesRate = false;
+        }
+    } else if (g_RunRoom) {
+        if (g_RunRoom->m_speed < 1) g_RunRoom->m_speed = 1;
+        t.targetRate = g_RunRoom->m_speed;
+    } else {
+        t.targetRate = 60;
+    }
+
+    // LX_PENDING: less the profiler's own overhead while profiling.
+    t.elapsed = now - t.frameStart;
+    t.wait = usesRate ? Mainloop_FrameWait(t.targetRate, t.elapsed) : 0;
+
+    if (t.timingWait) {
+        if (!t.timingMethod && !t.rendererTiming) {
+            t.presentInterval = t.vsync ? 1 : 0;
+            if (usesRate && t.targetRate > 0) {
+                const double r = (double)t.refreshRate / (double)t.targetRate;
+                const int32_t n = NearestLowerOnTie(r);
+                const double d = std::fabs(r - n);
+                if (d < 0.1 && n < 5) {
+                    t.wait = 0;
+                    if (n > t.presentInterval) t.presentInterval = n;
+                }
+            }
+        }
+        // LX_PENDING: the "TimingWait" timing bar (0xFF804040) and the
+        // profiler's "RoomSpeedSync" marker around the wait.
+        Call(s_hooks.wait, t.wait);
+    }
+
+    if (g_Running == 0) return 60;
+
+    t.frameStart = Timing_NowMicroseconds();
+    if (t.frameStart < t.secondStart) t.secondStart = t.frameStart;
+    if (t.frameStart / 1000000 > t.secondStart / 1000000) {
+        t.fps = t.framesCounted;
+        t.secondStart = t.frameStart;
+        t.framesCounted = 0;
+    }
+    ++t.framesCounted;
+
+    Call(s_hooks.soundTick);
+
+    if (!g_DebuggerPaused) {
+        if (t.displayResetCountdown > 1) {
+            Call(s_hooks.prepareDisplayReset);
+            --t.displayResetCountdown;
+        } else if (t.displayResetCountdown == 1) {
+            Call(s_hooks.resetDisplayAndClear);
+            t.displayResetCountdown = 0;
+        }
+        Call(s_hooks.startFrame);
+        DoAStep();
+        Call(s_hooks.drawVirtualKeys);
+        Call(s_hooks.endFrame, g_NewRoom < 0 && g_DrawEnabled);
+
+        if (Runner_GameChangeQueued()) g_NewRoom = kRoomChangeGame;
+        switch (g_NewRoom) {
+        case -1:
+            break;
+        case kRoomChangeEnd:
+        case kRoomChangeGame:
+            g_Running = 0;
+            return 60;
+        case kRoomChangeRestart:
+            EndGame();
+            Call(s_hooks.gamepadAnnounceAll);
+            Call(s_hooks.rearmBreakpoints);
+            StartGame();
+            break;
+        case kRoomChangeLoad:
+            Game_LoadPending();
+            break;
+        default:
+            SwitchRoom(g_NewRoom);
+            break;
+        }
+    }
+
+    // LX_PENDING: Profiler::EndFrame when the profiler is built.
+    Call(s_hooks.debugTick);
+    if (g_IsVersion2) return (int32_t)g_FrameRateTimer.GetFPS();
+    return g_RunRoom ? g_RunRoom->m_speed : 60;
+}

@@ -6,7 +6,9 @@
 
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"
+#include "physics/Physics_Main.h"
 #include "runtime/Timing.h"
+#include "runtime/vm/VM_Switches.h"
 #include "shell/Runner_Paths.h"
 
 CommandLineSettings g_CommandLine;
@@ -152,11 +154,11 @@ void Runner_ParseCommandLine(const char* cmd)
             if (!*Runner_GetGamePath()) {
                 g_CommandLine.debug = true;
                 g_CommandLine.debugOverlayFlags = 2;
-                // The physics assertion reporter is switched on when physics
-                // reads this flag.
+                Physics_EnableAsserts();
             }
         } else if (!strcmp(t, "-trace")) {
             g_CommandLine.trace = true;
+            g_VMSwitches.trace = true;
         } else if (!strcmp(t, "-vmtrace")) {
         } else if (!strcmp(t, "-ext")) {
             g_CommandLine.extensionCallsOff = true;

@@ -1,22 +1,249 @@
 #include "shell/Runner_Step.h"
 
-// LX_PENDING: game start, not built yet.
-void Run_Start()
+#include <cstring>
+
+#include "runtime/Console.h"
+#include "runtime/GC_Main.h"
+#include "runtime/Instance.h"
+#include "runtime/Instance_Pending.h"
+#include "runtime/MemoryManager.h"
+#include "runtime/Random.h"
+#include "runtime/Timing.h"
+#include "shell/Frame_RateTimer.h"
+#include "shell/Game_Header.h"
+#include "shell/IO_Main.h"
+#include "shell/Mainloop.h"
+#include "shell/Options_Chunk.h"
+#include "shell/Runner_CommandLine.h"
+#include "shell/Runner_Room.h"
+#include "shell/Runner_State.h"
+#include "world/Room_Main.h"
+
+namespace {
+// LX_PENDING: every stage handler but the collector belongs to a subsystem
+// not built yet (events, input, network, physics, particles, drawing, views);
+// their entries stay null until those subsystems fill them in.
+StepHooks DefaultHooks()
 {
+    StepHooks h;
+    h.gcStep = GC_Step;
+    h.markRoots = [] { GC_MarkRoots(nullptr); };
+    return h;
+}
+StepHooks s_hooks = DefaultHooks();
+
+template <typename F, typename... A>
+void Call(F f, A... a)
+{
+    if (f) f(a...);
 }
 
-// LX_PENDING: game end, not built yet.
-void EndGame()
-{
-}
+CInstance** s_carried = nullptr;
+int32_t s_carriedCount = 0;
+int32_t s_carriedCapacity = 0;
 
-// LX_PENDING: pending depth and object-change lists, not built yet.
+int64_t s_stepClock = 0;
+int64_t s_deltaTime = 0;
+
+// The list update after a stage: true when the step must stop because a room
+// change is pending.
+bool UpdateAndCheck()
+{
+    UpdateActiveLists();
+    return g_NewRoom != kRoomChangeNone;
+}
+}  // namespace
+
+StepHooks& Step_Hooks() { return s_hooks; }
+void Step_SetHooks(const StepHooks* hooks) { s_hooks = hooks ? *hooks : DefaultHooks(); }
+
+void Step_SetClock(int64_t now) { s_stepClock = now; }
+int64_t Step_DeltaTime() { return s_deltaTime; }
+
 void Step_ClearPendingLists()
 {
+    InstanceArray_Clear(&g_PendingActivation);
+    InstanceArray_Clear(&g_PendingObjectChange);
+    InstanceArray_Clear(&g_DepthChangeQueue);
 }
 
-// LX_PENDING: instances carried between rooms, not built yet.
+void UpdateActiveLists()
+{
+    Call(s_hooks.updateActiveLists);
+    InstanceArray& act = g_PendingActivation;
+    if (act.count) {
+        // LX_PENDING: CRoom::ApplyActivation comes with rooms.
+        act.count = 0;
+        g_ActiveListDirty = g_DeactiveListDirty = true;
+    }
+    InstanceArray& obj = g_PendingObjectChange;
+    if (obj.count) {
+        for (int32_t i = 0; i < obj.count; ++i) obj.items[i]->RelinkObject();
+        obj.count = 0;
+    }
+    InstanceArray& depth = g_DepthChangeQueue;
+    if (depth.count) {
+        // LX_PENDING: version-2 games move the instance to its depth's layer
+        // once layers exist.
+        if (g_RunRoom && !g_IsVersion2) {
+            for (int32_t i = 0; i < depth.count; ++i) {
+                CInstance* inst = depth.items[i];
+                if (inst->m_instFlags & INSTANCE_FLAG_DEACTIVATED) continue;
+                CInstanceList::Remove(&g_RunRoom->m_Active, inst);
+                CInstanceList::AddByDepth(&g_RunRoom->m_Active, inst);
+            }
+            g_ActiveListDirty = true;
+        }
+        depth.count = 0;
+    }
+    // LX_PENDING: particle systems marked for destruction come with particles.
+}
+
+void Instance_AdvanceAnimation(CInstance* inst)
+{
+    // LX_PENDING: version-2 sprite speed types come with sprites.
+    float index = inst->GetImageIndex() + inst->m_imageSpeed;
+    const float n = inst->GetImageNumber();
+    bool wrapped = false;
+    if (index >= n) {
+        index -= n;
+        wrapped = true;
+    } else if (index < 0) {
+        index += n;
+        wrapped = true;
+    }
+    inst->m_imageIndex = index;
+    if (wrapped) Call(s_hooks.animationEnd, inst);
+}
+
+void DoAStep()
+{
+    const int64_t now = Timing_NowMicroseconds();
+    s_deltaTime = now - s_stepClock;
+    s_stepClock = now;
+
+    // LX_PENDING: the timing bars ("Garbage Collector", "IO&Trevant",
+    // "Update", "Draw", "Scroll") come with the debug overlay.
+    Call(s_hooks.gcStep);
+    Call(s_hooks.gpuStateApply);
+    Call(s_hooks.loadQueuedBuffer);
+    Call(s_hooks.ioUpdate);
+    Call(s_hooks.platformTick);
+
+    if (g_Options.freezeWhileInactive && s_hooks.gameWindowActive && !s_hooks.gameWindowActive()) return;
+
+    bool anyTimeline = false, anyPath = false;
+    if (g_RunRoom) {
+        for (CInstance* inst = g_RunRoom->m_Active.first; inst;) {
+            CInstance* next = inst->m_roomNext;
+            inst->m_xprevious = inst->m_x;
+            inst->m_yprevious = inst->m_y;
+            if (inst->m_pathState) {
+                inst->m_pathState->pathPositionPrevious = inst->m_pathState->pathPosition;
+                if (inst->m_pathState->pathIndex >= 0) anyPath = true;
+            }
+            Instance_AdvanceAnimation(inst);
+            if (inst->m_instFlags & INSTANCE_FLAG_TIMELINE_RUNNING) anyTimeline = true;
+            inst = next;
+        }
+    }
+    Call(s_hooks.animateBackgrounds);
+
+    Call(s_hooks.handleStep, 1);
+    if (UpdateAndCheck()) return;
+    Call(s_hooks.networkPoll);
+    Call(s_hooks.steamProcess);
+    if (UpdateAndCheck()) return;
+    if (anyTimeline) Call(s_hooks.handleTimeLines);
+    if (UpdateAndCheck()) return;
+    Call(s_hooks.handleAlarm);
+    if (UpdateAndCheck()) return;
+    Call(s_hooks.handleKeyboard);
+    if (UpdateAndCheck()) return;
+    Call(s_hooks.handleJoystick);
+    if (UpdateAndCheck()) return;
+    Call(s_hooks.handleMouse);
+    if (UpdateAndCheck()) return;
+    Call(s_hooks.handleStep, 0);
+    if (UpdateAndCheck()) return;
+    bool physicsMoved = false;
+    if (s_hooks.handleInstanceMovement) physicsMoved = s_hooks.handleInstanceMovement(anyPath);
+    if (UpdateAndCheck()) return;
+    Call(s_hooks.handleOther);
+    if (UpdateAndCheck()) return;
+    Call(s_hooks.handleAsyncEvents);
+    if (UpdateAndCheck()) return;
+    if (!physicsMoved) Call(s_hooks.handleCollision);
+    if (UpdateAndCheck()) return;
+    Call(s_hooks.handleStep, 2);
+    if (UpdateAndCheck()) return;
+    Call(s_hooks.particlesUpdate);
+
+    Call(s_hooks.removeDeadInstances);
+    if (g_DrawEnabled) {
+        Call(s_hooks.drawRoom);
+        UpdateActiveLists();
+    }
+    Call(s_hooks.scrollViews);
+    UpdateActiveLists();
+    ++g_StepCount;
+}
+
+void Run_Start()
+{
+    if (g_Running == 0) {
+        g_Running = 1;
+        StartGame();
+    }
+    g_Running = 1;
+    g_DebuggerPaused = false;
+    Mainloop_ResetTiming();
+    // LX_PENDING: Profiler::Init with the "-profiledump" file and the waiting
+    // for the debugger come with the profiler and the debugger link.
+}
+
+void StartGame()
+{
+    if (g_IsVersion2) g_FrameRateTimer.SetFrameRate(g_GameHeader.gameSpeed);
+    Random_SetSeed(0);
+    g_StepCount = 0;
+    if (s_hooks.extensionInits && !s_hooks.extensionInits()) return;
+    // LX_PENDING: the cursor (hidden when the options say so), the texture
+    // filter and the live-room array come with the window and rooms.
+    // Every carried instance of an earlier game is destroyed.
+    CarriedList_Free();
+    Call(s_hooks.gameStarted);
+    // The first room of the room order; -1 (no room) for a game without one.
+    if (s_hooks.firstRoom) g_NewRoom = s_hooks.firstRoom();
+    else g_NewRoom = g_GameHeader.roomOrderCount > 0 ? Header_RoomOrderAt(0) : -1;
+    StartRoom(g_NewRoom, true);
+    if (g_NewRoom >= 0) SwitchRoom(g_NewRoom);
+    MemoryManager::PrintTotal();
+}
+
+void EndGame()
+{
+    EndRoom(true);
+    g_RoomIndex = -1;
+    if (s_hooks.extensionFinals && !s_hooks.extensionFinals()) return;
+    // LX_PENDING: the default cursor, stopping all audio, the draw defaults,
+    // the GPU state reset and the collision tree reset come with their
+    // subsystems.
+    Call(s_hooks.gameEnded);
+    Call(s_hooks.markRoots);
+}
+
+void Game_LoadPending()
+{
+    g_NewRoom = kRoomChangeNone;
+    IO_Clear();
+    Call(s_hooks.loadPending);
+}
+
 void CarriedList_Free()
 {
+    for (int32_t i = 0; i < s_carriedCount; ++i) delete s_carried[i];
+    if (s_carried) LX_FREE(s_carried);
+    s_carried = nullptr;
+    s_carriedCount = s_carriedCapacity = 0;
 }
-

@@ -8,6 +8,7 @@ class CRoom {
 public:
     CInstanceList m_Active;       // depth order
     CInstanceList m_Deactive;
+    int32_t m_speed = 30;         // steps per second wanted (legacy games)
 };
 
 // The room the step acts on; null before the first room.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "runtime/Timing.h"
+#include "runtime/vm/VM_Switches.h"
 #include "shell/Runner_CommandLine.h"
 #include "shell/Runner_Paths.h"
 
@@ -164,4 +165,15 @@ TEST_F(CommandLineTest, NumberOptionsRefuseText)
     Runner_ParseCommandLine("-profiledump p.txt often");
     ASSERT_NE(CommandLine_Error(), nullptr);
     EXPECT_NE(std::string(CommandLine_Error()).find("-profiledump"), std::string::npos);
+}
+
+TEST_F(CommandLineTest, TraceSwitchesTheInterpreterTraceOnAndVmTraceDoesNot)
+{
+    g_VMSwitches.trace = false;
+    Runner_ParseCommandLine("-vmtrace");
+    EXPECT_FALSE(g_VMSwitches.trace);
+    Runner_ParseCommandLine("-trace");
+    EXPECT_TRUE(g_VMSwitches.trace);
+    EXPECT_TRUE(g_CommandLine.trace);
+    g_VMSwitches.trace = false;
 }
