@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "library/Ds_List.h"
+#include "library/Ds_Grid.h"
 #include "library/Ds_Main.h"
 #include "library/Ds_Map.h"
 #include "library/Ds_Priority.h"
@@ -541,7 +542,7 @@ void F_PriorityRead(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 
 // ================================================================ maps and grids
 
-// LX_PENDING: the map and grid built-ins are not built yet; each reports it.
+// LX_PENDING: the secure map built-ins are not built yet; each reports it.
 void F_NotYetAvailable(RValue&, CInstance*, CInstance*, int, RValue*)
 {
     char text[128];
@@ -654,47 +655,46 @@ const Entry kEntries[] = {
     {"ds_priority_write", F_PriorityWrite, 1},
     {"ds_priority_read", F_PriorityRead, 2},
 
-    // LX_PENDING: grid built-ins.
-    {"ds_grid_create", F_NotYetAvailable, 2},
-    {"ds_grid_destroy", F_NotYetAvailable, 1},
-    {"ds_grid_copy", F_NotYetAvailable, 2},
-    {"ds_grid_resize", F_NotYetAvailable, 3},
-    {"ds_grid_width", F_NotYetAvailable, 1},
-    {"ds_grid_height", F_NotYetAvailable, 1},
-    {"ds_grid_clear", F_NotYetAvailable, 2},
-    {"ds_grid_set", F_NotYetAvailable, 4},
-    {"ds_grid_set_pre", F_NotYetAvailable, 4},
-    {"ds_grid_set_post", F_NotYetAvailable, 4},
-    {"ds_grid_add", F_NotYetAvailable, 4},
-    {"ds_grid_multiply", F_NotYetAvailable, 4},
-    {"ds_grid_set_region", F_NotYetAvailable, 6},
-    {"ds_grid_add_region", F_NotYetAvailable, 6},
-    {"ds_grid_multiply_region", F_NotYetAvailable, 6},
-    {"ds_grid_set_disk", F_NotYetAvailable, 5},
-    {"ds_grid_add_disk", F_NotYetAvailable, 5},
-    {"ds_grid_multiply_disk", F_NotYetAvailable, 5},
-    {"ds_grid_set_grid_region", F_NotYetAvailable, 8},
-    {"ds_grid_add_grid_region", F_NotYetAvailable, 8},
-    {"ds_grid_multiply_grid_region", F_NotYetAvailable, 8},
-    {"ds_grid_get", F_NotYetAvailable, 3},
-    {"ds_grid_get_sum", F_NotYetAvailable, 5},
-    {"ds_grid_get_max", F_NotYetAvailable, 5},
-    {"ds_grid_get_min", F_NotYetAvailable, 5},
-    {"ds_grid_get_mean", F_NotYetAvailable, 5},
-    {"ds_grid_get_disk_sum", F_NotYetAvailable, 4},
-    {"ds_grid_get_disk_max", F_NotYetAvailable, 4},
-    {"ds_grid_get_disk_min", F_NotYetAvailable, 4},
-    {"ds_grid_get_disk_mean", F_NotYetAvailable, 4},
-    {"ds_grid_value_exists", F_NotYetAvailable, 6},
-    {"ds_grid_value_x", F_NotYetAvailable, 6},
-    {"ds_grid_value_y", F_NotYetAvailable, 6},
-    {"ds_grid_value_disk_exists", F_NotYetAvailable, 5},
-    {"ds_grid_value_disk_x", F_NotYetAvailable, 5},
-    {"ds_grid_value_disk_y", F_NotYetAvailable, 5},
-    {"ds_grid_shuffle", F_NotYetAvailable, 1},
-    {"ds_grid_write", F_NotYetAvailable, 1},
-    {"ds_grid_read", F_NotYetAvailable, 2},
-    {"ds_grid_sort", F_NotYetAvailable, 3},
+    {"ds_grid_create", F_DsGridCreate, 2},
+    {"ds_grid_destroy", F_DsGridDestroy, 1},
+    {"ds_grid_copy", F_DsGridCopy, 2},
+    {"ds_grid_resize", F_DsGridResize, 3},
+    {"ds_grid_width", F_DsGridWidth, 1},
+    {"ds_grid_height", F_DsGridHeight, 1},
+    {"ds_grid_clear", F_DsGridClear, 2},
+    {"ds_grid_set", F_DsGridSet, 4},
+    {"ds_grid_set_pre", F_DsGridSetPre, 4},
+    {"ds_grid_set_post", F_DsGridSetPost, 4},
+    {"ds_grid_add", F_DsGridAdd, 4},
+    {"ds_grid_multiply", F_DsGridMultiply, 4},
+    {"ds_grid_set_region", F_DsGridSetRegion, 6},
+    {"ds_grid_add_region", F_DsGridAddRegion, 6},
+    {"ds_grid_multiply_region", F_DsGridMultiplyRegion, 6},
+    {"ds_grid_set_disk", F_DsGridSetDisk, 5},
+    {"ds_grid_add_disk", F_DsGridAddDisk, 5},
+    {"ds_grid_multiply_disk", F_DsGridMultiplyDisk, 5},
+    {"ds_grid_set_grid_region", F_DsGridSetGridRegion, 8},
+    {"ds_grid_add_grid_region", F_DsGridAddGridRegion, 8},
+    {"ds_grid_multiply_grid_region", F_DsGridMultiplyGridRegion, 8},
+    {"ds_grid_get", F_DsGridGet, 3},
+    {"ds_grid_get_sum", F_DsGridGetSum, 5},
+    {"ds_grid_get_max", F_DsGridGetMax, 5},
+    {"ds_grid_get_min", F_DsGridGetMin, 5},
+    {"ds_grid_get_mean", F_DsGridGetMean, 5},
+    {"ds_grid_get_disk_sum", F_DsGridGetDiskSum, 4},
+    {"ds_grid_get_disk_max", F_DsGridGetDiskMax, 4},
+    {"ds_grid_get_disk_min", F_DsGridGetDiskMin, 4},
+    {"ds_grid_get_disk_mean", F_DsGridGetDiskMean, 4},
+    {"ds_grid_value_exists", F_DsGridValueExists, 6},
+    {"ds_grid_value_x", F_DsGridValueX, 6},
+    {"ds_grid_value_y", F_DsGridValueY, 6},
+    {"ds_grid_value_disk_exists", F_DsGridValueDiskExists, 5},
+    {"ds_grid_value_disk_x", F_DsGridValueDiskX, 5},
+    {"ds_grid_value_disk_y", F_DsGridValueDiskY, 5},
+    {"ds_grid_shuffle", F_DsGridShuffle, 1},
+    {"ds_grid_write", F_DsGridWrite, 1},
+    {"ds_grid_read", F_DsGridRead, 2},
+    {"ds_grid_sort", F_DsGridSort, 3},
 };
 
 }  // namespace

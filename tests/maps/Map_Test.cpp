@@ -1,10 +1,12 @@
 // Maps: bucket order, key identity, the built-ins and their marks, the text
 // form and the engine-side helpers.
 #include <cstring>
+#include <random>
 #include <unordered_map>
 
 #include "../ds/Ds_Support.h"
 #include "library/Ds_Map.h"
+#include "runtime/Crc32.h"
 
 using namespace ds_test;
 
@@ -138,11 +140,11 @@ TEST_F(MapTest, AddSetReplaceAndTheirResults)
 std::pair<std::string, std::string> CollidingTexts()
 {
     std::unordered_map<uint32_t, std::string> seen;
-    for (int i = 0;; ++i) {
-        std::string t = "k" + std::to_string(i);
-        RValue k = S(t.c_str());
-        const uint32_t h = DsMap_KeyHash(&k);
-        RValue_Free(&k);
+    std::mt19937 random(7);
+    for (;;) {
+        std::string t(10, 'a');
+        for (char& c : t) c = char('a' + random() % 26);
+        const uint32_t h = Crc32_String(t.c_str());  // the hash of a string key
         auto [it, fresh] = seen.emplace(h, t);
         if (!fresh) return {it->second, t};
     }
