@@ -55,9 +55,24 @@ json_object* FromArray(const RValue* v)
 }
 }  // namespace
 
+namespace {
+// Nesting depth of the encode now running: maps and lists that mark each
+// other in a cycle would otherwise recurse without end; deeper levels are null.
+int s_encodeDepth = 0;
+constexpr int kMaxEncodeDepth = 512;
+
+struct DepthGuard {
+    bool ok;
+    DepthGuard() : ok(s_encodeDepth < kMaxEncodeDepth) { ++s_encodeDepth; }
+    ~DepthGuard() { --s_encodeDepth; }
+};
+}  // namespace
+
 json_object* Json_FromValue(const RValue* v)
 {
     MutexLock lock(Ds_Mutex());
+    DepthGuard depth;
+    if ((v->kind & DS_MARK_BITS) && !depth.ok) return nullptr;
     if (v->kind & DS_MARK_MAP) {
         RValue plain = *v;
         plain.kind &= MASK_KIND_RVALUE;

@@ -63,6 +63,16 @@ TEST_F(JsonTest, EncodesTheExactText)
     EXPECT_EQ("{ \"1\": \"second\" }", Encode(r));
 }
 
+TEST_F(JsonTest, MapsMarkingEachOtherEncodeWithABoundedDepth)
+{
+    const int32_t a = NewMap(), b = NewMap();
+    Call("ds_map_add_map", {N(a), S("b"), N(b)});
+    Call("ds_map_add_map", {N(b), S("a"), N(a)});
+    const std::string text = Encode(a);
+    EXPECT_EQ(0u, text.find("{ \"b\": { \"a\": { \"b\":"));
+    EXPECT_NE(std::string::npos, text.find("null"));
+}
+
 TEST_F(JsonTest, DecodesWithTheWrappingRules)
 {
     const int32_t m = Json_Decode("{ \"a\": null, \"b\": [null, true], \"c\": 9007199254740993, \"d\": 0.1 }");
