@@ -223,10 +223,11 @@ void Ds_Shutdown()
 
 void Ds_FreeAll() { Ds_Shutdown(); }
 
-// LX_PENDING: map table, not built yet.
+// The pairs are key and text, one after the other.
 int DsMap_CreateFromPairs(int pairCount, const char* const* pairs)
 {
-    (void)pairCount;
-    (void)pairs;
-    return -1;
+    CDS_Map* map = new CDS_Map();
+    for (int i = 0; i < pairCount; ++i) map->AddNamed(pairs[2 * i], 0.0, pairs[2 * i + 1]);
+    MutexLock lock(Ds_Mutex());
+    return g_DsMaps.Add(map);
 }

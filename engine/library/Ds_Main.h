@@ -89,5 +89,6 @@ int DsPriority_LiveCount();
 void Ds_Shutdown();
 void Ds_FreeAll();
 
-// Made by the map family.
+// A new 256-bucket map of string keys and text values: `pairs` holds key and
+// text one after the other; the first of equal keys wins.
 int DsMap_CreateFromPairs(int pairCount, const char* const* pairs);

@@ -257,8 +257,8 @@ TEST_F(DsTest, FamilyIsRegisteredInItsOrderWithItsCounts)
         EXPECT_EQ(1, g_BuiltinFunctions[start + i].flag);
     }
     // Kinds still to come say so instead of doing nothing silently.
-    Call("ds_map_create", {});
-    EXPECT_NE(std::string::npos, main.text.find("ds_map_create is not yet available"));
+    Call("ds_map_secure_save", {N(0), S("f")});
+    EXPECT_NE(std::string::npos, main.text.find("ds_map_secure_save is not yet available"));
 }
 
 TEST_F(DsTest, NativeListAndQueueOperations)

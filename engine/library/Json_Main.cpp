@@ -1,0 +1,303 @@
+#include "library/Json_Main.h"
+
+#include <json-c/json.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "library/Ds_List.h"
+#include "library/Ds_Main.h"
+#include "library/Ds_Map.h"
+#include "runtime/Args.h"
+#include "runtime/Array_Ref.h"
+#include "runtime/MemoryManager.h"
+#include "runtime/Mutex.h"
+#include "runtime/Script_Error.h"
+#include "runtime/Value_Convert.h"
+
+namespace {
+// Doubles print as C's "%lf" (six decimals), not json-c's shortest form.
+int PrintDouble(json_object* o, printbuf* pb, int, int)
+{
+    char text[400];
+    const int n = std::snprintf(text, sizeof text, "%lf", json_object_get_double(o));
+    return printbuf_memappend(pb, text, n < (int)sizeof text ? n : (int)sizeof text - 1);
+}
+
+json_object* NewDouble(double d)
+{
+    json_object* o = json_object_new_double(d);
+    json_object_set_serializer(o, PrintDouble, nullptr, nullptr);
+    return o;
+}
+
+json_object* FromList(int32_t id)
+{
+    CDS_List* list = g_DsLists.Get(id);
+    if (!list) return nullptr;
+    json_object* a = json_object_new_array();
+    for (int32_t i = 0; i < list->Size(); ++i) json_object_array_add(a, Json_FromValue(list->GetItem(i)));
+    return a;
+}
+
+json_object* FromArray(const RValue* v)
+{
+    json_object* a = json_object_new_array();
+    const ArrayRef* arr = v->pArr;
+    if (!arr) return a;
+    for (int32_t r = 0; r < arr->m_rowCount; ++r) {
+        const ArrayRow& row = arr->m_rows[r];
+        for (int32_t i = 0; i < row.length; ++i) json_object_array_add(a, Json_FromValue(&row.items[i]));
+    }
+    return a;
+}
+}  // namespace
+
+namespace {
+// Nesting depth of the encode now running: maps and lists that mark each
+// other in a cycle would otherwise recurse without end; deeper levels are null.
+int s_encodeDepth = 0;
+constexpr int kMaxEncodeDepth = 512;
+
+struct DepthGuard {
+    bool ok;
+    DepthGuard() : ok(s_encodeDepth < kMaxEncodeDepth) { ++s_encodeDepth; }
+    ~DepthGuard() { --s_encodeDepth; }
+};
+}  // namespace
+
+json_object* Json_FromValue(const RValue* v)
+{
+    MutexLock lock(Ds_Mutex());
+    DepthGuard depth;
+    if ((v->kind & DS_MARK_BITS) && !depth.ok) return nullptr;
+    if (v->kind & DS_MARK_MAP) {
+        RValue plain = *v;
+        plain.kind &= MASK_KIND_RVALUE;
+        const double d = RValue_GetReal(&plain);
+        if (!(d < g_DsMaps.count)) return nullptr;
+        return Json_FromMap(Value_TruncToInt32(d));
+    }
+    if (v->kind & DS_MARK_LIST) {
+        RValue plain = *v;
+        plain.kind &= MASK_KIND_RVALUE;
+        const double d = RValue_GetReal(&plain);
+        if (!(d < g_DsLists.count)) return nullptr;
+        return FromList(Value_TruncToInt32(d));
+    }
+    switch (v->kind) {
+    case VALUE_REAL: return NewDouble(v->val);
+    case VALUE_STRING: {
+        const char* t = RValue_GetStringText(v);
+        return json_object_new_string(t ? t : "");
+    }
+    case VALUE_ARRAY: return FromArray(v);
+    case VALUE_PTR: {
+        char text[32];
+        std::snprintf(text, sizeof text, "%p", v->ptr);
+        return json_object_new_string(text);
+    }
+    case VALUE_UNDEFINED: return json_object_new_null();
+    case VALUE_INT32:
+    case VALUE_INT64: return json_object_new_int(static_cast<int32_t>(v->v64 & 0xFFFFFFFF));
+    case VALUE_BOOL: return json_object_new_boolean(v->val != 0.0);
+    // LX_PENDING: script objects become JSON once the object runtime offers
+    // Json_FromScriptObject; until then they print as null.
+    default: return nullptr;
+    }
+}
+
+json_object* Json_FromMap(int32_t id)
+{
+    MutexLock lock(Ds_Mutex());
+    CDS_Map* map = g_DsMaps.Get(id);
+    if (!map) return nullptr;
+    json_object* o = json_object_new_object();
+    map->ForEachEntry([&](CDS_MapEntry* e) {
+        char name[32];
+        const char* key = nullptr;
+        if (e->key.kind == VALUE_STRING) key = RValue_GetStringText(&e->key);
+        else if (e->key.kind == VALUE_REAL) {
+            std::snprintf(name, sizeof name, "%d", Value_TruncToInt32(e->key.val));
+            key = name;
+        }
+        if (!key) key = "";  // other key kinds: an empty member name
+        // A present name is replaced and moves to the end.
+        json_object_object_del(o, key);
+        json_object_object_add(o, key, Json_FromValue(&e->value));
+        return true;
+    });
+    return o;
+}
+
+char* Json_EncodeMap(int32_t id)
+{
+    json_object* o = Json_FromMap(id);
+    if (!o) return nullptr;
+    const char* text = json_object_to_json_string_ext(o, JSON_C_TO_STRING_SPACED);
+    const size_t n = std::strlen(text);
+    char* copy = static_cast<char*>(LX_ALLOC_NOCLEAR(n + 1));
+    std::memcpy(copy, text, n + 1);
+    json_object_put(o);
+    return copy;
+}
+
+// ------------------------------------------------------------ decode
+
+namespace {
+int32_t ToNewMap(json_object* object);
+int32_t ToNewList(json_object* array);
+
+void ScalarToValue(json_object* j, RValue* out)
+{
+    switch (json_object_get_type(j)) {
+    case json_type_null: RValue_SetUndefined(out); break;
+    case json_type_boolean: RValue_InitReal(out, json_object_get_boolean(j) ? 1.0 : 0.0); break;
+    case json_type_double: RValue_InitReal(out, json_object_get_double(j)); break;
+    case json_type_int: RValue_InitReal(out, double(json_object_get_int64(j))); break;
+    case json_type_string:
+        out->flags = 0;
+        RValue_InitString(out, json_object_get_string(j));
+        break;
+    default: break;
+    }
+}
+
+// The stored form of one JSON value: a marked index for objects and arrays.
+void ToValue(json_object* j, RValue* out)
+{
+    switch (json_object_get_type(j)) {
+    case json_type_object:
+        RValue_InitReal(out, ToNewMap(j));
+        out->kind |= DS_MARK_MAP;
+        break;
+    case json_type_array:
+        RValue_InitReal(out, ToNewList(j));
+        out->kind |= DS_MARK_LIST;
+        break;
+    default: ScalarToValue(j, out);
+    }
+}
+
+void FillMap(json_object* object, CDS_Map* map)
+{
+    json_object_object_foreach(object, key, value)
+    {
+        if (!value || json_object_get_type(value) == json_type_null) continue;
+        RValue k, v;
+        k.flags = 0;
+        RValue_InitString(&k, key);
+        ToValue(value, &v);
+        map->Add(&k, &v);
+        RValue_Free(&k);
+        RValue_Free(&v);
+    }
+}
+
+// Nested structures take their slots before the structure that holds them.
+int32_t ToNewMap(json_object* object)
+{
+    MutexLock lock(Ds_Mutex());
+    auto* map = new CDS_Map();
+    FillMap(object, map);
+    return g_DsMaps.Add(map);
+}
+
+int32_t ToNewList(json_object* array)
+{
+    auto* list = new CDS_List();
+    const size_t n = json_object_array_length(array);
+    for (size_t i = 0; i < n; ++i) {
+        json_object* e = json_object_array_get_idx(array, i);
+        RValue v;
+        if (!e || json_object_get_type(e) == json_type_null) RValue_InitReal(&v, 0.0);
+        else ToValue(e, &v);
+        list->Add(&v);
+        RValue_Free(&v);
+    }
+    return g_DsLists.Add(list);
+}
+
+json_object* Parse(const std::string& text)
+{
+    json_tokener* tok = json_tokener_new();
+    json_object* o = json_tokener_parse_ex(tok, text.c_str(), int(text.size()));
+    if (json_tokener_get_error(tok) != json_tokener_success) {
+        if (o) json_object_put(o);
+        o = nullptr;
+    }
+    json_tokener_free(tok);
+    if (o && json_object_get_type(o) != json_type_object) {
+        json_object_put(o);
+        o = nullptr;
+    }
+    return o;
+}
+
+std::string WrapAsString(const std::string& text) { return "{ \"default\" : \"" + text + "\" }"; }
+}  // namespace
+
+int32_t Json_Decode(const char* source)
+{
+    size_t length = std::strlen(source);
+    if (length >= 3 && (uint8_t)source[0] == 0xEF && (uint8_t)source[1] == 0xBB && (uint8_t)source[2] == 0xBF) {
+        source += 3;
+        length -= 3;
+    }
+    std::string text(source, length);
+    size_t first = 0, last = length;
+    while (first < length && std::isspace((unsigned char)text[first])) ++first;
+    while (last > 0 && std::isspace((unsigned char)text[last - 1])) --last;
+    const bool some = first < last;
+    if (some && text[first] == '{' && text[last - 1] == '}') {
+    } else if (some && text[first] == '[' && text[last - 1] == ']') {
+        text = "{ \"default\" : " + text + " }";
+    } else {
+        text = WrapAsString(text);
+    }
+    json_object* o = Parse(text);
+    if (!o) o = Parse(WrapAsString(text));
+    if (!o) return -1;
+    const int32_t id = ToNewMap(o);
+    json_object_put(o);
+    return id;
+}
+
+int32_t Json_TextToMap(const char* text, int32_t map)
+{
+    json_object* o = Parse(text ? text : "");
+    if (!o) return -1;
+    MutexLock lock(Ds_Mutex());
+    int32_t result = -1;
+    if (map < 0) result = ToNewMap(o);
+    else if (CDS_Map* m = g_DsMaps.Get(map)) FillMap(o, m);
+    json_object_put(o);
+    return result;
+}
+
+// ------------------------------------------------------------ built-ins
+
+void F_JsonEncode(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    if (argc != 1) return Script_Error("json_encode() - wrong number of arguments");
+    RValue_Free(&result);
+    result.flags = 0;
+    char* text = Json_EncodeMap(Arg_GetInt32(args, 0));
+    RValue_InitString(&result, text ? text : "");
+    if (text) LX_FREE(text);
+}
+
+void F_JsonDecode(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    if (argc != 1) return Script_Error("json_decode() - wrong number of arguments");
+    const char* text = args[0].kind == VALUE_STRING ? RValue_GetStringText(&args[0]) : nullptr;
+    char number[400];
+    if (!text || !text[0]) {
+        std::snprintf(number, sizeof number, "{ \"default\" : \"%.2f\" }", Arg_GetReal(args, 0));
+        text = number;
+    }
+    RValue_Free(&result);
+    RValue_InitReal(&result, Json_Decode(text));
+}
