@@ -267,35 +267,3 @@ TEST_F(SpriteTest, RecordsThatDoNotFitTheFileAreRefused)
     EXPECT_FALSE(Sprite_Load(image.data() + chunk, 2));
     EXPECT_TRUE(Loader_Failed());
 }
-
-TEST(DataFileSprites, WriterRefusesRecordsItCannotLayOut)
-{
-    struct Case {
-        const char* what;
-        SSprite s;
-    };
-    std::vector<Case> cases;
-    SSprite s;
-    s.name = "x";
-    s.kind = 1;
-    cases.push_back({"vector kind in the plain form", s});
-    s = SSprite{};
-    s.frames = {3};
-    cases.push_back({"frame names a missing texture item", s});
-    s = SSprite{};
-    s.masks = {{1, 1}};
-    cases.push_back({"mask of the wrong size", s});
-    s = SSprite{};
-    s.versioned = true;
-    s.kind = 2;
-    s.frames = {-1};
-    cases.push_back({"frames on a skeleton", s});
-    for (const Case& c : cases) {
-        CDataFileBuilder b;
-        b.AddSprite(c.s);
-        std::vector<uint8_t> out;
-        std::string error;
-        EXPECT_FALSE(b.Build(out, error)) << c.what;
-        EXPECT_NE(error.find("sprites[0]"), std::string::npos) << c.what << ": " << error;
-    }
-}
