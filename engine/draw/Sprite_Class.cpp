@@ -152,7 +152,8 @@ bool CSprite::LoadFromChunk(uint32_t recordOffset)
             // An empty mask takes no bytes; its count is still held to the
             // bytes that follow, so no count can make an unbounded mask table.
             const bool fits = perMask == 0 ? packedCount <= available : packedCount <= available / perMask;
-            if (!fits)
+            const bool countFits = packedCount <= uint32_t(INT32_MAX);
+            if (!fits || !countFits)
                 return Loader_Fail("SPRT", start - 4, "%u packed masks of %d x %d do not fit the file", packedCount,
                                    m_width, m_height);
             m_packedMasks = g_WadBase + start;

@@ -1,5 +1,6 @@
 // Collision masks of a sprite: packed masks from the game data file (unpacked
 // on first need), masks from frame pixels, shape masks and run-length masks.
+#include <cstdint>
 #include <cstring>
 
 #include "draw/Sprite_Class.h"
@@ -7,8 +8,8 @@
 
 bool CSprite::MakeMasks(int32_t count)
 {
-    if (count <= 0 || m_width < 0 || m_height < 0) return false;
-    const int32_t size = m_width * m_height;  // width x height was checked to fit 32 bits when read
+    if (count <= 0 || m_width < 0 || m_height < 0 || int64_t(m_width) * m_height > INT32_MAX) return false;
+    const int32_t size = m_width * m_height;
     m_masks = static_cast<SpriteMask*>(LX_ALLOC(sizeof(SpriteMask) * static_cast<size_t>(count)));
     m_maskCount = count;
     for (int32_t i = 0; i < count; ++i) {
