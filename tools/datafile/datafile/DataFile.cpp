@@ -207,6 +207,12 @@ int32_t CDataFileBuilder::AddTextureGroup(const STextureGroup& group)
     return static_cast<int32_t>(m_Groups.size()) - 1;
 }
 
+int32_t CDataFileBuilder::AddSprite(const SSprite& sprite)
+{
+    m_Sprites.push_back(sprite);
+    return SpriteCount() - 1;
+}
+
 int32_t CDataFileBuilder::AddEmbeddedImage(const SEmbeddedImage& image)
 {
     m_EmbeddedImages.push_back(image);

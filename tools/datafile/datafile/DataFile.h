@@ -10,7 +10,7 @@
 //
 // Chunk order (the readers rely on it): the header (GEN8) first, OPTN before any
 // sound chunk, TPAG and TGIN before TXTR. The writer's fixed order is
-//   GEN8 OPTN LANG SCPT GLOB LXEN EMBI TPAG TGIN CODE VARI FUNC STRG TXTR
+//   GEN8 OPTN LANG SCPT GLOB LXEN EMBI TPAG TGIN SPRT CODE VARI FUNC STRG TXTR
 // followed by raw chunks in the order they were added.
 //
 // Layout choices where the readers leave the shape open (the engine's readers
@@ -45,6 +45,13 @@
 //   group records, then each group's five lists (count, values); every list is
 //   written, an empty one as a count of 0.
 // - LANG: word 0 is 1.
+// - SPRT: a count, the record offsets (0 for an empty slot), then the records,
+//   each starting on a 4-byte boundary. A bitmap record's packed masks are rows
+//   of ceil(width / 8) bytes, leftmost pixel in the top bit; the writer packs
+//   them from one byte per pixel. In a version-2 game a bitmap record whose
+//   frame count word is 0 (plain form) or -1 (versioned form) is followed by
+//   the frame count. Vector and skeleton records carry their kind's data as
+//   given.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -239,6 +246,31 @@ struct SLanguageEntry
     std::vector<std::optional<std::string>> texts;   // one per language
 };
 
+// A sprite of the SPRT chunk.
+struct SSprite
+{
+    bool empty = false;                 // an empty slot (offset 0)
+    std::string name;
+    int32_t width = 1, height = 1;
+    int32_t bboxLeft = 0, bboxRight = 0, bboxBottom = 0, bboxTop = 0;
+    bool transparent = true, smooth = false, preload = true;
+    int32_t bboxMode = 0;               // 0 automatic, 1 full image, 2 manual
+    int32_t collisionKind = 0;          // 1 precise, 2 rotated rectangle, else rectangle
+    int32_t xOrigin = 0, yOrigin = 0;
+    bool versioned = false;             // frame count word -1, then version and kind
+    uint32_t version = 1;               // versioned form: not interpreted by the engine
+    int32_t kind = 0;                   // versioned form: 0 bitmap, 1 vector, 2 skeleton
+    float playbackSpeed = 30.0f;        // versioned form in a version-2 game
+    int32_t playbackSpeedType = 0;
+    // Bitmap kind: texture item index per frame (-1: no entry). A versioned
+    // record of a game below major version 2 has no frame count: no frames.
+    std::vector<int32_t> frames;
+    // Bitmap kind: collision masks, width x height bytes each (non-zero = solid).
+    std::vector<std::vector<uint8_t>> masks;
+    // Vector and skeleton kinds: the kind's data, written as given.
+    std::vector<uint8_t> kindData;
+};
+
 // "RAW " blob formats.
 enum : uint32_t { RAW_FORMAT_RGBA8 = 0, RAW_FORMAT_B5G6R5 = 1 };
 // A "RAW " blob: header and pixels (4 bytes R, G, B, A per pixel, or 2 bytes of
@@ -259,6 +291,7 @@ struct SLayout
     std::vector<uint32_t> textureItems;
     std::vector<uint32_t> texturePageRecords;
     std::vector<uint32_t> textureBlobs;              // 0 for a page without a blob
+    std::vector<uint32_t> spriteRecords;             // 0 for an empty slot
     uint32_t TextOffset(int32_t stringIndex) const { return stringRecords[stringIndex] + 4; }
 };
 
@@ -296,6 +329,10 @@ public:
     int32_t AddTextureItem(const STextureItem& item);
     int32_t AddTextureGroup(const STextureGroup& group);
     int32_t AddEmbeddedImage(const SEmbeddedImage& image);
+
+    // Sprites: each returns the sprite index.
+    int32_t AddSprite(const SSprite& sprite);
+    int32_t SpriteCount() const { return static_cast<int32_t>(m_Sprites.size()); }
 
     // Language table.
     void SetLanguages(const std::vector<std::optional<std::string>>& names) { m_LanguageNames = names; m_HasLanguages = true; }
@@ -335,6 +372,7 @@ private:
     std::vector<STextureItem> m_Items;
     std::vector<STextureGroup> m_Groups;
     std::vector<SEmbeddedImage> m_EmbeddedImages;
+    std::vector<SSprite> m_Sprites;
     bool m_HasLanguages = false;
     std::vector<std::optional<std::string>> m_LanguageNames;
     std::vector<SLanguageEntry> m_LanguageEntries;

@@ -95,6 +95,7 @@ private:
     bool WriteEmbeddedImages();
     bool WriteTextureItems();
     bool WriteTextureGroups();
+    bool WriteSprites();
     bool WriteCode();
     bool WriteVariables();
     bool WriteFunctions();
@@ -111,6 +112,7 @@ private:
 
     std::vector<uint32_t> m_StringPos;   // STRG content positions of the records
     std::vector<uint32_t> m_ItemPos;     // TPAG content positions of the records
+    std::vector<uint32_t> m_SpritePos;   // SPRT content positions of the records (0: empty slot)
     std::vector<uint32_t> m_CodeRecordPos, m_CodeBlockPos, m_PageRecordPos, m_BlobPos;
     SChunk* m_CodeChunk = nullptr;
     std::map<uint32_t, std::string> m_Referenced;   // CODE positions already in a chain
@@ -394,6 +396,95 @@ bool CFileLayout::WriteTextureGroups()
     return true;
 }
 
+// ---------------------------------------------------------------- SPRT
+
+bool CFileLayout::WriteSprites()
+{
+    if (m_B.m_Sprites.empty()) return true;
+    SChunk& c = Chunk("SPRT");
+    const uint32_t n = static_cast<uint32_t>(m_B.m_Sprites.size());
+    c.w.Put32(n);
+    const uint32_t table = static_cast<uint32_t>(c.w.Size());
+    c.w.PutZeros(4 * n);
+    for (uint32_t i = 0; i < n; ++i) {
+        const SSprite& s = m_B.m_Sprites[i];
+        if (s.empty) {
+            m_SpritePos.push_back(0);
+            continue;
+        }
+        const std::string what = "sprites[" + std::to_string(i) + "] (" + s.name + ")";
+        if (!s.versioned && s.kind != 0)
+            return Fail(what + ": kind " + std::to_string(s.kind) + " needs the versioned form");
+        if (s.kind == 0 && !s.kindData.empty()) return Fail(what + ": a bitmap sprite carries no kind data");
+        if (s.kind != 0 && (!s.frames.empty() || !s.masks.empty()))
+            return Fail(what + ": only bitmap sprites have frames and masks");
+        if (s.versioned && !VersionTwo() && !s.frames.empty())
+            return Fail(what + ": a versioned record below major version 2 has no frame count, so no frames");
+        if (!s.masks.empty() && (s.width < 0 || s.height < 0))
+            return Fail(what + ": masks need a width and height of 0 or more");
+        const uint64_t maskSize = s.masks.empty() ? 0 : uint64_t(s.width) * uint64_t(s.height);
+        for (size_t m = 0; m < s.masks.size(); ++m)
+            if (s.masks[m].size() != maskSize)
+                return Fail(what + ": mask " + std::to_string(m) + " has " + std::to_string(s.masks[m].size()) +
+                            " bytes, not width x height = " + std::to_string(maskSize));
+        for (size_t f = 0; f < s.frames.size(); ++f)
+            if (s.frames[f] < -1 || s.frames[f] >= m_B.TextureItemCount())
+                return Fail(what + ": frame " + std::to_string(f) + " names texture item " +
+                            std::to_string(s.frames[f]) + " of " + std::to_string(m_B.TextureItemCount()));
+
+        c.w.Align(4);
+        m_SpritePos.push_back(static_cast<uint32_t>(c.w.Size()));
+        c.Local(table + 4 * i, static_cast<uint32_t>(c.w.Size()));
+        PutText(c, s.name);
+        for (int32_t v : {s.width, s.height, s.bboxLeft, s.bboxRight, s.bboxBottom, s.bboxTop})
+            c.w.PutI32(v);
+        for (bool v : {s.transparent, s.smooth, s.preload})
+            c.w.Put32(v ? 1 : 0);
+        for (int32_t v : {s.bboxMode, s.collisionKind, s.xOrigin, s.yOrigin})
+            c.w.PutI32(v);
+        if (s.versioned) {
+            c.w.PutI32(-1);
+            c.w.Put32(s.version);
+            c.w.PutI32(s.kind);
+            if (VersionTwo()) {
+                c.w.PutF32(s.playbackSpeed);
+                c.w.PutI32(s.playbackSpeedType);
+            }
+        } else {
+            c.w.Put32(static_cast<uint32_t>(s.frames.size()));
+        }
+        // A bitmap record whose frame count so far is 0 carries the frame
+        // count again in a version-2 game (the versioned form always).
+        if (s.kind == 0 && VersionTwo() && (s.versioned || s.frames.empty()))
+            c.w.Put32(static_cast<uint32_t>(s.frames.size()));
+        if (s.kind != 0) {
+            c.w.PutBytes(s.kindData.data(), s.kindData.size());
+            continue;
+        }
+        for (int32_t item : s.frames) {
+            if (item >= 0) c.fixups.push_back({static_cast<uint32_t>(c.w.Size()), EFixup::Item, static_cast<uint32_t>(item)});
+            c.w.Put32(0);
+        }
+        c.w.Put32(static_cast<uint32_t>(s.masks.size()));
+        const size_t rowBytes = (static_cast<size_t>(s.width) + 7) / 8;
+        for (const std::vector<uint8_t>& mask : s.masks) {
+            for (int32_t y = 0; y < s.height; ++y) {
+                for (size_t bx = 0; bx < rowBytes; ++bx) {
+                    uint8_t byte = 0;
+                    for (int bit = 0; bit < 8; ++bit) {
+                        const size_t x = bx * 8 + bit;
+                        if (x < static_cast<size_t>(s.width) && mask[size_t(y) * size_t(s.width) + x])
+                            byte |= static_cast<uint8_t>(0x80 >> bit);
+                    }
+                    c.w.Put8(byte);
+                }
+            }
+        }
+    }
+    c.w.Align(4);
+    return true;
+}
+
 // ---------------------------------------------------------------- CODE, VARI, FUNC
 
 bool CFileLayout::WriteCode()
@@ -647,7 +738,7 @@ bool CFileLayout::Build(std::vector<uint8_t>& out, std::string& error, SLayout* 
     bool ok = WriteHeader() && WriteOptions() && WriteLanguages() && WriteScripts() &&
               WriteCodeList("GLOB", "global_scripts", m_B.m_GlobalScripts) &&
               WriteCodeList("LXEN", "end_scripts", m_B.m_EndScripts) &&
-              WriteEmbeddedImages() && WriteTextureItems() && WriteTextureGroups();
+              WriteEmbeddedImages() && WriteTextureItems() && WriteTextureGroups() && WriteSprites();
     if (ok && m_B.HasCode())
         ok = WriteCode() && WriteVariables() && WriteFunctions();
     if (ok && !m_B.HasCode() && (!m_B.m_Variables.empty() || !m_B.m_Functions.empty() || !m_B.m_CodeLocals.empty()))
@@ -659,7 +750,7 @@ bool CFileLayout::Build(std::vector<uint8_t>& out, std::string& error, SLayout* 
     }
 
     static const char* const kOrder[] = {"GEN8", "GEN7", "GENL", "OPTN", "LANG", "SCPT", "GLOB", "LXEN", "EMBI",
-                                         "TPAG", "TGIN", "CODE", "VARI", "FUNC", "STRG", "TXTR"};
+                                         "TPAG", "TGIN", "SPRT", "CODE", "VARI", "FUNC", "STRG", "TXTR"};
     std::vector<SChunk*> order;
     for (const char* tag : kOrder)
         for (SChunk& c : m_Chunks)
@@ -728,6 +819,11 @@ bool CFileLayout::Build(std::vector<uint8_t>& out, std::string& error, SLayout* 
             for (uint32_t p : m_CodeBlockPos)
                 layout->codeBlocks.push_back(base[m_CodeChunk] + p);
         }
+        const SChunk* sprt = nullptr;
+        for (SChunk* c : order)
+            if (c->tag == "SPRT" && !sprt) sprt = c;
+        for (uint32_t p : m_SpritePos)
+            layout->spriteRecords.push_back(p ? base[sprt] + p : 0);
         const SChunk* txtr = nullptr;
         for (SChunk* c : order)
             if (c->tag == "TXTR" && !txtr) txtr = c;
