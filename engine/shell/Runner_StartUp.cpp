@@ -207,7 +207,7 @@ void Runner_Shutdown()
     CarriedList_Free();
     VariableNames_FreeAll();
     Particle_FreeAll();
-    Sprite_FreeAll();
+    Sprite_Shutdown();
     VertexFormat_FreeAll();
     DebugOverlay_PrintFpsStats();
     Background_FreeAll();
