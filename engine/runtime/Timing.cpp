@@ -52,7 +52,10 @@ void Timing_Sleep(int64_t us)
     if (us > 3000000) us = 3000000;
     int64_t start = Timing_NowMicroseconds();
     int64_t end = start + us;
-    int64_t ms = (us - (int64_t)g_SleepMargin * 1000) / 1000;
+    // A negative margin (the options chunk can hold one) would sleep past
+    // the end of the wait.
+    int64_t margin = g_SleepMargin > 0 ? g_SleepMargin : 0;
+    int64_t ms = (us - margin * 1000) / 1000;
     if (ms > 0) CoarseSleepMs(ms);
     for (;;) {
         if (s_hooks.pump) s_hooks.pump();

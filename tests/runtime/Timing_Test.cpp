@@ -89,6 +89,14 @@ TEST_F(TimingTest, MarginComesFromTheSetting)
     EXPECT_EQ(g_sleeps[0], 14);
 }
 
+TEST_F(TimingTest, NegativeMarginNeverSleepsPastTheWait)
+{
+    g_SleepMargin = -20;
+    Timing_Sleep(16667);
+    ASSERT_EQ(g_sleeps.size(), 1u);
+    EXPECT_EQ(g_sleeps[0], 16);
+}
+
 TEST_F(TimingTest, ClockGoingBackEndsTheWait)
 {
     g_pumpStep = -500000;
