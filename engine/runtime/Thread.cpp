@@ -5,6 +5,8 @@
 #include <cstring>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <time.h>
 
 #include "runtime/MemoryManager.h"
@@ -30,6 +32,8 @@ void* Thread::EntryPoint(void* p)
 {
     Thread* self = static_cast<Thread*>(p);
     Thread_ClearMainMark();
+    // Below normal: Linux keeps a nice value per thread.
+    if (self->m_priority == 0) setpriority(PRIO_PROCESS, (id_t)gettid(), 5);
     self->m_result = self->m_entry ? self->m_entry(self) : 0;
     self->m_running = false;
     return nullptr;
@@ -39,6 +43,7 @@ bool Thread::Start(EntryRoutine entry, void* userData, const char* /*name*/, int
 {
     m_entry = entry;
     m_userData = userData;
+    m_priority = priority;
     m_running = true;
 
     pthread_attr_t attr;
@@ -64,12 +69,6 @@ bool Thread::Start(EntryRoutine entry, void* userData, const char* /*name*/, int
         m_lastError = rc;
         m_running = false;
         return false;
-    }
-    if (priority == 0) {
-        // Below normal: the nearest thing for SCHED_OTHER threads is a nice
-        // value, which Linux keeps per thread.
-        sched_param sp{};
-        pthread_setschedparam(tid, SCHED_OTHER, &sp);
     }
     m_handle = reinterpret_cast<void*>(tid);
     return true;

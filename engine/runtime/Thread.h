@@ -35,6 +35,7 @@ public:
     EntryRoutine m_entry = nullptr;
     Mutex* m_stopLock = nullptr;  // "TermMutex"
     int32_t m_result = 0;
+    int m_priority = 1;
 
 private:
     static void* EntryPoint(void* self);
