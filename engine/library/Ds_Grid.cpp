@@ -318,12 +318,7 @@ void DsGrid_Shutdown()
 // ------------------------------------------------------------ built-ins
 
 namespace {
-bool ArgCount(int argc, int lowest, int highest)
-{
-    if (argc >= lowest && argc <= highest) return true;
-    Script_Error("%s() - wrong number of arguments", g_CurrentBuiltin ? g_CurrentBuiltin : "ds_grid");
-    return false;
-}
+bool ArgCount(int argc, int lowest, int highest) { return Ds_ArgCount(argc, lowest, highest, "ds_grid"); }
 #define GRID_ARGS(n) \
     if (!ArgCount(argc, n, n)) return
 #define GRID_ARGS_RANGE(lo, hi) \

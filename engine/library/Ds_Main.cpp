@@ -2,6 +2,8 @@
 #include "library/Ds_Main.h"
 
 #include "runtime/GC_Main.h"
+#include "runtime/Script_Error.h"
+#include "runtime/Args.h"
 
 #include <cstring>
 
@@ -183,6 +185,13 @@ void Ds_InstallCollectorWalks()
 {
     static const bool installed = InstallCollectorWalks();
     (void)installed;
+}
+
+bool Ds_ArgCount(int argc, int lowest, int highest, const char* fallback)
+{
+    if (argc >= lowest && argc <= highest) return true;
+    Script_Error("%s() - wrong number of arguments", g_CurrentBuiltin ? g_CurrentBuiltin : fallback);
+    return false;
 }
 
 int DsList_LiveCount() { return g_DsLists.LiveCount(); }

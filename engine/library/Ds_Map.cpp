@@ -466,12 +466,7 @@ void DsMap_Shutdown()
 // ------------------------------------------------------------ built-ins
 
 namespace {
-bool ArgCount(int argc, int lowest, int highest)
-{
-    if (argc >= lowest && argc <= highest) return true;
-    Script_Error("%s() - wrong number of arguments", g_CurrentBuiltin ? g_CurrentBuiltin : "ds_map");
-    return false;
-}
+bool ArgCount(int argc, int lowest, int highest) { return Ds_ArgCount(argc, lowest, highest, "ds_map"); }
 #define MAP_ARGS(n) \
     if (!ArgCount(argc, n, n)) return
 #define MAP_ARGS_RANGE(lo, hi) \

@@ -25,12 +25,7 @@
 namespace {
 
 // Every routine checks its argument count before it reads an argument.
-bool ArgCount(int argc, int lowest, int highest)
-{
-    if (argc >= lowest && argc <= highest) return true;
-    Script_Error("%s() - wrong number of arguments", g_CurrentBuiltin ? g_CurrentBuiltin : "ds");
-    return false;
-}
+bool ArgCount(int argc, int lowest, int highest) { return Ds_ArgCount(argc, lowest, highest, "ds"); }
 #define DS_ARGS(n) \
     if (!ArgCount(argc, n, n)) return
 #define DS_ARGS_RANGE(lo, hi) \
