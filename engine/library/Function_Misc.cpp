@@ -1,10 +1,13 @@
 #include "library/Function_Misc.h"
 
 #include "library/Debug_Output.h"
+#include "library/Function_Date.h"
 
-// LX_PENDING: of the "Misc.." family only the debug output built-ins are
-// built; the other general built-ins join them when their modules are built.
+// LX_PENDING: of the "Misc.." family only the debug output and date
+// built-ins are built; the other general built-ins join them when their
+// modules are built.
 void Misc_RegisterBuiltins()
 {
     DebugOutput_RegisterBuiltins();
+    Date_RegisterBuiltins();
 }
