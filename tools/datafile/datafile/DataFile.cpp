@@ -213,6 +213,18 @@ int32_t CDataFileBuilder::AddSprite(const SSprite& sprite)
     return SpriteCount() - 1;
 }
 
+int32_t CDataFileBuilder::AddObject(const SObject& object)
+{
+    m_Objects.push_back(object);
+    return ObjectCount() - 1;
+}
+
+int32_t CDataFileBuilder::AddRoom(const SRoom& room)
+{
+    m_Rooms.push_back(room);
+    return RoomCount() - 1;
+}
+
 int32_t CDataFileBuilder::AddEmbeddedImage(const SEmbeddedImage& image)
 {
     m_EmbeddedImages.push_back(image);

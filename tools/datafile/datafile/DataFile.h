@@ -9,9 +9,13 @@
 // of the file; 0 means none.
 //
 // Chunk order (the readers rely on it): the header (GEN8) first, OPTN before any
-// sound chunk, TPAG and TGIN before TXTR. The writer's fixed order is
-//   GEN8 OPTN LANG SCPT GLOB LXEN EMBI TPAG TGIN SPRT CODE VARI FUNC STRG TXTR
-// followed by raw chunks in the order they were added.
+// sound chunk, TPAG and TGIN before TXTR, the asset chunks (SPRT) before OBJT,
+// and OBJT before ROOM (object types exist before rooms name them). The writer's
+// fixed order is
+//   GEN8 OPTN LANG SCPT GLOB LXEN EMBI TPAG TGIN SPRT OBJT ROOM CODE VARI FUNC STRG TXTR
+// followed by raw chunks in the order they were added (a raw BGND chunk, whose
+// sizes the room reader uses for stretched backgrounds, therefore lands after
+// ROOM; add it with the raw chunks only where that does not matter).
 //
 // Layout choices where the readers leave the shape open (the engine's readers
 // use the same ones):
@@ -52,6 +56,27 @@
 //   frame count word is 0 (plain form) or -1 (versioned form) is followed by
 //   the frame count. Vector and skeleton records carry their kind's data as
 //   given.
+// - OBJT: a count, the record offsets (0 for an empty slot), then per object
+//   its record, directly followed (as the readers require) by the physics
+//   block of its format version, the points and the event table. The event
+//   table always lists the 15 event types 0 to 14; every type has a list, an
+//   empty one as a count of 0. After the table come the lists in type order,
+//   each list followed by its event records. An event record has exactly one
+//   action: {sub-type, action count 1, action offset}, and the action record
+//   follows it: 9 words, all 0 but the code index at offset 32. Events keep the
+//   order in which they were given (a repeated key stays; the reader keeps the
+//   last).
+// - ROOM: a count, the record offsets (0 for an empty slot), then per room its
+//   92-byte record (the same size for every format version; words the version
+//   does not read are 0, offsets 60 to 72 always), followed by its lists in
+//   this order: backgrounds, views, instances, tiles, layers. Each list is a
+//   count and the record offsets, with its records right behind it; an empty
+//   list is written as a count of 0, never as offset 0. The layer-list offset
+//   is 0 when the room format is below 2. A layer record is followed by its
+//   kind's data (a tilemap's cells inside the record); an asset layer's tile
+//   list and its tile records, then its sprite list and sprite records, follow
+//   the layer record. Background records are 10 words, view records 14 words,
+//   instance and tile records 48 bytes.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -271,6 +296,171 @@ struct SSprite
     std::vector<uint8_t> kindData;
 };
 
+// An event of an object type: type 0 to 14, its sub-type and the CODE entry
+// that runs it.
+struct SObjectEvent
+{
+    int32_t type = 0;
+    int32_t subtype = 0;
+    int32_t code = 0;
+};
+
+// An object type of the OBJT chunk.
+struct SObject
+{
+    bool empty = false;                 // an empty slot (offset 0)
+    std::string name;
+    int32_t sprite = -1;
+    bool spriteMarker = false;          // sets the sprite word's top bit (needs a sprite of 0 or more)
+    bool visible = true, solid = false, persistent = false;
+    int32_t depth = 0;
+    int32_t parent = -1;                // -1 or an object of the file (no cycles)
+    int32_t mask = -1;
+    // Physics, stored from format version 6; friction, awake and kinematic from 9.
+    bool usesPhysics = false, sensor = false;
+    int32_t physicsShape = 1;           // 0 circle, 1 box, 2 polygon
+    float density = 0.0f, restitution = 0.0f;
+    int32_t physicsGroup = 0;
+    float linearDamping = 0.0f, angularDamping = 0.0f;
+    float friction = 0.2f;
+    bool awake = true, kinematic = false;
+    std::vector<std::pair<float, float>> physicsPoints;
+    std::vector<SObjectEvent> events;
+};
+
+// A legacy background slot of a room.
+struct SRoomBackground
+{
+    bool visible = false, foreground = false;
+    int32_t background = -1;
+    int32_t x = 0, y = 0;
+    bool tileH = true, tileV = true;
+    int32_t speedH = 0, speedV = 0;
+    bool stretch = false;
+};
+
+// A view of a room (all values are stored as 32-bit integers).
+struct SRoomView
+{
+    bool visible = false;
+    int32_t viewX = 0, viewY = 0, viewWidth = 640, viewHeight = 480;
+    int32_t portX = 0, portY = 0, portWidth = 640, portHeight = 480;
+    int32_t borderX = 32, borderY = 32;
+    int32_t speedX = -1, speedY = -1;
+    int32_t object = -1;
+};
+
+struct SRoomInstance
+{
+    int32_t x = 0, y = 0;
+    int32_t object = 0;                 // negative: the reader skips the record
+    int32_t id = 0;                     // unique in the file
+    int32_t creationCode = -1;          // CODE entry or -1
+    float scaleX = 1.0f, scaleY = 1.0f;
+    float imageSpeed = 1.0f;
+    int32_t imageIndex = 0;
+    uint32_t colour = 0xFFFFFFFF;       // low 24 bits blend, top byte alpha
+    float rotation = 0.0f;
+    int32_t preCreateCode = -1;         // CODE entry or -1
+};
+
+// A tile record: a legacy tile of a room (index = background) or a tile of an
+// asset layer (index = sprite; depth and id are then not read).
+struct STileRecord
+{
+    int32_t x = 0, y = 0;
+    int32_t index = -1;
+    int32_t left = 0, top = 0, width = 0, height = 0;
+    int32_t depth = 0;
+    int32_t id = 0;
+    float scaleX = 1.0f, scaleY = 1.0f;
+    uint32_t colour = 0xFFFFFFFF;
+};
+
+// A sprite of an asset layer.
+struct SLayerSprite
+{
+    std::optional<std::string> name;
+    int32_t sprite = -1;
+    int32_t x = 0, y = 0;
+    float scaleX = 1.0f, scaleY = 1.0f;
+    uint32_t colour = 0xFFFFFFFF;
+    float imageSpeed = 1.0f;
+    int32_t speedType = 0;              // 1 frames per game frame, else frames per second
+    float imageIndex = 0.0f;
+    float angle = 0.0f;
+};
+
+enum : int32_t {
+    LAYER_KIND_BACKGROUND = 1,
+    LAYER_KIND_INSTANCES = 2,
+    LAYER_KIND_ASSETS = 3,
+    LAYER_KIND_TILEMAP = 4,
+};
+
+// A layer of a room. Only the data of its kind is written; any other kind
+// (no elements) has none and must carry none.
+struct SRoomLayer
+{
+    std::optional<std::string> name;
+    int32_t id = 0;
+    int32_t kind = LAYER_KIND_INSTANCES;
+    int32_t depth = 0;
+    float xOffset = 0.0f, yOffset = 0.0f;
+    float speedH = 0.0f, speedV = 0.0f;
+    bool visible = true;
+    // Kind 1.
+    struct SBackground
+    {
+        bool visible = true;
+        bool secondFlag = false;
+        int32_t sprite = -1;
+        bool tileH = false, tileV = false, stretch = false;
+        uint32_t colour = 0xFFFFFFFF;
+        float imageIndex = 0.0f, imageSpeed = 1.0f;
+        int32_t speedType = 0;
+        bool operator==(const SBackground&) const = default;
+    } background;
+    // Kind 2: instance ids.
+    std::vector<int32_t> instances;
+    // Kind 3.
+    std::vector<STileRecord> tiles;
+    std::vector<SLayerSprite> sprites;
+    // Kind 4: width x height cell words, row by row.
+    int32_t tileset = -1;
+    int32_t tilemapWidth = 0, tilemapHeight = 0;
+    std::vector<uint32_t> cells;
+};
+
+// A room of the ROOM chunk.
+struct SRoom
+{
+    bool empty = false;                 // an empty slot (offset 0)
+    std::string name;
+    std::optional<std::string> caption = std::string();
+    int32_t width = 640, height = 480;
+    int32_t speed = 30;
+    bool persistent = false;
+    uint32_t colour = 0xC0C0C0;         // 0x00BBGGRR
+    bool showColour = true;
+    int32_t creationCode = -1;          // CODE entry or -1
+    bool viewsEnabled = false;
+    bool clearViewBackground = false;   // clear the window before the views are drawn
+    bool clearDisplayBuffer = true;
+    // Room format (upper half of the flags word); unset: 2 in a version-2 game,
+    // else 0. 2 or more: the room has a layer list.
+    std::optional<int16_t> roomFormat;
+    // Physics, stored from format version 6.
+    bool physicsWorld = false;
+    float gravityX = 0.0f, gravityY = 10.0f;
+    float pixelsToMetres = 0.1f;
+    std::vector<SRoomBackground> backgrounds;   // at most 8
+    std::vector<SRoomView> views;               // at most 8
+    std::vector<SRoomInstance> instances;
+    std::vector<STileRecord> tiles;
+    std::vector<SRoomLayer> layers;
+};
+
 // "RAW " blob formats.
 enum : uint32_t { RAW_FORMAT_RGBA8 = 0, RAW_FORMAT_B5G6R5 = 1 };
 // A "RAW " blob: header and pixels (4 bytes R, G, B, A per pixel, or 2 bytes of
@@ -292,6 +482,8 @@ struct SLayout
     std::vector<uint32_t> texturePageRecords;
     std::vector<uint32_t> textureBlobs;              // 0 for a page without a blob
     std::vector<uint32_t> spriteRecords;             // 0 for an empty slot
+    std::vector<uint32_t> objectRecords;             // 0 for an empty slot
+    std::vector<uint32_t> roomRecords;               // 0 for an empty slot
     uint32_t TextOffset(int32_t stringIndex) const { return stringRecords[stringIndex] + 4; }
 };
 
@@ -334,6 +526,12 @@ public:
     int32_t AddSprite(const SSprite& sprite);
     int32_t SpriteCount() const { return static_cast<int32_t>(m_Sprites.size()); }
 
+    // Object types and rooms: each returns the index.
+    int32_t AddObject(const SObject& object);
+    int32_t ObjectCount() const { return static_cast<int32_t>(m_Objects.size()); }
+    int32_t AddRoom(const SRoom& room);
+    int32_t RoomCount() const { return static_cast<int32_t>(m_Rooms.size()); }
+
     // Language table.
     void SetLanguages(const std::vector<std::optional<std::string>>& names) { m_LanguageNames = names; m_HasLanguages = true; }
     void AddLanguageEntry(const SLanguageEntry& entry) { m_LanguageEntries.push_back(entry); m_HasLanguages = true; }
@@ -373,6 +571,8 @@ private:
     std::vector<STextureGroup> m_Groups;
     std::vector<SEmbeddedImage> m_EmbeddedImages;
     std::vector<SSprite> m_Sprites;
+    std::vector<SObject> m_Objects;
+    std::vector<SRoom> m_Rooms;
     bool m_HasLanguages = false;
     std::vector<std::optional<std::string>> m_LanguageNames;
     std::vector<SLanguageEntry> m_LanguageEntries;

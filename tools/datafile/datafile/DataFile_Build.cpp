@@ -10,6 +10,7 @@
 #include <deque>
 #include <limits>
 #include <map>
+#include <set>
 
 namespace datafile {
 
@@ -96,6 +97,18 @@ private:
     bool WriteTextureItems();
     bool WriteTextureGroups();
     bool WriteSprites();
+    bool WriteObjects();
+    bool WriteRooms();
+    bool WriteRoomLayer(SChunk& c, const SRoomLayer& l, const std::string& what);
+    bool CheckOptionalCode(const std::string& what, int32_t index);
+    // Writes a list {count, offsets} and returns the position of its offset table.
+    uint32_t PutList(SChunk& c, uint32_t count)
+    {
+        c.w.Put32(count);
+        const uint32_t table = static_cast<uint32_t>(c.w.Size());
+        c.w.PutZeros(4 * size_t(count));
+        return table;
+    }
     bool WriteCode();
     bool WriteVariables();
     bool WriteFunctions();
@@ -113,6 +126,8 @@ private:
     std::vector<uint32_t> m_StringPos;   // STRG content positions of the records
     std::vector<uint32_t> m_ItemPos;     // TPAG content positions of the records
     std::vector<uint32_t> m_SpritePos;   // SPRT content positions of the records (0: empty slot)
+    std::vector<uint32_t> m_ObjectPos;   // OBJT content positions of the records (0: empty slot)
+    std::vector<uint32_t> m_RoomPos;     // ROOM content positions of the records (0: empty slot)
     std::vector<uint32_t> m_CodeRecordPos, m_CodeBlockPos, m_PageRecordPos, m_BlobPos;
     SChunk* m_CodeChunk = nullptr;
     std::map<uint32_t, std::string> m_Referenced;   // CODE positions already in a chain
@@ -485,6 +500,379 @@ bool CFileLayout::WriteSprites()
     return true;
 }
 
+// ---------------------------------------------------------------- OBJT
+
+namespace {
+
+constexpr int32_t kEventTypeCount = 15;   // event types 0 to 14
+constexpr uint32_t kActionRecordWords = 9;
+constexpr uint32_t kActionCodeOffset = 32;
+
+// True when the physics fields stored from format version 6 are all at their defaults.
+bool PhysicsIsDefault(const SObject& o)
+{
+    const SObject d;
+    return o.usesPhysics == d.usesPhysics && o.sensor == d.sensor && o.physicsShape == d.physicsShape &&
+           o.density == d.density && o.restitution == d.restitution && o.physicsGroup == d.physicsGroup &&
+           o.linearDamping == d.linearDamping && o.angularDamping == d.angularDamping && o.physicsPoints.empty();
+}
+
+bool LaterPhysicsIsDefault(const SObject& o)
+{
+    const SObject d;
+    return o.friction == d.friction && o.awake == d.awake && o.kinematic == d.kinematic;
+}
+
+} // namespace
+
+bool CFileLayout::CheckOptionalCode(const std::string& what, int32_t index)
+{
+    return index == -1 || CheckCodeIndex(what.c_str(), index);
+}
+
+bool CFileLayout::WriteObjects()
+{
+    const auto& objects = m_B.m_Objects;
+    if (objects.empty()) return true;
+    const int v = m_B.m_Header.formatVersion;
+    const int32_t n = static_cast<int32_t>(objects.size());
+    auto exists = [&](int32_t index) { return index >= 0 && index < n && !objects[index].empty; };
+
+    for (int32_t i = 0; i < n; ++i) {
+        const SObject& o = objects[i];
+        if (o.empty) continue;
+        const std::string what = "objects[" + std::to_string(i) + "] (" + o.name + ")";
+        const uint32_t word = static_cast<uint32_t>(o.sprite);
+        if (o.spriteMarker && o.sprite < 0) return Fail(what + ": the sprite marker needs a sprite of 0 or more");
+        if (o.spriteMarker && (word & 0x70000000u) != 0)
+            return Fail(what + ": sprite " + std::to_string(o.sprite) + " is too large to carry the marker");
+        if (!o.spriteMarker && (word & 0xF0000000u) == 0x80000000u)
+            return Fail(what + ": sprite " + std::to_string(o.sprite) + " would be read as a marked sprite index");
+        if (o.parent != -1 && !exists(o.parent))
+            return Fail(what + ": parent " + std::to_string(o.parent) + " is not an object of the file");
+        if (v < 6 && !PhysicsIsDefault(o))
+            return Fail(what + ": format version " + std::to_string(v) + " stores no physics");
+        if (v < 9 && !LaterPhysicsIsDefault(o))
+            return Fail(what + ": format version " + std::to_string(v) + " stores no friction, awake or kinematic");
+        for (size_t k = 0; k < o.events.size(); ++k) {
+            const SObjectEvent& e = o.events[k];
+            const std::string ew = what + ".events[" + std::to_string(k) + "]";
+            if (e.type < 0 || e.type >= kEventTypeCount)
+                return Fail(ew + ": event type " + std::to_string(e.type) + " is not 0 to 14");
+            if (!CheckCodeIndex(ew.c_str(), e.code)) return false;
+        }
+        // The engine walks parent chains without a guard: a loop would never end.
+        int32_t at = o.parent;
+        for (int32_t steps = 0; at != -1; ++steps) {
+            if (at == i || steps > n)
+                return Fail(what + ": its parent chain comes back to an object it has already passed");
+            at = objects[at].parent;
+        }
+    }
+
+    SChunk& c = Chunk("OBJT");
+    const uint32_t table = PutList(c, static_cast<uint32_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        const SObject& o = objects[i];
+        if (o.empty) {
+            m_ObjectPos.push_back(0);
+            continue;
+        }
+        c.w.Align(4);
+        const uint32_t rec = static_cast<uint32_t>(c.w.Size());
+        m_ObjectPos.push_back(rec);
+        c.Local(table + 4 * i, rec);
+        PutText(c, o.name);
+        c.w.Put32(static_cast<uint32_t>(o.sprite) | (o.spriteMarker ? 0x80000000u : 0u));
+        c.w.Put32(o.visible ? 1 : 0);
+        c.w.Put32(o.solid ? 1 : 0);
+        c.w.PutI32(o.depth);
+        c.w.Put32(o.persistent ? 1 : 0);
+        c.w.PutI32(o.parent);
+        c.w.PutI32(o.mask);
+        if (v >= 6) {
+            c.w.Put32(o.usesPhysics ? 1 : 0);
+            c.w.Put32(o.sensor ? 1 : 0);
+            c.w.PutI32(o.physicsShape);
+            c.w.PutF32(o.density);
+            c.w.PutF32(o.restitution);
+            c.w.PutI32(o.physicsGroup);
+            c.w.PutF32(o.linearDamping);
+            c.w.PutF32(o.angularDamping);
+            c.w.Put32(static_cast<uint32_t>(o.physicsPoints.size()));
+            if (v >= 9) {
+                c.w.PutF32(o.friction);
+                c.w.Put32(o.awake ? 1 : 0);
+                c.w.Put32(o.kinematic ? 1 : 0);
+            }
+            for (const auto& [x, y] : o.physicsPoints) {
+                c.w.PutF32(x);
+                c.w.PutF32(y);
+            }
+        }
+        const uint32_t types = PutList(c, kEventTypeCount);
+        for (int32_t t = 0; t < kEventTypeCount; ++t) {
+            std::vector<const SObjectEvent*> list;
+            for (const SObjectEvent& e : o.events)
+                if (e.type == t) list.push_back(&e);
+            c.Local(types + 4 * t, static_cast<uint32_t>(c.w.Size()));
+            const uint32_t events = PutList(c, static_cast<uint32_t>(list.size()));
+            for (size_t k = 0; k < list.size(); ++k) {
+                const uint32_t er = static_cast<uint32_t>(c.w.Size());
+                c.Local(events + 4 * static_cast<uint32_t>(k), er);
+                c.w.PutI32(list[k]->subtype);
+                c.w.Put32(1);
+                c.Local(er + 8, er + 12);
+                c.w.Put32(0);
+                c.w.PutZeros(kActionCodeOffset);
+                c.w.PutI32(list[k]->code);
+                static_assert(kActionCodeOffset + 4 == 4 * kActionRecordWords);
+            }
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- ROOM
+
+namespace {
+
+constexpr uint32_t kRoomRecordSize = 92;
+constexpr size_t kRoomSlots = 8;
+
+bool RoomPhysicsIsDefault(const SRoom& r)
+{
+    const SRoom d;
+    return r.physicsWorld == d.physicsWorld && r.gravityX == d.gravityX && r.gravityY == d.gravityY &&
+           r.pixelsToMetres == d.pixelsToMetres;
+}
+
+} // namespace
+
+bool CFileLayout::WriteRoomLayer(SChunk& c, const SRoomLayer& l, const std::string& what)
+{
+    const bool background = l.kind == LAYER_KIND_BACKGROUND, instances = l.kind == LAYER_KIND_INSTANCES,
+               assets = l.kind == LAYER_KIND_ASSETS, tilemap = l.kind == LAYER_KIND_TILEMAP;
+    if (!background && !(l.background == SRoomLayer::SBackground()))
+        return Fail(what + ": only a background layer (kind 1) has background data");
+    if (!instances && !l.instances.empty()) return Fail(what + ": only an instance layer (kind 2) lists instances");
+    if (!assets && (!l.tiles.empty() || !l.sprites.empty()))
+        return Fail(what + ": only an asset layer (kind 3) has tiles and sprites");
+    if (!tilemap && (!l.cells.empty() || l.tileset != -1 || l.tilemapWidth != 0 || l.tilemapHeight != 0))
+        return Fail(what + ": only a tilemap layer (kind 4) has a tileset and cells");
+    if (tilemap) {
+        if (l.tilemapWidth < 0 || l.tilemapHeight < 0) return Fail(what + ": tilemap size below 0");
+        const uint64_t want = uint64_t(l.tilemapWidth) * uint64_t(l.tilemapHeight);
+        if (l.cells.size() != want)
+            return Fail(what + ": " + std::to_string(l.cells.size()) + " cells for a tilemap of " +
+                        std::to_string(l.tilemapWidth) + " x " + std::to_string(l.tilemapHeight));
+    }
+
+    const uint32_t rec = static_cast<uint32_t>(c.w.Size());
+    PutText(c, l.name);
+    c.w.PutI32(l.id);
+    c.w.PutI32(l.kind);
+    c.w.PutI32(l.depth);
+    c.w.PutF32(l.xOffset);
+    c.w.PutF32(l.yOffset);
+    c.w.PutF32(l.speedH);
+    c.w.PutF32(l.speedV);
+    c.w.Put32(l.visible ? 1 : 0);
+    if (background) {
+        const SRoomLayer::SBackground& b = l.background;
+        c.w.Put32(b.visible ? 1 : 0);
+        c.w.Put32(b.secondFlag ? 1 : 0);
+        c.w.PutI32(b.sprite);
+        c.w.Put32(b.tileH ? 1 : 0);
+        c.w.Put32(b.tileV ? 1 : 0);
+        c.w.Put32(b.stretch ? 1 : 0);
+        c.w.Put32(b.colour);
+        c.w.PutF32(b.imageIndex);
+        c.w.PutF32(b.imageSpeed);
+        c.w.PutI32(b.speedType);
+    } else if (instances) {
+        c.w.Put32(static_cast<uint32_t>(l.instances.size()));
+        for (int32_t id : l.instances)
+            c.w.PutI32(id);
+    } else if (assets) {
+        c.w.PutZeros(8);
+        c.Local(rec + 36, static_cast<uint32_t>(c.w.Size()));
+        uint32_t list = PutList(c, static_cast<uint32_t>(l.tiles.size()));
+        for (size_t k = 0; k < l.tiles.size(); ++k) {
+            const STileRecord& t = l.tiles[k];
+            c.Local(list + 4 * static_cast<uint32_t>(k), static_cast<uint32_t>(c.w.Size()));
+            for (int32_t w : {t.x, t.y, t.index, t.left, t.top, t.width, t.height, t.depth, t.id})
+                c.w.PutI32(w);
+            c.w.PutF32(t.scaleX);
+            c.w.PutF32(t.scaleY);
+            c.w.Put32(t.colour);
+        }
+        c.Local(rec + 40, static_cast<uint32_t>(c.w.Size()));
+        list = PutList(c, static_cast<uint32_t>(l.sprites.size()));
+        for (size_t k = 0; k < l.sprites.size(); ++k) {
+            const SLayerSprite& s = l.sprites[k];
+            c.Local(list + 4 * static_cast<uint32_t>(k), static_cast<uint32_t>(c.w.Size()));
+            PutText(c, s.name);
+            c.w.PutI32(s.sprite);
+            c.w.PutI32(s.x);
+            c.w.PutI32(s.y);
+            c.w.PutF32(s.scaleX);
+            c.w.PutF32(s.scaleY);
+            c.w.Put32(s.colour);
+            c.w.PutF32(s.imageSpeed);
+            c.w.PutI32(s.speedType);
+            c.w.PutF32(s.imageIndex);
+            c.w.PutF32(s.angle);
+        }
+    } else if (tilemap) {
+        c.w.PutI32(l.tileset);
+        c.w.PutI32(l.tilemapWidth);
+        c.w.PutI32(l.tilemapHeight);
+        for (uint32_t cell : l.cells)
+            c.w.Put32(cell);
+    }
+    return true;
+}
+
+bool CFileLayout::WriteRooms()
+{
+    const auto& rooms = m_B.m_Rooms;
+    if (rooms.empty()) return true;
+    const int v = m_B.m_Header.formatVersion;
+    const int32_t n = static_cast<int32_t>(rooms.size());
+    const auto& objects = m_B.m_Objects;
+
+    for (size_t k = 0; k < m_B.m_Header.roomOrder.size(); ++k) {
+        const int32_t r = m_B.m_Header.roomOrder[k];
+        if (r < 0 || r >= n || rooms[r].empty)
+            return Fail("header.room_order[" + std::to_string(k) + "]: " + std::to_string(r) +
+                        " is not a room of the file");
+    }
+
+    std::set<int32_t> ids;
+    for (int32_t i = 0; i < n; ++i) {
+        const SRoom& r = rooms[i];
+        if (r.empty) continue;
+        const std::string what = "rooms[" + std::to_string(i) + "] (" + r.name + ")";
+        if (!CheckOptionalCode(what + ".creation_code", r.creationCode)) return false;
+        if (v < 6 && !RoomPhysicsIsDefault(r))
+            return Fail(what + ": format version " + std::to_string(v) + " stores no physics");
+        if (r.backgrounds.size() > kRoomSlots) return Fail(what + ": more than 8 backgrounds");
+        if (r.views.size() > kRoomSlots) return Fail(what + ": more than 8 views");
+        const int16_t format = r.roomFormat.value_or(VersionTwo() ? 2 : 0);
+        if (format < 2 && !r.layers.empty())
+            return Fail(what + ": room format " + std::to_string(format) + " has no layers (2 or more has)");
+        for (size_t k = 0; k < r.instances.size(); ++k) {
+            const SRoomInstance& in = r.instances[k];
+            const std::string iw = what + ".instances[" + std::to_string(k) + "]";
+            if (in.object >= 0 && (in.object >= static_cast<int32_t>(objects.size()) || objects[in.object].empty))
+                return Fail(iw + ": object " + std::to_string(in.object) + " is not an object of the file");
+            if (!ids.insert(in.id).second)
+                return Fail(iw + ": instance id " + std::to_string(in.id) + " is used twice");
+            if (!CheckOptionalCode(iw + ".creation_code", in.creationCode) ||
+                !CheckOptionalCode(iw + ".pre_create_code", in.preCreateCode))
+                return false;
+        }
+    }
+
+    SChunk& c = Chunk("ROOM");
+    const uint32_t table = PutList(c, static_cast<uint32_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        const SRoom& r = rooms[i];
+        if (r.empty) {
+            m_RoomPos.push_back(0);
+            continue;
+        }
+        const std::string what = "rooms[" + std::to_string(i) + "] (" + r.name + ")";
+        c.w.Align(4);
+        const uint32_t rec = static_cast<uint32_t>(c.w.Size());
+        m_RoomPos.push_back(rec);
+        c.Local(table + 4 * i, rec);
+        const int16_t format = r.roomFormat.value_or(VersionTwo() ? 2 : 0);
+        c.w.PutZeros(kRoomRecordSize);
+        auto put = [&](uint32_t off, uint32_t value) { c.w.Patch32(rec + off, value); };
+        auto putF = [&](uint32_t off, float value) {
+            uint32_t bits;
+            std::memcpy(&bits, &value, sizeof bits);
+            put(off, bits);
+        };
+        c.Text(rec + 0, Intern(r.name));
+        if (r.caption) c.Text(rec + 4, Intern(*r.caption));
+        put(8, static_cast<uint32_t>(r.width));
+        put(12, static_cast<uint32_t>(r.height));
+        put(16, static_cast<uint32_t>(r.speed));
+        put(20, r.persistent ? 1 : 0);
+        put(24, r.colour);
+        put(28, r.showColour ? 1 : 0);
+        put(32, static_cast<uint32_t>(r.creationCode));
+        put(36, (r.viewsEnabled ? 0x1u : 0u) | (r.clearViewBackground ? 0x2u : 0u) |
+                    (r.clearDisplayBuffer ? 0u : 0x4u) | uint32_t(static_cast<uint16_t>(format)) << 16);
+        if (v >= 6) {
+            put(56, r.physicsWorld ? 1 : 0);
+            putF(76, r.gravityX);
+            putF(80, r.gravityY);
+            putF(84, r.pixelsToMetres);
+        }
+
+        c.Local(rec + 40, static_cast<uint32_t>(c.w.Size()));
+        uint32_t list = PutList(c, static_cast<uint32_t>(r.backgrounds.size()));
+        for (size_t k = 0; k < r.backgrounds.size(); ++k) {
+            const SRoomBackground& b = r.backgrounds[k];
+            c.Local(list + 4 * static_cast<uint32_t>(k), static_cast<uint32_t>(c.w.Size()));
+            for (int32_t w : {int32_t(b.visible), int32_t(b.foreground), b.background, b.x, b.y, int32_t(b.tileH),
+                              int32_t(b.tileV), b.speedH, b.speedV, int32_t(b.stretch)})
+                c.w.PutI32(w);
+        }
+        c.Local(rec + 44, static_cast<uint32_t>(c.w.Size()));
+        list = PutList(c, static_cast<uint32_t>(r.views.size()));
+        for (size_t k = 0; k < r.views.size(); ++k) {
+            const SRoomView& w = r.views[k];
+            c.Local(list + 4 * static_cast<uint32_t>(k), static_cast<uint32_t>(c.w.Size()));
+            for (int32_t x : {int32_t(w.visible), w.viewX, w.viewY, w.viewWidth, w.viewHeight, w.portX, w.portY,
+                              w.portWidth, w.portHeight, w.borderX, w.borderY, w.speedX, w.speedY, w.object})
+                c.w.PutI32(x);
+        }
+        c.Local(rec + 48, static_cast<uint32_t>(c.w.Size()));
+        list = PutList(c, static_cast<uint32_t>(r.instances.size()));
+        for (size_t k = 0; k < r.instances.size(); ++k) {
+            const SRoomInstance& in = r.instances[k];
+            c.Local(list + 4 * static_cast<uint32_t>(k), static_cast<uint32_t>(c.w.Size()));
+            c.w.PutI32(in.x);
+            c.w.PutI32(in.y);
+            c.w.PutI32(in.object);
+            c.w.PutI32(in.id);
+            c.w.PutI32(in.creationCode);
+            c.w.PutF32(in.scaleX);
+            c.w.PutF32(in.scaleY);
+            c.w.PutF32(in.imageSpeed);
+            c.w.PutI32(in.imageIndex);
+            c.w.Put32(in.colour);
+            c.w.PutF32(in.rotation);
+            c.w.PutI32(in.preCreateCode);
+        }
+        c.Local(rec + 52, static_cast<uint32_t>(c.w.Size()));
+        list = PutList(c, static_cast<uint32_t>(r.tiles.size()));
+        for (size_t k = 0; k < r.tiles.size(); ++k) {
+            const STileRecord& t = r.tiles[k];
+            c.Local(list + 4 * static_cast<uint32_t>(k), static_cast<uint32_t>(c.w.Size()));
+            for (int32_t w : {t.x, t.y, t.index, t.left, t.top, t.width, t.height, t.depth, t.id})
+                c.w.PutI32(w);
+            c.w.PutF32(t.scaleX);
+            c.w.PutF32(t.scaleY);
+            c.w.Put32(t.colour);
+        }
+        if (format >= 2) {
+            c.Local(rec + 88, static_cast<uint32_t>(c.w.Size()));
+            list = PutList(c, static_cast<uint32_t>(r.layers.size()));
+            for (size_t k = 0; k < r.layers.size(); ++k) {
+                c.Local(list + 4 * static_cast<uint32_t>(k), static_cast<uint32_t>(c.w.Size()));
+                if (!WriteRoomLayer(c, r.layers[k], what + ".layers[" + std::to_string(k) + "]")) return false;
+            }
+        }
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------- CODE, VARI, FUNC
 
 bool CFileLayout::WriteCode()
@@ -738,7 +1126,8 @@ bool CFileLayout::Build(std::vector<uint8_t>& out, std::string& error, SLayout* 
     bool ok = WriteHeader() && WriteOptions() && WriteLanguages() && WriteScripts() &&
               WriteCodeList("GLOB", "global_scripts", m_B.m_GlobalScripts) &&
               WriteCodeList("LXEN", "end_scripts", m_B.m_EndScripts) &&
-              WriteEmbeddedImages() && WriteTextureItems() && WriteTextureGroups() && WriteSprites();
+              WriteEmbeddedImages() && WriteTextureItems() && WriteTextureGroups() && WriteSprites() &&
+              WriteObjects() && WriteRooms();
     if (ok && m_B.HasCode())
         ok = WriteCode() && WriteVariables() && WriteFunctions();
     if (ok && !m_B.HasCode() && (!m_B.m_Variables.empty() || !m_B.m_Functions.empty() || !m_B.m_CodeLocals.empty()))
@@ -750,7 +1139,8 @@ bool CFileLayout::Build(std::vector<uint8_t>& out, std::string& error, SLayout* 
     }
 
     static const char* const kOrder[] = {"GEN8", "GEN7", "GENL", "OPTN", "LANG", "SCPT", "GLOB", "LXEN", "EMBI",
-                                         "TPAG", "TGIN", "SPRT", "CODE", "VARI", "FUNC", "STRG", "TXTR"};
+                                         "TPAG", "TGIN", "SPRT", "OBJT", "ROOM", "CODE", "VARI", "FUNC", "STRG",
+                                         "TXTR"};
     std::vector<SChunk*> order;
     for (const char* tag : kOrder)
         for (SChunk& c : m_Chunks)
@@ -824,6 +1214,16 @@ bool CFileLayout::Build(std::vector<uint8_t>& out, std::string& error, SLayout* 
             if (c->tag == "SPRT" && !sprt) sprt = c;
         for (uint32_t p : m_SpritePos)
             layout->spriteRecords.push_back(p ? base[sprt] + p : 0);
+        const SChunk* objt = nullptr;
+        const SChunk* room = nullptr;
+        for (SChunk* c : order) {
+            if (c->tag == "OBJT" && !objt) objt = c;
+            if (c->tag == "ROOM" && !room) room = c;
+        }
+        for (uint32_t p : m_ObjectPos)
+            layout->objectRecords.push_back(p ? base[objt] + p : 0);
+        for (uint32_t p : m_RoomPos)
+            layout->roomRecords.push_back(p ? base[room] + p : 0);
         const SChunk* txtr = nullptr;
         for (SChunk* c : order)
             if (c->tag == "TXTR" && !txtr) txtr = c;

@@ -186,7 +186,68 @@ private:
         return true;
     }
 
+    bool Float(json_object* v, const std::string& path, float& out)
+    {
+        if (!json_object_is_type(v, json_type_double) && !json_object_is_type(v, json_type_int))
+            return Fail(path, "expected a number, found " + Describe(v));
+        out = static_cast<float>(json_object_get_double(v));
+        return true;
+    }
+    bool F32(json_object* obj, const std::string& path, const char* key, float& out)
+    {
+        if (!Has(obj, key)) return true;
+        return Float(Get(obj, key), Join(path, key), out);
+    }
+    // A list of exactly `outs.size()` integers.
+    bool IntTuple(json_object* obj, const std::string& path, const char* key, std::initializer_list<int32_t*> outs)
+    {
+        if (!Has(obj, key)) return true;
+        json_object* a = Get(obj, key);
+        const std::string p = Join(path, key);
+        if (!List(a, p)) return false;
+        if (json_object_array_length(a) != outs.size())
+            return Fail(p, "expected " + std::to_string(outs.size()) + " integers");
+        size_t i = 0;
+        for (int32_t* out : outs) {
+            int64_t x;
+            if (!Int(json_object_array_get_idx(a, i), At(p, i), kI32Min, kI32Max, x)) return false;
+            *out = static_cast<int32_t>(x);
+            ++i;
+        }
+        return true;
+    }
+    bool FloatPair(json_object* obj, const std::string& path, const char* key, float& a, float& b)
+    {
+        if (!Has(obj, key)) return true;
+        json_object* v = Get(obj, key);
+        const std::string p = Join(path, key);
+        if (!List(v, p)) return false;
+        if (json_object_array_length(v) != 2) return Fail(p, "expected 2 numbers");
+        return Float(json_object_array_get_idx(v, 0), At(p, 0), a) && Float(json_object_array_get_idx(v, 1), At(p, 1), b);
+    }
+    // A number, or a text from `names` standing for its position.
+    bool Named(json_object* obj, const std::string& path, const char* key, int32_t& out,
+               std::initializer_list<std::pair<const char*, int32_t>> names)
+    {
+        if (!Has(obj, key)) return true;
+        json_object* v = Get(obj, key);
+        if (json_object_is_type(v, json_type_string)) {
+            const std::string text = json_object_get_string(v);
+            for (const auto& [name, value] : names)
+                if (text == name) {
+                    out = value;
+                    return true;
+                }
+            return Fail(Join(path, key), "unknown name \"" + text + "\"");
+        }
+        return I32(obj, path, key, out);
+    }
+
     bool Header(json_object* v);
+    bool Objects(json_object* v);
+    bool Rooms(json_object* v);
+    bool RoomLayer(json_object* v, const std::string& path, SRoomLayer& l);
+    bool Tile(json_object* v, const std::string& path, const char* indexKey, STileRecord& t);
     bool Options(json_object* v);
     bool Code(json_object* root);
     bool Scripts(json_object* v);
@@ -207,7 +268,7 @@ bool CManifest::Load(json_object* root)
     if (!Object(root, "manifest",
                 {"header", "options", "strings", "has_code", "variable_counts", "variables", "functions", "code",
                  "code_locals", "scripts", "global_scripts", "end_scripts", "texture_pages", "texture_items",
-                 "texture_groups", "embedded_images", "languages", "debug_info"}))
+                 "texture_groups", "embedded_images", "languages", "objects", "rooms", "debug_info"}))
         return false;
     if (Has(root, "header") && !Header(Get(root, "header"))) return false;
     if (Has(root, "options") && !Options(Get(root, "options"))) return false;
@@ -236,6 +297,8 @@ bool CManifest::Load(json_object* root)
     if (Has(root, "texture_groups") && !TextureGroups(Get(root, "texture_groups"))) return false;
     if (Has(root, "embedded_images") && !EmbeddedImages(Get(root, "embedded_images"))) return false;
     if (Has(root, "languages") && !Languages(Get(root, "languages"))) return false;
+    if (Has(root, "objects") && !Objects(Get(root, "objects"))) return false;
+    if (Has(root, "rooms") && !Rooms(Get(root, "rooms"))) return false;
     if (Has(root, "debug_info") && !DebugInfo(Get(root, "debug_info"))) return false;
     return true;
 }
@@ -655,6 +718,274 @@ bool CManifest::Languages(json_object* v)
                 return Fail(ep + ".texts", "expected one text per language (" + std::to_string(names.size()) + ")");
             m_B.AddLanguageEntry(entry);
         }
+    }
+    return true;
+}
+
+bool CManifest::Objects(json_object* v)
+{
+    if (!List(v, "objects")) return false;
+    for (size_t k = 0; k < json_object_array_length(v); ++k) {
+        json_object* e = json_object_array_get_idx(v, k);
+        const std::string ep = At("objects", k);
+        SObject o;
+        if (e == nullptr) {
+            o.empty = true;
+            m_B.AddObject(o);
+            continue;
+        }
+        if (!Object(e, ep,
+                    {"name", "sprite", "sprite_marker", "visible", "solid", "persistent", "depth", "parent", "mask",
+                     "physics", "events"}) ||
+            !Required(e, ep, "name") || !Str(e, ep, "name", o.name) || !I32(e, ep, "sprite", o.sprite) ||
+            !Bool(e, ep, "sprite_marker", o.spriteMarker) || !Bool(e, ep, "visible", o.visible) ||
+            !Bool(e, ep, "solid", o.solid) || !Bool(e, ep, "persistent", o.persistent) ||
+            !I32(e, ep, "depth", o.depth) || !I32(e, ep, "parent", o.parent) || !I32(e, ep, "mask", o.mask))
+            return false;
+        if (Has(e, "physics")) {
+            json_object* ph = Get(e, "physics");
+            const std::string pp = ep + ".physics";
+            if (!Object(ph, pp,
+                        {"uses_physics", "sensor", "shape", "density", "restitution", "group", "linear_damping",
+                         "angular_damping", "friction", "awake", "kinematic", "points"}) ||
+                !Bool(ph, pp, "uses_physics", o.usesPhysics) || !Bool(ph, pp, "sensor", o.sensor) ||
+                !Named(ph, pp, "shape", o.physicsShape, {{"circle", 0}, {"box", 1}, {"polygon", 2}}) ||
+                !F32(ph, pp, "density", o.density) || !F32(ph, pp, "restitution", o.restitution) ||
+                !I32(ph, pp, "group", o.physicsGroup) || !F32(ph, pp, "linear_damping", o.linearDamping) ||
+                !F32(ph, pp, "angular_damping", o.angularDamping) || !F32(ph, pp, "friction", o.friction) ||
+                !Bool(ph, pp, "awake", o.awake) || !Bool(ph, pp, "kinematic", o.kinematic))
+                return false;
+            if (Has(ph, "points")) {
+                json_object* a = Get(ph, "points");
+                const std::string ap = pp + ".points";
+                if (!List(a, ap)) return false;
+                for (size_t i = 0; i < json_object_array_length(a); ++i) {
+                    json_object* pt = json_object_array_get_idx(a, i);
+                    const std::string ip = At(ap, i);
+                    if (!List(pt, ip)) return false;
+                    if (json_object_array_length(pt) != 2) return Fail(ip, "expected [x, y]");
+                    float x, y;
+                    if (!Float(json_object_array_get_idx(pt, 0), At(ip, 0), x) ||
+                        !Float(json_object_array_get_idx(pt, 1), At(ip, 1), y))
+                        return false;
+                    o.physicsPoints.emplace_back(x, y);
+                }
+            }
+        }
+        if (Has(e, "events")) {
+            json_object* a = Get(e, "events");
+            const std::string ap = ep + ".events";
+            if (!List(a, ap)) return false;
+            for (size_t i = 0; i < json_object_array_length(a); ++i) {
+                json_object* ev = json_object_array_get_idx(a, i);
+                const std::string ip = At(ap, i);
+                SObjectEvent event;
+                if (!Object(ev, ip, {"type", "subtype", "code"}) || !Required(ev, ip, "type") ||
+                    !Required(ev, ip, "code") ||
+                    !Named(ev, ip, "type", event.type,
+                           {{"create", 0}, {"destroy", 1}, {"alarm", 2}, {"step", 3}, {"collision", 4},
+                            {"keyboard", 5}, {"mouse", 6}, {"other", 7}, {"draw", 8}, {"keypress", 9},
+                            {"keyrelease", 10}, {"trigger", 11}, {"cleanup", 12}, {"gesture", 13},
+                            {"pre_create", 14}}) ||
+                    !I32(ev, ip, "subtype", event.subtype) || !I32(ev, ip, "code", event.code))
+                    return false;
+                if (event.type < 0 || event.type > 14) return Fail(ip + ".type", "expected an event type 0 to 14");
+                o.events.push_back(event);
+            }
+        }
+        m_B.AddObject(o);
+    }
+    return true;
+}
+
+bool CManifest::Tile(json_object* v, const std::string& path, const char* indexKey, STileRecord& t)
+{
+    return Object(v, path, {"x", "y", indexKey, "source", "depth", "id", "scale", "colour"}) &&
+           I32(v, path, "x", t.x) && I32(v, path, "y", t.y) && I32(v, path, indexKey, t.index) &&
+           IntTuple(v, path, "source", {&t.left, &t.top, &t.width, &t.height}) && I32(v, path, "depth", t.depth) &&
+           I32(v, path, "id", t.id) && FloatPair(v, path, "scale", t.scaleX, t.scaleY) &&
+           U32(v, path, "colour", t.colour);
+}
+
+bool CManifest::RoomLayer(json_object* v, const std::string& path, SRoomLayer& l)
+{
+    if (!Object(v, path,
+                {"name", "id", "kind", "depth", "offset", "speed", "visible", "background", "instances", "tiles",
+                 "sprites", "tileset", "width", "height", "cells"}) ||
+        !OptStr(v, path, "name", l.name) || !I32(v, path, "id", l.id) ||
+        !Named(v, path, "kind", l.kind,
+               {{"background", LAYER_KIND_BACKGROUND}, {"instances", LAYER_KIND_INSTANCES},
+                {"assets", LAYER_KIND_ASSETS}, {"tilemap", LAYER_KIND_TILEMAP}}) ||
+        !I32(v, path, "depth", l.depth) || !FloatPair(v, path, "offset", l.xOffset, l.yOffset) ||
+        !FloatPair(v, path, "speed", l.speedH, l.speedV) || !Bool(v, path, "visible", l.visible) ||
+        !IntList(v, path, "instances", l.instances) || !I32(v, path, "tileset", l.tileset) ||
+        !I32(v, path, "width", l.tilemapWidth) || !I32(v, path, "height", l.tilemapHeight))
+        return false;
+    if (Has(v, "background")) {
+        json_object* b = Get(v, "background");
+        const std::string bp = Join(path, "background");
+        SRoomLayer::SBackground& g = l.background;
+        if (!Object(b, bp,
+                    {"visible", "second_flag", "sprite", "tile_h", "tile_v", "stretch", "colour", "image_index",
+                     "image_speed", "speed_type"}) ||
+            !Bool(b, bp, "visible", g.visible) || !Bool(b, bp, "second_flag", g.secondFlag) ||
+            !I32(b, bp, "sprite", g.sprite) || !Bool(b, bp, "tile_h", g.tileH) || !Bool(b, bp, "tile_v", g.tileV) ||
+            !Bool(b, bp, "stretch", g.stretch) || !U32(b, bp, "colour", g.colour) ||
+            !F32(b, bp, "image_index", g.imageIndex) || !F32(b, bp, "image_speed", g.imageSpeed) ||
+            !I32(b, bp, "speed_type", g.speedType))
+            return false;
+    }
+    if (Has(v, "tiles")) {
+        json_object* a = Get(v, "tiles");
+        const std::string ap = Join(path, "tiles");
+        if (!List(a, ap)) return false;
+        for (size_t i = 0; i < json_object_array_length(a); ++i) {
+            STileRecord t;
+            if (!Tile(json_object_array_get_idx(a, i), At(ap, i), "sprite", t)) return false;
+            l.tiles.push_back(t);
+        }
+    }
+    if (Has(v, "sprites")) {
+        json_object* a = Get(v, "sprites");
+        const std::string ap = Join(path, "sprites");
+        if (!List(a, ap)) return false;
+        for (size_t i = 0; i < json_object_array_length(a); ++i) {
+            json_object* e = json_object_array_get_idx(a, i);
+            const std::string ip = At(ap, i);
+            SLayerSprite sp;
+            if (!Object(e, ip,
+                        {"name", "sprite", "x", "y", "scale", "colour", "image_speed", "speed_type", "image_index",
+                         "angle"}) ||
+                !OptStr(e, ip, "name", sp.name) || !I32(e, ip, "sprite", sp.sprite) || !I32(e, ip, "x", sp.x) ||
+                !I32(e, ip, "y", sp.y) || !FloatPair(e, ip, "scale", sp.scaleX, sp.scaleY) ||
+                !U32(e, ip, "colour", sp.colour) || !F32(e, ip, "image_speed", sp.imageSpeed) ||
+                !I32(e, ip, "speed_type", sp.speedType) || !F32(e, ip, "image_index", sp.imageIndex) ||
+                !F32(e, ip, "angle", sp.angle))
+                return false;
+            l.sprites.push_back(sp);
+        }
+    }
+    if (Has(v, "cells")) {
+        json_object* a = Get(v, "cells");
+        const std::string ap = Join(path, "cells");
+        if (!List(a, ap)) return false;
+        for (size_t i = 0; i < json_object_array_length(a); ++i) {
+            int64_t x;
+            if (!Int(json_object_array_get_idx(a, i), At(ap, i), 0, kU32Max, x)) return false;
+            l.cells.push_back(static_cast<uint32_t>(x));
+        }
+    }
+    return true;
+}
+
+bool CManifest::Rooms(json_object* v)
+{
+    if (!List(v, "rooms")) return false;
+    for (size_t k = 0; k < json_object_array_length(v); ++k) {
+        json_object* e = json_object_array_get_idx(v, k);
+        const std::string ep = At("rooms", k);
+        SRoom r;
+        if (e == nullptr) {
+            r.empty = true;
+            m_B.AddRoom(r);
+            continue;
+        }
+        if (!Object(e, ep,
+                    {"name", "caption", "width", "height", "speed", "persistent", "colour", "show_colour",
+                     "creation_code", "views_enabled", "clear_view_background", "clear_display_buffer",
+                     "room_format", "physics", "backgrounds", "views", "instances", "tiles", "layers"}) ||
+            !Required(e, ep, "name") || !Str(e, ep, "name", r.name) || !OptStr(e, ep, "caption", r.caption) ||
+            !I32(e, ep, "width", r.width) || !I32(e, ep, "height", r.height) || !I32(e, ep, "speed", r.speed) ||
+            !Bool(e, ep, "persistent", r.persistent) || !U32(e, ep, "colour", r.colour) ||
+            !Bool(e, ep, "show_colour", r.showColour) || !I32(e, ep, "creation_code", r.creationCode) ||
+            !Bool(e, ep, "views_enabled", r.viewsEnabled) ||
+            !Bool(e, ep, "clear_view_background", r.clearViewBackground) ||
+            !Bool(e, ep, "clear_display_buffer", r.clearDisplayBuffer))
+            return false;
+        if (Has(e, "room_format")) {
+            int16_t format = 0;
+            if (!Field(e, ep, "room_format", format, -32768, 32767)) return false;
+            r.roomFormat = format;
+        }
+        if (Has(e, "physics")) {
+            json_object* ph = Get(e, "physics");
+            const std::string pp = ep + ".physics";
+            if (!Object(ph, pp, {"world", "gravity", "pixels_to_metres"}) || !Bool(ph, pp, "world", r.physicsWorld) ||
+                !FloatPair(ph, pp, "gravity", r.gravityX, r.gravityY) ||
+                !F32(ph, pp, "pixels_to_metres", r.pixelsToMetres))
+                return false;
+        }
+        auto each = [&](const char* key, auto&& read) -> bool {
+            if (!Has(e, key)) return true;
+            json_object* a = Get(e, key);
+            const std::string ap = Join(ep, key);
+            if (!List(a, ap)) return false;
+            for (size_t i = 0; i < json_object_array_length(a); ++i)
+                if (!read(json_object_array_get_idx(a, i), At(ap, i))) return false;
+            return true;
+        };
+        const bool ok =
+            each("backgrounds",
+                 [&](json_object* b, const std::string& bp) {
+                     SRoomBackground g;
+                     if (!Object(b, bp,
+                                 {"visible", "foreground", "background", "x", "y", "tile_h", "tile_v", "speed_h",
+                                  "speed_v", "stretch"}) ||
+                         !Bool(b, bp, "visible", g.visible) || !Bool(b, bp, "foreground", g.foreground) ||
+                         !I32(b, bp, "background", g.background) || !I32(b, bp, "x", g.x) || !I32(b, bp, "y", g.y) ||
+                         !Bool(b, bp, "tile_h", g.tileH) || !Bool(b, bp, "tile_v", g.tileV) ||
+                         !I32(b, bp, "speed_h", g.speedH) || !I32(b, bp, "speed_v", g.speedV) ||
+                         !Bool(b, bp, "stretch", g.stretch))
+                         return false;
+                     r.backgrounds.push_back(g);
+                     return true;
+                 }) &&
+            each("views",
+                 [&](json_object* w, const std::string& wp) {
+                     SRoomView view;
+                     if (!Object(w, wp, {"visible", "view", "port", "border", "speed", "object"}) ||
+                         !Bool(w, wp, "visible", view.visible) ||
+                         !IntTuple(w, wp, "view", {&view.viewX, &view.viewY, &view.viewWidth, &view.viewHeight}) ||
+                         !IntTuple(w, wp, "port", {&view.portX, &view.portY, &view.portWidth, &view.portHeight}) ||
+                         !IntTuple(w, wp, "border", {&view.borderX, &view.borderY}) ||
+                         !IntTuple(w, wp, "speed", {&view.speedX, &view.speedY}) ||
+                         !I32(w, wp, "object", view.object))
+                         return false;
+                     r.views.push_back(view);
+                     return true;
+                 }) &&
+            each("instances",
+                 [&](json_object* i, const std::string& ip) {
+                     SRoomInstance in;
+                     if (!Object(i, ip,
+                                 {"x", "y", "object", "id", "creation_code", "scale", "image_speed", "image_index",
+                                  "colour", "rotation", "pre_create_code"}) ||
+                         !Required(i, ip, "object") || !Required(i, ip, "id") || !I32(i, ip, "x", in.x) ||
+                         !I32(i, ip, "y", in.y) || !I32(i, ip, "object", in.object) || !I32(i, ip, "id", in.id) ||
+                         !I32(i, ip, "creation_code", in.creationCode) ||
+                         !FloatPair(i, ip, "scale", in.scaleX, in.scaleY) ||
+                         !F32(i, ip, "image_speed", in.imageSpeed) || !I32(i, ip, "image_index", in.imageIndex) ||
+                         !U32(i, ip, "colour", in.colour) || !F32(i, ip, "rotation", in.rotation) ||
+                         !I32(i, ip, "pre_create_code", in.preCreateCode))
+                         return false;
+                     r.instances.push_back(in);
+                     return true;
+                 }) &&
+            each("tiles",
+                 [&](json_object* t, const std::string& tp) {
+                     STileRecord tile;
+                     if (!Tile(t, tp, "background", tile)) return false;
+                     r.tiles.push_back(tile);
+                     return true;
+                 }) &&
+            each("layers", [&](json_object* l, const std::string& lp) {
+                SRoomLayer layer;
+                if (!RoomLayer(l, lp, layer)) return false;
+                r.layers.push_back(layer);
+                return true;
+            });
+        if (!ok) return false;
+        m_B.AddRoom(r);
     }
     return true;
 }

@@ -40,6 +40,36 @@
 //   texture_groups  [{name, pages, sprites, skeleton_sprites, fonts, tilesets}]
 //   embedded_images [{name, item}]
 //   languages       {names [text], entries [{name, second, texts [text]}]}
+//   objects         [null | {name, sprite, sprite_marker, visible, solid,
+//                    persistent, depth, parent, mask, physics {uses_physics,
+//                    sensor, shape (number or circle|box|polygon), density,
+//                    restitution, group, linear_damping, angular_damping,
+//                    friction, awake, kinematic, points [[x, y]]}, events
+//                    [{type (number or create destroy alarm step collision
+//                    keyboard mouse other draw keypress keyrelease trigger
+//                    cleanup gesture pre_create), subtype, code}]}]
+//   rooms           [null | {name, caption (text or null), width, height,
+//                    speed, persistent, colour, show_colour, creation_code,
+//                    views_enabled, clear_view_background,
+//                    clear_display_buffer, room_format, physics {world,
+//                    gravity [x, y], pixels_to_metres}, backgrounds
+//                    [{visible, foreground, background, x, y, tile_h, tile_v,
+//                    speed_h, speed_v, stretch}], views [{visible, view
+//                    [x,y,w,h], port [x,y,w,h], border [x,y], speed [x,y],
+//                    object}], instances [{x, y, object, id, creation_code,
+//                    scale [x,y], image_speed, image_index, colour, rotation,
+//                    pre_create_code}], tiles [{x, y, background, source
+//                    [left,top,w,h], depth, id, scale [x,y], colour}], layers
+//                    [{name, id, kind (number or background|instances|assets|
+//                    tilemap), depth, offset [x,y], speed [h,v], visible,
+//                    background {visible, second_flag, sprite, tile_h, tile_v,
+//                    stretch, colour, image_index, image_speed, speed_type},
+//                    instances [id], tiles [{x, y, sprite, source, depth, id,
+//                    scale, colour}], sprites [{name, sprite, x, y, scale,
+//                    colour, image_speed, speed_type, image_index, angle}],
+//                    tileset, width, height, cells [word]}]}]
+//                    Code fields name CODE entries (-1: none); colours are
+//                    32-bit words, alpha in the top byte.
 //   debug_info      {code_count, lines [{code, entries [[offset, position]]}],
 //                    sources [{code, text}], instances [text|null]}; written
 //                    beside the data file with the extension ".trdebug"
