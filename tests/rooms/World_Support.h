@@ -30,9 +30,13 @@ namespace world_test {
 
 // A little-endian image whose offsets are absolute from its first byte.
 struct Image {
-    std::vector<uint8_t> bytes = std::vector<uint8_t>(16, 0);  // offset 0 means none
+    // base: the file offset of the first byte (0: a whole image, whose first
+    // bytes are kept free so that offset 0 means none).
+    explicit Image(uint32_t b = 0) : base(b), bytes(b == 0 ? 16 : 0, 0) {}
+    uint32_t base;
+    std::vector<uint8_t> bytes;
 
-    uint32_t Here() const { return static_cast<uint32_t>(bytes.size()); }
+    uint32_t Here() const { return base + static_cast<uint32_t>(bytes.size()); }
     uint32_t Put(uint32_t v)
     {
         const uint32_t at = Here();
@@ -61,7 +65,7 @@ struct Image {
     }
     void Patch(uint32_t at, uint32_t v)
     {
-        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
+        for (int i = 0; i < 4; ++i) bytes[at - base + i] = static_cast<uint8_t>(v >> (8 * i));
     }
     // A list {count, offsets}.
     uint32_t List(const std::vector<uint32_t>& offsets)
@@ -140,6 +144,7 @@ inline WadChunk WriteObjectChunk(Image& im, const std::vector<uint32_t>& records
 }
 
 struct InstanceDef {
+    InstanceDef(int32_t x_, int32_t y_, int32_t o, int32_t i) : x(x_), y(y_), object(o), id(i) {}
     int32_t x, y, object, id;
     int32_t creationCode = -1;
     int32_t preCreateCode = -1;
@@ -149,6 +154,7 @@ struct InstanceDef {
 };
 
 struct RoomDef {
+    RoomDef(const char* n = nullptr) : name(n) {}
     const char* name;
     int32_t width = 640, height = 480, speed = 30;
     bool persistent = false;
@@ -190,6 +196,19 @@ inline uint32_t WriteRoom(Image& im, const RoomDef& d)
     im.PutF(0.1f);
     im.Put(layers);
     return rec;
+}
+
+// A chunk's content at a file offset: its entry list first, then the records
+// that `write` makes (answering their offsets).
+template <typename F>
+std::vector<uint8_t> ChunkContent(uint32_t base, size_t entries, F&& write)
+{
+    Image im(base);
+    im.Put(static_cast<uint32_t>(entries));
+    for (size_t i = 0; i < entries; ++i) im.Put(0);
+    std::vector<uint32_t> recs = write(im);
+    for (size_t i = 0; i < recs.size(); ++i) im.Patch(base + 4 + 4 * static_cast<uint32_t>(i), recs[i]);
+    return im.bytes;
 }
 
 inline WadChunk WriteRoomChunk(Image& im, const std::vector<uint32_t>& records)
