@@ -144,7 +144,7 @@ bool LoadFromData(CRoom* room, const RecordReader& rr, char** nameOut)
     uint64_t list;
     if (!rr.List(40, &n, &list)) return false;
     for (uint32_t i = 0; i < n && i < 8; ++i) {
-        const uint8_t* b;
+        const uint8_t* b = nullptr;
         if (!rr.Item(list, i, 40, &b)) return false;
         RoomBackground& s = room->m_backgrounds[i];
         s.visible = Wad_Read32(b) != 0;
@@ -163,7 +163,7 @@ bool LoadFromData(CRoom* room, const RecordReader& rr, char** nameOut)
     }
     if (!rr.List(44, &n, &list)) return false;
     for (uint32_t i = 0; i < n && i < 8; ++i) {
-        const uint8_t* w;
+        const uint8_t* w = nullptr;
         if (!rr.Item(list, i, 56, &w)) return false;
         RoomView& s = room->m_views[i];
         auto at = [w](int k) { return (int32_t)Wad_Read32(w + 4 * k); };
@@ -195,7 +195,7 @@ bool LoadFromData(CRoom* room, const RecordReader& rr, char** nameOut)
     if (n > 0) {
         records->instances = static_cast<RoomInstanceRecord*>(LX_ALLOC(sizeof(RoomInstanceRecord) * n));
         for (uint32_t i = 0; i < n; ++i) {
-            const uint8_t* p;
+            const uint8_t* p = nullptr;
             if (!rr.Item(list, i, 48, &p)) return false;
             RoomInstanceRecord& r = records->instances[i];
             memcpy(&r, p, 48);
@@ -209,7 +209,7 @@ bool LoadFromData(CRoom* room, const RecordReader& rr, char** nameOut)
     if (n > 0) {
         records->tiles = static_cast<RoomTileRecord*>(LX_ALLOC(sizeof(RoomTileRecord) * n));
         for (uint32_t i = 0; i < n; ++i) {
-            const uint8_t* p;
+            const uint8_t* p = nullptr;
             if (!rr.Item(list, i, 48, &p)) return false;
             memcpy(&records->tiles[i], p, 48);
             records->tileCount = (int32_t)i + 1;
@@ -232,7 +232,14 @@ void Room_Init() { Room_FreeAll(); }
 
 bool Room_Load(const WadChunk& c)
 {
+    // The order comes from the header, read before this chunk.
+    int32_t orderCount = s_orderCount;
+    int32_t* kept = s_order;
+    s_order = nullptr;
+    s_orderCount = 0;
     Room_FreeAll();
+    s_order = kept;
+    s_orderCount = orderCount;
     uint32_t n;
     if (!Chunk_Word(c, 0, &n) || !Chunk_Table(c, 4, n, 4)) return false;
     for (uint32_t i = 0; i < n; ++i) {

@@ -204,6 +204,7 @@ template <typename F>
 std::vector<uint8_t> ChunkContent(uint32_t base, size_t entries, F&& write)
 {
     Image im(base);
+    im.bytes.clear();  // the same size whatever the base
     im.Put(static_cast<uint32_t>(entries));
     for (size_t i = 0; i < entries; ++i) im.Put(0);
     std::vector<uint32_t> recs = write(im);
@@ -253,7 +254,7 @@ struct CodeTable {
     }
     void Install()
     {
-        saved = g_CompiledCode;
+        if (g_CompiledCode != &descriptor) saved = g_CompiledCode;
         descriptor.functions = entries.data();
         descriptor.functionCount = static_cast<intptr_t>(entries.size());
         g_CompiledCode = &descriptor;
