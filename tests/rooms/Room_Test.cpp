@@ -5,6 +5,7 @@
 #include "World_Support.h"
 #include "world/Room_Names.h"
 #include "world/Step_Events.h"
+#include "shell/Runner_CommandLine.h"
 
 using namespace world_test;
 
@@ -324,4 +325,37 @@ TEST_F(RoomTest, LegacyBackgroundsScrollByTheirSpeeds)
     g_RunRoom = nullptr;
 }
 
+}  // namespace
+
+namespace {
+std::vector<int> s_headlessExits;
+
+TEST_F(RoomTest, HeadlessRunsEndRightAfterTheFirstRoomCreationCode)
+{
+    ObjectDef a("obj_a");
+    a.events = {{7, 4, 0}};
+    ASSERT_TRUE(LoadObjects({a}));
+    RoomDef plain("rm_plain");
+    plain.instances = {InstanceDef(0, 0, 0, 100001)};
+    RoomDef coded("rm_coded");
+    coded.creationCode = 0;
+    coded.instances = {InstanceDef(0, 0, 0, 100002)};
+    ASSERT_TRUE(LoadRooms({plain, coded}));
+    ObjectLists_Build();
+    s_headlessExits.clear();
+    Room_SetHeadlessExitHandler([](int code) {
+        s_headlessExits.push_back(code);
+        Log().push_back("exit");
+    });
+    g_CommandLine.headless = true;
+    g_ExitCode = 0;
+    StartRoom(0, true);  // no creation code: the run goes on
+    EXPECT_TRUE(s_headlessExits.empty());
+    SwitchRoom(1);
+    EXPECT_EQ(s_headlessExits, (std::vector<int>{0}));
+    // The exit comes after the room creation code, before the room start event.
+    EXPECT_EQ(Log(), (std::vector<std::string>{"100001:7/4@0", "0:roomcc", "exit", "100002:7/4@0"}));
+    g_CommandLine.headless = false;
+    Room_SetHeadlessExitHandler(nullptr);
+}
 }  // namespace
