@@ -166,6 +166,10 @@ public:
     int32_t m_treeEntry = -1;
     int32_t m_collisionPassStamp = -1;
 
+    // ---- rooms and events
+    bool m_createSkip = false;  // carried into a room: its creation events are skipped
+    bool m_created = false;     // its creation events have run
+
 private:
     // Joins or leaves the lists of m_pObject.
     void JoinObjectLists();

@@ -440,8 +440,8 @@ bool Wad_ProcessChunks(uint8_t* image, size_t size)
     Script_FreeAll();
     Font_Init();
     TimeLine_FreeAll();
-    Object_FreeAll();
-    Room_FreeAll();
+    Object_Init();
+    Room_Init();
     Options_SetDefaults();
     if (g_IsVersion2) {
         CameraManager_Clear();
@@ -499,9 +499,9 @@ bool Wad_ProcessChunks(uint8_t* image, size_t size)
         } else if (is("TMLN")) {
             TimeLine_Load(c.content, c.length);
         } else if (is("OBJT")) {
-            Object_Load(c.content, c.length);
+            Object_Load(c);
         } else if (is("ROOM")) {
-            Room_Load(c.content, c.length);
+            Room_Load(c);
         } else if (is("SHDR")) {
             Shader_Load(c.content, c.length);
         } else if (is("EMBI")) {

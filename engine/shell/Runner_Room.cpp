@@ -1,37 +1,306 @@
 #include "shell/Runner_Room.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "runtime/Code_Unit.h"
 #include "runtime/Console.h"
+#include "runtime/Error_Report.h"
+#include "runtime/Instance.h"
+#include "runtime/Instance_Map.h"
+#include "runtime/Instance_Pending.h"
+#include "runtime/MemoryManager.h"
+#include "shell/IO_Main.h"
 #include "shell/Runner_CommandLine.h"
 #include "shell/Runner_Step.h"
+#include "world/CollisionTree_Main.h"
+#include "world/Event_Perform.h"
+#include "world/Object_Main.h"
+#include "world/Room_Load.h"
+#include "world/Room_Main.h"
+#include "world/Room_Names.h"
 
 // Read and reset by the step stages, which own the room switch; set by
 // anything that asks for one.
 int g_NewRoom = -1;
 int g_RoomIndex = -1;
 
-// LX_PENDING: room lifetimes (templates, carried and persistent instances,
-// creation codes, the "-headless" exit) come with rooms; until then a room
-// change only records the index and clears the request.
+namespace {
+CRoom** s_live = nullptr;
+int s_liveCount = 0;
+
+CInstance** s_carried = nullptr;
+int s_carriedCount = 0;
+int s_carriedCapacity = 0;
+
+HeadlessExitHandler s_headlessExit = nullptr;
+
+void CarriedAdd(CInstance* inst)
+{
+    if (s_carriedCount == s_carriedCapacity) {
+        s_carriedCapacity = s_carriedCount + 5;
+        s_carried = static_cast<CInstance**>(
+            LX_REALLOC(s_carried, sizeof(CInstance*) * static_cast<size_t>(s_carriedCapacity)));
+    }
+    s_carried[s_carriedCount++] = inst;
+}
+
+void RemoveDead()
+{
+    if (g_RunRoom) g_RunRoom->RemoveDeadInstances();
+}
+
+bool InRoom(const CRoom* room, const CInstance* inst)
+{
+    for (const CInstance* i = room->m_Active.first; i; i = i->m_roomNext)
+        if (i == inst) return true;
+    return false;
+}
+
+// An object that has neither the pair flag nor the query flag takes the
+// query flag when an ancestor has one of them.
+void GiveQueryFlag(CInstance* inst)
+{
+    CObject* o = inst->m_pObject;
+    if (!o || (o->m_flags & (OBJECT_TYPE_COLLISION_PAIR | OBJECT_TYPE_QUERY_TARGET))) return;
+    for (CObject* a = o->m_pParent; a; a = a->m_pParent)
+        if (a->m_flags & (OBJECT_TYPE_COLLISION_PAIR | OBJECT_TYPE_QUERY_TARGET)) {
+            o->m_flags |= OBJECT_TYPE_QUERY_TARGET;
+            return;
+        }
+}
+
+// The carried instances join the room that starts, then die.
+void BringCarried(CRoom* room)
+{
+    for (int i = 0; i < s_carriedCount; ++i) {
+        CInstance* c = s_carried[i];
+        CInstance* same = Instance_FindById(c->m_id);
+        if (same && InRoom(room, same)) {
+            // LX_PENDING: in a version-2 game the instance first takes the
+            // carried one's depth and leaves its layer; layers come later.
+            same->CopyFrom(c, true);
+            // LX_PENDING: the physics body is rebuilt with physics.
+            same->m_layerId = -1;
+            same->m_createSkip = true;
+        } else {
+            auto* inst = new CInstance(c->m_x, c->m_y, c->m_id, -1, false);
+            inst->CopyFrom(c, true);
+            CInstanceList::AddByDepth(&room->m_Active, inst);
+            Instance_AddToMap(inst);
+            inst->m_layerId = -1;
+            inst->m_createSkip = true;
+            GiveQueryFlag(inst);
+        }
+        delete c;
+    }
+    if (s_carried) LX_FREE(s_carried);
+    s_carried = nullptr;
+    s_carriedCount = s_carriedCapacity = 0;
+}
+
+// PreCreate, pre-create code, Create and creation code for every instance the
+// room made from its records, in record order.
+void RunCreation(CRoom* room)
+{
+    for (int32_t i = 0; i < room->m_createdCount; ++i) {
+        CInstance* inst = Instance_FindById(room->m_createdIds[i]);
+        if (!inst) continue;
+        if (inst->m_createSkip) {
+            inst->m_createSkip = false;
+            continue;
+        }
+        if (inst->m_instFlags & INSTANCE_FLAG_MARKED) continue;
+        PerformEventObject(inst, inst, inst->m_objectIndex, EVENT_PRE_CREATE, 0);
+        Code_ExecuteAndReport(inst, inst, Code_GetByIndex(inst->m_preCreateCode), nullptr);
+        PerformEventObject(inst, inst, inst->m_objectIndex, EVENT_CREATE, 0);
+        Code_ExecuteAndReport(inst, inst, Code_GetByIndex(inst->m_creationCode), nullptr);
+        inst->m_created = true;
+    }
+    if (room->m_createdIds) LX_FREE(room->m_createdIds);
+    room->m_createdIds = nullptr;
+    room->m_createdCount = 0;
+}
+
+void RunRoomCreationCode(CRoom* room)
+{
+    // LX_PENDING: under the collected object model the global object is the
+    // self and other of room creation code once compiled code takes script
+    // objects there; a temporary instance of no object stands in meanwhile.
+    auto* temp = new CInstance(0, 0, 0, -1, false);
+    CurrentEventState& st = g_CurrentEventState;
+    const int savedObject = st.objectIndex, savedType = st.eventType, savedNumber = st.eventNumber;
+    st.objectIndex = -1;
+    st.eventType = kEventTypeRoomCreation;
+    st.eventNumber = -1;
+    Code_ExecuteAndReport(temp, temp, room->m_creationCode, nullptr);
+    st.objectIndex = savedObject;
+    st.eventType = savedType;
+    st.eventNumber = savedNumber;
+    delete temp;
+}
+
+void HeadlessExit()
+{
+    g_MainConsole->Output("Headless run: exiting after the room creation code\n");
+    if (s_headlessExit) {
+        s_headlessExit(g_ExitCode);
+        return;
+    }
+    fflush(stdout);
+    exit(g_ExitCode & 0xFF);
+}
+}  // namespace
+
+void Room_SetHeadlessExitHandler(HeadlessExitHandler handler) { s_headlessExit = handler; }
+
+int Room_CarriedCount() { return s_carriedCount; }
+CInstance* Room_CarriedAt(int i) { return i >= 0 && i < s_carriedCount ? s_carried[i] : nullptr; }
+
+void RoomArray_SetLength(int length)
+{
+    if (length <= 0) {
+        RoomArray_FreeAll();
+        return;
+    }
+    s_live = static_cast<CRoom**>(LX_REALLOC(s_live, sizeof(CRoom*) * static_cast<size_t>(length)));
+    for (int i = s_liveCount; i < length; ++i) s_live[i] = nullptr;
+    s_liveCount = length;
+}
+
+CRoom* RoomArray_Get(int index) { return index >= 0 && index < s_liveCount ? s_live[index] : nullptr; }
+
+void RoomArray_FreeAll()
+{
+    for (int i = 0; i < s_liveCount; ++i) {
+        if (s_live[i] == g_RunRoom) g_RunRoom = nullptr;
+        delete s_live[i];
+    }
+    if (s_live) LX_FREE(s_live);
+    s_live = nullptr;
+    s_liveCount = 0;
+}
+
+void CarriedList_Free()
+{
+    for (int i = 0; i < s_carriedCount; ++i) delete s_carried[i];
+    if (s_carried) LX_FREE(s_carried);
+    s_carried = nullptr;
+    s_carriedCount = s_carriedCapacity = 0;
+}
+
 void StartRoom(int index, bool isFirstRoom)
 {
     g_NewRoom = kRoomChangeNone;
-    (void)isFirstRoom;
+    if (isFirstRoom) IO_Clear();
+    // LX_PENDING: the particles of the two effect systems are cleared with particles.
+    if (index >= s_liveCount) RoomArray_SetLength(index + 1);
     g_RoomIndex = index;
+    g_CurrentEventState.room = index;
+
+    bool isNew = false;
+    CRoom* room = RoomArray_Get(index);
+    if (room) {
+        // A persistent room visited before comes back as it was.
+        Room_SetCurrent(room);
+        for (CInstance* inst = room->m_Active.first; inst; inst = inst->m_roomNext) {
+            if (inst->m_pObject) inst->m_pObject->AddInstance(inst);
+            Instance_AddToMap(inst);
+            inst->m_instFlags &= ~INSTANCE_FLAG_IN_TREE;
+            CollisionTree_MarkDirty(inst);
+        }
+        for (CInstance* inst = room->m_Deactive.first; inst; inst = inst->m_roomNext)
+            inst->m_instFlags &= ~INSTANCE_FLAG_IN_TREE;
+    } else if (CRoom* tmpl = Room_Get(index)) {
+        room = new CRoom;
+        s_live[index] = room;
+        Room_SetCurrent(room);
+        room->CreateFromData(tmpl, false, true);
+        isNew = true;
+    } else {
+        Room_SetCurrent(nullptr);
+    }
+    // LX_PENDING: the collision tree, the cameras' room start, the room's
+    // layers, particle systems without a layer element and the drawing size
+    // come with their subsystems.
+
+    if (room) {
+        BringCarried(room);
+        if (isNew) RunCreation(room);
+        RemoveDead();
+        if (isFirstRoom) {
+            PerformEventAll(EVENT_OTHER, OTHER_GAME_START);
+            RemoveDead();
+        }
+        if (isNew && room->m_creationCode) {
+            RunRoomCreationCode(room);
+            if (g_CommandLine.headless) HeadlessExit();
+        }
+        PerformEventAll(EVENT_OTHER, OTHER_ROOM_START);
+        RemoveDead();
+    } else {
+        // No such room: the carried instances have nowhere to go.
+        CarriedList_Free();
+    }
     if (Step_Hooks().roomStarted) Step_Hooks().roomStarted(index, isFirstRoom);
-    // LX_PENDING: a headless run ends after the creation code of the first
-    // newly made room that has one; until rooms run creation codes, it ends
-    // after the first room starts.
-    if (g_CommandLine.headless && isFirstRoom) g_NewRoom = kRoomChangeEnd;
 }
 
 void EndRoom(bool isGameEnd)
 {
+    CRoom* room = g_RunRoom;
+    if (room) {
+        // LX_PENDING: cameras of the room's views take its persistence and end
+        // the room with cameras.
+        RemoveDead();
+        const int saved = g_NewRoom;
+        g_NewRoom = kRoomChangeNone;
+        PerformEventAll(EVENT_OTHER, OTHER_ROOM_END);
+        RemoveDead();
+        if (isGameEnd) {
+            room->CleanUpPersistent();
+            PerformEventAll(EVENT_OTHER, OTHER_GAME_END);
+            RemoveDead();
+        }
+        g_NewRoom = saved;
+        // LX_PENDING: the room's particle systems and the virtual keys are
+        // released with particles and input.
+
+        CarriedList_Free();
+        s_carriedCapacity = 10;
+        s_carried = static_cast<CInstance**>(LX_ALLOC(sizeof(CInstance*) * 10));
+        for (CInstance* inst = room->m_Active.first; inst; inst = inst->m_roomNext) {
+            const uint32_t f = inst->m_instFlags;
+            if (!(f & INSTANCE_FLAG_PERSISTENT) || (f & (INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DEACTIVATED))) continue;
+            auto* copy = new CInstance(inst->m_x, inst->m_y, inst->m_id, inst->m_objectIndex, false);
+            copy->CopyFrom(inst, false);
+            copy->m_instFlags |= INSTANCE_FLAG_CARRIED;
+            CarriedAdd(copy);
+            Instance_MarkDead(inst);
+        }
+        RemoveDead();
+
+        if (room->m_persistent) {
+            for (CInstance* inst = room->m_Active.first; inst; inst = inst->m_roomNext) {
+                const uint32_t f = inst->m_instFlags;
+                if (f & (INSTANCE_FLAG_PERSISTENT | INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DEACTIVATED)) continue;
+                if (inst->m_pObject) inst->m_pObject->RemoveInstance(inst);
+                Instance_RemoveFromMap(inst);
+            }
+            // LX_PENDING: layer elements and the collision tree are released
+            // with layers and the collision tree.
+        } else if (RoomArray_Get(g_RoomIndex) == room) {
+            s_live[g_RoomIndex] = nullptr;
+            delete room;
+            g_RunRoom = nullptr;
+        }
+        InstanceArray_Clear(&g_PendingActivation);
+    }
     if (Step_Hooks().roomEnded) Step_Hooks().roomEnded(g_RoomIndex, isGameEnd);
 }
 
 void SwitchRoom(int index)
 {
-    g_DebugConsole->Output("SwitchRoom to %d\n", index);
+    g_QuietConsole->Output("SwitchRoom to %s\n", Room_GetName(index));
     EndRoom(false);
     StartRoom(index, false);
 }

@@ -1,5 +1,8 @@
 #pragma once
-// Room switching of the step.
+// Room switching of the step: starting and ending rooms with the instances
+// that persist, and the live rooms kept for persistent rooms.
+class CRoom;
+class CInstance;
 
 // The pending room change: -1 none, a room index, or a code.
 extern int g_NewRoom;
@@ -12,7 +15,29 @@ constexpr int kRoomChangeGame = -400;     // change to another game (also after 
 // The current room's index (-1 before the first room).
 extern int g_RoomIndex;
 
-// Ends the current room (the game's end when isGameEnd) and starts another.
+// Starts a room: a persistent room visited before comes back as it was,
+// otherwise the room's template is copied and its instances get their
+// creation events and codes; carried instances join it; then the room's
+// creation code and the room start event.
 void StartRoom(int index, bool isFirstRoom);
+// Ends the current room (the game's end when isGameEnd): persistent instances
+// are carried, a persistent room is kept, any other room is deleted.
 void EndRoom(bool isGameEnd);
 void SwitchRoom(int index);
+
+// The live-room array: one slot per room index (null unless a persistent room
+// is kept there). Length 0 deletes every live room.
+void RoomArray_SetLength(int length);
+CRoom* RoomArray_Get(int index);
+// Every live room is deleted and the array emptied (game end).
+void RoomArray_FreeAll();
+
+// The carried-instance list: copies of the persistent instances of the room
+// being left.
+int Room_CarriedCount();
+CInstance* Room_CarriedAt(int i);
+
+// The exit of a "-headless" run after the first room creation code. Test
+// programs install a routine that records the code; null restores the exit.
+typedef void (*HeadlessExitHandler)(int exitCode);
+void Room_SetHeadlessExitHandler(HeadlessExitHandler handler);

@@ -17,17 +17,33 @@
 #include "shell/Runner_CommandLine.h"
 #include "shell/Runner_Room.h"
 #include "shell/Runner_State.h"
+#include "world/Event_Perform.h"
+#include "world/Object_Main.h"
+#include "world/Room_Load.h"
 #include "world/Room_Main.h"
+#include "world/Step_Events.h"
 
 namespace {
-// LX_PENDING: every stage handler but the collector belongs to a subsystem
-// not built yet (events, input, network, physics, particles, drawing, views);
-// their entries stay null until those subsystems fill them in.
+// LX_PENDING: the stage handlers of input, network, timelines, movement,
+// asynchronous results, collisions, particles and drawing belong to
+// subsystems not built yet; their entries stay null until those subsystems
+// fill them in.
 StepHooks DefaultHooks()
 {
     StepHooks h;
     h.gcStep = GC_Step;
     h.markRoots = [] { GC_MarkRoots(nullptr); };
+    h.animateBackgrounds = Step_AnimateLayers;
+    h.handleStep = [](int kind) { HandleStep(kind); };
+    h.handleAlarm = HandleAlarm;
+    h.handleOther = HandleOther;
+    h.removeDeadInstances = [] {
+        if (g_RunRoom) g_RunRoom->RemoveDeadInstances();
+    };
+    // The last stage: the legacy backgrounds scroll (views follow their
+    // targets inside the draw stage).
+    h.scrollViews = Step_ScrollBackgrounds;
+    h.animationEnd = [](CInstance* inst) { PerformEventInstance(inst, inst, EVENT_OTHER, OTHER_ANIMATION_END); };
     return h;
 }
 StepHooks s_hooks = DefaultHooks();
@@ -37,10 +53,6 @@ void Call(F f, A... a)
 {
     if (f) f(a...);
 }
-
-CInstance** s_carried = nullptr;
-int32_t s_carriedCount = 0;
-int32_t s_carriedCapacity = 0;
 
 int64_t s_stepClock = 0;
 int64_t s_deltaTime = 0;
@@ -72,7 +84,7 @@ void UpdateActiveLists()
     Call(s_hooks.updateActiveLists);
     InstanceArray& act = g_PendingActivation;
     if (act.count) {
-        // LX_PENDING: CRoom::ApplyActivation comes with rooms.
+        if (g_RunRoom) g_RunRoom->UpdateActivation();
         act.count = 0;
         g_ActiveListDirty = g_DeactiveListDirty = true;
     }
@@ -206,16 +218,20 @@ void StartGame()
 {
     if (g_IsVersion2) g_FrameRateTimer.SetFrameRate(g_GameHeader.gameSpeed);
     Random_SetSeed(0);
+    ObjectLists_Build();
     g_StepCount = 0;
     if (s_hooks.extensionInits && !s_hooks.extensionInits()) return;
-    // LX_PENDING: the cursor (hidden when the options say so), the texture
-    // filter and the live-room array come with the window and rooms.
-    // Every carried instance of an earlier game is destroyed.
+    // LX_PENDING: the cursor (hidden when the options say so) and the texture
+    // filter come with the window.
+    // One empty live-room slot per room; every carried instance of an
+    // earlier game is destroyed.
+    RoomArray_FreeAll();
+    RoomArray_SetLength(Room_Count());
     CarriedList_Free();
     Call(s_hooks.gameStarted);
     // The first room of the room order; -1 (no room) for a game without one.
     if (s_hooks.firstRoom) g_NewRoom = s_hooks.firstRoom();
-    else g_NewRoom = g_GameHeader.roomOrderCount > 0 ? Header_RoomOrderAt(0) : -1;
+    else g_NewRoom = Room_First();
     StartRoom(g_NewRoom, true);
     if (g_NewRoom >= 0) SwitchRoom(g_NewRoom);
     MemoryManager::PrintTotal();
@@ -224,6 +240,8 @@ void StartGame()
 void EndGame()
 {
     EndRoom(true);
+    RoomArray_FreeAll();
+    Room_SetCurrent(nullptr);
     g_RoomIndex = -1;
     if (s_hooks.extensionFinals && !s_hooks.extensionFinals()) return;
     // LX_PENDING: the default cursor, stopping all audio, the draw defaults,
@@ -238,12 +256,4 @@ void Game_LoadPending()
     g_NewRoom = kRoomChangeNone;
     IO_Clear();
     Call(s_hooks.loadPending);
-}
-
-void CarriedList_Free()
-{
-    for (int32_t i = 0; i < s_carriedCount; ++i) delete s_carried[i];
-    if (s_carried) LX_FREE(s_carried);
-    s_carried = nullptr;
-    s_carriedCount = s_carriedCapacity = 0;
 }

@@ -1,13 +1,69 @@
 #include "world/Object_Main.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
+#include "runtime/Code_Unit.h"
+#include "runtime/Console.h"
 #include "runtime/Instance.h"
-#include "runtime/Object_Base.h"
 #include "runtime/MemoryManager.h"
+#include "runtime/Object_Base.h"
+#include "runtime/Timing.h"
 
 CHash<CObject>* g_ObjectHash = nullptr;
+int32_t g_ObjectCount = 0;
+uint32_t g_ObjectSpriteMarker = 0;
+
+// ---------------------------------------------------------------- events
+
+namespace {
+// Every event made, so that shared events are freed exactly once.
+CEvent** s_events = nullptr;
+int32_t s_eventCount = 0;
+int32_t s_eventCapacity = 0;
+}  // namespace
+
+void* CEvent::operator new(size_t size) { return LX_ALLOC(size); }
+void CEvent::operator delete(void* p) { LX_FREE(p); }
+
+CEvent::~CEvent() { delete m_code; }
+
+void CEvent::SetCode(int32_t codeIndex)
+{
+    delete m_code;
+    m_code = codeIndex == -1 ? nullptr : new CCode(codeIndex, false);
+}
+
+bool CEvent::Run(CInstance* self, CInstance* other)
+{
+    // LX_PENDING: the argument_relative flag (cleared around the run) comes
+    // with the action built-ins.
+    return Code_ExecuteAndReport(self, other, m_code, nullptr);
+}
+
+CEvent* Event_New(int32_t owner)
+{
+    if (s_eventCount == s_eventCapacity) {
+        const int32_t c = s_eventCapacity ? s_eventCapacity * 2 : 64;
+        s_events = static_cast<CEvent**>(LX_REALLOC(s_events, sizeof(CEvent*) * static_cast<size_t>(c)));
+        s_eventCapacity = c;
+    }
+    auto* e = new CEvent;
+    e->m_owner = owner;
+    s_events[s_eventCount++] = e;
+    return e;
+}
+
+void EventCode_FreeAll()
+{
+    for (int32_t i = 0; i < s_eventCount; ++i) delete s_events[i];
+    if (s_events) LX_FREE(s_events);
+    s_events = nullptr;
+    s_eventCount = s_eventCapacity = 0;
+}
+
+// ---------------------------------------------------------------- instance lists
 
 namespace {
 void Append(CObjectInstanceList& list, CInstance* instance)
@@ -15,6 +71,7 @@ void Append(CObjectInstanceList& list, CInstance* instance)
     auto* node = static_cast<CInstanceNode*>(LX_ALLOC(sizeof(CInstanceNode)));
     node->instance = instance;
     node->next = nullptr;
+    node->prev = list.last;
     if (list.last) list.last->next = node;
     else list.first = node;
     list.last = node;
@@ -23,12 +80,13 @@ void Append(CObjectInstanceList& list, CInstance* instance)
 
 void Unlink(CObjectInstanceList& list, CInstance* instance)
 {
-    CInstanceNode* prev = nullptr;
-    for (CInstanceNode* n = list.first; n; prev = n, n = n->next) {
+    // Newest instances are the likeliest to go: search from the tail.
+    for (CInstanceNode* n = list.last; n; n = n->prev) {
         if (n->instance != instance) continue;
-        if (prev) prev->next = n->next;
+        if (n->prev) n->prev->next = n->next;
         else list.first = n->next;
-        if (list.last == n) list.last = prev;
+        if (n->next) n->next->prev = n->prev;
+        else list.last = n->prev;
         --list.count;
         LX_FREE(n);
         return;
@@ -44,31 +102,189 @@ void FreeList(CObjectInstanceList& list)
     list.last = nullptr;
     list.count = 0;
 }
+
+void EnsureTable()
+{
+    if (g_ObjectHash) return;
+    void* memory = LX_ALLOC(sizeof(CHash<CObject>));
+    g_ObjectHash = new (memory) CHash<CObject>(512);
+}
 }  // namespace
+
+// ---------------------------------------------------------------- CObject
 
 void* CObject::operator new(size_t size) { return LX_ALLOC(size); }
 void CObject::operator delete(void* p) { LX_FREE(p); }
 
+CObject::CObject(int32_t index) : m_children(4), m_events(8), m_index(index) { Clear(); }
+
 CObject::~CObject()
 {
-    FreeList(m_instances);
-    FreeList(m_instancesRecursive);
-    if (m_pName) LX_FREE(m_pName);
+    Clear();
+    if (m_physicsPoints) LX_FREE(m_physicsPoints);
 }
 
-// LX_PENDING: object types are not read from the game data yet; the lists
-// below are what instances need of them.
+void CObject::Clear()
+{
+    m_spriteIndex = -1;
+    m_flags = OBJECT_TYPE_RESET_FLAGS;
+    m_depth = 0;
+    m_parentIndex = -1;
+    m_pParent = nullptr;
+    m_maskIndex = -1;
+    if (m_pName) LX_FREE(m_pName);
+    m_pName = nullptr;
+    ClearInstanceLists();
+    int32_t cursor = 0;
+    while (m_events.NextRemove(&cursor)) {
+    }
+}
+
+CEvent* CObject::FindEvent(int32_t type, int32_t subType) const
+{
+    const int32_t p = m_events.Find(Event_Key(type, subType));
+    return p < 0 ? nullptr : m_events.m_entries[p].value;
+}
+
+CEvent* CObject::FindOwnEvent(int32_t type, int32_t subType) const
+{
+    CEvent* e = FindEvent(type, subType);
+    return e && e->m_owner == m_index ? e : nullptr;
+}
+
+bool CObject::IsDescendantOf(int32_t objectIndex) const
+{
+    int32_t guard = g_ObjectCount + 1;
+    for (int32_t p = m_parentIndex; p >= 0 && guard-- > 0;) {
+        if (p == objectIndex) return true;
+        const CObject* o = Object_FindByIndex(p);
+        if (!o) return false;
+        p = o->m_parentIndex;
+    }
+    return false;
+}
+
 void CObject::AddInstance(CInstance* instance)
 {
     Append(m_instances, instance);
     for (CObject* o = this; o; o = o->m_pParent) Append(o->m_instancesRecursive, instance);
 }
 
-// LX_PENDING: object types, not built yet.
 void CObject::RemoveInstance(CInstance* instance)
 {
     Unlink(m_instances, instance);
     for (CObject* o = this; o; o = o->m_pParent) Unlink(o->m_instancesRecursive, instance);
+}
+
+void CObject::ClearInstanceLists()
+{
+    FreeList(m_instances);
+    FreeList(m_instancesRecursive);
+}
+
+void CObject::SetName(const char* text)
+{
+    if (m_pName) LX_FREE(m_pName);
+    m_pName = nullptr;
+    if (!text || !*text) return;
+    const size_t n = strlen(text);
+    m_pName = static_cast<char*>(LX_ALLOC(n + 1));
+    memcpy(m_pName, text, n + 1);
+}
+
+void CObject::SetNameOwned(char* text)
+{
+    if (m_pName) LX_FREE(m_pName);
+    m_pName = text;
+}
+
+void CObject::InheritEvents()
+{
+    if (m_parentIndex < 0) return;
+    // The load refuses parent cycles; the guard keeps a run-time change from
+    // looping all the same.
+    int32_t guard = g_ObjectCount + 1;
+    for (CObject* a = Object_FindByIndex(m_parentIndex); a && a != this && guard-- > 0;
+         a = a->m_parentIndex >= 0 ? Object_FindByIndex(a->m_parentIndex) : nullptr) {
+        int32_t cursor = 0;
+        while (auto* e = a->m_events.NextEntry(&cursor))
+            if (m_events.Find(e->key) < 0) m_events.Insert(e->key, e->value);
+    }
+}
+
+void CObject::RemoveInheritedEvents()
+{
+    for (int32_t i = 0; i < m_events.m_capacity;) {
+        auto& e = m_events.m_entries[i];
+        if (e.hash != 0 && e.value->m_owner != m_index) {
+            m_events.RemoveAt(i);  // the next entry may have shifted into i
+            continue;
+        }
+        ++i;
+    }
+}
+
+void CObject::PropagateCollisionEvent(CEvent* event, CObject* other)
+{
+    int32_t cursor = 0;
+    while (auto* c = other->m_children.NextEntry(&cursor)) {
+        CObject* child = c->value;
+        const EventKey key = Event_Key(EVENT_COLLISION, child->m_index);
+        if (m_events.Find(key) >= 0) continue;
+        m_events.Insert(key, event);
+        PropagateCollisionEvent(event, child);
+    }
+}
+
+void CObject::ResolveCollisionEvents()
+{
+    if (m_flags & OBJECT_TYPE_COLLISIONS_RESOLVED) return;
+    // Marked first, so that a parent chain never comes back here.
+    m_flags |= OBJECT_TYPE_COLLISIONS_RESOLVED;
+    if (m_pParent && !(m_pParent->m_flags & OBJECT_TYPE_COLLISIONS_RESOLVED)) m_pParent->ResolveCollisionEvents();
+    struct Pair {
+        CEvent* event;
+        CObject* other;
+    };
+    Pair* pairs = nullptr;
+    int32_t count = 0, capacity = 0;
+    int32_t cursor = 0;
+    while (auto* e = m_events.NextEntry(&cursor)) {
+        if (EventKey_Type(e->key) != EVENT_COLLISION) continue;
+        CObject* other = Object_FindByIndex(EventKey_SubType(e->key));
+        if (!other || other->m_children.m_count == 0) continue;
+        if (count == capacity) {
+            capacity = capacity ? capacity * 2 : 256;
+            pairs = static_cast<Pair*>(LX_REALLOC(pairs, sizeof(Pair) * static_cast<size_t>(capacity)));
+        }
+        pairs[count++] = {e->value, other};
+    }
+    for (int32_t i = 0; i < count; ++i) PropagateCollisionEvent(pairs[i].event, pairs[i].other);
+    if (pairs) LX_FREE(pairs);
+    if (m_pParent) {
+        cursor = 0;
+        while (auto* e = m_pParent->m_events.NextEntry(&cursor)) {
+            if (EventKey_Type(e->key) != EVENT_COLLISION) continue;
+            if (!Object_Exists(EventKey_SubType(e->key))) continue;
+            if (m_events.Find(e->key) < 0) m_events.Insert(e->key, e->value);
+        }
+    }
+}
+
+void CObject::MarkQueryTarget()
+{
+    if (m_flags & (OBJECT_TYPE_COLLISION_PAIR | OBJECT_TYPE_QUERY_TARGET)) return;
+    m_flags |= OBJECT_TYPE_QUERY_TARGET;
+    int32_t cursor = 0;
+    while (auto* c = m_children.NextEntry(&cursor)) c->value->MarkQueryTarget();
+}
+
+// ---------------------------------------------------------------- the table
+
+void Object_Init()
+{
+    Object_FreeAll();
+    EnsureTable();
 }
 
 CObject* Object_FindByIndex(int32_t objectIndex)
@@ -76,38 +292,112 @@ CObject* Object_FindByIndex(int32_t objectIndex)
     return g_ObjectHash ? g_ObjectHash->Find(objectIndex) : nullptr;
 }
 
-// LX_PENDING: stands in for the object reader until object types are built.
+int32_t Object_Add()
+{
+    EnsureTable();
+    const int32_t index = g_ObjectCount;
+    auto* o = new CObject(index);
+    char name[32];
+    snprintf(name, sizeof name, "__newobject%d", index);
+    o->SetName(name);
+    g_ObjectHash->Insert(index, o);
+    ++g_ObjectCount;
+    return index;
+}
+
 CObject* Object_Add(int32_t objectIndex, const char* name, int32_t parentIndex)
 {
-    if (!g_ObjectHash) {
-        void* memory = LX_ALLOC(sizeof(CHash<CObject>));
-        g_ObjectHash = new (memory) CHash<CObject>(512);
-    }
-    auto* o = new CObject;
-    o->m_index = objectIndex;
-    if (name) {
-        const size_t n = strlen(name);
-        o->m_pName = static_cast<char*>(LX_ALLOC(n + 1));
-        memcpy(o->m_pName, name, n + 1);
-    }
+    EnsureTable();
+    auto* o = new CObject(objectIndex);
+    o->m_flags = 0;
+    o->SetName(name);
+    o->m_parentIndex = parentIndex;
     o->m_pParent = parentIndex >= 0 ? Object_FindByIndex(parentIndex) : nullptr;
+    if (o->m_pParent) o->m_pParent->m_children.Insert(objectIndex, o);
     g_ObjectHash->Insert(objectIndex, o);
+    if (objectIndex >= g_ObjectCount) g_ObjectCount = objectIndex + 1;
     return o;
 }
 
-// LX_PENDING: object types, not built yet.
-void Object_FreeAll()
+bool Object_Delete(int32_t objectIndex)
 {
-    if (!g_ObjectHash) return;
-    g_ObjectHash->Clear(CHASH_DELETE);
-    g_ObjectHash->~CHash<CObject>();
-    LX_FREE(g_ObjectHash);
-    g_ObjectHash = nullptr;
+    CObject* o = Object_FindByIndex(objectIndex);
+    if (!o) return false;
+    // Children keep their parent index but lose the pointer to the record.
+    int32_t cursor = 0;
+    while (auto* c = o->m_children.NextEntry(&cursor)) c->value->m_pParent = nullptr;
+    if (o->m_pParent) o->m_pParent->m_children.Remove(objectIndex);
+    g_ObjectHash->Delete(objectIndex);
+    delete o;
+    return true;
 }
 
-// LX_PENDING: event code holders, not built yet.
-void EventCode_FreeAll()
+void Object_FreeAll()
 {
+    if (g_ObjectHash) {
+        g_ObjectHash->Clear(CHASH_DELETE);
+        g_ObjectHash->~CHash<CObject>();
+        LX_FREE(g_ObjectHash);
+        g_ObjectHash = nullptr;
+    }
+    g_ObjectCount = 0;
+    g_ObjectSpriteMarker = 0;
+    EventCode_FreeAll();
+}
+
+void Object_ClearAllInstanceLists()
+{
+    if (!g_ObjectHash) return;
+    g_ObjectHash->ForEach([](int32_t, CObject* o) {
+        o->ClearInstanceLists();
+        return true;
+    });
+}
+
+bool Object_LinkAll(int32_t* cycleObject)
+{
+    if (cycleObject) *cycleObject = -1;
+    if (!g_ObjectHash) return true;
+    g_ObjectHash->ForEach([](int32_t index, CObject* o) {
+        if (o->m_parentIndex >= 0 && o->m_parentIndex <= 99999) {
+            if (CObject* p = Object_FindByIndex(o->m_parentIndex)) {
+                o->m_pParent = p;
+                p->m_children.Insert(index, o);
+            }
+        }
+        return true;
+    });
+    // A parent chain that comes back to an object would make every walk up
+    // the chain endless: the link that closes the cycle is cut and the load
+    // is refused.
+    bool ok = true;
+    g_ObjectHash->ForEach([&ok, cycleObject](int32_t, CObject* o) {
+        int32_t steps = 0;
+        for (CObject* a = o->m_pParent; a; a = a->m_pParent) {
+            if (a == o || ++steps > g_ObjectCount) {
+                g_MainConsole->Output("Object %s (%d) is its own ancestor: parent cycle\n",
+                                      o->m_pName ? o->m_pName : "<undefined>", o->m_index);
+                if (ok && cycleObject) *cycleObject = o->m_index;
+                ok = false;
+                if (o->m_pParent) o->m_pParent->m_children.Remove(o->m_index);
+                o->m_pParent = nullptr;
+                o->m_parentIndex = -1;
+                break;
+            }
+        }
+        return true;
+    });
+    const int64_t start = Timing_NowMicroseconds();
+    g_ObjectHash->ForEach([](int32_t, CObject* o) {
+        o->InheritEvents();
+        return true;
+    });
+    g_ObjectHash->ForEach([](int32_t, CObject* o) {
+        o->ResolveCollisionEvents();
+        return true;
+    });
+    g_MainConsole->Output("Collision Event time(microsecs)=%ld\n", (long)(Timing_NowMicroseconds() - start));
+    return ok;
 }
 
 bool Object_Exists(int32_t objectIndex) { return Object_FindByIndex(objectIndex) != nullptr; }
@@ -127,7 +417,7 @@ bool Object_IsA(int32_t objectIndex, int32_t ancestorIndex)
 {
     CObject* o = Object_FindByIndex(objectIndex);
     if (!o) return objectIndex == ancestorIndex;
-    for (int depth = 0; o && depth < 1024; o = o->m_pParent, ++depth)
+    for (int depth = 0; o && depth <= g_ObjectCount; o = o->m_pParent, ++depth)
         if (o->m_index == ancestorIndex) return true;
     return false;
 }

@@ -1,4 +1,9 @@
 #include "world/Room_Names.h"
 
-// LX_PENDING: rooms are not built; no index names a room.
-const char* Room_GetName(int) { return "<undefined>"; }
+#include "world/Room_Load.h"
+
+const char* Room_GetName(int index)
+{
+    const char* name = Room_Exists(index) ? Room_NameAt(index) : nullptr;
+    return name ? name : "<undefined>";
+}

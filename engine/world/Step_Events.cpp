@@ -1,0 +1,282 @@
+#include "world/Step_Events.h"
+
+#include <cmath>
+
+#include "runtime/Error_Report.h"
+#include "runtime/Instance.h"
+#include "shell/Game_Header.h"
+#include "shell/Runner_Room.h"
+#include "world/Event_Perform.h"
+#include "world/Object_Main.h"
+#include "world/Room_Main.h"
+
+namespace {
+constexpr uint32_t kSkipFlags = INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DEACTIVATED;
+
+int64_t TakeStamp() { return g_EventPassCounter++; }
+
+bool Skipped(const CInstance* inst, int64_t stamp)
+{
+    return (inst->m_instFlags & kSkipFlags) != 0 || inst->m_eventPassStamp > stamp;
+}
+
+// Runs one event of an object on each of its own instances not skipped. The
+// object's event is found once; an instance whose object changed meanwhile
+// (it waits in its old object's list) takes the general road.
+template <typename Visit>
+void ForEachListed(int32_t type, int32_t subType, int64_t stamp, Visit&& visit)
+{
+    const ObjectEventList& list = ObjectLists_Get(type, subType);
+    for (int32_t k = 0; k < list.count; ++k) {
+        CObject* o = Object_FindByIndex(list.items[k]);
+        if (!o) continue;
+        for (CInstanceNode* n = o->m_instances.first; n;) {
+            CInstanceNode* next = n->next;
+            CInstance* inst = n->instance;
+            if (!Skipped(inst, stamp)) visit(inst);
+            n = next;
+        }
+    }
+}
+
+// Performs (type, subType) on the instance as its own self and other, with
+// the event of `object` when the instance still belongs to it.
+void SendFast(CInstance* inst, CObject* object, CEvent* event, int32_t type, int32_t subType)
+{
+    if (inst->m_objectIndex != object->m_index || g_NewRoom != kRoomChangeNone ||
+        g_EventDepth >= kEventDepthLimit) {
+        PerformEventInstance(inst, inst, type, subType);
+        return;
+    }
+    CurrentEventState& st = g_CurrentEventState;
+    const int savedType = st.eventType, savedObject = st.objectIndex, savedNumber = st.eventNumber;
+    st.eventType = type;
+    st.objectIndex = event->m_owner;
+    st.eventNumber = subType;
+    ++g_EventDepth;
+    event->Run(inst, inst);
+    --g_EventDepth;
+    st.eventType = savedType;
+    st.objectIndex = savedObject;
+    st.eventNumber = savedNumber;
+}
+
+// Inside the room: by bounding box with a collision shape, else by position.
+bool InsideRoom(CInstance* inst, const CRoom* room, bool shape)
+{
+    if (shape) {
+        const BoundingBox& b = inst->m_bbox;
+        return b.right >= 0 && b.left <= room->m_width && b.bottom >= 0 && b.top <= room->m_height;
+    }
+    return inst->m_x >= 0 && inst->m_x <= room->m_width && inst->m_y >= 0 && inst->m_y <= room->m_height;
+}
+
+bool CrossesBoundary(CInstance* inst, const CRoom* room, bool shape)
+{
+    if (shape) {
+        const BoundingBox& b = inst->m_bbox;
+        return b.left < 0 || b.right > room->m_width || b.top < 0 || b.bottom > room->m_height;
+    }
+    return inst->m_x < 0 || inst->m_x > room->m_width || inst->m_y < 0 || inst->m_y > room->m_height;
+}
+
+// The area of a view for the view tests.
+struct ViewShape {
+    int32_t left, top, right, bottom;  // bounding box
+    bool turned;
+    double px[4], py[4];  // corners P0..P3 of a turned view
+};
+
+int32_t RoundHalfEven(float v) { return static_cast<int32_t>(std::nearbyint(v)); }
+
+void MakeViewShape(const RoomView& v, ViewShape* s)
+{
+    s->turned = false;
+    if (g_IsVersion2) {
+        // LX_PENDING: cameras are built later; until then a version-2 view
+        // has no camera and its shape is the box (0, 0, 0, 0).
+        s->left = s->top = s->right = s->bottom = 0;
+        return;
+    }
+    if (v.angle <= 0.0001f) {
+        s->left = RoundHalfEven(v.x);
+        s->top = RoundHalfEven(v.y);
+        s->right = RoundHalfEven(v.x + v.width);
+        s->bottom = RoundHalfEven(v.y + v.height);
+        return;
+    }
+    const double cx = v.x + v.width / 2.0, cy = v.y + v.height / 2.0;
+    const double hw = v.width / 2.0, hh = v.height / 2.0;
+    const double phi = static_cast<double>(v.angle) * 0.017453292;
+    const double c = std::cos(phi), sn = std::sin(phi);
+    const double ox[4] = {-hw, hw, hw, -hw}, oy[4] = {hh, hh, -hh, -hh};
+    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+    for (int i = 0; i < 4; ++i) {
+        s->px[i] = cx + ox[i] * c - oy[i] * sn;
+        s->py[i] = cy + ox[i] * sn + oy[i] * c;
+        minX = std::fmin(minX, s->px[i]);
+        maxX = std::fmax(maxX, s->px[i]);
+        minY = std::fmin(minY, s->py[i]);
+        maxY = std::fmax(maxY, s->py[i]);
+    }
+    s->left = static_cast<int32_t>(minX);
+    s->top = static_cast<int32_t>(minY);
+    s->right = static_cast<int32_t>(maxX);
+    s->bottom = static_cast<int32_t>(maxY);
+    s->turned = true;
+}
+
+// Which side of edge e (P[e] to P[e+1]) a point is on: < 0 inner, > 0 outer.
+double EdgeSide(const ViewShape& s, int e, double x, double y)
+{
+    const int f = (e + 1) & 3;
+    const double dx = s.px[f] - s.px[e], dy = s.py[f] - s.py[e];
+    return dx * (y - s.py[e]) - dy * (x - s.px[e]);
+}
+
+bool BoxMissesView(const BoundingBox& b, const ViewShape& s)
+{
+    return b.right < s.left || s.right < b.left || b.bottom < s.top || s.bottom < b.top;
+}
+
+bool OutsideView(CInstance* inst, const ViewShape& s, bool shape)
+{
+    if (shape) {
+        const BoundingBox& b = inst->m_bbox;
+        if (BoxMissesView(b, s)) return true;
+        if (!s.turned) return false;
+        const double cx[4] = {(double)b.left, (double)b.right, (double)b.right, (double)b.left};
+        const double cy[4] = {(double)b.top, (double)b.top, (double)b.bottom, (double)b.bottom};
+        for (int e = 0; e < 4; ++e) {
+            bool anyInner = false;
+            for (int k = 0; k < 4 && !anyInner; ++k) anyInner = EdgeSide(s, e, cx[k], cy[k]) < 0;
+            if (!anyInner) return true;
+        }
+        return false;
+    }
+    const float x = inst->m_x, y = inst->m_y;
+    if (x < s.left || x > s.right || y < s.top || y > s.bottom) return true;
+    if (!s.turned) return false;
+    for (int e = 0; e < 4; ++e)
+        if (!(EdgeSide(s, e, x, y) < 0)) return true;
+    return false;
+}
+
+bool CrossesView(CInstance* inst, const ViewShape& s)
+{
+    const BoundingBox& b = inst->m_bbox;
+    if (BoxMissesView(b, s)) return false;
+    if (!s.turned) return !(b.right < s.right && s.left < b.left && b.bottom < s.bottom && s.top < b.top);
+    const double cx[4] = {(double)b.left, (double)b.right, (double)b.right, (double)b.left};
+    const double cy[4] = {(double)b.top, (double)b.top, (double)b.bottom, (double)b.bottom};
+    bool anyOuter = false;
+    for (int e = 0; e < 4; ++e) {
+        bool anyInner = false;
+        for (int k = 0; k < 4; ++k) {
+            const double side = EdgeSide(s, e, cx[k], cy[k]);
+            if (side < 0) anyInner = true;
+            if (side > 0) anyOuter = true;
+        }
+        if (!anyInner) return false;
+    }
+    return anyOuter;
+}
+}  // namespace
+
+// LX_PENDING: sprites and masks of instances and their bounding boxes come
+// with instance geometry; until they are wired here no instance has a
+// collision shape and the position tests use x and y.
+bool Step_HasCollisionShape(const CInstance* instance)
+{
+    (void)instance;
+    return false;
+}
+
+// LX_PENDING: the box computation (Compute_BoundingBox) comes with instance
+// geometry; the stored box is used as it stands.
+void Step_RefreshBoundingBox(CInstance* instance) { (void)instance; }
+
+void HandleStep(int32_t kind)
+{
+    const int64_t stamp = TakeStamp();
+    const ObjectEventList& list = ObjectLists_Get(EVENT_STEP, kind);
+    for (int32_t k = 0; k < list.count; ++k) {
+        CObject* o = Object_FindByIndex(list.items[k]);
+        if (!o) continue;
+        CEvent* e = o->FindEvent(EVENT_STEP, kind);
+        if (!e) continue;
+        for (CInstanceNode* n = o->m_instances.first; n;) {
+            CInstanceNode* next = n->next;
+            CInstance* inst = n->instance;
+            if (!Skipped(inst, stamp)) SendFast(inst, o, e, EVENT_STEP, kind);
+            n = next;
+        }
+    }
+}
+
+void HandleAlarm()
+{
+    const int64_t stamp = TakeStamp();
+    for (int32_t a = 0; a < kInstanceAlarms; ++a) {
+        ForEachListed(EVENT_ALARM, a, stamp, [a](CInstance* inst) {
+            int32_t v = inst->GetAlarm(a);
+            if (v >= 0) {
+                --v;
+                inst->SetAlarm(a, v);
+            }
+            if (v == 0) PerformEventInstance(inst, inst, EVENT_ALARM, a);
+        });
+    }
+}
+
+void HandleOther()
+{
+    CRoom* room = g_RunRoom;
+    if (!room) return;
+    ForEachListed(EVENT_OTHER, OTHER_OUTSIDE, TakeStamp(), [room](CInstance* inst) {
+        const bool shape = Step_HasCollisionShape(inst);
+        if (shape && (inst->m_instFlags & INSTANCE_FLAG_BBOX_DIRTY)) Step_RefreshBoundingBox(inst);
+        if (InsideRoom(inst, room, shape)) {
+            inst->m_instFlags &= ~INSTANCE_FLAG_OUTSIDE_ROOM;
+            return;
+        }
+        if (!(inst->m_instFlags & INSTANCE_FLAG_OUTSIDE_ROOM)) PerformEventInstance(inst, inst, EVENT_OTHER, OTHER_OUTSIDE);
+        inst->m_instFlags |= INSTANCE_FLAG_OUTSIDE_ROOM;
+    });
+    ForEachListed(EVENT_OTHER, OTHER_BOUNDARY, TakeStamp(), [room](CInstance* inst) {
+        const bool shape = Step_HasCollisionShape(inst);
+        if (shape && (inst->m_instFlags & INSTANCE_FLAG_BBOX_DIRTY)) Step_RefreshBoundingBox(inst);
+        if (CrossesBoundary(inst, room, shape)) PerformEventInstance(inst, inst, EVENT_OTHER, OTHER_BOUNDARY);
+    });
+    if (!room->m_viewsEnabled) return;
+    ViewShape shapes[8];
+    for (int k = 0; k < 8; ++k)
+        if (room->m_views[k].visible) MakeViewShape(room->m_views[k], &shapes[k]);
+    for (int k = 0; k < 8; ++k) {
+        if (!room->m_views[k].visible) continue;
+        const ViewShape& s = shapes[k];
+        ForEachListed(EVENT_OTHER, OTHER_OUTSIDE_VIEW0 + k, TakeStamp(), [&s, k](CInstance* inst) {
+            const bool shape = Step_HasCollisionShape(inst);
+            if (shape && (inst->m_instFlags & INSTANCE_FLAG_BBOX_DIRTY)) Step_RefreshBoundingBox(inst);
+            if (OutsideView(inst, s, shape)) PerformEventInstance(inst, inst, EVENT_OTHER, OTHER_OUTSIDE_VIEW0 + k);
+        });
+    }
+    for (int k = 0; k < 8; ++k) {
+        if (!room->m_views[k].visible) continue;
+        const ViewShape& s = shapes[k];
+        ForEachListed(EVENT_OTHER, OTHER_BOUNDARY_VIEW0 + k, TakeStamp(), [&s, k](CInstance* inst) {
+            if (!Step_HasCollisionShape(inst)) return;
+            if (inst->m_instFlags & INSTANCE_FLAG_BBOX_DIRTY) Step_RefreshBoundingBox(inst);
+            if (CrossesView(inst, s)) PerformEventInstance(inst, inst, EVENT_OTHER, OTHER_BOUNDARY_VIEW0 + k);
+        });
+    }
+}
+
+void Step_ScrollBackgrounds()
+{
+    if (g_RunRoom) g_RunRoom->ScrollBackgrounds();
+}
+
+// LX_PENDING: layers and their elements are built later; a version-2 room's
+// layers scroll and animate here then.
+void Step_AnimateLayers() {}
