@@ -74,6 +74,14 @@ void ChangeSampler(int index, uint32_t value)
     s.wantedSampler[index] = value;
 }
 
+// Truncated to a 32-bit integer and cut to its low 16 bits, sign kept; values
+// without an integer form count as 0.
+int16_t ToInt16(double v)
+{
+    if (!(std::fabs(v) < 9.0e18)) return 0;
+    return int16_t(uint16_t(uint64_t(int64_t(v))));
+}
+
 GRRect s_visibleArea = {0, 0, 0, 0};
 GRRect s_cullBounds = {0, 0, 0, 0};
 }  // namespace
@@ -352,8 +360,8 @@ void GR_SetFog(bool on, uint32_t colour, double start, double end)
 {
     GPUStateCompanions& c = g_GPUCompanions;
     // Start and end travel as 16-bit signed integers.
-    c.fogStart = float(int16_t(uint16_t(int64_t(start))));
-    c.fogEnd = float(int16_t(uint16_t(int64_t(end))));
+    c.fogStart = float(ToInt16(start));
+    c.fogEnd = float(ToInt16(end));
     c.fogColour = (colour & 0xFFFFFFu) | 0xFF000000u;
     c.fogEnabled = on;
     if (on) {
