@@ -1,4 +1,77 @@
 #pragma once
-// Window-to-view mappings.
+// Window-to-room mapping: the room draw records, for every view it draws,
+// where the view lies in the room and where its port lies on the application
+// surface; mouse and touch positions are mapped back through these records.
+#include <cstdint>
+
+constexpr int kViewMappings = 32;
+
+struct ViewMapping {
+    uint8_t active;
+    float viewX, viewY, viewW, viewH;  // room coordinates
+    float portX, portY, portW, portH;  // application-surface coordinates
+    float angle;                       // degrees
+    int32_t value;                     // kept, not used by the mapping
+    int32_t cameraId;
+};
 
 void View_ResetMappings();
+void View_SetMapping(int view, float portX, float portY, float portW, float portH, float viewX, float viewY,
+                     float viewW, float viewH, float angle, int32_t value, int32_t cameraId);
+void View_ClearMapping(int view);
+const ViewMapping* View_GetMapping(int view);  // null above 31
+int View_ActiveMappingCount();
+
+// What the mapping reads of the display: the back buffer, the application
+// surface with its draw scales, and whether it is used and keeps its aspect.
+struct ViewDisplayInfo {
+    int32_t backBufferW = 1, backBufferH = 1;
+    int32_t surfaceW = 1, surfaceH = 1;
+    float scaleX = 1.0f, scaleY = 1.0f;
+};
+void View_SetDisplayInfo(const ViewDisplayInfo& info);
+const ViewDisplayInfo& View_GetDisplayInfo();
+void AppSurface_SetUsed(bool used);
+void AppSurface_SetKeepAspect(bool keep);
+bool AppSurface_Used();
+bool AppSurface_KeepAspect();
+
+// What the mapping reads of the current room and its views. The defaults
+// answer "no room" until the rooms are wired in.
+struct ViewRoomSource {
+    bool (*hasRoom)();
+    int32_t (*roomWidth)();
+    int32_t (*roomHeight)();
+    bool (*viewVisible)(int view);     // view 0..7 of the current room
+    int32_t (*viewSurface)(int view);  // -1: draws to the screen
+    bool (*isVersion2)();
+    // The camera's inverse view-projection (16 floats, rows), rebuilt first
+    // when out of date; false when the camera does not exist.
+    bool (*cameraInverseViewProjection)(int32_t cameraId, float out[16]);
+};
+void View_SetRoomSource(const ViewRoomSource* source);  // null restores the defaults
+
+struct DrawRect {
+    int32_t left, top, right, bottom;
+};
+DrawRect AppSurface_GetDrawRect();
+
+bool View_WindowToRoom(int view, int x, int y, int* roomX, int* roomY);
+void Window_ToRoomCoords(int x, int y, int* roomX, int* roomY);
+int View_FindAtWindowPoint(int x, int y);
+// Pointer device 0 mapped through a view; an inactive view answers the
+// window position unchanged.
+int View_MouseGetX(int view);
+int View_MouseGetY(int view);
+int Device_GetRoomMouseX(int device);
+int Device_GetRoomMouseY(int device);
+// The room point back to window coordinates through view record `view`
+// (draw_getpixel_ext). Only an active record with a port and view of non-zero
+// size transforms the point; any other answers the rounded point unchanged.
+void View_RoomToWindow(int view, double x, double y, int* windowX, int* windowY);
+
+// View-changed flag: raised after view, matrix and target changes; the cull
+// rectangle is rebuilt while it is set.
+void GR_MarkViewChanged();
+bool GR_ViewChanged();
+void GR_ClearViewChanged();

@@ -1,0 +1,440 @@
+// The OpenGL device on the offscreen video driver. A missing GL context is a
+// failure, never a skip.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/Gfx_DeviceGL.h"
+
+using namespace gfx;
+
+namespace {
+const char kVS[] =
+    "#version 330 core\n"
+    "in vec3 in_POSITION0;\n"
+    "in vec4 in_COLOR0;\n"
+    "in vec2 in_TEXCOORD0;\n"
+    "layout(std140) uniform Offset_vs1 { vec4 offset; };\n"
+    "out vec4 v_colour;\n"
+    "out vec2 v_uv;\n"
+    "void main() {\n"
+    "    gl_Position = vec4(in_POSITION0 + offset.xyz, 1.0);\n"
+    "    v_colour = in_COLOR0;\n"
+    "    v_uv = in_TEXCOORD0;\n"
+    "}\n";
+const char kPSColour[] =
+    "#version 330 core\n"
+    "in vec4 v_colour;\n"
+    "in vec2 v_uv;\n"
+    "out vec4 target;\n"
+    "void main() { target = v_colour; }\n";
+const char kPSTexture[] =
+    "#version 330 core\n"
+    "in vec4 v_colour;\n"
+    "in vec2 v_uv;\n"
+    "uniform sampler2D image_s1;\n"
+    "out vec4 target;\n"
+    "void main() { target = texture(image_s1, v_uv) * v_colour; }\n";
+
+struct Vertex {
+    float x, y, z;
+    uint32_t colour;  // R in the low byte
+    float u, v;
+};
+
+const InputElement kLayout[] = {
+    {"POSITION", 0, Format::Float3, 0},
+    {"COLOR", 0, Format::UByte4Norm, 12},
+    {"TEXCOORD", 0, Format::Float2, 16},
+};
+
+class DeviceGLTest : public ::testing::Test {
+protected:
+    SDL_Window* window = nullptr;
+    std::unique_ptr<Device> dev;
+    Handle vs = 0, psColour = 0, psTexture = 0, layout = 0, vb = 0, cb = 0;
+    Handle target = 0, rtv = 0, depth = 0, dsv = 0, staging = 0, noDepth = 0;
+    static constexpr uint32_t W = 64, H = 64;
+
+    void SetUp() override
+    {
+        const char* driver = getenv("SDL_VIDEODRIVER");
+        if (!driver) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        PrepareWindowAttributes();
+        window = SDL_CreateWindow("gfx", 0, 0, 32, 32, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        const char* error = nullptr;
+        dev.reset(CreateDeviceGL(window, &error));
+        ASSERT_NE(dev, nullptr) << "no GL device: " << error << " / " << SDL_GetError();
+
+        ASSERT_EQ(dev->CreateVertexShader(kVS, sizeof kVS - 1, &vs), Result::Ok) << LastShaderLog(dev.get());
+        ASSERT_EQ(dev->CreatePixelShader(kPSColour, sizeof kPSColour - 1, &psColour), Result::Ok)
+            << LastShaderLog(dev.get());
+        ASSERT_EQ(dev->CreatePixelShader(kPSTexture, sizeof kPSTexture - 1, &psTexture), Result::Ok)
+            << LastShaderLog(dev.get());
+        ASSERT_EQ(dev->CreateInputLayout(kLayout, 3, vs, &layout), Result::Ok);
+        BufferDesc bd;
+        bd.bytes = 64 * sizeof(Vertex);
+        bd.usage = Usage::Dynamic;
+        bd.bind = BindVertexBuffer;
+        bd.cpuAccess = CpuWrite;
+        ASSERT_EQ(dev->CreateBuffer(bd, nullptr, &vb), Result::Ok);
+        BufferDesc cd;
+        cd.bytes = 16;
+        cd.bind = BindConstantBuffer;
+        float zero[4] = {0, 0, 0, 0};
+        ASSERT_EQ(dev->CreateBuffer(cd, zero, &cb), Result::Ok);
+
+        Texture2DDesc td;
+        td.width = W;
+        td.height = H;
+        td.bind = BindShaderResource | BindRenderTarget;
+        ASSERT_EQ(dev->CreateTexture2D(td, nullptr, &target), Result::Ok);
+        ASSERT_EQ(dev->CreateRenderTargetView(target, &rtv), Result::Ok);
+        Texture2DDesc dd = td;
+        dd.format = Format::D24S8;
+        dd.bind = BindDepthStencil;
+        ASSERT_EQ(dev->CreateTexture2D(dd, nullptr, &depth), Result::Ok);
+        ASSERT_EQ(dev->CreateDepthStencilView(depth, &dsv), Result::Ok);
+        Texture2DDesc sd = td;
+        sd.usage = Usage::Staging;
+        sd.bind = 0;
+        sd.cpuAccess = CpuRead;
+        ASSERT_EQ(dev->CreateTexture2D(sd, nullptr, &staging), Result::Ok);
+
+        dev->OMSetRenderTargets(1, &rtv, dsv);
+        dev->RSSetViewport({0, 0, float(W), float(H), 0, 1});
+        dev->IASetInputLayout(layout);
+        dev->VSSetShader(vs);
+        dev->PSSetShader(psColour);
+        dev->VSSetConstantBuffers(1, 1, &cb);
+        // Draws overwrite unless a test turns the depth test on.
+        DepthStencilDesc none;
+        none.depthEnable = false;
+        ASSERT_EQ(dev->CreateDepthStencilState(none, &noDepth), Result::Ok);
+        dev->OMSetDepthStencilState(noDepth, 0);
+        Clear(0, 0, 0, 1);
+    }
+
+    void TearDown() override
+    {
+        dev.reset();
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    void Clear(float r, float g, float b, float a)
+    {
+        float c[4] = {r, g, b, a};
+        dev->ClearRenderTargetView(rtv, c);
+        dev->ClearDepthStencilView(dsv, ClearDepth | ClearStencil, 1.0f, 0);
+    }
+
+    void Draw(const std::vector<Vertex>& v, Topology t = Topology::TriangleList)
+    {
+        Mapped m;
+        ASSERT_EQ(dev->Map(vb, 0, MapMode::WriteDiscard, &m), Result::Ok);
+        std::memcpy(m.data, v.data(), v.size() * sizeof(Vertex));
+        dev->Unmap(vb, 0);
+        dev->IASetVertexBuffer(vb, sizeof(Vertex), 0);
+        dev->IASetPrimitiveTopology(t);
+        dev->Draw(uint32_t(v.size()), 0);
+    }
+
+    // A quad over the whole target at depth z.
+    std::vector<Vertex> Quad(float z, uint32_t colour, float x0 = -1, float y0 = -1, float x1 = 1, float y1 = 1)
+    {
+        return {{x0, y1, z, colour, 0, 0}, {x1, y1, z, colour, 1, 0}, {x0, y0, z, colour, 0, 1},
+                {x1, y1, z, colour, 1, 0}, {x1, y0, z, colour, 1, 1}, {x0, y0, z, colour, 0, 1}};
+    }
+
+    std::vector<uint32_t> Read(Handle tex = 0)
+    {
+        dev->CopySubresourceRegion(staging, 0, 0, 0, tex ? tex : target, 0, nullptr);
+        Mapped m;
+        EXPECT_EQ(dev->Map(staging, 0, MapMode::Read, &m), Result::Ok);
+        std::vector<uint32_t> px(W * H);
+        for (uint32_t y = 0; y < H; ++y) std::memcpy(&px[y * W], static_cast<uint8_t*>(m.data) + y * m.rowPitch, W * 4);
+        dev->Unmap(staging, 0);
+        return px;
+    }
+    static uint32_t At(const std::vector<uint32_t>& px, uint32_t x, uint32_t y) { return px[y * W + x]; }
+};
+
+constexpr uint32_t RED = 0xFF0000FF, GREEN = 0xFF00FF00, BLUE = 0xFFFF0000, BLACK = 0xFF000000;
+}  // namespace
+
+TEST_F(DeviceGLTest, ClearAndReadBack)
+{
+    Clear(1, 0, 0, 1);
+    auto px = Read();
+    EXPECT_EQ(At(px, 0, 0), RED);
+    EXPECT_EQ(At(px, W - 1, H - 1), RED);
+}
+
+TEST_F(DeviceGLTest, TriangleLandsTopRowFirst)
+{
+    // A triangle over the upper half of clip space covers the first rows.
+    Draw({{-1, 1, 0.5f, GREEN, 0, 0}, {3, 1, 0.5f, GREEN, 0, 0}, {-1, 0, 0.5f, GREEN, 0, 0}});
+    auto px = Read();
+    EXPECT_EQ(At(px, 1, 1), GREEN);
+    EXPECT_EQ(At(px, 1, H - 2), BLACK);
+    EXPECT_EQ(At(px, W - 2, 1), GREEN);
+}
+
+TEST_F(DeviceGLTest, ConstantBufferReachesTheVertexStage)
+{
+    float offset[4] = {1, 0, 0, 0};  // moves the quad half out to the right
+    dev->UpdateSubresource(cb, 0, nullptr, offset, 16);
+    Draw(Quad(0.5f, BLUE));
+    auto px = Read();
+    EXPECT_EQ(At(px, 1, 10), BLACK);
+    EXPECT_EQ(At(px, W - 2, 10), BLUE);
+}
+
+TEST_F(DeviceGLTest, ViewportAndScissorCountFromTheTop)
+{
+    dev->RSSetViewport({0, 0, float(W / 2), float(H / 2), 0, 1});
+    Draw(Quad(0.5f, RED));
+    auto px = Read();
+    EXPECT_EQ(At(px, 2, 2), RED);
+    EXPECT_EQ(At(px, 2, H - 3), BLACK);
+    EXPECT_EQ(At(px, W - 3, 2), BLACK);
+
+    Clear(0, 0, 0, 1);
+    dev->RSSetViewport({0, 0, float(W), float(H), 0, 1});
+    RasterizerDesc rd;
+    rd.cull = Cull::None;
+    rd.scissor = true;
+    Handle rs;
+    ASSERT_EQ(dev->CreateRasterizerState(rd, &rs), Result::Ok);
+    dev->RSSetState(rs);
+    dev->RSSetScissorRect({W / 2, H / 2, W, H});
+    Draw(Quad(0.5f, GREEN));
+    px = Read();
+    EXPECT_EQ(At(px, W - 2, H - 2), GREEN);
+    EXPECT_EQ(At(px, 2, 2), BLACK);
+    // A clear ignores the scissor rectangle.
+    Clear(0, 0, 1, 1);
+    px = Read();
+    EXPECT_EQ(At(px, 2, 2), BLUE);
+}
+
+TEST_F(DeviceGLTest, BlendStateAddsAndMasks)
+{
+    Clear(0, 0, 1, 1);
+    BlendDesc bd;
+    bd.enable = true;
+    bd.src = Blend::One;
+    bd.dest = Blend::One;
+    bd.srcAlpha = Blend::One;
+    bd.destAlpha = Blend::Zero;
+    Handle bs;
+    ASSERT_EQ(dev->CreateBlendState(bd, &bs), Result::Ok);
+    dev->OMSetBlendState(bs, nullptr, 0xFFFFFFFF);
+    Draw(Quad(0.5f, RED));
+    EXPECT_EQ(At(Read(), 5, 5), 0xFFFF00FFu);  // red + blue
+
+    bd.enable = false;
+    bd.writeMask = 2;  // green only
+    Handle masked;
+    ASSERT_EQ(dev->CreateBlendState(bd, &masked), Result::Ok);
+    dev->OMSetBlendState(masked, nullptr, 0xFFFFFFFF);
+    Clear(0, 0, 1, 1);
+    Draw(Quad(0.5f, 0xFFFFFFFF));
+    EXPECT_EQ(At(Read(), 5, 5), 0xFFFFFF00u);  // blue kept, green written
+}
+
+TEST_F(DeviceGLTest, DepthAndStencilStates)
+{
+    DepthStencilDesc dd;
+    dd.depthEnable = true;
+    dd.depthWrite = true;
+    dd.depthFunc = Compare::Less;
+    Handle ds;
+    ASSERT_EQ(dev->CreateDepthStencilState(dd, &ds), Result::Ok);
+    dev->OMSetDepthStencilState(ds, 0);
+    Draw(Quad(0.2f, RED));
+    Draw(Quad(0.8f, GREEN));  // farther: hidden
+    EXPECT_EQ(At(Read(), 5, 5), RED);
+    Draw(Quad(0.1f, BLUE, -1, -1, 0, 1));  // nearer, left half
+    auto px = Read();
+    EXPECT_EQ(At(px, 5, 5), BLUE);
+    EXPECT_EQ(At(px, W - 5, 5), RED);
+
+    // Stencil: write 1 in the left half, then draw only where it is 1.
+    Clear(0, 0, 0, 1);
+    DepthStencilDesc sd;
+    sd.depthEnable = false;
+    sd.stencilEnable = true;
+    sd.front.func = sd.back.func = Compare::Always;
+    sd.front.pass = sd.back.pass = StencilOp::Replace;
+    Handle write;
+    ASSERT_EQ(dev->CreateDepthStencilState(sd, &write), Result::Ok);
+    dev->OMSetDepthStencilState(write, 1);
+    Draw(Quad(0.5f, RED, -1, -1, 0, 1));
+    sd.front.func = sd.back.func = Compare::Equal;
+    sd.front.pass = sd.back.pass = StencilOp::Keep;
+    Handle test;
+    ASSERT_EQ(dev->CreateDepthStencilState(sd, &test), Result::Ok);
+    dev->OMSetDepthStencilState(test, 1);
+    Draw(Quad(0.5f, GREEN));
+    px = Read();
+    EXPECT_EQ(At(px, 5, 5), GREEN);
+    EXPECT_EQ(At(px, W - 5, 5), BLACK);
+}
+
+TEST_F(DeviceGLTest, RasterizerCullsByWinding)
+{
+    // Clockwise on screen: front.
+    std::vector<Vertex> cw = {{-1, 1, 0.5f, RED, 0, 0}, {1, 1, 0.5f, RED, 0, 0}, {-1, -1, 0.5f, RED, 0, 0}};
+    std::vector<Vertex> ccw = {{-1, 1, 0.5f, GREEN, 0, 0}, {-1, -1, 0.5f, GREEN, 0, 0}, {1, 1, 0.5f, GREEN, 0, 0}};
+    RasterizerDesc rd;
+    rd.cull = Cull::Back;
+    Handle rs;
+    ASSERT_EQ(dev->CreateRasterizerState(rd, &rs), Result::Ok);
+    dev->RSSetState(rs);
+    Draw(ccw);
+    EXPECT_EQ(At(Read(), 2, 2), BLACK);
+    Draw(cw);
+    EXPECT_EQ(At(Read(), 2, 2), RED);
+    rd.fill = Fill::Wireframe;
+    rd.cull = Cull::None;
+    Handle wire;
+    ASSERT_EQ(dev->CreateRasterizerState(rd, &wire), Result::Ok);
+    dev->RSSetState(wire);
+    Clear(0, 0, 0, 1);
+    Draw(Quad(0.5f, GREEN, -0.5f, -0.5f, 0.5f, 0.5f));
+    auto px = Read();
+    EXPECT_EQ(At(px, W / 2, H / 2 + 3), BLACK);  // inside the outline
+}
+
+TEST_F(DeviceGLTest, SamplersFilterAndAddress)
+{
+    // A 2 x 1 texture, red then blue, one level, sampled with mip filters on.
+    uint32_t pixels[2] = {RED, BLUE};
+    Texture2DDesc td;
+    td.width = 2;
+    td.height = 1;
+    SubresourceData init{pixels, 8};
+    Handle tex, srv;
+    ASSERT_EQ(dev->CreateTexture2D(td, &init, &tex), Result::Ok);
+    ASSERT_EQ(dev->CreateShaderResourceView(tex, &srv), Result::Ok);
+    dev->PSSetShader(psTexture);
+    dev->PSSetShaderResources(1, 1, &srv);
+    SamplerDesc point;
+    point.minLinear = point.magLinear = point.mipLinear = false;
+    point.u = point.v = Address::Clamp;
+    Handle ps;
+    ASSERT_EQ(dev->CreateSamplerState(point, &ps), Result::Ok);
+    dev->PSSetSamplers(1, 1, &ps);
+    Draw(Quad(0.5f, 0xFFFFFFFF));
+    auto px = Read();
+    EXPECT_EQ(At(px, 2, 5), RED);
+    EXPECT_EQ(At(px, W - 3, 5), BLUE);
+
+    SamplerDesc linear;
+    linear.u = linear.v = Address::Clamp;
+    Handle ls;
+    ASSERT_EQ(dev->CreateSamplerState(linear, &ls), Result::Ok);
+    dev->PSSetSamplers(1, 1, &ls);
+    Draw(Quad(0.5f, 0xFFFFFFFF));
+    uint32_t mid = At(Read(), W / 2, 5);
+    EXPECT_GT(mid & 0xFF, 0x40u);          // some red
+    EXPECT_GT((mid >> 16) & 0xFF, 0x40u);  // and some blue
+
+    // Wrap repeats the texture: u from 0 to 2 shows red at the start of each half.
+    std::vector<Vertex> q = Quad(0.5f, 0xFFFFFFFF);
+    for (Vertex& v : q) v.u *= 2;
+    SamplerDesc wrap = point;
+    wrap.u = Address::Wrap;
+    Handle ws;
+    ASSERT_EQ(dev->CreateSamplerState(wrap, &ws), Result::Ok);
+    dev->PSSetSamplers(1, 1, &ws);
+    Draw(q);
+    px = Read();
+    EXPECT_EQ(At(px, W / 2 + 2, 5), RED);
+    dev->PSSetSamplers(1, 1, &ps);  // clamp: the right half is all blue
+    Draw(q);
+    EXPECT_EQ(At(Read(), W / 2 + 2, 5), BLUE);
+}
+
+TEST_F(DeviceGLTest, RefusesWhatItCannotUse)
+{
+    Handle h = 0;
+    const char dxbc[] = "DXBC\x01\x02";
+    EXPECT_EQ(dev->CreateVertexShader(dxbc, sizeof dxbc, &h), Result::NotCompatible);
+    EXPECT_EQ(h, 0u);
+    const char broken[] = "#version 330 core\nvoid main() { nonsense; }\n";
+    EXPECT_EQ(dev->CreatePixelShader(broken, sizeof broken - 1, &h), Result::NotCompatible);
+    EXPECT_STRNE(LastShaderLog(dev.get()), "");
+    // The layout must supply every input of the shader.
+    EXPECT_EQ(dev->CreateInputLayout(kLayout, 2, vs, &h), Result::InvalidArg);
+    Texture2DDesc big;
+    big.width = dev->MaxTextureSize() + 1;
+    big.height = 1;
+    EXPECT_EQ(dev->CreateTexture2D(big, nullptr, &h), Result::InvalidArg);
+}
+
+TEST_F(DeviceGLTest, UpdateAndCopyRegions)
+{
+    uint32_t block[4] = {RED, GREEN, BLUE, 0xFFFFFFFF};
+    Box box{10, 20, 12, 22};
+    dev->UpdateSubresource(target, 0, &box, block, 8);
+    auto px = Read();
+    EXPECT_EQ(At(px, 10, 20), RED);
+    EXPECT_EQ(At(px, 11, 20), GREEN);
+    EXPECT_EQ(At(px, 10, 21), BLUE);
+    EXPECT_EQ(At(px, 12, 20), BLACK);
+    // A region of one texture into another at an offset.
+    Texture2DDesc td;
+    td.width = W;
+    td.height = H;
+    td.bind = BindShaderResource | BindRenderTarget;
+    Handle other;
+    ASSERT_EQ(dev->CreateTexture2D(td, nullptr, &other), Result::Ok);
+    Box src{10, 20, 12, 22};
+    dev->CopySubresourceRegion(other, 0, 0, 0, target, 0, &src);
+    px = Read(other);
+    EXPECT_EQ(At(px, 0, 0), RED);
+    EXPECT_EQ(At(px, 1, 1), 0xFFFFFFFFu);
+}
+
+TEST_F(DeviceGLTest, WindowTargetPresentsAndReadsBack)
+{
+    ASSERT_EQ(dev->CreateSwapChain(32, 32, true), Result::Ok);
+    Handle back, backView;
+    ASSERT_EQ(dev->GetBuffer(&back), Result::Ok);
+    ASSERT_EQ(dev->CreateRenderTargetView(back, &backView), Result::Ok);
+    float c[4] = {0, 1, 0, 1};
+    dev->ClearRenderTargetView(backView, c);
+    dev->OMSetRenderTargets(1, &backView, 0);
+    dev->RSSetViewport({0, 0, 32, 16, 0, 1});  // the top half of the window
+    Draw(Quad(0.5f, RED));
+    Texture2DDesc sd;
+    sd.width = 32;
+    sd.height = 32;
+    sd.format = Format::BGRA8;
+    sd.usage = Usage::Staging;
+    sd.bind = 0;
+    Handle st;
+    ASSERT_EQ(dev->CreateTexture2D(sd, nullptr, &st), Result::Ok);
+    dev->CopySubresourceRegion(st, 0, 0, 0, back, 0, nullptr);
+    Mapped m;
+    ASSERT_EQ(dev->Map(st, 0, MapMode::Read, &m), Result::Ok);
+    const uint8_t* row0 = static_cast<const uint8_t*>(m.data);
+    const uint8_t* row31 = row0 + 31 * m.rowPitch;
+    EXPECT_EQ(row0[2], 0xFF);   // red (B, G, R, A order)
+    EXPECT_EQ(row31[1], 0xFF);  // green clear below
+    EXPECT_EQ(row31[2], 0x00);
+    dev->Unmap(st, 0);
+    EXPECT_TRUE(Succeeded(dev->Present(1)));
+    EXPECT_EQ(dev->GetContainingOutput(), Result::NotFound);
+    EXPECT_EQ(dev->ResizeBuffers(1, 40, 30), Result::Ok);
+}
