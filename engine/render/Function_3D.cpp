@@ -1,7 +1,11 @@
 #include "render/Function_3D.h"
 
-// LX_PENDING: registers nothing until this family is built.
+#include "render/Function_Matrix.h"
+#include "shell/Game_Header.h"
+
+// LX_PENDING: of the 3-D family only the matrix and matrix-stack built-ins
+// are built; the d3d built-ins join them with the transform stack.
 void D3D_RegisterBuiltins()
 {
+    Matrix_RegisterBuiltins(g_IsVersion2);
 }
-

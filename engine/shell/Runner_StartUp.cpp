@@ -56,9 +56,11 @@
 #include "shell/Window_Views.h"
 #include "world/Async_Events.h"
 #include "world/Camera_Builtins.h"
+#include "world/Event_Perform.h"
 #include "world/Motion_Grid.h"
 #include "world/Object_Main.h"
 #include "world/Path_Main.h"
+#include "world/Room_Load.h"
 #include "world/Timeline_Main.h"
 #include "world/Variable_Builtin.h"
 #include "world/Variable_Globals.h"
@@ -202,6 +204,10 @@ void Runner_Shutdown()
     Function_FreeAll();
     MotionGrid_FreeAll();
     Shader_FreeAll();
+    // Room templates own the instances that room_assign made; they go before
+    // the id map frees what is left, so nothing is deleted twice.
+    Room_FreeAll();
+    ObjectLists_FreeAll();
     Instance_FreeAllInMap();
     Instance_FreePendingLists();
     CarriedList_Free();

@@ -34,12 +34,12 @@ float AsFloat(uint32_t bits)
 // The event table from file offset `at`: a list of event lists by type.
 bool ReadEvents(const WadChunk& c, uint32_t entry, CObject* o, uint64_t at)
 {
-    uint32_t types;
+    uint32_t types = 0;
     if (!FileWord(c, entry, at, &types)) return false;
     if (!Wad_Holds(at + 4, 4ull * types)) return RecordFail(c, entry, at, "the event type count runs past the file");
     for (uint32_t t = 0; t < types; ++t) {
         const uint32_t listAt = Wad_Read32(g_WadBase + at + 4 + 4ull * t);
-        uint32_t n;
+        uint32_t n = 0;
         if (!FileWord(c, entry, listAt, &n)) return false;
         if (!Wad_Holds(listAt + 4ull, 4ull * n))
             return RecordFail(c, entry, listAt, "the event count runs past the file");
@@ -49,7 +49,7 @@ bool ReadEvents(const WadChunk& c, uint32_t entry, CObject* o, uint64_t at)
             if (!Wad_Holds(eventAt, 12)) return RecordFail(c, entry, eventAt, "an event record runs past the file");
             const int32_t sub = (int32_t)Wad_Read32(g_WadBase + eventAt);
             const uint32_t actionAt = Wad_Read32(g_WadBase + eventAt + 8);
-            uint32_t codeIndex;
+            uint32_t codeIndex = 0;
             if (!FileWord(c, entry, actionAt + 32ull, &codeIndex)) return false;
             CEvent* e = Event_New(o->m_index);
             e->SetCode((int32_t)codeIndex);
