@@ -11,6 +11,7 @@
 #include "library/Ds_Main.h"
 #include "library/Ds_Map.h"
 #include "runtime/Args.h"
+#include "runtime/Function_Registry.h"
 #include "runtime/Array_Ref.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Mutex.h"
@@ -132,14 +133,58 @@ json_object* Json_FromMap(int32_t id)
     return o;
 }
 
+namespace {
+// json-c writes a form feed as backslash and f; the text form has only b, t,
+// n and r as letter escapes, every other control byte as \u00 and two
+// lower-case digits. Every backslash in printed JSON starts an escape (keys
+// and strings are the only places one can stand), so the escapes can be
+// walked pairwise.
+size_t FormFeedEscapes(const char* text, size_t n)
+{
+    size_t count = 0;
+    for (const char* p = static_cast<const char*>(std::memchr(text, '\\', n)); p;) {
+        const size_t at = size_t(p - text);
+        if (at + 1 >= n) break;
+        if (p[1] == 'f') ++count;
+        p = at + 2 < n ? static_cast<const char*>(std::memchr(p + 2, '\\', n - at - 2)) : nullptr;
+    }
+    return count;
+}
+
+char* CopyWithFormFeeds(const char* text, size_t n, size_t formFeeds)
+{
+    char* copy = static_cast<char*>(LX_ALLOC_NOCLEAR(n + formFeeds * 4 + 1));
+    if (formFeeds == 0) {
+        std::memcpy(copy, text, n + 1);
+        return copy;
+    }
+    char* out = copy;
+    for (size_t i = 0; i < n; ++i) {
+        if (text[i] == '\\' && i + 1 < n) {
+            if (text[i + 1] == 'f') {
+                std::memcpy(out, "\\u000c", 6);
+                out += 6;
+            } else {
+                *out++ = text[i];
+                *out++ = text[i + 1];
+            }
+            ++i;
+            continue;
+        }
+        *out++ = text[i];
+    }
+    *out = '\0';
+    return copy;
+}
+}  // namespace
+
 char* Json_EncodeMap(int32_t id)
 {
     json_object* o = Json_FromMap(id);
     if (!o) return nullptr;
-    const char* text = json_object_to_json_string_ext(o, JSON_C_TO_STRING_SPACED);
-    const size_t n = std::strlen(text);
-    char* copy = static_cast<char*>(LX_ALLOC_NOCLEAR(n + 1));
-    std::memcpy(copy, text, n + 1);
+    size_t n = 0;
+    const char* text = json_object_to_json_string_length(o, JSON_C_TO_STRING_SPACED, &n);
+    char* copy = CopyWithFormFeeds(text, n, FormFeedEscapes(text, n));
     json_object_put(o);
     return copy;
 }
@@ -300,4 +345,10 @@ void F_JsonDecode(RValue& result, CInstance*, CInstance*, int argc, RValue* args
     }
     RValue_Free(&result);
     RValue_InitReal(&result, Json_Decode(text));
+}
+
+void Json_RegisterBuiltins()
+{
+    Function_Add("json_encode", F_JsonEncode, 1, 1);
+    Function_Add("json_decode", F_JsonDecode, 1, 1);
 }
