@@ -23,10 +23,13 @@ std::string LevelText()
         int type;
         const char* extra[4];
     };
+    // Blocks and moving platforms are the most common objects of a level.
     static const Kind kinds[] = {
-        {0, {"ID"}},           {3, {"time"}},          {6, {"spawn_saw"}},
-        {14, {"tp", "obj_speed", "start_in", "gr"}},   {15, {"obj_speed", "start_in", "gr"}},
-        {16, {"time", "start_time"}}, {18, {"symbol"}}, {8, {"time"}},
+        {0, {"ID"}},           {0, {"ID"}},            {3, {"time"}},
+        {6, {"spawn_saw"}},    {8, {"time"}},          {14, {"tp", "obj_speed", "start_in", "gr"}},
+        {14, {"tp", "obj_speed", "start_in", "gr"}},   {14, {"tp", "obj_speed", "start_in", "gr"}},
+        {15, {"obj_speed", "start_in", "gr"}},         {15, {"obj_speed", "start_in", "gr"}},
+        {16, {"time", "start_time"}},                  {18, {"symbol"}},
     };
     std::mt19937 rng(11);
     std::string text = "{ \"objects\": [ ";
@@ -44,12 +47,12 @@ std::string LevelText()
         if (i) text += ", ";
         text += "{ ";
         member(true, "obj_type", k.type);
-        member(false, "x", double(rng() % 120) * 32);
-        member(false, "y", double(rng() % 40) * 32);
+        member(false, "x", double(rng() % 400) * 32);
+        member(false, "y", double(rng() % 100) * 32);
         member(false, "image_xscale", (rng() % 2) ? 1.0 : -1.0);
         member(false, "image_yscale", 1.0);
-        member(false, "image_angle", double(rng() % 4) * 90);
-        member(false, "depth", -double(rng() % 300));
+        member(false, "image_angle", double(rng() % 24) * 15);
+        member(false, "depth", -double(100 + rng() % 900));
         for (const char* extra : k.extra)
             if (extra) member(false, extra, double(rng() % 1000) / 8);
         text += " }";

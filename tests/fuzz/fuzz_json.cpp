@@ -32,7 +32,7 @@ void Destroy(int32_t map)
 }
 
 // A number that JSON cannot hold (infinite or not a number) prints as C does,
-// which no parser reads back; only then may the encoded text fail to decode.
+// which no parser reads back as that number.
 bool HoldsUnreadableNumber(const std::string& text)
 {
     return text.find("inf") != std::string::npos || text.find("nan") != std::string::npos;
@@ -54,11 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (encoded.size() < 3 || encoded.front() != '{' || encoded.back() != '}') __builtin_trap();
     Destroy(first);
 
+    // Such a text fails to parse and is then read wrapped as a string, which
+    // may well succeed with other content: no round trip to check.
+    if (HoldsUnreadableNumber(encoded)) return 0;
     const int32_t second = Json_Decode(encoded.c_str());
-    if (second < 0) {
-        if (!HoldsUnreadableNumber(encoded)) __builtin_trap();
-        return 0;
-    }
+    if (second < 0) __builtin_trap();
     if (Encode(second) != encoded) __builtin_trap();
     Destroy(second);
     return 0;
