@@ -76,6 +76,9 @@ uint32_t DsMap_KeyHash(const RValue* key)
 
 // ------------------------------------------------------------ CDS_Map
 
+void* CDS_Map::operator new(size_t size) { return LX_ALLOC_NOCLEAR(size); }
+void CDS_Map::operator delete(void* p) { LX_FREE(p); }
+
 CDS_Map::CDS_Map() : CDS_Map(kDefaultBuckets) {}
 
 CDS_Map::CDS_Map(int32_t buckets)

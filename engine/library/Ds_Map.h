@@ -3,6 +3,7 @@
 // the key hash (buckets in ascending order, each bucket in insertion order).
 // The table never grows or rehashes, so that order is stable for the map's
 // whole life; scripts, ds_map_write and json_encode all see it.
+#include <cstddef>
 #include <cstdint>
 
 #include "library/Ds_Main.h"
@@ -30,6 +31,9 @@ public:
     explicit CDS_Map(int32_t buckets);
     ~CDS_Map();
     CDS_Map(const CDS_Map&) = delete;
+    // Maps are engine data: their records come from the memory manager.
+    static void* operator new(size_t size);
+    static void operator delete(void* p);
     CDS_Map& operator=(const CDS_Map&) = delete;
 
     bool Add(const RValue* key, const RValue* value);

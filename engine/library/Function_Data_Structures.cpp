@@ -3,7 +3,6 @@
 #include "library/Function_Data_Structures.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "library/Ds_List.h"
@@ -13,9 +12,10 @@
 #include "library/Ds_Priority.h"
 #include "library/Ds_Queue.h"
 #include "library/Ds_Stack.h"
+#include "library/Json_Main.h"
+#include "library/Json_SecureMap.h"
 #include "runtime/Args.h"
 #include "runtime/Console.h"
-#include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Mutex.h"
@@ -537,14 +537,6 @@ void F_PriorityRead(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 
 // ================================================================ maps and grids
 
-// LX_PENDING: the secure map built-ins are not built yet; each reports it.
-void F_NotYetAvailable(RValue&, CInstance*, CInstance*, int, RValue*)
-{
-    char text[128];
-    std::snprintf(text, sizeof text, "%s is not yet available", g_CurrentBuiltin ? g_CurrentBuiltin : "ds");
-    Error_ReportRuntime(text, false);
-}
-
 struct Entry {
     const char* name;
     PFUNC_BUILTIN routine;
@@ -603,7 +595,6 @@ const Entry kEntries[] = {
     {"ds_list_set_post", F_ListSetPost, 3},
     {"ds_list_set_pre", F_ListSetPre, 3},
 
-    // LX_PENDING: the secure map built-ins (their file format is not built yet).
     {"ds_map_create", F_DsMapCreate, 0},
     {"ds_map_destroy", F_DsMapDestroy, 1},
     {"ds_map_clear", F_DsMapClear, 1},
@@ -628,10 +619,10 @@ const Entry kEntries[] = {
     {"ds_map_find_last", F_DsMapFindLast, 1},
     {"ds_map_write", F_DsMapWrite, 1},
     {"ds_map_read", F_DsMapRead, 2},
-    {"ds_map_secure_save", F_NotYetAvailable, 2},
-    {"ds_map_secure_load", F_NotYetAvailable, 1},
-    {"ds_map_secure_load_buffer", F_NotYetAvailable, 1},
-    {"ds_map_secure_save_buffer", F_NotYetAvailable, 2},
+    {"ds_map_secure_save", F_DsMapSecureSave, 2},
+    {"ds_map_secure_load", F_DsMapSecureLoad, 1},
+    {"ds_map_secure_load_buffer", F_DsMapSecureLoadBuffer, 1},
+    {"ds_map_secure_save_buffer", F_DsMapSecureSaveBuffer, 2},
 
     {"ds_priority_create", F_PriorityCreate, 0},
     {"ds_priority_destroy", F_PriorityDestroy, 1},
@@ -698,6 +689,7 @@ void Ds_RegisterBuiltins()
 {
     Ds_InstallCollectorWalks();
     for (const Entry& e : kEntries) Function_Add(e.name, e.routine, e.argumentCount, 1);
+    Json_RegisterBuiltins();
 }
 
 // ================================================================ native code

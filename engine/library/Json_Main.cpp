@@ -12,6 +12,7 @@
 #include "library/Ds_Map.h"
 #include "runtime/Args.h"
 #include "runtime/Array_Ref.h"
+#include "runtime/Function_Registry.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Mutex.h"
 #include "runtime/Script_Error.h"
@@ -132,14 +133,58 @@ json_object* Json_FromMap(int32_t id)
     return o;
 }
 
+namespace {
+// json-c writes a form feed as backslash and f; the text form has only b, t,
+// n and r as letter escapes, every other control byte as \u00 and two
+// lower-case digits. Every backslash in printed JSON starts an escape (keys
+// and strings are the only places one can stand), so the escapes can be
+// walked pairwise.
+size_t FormFeedEscapes(const char* text, size_t n)
+{
+    size_t count = 0;
+    for (const char* p = static_cast<const char*>(std::memchr(text, '\\', n)); p;) {
+        const size_t at = size_t(p - text);
+        if (at + 1 >= n) break;
+        if (p[1] == 'f') ++count;
+        p = at + 2 < n ? static_cast<const char*>(std::memchr(p + 2, '\\', n - at - 2)) : nullptr;
+    }
+    return count;
+}
+
+char* CopyWithFormFeeds(const char* text, size_t n, size_t formFeeds)
+{
+    char* copy = static_cast<char*>(LX_ALLOC_NOCLEAR(n + formFeeds * 4 + 1));
+    if (formFeeds == 0) {
+        std::memcpy(copy, text, n + 1);
+        return copy;
+    }
+    char* out = copy;
+    for (size_t i = 0; i < n; ++i) {
+        if (text[i] == '\\' && i + 1 < n) {
+            if (text[i + 1] == 'f') {
+                std::memcpy(out, "\\u000c", 6);
+                out += 6;
+            } else {
+                *out++ = text[i];
+                *out++ = text[i + 1];
+            }
+            ++i;
+            continue;
+        }
+        *out++ = text[i];
+    }
+    *out = '\0';
+    return copy;
+}
+}  // namespace
+
 char* Json_EncodeMap(int32_t id)
 {
     json_object* o = Json_FromMap(id);
     if (!o) return nullptr;
-    const char* text = json_object_to_json_string_ext(o, JSON_C_TO_STRING_SPACED);
-    const size_t n = std::strlen(text);
-    char* copy = static_cast<char*>(LX_ALLOC_NOCLEAR(n + 1));
-    std::memcpy(copy, text, n + 1);
+    size_t n = 0;
+    const char* text = json_object_to_json_string_length(o, JSON_C_TO_STRING_SPACED, &n);
+    char* copy = CopyWithFormFeeds(text, n, FormFeedEscapes(text, n));
     json_object_put(o);
     return copy;
 }
@@ -147,9 +192,6 @@ char* Json_EncodeMap(int32_t id)
 // ------------------------------------------------------------ decode
 
 namespace {
-int32_t ToNewMap(json_object* object);
-int32_t ToNewList(json_object* array);
-
 void ScalarToValue(json_object* j, RValue* out)
 {
     switch (json_object_get_type(j)) {
@@ -165,65 +207,122 @@ void ScalarToValue(json_object* j, RValue* out)
     }
 }
 
-// The stored form of one JSON value: a marked index for objects and arrays.
-void ToValue(json_object* j, RValue* out)
-{
-    switch (json_object_get_type(j)) {
-    case json_type_object:
-        RValue_InitReal(out, ToNewMap(j));
-        out->kind |= DS_MARK_MAP;
-        break;
-    case json_type_array:
-        RValue_InitReal(out, ToNewList(j));
-        out->kind |= DS_MARK_LIST;
-        break;
-    default: ScalarToValue(j, out);
-    }
-}
-
-void FillMap(json_object* object, CDS_Map* map)
-{
-    json_object_object_foreach(object, key, value)
+// One conversion of a parsed JSON value into maps and lists. It runs under
+// "DsMutex" from start to end and only ever adds structures, so no slot is
+// freed while it runs: the lowest free slot of each table only moves up, and
+// each search for it goes on from where the previous one ended instead of
+// starting again at slot 0 (a level of thousands of records would otherwise
+// scan the table once per record).
+class Decoder {
+public:
+    Decoder() : m_lock(Ds_Mutex()) {}
+    ~Decoder()
     {
-        if (!value || json_object_get_type(value) == json_type_null) continue;
-        RValue k, v;
-        k.flags = 0;
-        RValue_InitString(&k, key);
-        ToValue(value, &v);
-        map->Add(&k, &v);
+        for (RValue& k : m_keys) RValue_Free(&k);
+    }
+
+    // Nested structures take their slots before the structure that holds them.
+    int32_t ToNewMap(json_object* object)
+    {
+        auto* map = new CDS_Map();
+        FillMap(object, map);
+        return Register(g_DsMaps, m_mapFrom, map);
+    }
+
+    int32_t ToNewList(json_object* array)
+    {
+        auto* list = new CDS_List();
+        const size_t n = json_object_array_length(array);
+        for (size_t i = 0; i < n; ++i) {
+            json_object* e = json_object_array_get_idx(array, i);
+            RValue v;
+            if (!e || json_object_get_type(e) == json_type_null) RValue_InitReal(&v, 0.0);
+            else ToValue(e, &v);
+            list->Add(&v);
+            RValue_Free(&v);
+        }
+        return Register(g_DsLists, m_listFrom, list);
+    }
+
+    void FillMap(json_object* object, CDS_Map* map)
+    {
+        json_object_object_foreach(object, key, value)
+        {
+            if (!value || json_object_get_type(value) == json_type_null) continue;
+            RValue v;
+            ToValue(value, &v);
+            map->Add(Key(key), &v);
+            RValue_Free(&v);
+        }
+    }
+
+private:
+    // The stored form of one JSON value: a marked index for objects and arrays.
+    void ToValue(json_object* j, RValue* out)
+    {
+        switch (json_object_get_type(j)) {
+        case json_type_object:
+            RValue_InitReal(out, ToNewMap(j));
+            out->kind |= DS_MARK_MAP;
+            break;
+        case json_type_array:
+            RValue_InitReal(out, ToNewList(j));
+            out->kind |= DS_MARK_LIST;
+            break;
+        default: ScalarToValue(j, out);
+        }
+    }
+
+    // The lowest free slot at or above `from` (the table's own rule of the
+    // lowest free slot, growing by 16, with the search started later).
+    template <class T>
+    static int32_t Register(DsKindTable<T>& table, int32_t& from, T* structure)
+    {
+        int32_t id = from;
+        while (id < table.count && table.slots[id]) ++id;
+        if (id == table.count) {
+            if (table.count >= table.capacity) {
+                const int32_t grown = table.count + 16;
+                auto** slots = static_cast<void**>(LX_REALLOC(table.slots, sizeof(void*) * size_t(grown)));
+                std::memset(slots + table.capacity, 0, sizeof(void*) * size_t(grown - table.capacity));
+                table.slots = slots;
+                table.capacity = grown;
+            }
+            ++table.count;
+        }
+        table.slots[id] = structure;
+        from = id + 1;
+        return id;
+    }
+
+    // Member names repeat from object to object (every record of a level has
+    // the same keys): the string values of recent names are kept and shared.
+    const RValue* Key(const char* name)
+    {
+        uint32_t h = 2166136261u;
+        for (const char* p = name; *p; ++p) h = (h ^ uint8_t(*p)) * 16777619u;
+        RValue& k = m_keys[h % kKeySlots];
+        const char* held = k.kind == VALUE_STRING ? RValue_GetStringText(&k) : nullptr;
+        if (held && std::strcmp(held, name) == 0) return &k;
         RValue_Free(&k);
-        RValue_Free(&v);
+        k.flags = 0;
+        RValue_InitString(&k, name);
+        return &k;
     }
-}
 
-// Nested structures take their slots before the structure that holds them.
-int32_t ToNewMap(json_object* object)
-{
-    MutexLock lock(Ds_Mutex());
-    auto* map = new CDS_Map();
-    FillMap(object, map);
-    return g_DsMaps.Add(map);
-}
+    static constexpr size_t kKeySlots = 64;
+    MutexLock m_lock;
+    int32_t m_mapFrom = 0;
+    int32_t m_listFrom = 0;
+    RValue m_keys[kKeySlots] = {};
+};
 
-int32_t ToNewList(json_object* array)
-{
-    auto* list = new CDS_List();
-    const size_t n = json_object_array_length(array);
-    for (size_t i = 0; i < n; ++i) {
-        json_object* e = json_object_array_get_idx(array, i);
-        RValue v;
-        if (!e || json_object_get_type(e) == json_type_null) RValue_InitReal(&v, 0.0);
-        else ToValue(e, &v);
-        list->Add(&v);
-        RValue_Free(&v);
-    }
-    return g_DsLists.Add(list);
-}
-
-json_object* Parse(const std::string& text)
+// The object of a NUL-terminated text (json-c reads up to the NUL), or null
+// when the text does not parse or holds no object.
+json_object* Parse(const char* text)
 {
     json_tokener* tok = json_tokener_new();
-    json_object* o = json_tokener_parse_ex(tok, text.c_str(), int(text.size()));
+    json_object* o = json_tokener_parse_ex(tok, text, -1);
     if (json_tokener_get_error(tok) != json_tokener_success) {
         if (o) json_object_put(o);
         o = nullptr;
@@ -236,31 +335,32 @@ json_object* Parse(const std::string& text)
     return o;
 }
 
-std::string WrapAsString(const std::string& text) { return "{ \"default\" : \"" + text + "\" }"; }
+std::string WrapAsString(const char* text) { return std::string("{ \"default\" : \"") + text + "\" }"; }
 }  // namespace
 
 int32_t Json_Decode(const char* source)
 {
-    size_t length = std::strlen(source);
-    if (length >= 3 && (uint8_t)source[0] == 0xEF && (uint8_t)source[1] == 0xBB && (uint8_t)source[2] == 0xBF) {
-        source += 3;
-        length -= 3;
-    }
-    std::string text(source, length);
+    if ((uint8_t)source[0] == 0xEF && (uint8_t)source[1] == 0xBB && (uint8_t)source[2] == 0xBF) source += 3;
+    const size_t length = std::strlen(source);
     size_t first = 0, last = length;
-    while (first < length && std::isspace((unsigned char)text[first])) ++first;
-    while (last > 0 && std::isspace((unsigned char)text[last - 1])) --last;
+    while (first < length && std::isspace((unsigned char)source[first])) ++first;
+    while (last > 0 && std::isspace((unsigned char)source[last - 1])) --last;
     const bool some = first < last;
-    if (some && text[first] == '{' && text[last - 1] == '}') {
-    } else if (some && text[first] == '[' && text[last - 1] == ']') {
-        text = "{ \"default\" : " + text + " }";
+    // An object is parsed where it lies; only wrapped texts are built anew.
+    std::string wrapped;
+    const char* text = source;
+    if (some && source[first] == '{' && source[last - 1] == '}') {
+    } else if (some && source[first] == '[' && source[last - 1] == ']') {
+        wrapped = std::string("{ \"default\" : ") + source + " }";
+        text = wrapped.c_str();
     } else {
-        text = WrapAsString(text);
+        wrapped = WrapAsString(source);
+        text = wrapped.c_str();
     }
     json_object* o = Parse(text);
-    if (!o) o = Parse(WrapAsString(text));
+    if (!o) o = Parse(WrapAsString(text).c_str());
     if (!o) return -1;
-    const int32_t id = ToNewMap(o);
+    const int32_t id = Decoder().ToNewMap(o);
     json_object_put(o);
     return id;
 }
@@ -269,10 +369,12 @@ int32_t Json_TextToMap(const char* text, int32_t map)
 {
     json_object* o = Parse(text ? text : "");
     if (!o) return -1;
-    MutexLock lock(Ds_Mutex());
     int32_t result = -1;
-    if (map < 0) result = ToNewMap(o);
-    else if (CDS_Map* m = g_DsMaps.Get(map)) FillMap(o, m);
+    {
+        Decoder decoder;
+        if (map < 0) result = decoder.ToNewMap(o);
+        else if (CDS_Map* m = g_DsMaps.Get(map)) decoder.FillMap(o, m);
+    }
     json_object_put(o);
     return result;
 }
@@ -300,4 +402,10 @@ void F_JsonDecode(RValue& result, CInstance*, CInstance*, int argc, RValue* args
     }
     RValue_Free(&result);
     RValue_InitReal(&result, Json_Decode(text));
+}
+
+void Json_RegisterBuiltins()
+{
+    Function_Add("json_encode", F_JsonEncode, 1, 1);
+    Function_Add("json_decode", F_JsonDecode, 1, 1);
 }

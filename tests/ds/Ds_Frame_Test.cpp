@@ -256,9 +256,11 @@ TEST_F(DsTest, FamilyIsRegisteredInItsOrderWithItsCounts)
         EXPECT_EQ(0, std::strncmp(g_BuiltinFunctions[start + i].name, "ds_", 3));
         EXPECT_EQ(1, g_BuiltinFunctions[start + i].flag);
     }
-    // Kinds still to come say so instead of doing nothing silently.
-    Call("ds_map_secure_save", {N(0), S("f")});
-    EXPECT_NE(std::string::npos, main.text.find("ds_map_secure_save is not yet available"));
+    // The JSON conversions of maps follow the family, one argument each.
+    EXPECT_STREQ("json_encode", g_BuiltinFunctions[start + 130].name);
+    EXPECT_EQ(1, g_BuiltinFunctions[start + 130].argumentCount);
+    EXPECT_STREQ("json_decode", g_BuiltinFunctions[start + 131].name);
+    EXPECT_EQ(1, g_BuiltinFunctions[start + 131].argumentCount);
 }
 
 TEST_F(DsTest, NativeListAndQueueOperations)

@@ -18,17 +18,7 @@ std::string Encode(int32_t map)
 int32_t NewMap() { return (int32_t)Call("ds_map_create", {}).Num(); }
 }  // namespace
 
-struct JsonTest : DsTest {
-    void SetUp() override
-    {
-        DsTest::SetUp();
-        int32_t id;
-        if (!Function_Find("json_encode", &id)) {
-            Function_Add("json_encode", F_JsonEncode, 1, 1);
-            Function_Add("json_decode", F_JsonDecode, 1, 1);
-        }
-    }
-};
+using JsonTest = DsTest;
 
 TEST_F(JsonTest, EncodesTheExactText)
 {
@@ -105,4 +95,52 @@ TEST_F(JsonTest, DecodesWithTheWrappingRules)
     const int32_t five = (int32_t)Call("json_decode", {N(5)}).Num();
     EXPECT_EQ("5.00", Call("ds_map_find_value", {N(five), S("default")}).Text());
     EXPECT_EQ("{ \"default\": \"5.00\" }", Call("json_encode", {N(five)}).Text());
+}
+
+TEST_F(JsonTest, EscapesEveryControlByteOfKeysAndStrings)
+{
+    struct Case {
+        const char* text;
+        const char* escaped;
+    } cases[] = {
+        {"\b", "\\b"},        {"\t", "\\t"},        {"\n", "\\n"},     {"\r", "\\r"},
+        {"\x0c", "\\u000c"},  {"\x01", "\\u0001"},  {"\x1b", "\\u001b"}, {"/", "\\/"},
+        {"\"", "\\\""},       {"\\", "\\\\"},       {"\\f", "\\\\f"},  {"\\\x0c", "\\\\\\u000c"},
+        {"\x7f", "\x7f"},     {"\xc3\xa9", "\xc3\xa9"}, {"a\x0c" "b", "a\\u000cb"},
+    };
+    for (const Case& c : cases) {
+        const int32_t m = NewMap();
+        Call("ds_map_add", {N(m), S(c.text), S(c.text)});
+        const std::string e = c.escaped;
+        EXPECT_EQ("{ \"" + e + "\": \"" + e + "\" }", Encode(m)) << c.escaped;
+        // And back: the decoded map holds the original text under the original key.
+        const int32_t d = Json_Decode(Encode(m).c_str());
+        EXPECT_EQ(c.text, Call("ds_map_find_value", {N(d), S(c.text)}).Text()) << c.escaped;
+    }
+}
+
+TEST_F(JsonTest, BuiltinsThroughTheTable)
+{
+    const int32_t m = NewMap();
+    Call("ds_map_add", {N(m), S("k"), S("v")});
+    EXPECT_EQ("{ \"k\": \"v\" }", Call("json_encode", {N(m)}).Text());
+    // A bad index or an empty slot: the empty string, no message.
+    EXPECT_EQ("", Call("json_encode", {N(m + 5)}).Text());
+    EXPECT_EQ("", Call("json_encode", {N(-1)}).Text());
+    Call("ds_map_destroy", {N(m)});
+    EXPECT_EQ("", Call("json_encode", {N(m)}).Text());
+    EXPECT_EQ(0, TakeBadIndexReports());
+
+    const int32_t d = (int32_t)Call("json_decode", {S("{ \"a\": [ { \"b\": false } ] }")}).Num();
+    const int32_t l = (int32_t)Call("ds_map_find_value", {N(d), S("a")}).Num();
+    EXPECT_EQ(DS_MARK_MAP, g_DsLists.Get(l)->GetItem(0)->kind & DS_MARK_BITS);
+    EXPECT_EQ("{ \"a\": [ { \"b\": 0.000000 } ] }", Call("json_encode", {N(d)}).Text());
+    EXPECT_EQ(-1, Call("json_decode", {S("\"")}).Num());
+    EXPECT_TRUE(errors().empty());
+    const int32_t big = (int32_t)Call("json_decode", {N(1e300)}).Num();
+    EXPECT_EQ(304u, Call("ds_map_find_value", {N(big), S("default")}).Text().size());
+    // Wrong argument counts are script errors.
+    Call("json_encode", {});
+    Call("json_decode", {S("{}"), S("{}")});
+    EXPECT_EQ(2u, errors().size());
 }
