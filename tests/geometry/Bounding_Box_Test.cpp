@@ -124,3 +124,21 @@ TEST_F(GeometryTest, MovingScalingAndResprittingMarkTheBoxOutOfDate)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GeometryTest, TestsRecomputeTheBoxOnlyWhenItIsOutOfDate)
+{
+    CSprite* s = AddSprite(0, {0, 0, 15, 15});
+    CInstance* i = Make(10, 10, 0);
+    EXPECT_TRUE(i->CollisionPoint(25, 12, false));
+    // A change behind the instance's back is not seen until it is marked.
+    s->m_bbox = SpriteRect{0, 0, 3, 3};
+    EXPECT_TRUE(i->CollisionPoint(25, 12, false));
+    i->m_instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+    EXPECT_FALSE(i->CollisionPoint(25, 12, false));
+    EXPECT_EQ(BoxText(i->m_bbox), BoxText({10, 10, 13, 13}));
+    EXPECT_FALSE(i->m_instFlags & INSTANCE_FLAG_BBOX_DIRTY);
+}
+
+}  // namespace
