@@ -1,5 +1,7 @@
 #include "runtime/Instance.h"
 
+#include "draw/Sprite_Class.h"
+#include "draw/Sprite_Main.h"
 #include "runtime/Instance_Pending.h"
 #include "runtime/Instance_With.h"
 #include "runtime/MemoryManager.h"
@@ -233,8 +235,13 @@ void CInstance::SetDeactivated(bool on)
 // are not built; the image index is answered as stored.
 float CInstance::GetImageIndex() { return m_imageIndex; }
 
-// LX_PENDING: sprites are not built; no sprite has frames.
-float CInstance::GetImageNumber() { return 0.0f; }
+// LX_PENDING: a skeletal sprite answers with its animation's frame count once
+// the skeleton module exists; until then with the sprite's own count.
+float CInstance::GetImageNumber()
+{
+    const CSprite* sprite = Sprite_Get(m_spriteIndex);
+    return sprite ? static_cast<float>(sprite->m_frameCount) : 0.0f;
+}
 
 // LX_PENDING: skeletal sprites are not built.
 CSkeletonInstance* CInstance::GetSkeleton() { return m_skeleton; }

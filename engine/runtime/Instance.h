@@ -11,6 +11,7 @@
 class CInstance;
 class CObject;
 class CPhysicsObject;
+class CRoom;
 class CSkeletonInstance;
 class IBuffer;
 
@@ -120,6 +121,51 @@ public:
     bool LoadState(IBuffer* buffer, bool joinObjectList);
 
     bool IsActive() const { return (m_instFlags & (INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DEACTIVATED)) == 0; }
+
+    // ---- geometry and collision tests (Instance_Geometry.cpp)
+    // Each test rejects against the integer bounding box first, then tests the
+    // oriented box of a rotated-rectangle mask, then (when asked and the mask
+    // is precise) the mask pixels.
+    bool CollisionRectangle(float x1, float y1, float x2, float y2, bool precise);
+    bool CollisionEllipse(float x1, float y1, float x2, float y2, bool precise);
+    bool CollisionLine(float x1, float y1, float x2, float y2, bool precise);
+    bool CollisionPoint(float x, float y, bool precise);
+    // A pair in which `instance` is skeletal and has no mask of its own.
+    static bool CollisionSkeletal(CInstance* instance, CInstance* other, bool precise);
+    // The body in the room's physics world from the object's shape data.
+    void CreatePhysicsBody(CRoom* room);
+    void RebuildPhysicsBody(CRoom* room);
+
+    // ---- motion and property setters (Instance_Motion.cpp, Instance_Setters.cpp)
+    void ComputeSpeedDirection();
+    void ComputeHVSpeed();
+    void SetHspeed(float hspeed);
+    void SetVspeed(float vspeed);
+    void SetSpeed(float speed);
+    void SetDirection(float direction);
+    void SetPosition(float x, float y);
+    void SetImageAngle(float angle);
+    void SetImageXscale(float xscale);
+    void SetImageYscale(float yscale);
+    void SetMaskIndex(int32_t mask);
+    void SetPathIndex(int32_t path);
+    void SetPathPosition(float position);
+    void SetPathPositionPrevious(float position);
+    void SetPathSpeed(float speed);
+    void SetPathScale(float scale);
+    void SetPathOrientation(float orientation);
+    void SetPathEndAction(int32_t action);
+    void SetPathStartX(float x);
+    void SetPathStartY(float y);
+    // One step of friction and gravity.
+    void ApplyFrictionAndGravity();
+    // The core of motion_add.
+    void AddMotion(float direction, float speed);
+    // The core of path_start.
+    void StartPath(int32_t path, float speed, float scale, float orientation, bool relative, int32_t endAction);
+    // One step along the path; true when the path reached an end this step.
+    bool AdvancePath();
+    // ---- end of geometry and motion
 
     // ---- fields after the base, in record order
     int64_t m_eventPassStamp;

@@ -11,3 +11,8 @@ void CollisionTree_MarkDirty(CInstance*)
 void CollisionTree_RemoveInstance(CInstance*)
 {
 }
+
+// LX_PENDING: the collision tree is not built; no instance is in it.
+void CollisionTree_UpdateInstance(CInstance*, const BoundingBox&)
+{
+}

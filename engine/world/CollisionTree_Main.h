@@ -9,3 +9,6 @@ extern bool g_CollisionTreeMode;
 void CollisionTree_MarkDirty(CInstance* instance);
 // Removes the instance's entry and takes it off the tree's queue.
 void CollisionTree_RemoveInstance(CInstance* instance);
+// Moves the entry of an instance that is in the tree from its old box to its
+// current one.
+void CollisionTree_UpdateInstance(CInstance* instance, const BoundingBox& oldBox);
