@@ -2,6 +2,7 @@
 #include "library/IBuffer.h"
 #include "runtime/Console.h"
 #include "runtime/Instance.h"
+#include "runtime/Instance_Geometry.h"
 #include "runtime/RValue_Binary.h"
 #include "runtime/Value_Convert.h"
 #include "runtime/Variable_Names.h"
@@ -80,8 +81,8 @@ struct Record {
 bool CInstance::SaveState(IBuffer* buffer)
 {
     if (!buffer) return false;
-    // LX_PENDING: an out-of-date bounding box is recomputed before it is
-    // written once the bounding-box code exists; the stored box goes out as is.
+    // The record carries the box, so an out-of-date one is brought up to date first.
+    if (m_instFlags & INSTANCE_FLAG_BBOX_DIRTY) Compute_BoundingBox(this, true);
     Writer w{buffer};
     w.S32(m_id);
     w.U32(m_instFlags);

@@ -27,6 +27,7 @@ struct InstanceStateTest : ObjectsTest {
         i->m_vspeed = -2;
         i->m_gravity = 0.25f;
         i->m_bbox = {1, 2, 3, 4};
+        i->m_instFlags &= ~INSTANCE_FLAG_BBOX_DIRTY;  // the box above is taken as current
         i->SetAlarm(0, 10);
         i->SetAlarm(11, 5);
         i->m_layerId = 12;
@@ -102,6 +103,20 @@ TEST_F(InstanceStateTest, RecordLayout)
     EXPECT_EQ(S32At(176), 5);
     EXPECT_EQ(S32At(228), 77);
     delete j;
+}
+
+TEST_F(InstanceStateTest, OutOfDateBoxIsBroughtUpToDateBeforeItIsWritten)
+{
+    CInstance* src = MakeSource();
+    src->m_instFlags |= INSTANCE_FLAG_BBOX_DIRTY;  // no sprite: the box is the position truncated
+    ASSERT_TRUE(src->SaveState(&buffer));
+    // Stored left, right, top, bottom.
+    EXPECT_EQ(S32At(104), 12);
+    EXPECT_EQ(S32At(108), 12);
+    EXPECT_EQ(S32At(112), -4);
+    EXPECT_EQ(S32At(116), -4);
+    EXPECT_FALSE(src->m_instFlags & INSTANCE_FLAG_BBOX_DIRTY);
+    delete src;
 }
 
 TEST_F(InstanceStateTest, RoundTrip)
