@@ -309,7 +309,7 @@ void DsGrid_Shutdown()
 {
     for (int32_t i = 0; i < g_DsGrids.count; ++i) {
         CDS_Grid* g = g_DsGrids.Get(i);
-        g_DsGrids.slots[i] = nullptr;
+        g_DsGrids.Release(i);
         delete g;
     }
     g_DsGrids.Reset();
@@ -447,7 +447,7 @@ void F_DsGridDestroy(RValue&, CInstance*, CInstance*, int argc, RValue* args)
     const int32_t id = Arg_GetInt32(args, 0);
     CDS_Grid* g = g_DsGrids.Get(id);
     if (!g) return Ds_ReportBadIndex();
-    g_DsGrids.slots[id] = nullptr;
+    g_DsGrids.Release(id);
     delete g;
 }
 

@@ -220,6 +220,6 @@ void DsList_Destroy(int32_t id)
     CDS_List* l = g_DsLists.Get(id);
     if (!l) return;
     // The slot empties first, so a mark that leads back here finds it gone.
-    g_DsLists.slots[id] = nullptr;
+    g_DsLists.Release(id);
     delete l;
 }

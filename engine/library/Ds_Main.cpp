@@ -32,8 +32,12 @@ Mutex& Ds_Mutex()
 
 int32_t DsKindTableBase::NewIndex()
 {
-    for (int32_t i = 0; i < count; ++i)
-        if (!slots[i]) return i;
+    // Slots below firstFree are all taken: a run of creations costs no rescan.
+    for (int32_t i = firstFree; i < count; ++i)
+        if (!slots[i]) {
+            firstFree = i + 1;
+            return i;
+        }
     if (count >= capacity) {
         const int32_t newCapacity = count + 16;
         void** grown = static_cast<void**>(LX_REALLOC(slots, sizeof(void*) * size_t(newCapacity)));
@@ -41,6 +45,7 @@ int32_t DsKindTableBase::NewIndex()
         slots = grown;
         capacity = newCapacity;
     }
+    firstFree = count + 1;
     return count++;
 }
 
@@ -58,6 +63,7 @@ void DsKindTableBase::Reset()
     slots = nullptr;
     count = 0;
     capacity = 0;
+    firstFree = 0;
 }
 
 void Ds_ReportBadIndex() { Error_ReportRuntime(kDsBadIndexText, false); }
@@ -86,7 +92,7 @@ void Ds_ReleaseNested(RValue* v)
             } else if (CDS_List* list = g_DsLists.Get(id)) {
                 // The slot is emptied before the list is destroyed, so a mark
                 // that leads back to this list finds it gone.
-                g_DsLists.slots[id] = nullptr;
+                g_DsLists.Release(id);
                 delete list;
             }
             --s_nestedDepth;
@@ -207,7 +213,7 @@ void DeleteAll(DsKindTable<T>& table)
 {
     for (int32_t i = 0; i < table.count; ++i) {
         T* s = table.Get(i);
-        table.slots[i] = nullptr;
+        table.Release(i);
         delete s;
     }
     table.Reset();

@@ -39,8 +39,15 @@ struct DsKindTableBase {
     void** slots = nullptr;
     int32_t count = 0;     // highest id ever handed out + 1
     int32_t capacity = 0;  // slots allocated
+    int32_t firstFree = 0; // no slot below it is free, so a search starts there
 
     int32_t NewIndex();
+    // Empties a slot (the caller deletes the structure).
+    void Release(int32_t id)
+    {
+        slots[id] = nullptr;
+        if (id < firstFree) firstFree = id;
+    }
     void* GetRaw(int32_t id) const { return id >= 0 && id < count ? slots[id] : nullptr; }
     int32_t LiveCount() const;
     // Frees the slot array (after every structure is gone).

@@ -441,7 +441,7 @@ void DsMap_DestroyNested(int32_t id)
     CDS_Map* map = g_DsMaps.Get(id);
     if (!map) return;
     // The slot empties first, so a mark leading back here finds nothing.
-    g_DsMaps.slots[id] = nullptr;
+    g_DsMaps.Release(id);
     delete map;
 }
 

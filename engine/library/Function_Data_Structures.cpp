@@ -86,7 +86,7 @@ void F_StackDestroy(RValue&, CInstance*, CInstance*, int argc, RValue* args)
     const int32_t id = Arg_GetInt32(args, 0);
     CDS_Stack* s = g_DsStacks.Get(id);
     if (!s) return Ds_ReportBadIndex();
-    g_DsStacks.slots[id] = nullptr;
+    g_DsStacks.Release(id);
     delete s;
 }
 
@@ -168,7 +168,7 @@ void F_QueueDestroy(RValue&, CInstance*, CInstance*, int argc, RValue* args)
     const int32_t id = Arg_GetInt32(args, 0);
     CDS_Queue* q = g_DsQueues.Get(id);
     if (!q) return Ds_ReportBadIndex();
-    g_DsQueues.slots[id] = nullptr;
+    g_DsQueues.Release(id);
     delete q;
 }
 
@@ -424,7 +424,7 @@ void F_PriorityDestroy(RValue&, CInstance*, CInstance*, int argc, RValue* args)
     const int32_t id = Arg_GetInt32(args, 0);
     CDS_Priority* p = g_DsPriorities.Get(id);
     if (!p) return Ds_ReportBadIndex();
-    g_DsPriorities.slots[id] = nullptr;
+    g_DsPriorities.Release(id);
     delete p;
 }
 

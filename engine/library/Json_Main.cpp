@@ -226,7 +226,7 @@ public:
     {
         auto* map = new CDS_Map();
         FillMap(object, map);
-        return Register(g_DsMaps, m_mapFrom, map);
+        return g_DsMaps.Add(map);
     }
 
     int32_t ToNewList(json_object* array)
@@ -241,7 +241,7 @@ public:
             list->Add(&v);
             RValue_Free(&v);
         }
-        return Register(g_DsLists, m_listFrom, list);
+        return g_DsLists.Add(list);
     }
 
     void FillMap(json_object* object, CDS_Map* map)
@@ -273,27 +273,6 @@ private:
         }
     }
 
-    // The lowest free slot at or above `from` (the table's own rule of the
-    // lowest free slot, growing by 16, with the search started later).
-    template <class T>
-    static int32_t Register(DsKindTable<T>& table, int32_t& from, T* structure)
-    {
-        int32_t id = from;
-        while (id < table.count && table.slots[id]) ++id;
-        if (id == table.count) {
-            if (table.count >= table.capacity) {
-                const int32_t grown = table.count + 16;
-                auto** slots = static_cast<void**>(LX_REALLOC(table.slots, sizeof(void*) * size_t(grown)));
-                std::memset(slots + table.capacity, 0, sizeof(void*) * size_t(grown - table.capacity));
-                table.slots = slots;
-                table.capacity = grown;
-            }
-            ++table.count;
-        }
-        table.slots[id] = structure;
-        from = id + 1;
-        return id;
-    }
 
     // Member names repeat from object to object (every record of a level has
     // the same keys): the string values of recent names are kept and shared.
@@ -312,8 +291,6 @@ private:
 
     static constexpr size_t kKeySlots = 64;
     MutexLock m_lock;
-    int32_t m_mapFrom = 0;
-    int32_t m_listFrom = 0;
     RValue m_keys[kKeySlots] = {};
 };
 

@@ -6,6 +6,18 @@
 
 using namespace ds_test;
 
+TEST_F(DsTest, FreedIdsComeBackLowestFirstWhateverTheOrderTheyWereFreedIn)
+{
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(i, NewList());
+    Call("ds_list_destroy", {N(3)});
+    Call("ds_list_destroy", {N(1)});
+    EXPECT_EQ(1, NewList());
+    Call("ds_list_destroy", {N(0)});
+    EXPECT_EQ(0, NewList());
+    EXPECT_EQ(3, NewList());
+    EXPECT_EQ(5, NewList());
+}
+
 TEST_F(DsTest, IdsTakeTheLowestFreeSlotPerKind)
 {
     EXPECT_EQ(0, NewList());
