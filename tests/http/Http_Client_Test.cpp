@@ -351,3 +351,40 @@ TEST_F(HttpTest, ShutdownStopsWorkersAndFreesUndeliveredRecords)
     // The client opens again on the next request.
     EXPECT_EQ(0, Get("/echo").Num("status"));
 }
+
+TEST_F(HttpTest, RecordStatusesWhileSentAndWhileWaiting)
+{
+    struct Case {
+        const char* builtin;
+        const char* method;
+        int32_t sent;
+        int32_t waiting;
+    } cases[] = {
+        {"http_get", nullptr, eHttpStatus_Sent, eHttpStatus_WaitingGet},
+        {"http_post_string", nullptr, eHttpStatus_Sent, eHttpStatus_WaitingPost},
+        {"http_request", "GET", eHttpStatus_Sent, eHttpStatus_WaitingRequest},
+        {"http_request", "POST", eHttpStatus_PostSent, eHttpStatus_WaitingRequest},
+        {"http_request", "PUT", eHttpStatus_Created, eHttpStatus_WaitingRequest},
+    };
+    auto start = [&](const Case& c, const std::string& key) {
+        const std::string url = server.Url("/hold/" + key);
+        if (!c.method) {
+            if (std::string(c.builtin) == "http_get") return Call("http_get", {S(url.c_str())}).Num();
+            return Call(c.builtin, {S(url.c_str()), S("a=1")}).Num();
+        }
+        return Call("http_request", {S(url.c_str()), S(c.method), N(-1), S("body")}).Num();
+    };
+    std::vector<double> sent, waiting;
+    for (int i = 0; i < 5; ++i) sent.push_back(start(cases[i], "s" + std::to_string(i)));
+    // Three more fill the eight workers; the next five wait.
+    for (int i = 0; i < 3; ++i) start(cases[0], "f" + std::to_string(i));
+    for (int i = 0; i < 5; ++i) waiting.push_back(start(cases[i], "w" + std::to_string(i)));
+    ASSERT_TRUE(PumpUntil([&] { return server.Held() == 8; }));
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(std::string(cases[i].builtin) + " " + (cases[i].method ? cases[i].method : ""));
+        EXPECT_EQ(cases[i].sent, Record(sent[i])->m_status.load());
+        EXPECT_EQ(cases[i].waiting, Record(waiting[i])->m_status.load());
+    }
+    server.ReleaseAll();
+    for (double id : waiting) EXPECT_EQ(0, Result(id).Num("status"));
+}
