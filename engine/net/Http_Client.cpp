@@ -28,8 +28,23 @@ struct HttpWorker {
     HTTP_REQ_CONTEXT_FULL* request = nullptr;
 };
 
-HttpWorker s_workers[HTTP_MAX_WORKERS];
-int s_workerCount = 0;  // main thread only
+// Main thread only.
+struct WorkerTable {
+    HttpWorker entries[HTTP_MAX_WORKERS];
+    int count = 0;
+    // A process that ends without stopping its workers leaves them to the
+    // system instead of aborting on a thread still joinable.
+    ~WorkerTable()
+    {
+        for (int i = 0; i < count; ++i) {
+            entries[i].request->m_abort.store(true);
+            entries[i].thread.detach();
+        }
+    }
+};
+WorkerTable s_table;
+HttpWorker* const s_workers = s_table.entries;
+int& s_workerCount = s_table.count;
 bool s_sessionOpen = false;
 bool s_sessionFailed = false;
 bool s_reportErrors = false;

@@ -388,3 +388,15 @@ TEST_F(HttpTest, RecordStatusesWhileSentAndWhileWaiting)
     server.ReleaseAll();
     for (double id : waiting) EXPECT_EQ(0, Result(id).Num("status"));
 }
+
+TEST_F(HttpTest, AProcessEndingWithARequestInFlightEndsNormally)
+{
+    const std::string url = server.Url("/hold/exit");
+    EXPECT_EXIT(
+        {
+            const double id = Call("http_get", {S(url.c_str())}).Num();
+            for (int i = 0; i < 20000 && Record(id)->m_status.load() != eHttpStatus_Sent; ++i) usleep(1000);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
