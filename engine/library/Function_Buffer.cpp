@@ -8,6 +8,8 @@
 
 #include "library/Buffer_Standard.h"
 #include "library/Buffer_Table.h"
+#include "library/Ds_Main.h"
+#include "library/Ds_Map.h"
 #include "library/IBuffer.h"
 #include "library/LoadSave.h"
 #include "runtime/Args.h"
@@ -15,6 +17,7 @@
 #include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"
 #include "runtime/MemoryManager.h"
+#include "runtime/Mutex.h"
 #include "runtime/Script_Error.h"
 #include "runtime/Value_Convert.h"
 
@@ -250,7 +253,6 @@ struct AsyncState {
     int32_t saveSlotSize = 0;
     int32_t outOfSpaceMessage = 0;
     int32_t accountIndex = -1;
-    int32_t nextId = 0;
 };
 AsyncState s_async;
 
@@ -895,51 +897,55 @@ int32_t BufferAsync_Start(bool isSave, const char* groupName, bool byGroup)
         }
     }
 
-    auto* request = static_cast<BufferAsyncRequest*>(LX_ALLOC(sizeof(BufferAsyncRequest)));
-    request->id = s_async.nextId++;
-    request->entries = entries;
-    request->groupName = CopyText(groupName);
-    request->isSave = isSave;
-    request->status = 1;
-    request->error = 0;
-    request->byGroup = byGroup;
-    request->complete = false;
-    const int32_t id = request->id;
-    // LX_PENDING: the asynchronous request list is not built. Until it is, the
-    // request is carried out at once and its Save-Load event (Other 72 with
-    // {"id", "status", "error"}) is not delivered.
-    BufferAsync_Process(request);
-    BufferAsync_FreeRequest(request);
-    return id;
+    return (new ASYNC_SAVE_LOAD_REQ_CONTEXT(entries, groupName, isSave, byGroup))->m_id;
 }
 
-void BufferAsync_Process(BufferAsyncRequest* request)
+ASYNC_SAVE_LOAD_REQ_CONTEXT::ASYNC_SAVE_LOAD_REQ_CONTEXT(BufferAsyncEntry* entries, const char* groupName, bool isSave,
+                                                         bool byGroup)
+    : HTTP_REQ_CONTEXT(nullptr, 0, BufferAsync_MakeEventMap, nullptr, nullptr, true),
+      m_entries(entries),
+      m_groupName(CopyText(groupName)),
+      m_isSave(isSave),
+      m_byGroup(byGroup)
 {
-    if (!request || request->complete) return;
-    if (request->isSave) {
-        const std::string folder = LoadSave_SaveName(request->groupName);
-        for (const BufferAsyncEntry* e = request->entries; e; e = e->next) {
+    m_tick = BufferAsync_Process;
+}
+
+ASYNC_SAVE_LOAD_REQ_CONTEXT::~ASYNC_SAVE_LOAD_REQ_CONTEXT()
+{
+    FreeEntries(m_entries);
+    if (m_groupName) LX_FREE(m_groupName);
+}
+
+void BufferAsync_Process(HTTP_REQ_CONTEXT* base)
+{
+    auto* request = static_cast<ASYNC_SAVE_LOAD_REQ_CONTEXT*>(base);
+    if (!request || request->m_status.load() == eHttpStatus_Complete) return;
+    if (request->m_isSave) {
+        const std::string folder = LoadSave_SaveName(request->m_groupName);
+        for (const BufferAsyncEntry* e = request->m_entries; e; e = e->next) {
             const std::string path = folder + "/" + e->fileName;
-            if (folder.empty() || !LoadSave_WriteSaveFile(path.c_str(), e->bytes, (size_t)e->size)) request->status = 0;
+            if (folder.empty() || !LoadSave_WriteSaveFile(path.c_str(), e->bytes, (size_t)e->size))
+                request->m_resultStatus = 0;
         }
     } else {
-        for (const BufferAsyncEntry* e = request->entries; e; e = e->next) {
+        for (const BufferAsyncEntry* e = request->m_entries; e; e = e->next) {
             // The buffer must still be the one the request was made for.
             IBuffer* b = Buffer_Get(e->bufferIndex);
             if (!b || Buffer_Stamp(e->bufferIndex) != e->stamp) {
-                request->status = 0;
+                request->m_resultStatus = 0;
                 continue;
             }
             size_t length = 0;
-            const std::string grouped = std::string(request->groupName) + "/" + e->fileName;
+            const std::string grouped = std::string(request->m_groupName) + "/" + e->fileName;
             uint8_t* bytes = ReadSaveOrBundle(grouped.c_str(), &length);
             if (!bytes) bytes = ReadSaveOrBundle(e->fileName, &length);
             if (!bytes) {
-                request->status = 0;
+                request->m_resultStatus = 0;
                 continue;
             }
             if (length > (size_t)BUFFER_MAX_SIZE) {
-                request->status = 0;
+                request->m_resultStatus = 0;
             } else if (length > 0) {
                 // Even a fixed buffer grows to hold what was asked for.
                 Buffer_CopyMemory(b, bytes, (int32_t)length, 0, e->size, e->offset, true, false, false);
@@ -947,15 +953,19 @@ void BufferAsync_Process(BufferAsyncRequest* request)
             LX_FREE(bytes);
         }
     }
-    request->complete = true;
+    request->m_status.store(eHttpStatus_Complete);
 }
 
-void BufferAsync_FreeRequest(BufferAsyncRequest* request)
+int32_t BufferAsync_MakeEventMap(HTTP_REQ_CONTEXT* base, void*, int32_t* asyncMap)
 {
-    if (!request) return;
-    FreeEntries(request->entries);
-    if (request->groupName) LX_FREE(request->groupName);
-    LX_FREE(request);
+    auto* request = static_cast<ASYNC_SAVE_LOAD_REQ_CONTEXT*>(base);
+    MutexLock lock(Ds_Mutex());
+    *asyncMap = DsMap_NewIndex();
+    CDS_Map* map = DsMap_Get(*asyncMap);
+    map->AddNamed("id", request->m_id);
+    map->AddNamed("status", request->m_resultStatus);
+    map->AddNamed("error", request->m_error);
+    return ASYNC_EVENT_SAVE_LOAD;
 }
 
 void BufferAsync_FreePending()
@@ -964,7 +974,5 @@ void BufferAsync_FreePending()
     FreeEntries(s_async.loads);
     for (char** text : {&s_async.group, &s_async.subtitle, &s_async.slotTitle})
         if (*text) LX_FREE(*text);
-    const int32_t nextId = s_async.nextId;
     s_async = AsyncState();
-    s_async.nextId = nextId;
 }

@@ -2,6 +2,8 @@
 // Buffer built-ins and the asynchronous buffer saves and loads.
 #include <cstdint>
 
+#include "net/Async_Requests.h"
+
 class IBuffer;
 
 // Registers the buffer built-ins (the "Buffers.." step of the start-up).
@@ -23,27 +25,32 @@ struct BufferAsyncEntry {
     uint32_t stamp;       // load: stamp of the buffer at that index when the request was made
 };
 
-// The work of one asynchronous request (what the request context of the
-// asynchronous request list carries after its base).
-struct BufferAsyncRequest {
-    int32_t id;
-    BufferAsyncEntry* entries;  // owned, newest first
-    char* groupName;            // owned copy
-    bool isSave;
-    int32_t status;  // 1 success, 0 failure
-    int32_t error;   // always 0
-    bool byGroup;
-    bool complete;
+// One asynchronous save or load request: a record of the asynchronous request
+// list whose tick does the work (on the main thread, at the next asynchronous
+// stage) and whose completion names the Save-Load event.
+struct ASYNC_SAVE_LOAD_REQ_CONTEXT : HTTP_REQ_CONTEXT {
+    // Takes the entries; links the record at the tail of the list.
+    ASYNC_SAVE_LOAD_REQ_CONTEXT(BufferAsyncEntry* entries, const char* groupName, bool isSave, bool byGroup);
+    // Frees every entry and the group name.
+    ~ASYNC_SAVE_LOAD_REQ_CONTEXT() override;
+
+    BufferAsyncEntry* m_entries;  // owned, newest first
+    char* m_groupName;            // owned copy
+    bool m_isSave;
+    int32_t m_resultStatus = 1;   // 1 success, 0 failure
+    int32_t m_error = 0;          // always 0
+    bool m_byGroup;
 };
 
 // Takes both pending lists, checks a load group (bundle and save data may not
 // mix) and starts the request; its id, or -1 when refused.
 int32_t BufferAsync_Start(bool isSave, const char* groupName, bool byGroup);
-// Writes or reads every entry of the request (newest first) and marks it
-// complete; does nothing once complete.
-void BufferAsync_Process(BufferAsyncRequest* request);
-// Frees a request with its entries.
-void BufferAsync_FreeRequest(BufferAsyncRequest* request);
+// The request's tick: writes or reads every entry (newest first) and marks
+// the request complete; does nothing once complete.
+void BufferAsync_Process(HTTP_REQ_CONTEXT* request);
+// The request's completion: the map {"id", "status", "error"} and the
+// Save-Load sub-type.
+int32_t BufferAsync_MakeEventMap(HTTP_REQ_CONTEXT* request, void* userData, int32_t* asyncMap);
 // Drops the open group, the pending lists and the group options (shutdown).
 void BufferAsync_FreePending();
 

@@ -1,0 +1,201 @@
+// HTTP GETs from a loopback server: each request started through http_get and
+// collected by running only the asynchronous stage, against the same GETs made
+// one after another with a fresh libcurl handle on the calling thread.
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "library/Ds_Main.h"
+#include "library/Ds_Map.h"
+#include "net/Async_Requests.h"
+#include "net/Http_Builtins.h"
+#include "runtime/Code_Builtin.h"
+#include "runtime/Function_Registry.h"
+#include "runtime/Mutex.h"
+#include "world/Async_Events.h"
+
+namespace {
+
+constexpr int kRequests = 200;
+constexpr size_t kBodyBytes = 64 * 1024;
+
+// Answers every connection with the same 64 KiB reply, one at a time.
+class BenchServer {
+public:
+    BenchServer()
+    {
+        std::string body(kBodyBytes, 'x');
+        for (size_t i = 0; i < body.size(); ++i) body[i] = (char)('a' + i % 26);
+        m_reply = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                  "\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n" + body;
+        m_listen = socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(m_listen, 64) != 0)
+            std::abort();
+        socklen_t len = sizeof addr;
+        getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
+        m_url = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/body";
+        m_thread = std::thread([this] { Loop(); });
+    }
+    ~BenchServer()
+    {
+        m_stop = true;
+        m_thread.join();
+        close(m_listen);
+    }
+    const std::string& Url() const { return m_url; }
+
+private:
+    void Loop()
+    {
+        char buf[8192];
+        while (!m_stop) {
+            pollfd p{m_listen, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0) continue;
+            const int fd = accept(m_listen, nullptr, nullptr);
+            if (fd < 0) continue;
+            timeval tv{5, 0};
+            setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+            std::string in;
+            while (in.find("\r\n\r\n") == std::string::npos) {
+                const ssize_t n = recv(fd, buf, sizeof buf, 0);
+                if (n <= 0) break;
+                in.append(buf, (size_t)n);
+            }
+            for (size_t at = 0; at < m_reply.size();) {
+                const ssize_t n = send(fd, m_reply.data() + at, m_reply.size() - at, MSG_NOSIGNAL);
+                if (n <= 0) break;
+                at += (size_t)n;
+            }
+            shutdown(fd, SHUT_WR);
+            close(fd);
+        }
+    }
+
+    int m_listen = -1;
+    std::string m_url;
+    std::string m_reply;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+BenchServer& Server()
+{
+    static BenchServer* server = [] {
+        setenv("no_proxy", "127.0.0.1", 1);
+        setenv("NO_PROXY", "127.0.0.1", 1);
+        return new BenchServer();
+    }();
+    return *server;
+}
+
+// The id of the last final HTTP result delivered, and its status.
+int32_t s_lastResultId = -1;
+double s_lastStatus = 0;
+
+double MapReal(CDS_Map* map, const char* key, double fallback)
+{
+    RValue k;
+    k.flags = 0;
+    RValue_InitString(&k, key);
+    CDS_MapEntry* e = map->Find(&k);
+    RValue_Free(&k);
+    return e ? e->value.val : fallback;
+}
+
+void Observe(int32_t subType, int32_t mapId)
+{
+    if (subType != ASYNC_EVENT_HTTP) return;
+    MutexLock lock(Ds_Mutex());
+    CDS_Map* map = DsMap_Get(mapId);
+    if (!map || MapReal(map, "http_status", -1) < 0) return;  // a progress map
+    s_lastResultId = (int32_t)MapReal(map, "id", -1);
+    s_lastStatus = MapReal(map, "status", -1);
+}
+
+int32_t HttpGetId()
+{
+    static int32_t id = [] {
+        Http_RegisterBuiltins();
+        int32_t found = -1;
+        Function_Find("http_get", &found);
+        return found;
+    }();
+    return id;
+}
+
+void BM_HttpGet_Ours(benchmark::State& state)
+{
+    const std::string& url = Server().Url();
+    const int32_t builtin = HttpGetId();
+    Async_SetEventObserver(Observe);
+    for (auto _ : state) {
+        for (int i = 0; i < kRequests; ++i) {
+            RValue arg, result;
+            arg.flags = 0;
+            RValue_InitString(&arg, url.c_str());
+            RValue_SetUndefined(&result);
+            RValue* args[] = {&arg};
+            VM_CallBuiltinGeneral(nullptr, nullptr, &result, 1, builtin, args);
+            const int32_t id = (int32_t)result.val;
+            RValue_Free(&arg);
+            // Between passes the thread gives its processor up, as a frame
+            // loop does between frames.
+            while (s_lastResultId != id) {
+                Async_Process();
+                std::this_thread::yield();
+            }
+            if (s_lastStatus != 0) state.SkipWithError("a request failed");
+        }
+    }
+    Async_SetEventObserver(nullptr);
+    state.SetItemsProcessed(state.iterations() * kRequests);
+}
+
+size_t AppendBody(char* bytes, size_t size, size_t count, void* user)
+{
+    static_cast<std::string*>(user)->append(bytes, size * count);
+    return size * count;
+}
+
+void BM_HttpGet_Anchor(benchmark::State& state)
+{
+    const std::string& url = Server().Url();
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    for (auto _ : state) {
+        for (int i = 0; i < kRequests; ++i) {
+            std::string body;
+            CURL* handle = curl_easy_init();
+            curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+            curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+            curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, AppendBody);
+            curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
+            if (curl_easy_perform(handle) != CURLE_OK || body.size() != kBodyBytes)
+                state.SkipWithError("a request failed");
+            curl_easy_cleanup(handle);
+            benchmark::DoNotOptimize(body.data());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kRequests);
+}
+
+}  // namespace
+
+BENCHMARK(BM_HttpGet_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HttpGet_Anchor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();

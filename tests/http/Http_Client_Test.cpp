@@ -1,0 +1,402 @@
+// The HTTP built-ins against a real server on the loopback interface.
+#include <filesystem>
+
+#include "Http_Support.h"
+
+using namespace http_test;
+
+TEST_F(HttpTest, OnlyWebAddressesMakeRequests)
+{
+    const int32_t before = Async_NextRequestId();
+    const std::string good = server.Url("/echo");
+    for (const char* bad : {"HTTP://127.0.0.1/", "Https://x/", "ftp://127.0.0.1/", "http:/x", "https:", " http://x", ""}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(-1, Call("http_get", {S(bad)}).Num());
+        EXPECT_EQ(-1, Call("http_get_file", {S(bad), S("f.txt")}).Num());
+        EXPECT_EQ(-1, Call("http_post_string", {S(bad), S("a=1")}).Num());
+        EXPECT_EQ(-1, Call("http_request", {S(bad), S("GET"), N(-1), S("")}).Num());
+    }
+    EXPECT_EQ(before, Async_NextRequestId());
+    EXPECT_EQ(0, Async_RequestCount());
+
+    // A good address takes the counter's value, and the next one the next.
+    EXPECT_EQ(before, Call("http_get", {S(good.c_str())}).Num());
+    EXPECT_EQ(before + 1, Call("http_post_string", {S(good.c_str()), S("")}).Num());
+    Result(before);
+    Result(before + 1);
+    EXPECT_EQ("", Call("http_get_request_crossorigin", {}).Text());
+}
+
+TEST_F(HttpTest, GetDeliversTheReplyAsAString)
+{
+    const Event e = Get("/echo");
+    EXPECT_EQ(ASYNC_EVENT_HTTP, e.subType);
+    EXPECT_EQ(0, e.Num("status"));
+    EXPECT_EQ(200, e.Num("http_status"));
+    EXPECT_EQ(server.Url("/echo"), e.Text("url"));
+    const std::string body = e.Text("result");
+    EXPECT_EQ(0u, body.find("GET\n"));
+    EXPECT_NE(std::string::npos, body.find("User-Agent: Ludaxis HTTP\n"));
+    EXPECT_EQ(std::string::npos, body.find("Accept:"));
+    EXPECT_EQ(std::string::npos, body.find("Expect:"));
+    // The reply's headers, and async_load naming the event's map.
+    EXPECT_EQ("text/plain", e.headers.at("Content-Type"));
+    EXPECT_EQ(e.map, e.currentMap);
+    EXPECT_EQ(-1, Async_CurrentMap());
+    // Both the event map and the header map are gone after the event.
+    EXPECT_FALSE(DsMap_IsLive(e.map));
+    EXPECT_FALSE(DsMap_IsLive((int32_t)e.Num("response_headers")));
+    EXPECT_EQ(0, Async_RequestCount());
+}
+
+TEST_F(HttpTest, PostSendsTheFormBodyWithoutWaitingForContinue)
+{
+    // A large body is where a client would ask the server to continue first.
+    std::string big(2 * 1024 * 1024, 'x');
+    for (const std::string& body : {std::string("name=ann&score=10"), big}) {
+        const double id = Call("http_post_string", {S(server.Url("/echo").c_str()), S(body.c_str())}).Num();
+        const Event e = Result(id);
+        const std::string echo = e.Text("result");
+        EXPECT_EQ(0u, echo.find("POST\n"));
+        EXPECT_NE(std::string::npos, echo.find("Content-Type: application/x-www-form-urlencoded\n"));
+        EXPECT_EQ(std::string::npos, echo.find("Expect:"));
+        EXPECT_NE(std::string::npos, echo.find("len=" + std::to_string(body.size()) + "\n" + body));
+        EXPECT_EQ(0, e.Num("status"));
+    }
+}
+
+TEST_F(HttpTest, RequestSendsMethodHeadersAndBody)
+{
+    const int32_t headers = DsMap_NewIndex();
+    CDS_Map* m = DsMap_Get(headers);
+    m->AddNamed("X-Token", 0, "abc");
+    m->AddNamed("X-Number", 5);
+    m->AddNamed("X-Empty", 0, "");
+    const std::string url = server.Url("/echo");
+
+    Event e = Result(Call("http_request", {S(url.c_str()), S("PUT"), N(headers), S("payload")}).Num());
+    std::string echo = e.Text("result");
+    EXPECT_EQ(0u, echo.find("PUT\n"));
+    EXPECT_NE(std::string::npos, echo.find("X-Token: abc\n"));
+    EXPECT_NE(std::string::npos, echo.find("X-Number: 5\n"));
+    EXPECT_NE(std::string::npos, echo.find("X-Empty:"));
+    EXPECT_EQ(std::string::npos, echo.find("Content-Type:"));  // none added
+    EXPECT_NE(std::string::npos, echo.find("len=7\npayload"));
+
+    e = Result(Call("http_request", {S(url.c_str()), S("DELETE"), N(-1), S("")}).Num());
+    EXPECT_EQ(0u, e.Text("result").find("DELETE\n"));
+    e = Result(Call("http_request", {S(url.c_str()), S("GET"), N(-1), S("")}).Num());
+    EXPECT_EQ(0u, e.Text("result").find("GET\nHost:"));
+    EXPECT_NE(std::string::npos, e.Text("result").find("len=0\n"));
+    // HEAD has no body to wait for.
+    e = Result(Call("http_request", {S(url.c_str()), S("HEAD"), N(-1), S("")}).Num());
+    EXPECT_EQ(200, e.Num("http_status"));
+    EXPECT_EQ(-1, e.Num("status"));
+    DsMap_DestroyNested(headers);
+}
+
+TEST_F(HttpTest, RequestRefusesLineBreaksInHeaders)
+{
+    const std::string url = server.Url("/echo");
+    const int32_t before = Async_NextRequestId();
+    for (auto [key, value] : {std::pair{"X-A", "ok\r\nX-Evil: 1"}, {"X-B\n", "ok"}, {"X-C", "a\rb"}}) {
+        const int32_t headers = DsMap_NewIndex();
+        DsMap_Get(headers)->AddNamed(key, 0, value);
+        EXPECT_EQ(-1, Call("http_request", {S(url.c_str()), S("GET"), N(headers), S("")}).Num()) << key;
+        DsMap_DestroyNested(headers);
+    }
+    EXPECT_EQ(-1, Call("http_request", {S(url.c_str()), S("GET /x HTTP/1.1\r\nX:"), N(-1), S("")}).Num());
+    EXPECT_EQ(before, Async_NextRequestId());
+}
+
+TEST_F(HttpTest, RequestWithABufferSendsItsDataOrReceivesTheReply)
+{
+    const std::string url = server.Url("/echo");
+    // Position not 0: the buffer's data is the body, up to its first NUL
+    // without a declared length.
+    const int32_t body = Buffer_Create(16, eBuffer_Fixed, 1);
+    std::memcpy(Buffer_Get(body)->m_pData, "hello\0world-1234", 16);
+    Buffer_Get(body)->m_Position = 3;
+    Event e = Result(Call("http_request", {S(url.c_str()), S("POST"), N(-1), N(body)}).Num());
+    EXPECT_NE(std::string::npos, e.Text("result").find("len=5\nhello"));
+    // A declared length is used, but never past the buffer's end.
+    for (auto [declared, sent] : {std::pair{"8", 8}, {"400", 16}}) {
+        const int32_t headers = DsMap_NewIndex();
+        DsMap_Get(headers)->AddNamed("Content-Length", 0, declared);
+        e = Result(Call("http_request", {S(url.c_str()), S("POST"), N(headers), N(body)}).Num());
+        EXPECT_NE(std::string::npos, e.Text("result").find("len=" + std::to_string(sent) + "\n")) << declared;
+        DsMap_DestroyNested(headers);
+    }
+
+    // Position 0: no body, the reply is copied into the buffer.
+    const int32_t into = Buffer_Create(4, eBuffer_Grow, 1);
+    e = Result(Call("http_request", {S(server.Url("/big/70000").c_str()), S("GET"), N(-1), N(into)}).Num());
+    EXPECT_EQ(0, e.Num("status"));
+    EXPECT_EQ(70000, e.Num("result"));
+    EXPECT_EQ(70000, e.Num("contentLength"));
+    EXPECT_EQ(70000, e.Num("sizeDownloaded"));
+    IBuffer* b = Buffer_Get(into);
+    EXPECT_EQ(70000, b->m_Position);
+    EXPECT_EQ(0, std::memcmp(b->m_pData, "abcdefghij", 10));
+    EXPECT_EQ('a' + 69999 % 26, b->m_pData[69999]);
+    // A fixed buffer keeps its size.
+    const int32_t small = Buffer_Create(10, eBuffer_Fixed, 1);
+    e = Result(Call("http_request", {S(server.Url("/big/100").c_str()), S("GET"), N(-1), N(small)}).Num());
+    EXPECT_EQ(10, e.Num("result"));
+    EXPECT_EQ(10, Buffer_Get(small)->m_Size);
+    // A buffer deleted before the reply arrives is never written.
+    const int32_t gone = Buffer_Create(4, eBuffer_Grow, 1);
+    const double id = Call("http_request", {S(server.Url("/hold/g").c_str()), S("GET"), N(-1), N(gone)}).Num();
+    Buffer_Free(gone);
+    const int32_t other = Buffer_Create(2, eBuffer_Grow, 1);
+    ASSERT_EQ(gone, other);
+    server.Release("g");
+    e = Result(id);
+    EXPECT_EQ(-1, e.Num("status"));
+    EXPECT_EQ(2, Buffer_Get(other)->m_Size);
+    EXPECT_EQ(0, Buffer_Get(other)->m_Position);
+    // A number naming no buffer: the reply as a string.
+    e = Result(Call("http_request", {S(server.Url("/nul").c_str()), S("GET"), N(-1), N(999)}).Num());
+    EXPECT_EQ("abc", e.Text("result"));
+}
+
+TEST_F(HttpTest, StatusCodesAndEmptyReplies)
+{
+    struct Case {
+        const char* path;
+        int httpStatus;
+        int status;
+        const char* result;
+    } cases[] = {
+        {"/status/404", 404, 0, "status 404"}, {"/status/500", 500, 0, "status 500"},
+        {"/status/201", 201, 0, "status 201"}, {"/status/204", 204, -1, ""},
+        {"/empty", 200, -1, ""},              {"/nul", 200, 0, "abc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Event e = Get(c.path);
+        EXPECT_EQ(c.httpStatus, e.Num("http_status"));
+        EXPECT_EQ(c.status, e.Num("status"));
+        EXPECT_EQ(c.result, e.Text("result"));
+    }
+}
+
+TEST_F(HttpTest, LargeRepliesArriveWholeWithOrWithoutALength)
+{
+    for (const char* path : {"/big/300000", "/bigstream/300000", "/big/1", "/bigstream/131072"}) {
+        SCOPED_TRACE(path);
+        const size_t n = std::stoul(std::string(path).substr(std::string(path).rfind('/') + 1));
+        const Event e = Get(path);
+        EXPECT_EQ(0, e.Num("status"));
+        const std::string r = e.Text("result");
+        ASSERT_EQ(n, r.size());
+        for (size_t i = 0; i < n; i += 997) ASSERT_EQ((char)('a' + i % 26), r[i]) << i;
+        EXPECT_EQ((char)('a' + (n - 1) % 26), r[n - 1]);
+    }
+}
+
+TEST_F(HttpTest, HeaderMapHoldsTheFinalResponseOnly)
+{
+    Event e = Get("/header");
+    EXPECT_EQ("a: b", e.headers.at("X-Colon"));
+    EXPECT_EQ("text/plain", e.headers.at("Content-Type"));
+    EXPECT_EQ(0u, e.headers.count("HTTP/1.1 200 Test"));
+
+    e = Get("/redirect/3");
+    EXPECT_EQ("final", e.Text("result"));
+    EXPECT_EQ(200, e.Num("http_status"));
+    EXPECT_EQ("yes", e.headers.at("X-Final"));
+    EXPECT_EQ(0u, e.headers.count("X-Hop"));
+    EXPECT_EQ(0u, e.headers.count("Location"));
+    // At most ten redirects are followed.
+    e = Get("/redirect/10");
+    EXPECT_EQ("final", e.Text("result"));
+    e = Get("/redirect/11");
+    EXPECT_EQ(-1, e.Num("status"));
+}
+
+TEST_F(HttpTest, UnreachableServerAndCutTransfersReportFailure)
+{
+    const std::string dead = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x";
+    Event e = Result(Call("http_get", {S(dead.c_str())}).Num());
+    EXPECT_EQ(-1, e.Num("status"));
+    EXPECT_EQ(200, e.Num("http_status"));
+    EXPECT_EQ("", e.Text("result"));
+    EXPECT_NE(std::string::npos, tree.console.text.find("HttpError:curl_easy_perform: "));
+
+    // Bytes arrived, then the connection closed early: still a failure.
+    e = Get("/cut");
+    EXPECT_EQ(-1, e.Num("status"));
+    EXPECT_EQ(200, e.Num("http_status"));
+    EXPECT_EQ(100u, e.Text("result").size());
+}
+
+TEST_F(HttpTest, DownloadToAFile)
+{
+    const std::string target = tree.save + "dl/sub/file.txt";
+    const double id = Call("http_get_file", {S(server.Url("/big/50000").c_str()), S("dl/sub/file.txt")}).Num();
+    // The folders are made at once.
+    EXPECT_TRUE(std::filesystem::is_directory(tree.save + "dl/sub"));
+    Event e = Result(id);
+    EXPECT_EQ(0, e.Num("status"));
+    EXPECT_EQ(target, e.Text("result"));
+    EXPECT_EQ(50000u, FileTestTree::Get(target).size());
+
+    // An empty reply writes an empty file.
+    e = Result(Call("http_get_file", {S(server.Url("/empty").c_str()), S("empty.txt")}).Num());
+    EXPECT_EQ(0, e.Num("status"));
+    EXPECT_TRUE(FileTestTree::Exists(tree.save + "empty.txt"));
+    EXPECT_EQ("", FileTestTree::Get(tree.save + "empty.txt"));
+
+    // A transfer cut short leaves the file as it was.
+    FileTestTree::Put(tree.save + "keep.txt", "old");
+    e = Result(Call("http_get_file", {S(server.Url("/cut").c_str()), S("keep.txt")}).Num());
+    EXPECT_EQ(-1, e.Num("status"));
+    EXPECT_EQ("old", FileTestTree::Get(tree.save + "keep.txt"));
+}
+
+TEST_F(HttpTest, ProgressEventsWhileTheBodyArrives)
+{
+    const std::string url = server.Url("/slow/p");
+    const double id = Call("http_get", {S(url.c_str())}).Num();
+    auto progressAt = [&](double size) {
+        for (const Event& e : events())
+            if (!e.Final() && e.Num("sizeDownloaded") == size) return true;
+        return false;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return progressAt(1000); }));
+    for (const Event& e : events()) {
+        ASSERT_FALSE(e.Final());
+        EXPECT_EQ(ASYNC_EVENT_HTTP, e.subType);
+        EXPECT_EQ(id, e.Num("id"));
+        EXPECT_EQ(1, e.Num("status"));
+        EXPECT_EQ(url, e.Text("url"));
+        EXPECT_EQ(3000, e.Num("contentLength"));
+        EXPECT_FALSE(DsMap_IsLive(e.map));
+    }
+    // Every step fires one while the gate holds the rest.
+    const size_t seen = events().size();
+    Async_Process();
+    Async_Process();
+    EXPECT_EQ(seen + 2, events().size());
+
+    server.Release("p");
+    const Event e = Result(id);
+    EXPECT_EQ(0, e.Num("status"));
+    EXPECT_EQ(3000u, e.Text("result").size());
+}
+
+TEST_F(HttpTest, EightWorkersAtMostAndWaitingRequestsStartOldestFirst)
+{
+    std::vector<double> ids;
+    for (int i = 0; i < 10; ++i) ids.push_back(Call("http_get", {S(server.Url("/hold/" + std::to_string(i)).c_str())}).Num());
+    EXPECT_EQ(HTTP_MAX_WORKERS, Http_WorkerCount());
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(i >= 8, Record(ids[i])->m_status.load() == eHttpStatus_WaitingGet) << i;
+    ASSERT_TRUE(PumpUntil([&] { return server.Held() == 8; }));
+
+    // One ends: the oldest waiting request takes its place, the other waits on.
+    server.Release("3");
+    Result(ids[3]);
+    EXPECT_NE(eHttpStatus_WaitingGet, Record(ids[8])->m_status.load());
+    EXPECT_EQ(eHttpStatus_WaitingGet, Record(ids[9])->m_status.load());
+    ASSERT_TRUE(PumpUntil([&] { return server.Held() == 8; }));
+    EXPECT_EQ(HTTP_MAX_WORKERS, Http_WorkerCount());
+
+    server.Release("5");
+    Result(ids[5]);
+    EXPECT_NE(eHttpStatus_WaitingGet, Record(ids[9])->m_status.load());
+    server.ReleaseAll();
+    for (double id : ids) EXPECT_EQ(0, Result(id).Num("status"));
+    const std::vector<std::string> arrivals = server.Arrivals();
+    ASSERT_EQ(10u, arrivals.size());
+    EXPECT_EQ("/hold/8", arrivals[8]);
+    EXPECT_EQ("/hold/9", arrivals[9]);
+    EXPECT_EQ(0, Http_WorkerCount());
+}
+
+TEST_F(HttpTest, RequestsThatCannotStartStillAnswer)
+{
+    Http_FailNextThreadForTest();
+    Event e = Result(Call("http_get", {S(server.Url("/echo").c_str())}).Num());
+    EXPECT_EQ(-1, e.Num("status"));
+    EXPECT_EQ(200, e.Num("http_status"));
+    EXPECT_NE(std::string::npos, tree.console.text.find("Create Http Thread: "));
+
+    Http_FailNextHandleForTest();
+    e = Result(Call("http_post_string", {S(server.Url("/echo").c_str()), S("a")}).Num());
+    EXPECT_EQ(-1, e.Num("status"));
+    EXPECT_NE(std::string::npos, tree.console.text.find("HttpError:curl_easy_init: "));
+    // The next request is unaffected.
+    EXPECT_EQ(0, Get("/echo").Num("status"));
+}
+
+TEST_F(HttpTest, ShutdownStopsWorkersAndFreesUndeliveredRecords)
+{
+    const double held = Call("http_get", {S(server.Url("/hold/never").c_str())}).Num();
+    const double slow = Call("http_get", {S(server.Url("/slow/never").c_str())}).Num();
+    ASSERT_TRUE(PumpUntil([&] { return server.Held() == 2; }));
+    const int32_t heldHeaders = Record(held)->m_headerMap;
+    const int32_t slowHeaders = Record(slow)->m_headerMap;
+    const int32_t posted = DsMap_NewIndex();
+    Async_PostMapEvent(posted, 75);
+    Async_Shutdown();
+    EXPECT_EQ(0, Async_RequestCount());
+    EXPECT_EQ(0, Http_WorkerCount());
+    EXPECT_FALSE(DsMap_IsLive(heldHeaders));
+    EXPECT_FALSE(DsMap_IsLive(slowHeaders));
+    EXPECT_FALSE(DsMap_IsLive(posted));
+    // Nothing was delivered as a final result.
+    for (const Event& e : events()) EXPECT_FALSE(e.Final());
+    // The client opens again on the next request.
+    EXPECT_EQ(0, Get("/echo").Num("status"));
+}
+
+TEST_F(HttpTest, RecordStatusesWhileSentAndWhileWaiting)
+{
+    struct Case {
+        const char* builtin;
+        const char* method;
+        int32_t sent;
+        int32_t waiting;
+    } cases[] = {
+        {"http_get", nullptr, eHttpStatus_Sent, eHttpStatus_WaitingGet},
+        {"http_post_string", nullptr, eHttpStatus_Sent, eHttpStatus_WaitingPost},
+        {"http_request", "GET", eHttpStatus_Sent, eHttpStatus_WaitingRequest},
+        {"http_request", "POST", eHttpStatus_PostSent, eHttpStatus_WaitingRequest},
+        {"http_request", "PUT", eHttpStatus_Created, eHttpStatus_WaitingRequest},
+    };
+    auto start = [&](const Case& c, const std::string& key) {
+        const std::string url = server.Url("/hold/" + key);
+        if (!c.method) {
+            if (std::string(c.builtin) == "http_get") return Call("http_get", {S(url.c_str())}).Num();
+            return Call(c.builtin, {S(url.c_str()), S("a=1")}).Num();
+        }
+        return Call("http_request", {S(url.c_str()), S(c.method), N(-1), S("body")}).Num();
+    };
+    std::vector<double> sent, waiting;
+    for (int i = 0; i < 5; ++i) sent.push_back(start(cases[i], "s" + std::to_string(i)));
+    // Three more fill the eight workers; the next five wait.
+    for (int i = 0; i < 3; ++i) start(cases[0], "f" + std::to_string(i));
+    for (int i = 0; i < 5; ++i) waiting.push_back(start(cases[i], "w" + std::to_string(i)));
+    ASSERT_TRUE(PumpUntil([&] { return server.Held() == 8; }));
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(std::string(cases[i].builtin) + " " + (cases[i].method ? cases[i].method : ""));
+        EXPECT_EQ(cases[i].sent, Record(sent[i])->m_status.load());
+        EXPECT_EQ(cases[i].waiting, Record(waiting[i])->m_status.load());
+    }
+    server.ReleaseAll();
+    for (double id : waiting) EXPECT_EQ(0, Result(id).Num("status"));
+}
+
+TEST_F(HttpTest, AProcessEndingWithARequestInFlightEndsNormally)
+{
+    const std::string url = server.Url("/hold/exit");
+    EXPECT_EXIT(
+        {
+            const double id = Call("http_get", {S(url.c_str())}).Num();
+            for (int i = 0; i < 20000 && Record(id)->m_status.load() != eHttpStatus_Sent; ++i) usleep(1000);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
