@@ -11,6 +11,7 @@
 #include "library/Function_Misc.h"
 #include "library/HighScore.h"
 #include "net/Function_Network.h"
+#include "net/Http_Builtins.h"
 #include "physics/Function_Particle.h"
 #include "physics/Function_Physics.h"
 #include "render/Function_3D.h"
@@ -62,6 +63,7 @@ void InitLXSFunctions()
     VertexBuffer_RegisterBuiltins();
     g_QuietConsole->Output("Networking..");
     Network_RegisterBuiltins();
+    Http_RegisterBuiltins();
     g_QuietConsole->Output("Shaders..");
     Shader_RegisterBuiltins();
     VertexFormat_RegisterBuiltins();

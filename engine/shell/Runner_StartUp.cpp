@@ -16,6 +16,7 @@
 #include "library/Ds_Main.h"
 #include "library/File_Handles.h"
 #include "library/HighScore.h"
+#include "net/Async_Requests.h"
 #include "net/Network_Main.h"
 #include "physics/Particle_Main.h"
 #include "physics/Skeleton_Main.h"
@@ -191,6 +192,8 @@ void Runner_Finish()
 
 void Runner_Shutdown()
 {
+    // Workers write into maps: they stop before any structure is freed.
+    Async_Shutdown();
     Gesture_FreeAll();
     GC_FreeAll();
     Ds_FreeAll();

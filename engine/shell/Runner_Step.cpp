@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "net/Async_Requests.h"
 #include "runtime/Console.h"
 #include "runtime/GC_Main.h"
 #include "runtime/Instance.h"
@@ -37,6 +38,7 @@ StepHooks DefaultHooks()
     h.handleStep = [](int kind) { HandleStep(kind); };
     h.handleAlarm = HandleAlarm;
     h.handleOther = HandleOther;
+    h.handleAsyncEvents = Async_Process;
     h.removeDeadInstances = [] {
         if (g_RunRoom) g_RunRoom->RemoveDeadInstances();
     };

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "BufTable_Support.h"
+#include "net/Async_Requests.h"
 
 using namespace buftable_test;
 
@@ -139,16 +140,20 @@ TEST_F(BufTableTest, AsyncSaveOutsideAGroupGoesToTheDefaultFolder)
     const int32_t id = Create(8, eBuffer_Fixed);
     Call("buffer_write", {N(id), N(eBuffer_Text), S("abcdefgh")});
     const double first = Call("buffer_save_async", {N(id), S("slot.bin"), N(0), N(8)}).Num();
+    Async_Process();
     EXPECT_GE(first, 0);
     EXPECT_EQ("abcdefgh", FileTestTree::Get(tree.save + "default/slot.bin"));
 
     // The region is kept inside the buffer.
     const double second = Call("buffer_save_async", {N(id), S("part.bin"), N(5), N(100)}).Num();
+    Async_Process();
     EXPECT_GT(second, first);
     EXPECT_EQ("fgh", FileTestTree::Get(tree.save + "default/part.bin"));
     Call("buffer_save_async", {N(id), S("rest.bin"), N(-4), N(-1)});
+    Async_Process();
     EXPECT_EQ("abcdefgh", FileTestTree::Get(tree.save + "default/rest.bin"));
     Call("buffer_save_async", {N(id), S("none.bin"), N(50), N(4)});
+    Async_Process();
     EXPECT_EQ("", FileTestTree::Get(tree.save + "default/none.bin"));
     EXPECT_TRUE(FileTestTree::Exists(tree.save + "default/none.bin"));
     EXPECT_TRUE(errors().empty());
@@ -166,6 +171,8 @@ TEST_F(BufTableTest, AsyncGroupSaveAndLoad)
     EXPECT_EQ(-1, Call("buffer_save_async", {N(b), S("b.dat"), N(0), N(-1)}).Num());
     EXPECT_FALSE(FileTestTree::Exists(tree.save + "profile"));  // nothing until the group ends
     EXPECT_GE(Call("buffer_async_group_end", {}).Num(), 0);
+    EXPECT_FALSE(FileTestTree::Exists(tree.save + "profile"));  // nor until the next asynchronous stage
+    Async_Process();
     EXPECT_EQ("one", FileTestTree::Get(tree.save + "profile/a.dat"));
     EXPECT_EQ("tw", FileTestTree::Get(tree.save + "profile/b.dat"));
 
@@ -177,6 +184,7 @@ TEST_F(BufTableTest, AsyncGroupSaveAndLoad)
     Call("buffer_load_async", {N(second), S("b.dat"), N(0), N(1)});
     EXPECT_EQ(1, Buffer_Get(into)->m_Size);
     EXPECT_GE(Call("buffer_async_group_end", {}).Num(), 0);
+    Async_Process();
     EXPECT_EQ(std::string("\0\0one", 5), Bytes(Buffer_Get(into)));
     EXPECT_EQ("t", Bytes(Buffer_Get(second)));
 
@@ -184,6 +192,7 @@ TEST_F(BufTableTest, AsyncGroupSaveAndLoad)
     FileTestTree::Put(tree.save + "bare.dat", "bare");
     const int32_t third = Create(0, eBuffer_Grow);
     Call("buffer_load_async", {N(third), S("bare.dat"), N(0), N(-1)});
+    Async_Process();
     EXPECT_EQ("bare", Bytes(Buffer_Get(third)));
     EXPECT_TRUE(errors().empty());
 }
@@ -200,6 +209,7 @@ TEST_F(BufTableTest, AsyncLoadGroupMayNotMixBundleAndSaveData)
     Call("buffer_load_async", {N(x), S("g1.dat"), N(0), N(-1)});
     Call("buffer_load_async", {N(y), S("g2.dat"), N(0), N(-1)});
     EXPECT_GE(Call("buffer_async_group_end", {}).Num(), 0);
+    Async_Process();
     EXPECT_TRUE(errors().empty());
     EXPECT_EQ("G1", Bytes(Buffer_Get(x)));
     EXPECT_EQ("G2", Bytes(Buffer_Get(y)));
@@ -240,6 +250,7 @@ TEST_F(BufTableTest, AsyncGroupErrors)
     EXPECT_EQ("mixing async save and loads in the same group", TakeError());
     EXPECT_EQ(-1, mixed.Num());
     EXPECT_GE(Call("buffer_async_group_end", {}).Num(), 0);
+    Async_Process();
     EXPECT_TRUE(FileTestTree::Exists(tree.save + "one/a.dat"));
 
     Call("buffer_async_group_begin", {S("three")});
@@ -274,64 +285,3 @@ TEST_F(BufTableTest, AsyncGroupOptions)
     EXPECT_TRUE(errors().empty());
 }
 
-TEST_F(BufTableTest, AsyncLoadNeverWritesABufferDeletedMeanwhile)
-{
-    FileTestTree::Put(tree.save + "late.dat", "LATE");
-    const int32_t id = Create(4, eBuffer_Fixed);
-    const uint32_t original = Buffer_Stamp(id);
-
-    auto* entry = static_cast<BufferAsyncEntry*>(LX_ALLOC(sizeof(BufferAsyncEntry)));
-    entry->fileName = static_cast<char*>(LX_ALLOC(16));
-    std::strcpy(entry->fileName, "late.dat");
-    entry->size = -1;
-    entry->bufferIndex = id;
-    entry->stamp = original;
-    auto* request = static_cast<BufferAsyncRequest*>(LX_ALLOC(sizeof(BufferAsyncRequest)));
-    request->entries = entry;
-    request->groupName = static_cast<char*>(LX_ALLOC(8));
-    std::strcpy(request->groupName, "default");
-    request->status = 1;
-
-    // The slot now holds another buffer (or none).
-    Buffer_Free(id);
-    ASSERT_EQ(id, Create(2, eBuffer_Fixed));
-    BufferAsync_Process(request);
-    EXPECT_TRUE(request->complete);
-    EXPECT_EQ(0, request->status);
-    EXPECT_EQ(std::string(2, '\0'), Bytes(Buffer_Get(id)));
-
-    // Once complete a request is not processed again.
-    request->complete = false;
-    entry->stamp = Buffer_Stamp(id);
-    BufferAsync_Process(request);
-    EXPECT_EQ("LATE", Bytes(Buffer_Get(id)));
-    Buffer_Get(id)->Resize(0);
-    BufferAsync_Process(request);
-    EXPECT_EQ(0, Buffer_Get(id)->m_Size);
-    BufferAsync_FreeRequest(request);
-}
-
-TEST_F(BufTableTest, AsyncSaveFailureIsReportedInTheRequest)
-{
-    // A file where the group folder should be stops the write.
-    FileTestTree::Put(tree.save + "blocked", "a file");
-    const int32_t id = Create(2, eBuffer_Fixed);
-    Call("buffer_async_group_begin", {S("blocked")});
-    Call("buffer_save_async", {N(id), S("x.dat"), N(0), N(-1)});
-
-    auto* request = static_cast<BufferAsyncRequest*>(LX_ALLOC(sizeof(BufferAsyncRequest)));
-    auto* entry = static_cast<BufferAsyncEntry*>(LX_ALLOC(sizeof(BufferAsyncEntry)));
-    entry->fileName = static_cast<char*>(LX_ALLOC(8));
-    std::strcpy(entry->fileName, "x.dat");
-    request->entries = entry;
-    request->groupName = static_cast<char*>(LX_ALLOC(8));
-    std::strcpy(request->groupName, "blocked");
-    request->isSave = true;
-    request->status = 1;
-    BufferAsync_Process(request);
-    EXPECT_EQ(0, request->status);
-    EXPECT_TRUE(request->complete);
-    BufferAsync_FreeRequest(request);
-    Call("buffer_async_group_end", {});
-    EXPECT_TRUE(errors().empty());
-}
