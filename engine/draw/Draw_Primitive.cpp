@@ -1,8 +1,4 @@
 #include "draw/Draw_Primitive.h"
 
-// LX_PENDING: primitive drawing, not built yet.
-void Draw_SetCirclePrecision(int precision)
-{
-    (void)precision;
-}
-
+// LX_PENDING: primitive drawing, not built yet (the circle precision it reads
+// is kept by the draw state).

@@ -1,4 +1,3 @@
 #pragma once
 // Primitive drawing state.
-
-void Draw_SetCirclePrecision(int precision);
+#include "draw/Draw_State.h"

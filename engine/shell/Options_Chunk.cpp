@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "draw/Draw_State.h"
 #include "library/IniFile.h"
 #include "physics/Physics_Main.h"
 #include "runtime/Console.h"
@@ -76,9 +77,8 @@ bool ReadConstants(const WadChunk& c, uint32_t countAt)
             continue;
         }
         if (!strcmp(name, "@@DrawColour")) {
-            // LX_PENDING: the current draw colour of 2-D drawing takes this
-            // value too once drawing keeps one.
             g_Options.startDrawColour = PrefixedUnsigned(value);
+            Draw_SetColourWord(g_Options.startDrawColour);
             continue;
         }
         if (!strcmp(name, "VersionMajor")) g_Options.versionMajor = LeadingInt(value);

@@ -20,7 +20,7 @@ struct GameOptions {
     bool abortOnError = false;
     bool collisionTree = false;    // not reset by the defaults
     bool boundingBoxMode = false;  // not reset by the defaults
-    uint32_t startDrawColour = 0;  // not reset by the defaults
+    uint32_t startDrawColour = 0xFFFFFFFF;  // opaque white; not reset by the defaults
     int32_t versionMajor = 0;
     int32_t versionMinor = 0;
     // Kept without further use.

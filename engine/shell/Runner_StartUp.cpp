@@ -96,7 +96,7 @@ bool Runner_InitSubsystems()
     Crc32_InitTable();
     Runner_InitPlatformUI();
     OS_InitTempDirectory();
-    Draw_SetCirclePrecision(24);
+    Draw_Init();
     InitConstants();
     View_ResetMappings();
     Particle_Init();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "draw/Draw_State.h"
 #include "net/Async_Requests.h"
 #include "runtime/Console.h"
 #include "runtime/GC_Main.h"
@@ -220,6 +221,9 @@ void StartGame()
 {
     if (g_IsVersion2) g_FrameRateTimer.SetFrameRate(g_GameHeader.gameSpeed);
     Random_SetSeed(0);
+    // Rooms with layers start drawing in the options' start colour; the alpha
+    // byte stays as it is.
+    if (g_IsVersion2) Draw_SetColourWord(g_Options.startDrawColour);
     ObjectLists_Build();
     g_StepCount = 0;
     if (s_hooks.extensionInits && !s_hooks.extensionInits()) return;
@@ -246,9 +250,9 @@ void EndGame()
     Room_SetCurrent(nullptr);
     g_RoomIndex = -1;
     if (s_hooks.extensionFinals && !s_hooks.extensionFinals()) return;
-    // LX_PENDING: the default cursor, stopping all audio, the draw defaults,
-    // the GPU state reset and the collision tree reset come with their
-    // subsystems.
+    Draw_ResetDefaults();
+    // LX_PENDING: the default cursor, stopping all audio, the GPU state reset
+    // and the collision tree reset come with their subsystems.
     Call(s_hooks.gameEnded);
     Call(s_hooks.markRoots);
 }

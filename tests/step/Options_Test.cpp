@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "datafile/DataFile.h"
+#include "draw/Draw_State.h"
 #include "library/IniFile.h"
 #include "runtime/Constants.h"
 #include "runtime/Timing.h"
@@ -148,6 +149,7 @@ TEST_F(OptionsTest, ConstantsAndTheirSpecialNames)
                        {"@@DrawColour", k.drawColour}, {"VersionMinor", "12b"}, {"versionmajor", "9"}};
         EXPECT_TRUE(Read(o));
         EXPECT_EQ(g_Options.startDrawColour, k.expected);
+        EXPECT_EQ(Draw_GetColour(), k.expected);  // the current draw colour word follows
         EXPECT_EQ(g_SleepMargin, -4);
         EXPECT_EQ(g_Options.versionMajor, 7);
         EXPECT_EQ(g_Options.versionMinor, 12);
@@ -163,6 +165,8 @@ TEST_F(OptionsTest, ConstantsAndTheirSpecialNames)
     EXPECT_EQ(Options_GameConstantCount(), 0);
     EXPECT_EQ(g_SleepMargin, 2);
     EXPECT_EQ(g_Options.startDrawColour, 255u);
+    // Without the record a game starts drawing in opaque white.
+    EXPECT_EQ(GameOptions().startDrawColour, 0xFFFFFFFFu);
 }
 
 TEST_F(OptionsTest, DamagedChunksAreRefused)
