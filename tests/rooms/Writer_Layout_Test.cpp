@@ -24,7 +24,9 @@ struct WriterLayoutTest : WorldTest {
     {
         WorldTest::SetUp();
         // Code entries 1..4 exist in every file so that code references hold.
-        for (int i = 1; i <= 4; ++i) code.Add(("lxs_code" + std::to_string(i)).c_str(), Record);
+        // (The table keeps the names' addresses: they must outlive it.)
+        static const char* const kNames[] = {"lxs_code1", "lxs_code2", "lxs_code3", "lxs_code4"};
+        for (const char* name : kNames) code.Add(name, Record);
         code.Install();
         Loader_SetExitHandler([](int exitCode) { FAIL() << "the loader exited with " << exitCode; });
     }
