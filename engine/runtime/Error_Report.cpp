@@ -12,6 +12,7 @@
 #include "shell/IO_Main.h"
 #include "shell/Runner_Messages.h"
 #include "shell/Runner_Room.h"
+#include "world/Event_Perform.h"
 #include "world/Object_Names.h"
 #include "world/Room_Names.h"
 #include "world/Timeline_Names.h"
@@ -183,6 +184,13 @@ void Error_BuildRuntimeReport(TErrStreamConsole& out, const char* message, bool 
 
 void Error_ReportRuntime(const char* message, bool fatal)
 {
+    // Clean Up events stay away while the report is made and shown.
+    const bool wasReporting = g_ScriptErrorReporting;
+    g_ScriptErrorReporting = true;
+    struct Restore {
+        bool value;
+        ~Restore() { g_ScriptErrorReporting = value; }
+    } restore{wasReporting};
     g_ExitCode = 1;
     VMCodePosition position{};
     const bool running = VM_GetCurrentPosition(&position);

@@ -7,6 +7,7 @@
 #include "runtime/Error_Report.h"
 #include "shell/Runner_CommandLine.h"
 #include "shell/Runner_State.h"
+#include "world/Event_Perform.h"
 #include "world/Game_Control.h"
 
 namespace {
@@ -29,6 +30,14 @@ void Script_Error(const char* fmt, ...)
     va_start(ap, fmt);
     vsnprintf(text, sizeof text, fmt, ap);
     va_end(ap);
+    // Everything from here to the end of the game (or back to the caller)
+    // belongs to the report: Clean Up events stay away meanwhile.
+    const bool wasReporting = g_ScriptErrorReporting;
+    g_ScriptErrorReporting = true;
+    struct Restore {
+        bool value;
+        ~Restore() { g_ScriptErrorReporting = value; }
+    } restore{wasReporting};
     if (s_handler) {
         s_handler(text);
         return;

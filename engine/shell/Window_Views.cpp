@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "shell/Game_Header.h"
 #include "shell/IO_Main.h"
+#include "world/Room_Main.h"
 
 namespace {
 ViewMapping s_map[kViewMappings];
@@ -13,18 +15,20 @@ bool s_surfaceUsed = true;
 bool s_keepAspect = true;
 bool s_viewChanged = true;
 
-// LX_PENDING: the current room and its views are wired in by the room code.
-bool PendingHasRoom() { return false; }
-int32_t PendingRoomSize() { return 0; }
-bool PendingViewVisible(int) { return false; }
-int32_t PendingViewSurface(int) { return -1; }
-bool PendingIsVersion2() { return false; }
-// LX_PENDING: cameras do not exist yet.
+// The live room and its views.
+bool LiveHasRoom() { return g_RunRoom != nullptr; }
+int32_t LiveRoomWidth() { return g_RunRoom ? g_RunRoom->m_width : 0; }
+int32_t LiveRoomHeight() { return g_RunRoom ? g_RunRoom->m_height : 0; }
+bool LiveViewVisible(int v) { return g_RunRoom && v >= 0 && v < 8 && g_RunRoom->m_views[v].visible; }
+int32_t LiveViewSurface(int v) { return g_RunRoom && v >= 0 && v < 8 ? g_RunRoom->m_views[v].surfaceId : -1; }
+bool LiveIsVersion2() { return g_IsVersion2; }
+// LX_PENDING: cameras do not exist yet; a version-2 view maps nothing until
+// they do.
 bool PendingCameraInverse(int32_t, float*) { return false; }
 
-const ViewRoomSource kPendingRoom = {PendingHasRoom,     PendingRoomSize,   PendingRoomSize,     PendingViewVisible,
-                                     PendingViewSurface, PendingIsVersion2, PendingCameraInverse};
-ViewRoomSource s_room = kPendingRoom;
+const ViewRoomSource kLiveRoom = {LiveHasRoom,     LiveRoomWidth,  LiveRoomHeight,      LiveViewVisible,
+                                  LiveViewSurface, LiveIsVersion2, PendingCameraInverse};
+ViewRoomSource s_room = kLiveRoom;
 
 // Rounding to the nearest integer, ties to even.
 int RoundEven(double v) { return int(std::nearbyint(v)); }
@@ -124,7 +128,7 @@ void AppSurface_SetKeepAspect(bool keep) { s_keepAspect = keep; }
 bool AppSurface_Used() { return s_surfaceUsed; }
 bool AppSurface_KeepAspect() { return s_keepAspect; }
 
-void View_SetRoomSource(const ViewRoomSource* source) { s_room = source ? *source : kPendingRoom; }
+void View_SetRoomSource(const ViewRoomSource* source) { s_room = source ? *source : kLiveRoom; }
 
 DrawRect AppSurface_GetDrawRect()
 {

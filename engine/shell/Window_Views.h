@@ -37,7 +37,7 @@ bool AppSurface_Used();
 bool AppSurface_KeepAspect();
 
 // What the mapping reads of the current room and its views. The defaults
-// answer "no room" until the rooms are wired in.
+// read the live room (g_RunRoom) and its eight views.
 struct ViewRoomSource {
     bool (*hasRoom)();
     int32_t (*roomWidth)();
@@ -49,7 +49,7 @@ struct ViewRoomSource {
     // when out of date; false when the camera does not exist.
     bool (*cameraInverseViewProjection)(int32_t cameraId, float out[16]);
 };
-void View_SetRoomSource(const ViewRoomSource* source);  // null restores the defaults
+void View_SetRoomSource(const ViewRoomSource* source);  // null restores the live room
 
 struct DrawRect {
     int32_t left, top, right, bottom;

@@ -82,55 +82,58 @@ struct LifetimeTest : WorldTest {
         g_ExitCode = 0;
     }
 
-    std::vector<uint8_t> Objects(uint32_t base)
+    static datafile::SObject Object(const char* name, std::vector<datafile::SObjectEvent> events, int32_t parent = -1)
     {
-        return ChunkContent(base, 3, [&](Image& im) {
-            ObjectDef a("obj_a");
-            a.events = {{14, 0, 0}, {0, 0, 0}, {3, 1, 0}, {3, 0, step}, {3, 2, 0}, {7, 2, 0},
-                        {7, 3, 0},  {7, 4, 0}, {7, 5, 0}};
-            ObjectDef keep("obj_keep");
-            keep.persistent = true;
-            keep.events = {{0, 0, 0}, {3, 0, 0}, {7, 4, start}};
-            ObjectDef child("obj_child", OBJ_A);
-            child.events = {{3, 2, 0}};
-            child.depth = -5;
-            return std::vector<uint32_t>{WriteObject(im, a), WriteObject(im, keep), WriteObject(im, child)};
-        });
-    }
-    std::vector<uint8_t> Rooms(uint32_t base)
-    {
-        return ChunkContent(base, 2, [&](Image& im) {
-            RoomDef first("rm_first");
-            first.creationCode = cc;
-            first.instances = {InstanceDef(0, 0, OBJ_A, 100001), InstanceDef(0, 0, OBJ_KEEP, 100002),
-                               InstanceDef(0, 0, OBJ_CHILD, 100003)};
-            first.instances[0].creationCode = cc;
-            first.instances[0].preCreateCode = pcc;
-            RoomDef second("rm_second");
-            second.persistent = true;
-            second.instances = {InstanceDef(0, 0, OBJ_A, 100010)};
-            return std::vector<uint32_t>{WriteRoom(im, first), WriteRoom(im, second)};
-        });
+        datafile::SObject o;
+        o.name = name;
+        o.parent = parent;
+        o.events = std::move(events);
+        return o;
     }
 
-    // The file: the builder's header and room order, and the object and
-    // room chunks at the offsets the builder gives them.
+    // The file, as a game's file is built: the header with the room order,
+    // a code entry for every compiled routine, the object types and rooms.
     std::vector<uint8_t> BuildGame()
     {
-        std::vector<uint8_t> out;
-        uint32_t objAt = 0, roomAt = 0;
-        for (int pass = 0; pass < 2; ++pass) {
-            datafile::CDataFileBuilder b;
-            b.Header().majorVersion = 1;
-            b.Header().roomOrder = {0, 1};
-            b.AddRawChunk("OBJT", Objects(objAt));
-            b.AddRawChunk("ROOM", Rooms(roomAt));
-            datafile::SLayout layout;
-            std::string error;
-            EXPECT_TRUE(b.Build(out, error, &layout)) << error;
-            objAt = layout.chunkContent["OBJT"];
-            roomAt = layout.chunkContent["ROOM"];
+        datafile::CDataFileBuilder b;
+        b.Header().majorVersion = 1;
+        b.Header().roomOrder = {0, 1};
+        for (const CompiledFunctionEntry& e : code.entries) {
+            datafile::SCodeEntry c;
+            c.name = e.name;
+            b.AddCode(c);
         }
+        b.AddObject(Object("obj_a", {{14, 0, 0}, {0, 0, 0}, {3, 1, 0}, {3, 0, step}, {3, 2, 0}, {7, 2, 0},
+                                     {7, 3, 0}, {7, 4, 0}, {7, 5, 0}}));
+        datafile::SObject keep = Object("obj_keep", {{0, 0, 0}, {3, 0, 0}, {7, 4, start}});
+        keep.persistent = true;
+        b.AddObject(keep);
+        datafile::SObject child = Object("obj_child", {{3, 2, 0}}, OBJ_A);
+        child.depth = -5;
+        b.AddObject(child);
+
+        auto instance = [](int32_t object, int32_t id) {
+            datafile::SRoomInstance i;
+            i.object = object;
+            i.id = id;
+            return i;
+        };
+        datafile::SRoom first;
+        first.name = "rm_first";
+        first.creationCode = cc;
+        first.instances = {instance(OBJ_A, 100001), instance(OBJ_KEEP, 100002), instance(OBJ_CHILD, 100003)};
+        first.instances[0].creationCode = cc;
+        first.instances[0].preCreateCode = pcc;
+        b.AddRoom(first);
+        datafile::SRoom second;
+        second.name = "rm_second";
+        second.persistent = true;
+        second.instances = {instance(OBJ_A, 100010)};
+        b.AddRoom(second);
+
+        std::vector<uint8_t> out;
+        std::string error;
+        EXPECT_TRUE(b.Build(out, error)) << error;
         return out;
     }
 };

@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "shell/Game_Header.h"
 #include "shell/IO_Main.h"
 #include "shell/Window_Views.h"
+#include "world/Room_Main.h"
 
 namespace {
 bool g_room = true;
@@ -120,4 +122,89 @@ TEST_F(ViewsTest, DeviceMouseUsesTheFrameSnapshot)
     EXPECT_EQ(View_MouseGetX(3), 64);  // inactive view: the window position
     g_room = false;
     EXPECT_EQ(Device_GetRoomMouseX(0), 64);
+}
+
+// The default source is the live room: its size and its views' own flags
+// decide which mapping records count.
+TEST(ViewsLiveRoom, TwoEnabledViewsMapWindowPointsThroughTheRightView)
+{
+    View_SetRoomSource(nullptr);
+    View_ResetMappings();
+    ViewDisplayInfo d;
+    d.backBufferW = d.surfaceW = 640;
+    d.backBufferH = d.surfaceH = 480;
+    View_SetDisplayInfo(d);
+    const bool wasV2 = g_IsVersion2;
+    g_IsVersion2 = false;
+    CRoom* const wasRoom = g_RunRoom;
+
+    auto* room = new CRoom;
+    room->m_width = 1280;
+    room->m_height = 960;
+    room->m_viewsEnabled = true;
+    // View 0 shows the room's top-left corner 1:1 in the window's left half;
+    // view 1 shows (1000, 500, 160 x 240) at twice the size in the right half.
+    RoomView& left = room->m_views[0];
+    left.visible = true;
+    left.x = 0, left.y = 0, left.width = 320, left.height = 480;
+    left.portX = 0, left.portY = 0, left.portWidth = 320, left.portHeight = 480;
+    RoomView& right = room->m_views[1];
+    right.visible = true;
+    right.x = 1000, right.y = 500, right.width = 160, right.height = 240;
+    right.portX = 320, right.portY = 0, right.portWidth = 320, right.portHeight = 480;
+    // What the room draw records for each view it draws.
+    for (int v = 0; v < 2; ++v) {
+        const RoomView& w = room->m_views[v];
+        View_SetMapping(v, (float)w.portX, (float)w.portY, (float)w.portWidth, (float)w.portHeight, w.x, w.y, w.width,
+                        w.height, w.angle, 0, w.cameraId);
+    }
+    struct Case {
+        const char* what;
+        int x, y;
+        int roomX, roomY, view;
+    };
+    auto check = [](const Case* cases, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            const Case& k = cases[i];
+            SCOPED_TRACE(k.what);
+            int rx = -1, ry = -1;
+            Window_ToRoomCoords(k.x, k.y, &rx, &ry);
+            EXPECT_EQ(rx, k.roomX);
+            EXPECT_EQ(ry, k.roomY);
+            EXPECT_EQ(View_FindAtWindowPoint(k.x, k.y), k.view);
+        }
+    };
+
+    // No live room: the window point as it is.
+    g_RunRoom = nullptr;
+    const Case none[] = {{"no room", 400, 100, 400, 100, -1}};
+    check(none, 1);
+
+    g_RunRoom = room;
+    const Case both[] = {
+        {"left half: view 1 is tried first and does not take it", 100, 50, 100, 50, 0},
+        {"right half, scaled by view 1", 400, 100, 1040, 550, 1},
+        {"last pixel of view 1", 638, 478, 1159, 739, 1},
+    };
+    check(both, 3);
+
+    // The room's own flags: a hidden view, or one drawn into a surface, maps
+    // nothing; the point falls to view 0, outside it, mapped through it.
+    room->m_views[1].visible = false;
+    const Case hidden[] = {{"view 1 hidden", 400, 100, 400, 100, -1}};
+    check(hidden, 1);
+    room->m_views[1].visible = true;
+    room->m_views[1].surfaceId = 3;
+    check(hidden, 1);
+
+    // No counting view: the room fills the window.
+    room->m_views[0].visible = false;
+    room->m_views[1].visible = false;
+    const Case scaled[] = {{"room scale", 320, 240, 640, 480, -1}};
+    check(scaled, 1);
+
+    g_RunRoom = wasRoom;
+    g_IsVersion2 = wasV2;
+    delete room;
+    View_ResetMappings();
 }
