@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "draw/Sprite_Main.h"
 #include "runtime/Error_Report.h"
 #include "runtime/Instance.h"
+#include "runtime/Instance_Geometry.h"
 #include "shell/Game_Header.h"
 #include "shell/Runner_Room.h"
 #include "world/Event_Perform.h"
@@ -183,18 +185,14 @@ bool CrossesView(CInstance* inst, const ViewShape& s)
 }
 }  // namespace
 
-// LX_PENDING: sprites and masks of instances and their bounding boxes come
-// with instance geometry; until they are wired here no instance has a
-// collision shape and the position tests use x and y.
+// An instance with a sprite or a mask that exists is tested by its box;
+// any other by its position.
 bool Step_HasCollisionShape(const CInstance* instance)
 {
-    (void)instance;
-    return false;
+    return Sprite_Exists(instance->m_spriteIndex) || Sprite_Exists(instance->m_maskIndex);
 }
 
-// LX_PENDING: the box computation (Compute_BoundingBox) comes with instance
-// geometry; the stored box is used as it stands.
-void Step_RefreshBoundingBox(CInstance* instance) { (void)instance; }
+void Step_RefreshBoundingBox(CInstance* instance) { Compute_BoundingBox(instance, true); }
 
 void HandleStep(int32_t kind)
 {

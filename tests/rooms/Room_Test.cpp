@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "World_Support.h"
+#include "draw/Sprite_Class.h"
+#include "draw/Sprite_Main.h"
 #include "world/Room_Names.h"
 #include "world/Step_Events.h"
 #include "shell/Runner_CommandLine.h"
@@ -257,6 +259,39 @@ TEST_F(RoomTest, OutsideRoomOnceAndBoundaryEveryStep)
     x->m_x = 120;
     HandleOther();
     EXPECT_EQ(Log(), (std::vector<std::string>{"100001:7/0@0", "100001:7/1@0"}));
+}
+
+TEST_F(RoomTest, InstancesWithASpriteAreTestedByTheirBox)
+{
+    ASSERT_TRUE(Sprite_ResizeList(1));
+    CSprite* spr = new CSprite;
+    spr->m_bbox = {0, 0, 15, 15};
+    spr->m_width = spr->m_height = 16;
+    spr->m_frameCount = 1;
+    Sprite_SetSlot(0, spr, "spr_box");
+    ObjectDef a("obj_a");
+    a.events = {{7, 0, 0}, {7, 1, 0}};
+    ASSERT_TRUE(LoadObjects({a}));
+    RoomDef r("rm");
+    r.width = 100;
+    r.height = 50;
+    r.instances = {InstanceDef(90, 10, 0, 100001)};
+    ASSERT_TRUE(LoadRooms({r}));
+    Enter(0);
+    ObjectLists_Build();
+    CInstance* x = Instance_FindById(100001);
+    x->SetSpriteIndex(0);
+    HandleOther();  // box 90..105: crosses the right edge but is still inside
+    EXPECT_EQ(Log(), (std::vector<std::string>{"100001:7/1@0"}));
+    Log().clear();
+    x->SetPosition(-15, 10);  // box -15..0: the right edge touches 0, still inside
+    HandleOther();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"100001:7/1@0"}));
+    Log().clear();
+    x->SetPosition(-17, 10);  // box -17..-2: outside, and across the boundary
+    HandleOther();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"100001:7/0@0", "100001:7/1@0"}));
+    Sprite_FreeAll();
 }
 
 TEST_F(RoomTest, OutsideViewForTurnedUnturnedAndCameraViews)
