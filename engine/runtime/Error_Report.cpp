@@ -100,6 +100,12 @@ void WriteDialogText(const char* report, Put&& put)
 // ---------------------------------------------------------------- error state
 
 const char* Error_GetLast() { return s_lastError ? s_lastError : ""; }
+void Error_SetLast(const char* text)
+{
+    char* copy = text ? CopyText(text) : nullptr;
+    LX_FREE(s_lastError);
+    s_lastError = copy;
+}
 bool Error_Occurred() { return s_errorOccurred; }
 void Error_SetOccurred(bool on) { s_errorOccurred = on; }
 bool Error_IsAborting() { return s_aborting; }

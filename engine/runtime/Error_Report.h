@@ -14,6 +14,8 @@ extern int g_ExitCode;
 // The last error text ("" before the first error). It becomes a counted
 // string (StringRef) once the value type exists; error_last reads it.
 const char* Error_GetLast();
+// Replaces the last error text (error_last); null clears it.
+void Error_SetLast(const char* text);
 
 // Set by every shown error; read by error_occurred and cleared before code runs.
 bool Error_Occurred();

@@ -147,6 +147,9 @@ public:
     void SetImageAngle(float angle);
     void SetImageXscale(float xscale);
     void SetImageYscale(float yscale);
+    // Alpha and blend change the simple-draw flag only, never the box.
+    void SetImageAlpha(float alpha);
+    void SetImageBlend(uint32_t blend);
     void SetMaskIndex(int32_t mask);
     void SetPathIndex(int32_t path);
     void SetPathPosition(float position);

@@ -66,6 +66,18 @@ void CInstance::SetImageAngle(float angle) { SetImageField(this, &m_imageAngle, 
 void CInstance::SetImageXscale(float xscale) { SetImageField(this, &m_imageXscale, xscale); }
 void CInstance::SetImageYscale(float yscale) { SetImageField(this, &m_imageYscale, yscale); }
 
+void CInstance::SetImageAlpha(float alpha)
+{
+    m_imageAlpha = alpha;
+    UpdateSimpleDraw(this);
+}
+
+void CInstance::SetImageBlend(uint32_t blend)
+{
+    m_imageBlend = blend;
+    UpdateSimpleDraw(this);
+}
+
 void CInstance::SetMaskIndex(int32_t mask)
 {
     if (mask == m_maskIndex) return;

@@ -322,6 +322,7 @@ bool RunnerLoadGame()
         g_QuietConsole->Output("RunnerLoadGame() - %s\n", path.c_str());
     }
     Runner_SetGamePath(path.c_str());
+    Variable_BuiltIn_SetWorkingDirectory();
     if (!*LoadSave_GetWorkingFolder()) LoadSave_SetWorkingFolder(FolderOf(path).c_str());
 
     g_QuietConsole->Output("TRG Game launching. Game file: %s\n", path.c_str());

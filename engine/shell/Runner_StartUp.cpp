@@ -101,7 +101,7 @@ bool Runner_InitSubsystems()
     View_ResetMappings();
     Particle_Init();
     Runner_ResetState();
-    BuiltinVariables_Create();
+    Variable_BuiltIn_Init();
     Path_ResetList();
     HighScore_Clear();
     Step_ClearPendingLists();

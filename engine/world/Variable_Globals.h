@@ -1,4 +1,69 @@
 #pragma once
-// The legacy game globals (score, lives, health and their captions).
+// The game-wide values behind the global built-in variables: score, lives and
+// health with their display switches and captions, the transition kind, the
+// cursor sprite, the view being drawn and the font page size. Saved games
+// write and restore them.
+#include <cstdint>
 
+struct StringRef;
+
+struct GameGlobals {
+    int32_t score = 0;
+    int32_t lives = -1;
+    double health = 100.0;
+    bool showScore = true;
+    bool showLives = false;
+    bool showHealth = false;
+    bool scoreDisplayChosen = false;  // a script set show_score
+    // Counted texts; null while none is set.
+    StringRef* captionScore = nullptr;
+    StringRef* captionLives = nullptr;
+    StringRef* captionHealth = nullptr;
+    int32_t transitionKind = 0;
+    int32_t cursorSprite = -1;
+    int32_t viewCurrent = 0;  // the view the draw stage is drawing
+    int32_t fontTexturePageSize = 1024;
+};
+extern GameGlobals g_GameGlobals;
+
+// The relative switch of the action being performed (argument_relative); the
+// action built-ins set it around each action.
+extern bool g_ArgumentRelative;
+
+// Values whose owners are not built yet. Each module takes its value over
+// when it is built; until then the variables keep and answer what is stored.
+// LX_PENDING: input (mouse buttons, keys, typed text), asynchronous,
+// skeleton, gesture and purchase events (their maps), the display device
+// (multisample counts), the frame end (fps_real) and surfaces (the
+// application surface).
+struct PendingBuiltinValues {
+    int32_t mouseButton = 0;
+    int32_t mouseLastButton = 0;
+    int32_t keyboardKey = 0;
+    int32_t keyboardLastKey = 0;
+    int32_t keyboardLastChar = 0;     // a character code
+    char* keyboardString = nullptr;   // owned UTF-8 text; null: empty
+    int32_t asyncLoad = -1;
+    int32_t eventData = -1;
+    int32_t iapData = -1;
+    int32_t displayAA = 0;            // bits of value 2, 4, 8 and 16
+    double fpsReal = 0.0;
+    int32_t applicationSurface = static_cast<int32_t>(0xFEEEDEADu);  // no surface
+};
+extern PendingBuiltinValues g_PendingBuiltins;
+
+// The most characters keyboard_string keeps.
+constexpr int32_t kKeyboardStringLimit = 1024;
+
+// Back to the start values (captions and the typed text freed).
 void GameGlobals_Reset();
+
+// The lives and health rules of their variables, for every writer: the value
+// is stored, then, when it crossed from positive to none, the Other event "no
+// more lives" (6) or "no more health" (9) is performed on all instances.
+void GameGlobals_SetLives(int32_t lives);
+void GameGlobals_SetHealth(double health);
+
+// The room registrars of the global block (Variable_Room.cpp): room_width to
+// view_camera, in table order.
+void Variable_BuiltIn_InitRoom();
