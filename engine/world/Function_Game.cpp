@@ -278,7 +278,12 @@ void F_TransitionExists(RValue& result, CInstance*, CInstance*, int argc, RValue
 void F_Sleep(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     GAME_ARGS("sleep", 1);
-    Timing_Sleep(Arg_GetInt64(args, 0) * 1000);
+    // Waits are cut to three seconds; the cut comes before the product so
+    // that a huge count cannot overflow it.
+    int64_t ms = Arg_GetInt64(args, 0);
+    if (ms > 3000) ms = 3000;
+    if (ms < 0) ms = 0;
+    Timing_Sleep(ms * 1000);
 }
 
 // ---------------------------------------------------------------- the table

@@ -85,6 +85,7 @@ bool MatchesArray(const CInstance* inst, const RValue* value)
 
 void ReactivateCaller(CInstance* caller)
 {
+    caller = Instance_FromSelf(caller);
     if (caller && !IsDestroyed(caller) && (caller->m_instFlags & INSTANCE_FLAG_DEACTIVATED)) Activate(caller);
 }
 
@@ -179,6 +180,7 @@ void Instance_DeactivateAll(CInstance* caller, bool notMe)
     CInstance** items = Instance_ForEachActive(nullptr, nullptr, &n);
     for (int32_t i = 0; i < n; ++i)
         if ((items[i]->m_instFlags & kLiveMask) == 0) Deactivate(items[i]);
+    caller = Instance_FromSelf(caller);
     if (notMe && caller && !IsDestroyed(caller)) Activate(caller);
 }
 
@@ -210,7 +212,7 @@ void Instance_ActivateAll() { Instance_ForEachDeactivated(ActivateAny, nullptr, 
 void Instance_Activate(CInstance* self, CInstance* other, int32_t target)
 {
     if (target == -1 || target == -2) {
-        CInstance* inst = target == -1 ? self : other;
+        CInstance* inst = Instance_FromSelf(target == -1 ? self : other);
         if (inst && !IsDestroyed(inst)) Activate(inst);
         return;
     }

@@ -49,6 +49,11 @@ bool Layer_FindInRoom(int32_t layerId) { return (void)layerId, false; }
 bool Layer_FindInRoomByName(const char* name) { return (void)name, false; }
 }  // namespace
 
+CInstance* Instance_FromSelf(CInstance* value)
+{
+    return value && value->m_kind == OBJECT_KIND_INSTANCE ? value : nullptr;
+}
+
 // ---------------------------------------------------------------- creation
 
 CInstance* Command_CreateInstance(float x, float y, int32_t objectIndex)
@@ -131,6 +136,7 @@ void Instance_DestroyDirect(CInstance* self, CInstance* other, int argc, const R
 
 void Command_ChangeInstance(CInstance* inst, int32_t objectIndex, bool performEvents)
 {
+    inst = Instance_FromSelf(inst);
     if (!inst) return;
     if (!Object_Exists(objectIndex)) {
         ReportWithNumber("Asking to change into non-existing object: ", objectIndex);
@@ -150,6 +156,7 @@ void Command_ChangeInstance(CInstance* inst, int32_t objectIndex, bool performEv
 
 CInstance* Instance_Copy(CInstance* caller, bool performEvents)
 {
+    caller = Instance_FromSelf(caller);
     if (!caller || !g_RunRoom) return nullptr;
     const int32_t id = ++g_RoomInstanceIdCounter;
     auto* copy = new CInstance(caller->m_x, caller->m_y, id, caller->m_objectIndex, false);
@@ -168,7 +175,7 @@ void Instance_SetSpriteChecked(CInstance* caller, int32_t sprite)
         ReportWithNumber("Setting instance to non-existing sprite: ", sprite);
         return;
     }
-    if (caller) caller->SetSpriteIndex(sprite);
+    if ((caller = Instance_FromSelf(caller)) != nullptr) caller->SetSpriteIndex(sprite);
 }
 
 // ---------------------------------------------------------------- target walk
@@ -177,8 +184,8 @@ void Instance_ForEachTarget(CInstance* self, CInstance* other, int32_t target, I
                             void* context)
 {
     WithIterator it;
-    CInstance* s = self;
-    CInstance* o = other;
+    CInstance* s = Instance_FromSelf(self);
+    CInstance* o = Instance_FromSelf(other);
     if (With_Begin(&it, &s, &o, target) > 0) {
         do {
             if (s && s->IsActive() && !visit(s, context)) break;
@@ -248,6 +255,8 @@ bool Instance_Exists(CInstance* self, CInstance* other, int32_t target)
 
 int32_t Instance_NumberDirect(CInstance* self, CInstance* other, int32_t target)
 {
+    self = Instance_FromSelf(self);
+    other = Instance_FromSelf(other);
     if (target == -1) return IsLive(self) ? 1 : 0;
     if (target == -2) return IsLive(other) ? 1 : 0;
     if (target == -3) {

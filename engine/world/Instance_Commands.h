@@ -8,6 +8,10 @@
 
 class CInstance;
 
+// The instance behind a self or other value; null for none and for the
+// global object, which stands in for self where code runs outside instances.
+CInstance* Instance_FromSelf(CInstance* value);
+
 // Instance creation in the current room: PreCreate and Create events, then
 // the created-by-command flag. Null when the object does not exist (a
 // run-time error, not fatal), the layer is missing or there is no room.

@@ -2,6 +2,7 @@
 // instance lookups, through the built-ins and their cores.
 #include "Commands_Support.h"
 
+#include "runtime/Object_Global.h"
 #include "shell/Game_Header.h"
 #include "shell/Runner_Step.h"
 
@@ -297,6 +298,31 @@ TEST_F(CommandsTest, NearestAndFurthestTakeTheFirstOnTiesAndOnlyRoomOrObjectTarg
     EXPECT_EQ(Real("instance_id_get", {3}), far->m_id);
     EXPECT_EQ(Real("instance_id_get", {4}), -4);
     EXPECT_EQ(Real("instance_id_get", {-1}), -4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CommandsTest, TheGlobalObjectAsSelfNamesNoInstance)
+{
+    // Code outside instances (the end-of-game list) runs with the global
+    // object standing in for self and other.
+    CInstance* global = reinterpret_cast<CInstance*>(Object_CreateGlobal(4));
+    CInstance* a = Create(0, 0, OBJ_A);
+    Log().clear();
+    Call("instance_destroy", {}, global, global);
+    Call("instance_change", {OBJ_C, 1}, global, global);
+    Call("instance_sprite", {0}, global, global);
+    Call("instance_deactivate_all", {1}, global, global);
+    Call("instance_activate_object", {-1}, global, global);
+    EXPECT_EQ(Real("instance_number", {-1}, global, global), 0);
+    EXPECT_EQ(Real("instance_exists", {-2}, global, global), 0);
+    EXPECT_EQ(Real("instance_copy", {1}, global, global), -4);
+    EXPECT_TRUE(Log().empty());
+    EXPECT_EQ(Real("instance_number", {-3}, global, global), 0) << "deactivate_all took every instance";
+    EXPECT_TRUE(a->m_instFlags & INSTANCE_FLAG_DEACTIVATED);
+    Object_FreeGlobal();
 }
 
 }  // namespace
