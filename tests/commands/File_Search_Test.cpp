@@ -135,9 +135,8 @@ void WriteZip(const std::string& path, const std::vector<std::pair<std::string, 
             ASSERT_GE(zip_dir_add(za, name.c_str(), ZIP_FL_ENC_UTF_8), 0) << name;
             continue;
         }
-        void* copy = malloc(bytes.size() + 1);
-        memcpy(copy, bytes.data(), bytes.size());
-        zip_source_t* src = zip_source_buffer(za, copy, bytes.size(), 1);
+        // The entries' bytes stay alive until zip_close reads them.
+        zip_source_t* src = zip_source_buffer(za, bytes.data(), bytes.size(), 0);
         ASSERT_NE(src, nullptr);
         ASSERT_GE(zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE), 0) << name;
     }
