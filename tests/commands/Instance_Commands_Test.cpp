@@ -193,6 +193,10 @@ TEST_F(CommandsTest, ChangeKeepsItsOwnObjectAndRunsEventsAroundTheChange)
     UpdateActiveLists();
     EXPECT_EQ(Object_FindByIndex(OBJ_A)->m_instances.count, 1);
     EXPECT_EQ(Object_FindByIndex(OBJ_C)->m_instances.count, 0);
+    // While its destruction is in progress the old object's events are skipped.
+    a->m_instFlags |= INSTANCE_FLAG_DESTROYING;
+    Call("instance_change", {OBJ_C, 1}, a);
+    EXPECT_EQ(Log(), std::vector<std::string>{Id(a) + ":0/0@2"});
 }
 
 TEST_F(CommandsTest, CopyTakesTheCallersStateWithANewId)
