@@ -13,7 +13,7 @@ using namespace commands_test;
 
 namespace {
 
-// The family's names in registration order, as published.
+// The family's names in registration order.
 const char* const kOrder =
     "move_random, place_free, place_empty, place_meeting, place_snapped, move_snap, move_towards_point, "
     "move_contact, move_contact_solid, move_contact_all, move_outside_solid, move_outside_all, move_bounce, "
@@ -36,7 +36,7 @@ const char* const kOrder =
     "point_in_rectangle, point_in_triangle, point_in_circle, rectangle_in_rectangle, rectangle_in_triangle, "
     "rectangle_in_circle";
 
-// The argument counts, as published (names sharing a count on one row).
+// The argument counts (names sharing a count on one row).
 const std::vector<std::pair<std::string, int>> kCounts = {
     {"move_random", 2}, {"place_free", 2}, {"place_empty", 2}, {"place_meeting", 3}, {"place_snapped", 2},
     {"move_snap", 2}, {"move_towards_point", 3}, {"move_contact", 1}, {"move_contact_solid", 2},
