@@ -1,7 +1,417 @@
 #include "world/Function_Game.h"
 
-// LX_PENDING: registers nothing until this family is built.
-void Game_RegisterBuiltins()
+#include <cstdio>
+
+#include "runtime/Args.h"
+#include "runtime/Console.h"
+#include "runtime/Error_Report.h"
+#include "runtime/Function_Registry.h"
+#include "runtime/Instance.h"
+#include "runtime/RValue.h"
+#include "runtime/Timing.h"
+#include "shell/Game_Header.h"
+#include "world/Game_Control.h"
+#include "world/Instance_Activation.h"
+#include "world/Instance_Commands.h"
+#include "world/Room_Commands.h"
+
+namespace {
+constexpr double kNoone = -4.0;
+
+void SetReal(RValue& result, double d)
 {
+    RValue_Free(&result);
+    RValue_InitReal(&result, d);
 }
 
+// Every routine checks its argument count before it reads an argument: a
+// wrong count is shown without stopping the game and answers -1.
+bool ArgCount(RValue& result, int argc, int lowest, int highest, const char* name)
+{
+    if (argc >= lowest && argc <= highest) return true;
+    char text[128];
+    snprintf(text, sizeof text, "%s() - wrong number of arguments", name);
+    Error_Show(text, false);
+    SetReal(result, -1.0);
+    return false;
+}
+#define GAME_ARGS(name, n) \
+    if (!ArgCount(result, argc, n, n, name)) return
+#define GAME_ARGS_RANGE(name, lo, hi) \
+    if (!ArgCount(result, argc, lo, hi, name)) return
+
+// The answer of a command that made or found an instance: in games built for
+// the collected object model the instance itself (a null object for none),
+// else its id or `none`.
+void ReturnInstance(RValue& result, CInstance* inst, double none)
+{
+    RValue_Free(&result);
+    if (Header_CollectedObjects()) {
+        result.pObj = inst;
+        result.flags = 0;
+        result.kind = VALUE_OBJECT;
+        return;
+    }
+    RValue_InitReal(&result, inst ? static_cast<double>(inst->m_id) : none);
+}
+
+void ReturnId(RValue& result, CInstance* inst) { SetReal(result, inst ? static_cast<double>(inst->m_id) : kNoone); }
+
+// ---------------------------------------------------------------- placeholder
+
+// LX_PENDING: the routines of the collision queries, movement, paths, motion
+// planning, the point and rectangle tests and game save / load are built with
+// their modules; until then each call reports itself and answers 0.
+void F_Pending(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    g_DebugConsole->Output("%s() - not yet available\n", g_CurrentBuiltin ? g_CurrentBuiltin : "?");
+    SetReal(result, 0.0);
+}
+
+// ---------------------------------------------------------------- instances
+
+void F_InstanceCreate(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    GAME_ARGS("instance_create", 3);
+    CInstance* inst = Command_CreateInstance(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetInt32(args, 2));
+    ReturnInstance(result, inst, -1.0);
+}
+
+void F_InstanceCreateDepth(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    GAME_ARGS("instance_create_depth", 4);
+    CInstance* inst = Command_CreateInstanceDepth(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1),
+                                                  static_cast<float>(Arg_GetReal(args, 2)), Arg_GetInt32(args, 3));
+    ReturnInstance(result, inst, -1.0);
+}
+
+void F_InstanceCreateLayer(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    GAME_ARGS("instance_create_layer", 4);
+    const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
+    const int32_t object = Arg_GetInt32(args, 3);
+    CInstance* inst = args[2].Kind() == VALUE_STRING
+                          ? Command_CreateInstanceLayerByName(x, y, Arg_GetString(args, 2), object)
+                          : Command_CreateInstanceLayer(x, y, Arg_GetInt32(args, 2), object);
+    ReturnInstance(result, inst, kNoone);
+}
+
+void F_InstanceDestroy(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+{
+    GAME_ARGS_RANGE("instance_destroy", 0, 2);
+    Instance_DestroyDirect(self, other, argc, args);
+}
+
+void F_InstanceChange(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+{
+    GAME_ARGS("instance_change", 2);
+    Command_ChangeInstance(self, Arg_GetInt32(args, 0), Arg_GetBool(args, 1));
+}
+
+void F_InstanceFind(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+{
+    GAME_ARGS("instance_find", 2);
+    CInstance* inst = Instance_Find(self, other, Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
+    if (inst && Header_CollectedObjects()) ReturnInstance(result, inst, kNoone);
+    else ReturnId(result, inst);
+}
+
+void F_InstanceExists(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+{
+    GAME_ARGS("instance_exists", 1);
+    SetReal(result, Instance_Exists(self, other, Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
+}
+
+void F_InstanceNumber(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+{
+    GAME_ARGS("instance_number", 1);
+    SetReal(result, Instance_NumberDirect(self, other, Arg_GetInt32(args, 0)));
+}
+
+void F_InstanceNearest(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    GAME_ARGS("instance_nearest", 3);
+    ReturnId(result, Instance_Nearest(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetInt32(args, 2)));
+}
+
+void F_InstanceFurthest(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    GAME_ARGS("instance_furthest", 3);
+    ReturnId(result, Instance_Furthest(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetInt32(args, 2)));
+}
+
+void F_InstanceIdGet(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    GAME_ARGS("instance_id_get", 1);
+    ReturnId(result, Instance_IdGet(Arg_GetInt32(args, 0)));
+}
+
+void F_InstanceCopy(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+{
+    GAME_ARGS("instance_copy", 1);
+    ReturnId(result, Instance_Copy(self, Arg_GetBool(args, 0)));
+}
+
+void F_InstanceSprite(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+{
+    GAME_ARGS("instance_sprite", 1);
+    Instance_SetSpriteChecked(self, Arg_GetInt32(args, 0));
+}
+
+// ---------------------------------------------------------------- activation
+
+ActivationRegion RegionArgs(RValue* args)
+{
+    return ActivationRegion_Make(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2),
+                                 Arg_GetFloat(args, 3), Arg_GetBool(args, 4));
+}
+
+void F_DeactivateAll(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+{
+    GAME_ARGS("instance_deactivate_all", 1);
+    Instance_DeactivateAll(self, Arg_GetBool(args, 0));
+}
+
+void F_DeactivateObject(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+{
+    GAME_ARGS("instance_deactivate_object", 1);
+    Instance_DeactivateObject(self, other, Arg_GetInt32(args, 0));
+}
+
+void F_DeactivateRegion(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+{
+    GAME_ARGS("instance_deactivate_region", 6);
+    Instance_DeactivateRegion(self, RegionArgs(args), Arg_GetBool(args, 5));
+}
+
+// Registered with 5 arguments; reads up to 8, absent ones count as notme
+// false and no keep or always array.
+void F_DeactivateRegionSpecial(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+{
+    GAME_ARGS_RANGE("instance_deactivate_region_special", 5, 8);
+    const bool notMe = argc > 5 ? Arg_GetBool(args, 5) : false;
+    Instance_DeactivateRegionSpecial(self, RegionArgs(args), notMe, argc > 6 ? &args[6] : nullptr,
+                                     argc > 7 ? &args[7] : nullptr);
+}
+
+void F_ActivateAll(RValue& result, CInstance*, CInstance*, int argc, RValue*)
+{
+    GAME_ARGS("instance_activate_all", 0);
+    Instance_ActivateAll();
+}
+
+void F_ActivateObject(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+{
+    GAME_ARGS("instance_activate_object", 1);
+    Instance_Activate(self, other, Arg_GetInt32(args, 0));
+}
+
+void F_ActivateRegion(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    GAME_ARGS("instance_activate_region", 5);
+    Instance_ActivateRegion(RegionArgs(args));
+}
+
+// ---------------------------------------------------------------- rooms and game
+
+void F_RoomGoto(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    GAME_ARGS("room_goto", 1);
+    Command_RoomGoto(Arg_GetInt32(args, 0));
+}
+
+void F_RoomGotoPrevious(RValue& result, CInstance*, CInstance*, int argc, RValue*)
+{
+    GAME_ARGS("room_goto_previous", 0);
+    Command_RoomGotoPrevious();
+}
+
+void F_RoomGotoNext(RValue& result, CInstance*, CInstance*, int argc, RValue*)
+{
+    GAME_ARGS("room_goto_next", 0);
+    Command_RoomGotoNext();
+}
+
+void F_RoomPrevious(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    GAME_ARGS("room_previous", 1);
+    SetReal(result, Room_PreviousOf(Arg_GetInt32(args, 0)));
+}
+
+void F_RoomNext(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    GAME_ARGS("room_next", 1);
+    SetReal(result, Room_NextOf(Arg_GetInt32(args, 0)));
+}
+
+void F_RoomRestart(RValue& result, CInstance*, CInstance*, int argc, RValue*)
+{
+    GAME_ARGS("room_restart", 0);
+    Command_RoomRestart();
+}
+
+void F_GameEnd(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    GAME_ARGS_RANGE("game_end", 0, 1);
+    const double code = argc > 0 ? Arg_GetReal(args, 0) : 0.0;
+    Game_End(argc, &code);
+}
+
+void F_GameRestart(RValue& result, CInstance*, CInstance*, int argc, RValue*)
+{
+    GAME_ARGS("game_restart", 0);
+    Game_Restart();
+}
+
+void F_TransitionDefine(RValue& result, CInstance*, CInstance*, int argc, RValue*)
+{
+    GAME_ARGS("transition_define", 2);
+    SetReal(result, -1.0);
+}
+
+void F_TransitionExists(RValue& result, CInstance*, CInstance*, int argc, RValue*)
+{
+    GAME_ARGS("transition_exists", 1);
+    SetReal(result, -1.0);
+}
+
+void F_Sleep(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    GAME_ARGS("sleep", 1);
+    // Waits are cut to three seconds; the cut comes before the product so
+    // that a huge count cannot overflow it.
+    int64_t ms = Arg_GetInt64(args, 0);
+    if (ms > 3000) ms = 3000;
+    if (ms < 0) ms = 0;
+    Timing_Sleep(ms * 1000);
+}
+
+// ---------------------------------------------------------------- the table
+
+struct Entry {
+    const char* name;
+    PFUNC_BUILTIN routine;
+    int32_t argumentCount;
+};
+
+// Registration order of the family.
+const Entry kEntries[] = {
+    {"move_random", F_Pending, 2},
+    {"place_free", F_Pending, 2},
+    {"place_empty", F_Pending, 2},
+    {"place_meeting", F_Pending, 3},
+    {"place_snapped", F_Pending, 2},
+    {"move_snap", F_Pending, 2},
+    {"move_towards_point", F_Pending, 3},
+    {"move_contact", F_Pending, 1},
+    {"move_contact_solid", F_Pending, 2},
+    {"move_contact_all", F_Pending, 2},
+    {"move_outside_solid", F_Pending, 2},
+    {"move_outside_all", F_Pending, 2},
+    {"move_bounce", F_Pending, 1},
+    {"move_bounce_solid", F_Pending, 1},
+    {"move_bounce_all", F_Pending, 1},
+    {"move_wrap", F_Pending, 3},
+    {"motion_set", F_Pending, 2},
+    {"motion_add", F_Pending, 2},
+    {"distance_to_point", F_Pending, 2},
+    {"distance_to_object", F_Pending, 1},
+    {"path_start", F_Pending, 4},
+    {"path_end", F_Pending, 0},
+    {"mp_linear_step", F_Pending, 4},
+    {"mp_linear_path", F_Pending, 5},
+    {"mp_linear_step_object", F_Pending, 4},
+    {"mp_linear_path_object", F_Pending, 5},
+    {"mp_potential_settings", F_Pending, 4},
+    {"mp_potential_step", F_Pending, 4},
+    {"mp_potential_path", F_Pending, 6},
+    {"mp_potential_step_object", F_Pending, 4},
+    {"mp_potential_path_object", F_Pending, 6},
+    {"mp_grid_create", F_Pending, 6},
+    {"mp_grid_destroy", F_Pending, 1},
+    {"mp_grid_clear_all", F_Pending, 1},
+    {"mp_grid_clear_cell", F_Pending, 3},
+    {"mp_grid_clear_rectangle", F_Pending, 5},
+    {"mp_grid_add_cell", F_Pending, 3},
+    {"mp_grid_get_cell", F_Pending, 3},
+    {"mp_grid_add_rectangle", F_Pending, 5},
+    {"mp_grid_add_instances", F_Pending, 3},
+    {"mp_grid_path", F_Pending, 7},
+    {"mp_grid_draw", F_Pending, 1},
+    {"mp_grid_to_ds_grid", F_Pending, 1},
+    {"collision_point", F_Pending, 5},
+    {"collision_point_list", F_Pending, 7},
+    {"collision_rectangle", F_Pending, 7},
+    {"collision_rectangle_list", F_Pending, 9},
+    {"collision_circle", F_Pending, 6},
+    {"collision_circle_list", F_Pending, 8},
+    {"collision_ellipse", F_Pending, 7},
+    {"collision_ellipse_list", F_Pending, 9},
+    {"collision_line", F_Pending, 7},
+    {"collision_line_list", F_Pending, 9},
+    {"instance_find", F_InstanceFind, 2},
+    {"instance_exists", F_InstanceExists, 1},
+    {"instance_number", F_InstanceNumber, 1},
+    {"instance_position", F_Pending, 3},
+    {"instance_position_list", F_Pending, 4},
+    {"instance_nearest", F_InstanceNearest, 3},
+    {"instance_furthest", F_InstanceFurthest, 3},
+    {"instance_place", F_Pending, 3},
+    {"instance_place_list", F_Pending, 5},
+    {"instance_create", F_InstanceCreate, 3},
+    {"instance_create_depth", F_InstanceCreateDepth, 4},
+    {"instance_create_layer", F_InstanceCreateLayer, 4},
+    {"instance_copy", F_InstanceCopy, 1},
+    {"instance_change", F_InstanceChange, 2},
+    {"instance_destroy", F_InstanceDestroy, -1},
+    {"instance_sprite", F_InstanceSprite, 1},
+    {"position_empty", F_Pending, 2},
+    {"position_meeting", F_Pending, 3},
+    {"position_destroy", F_Pending, 2},
+    {"position_change", F_Pending, 4},
+    {"instance_id_get", F_InstanceIdGet, 1},
+    {"instance_deactivate_all", F_DeactivateAll, 1},
+    {"instance_deactivate_object", F_DeactivateObject, 1},
+    {"instance_deactivate_region", F_DeactivateRegion, 6},
+    {"instance_activate_all", F_ActivateAll, 0},
+    {"instance_activate_object", F_ActivateObject, 1},
+    {"instance_activate_region", F_ActivateRegion, 5},
+    {"instance_deactivate_region_special", F_DeactivateRegionSpecial, 5},
+    {"room_goto", F_RoomGoto, 1},
+    {"room_goto_previous", F_RoomGotoPrevious, 0},
+    {"room_goto_next", F_RoomGotoNext, 0},
+    {"room_previous", F_RoomPrevious, 1},
+    {"room_next", F_RoomNext, 1},
+    {"room_restart", F_RoomRestart, 0},
+    {"game_end", F_GameEnd, -1},
+    {"game_restart", F_GameRestart, 0},
+    {"game_load", F_Pending, 1},
+    {"game_save", F_Pending, 1},
+    {"game_save_buffer", F_Pending, 1},
+    {"game_load_buffer", F_Pending, 1},
+    {"transition_define", F_TransitionDefine, 2},
+    {"transition_exists", F_TransitionExists, 1},
+    {"sleep", F_Sleep, 1},
+    {"point_in_rectangle", F_Pending, 6},
+    {"point_in_triangle", F_Pending, 8},
+    {"point_in_circle", F_Pending, 5},
+    {"rectangle_in_rectangle", F_Pending, 8},
+    {"rectangle_in_triangle", F_Pending, 10},
+    {"rectangle_in_circle", F_Pending, 7},
+};
+constexpr int32_t kEntryCount = static_cast<int32_t>(sizeof kEntries / sizeof kEntries[0]);
+}  // namespace
+
+void Game_RegisterBuiltins()
+{
+    for (const Entry& e : kEntries) Function_Add(e.name, e.routine, e.argumentCount, 1);
+}
+
+int32_t Game_BuiltinCount() { return kEntryCount; }
+
+GameBuiltinInfo Game_BuiltinAt(int32_t index)
+{
+    if (index < 0 || index >= kEntryCount) return GameBuiltinInfo{nullptr, 0, false};
+    const Entry& e = kEntries[index];
+    return GameBuiltinInfo{e.name, e.argumentCount, e.routine == F_Pending};
+}
