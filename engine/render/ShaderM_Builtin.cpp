@@ -1,7 +1,8 @@
 #include "render/ShaderM_Builtin.h"
 
 // Positions are row vectors multiplied on the left of the matrices, which are
-// kept in rows: the blocks declare them row_major. Scalars are declared one by
+// kept in rows: the blocks declare them row_major. The pixel block has an
+// instance name: its member names repeat the vertex block's. Scalars are declared one by
 // one where a vec3 would be padded differently from the buffer's packing.
 namespace {
 #define LX_VS_COMMON                                                        \
@@ -112,13 +113,13 @@ const char kLitVS[] = LX_VS_COMMON
     "    float alpharef;\n"                                    \
     "    float pad0;\n"                                        \
     "    float pad1;\n"                                        \
-    "};\n"                                                     \
+    "} pm;\n"                                                     \
     "out vec4 target;\n"                                       \
     "vec4 Finish(vec4 c, float fog) {\n"                       \
-    "    if (alphatestenable != 0 && alpharef >= c.a) discard;\n" \
-    "    if (fogenable != 0) {\n"                              \
+    "    if (pm.alphatestenable != 0 && pm.alpharef >= c.a) discard;\n" \
+    "    if (pm.fogenable != 0) {\n"                           \
     "        float f = clamp(fog, 0.0, 1.0);\n"                \
-    "        c.rgb = c.rgb + f * (vec3(fogcol_r, fogcol_g, fogcol_b) - c.rgb);\n" \
+    "        c.rgb = c.rgb + f * (vec3(pm.fogcol_r, pm.fogcol_g, pm.fogcol_b) - c.rgb);\n" \
     "    }\n"                                                  \
     "    return c;\n"                                          \
     "}\n"

@@ -11,7 +11,7 @@
 #include "render/VertexBuilderM.h"
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"
-#include "runtime/Script_Error.h"
+#include "runtime/Error_Report.h"
 #include "shell/OS_Dialogs.h"
 
 namespace {
@@ -423,7 +423,7 @@ bool D3DTexture_Free(D3DTexture* t)
 {
     if (!t) return true;
     if (t != s_screen && InCurrentColourSlots(t)) {
-        Script_Error("Cannot free this surface - call surface_reset_target before calling surface_free\n");
+        Error_ReportRuntime("Cannot free this surface - call surface_reset_target before calling surface_free\n", false);
         return false;
     }
     GR_Batch_ForgetTexture(t);
