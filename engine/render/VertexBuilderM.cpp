@@ -12,7 +12,8 @@
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"
 
-namespace {
+VertexBatch g_VertexBatch;
+
 struct D3DVertexBuffer {
     D3DVertexBuffer* next;
     uint32_t flags;  // bit 1 dynamic
@@ -24,21 +25,8 @@ struct D3DVertexBuffer {
     uint64_t lastFrame;
 };
 
-struct VertexBatch {
-    int32_t type = -1;
-    D3DTexture* texture = nullptr;
-    int32_t kind = 0;
-    uint32_t stride = 0;
-    bool strip = true;
-    uint8_t* store = nullptr;
-    uint32_t storeBytes = 0;
-    uint32_t capacity = 0;  // vertices of the current stride
-    uint32_t count = 0;
-    BatchCounters counters = {};
-    D3DVertexBuffer* ring = nullptr;
-    D3DVertexBuffer* current = nullptr;
-};
-VertexBatch s_batch;
+namespace {
+VertexBatch& s_batch = g_VertexBatch;
 
 // Built-in programs and layouts.
 gfx::Handle s_vs[BP_Count] = {}, s_ps[BP_Count] = {};
@@ -179,7 +167,7 @@ void UpdateProducts(bool worldView)
 
 const BatchCounters& GR_Batch_Counters() { return s_batch.counters; }
 
-void* GR_Batch_Alloc(int32_t type, D3DTexture* texture, int32_t kind, int32_t count)
+void* GR_Batch_AllocSlow(int32_t type, D3DTexture* texture, int32_t kind, int32_t count)
 {
     VertexBatch& b = s_batch;
     ++b.counters.reservations;

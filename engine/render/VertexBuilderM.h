@@ -3,7 +3,10 @@
 // primitive type, a texture and a vertex kind; consecutive compatible
 // reservations are drawn with one call. Also the device-side world, view and
 // projection matrices and the clear of the current render targets.
+#include <cstddef>
 #include <cstdint>
+
+#include "render/StateManagerM.h"
 
 struct D3DTexture;
 struct Matrix;
@@ -45,7 +48,38 @@ struct BatchCounters {
 };
 const BatchCounters& GR_Batch_Counters();
 
-void* GR_Batch_Alloc(int32_t type, D3DTexture* texture, int32_t kind, int32_t count);
+struct D3DVertexBuffer;
+struct VertexBatch {
+    int32_t type = -1;  // -1: empty
+    D3DTexture* texture = nullptr;
+    int32_t kind = 0;
+    uint32_t stride = 0;
+    bool strip = true;  // the next reservation flushes first
+    uint8_t* store = nullptr;
+    uint32_t storeBytes = 0;
+    uint32_t capacity = 0;  // vertices of the current stride
+    uint32_t count = 0;
+    BatchCounters counters = {};
+    D3DVertexBuffer* ring = nullptr;
+    D3DVertexBuffer* current = nullptr;
+};
+extern VertexBatch g_VertexBatch;
+
+// Answers room for `count` vertices of the kind's stride, to be written
+// before the next batch call.
+void* GR_Batch_AllocSlow(int32_t type, D3DTexture* texture, int32_t kind, int32_t count);
+inline void* GR_Batch_Alloc(int32_t type, D3DTexture* texture, int32_t kind, int32_t count)
+{
+    VertexBatch& b = g_VertexBatch;
+    if (texture == b.texture && type == b.type && kind == b.kind && !b.strip && count >= 0 &&
+        uint64_t(b.count) + uint32_t(count) <= b.capacity && !g_GPUState.combinedDirty) {
+        ++b.counters.reservations;
+        void* at = b.store + size_t(b.stride) * b.count;
+        b.count += uint32_t(count);
+        return at;
+    }
+    return GR_Batch_AllocSlow(type, texture, kind, count);
+}
 void GR_Batch_Unreserve(int32_t count);
 void GR_Batch_Flush();
 void GR_Batch_EndFrame();
