@@ -1,14 +1,7 @@
 #include "render/Render_Frame.h"
 
-// LX_PENDING: first frame of the device, not built yet.
-void Start_Frame()
-{
-}
-
-// LX_PENDING: the render state of the device, not built yet.
-void Render_FreeState()
-{
-}
+// The device and everything built on it.
+void Render_FreeState() { GR_Shutdown(); }
 
 // LX_PENDING: shader table, not built yet.
 void Shader_FreeAll()

@@ -1,7 +1,8 @@
 #pragma once
 // Frame begin and end of the renderer and its state.
 
-void Start_Frame();
+// Start_Frame lives with the display (render/Graphics_DisplayM.h).
+#include "render/Graphics_DisplayM.h"
 void Render_FreeState();
 void Shader_FreeAll();
 void VertexFormat_FreeAll();

@@ -37,7 +37,7 @@ const uint32_t kRenderDefaults[kRenderStateCount] = {
 // Sampler-state defaults by state number (maxmip 16.0).
 const uint32_t kSamplerDefaults[kSamplerStatesPerStage] = {1, 1, 0, 0, 1, 0, 0x41800000u, 0, 16, 2};
 
-// The state manager receives flushed values (placeholder seam below).
+// The state manager (StateObjectsM) receives flushed values.
 GPUStateFlushTarget s_stateManager = {GR_SetRenderState, GR_SetSamplerState};
 GPUStateFlushTarget s_target = s_stateManager;
 
@@ -85,22 +85,6 @@ int16_t ToInt16(double v)
 GRRect s_visibleArea = {0, 0, 0, 0};
 GRRect s_cullBounds = {0, 0, 0, 0};
 }  // namespace
-
-// LX_PENDING: the state manager's descriptor values and state objects are the
-// next layer; until then flushed render states go nowhere.
-void GR_SetRenderState(int id, uint32_t value)
-{
-    (void)id;
-    (void)value;
-}
-
-// LX_PENDING: see GR_SetRenderState.
-void GR_SetSamplerState(int stage, int state, uint32_t value)
-{
-    (void)stage;
-    (void)state;
-    (void)value;
-}
 
 void GPUState_SetFlushTarget(const GPUStateFlushTarget* target) { s_target = target ? *target : s_stateManager; }
 

@@ -19,6 +19,7 @@
 #include "library/IniFile.h"
 #include "library/LoadSave.h"
 #include "physics/Particle_Load.h"
+#include "render/Graphics_DisplayM.h"
 #include "render/Texture_Load.h"
 #include "runtime/Code_Descriptor.h"
 #include "runtime/Code_Unit.h"
@@ -37,8 +38,10 @@
 #include "shell/Language_Main.h"
 #include "shell/Loader_Code.h"
 #include "shell/Loader_Wad.h"
+#include "shell/Mainloop.h"
 #include "shell/OS_Dialogs.h"
 #include "shell/Options_Chunk.h"
+#include "shell/Window_Main.h"
 #include "shell/Runner_CommandLine.h"
 #include "shell/Runner_Functions.h"
 #include "shell/Runner_Paths.h"
@@ -552,13 +555,18 @@ bool LoadGameData()
     return Wad_ProcessChunks(Game_Image(), Game_ImageSize());
 }
 
-// LX_PENDING: the graphics device comes with the rendering back end; the
-// display-mode change, GR_D3D_Init and the texture set-up of backgrounds,
-// sprites and fonts join here.
+// Starts the graphics device on the game window. LX_PENDING: the
+// display-mode change and the texture set-up of backgrounds, sprites and
+// fonts join here.
 bool Runner_InitGraphics()
 {
     g_QuietConsole->Output("GR_D3D_Init()\n");
-    return false;
+    if (!Window_Exists()) return false;
+    uint32_t flags = 0;
+    if (g_Options.fullscreen) flags |= kDisplayFullscreen;
+    if (g_FrameTiming.vsync) flags |= kDisplayVSync;
+    if (!GR_D3D_Init(Window_Handle(), Window_GetWidth(), Window_GetHeight(), flags)) return false;
+    return true;
 }
 
 bool Runner_PrepareChain()

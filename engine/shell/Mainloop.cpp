@@ -17,7 +17,7 @@
 FrameTiming g_FrameTiming;
 
 namespace {
-// LX_PENDING: sound tick, frame end and present, display reset, virtual keys,
+// LX_PENDING: sound tick, display reset, virtual keys,
 // gamepad announcements, breakpoint re-arming and the debugger service belong
 // to subsystems not built yet; their entries stay null until then.
 FrameHooks DefaultHooks()
@@ -25,6 +25,7 @@ FrameHooks DefaultHooks()
     FrameHooks h;
     h.wait = Timing_Wait;
     h.startFrame = Start_Frame;
+    h.endFrame = End_Frame;
     return h;
 }
 FrameHooks s_hooks = DefaultHooks();

@@ -1,0 +1,326 @@
+// The vertex batch and the frame path.
+// - BatchFill: 100,000 textured quads written through the batch into a device
+//   that counts calls and copies nothing, against a plain loop writing the
+//   same vertices into one array.
+// - PresentFrame: one 1280x720 frame on the offscreen driver with no pacing
+//   and swap interval 0 (clear, end of frame with its screen-texture blit,
+//   present, glFinish), against a bare SDL + OpenGL loop doing an FBO clear,
+//   one full-window textured quad to the window, swap and glFinish.
+// - BatchQuadsGL: 100,000 8x8 textured quads per frame on the GL device.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/Gfx_DeviceGL.h"
+#include "render/GR_Device.h"
+#include "render/Graphics_DisplayM.h"
+#include "render/Matrix_Main.h"
+#include "render/Graphics_3D.h"
+#include "render/TexturesM.h"
+#include "render/VertexBuilderM.h"
+#include "shell/Mainloop.h"
+
+namespace {
+constexpr int kQuads = 100000;
+
+// A device that answers every call and keeps no vertex memory: every map of a
+// vertex buffer hands out the same scratch block, as a driver's staging area.
+class NullDevice final : public gfx::Device {
+public:
+    uint64_t calls = 0;
+    std::vector<uint32_t> bytes{0};
+    std::vector<uint8_t> scratch;
+    gfx::Handle next = 1;
+    gfx::Handle New() { ++calls; return next++; }
+    gfx::Result CreateBuffer(const gfx::BufferDesc& d, const void*, gfx::Handle* out) override
+    {
+        *out = New();
+        if (bytes.size() <= *out) bytes.resize(*out + 1);
+        if (d.bind & gfx::BindVertexBuffer) {
+            bytes[*out] = d.bytes;
+            if (scratch.size() < d.bytes) scratch.resize(d.bytes);
+        }
+        return gfx::Result::Ok;
+    }
+    gfx::Result CreateTexture2D(const gfx::Texture2DDesc&, const gfx::SubresourceData*, gfx::Handle* o) override { *o = New(); return gfx::Result::Ok; }
+    gfx::Result CreateShaderResourceView(gfx::Handle, gfx::Handle* o) override { *o = New(); return gfx::Result::Ok; }
+    gfx::Result CreateRenderTargetView(gfx::Handle, gfx::Handle* o) override { *o = New(); return gfx::Result::Ok; }
+    gfx::Result CreateDepthStencilView(gfx::Handle, gfx::Handle* o) override { *o = New(); return gfx::Result::Ok; }
+    gfx::Result CreateBlendState(const gfx::BlendDesc&, gfx::Handle* o) override { *o = New(); return gfx::Result::Ok; }
+    gfx::Result CreateDepthStencilState(const gfx::DepthStencilDesc&, gfx::Handle* o) override { *o = New(); return gfx::Result::Ok; }
+    gfx::Result CreateRasterizerState(const gfx::RasterizerDesc&, gfx::Handle* o) override { *o = New(); return gfx::Result::Ok; }
+    gfx::Result CreateSamplerState(const gfx::SamplerDesc&, gfx::Handle* o) override { *o = New(); return gfx::Result::Ok; }
+    gfx::Result CreateVertexShader(const void*, uint32_t, gfx::Handle* o) override { *o = New(); return gfx::Result::Ok; }
+    gfx::Result CreatePixelShader(const void*, uint32_t, gfx::Handle* o) override { *o = New(); return gfx::Result::Ok; }
+    gfx::Result CreateInputLayout(const gfx::InputElement*, uint32_t, gfx::Handle, gfx::Handle* o) override { *o = New(); return gfx::Result::Ok; }
+    void Release(gfx::Handle) override { ++calls; }
+    uint32_t CheckMultisampleQualityLevels(gfx::Format, uint32_t) override { return 0; }
+    uint32_t MaxTextureSize() override { return 16384; }
+    void IASetInputLayout(gfx::Handle) override { ++calls; }
+    void IASetVertexBuffer(gfx::Handle, uint32_t, uint32_t) override { ++calls; }
+    void IASetPrimitiveTopology(gfx::Topology) override { ++calls; }
+    void VSSetShader(gfx::Handle) override { ++calls; }
+    void PSSetShader(gfx::Handle) override { ++calls; }
+    void VSSetConstantBuffers(uint32_t, uint32_t, const gfx::Handle*) override { ++calls; }
+    void PSSetConstantBuffers(uint32_t, uint32_t, const gfx::Handle*) override { ++calls; }
+    void PSSetShaderResources(uint32_t, uint32_t, const gfx::Handle*) override { ++calls; }
+    void PSSetSamplers(uint32_t, uint32_t, const gfx::Handle*) override { ++calls; }
+    void OMSetRenderTargets(uint32_t, const gfx::Handle*, gfx::Handle) override { ++calls; }
+    void OMSetBlendState(gfx::Handle, const float*, uint32_t) override { ++calls; }
+    void OMSetDepthStencilState(gfx::Handle, uint32_t) override { ++calls; }
+    void RSSetState(gfx::Handle) override { ++calls; }
+    void RSSetViewport(const gfx::Viewport&) override { ++calls; }
+    void RSSetScissorRect(const gfx::Rect&) override { ++calls; }
+    gfx::Result Map(gfx::Handle h, uint32_t, gfx::MapMode, gfx::Mapped* out) override
+    {
+        ++calls;
+        if (h >= bytes.size() || !bytes[h]) return gfx::Result::InvalidArg;
+        out->data = scratch.data();
+        out->rowPitch = bytes[h];
+        return gfx::Result::Ok;
+    }
+    void Unmap(gfx::Handle, uint32_t) override { ++calls; }
+    void UpdateSubresource(gfx::Handle, uint32_t, const gfx::Box*, const void*, uint32_t) override { ++calls; }
+    void CopyResource(gfx::Handle, gfx::Handle) override { ++calls; }
+    void CopySubresourceRegion(gfx::Handle, uint32_t, uint32_t, uint32_t, gfx::Handle, uint32_t, const gfx::Box*) override { ++calls; }
+    void ResolveSubresource(gfx::Handle, uint32_t, gfx::Handle, uint32_t, gfx::Format) override { ++calls; }
+    void ClearRenderTargetView(gfx::Handle, const float*) override { ++calls; }
+    void ClearDepthStencilView(gfx::Handle, uint32_t, float, uint8_t) override { ++calls; }
+    void Draw(uint32_t, uint32_t) override { ++calls; }
+    void Flush() override { ++calls; }
+    gfx::Result CreateSwapChain(uint32_t, uint32_t, bool) override { ++calls; return gfx::Result::Ok; }
+    gfx::Result ResizeBuffers(uint32_t, uint32_t, uint32_t) override { ++calls; return gfx::Result::Ok; }
+    gfx::Result SetFullscreenState(bool) override { ++calls; return gfx::Result::Ok; }
+    gfx::Result GetBuffer(gfx::Handle* o) override { *o = New(); return gfx::Result::Ok; }
+    gfx::Result Present(uint32_t) override { ++calls; return gfx::Result::Ok; }
+    gfx::Result GetContainingOutput() override { return gfx::Result::NotFound; }
+    void ReleaseSwapChain() override { ++calls; }
+};
+
+gfx::Device* MakeNull(SDL_Window*, const char**) { return new NullDevice(); }
+
+inline void FillQuad(VertexTextured* v, float x, float y, float w, float h, uint32_t c)
+{
+    v[0] = {0, 0, c, x, y, 0};
+    v[1] = {1, 0, c, x + w, y, 0};
+    v[2] = {0, 1, c, x, y + h, 0};
+    v[3] = {1, 0, c, x + w, y, 0};
+    v[4] = {1, 1, c, x + w, y + h, 0};
+    v[5] = {0, 1, c, x, y + h, 0};
+}
+
+void DrawQuads(D3DTexture* tex, float size)
+{
+    for (int i = 0; i < kQuads; ++i) {
+        auto* v = static_cast<VertexTextured*>(GR_Batch_Alloc(PR_TRIANGLELIST, tex, kVertexTextured, 6));
+        FillQuad(v, float(i % 1280), float((i / 1280) * 8 % 720), size, size, 0xFFFFFFFFu);
+    }
+}
+
+void BM_BatchFill_Ours(benchmark::State& state)
+{
+    GR_SetDeviceFactory(MakeNull);
+    if (!GR_D3D_Init(nullptr, 1280, 720, 0)) {
+        state.SkipWithError("no device");
+        return;
+    }
+    const uint32_t px = 0xFFFFFFFFu;
+    D3DTexture* tex = D3DTexture_CreateFromPixels(&px, 1, 1, nullptr);
+    for (auto _ : state) {
+        DrawQuads(tex, 8);
+        GR_Batch_Flush();
+        GR_Batch_EndFrame();
+    }
+    state.counters["draws"] = double(GR_Batch_Counters().drawCalls) / double(state.iterations());
+    D3DTexture_Free(tex);
+    GR_Shutdown();
+    GR_SetDeviceFactory(nullptr);
+}
+BENCHMARK(BM_BatchFill_Ours)->Unit(benchmark::kMillisecond);
+
+void BM_BatchFill_Anchor(benchmark::State& state)
+{
+    std::vector<VertexTextured> out(size_t(kQuads) * 6);
+    for (auto _ : state) {
+        VertexTextured* v = out.data();
+        for (int i = 0; i < kQuads; ++i, v += 6)
+            FillQuad(v, float(i % 1280), float((i / 1280) * 8 % 720), 8, 8, 0xFFFFFFFFu);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_BatchFill_Anchor)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------- GL
+
+using FinishFn = void (*)();
+
+struct GLWindow {
+    SDL_Window* window = nullptr;
+    bool Open(int w, int h)
+    {
+        if (!getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        gfx::PrepareWindowAttributes();
+        window = SDL_CreateWindow("bench", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        return window != nullptr;
+    }
+    ~GLWindow()
+    {
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+bool StartGL(GLWindow& w, benchmark::State& state)
+{
+    if (!w.Open(1280, 720)) {
+        state.SkipWithError("no window");
+        return false;
+    }
+    GR_SetDeviceFactory(nullptr);
+    if (!GR_D3D_Init(w.window, 1280, 720, 0)) {
+        state.SkipWithError("no GL device");
+        return false;
+    }
+    // No pacing: the sleep method with vsync off presents with interval 0.
+    g_FrameTiming.timingMethod = 1;
+    GR_SetVSync(false);
+    GR_SetProjectionOrtho(0, 0, 1280, 720, 0);
+    return true;
+}
+
+void BM_PresentFrame_Ours(benchmark::State& state)
+{
+    GLWindow w;
+    if (!StartGL(w, state)) return;
+    auto finish = reinterpret_cast<FinishFn>(SDL_GL_GetProcAddress("glFinish"));
+    for (auto _ : state) {
+        Start_Frame();
+        GR_D3D_Clear(0xFF402010u, 1.0f, 0, 1);
+        End_Frame(true);
+        finish();
+    }
+    GR_Shutdown();
+}
+BENCHMARK(BM_PresentFrame_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BatchQuadsGL_Report(benchmark::State& state)
+{
+    GLWindow w;
+    if (!StartGL(w, state)) return;
+    auto finish = reinterpret_cast<FinishFn>(SDL_GL_GetProcAddress("glFinish"));
+    uint32_t px[64];
+    for (uint32_t& p : px) p = 0xFF80C0FFu;
+    D3DTexture* tex = D3DTexture_CreateFromPixels(px, 8, 8, nullptr);
+    for (auto _ : state) {
+        Start_Frame();
+        GR_D3D_Clear(0xFF000000u, 1.0f, 0, 3);
+        DrawQuads(tex, 8);
+        End_Frame(true);
+        finish();
+    }
+    state.counters["quads_per_s"] = benchmark::Counter(double(kQuads) * double(state.iterations()), benchmark::Counter::kIsRate);
+    D3DTexture_Free(tex);
+    GR_Shutdown();
+}
+BENCHMARK(BM_BatchQuadsGL_Report)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The bare loop: its own GL context, program, FBO texture and quad.
+#define LX_GL_FUNCS(X)                                                                              \
+    X(void, GenFramebuffers, (int, unsigned*)) X(void, BindFramebuffer, (unsigned, unsigned))       \
+    X(void, FramebufferTexture2D, (unsigned, unsigned, unsigned, unsigned, int))                    \
+    X(void, GenTextures, (int, unsigned*)) X(void, BindTexture, (unsigned, unsigned))               \
+    X(void, TexImage2D, (unsigned, int, int, int, int, int, unsigned, unsigned, const void*))       \
+    X(void, TexParameteri, (unsigned, unsigned, int)) X(void, ClearColor, (float, float, float, float)) \
+    X(void, Clear, (unsigned)) X(void, Viewport, (int, int, int, int))                              \
+    X(unsigned, CreateShader, (unsigned)) X(void, ShaderSource, (unsigned, int, const char**, const int*)) \
+    X(void, CompileShader, (unsigned)) X(unsigned, CreateProgram, ()) X(void, AttachShader, (unsigned, unsigned)) \
+    X(void, LinkProgram, (unsigned)) X(void, UseProgram, (unsigned))                                \
+    X(void, GenVertexArrays, (int, unsigned*)) X(void, BindVertexArray, (unsigned))                 \
+    X(void, DrawArrays, (unsigned, int, int)) X(void, Finish, ())                                   \
+    X(int, GetUniformLocation, (unsigned, const char*)) X(void, Uniform1i, (int, int))              \
+    X(void, ActiveTexture, (unsigned))
+
+struct BareGL {
+#define X(ret, name, args) ret(*name) args = nullptr;
+    LX_GL_FUNCS(X)
+#undef X
+    bool Load()
+    {
+#define X(ret, name, args)                                                              \
+    name = reinterpret_cast<ret(*) args>(SDL_GL_GetProcAddress("gl" #name));            \
+    if (!name) return false;
+        LX_GL_FUNCS(X)
+#undef X
+        return true;
+    }
+};
+
+void BM_PresentFrame_Anchor(benchmark::State& state)
+{
+    GLWindow w;
+    if (!w.Open(1280, 720)) {
+        state.SkipWithError("no window");
+        return;
+    }
+    SDL_GLContext ctx = SDL_GL_CreateContext(w.window);
+    BareGL gl;
+    if (!ctx || !gl.Load()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    SDL_GL_SetSwapInterval(0);
+    const unsigned TEXTURE_2D = 0x0DE1, RGBA = 0x1908, UNSIGNED_BYTE = 0x1401, FRAMEBUFFER = 0x8D40,
+                   COLOR_ATTACHMENT0 = 0x8CE0, COLOR_BUFFER_BIT = 0x4000, TRIANGLE_STRIP = 5;
+    unsigned tex, fbo, vao;
+    gl.GenTextures(1, &tex);
+    gl.BindTexture(TEXTURE_2D, tex);
+    gl.TexImage2D(TEXTURE_2D, 0, RGBA, 1280, 720, 0, RGBA, UNSIGNED_BYTE, nullptr);
+    gl.TexParameteri(TEXTURE_2D, 0x2801, 0x2601);  // min filter linear
+    gl.TexParameteri(TEXTURE_2D, 0x2800, 0x2601);
+    gl.GenFramebuffers(1, &fbo);
+    gl.BindFramebuffer(FRAMEBUFFER, fbo);
+    gl.FramebufferTexture2D(FRAMEBUFFER, COLOR_ATTACHMENT0, TEXTURE_2D, tex, 0);
+    const char* vs =
+        "#version 330 core\nout vec2 uv;\nvoid main() {\n"
+        "  vec2 p = vec2(gl_VertexID & 1, gl_VertexID >> 1);\n"
+        "  uv = p; gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);\n}\n";
+    const char* fs =
+        "#version 330 core\nin vec2 uv;\nuniform sampler2D image;\nout vec4 target;\n"
+        "void main() { target = texture(image, uv); }\n";
+    unsigned v = gl.CreateShader(0x8B31), f = gl.CreateShader(0x8B30);
+    gl.ShaderSource(v, 1, &vs, nullptr);
+    gl.ShaderSource(f, 1, &fs, nullptr);
+    gl.CompileShader(v);
+    gl.CompileShader(f);
+    unsigned prog = gl.CreateProgram();
+    gl.AttachShader(prog, v);
+    gl.AttachShader(prog, f);
+    gl.LinkProgram(prog);
+    gl.UseProgram(prog);
+    gl.Uniform1i(gl.GetUniformLocation(prog, "image"), 0);
+    gl.GenVertexArrays(1, &vao);
+    gl.BindVertexArray(vao);
+    for (auto _ : state) {
+        gl.BindFramebuffer(FRAMEBUFFER, fbo);
+        gl.Viewport(0, 0, 1280, 720);
+        gl.ClearColor(0.06f, 0.12f, 0.25f, 1.0f);
+        gl.Clear(COLOR_BUFFER_BIT);
+        gl.BindFramebuffer(FRAMEBUFFER, 0);
+        gl.ActiveTexture(0x84C0);
+        gl.BindTexture(TEXTURE_2D, tex);
+        gl.DrawArrays(TRIANGLE_STRIP, 0, 4);
+        SDL_GL_SwapWindow(w.window);
+        gl.Finish();
+    }
+    SDL_GL_DeleteContext(ctx);
+}
+BENCHMARK(BM_PresentFrame_Anchor)->Unit(benchmark::kMillisecond)->UseRealTime();
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,546 @@
+#include "render/Graphics_DisplayM.h"
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "platform/Gfx_DeviceGL.h"
+#include "render/GR_Device.h"
+#include "render/Matrix_Main.h"
+#include "render/StateManagerM.h"
+#include "render/StateObjectsM.h"
+#include "render/TexturesM.h"
+#include "render/VertexBuilderM.h"
+#include "runtime/Console.h"
+#include "runtime/Timing.h"
+#include "shell/Mainloop.h"
+#include "shell/OS_Dialogs.h"
+#include "shell/Window_Main.h"
+
+gfx::Device* GR_D3D_Device = nullptr;
+
+namespace {
+struct Display {
+    SDL_Window* window = nullptr;
+    uint32_t flags = 0;
+    int32_t swapW = 0, swapH = 0;
+    int32_t windowW = 0, windowH = 0;
+    int32_t savedW = -1, savedH = -1;
+    int32_t lastWindowedW = 0, lastWindowedH = 0;
+    int32_t pendingW = -1, pendingH = -1;
+    bool fullscreenWanted = false, fullscreenReached = false;
+    bool swapChain = false;
+    gfx::Handle backBuffer = 0, backView = 0;
+    bool frameBegun = false;
+    bool ready = false;
+    gfx::Viewport viewport = {0, 0, 0, 0, 0, 1};
+    D3DTexture* white = nullptr;
+};
+Display s_display;
+DisplayPacing s_pacing = {-1, 0, {}, 0, 0, 0, false, 60.0f, 0, 0, 0, 0, false};
+
+gfx::Device* DefaultFactory(SDL_Window* window, const char** error) { return gfx::CreateDeviceGL(window, error); }
+GRDeviceFactory s_factory = DefaultFactory;
+
+void ResetRing()
+{
+    s_pacing.readIndex = s_pacing.writeIndex = 0;
+    s_pacing.outOfBound = 0;
+}
+
+bool CreateDevice()
+{
+    const char* error = "";
+    GR_D3D_Device = s_factory(s_display.window, &error);
+    if (!GR_D3D_Device) {
+        CheckHResult(gfx::Result::Failed, "", __FILE__, __LINE__);
+        g_DebugConsole->Output("Graphics device could not be created: %s\n", error ? error : "");
+        return false;
+    }
+    g_DebugConsole->Output("DirectX11: Using hardware device\n");
+    return true;
+}
+
+void ReleaseBackBuffer()
+{
+    if (GR_D3D_Device && s_display.backView) GR_D3D_Device->Release(s_display.backView);
+    s_display.backView = 0;
+    s_display.backBuffer = 0;
+}
+
+// Both paths of the swap-chain set-up end here: the back buffer's view bound
+// alone and cleared.
+void FinishSwapChain()
+{
+    gfx::Device* dev = GR_D3D_Device;
+    GR_CHECK(dev->GetBuffer(&s_display.backBuffer), "g_SwapChain->GetBuffer");
+    GR_CHECK(dev->CreateRenderTargetView(s_display.backBuffer, &s_display.backView),
+             "GR_D3D_Device->CreateRenderTargetView");
+    GR_SetViewport(0, 0, s_display.swapW, s_display.swapH);
+    dev->OMSetRenderTargets(1, &s_display.backView, 0);
+    const float black[4] = {0, 0, 0, 1};
+    if (s_display.backView) dev->ClearRenderTargetView(s_display.backView, black);
+    s_display.pendingW = s_display.pendingH = -1;
+}
+
+void CreateSwapChain(int32_t width, int32_t height)
+{
+    gfx::Device* dev = GR_D3D_Device;
+    if (!dev) return;
+    s_display.swapW = width;
+    s_display.swapH = height;
+    if (!s_display.swapChain) {
+        dev->OMSetRenderTargets(0, nullptr, 0);
+        ReleaseBackBuffer();
+        dev->Flush();
+        const gfx::Result r = dev->CreateSwapChain(uint32_t(width), uint32_t(height), !s_display.fullscreenWanted);
+        if (s_display.fullscreenWanted) {
+            if (r == gfx::Result::Occluded || r == gfx::Result::NotAvailable) {
+                g_DebugConsole->Output(
+                    "Couldn't set app to fullscreen as it's occluded by something. Will try again later...\n");
+                s_display.fullscreenReached = false;
+            } else {
+                s_display.fullscreenReached = true;
+            }
+        } else {
+            s_display.fullscreenReached = false;
+        }
+        if (r != gfx::Result::NotAvailable) GR_CHECK(r, "pDXGIFactory->CreateSwapChain");
+        s_display.swapChain = true;
+    } else {
+        g_DebugConsole->Output("Resizing swap chain...");
+        g_DisplayResizing = true;
+        dev->OMSetRenderTargets(0, nullptr, 0);
+        ReleaseBackBuffer();
+        GR_CHECK(dev->ResizeBuffers(2, uint32_t(width), uint32_t(height)), "g_SwapChain->ResizeBuffers");
+        if (s_display.fullscreenWanted) {
+            const gfx::Result f = dev->SetFullscreenState(true);
+            if (f == gfx::Result::NotAvailable) {
+                g_DebugConsole->Output(
+                    "Couldn't set app to fullscreen as it's occluded by something. Will try again later...\n");
+                s_display.fullscreenReached = false;
+            } else {
+                s_display.fullscreenReached = true;
+            }
+        } else {
+            dev->SetFullscreenState(false);
+            s_display.fullscreenReached = false;
+        }
+        const gfx::Result r = dev->ResizeBuffers(2, uint32_t(width), uint32_t(height));
+        g_DisplayResizing = false;
+        if (r == gfx::Result::DeviceRemoved) {
+            GR_D3D_RecreateDevice();
+            return;
+        }
+        GR_CHECK(r, "g_SwapChain->ResizeBuffers");
+    }
+    FinishSwapChain();
+}
+
+// Device-level objects of the back end, built after every device creation.
+void BuildDeviceObjects()
+{
+    GR_SetMaxTextureSize(GR_D3D_Device->MaxTextureSize());
+    GR_CreateBuiltinTextures();
+    GR_Batch_Init();
+    StateManager_MarkDirty(0xFFFFFFFFu);
+    s_display.ready = true;
+    g_GRDeviceReady = true;
+}
+
+void ReleaseDeviceObjects()
+{
+    GR_FreeBuiltinTextures();
+    GR_Batch_Free();
+    D3DTexture_FlushAll(true);
+    GR_ReleaseAllStateObjects();
+    GR_ResetRenderTargetStack();
+    s_display.ready = false;
+    g_GRDeviceReady = false;
+}
+
+FrameTiming& Timing() { return g_FrameTiming; }
+}  // namespace
+
+// ---------------------------------------------------------------- errors
+
+uint32_t GR_ResultCode(gfx::Result r)
+{
+    switch (r) {
+    case gfx::Result::Ok: return 0;
+    case gfx::Result::Occluded: return 0x087A0001u;
+    case gfx::Result::InvalidArg: return 0x80070057u;
+    case gfx::Result::NotCompatible: return 0x80004001u;
+    case gfx::Result::DeviceRemoved: return 0x887A0005u;
+    case gfx::Result::DeviceReset: return 0x887A0007u;
+    case gfx::Result::InvalidCall: return 0x887A0001u;
+    case gfx::Result::NotFound: return 0x887A0002u;
+    case gfx::Result::NotAvailable: return 0x887A0022u;
+    default: return 0x80004005u;
+    }
+}
+
+void CheckHResult(gfx::Result result, const char* call, const char* file, int line)
+{
+    if (gfx::Succeeded(result)) return;
+    const char* name = file ? file : "";
+    if (const char* slash = std::strrchr(name, '/')) name = slash + 1;
+    char text[1024];
+    snprintf(text, sizeof text, "Win32 function failed: HRESULT: 0x%x\n\nCall: %s at line %d in file %s",
+             GR_ResultCode(result), call ? call : "", line, name);
+    g_DebugConsole->Output("%s\n", text);
+    ShowMessageBox(text);
+}
+
+// ---------------------------------------------------------------- start-up
+
+void GR_SetDeviceFactory(GRDeviceFactory factory) { s_factory = factory ? factory : DefaultFactory; }
+
+bool GR_D3D_Init(SDL_Window* window, int32_t width, int32_t height, uint32_t flags)
+{
+    Display& d = s_display;
+    d.window = window;
+    d.flags = flags;
+    d.windowW = width;
+    d.windowH = height;
+    if (flags & kDisplayFullscreen) {
+        d.savedW = width;
+        d.savedH = height;
+        d.fullscreenWanted = d.fullscreenReached = true;
+    } else {
+        d.fullscreenWanted = d.fullscreenReached = false;
+    }
+    d.lastWindowedW = width;
+    d.lastWindowedH = height;
+    s_pacing.msaa = 0;
+    s_pacing.vsync = (flags & kDisplayVSync) != 0;
+    if (!CreateDevice()) return false;
+    d.swapChain = false;
+    CreateSwapChain(width, height);
+    BuildDeviceObjects();
+    GR_SetTextureFilter((flags & kDisplayInterpolate) != 0);
+    // Sample counts both the colour and the depth format support.
+    s_pacing.multisampleMask = 0;
+    for (uint32_t c : {2u, 4u, 8u, 16u})
+        if (GR_D3D_Device->CheckMultisampleQualityLevels(gfx::Format::RGBA8, c)) s_pacing.multisampleMask |= c;
+    for (uint32_t c : {2u, 4u, 8u, 16u})
+        if (!GR_D3D_Device->CheckMultisampleQualityLevels(gfx::Format::D24S8, c)) s_pacing.multisampleMask &= ~c;
+
+    Matrix identity;
+    Matrix_SetIdentity(&identity);
+    GR_SetMatrices(&identity, &identity, &identity);
+    GPUState_Reset();
+    GR_ResetStateDescriptors();
+    GR_D3D_Clear(0, 1.0f, 0, 7);
+    GR_Batch_Flush();
+    GR_SetViewport(0, 0, d.swapW, d.swapH);
+    // The white pixel for untextured drawing.
+    // LX_PENDING: kept here until the texture table owns it.
+    if (!d.white) {
+        const uint32_t white = 0xFFFFFFFFu;
+        d.white = D3DTexture_CreateFromPixels(&white, 1, 1, nullptr);
+    }
+    return true;
+}
+
+bool GR_DeviceReady() { return s_display.ready && GR_D3D_Device; }
+
+void GR_Shutdown()
+{
+    Display& d = s_display;
+    if (d.white) D3DTexture_Free(d.white);
+    d.white = nullptr;
+    GR_FreeBuiltinTextures();
+    GR_Batch_Free();
+    GR_ReleaseAllStateObjects();
+    if (GR_D3D_Device) {
+        ReleaseBackBuffer();
+        GR_D3D_Device->ReleaseSwapChain();
+        GR_D3D_Device->OMSetRenderTargets(0, nullptr, 0);
+        GR_D3D_Device->Flush();
+    }
+    ReleaseDeviceObjects();
+    // Every remaining texture keeps its data and loses its device objects.
+    D3DTexture_FlushAll(true);
+    delete GR_D3D_Device;
+    GR_D3D_Device = nullptr;
+    d.swapChain = false;
+    d.frameBegun = false;
+}
+
+void GR_D3D_RecreateDevice()
+{
+    Display& d = s_display;
+    if (GR_D3D_Device) {
+        ReleaseBackBuffer();
+        GR_D3D_Device->ReleaseSwapChain();
+        GR_D3D_Device->OMSetRenderTargets(0, nullptr, 0);
+        GR_D3D_Device->Flush();
+        // LX_PENDING: surfaces are freed here once they exist.
+        delete GR_D3D_Device;
+        GR_D3D_Device = nullptr;
+    }
+    ReleaseDeviceObjects();
+    d.swapChain = false;
+    if (!CreateDevice()) return;
+    CreateSwapChain(d.swapW, d.swapH);
+    BuildDeviceObjects();
+}
+
+// ---------------------------------------------------------------- sizes
+
+int32_t GR_GetWindowWidth() { return s_display.windowW; }
+int32_t GR_GetWindowHeight() { return s_display.windowH; }
+int32_t GR_GetSwapChainWidth() { return s_display.swapW; }
+int32_t GR_GetSwapChainHeight() { return s_display.swapH; }
+gfx::Handle GR_BackBufferView() { return s_display.backView; }
+void GR_SetPendingWindowSize(int32_t w, int32_t h)
+{
+    s_display.pendingW = w;
+    s_display.pendingH = h;
+}
+DisplayPacing& GR_Pacing() { return s_pacing; }
+void GR_SetVSync(bool on) { s_pacing.vsync = on; }
+
+void GR_SetMSAA(int32_t samples)
+{
+    s_pacing.msaa = (samples != 0 && (uint32_t(samples) & s_pacing.multisampleMask)) ? samples : 0;
+    GR_SetTargetSamples(uint32_t(s_pacing.msaa));
+}
+
+void GR_SetViewport(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    GR_Batch_Flush();
+    s_display.viewport = gfx::Viewport{float(x), float(y), float(w), float(h), 0.0f, 1.0f};
+    if (!GR_D3D_Device) return;
+    GR_D3D_Device->RSSetViewport(s_display.viewport);
+    GR_D3D_Device->RSSetScissorRect(gfx::Rect{x, y, x + w, y + h});
+}
+
+gfx::Viewport GR_GetViewport() { return s_display.viewport; }
+
+// ---------------------------------------------------------------- frames
+
+void Start_Frame()
+{
+    if (!GR_D3D_Device) return;
+    GR_D3D_BeginFrame();
+}
+
+void End_Frame(bool present)
+{
+    if (!GR_D3D_Device) return;
+    GR_D3D_EndFrame();
+    if (present) {
+        const int64_t start = Timing_NowMicroseconds();
+        GR_D3D_SwapBuffers();
+        s_pacing.presentTime = Timing_NowMicroseconds() - start - s_pacing.vblankWait;
+    } else {
+        GR_VSyncWait();
+        s_pacing.presentTime = 0;
+    }
+}
+
+void GR_D3D_BeginFrame()
+{
+    if (s_display.frameBegun || !GR_D3D_Device) return;
+    GR_ResetStageTextures();
+    GR_SetRenderTarget(0, GR_ScreenTexture());
+    s_display.frameBegun = true;
+}
+
+void GR_D3D_EndFrame()
+{
+    if (!s_display.frameBegun) return;
+    if (GR_D3D_Device) {
+        GR_Batch_Flush();
+        GR_Batch_EndFrame();
+    }
+    s_display.frameBegun = false;
+}
+
+void GR_D3D_BlitScreenTexture()
+{
+    D3DTexture* screen = GR_ScreenTexture();
+    if (!screen || !GR_D3D_Device) return;
+    GR_PushRenderTarget();
+    for (int i = 3; i >= 0; --i) GR_SetRenderTarget(i, nullptr);
+    Matrix saved[3], identity;
+    for (int i = 0; i < 3; ++i) GR_GetMatrix(i, &saved[i]);
+    Matrix_SetIdentity(&identity);
+    GR_SetMatrices(&identity, &identity, &identity);
+    GR_SetRenderState(RS_BlendEnable, 0);
+    GR_SaveStateDescriptors();
+    GR_SetRenderState(RS_ColorWriteEnable, 15);
+    GR_SetRenderState(RS_AlphaTestEnable, 0);
+    GR_SetRenderState(RS_CullMode, 0);
+    GR_SetRenderState(RS_ZTestEnable, 0);
+    GR_SetViewport(0, 0, s_display.swapW, s_display.swapH);
+    auto* v = static_cast<VertexTextured*>(GR_Batch_Alloc(PR_TRIANGLESTRIP, screen, kVertexTextured, 4));
+    v[0] = {0, 1, 0xFFFFFFFFu, -1, -1, 0};
+    v[1] = {0, 0, 0xFFFFFFFFu, -1, 1, 0};
+    v[2] = {1, 1, 0xFFFFFFFFu, 1, -1, 0};
+    v[3] = {1, 0, 0xFFFFFFFFu, 1, 1, 0};
+    GR_Batch_Flush();
+    GR_SetMatrices(&saved[2], &saved[0], &saved[1]);
+    GR_RestoreStateDescriptors();
+    GR_SetRenderState(RS_BlendEnable, 1);
+    GR_SetViewport(0, 0, s_display.swapW, s_display.swapH);
+    GR_PopRenderTarget();
+}
+
+void GR_D3D_SwapBuffers()
+{
+    GR_D3D_BlitScreenTexture();
+    GR_D3D_Present();
+}
+
+void GR_D3D_Present()
+{
+    gfx::Device* dev = GR_D3D_Device;
+    s_pacing.vblankWait = 0;
+    if (!dev || Timing().displayResetCountdown == 1) return;
+    gfx::Result r;
+    if (Timing().timingMethod != 0 || s_pacing.sleepFallback) {
+        r = dev->Present(s_pacing.vsync ? 1 : 0);
+    } else {
+        const int64_t start = Timing_NowMicroseconds();
+        const bool skipped = GR_VSyncWait();
+        s_pacing.vblankWait = Timing_NowMicroseconds() - start;
+        r = dev->Present(!skipped ? 1 : (Timing().presentInterval == 0 ? 0 : 1));
+    }
+    if (r == gfx::Result::DeviceRemoved || r == gfx::Result::DeviceReset) {
+        GR_D3D_RecreateDevice();
+    } else if (r == gfx::Result::InvalidCall) {
+        if (g_WindowHasFocus) {
+            s_display.swapChain = false;
+            dev->ReleaseSwapChain();
+            CreateSwapChain(s_display.swapW, s_display.swapH);
+            GR_RecreateScreenTexture();
+            Timing_Sleep(1000000);
+        }
+    } else {
+        GR_CHECK(r, "g_SwapChain->Present");
+    }
+}
+
+bool GR_VSyncWait()
+{
+    DisplayPacing& p = s_pacing;
+    const FrameTiming& t = Timing();
+    const float P = 1000000.0f / p.refreshRate;
+    const int32_t rate = t.targetRate > 0 ? t.targetRate : 1;
+    const int64_t F = int64_t(1000000.0f / float(rate));
+    const int64_t prev = p.lastFrameTime;
+    const int64_t now = Timing_NowMicroseconds();
+    if (p.lastFrameTime == -1) p.lastFrameTime = now;
+    bool answer;
+    if (t.displayResetCountdown == 1) {
+        answer = false;
+    } else if (t.presentInterval <= 0) {
+        answer = true;
+    } else {
+        const int64_t elapsed = now - p.lastFrameTime;
+        if (elapsed - p.carry >= F) {
+            answer = true;
+        } else {
+            float sleep = float(F) - 0.9f * P - float(elapsed) + float(p.carry);
+            int64_t us = int64_t(sleep);
+            if (us < 0) us = 0;
+            if (us > 1000000) us = 1000000;
+            Timing_Sleep(us);
+            if (!GR_D3D_Device || GR_D3D_Device->GetContainingOutput() != gfx::Result::Ok) {
+                g_DebugConsole->Output(
+                    "Vsync timing not supported in this output configuration - reverting to sleep-based timing\n");
+                p.sleepFallback = true;
+                ResetRing();
+            } else {
+                // Our layer has no wait for the vertical blank: the wait is 0.
+                const int64_t d = 0;
+                const int32_t next = (p.writeIndex + 1) % 60;
+                if (next == p.readIndex) {
+                    if (float(p.ring[p.readIndex]) > 1.1f * P) --p.outOfBound;
+                    p.readIndex = (p.readIndex + 1) % 60;
+                }
+                p.ring[p.writeIndex] = d;
+                if (float(d) > 1.1f * P) ++p.outOfBound;
+                p.writeIndex = next;
+                if (p.outOfBound >= 10) {
+                    g_DebugConsole->Output("Vsync wait times out of bounds - reverting to sleep based timing\n");
+                    p.sleepFallback = true;
+                    ResetRing();
+                }
+            }
+            answer = false;
+        }
+    }
+    const int64_t now2 = Timing_NowMicroseconds();
+    p.lastFrameTime = now2;
+    if (prev != -1) {
+        p.carry = p.carry + F - (now2 - prev);
+        const int64_t L = int64_t(P);
+        if (p.carry > L) p.carry = L;
+        if (p.carry < -L) p.carry = -L;
+    }
+    return answer;
+}
+
+// ---------------------------------------------------------------- display reset
+
+void GR_D3D_ResetDisplay()
+{
+    Display& d = s_display;
+    s_pacing.sleepFallback = false;
+    if (!d.fullscreenWanted && d.savedW != -1) {
+        if (d.pendingW == -1) {
+            d.pendingW = d.savedW;
+            d.pendingH = d.savedH;
+        }
+        d.savedW = d.savedH = -1;
+    }
+    const int32_t targetW = d.pendingW != -1 ? d.pendingW : d.swapW;
+    const int32_t targetH = d.pendingW != -1 ? d.pendingH : d.swapH;
+    const bool unchanged = targetW == d.swapW && targetH == d.swapH;
+    if (d.fullscreenWanted) {
+        if (d.pendingW != -1) {
+            d.lastWindowedW = d.pendingW;
+            d.lastWindowedH = d.pendingH;
+        }
+        if (Window_Exists()) Window_ApplyFullscreen(true);
+        int32_t sw = d.swapW, sh = d.swapH;
+        if (Window_Exists()) {
+            sw = Window_GetWidth();
+            sh = Window_GetHeight();
+        }
+        d.swapW = d.windowW = sw;
+        d.swapH = d.windowH = sh;
+        CreateSwapChain(d.swapW, d.swapH);
+    } else {
+        if (Window_Exists()) Window_ApplyFullscreen(false);
+        if (d.pendingW != -1) {
+            d.lastWindowedW = d.pendingW;
+            d.lastWindowedH = d.pendingH;
+        }
+        if (!unchanged) {
+            d.windowW = d.swapW = d.pendingW != -1 ? d.pendingW : d.lastWindowedW;
+            d.windowH = d.swapH = d.pendingW != -1 ? d.pendingH : d.lastWindowedH;
+        }
+        CreateSwapChain(d.swapW, d.swapH);
+        if (!unchanged && Window_Exists()) {
+            g_DebugConsole->Output("Resizing window...");
+            Window_Place(d.swapW, d.swapH);
+        }
+    }
+    GR_RecreateScreenTexture();
+    GR_SetViewport(0, 0, d.swapW, d.swapH);
+    GR_D3D_Clear(0, 1.0f, 0, 7);
+    d.pendingW = d.pendingH = -1;
+}
+
+void GR_ResetDisplayAndClear()
+{
+    // LX_PENDING: surfaces are freed here once they exist.
+    GR_D3D_ResetDisplay();
+    GR_D3D_Clear(0, 1.0f, 0, 7);
+    GPUState_Apply();
+}

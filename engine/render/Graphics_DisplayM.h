@@ -1,0 +1,66 @@
+#pragma once
+// The display half of the back end: the device and its swap chain on the game
+// window, start-up of the back end, the frame begin and end, the blit of the
+// screen texture onto the back buffer, present with the back end's own frame
+// pacing, the display reset and re-creation after a device loss.
+#include <cstdint>
+
+#include "platform/Gfx_Device.h"
+
+struct SDL_Window;
+
+// Option flags given at start-up.
+constexpr uint32_t kDisplayFullscreen = 1, kDisplayVSync = 2, kDisplayInterpolate = 8, kDisplayKeepAspect = 16;
+
+// Makes the device for a window (null and a reason when it cannot). The
+// default makes the OpenGL device; tests install a recording device.
+using GRDeviceFactory = gfx::Device* (*)(SDL_Window* window, const char** error);
+void GR_SetDeviceFactory(GRDeviceFactory factory);  // null restores the default
+
+bool GR_D3D_Init(SDL_Window* window, int32_t width, int32_t height, uint32_t flags);
+void GR_Shutdown();
+bool GR_DeviceReady();
+
+// The frame loop's entries.
+void Start_Frame();
+void End_Frame(bool present);
+void GR_D3D_BeginFrame();
+void GR_D3D_EndFrame();
+void GR_D3D_SwapBuffers();
+void GR_D3D_BlitScreenTexture();
+void GR_D3D_Present();
+bool GR_VSyncWait();
+void GR_D3D_ResetDisplay();
+void GR_ResetDisplayAndClear();
+void GR_D3D_RecreateDevice();
+void GR_SetMSAA(int32_t samples);
+void GR_SetVSync(bool on);
+// Window size (client area, as last configured) and pending size set by the shell.
+void GR_SetPendingWindowSize(int32_t width, int32_t height);
+
+int32_t GR_GetWindowWidth();
+int32_t GR_GetWindowHeight();
+int32_t GR_GetSwapChainWidth();
+int32_t GR_GetSwapChainHeight();
+gfx::Handle GR_BackBufferView();
+
+// The viewport, with the scissor rectangle equal to it.
+void GR_SetViewport(int32_t x, int32_t y, int32_t w, int32_t h);
+gfx::Viewport GR_GetViewport();
+
+// Frame pacing state, visible for tests and the debug overlay.
+struct DisplayPacing {
+    int64_t lastFrameTime;  // -1 = unset
+    int64_t carry;
+    int64_t ring[60];
+    int32_t readIndex, writeIndex;
+    int32_t outOfBound;
+    bool sleepFallback;
+    float refreshRate;
+    int64_t presentTime;  // time spent presenting minus the vertical-blank wait
+    int64_t vblankWait;
+    uint32_t multisampleMask;
+    int32_t msaa;
+    bool vsync;
+};
+DisplayPacing& GR_Pacing();

@@ -1,0 +1,461 @@
+#include "render/VertexBuilderM.h"
+
+#include <cstring>
+
+#include "render/GR_Device.h"
+#include "render/Graphics_DisplayM.h"
+#include "render/Matrix_Main.h"
+#include "render/ShaderM_Builtin.h"
+#include "render/StateManagerM.h"
+#include "render/StateObjectsM.h"
+#include "render/TexturesM.h"
+#include "runtime/Console.h"
+#include "runtime/MemoryManager.h"
+
+VertexBatch g_VertexBatch;
+
+struct D3DVertexBuffer {
+    D3DVertexBuffer* next;
+    uint32_t flags;  // bit 1 dynamic
+    gfx::Handle buffer;
+    int32_t kind;
+    uint32_t stride;
+    uint32_t offset;
+    uint32_t capacity;
+    uint64_t lastFrame;
+};
+
+namespace {
+VertexBatch& s_batch = g_VertexBatch;
+
+// Built-in programs and layouts.
+gfx::Handle s_vs[BP_Count] = {}, s_ps[BP_Count] = {};
+gfx::Handle s_layoutColour = 0, s_layoutTextured = 0, s_layoutNormal = 0;
+
+// The five matrices in their kept order.
+Matrix s_matrices[5];
+enum { KV_View = 0, KV_Projection = 1, KV_World = 2, KV_WorldView = 3, KV_WorldViewProj = 4 };
+struct MatrixInit {
+    MatrixInit()
+    {
+        for (Matrix& m : s_matrices) Matrix_SetIdentity(&m);
+    }
+} s_matrixInit;
+
+uint32_t NextPow2(uint32_t n)
+{
+    uint32_t p = 1;
+    while (p < n) p <<= 1;
+    return p;
+}
+
+// LX_PENDING: script vertex formats come with their module; until then no id
+// names a format.
+uint32_t VertexFormat_Size(int32_t id)
+{
+    (void)id;
+    return 0;
+}
+
+uint32_t StrideOf(int32_t kind)
+{
+    if (kind & kVertexFormatBit) {
+        const uint32_t size = VertexFormat_Size(kind);
+        if (size) return size;
+        g_DebugConsole->Output("Invalid vertex format: 0x%x\n", uint32_t(kind));
+        return 1;
+    }
+    return kind > 0 ? uint32_t(kind) : 1u;
+}
+
+void ReleaseHandle(gfx::Handle* h)
+{
+    if (*h && GR_D3D_Device) GR_D3D_Device->Release(*h);
+    *h = 0;
+}
+
+D3DVertexBuffer* CreateRingBuffer(int32_t kind, uint32_t stride, uint32_t vertices)
+{
+    auto* vb = static_cast<D3DVertexBuffer*>(LX_ALLOC(sizeof(D3DVertexBuffer)));
+    vb->flags = 2;
+    vb->kind = kind;
+    vb->stride = stride;
+    vb->capacity = vertices * stride;
+    gfx::BufferDesc desc;
+    desc.bytes = vb->capacity;
+    desc.usage = gfx::Usage::Dynamic;
+    desc.bind = gfx::BindVertexBuffer;
+    desc.cpuAccess = gfx::CpuWrite;
+    GR_CHECK(GR_D3D_Device->CreateBuffer(desc, nullptr, &vb->buffer), "GR_D3D_Device->CreateBuffer");
+    D3DVertexBuffer** end = &s_batch.ring;
+    while (*end) end = &(*end)->next;
+    *end = vb;
+    return vb;
+}
+
+D3DVertexBuffer* ChooseBuffer(uint32_t bytes, uint32_t stride)
+{
+    VertexBatch& b = s_batch;
+    if (D3DVertexBuffer* c = b.current) {
+        const uint32_t at = (c->offset + stride - 1) / stride * stride;
+        if (uint64_t(at) + bytes <= c->capacity) {
+            c->offset = at;
+            return c;
+        }
+        for (D3DVertexBuffer* v = c->next ? c->next : b.ring; v != c; v = v->next ? v->next : b.ring) {
+            if (v->capacity >= bytes && v->lastFrame < b.counters.frame) {
+                v->offset = 0;
+                b.current = v;
+                return v;
+            }
+        }
+    }
+    const uint32_t want = bytes > GR_Batch_MinBufferBytes() ? bytes : GR_Batch_MinBufferBytes();
+    b.current = CreateRingBuffer(b.kind, stride, want / stride);
+    return b.current;
+}
+
+// The pair and layout for a kind drawn with the built-in programs.
+bool PickBuiltin(int32_t kind, int* pair, gfx::Handle* layout)
+{
+    switch (kind) {
+    case kVertexColour: *pair = BP_Colour; *layout = s_layoutColour; return true;
+    case kVertexTextured: *pair = BP_Textured; *layout = s_layoutTextured; return true;
+    case kVertexNormal:
+        *pair = StateManager_LightingOn() ? BP_Lit : BP_Unlit;
+        *layout = s_layoutNormal;
+        return true;
+    default: *pair = BP_Colour; *layout = 0; return false;
+    }
+}
+
+void DrawBuffer(int32_t type, uint32_t count, uint32_t offset, int32_t kind, gfx::Handle buffer)
+{
+    gfx::Device* dev = GR_D3D_Device;
+    const uint32_t stride = StrideOf(kind);
+    int pair;
+    gfx::Handle layout;
+    PickBuiltin(kind, &pair, &layout);
+    if (!layout) {
+        g_DebugConsole->Output("Draw failed due to invalid input layout\n");
+        return;
+    }
+    dev->IASetVertexBuffer(buffer, stride, offset);
+    gfx::Topology t = gfx::Topology::PointList;
+    switch (type) {
+    case PR_LINELIST: t = gfx::Topology::LineList; break;
+    case PR_LINESTRIP: t = gfx::Topology::LineStrip; break;
+    case PR_TRIANGLELIST: t = gfx::Topology::TriangleList; break;
+    case PR_TRIANGLESTRIP: t = gfx::Topology::TriangleStrip; break;
+    default: break;
+    }
+    dev->IASetPrimitiveTopology(t);
+    dev->IASetInputLayout(layout);
+    dev->VSSetShader(s_vs[pair]);
+    dev->PSSetShader(s_ps[pair]);
+    GR_ApplyStates(true);
+    dev->Draw(count, 0);
+}
+
+void UpdateProducts(bool worldView)
+{
+    if (worldView) Matrix_Multiply(&s_matrices[KV_WorldView], &s_matrices[KV_World], &s_matrices[KV_View]);
+    Matrix_Multiply(&s_matrices[KV_WorldViewProj], &s_matrices[KV_WorldView], &s_matrices[KV_Projection]);
+    StateManager_SetMatrices(&s_matrices[KV_World], &s_matrices[KV_WorldView], &s_matrices[KV_WorldViewProj]);
+}
+}  // namespace
+
+const BatchCounters& GR_Batch_Counters() { return s_batch.counters; }
+
+void* GR_Batch_AllocSlow(int32_t type, D3DTexture* texture, int32_t kind, int32_t count)
+{
+    VertexBatch& b = s_batch;
+    ++b.counters.reservations;
+    if (count < 0) count = 0;
+    const uint32_t n = uint32_t(count);
+    const bool fits = uint64_t(b.count) + n <= b.capacity;
+    if (!(texture == b.texture && type == b.type && kind == b.kind && !b.strip && fits && !GPUState_IsDirty())) {
+        const uint32_t previous = b.count;
+        GR_Batch_Flush();
+        b.type = type;
+        b.texture = texture;
+        b.kind = kind;
+        b.stride = StrideOf(kind);
+        b.strip = type == PR_LINESTRIP || type == PR_TRIANGLESTRIP || type == PR_TRIANGLEFAN;
+        uint32_t hold = n;
+        if (!fits && uint64_t(previous) + n <= uint32_t(GR_Batch_MaxVertices())) hold = previous + n;
+        const uint64_t bytes = uint64_t(hold) * b.stride;
+        if (bytes > b.storeBytes) {
+            const uint32_t size = NextPow2(uint32_t(bytes));
+            b.store = static_cast<uint8_t*>(b.store ? LX_REALLOC(b.store, size) : LX_ALLOC_NOCLEAR(size));
+            b.storeBytes = size;
+        }
+        b.capacity = b.storeBytes / b.stride;
+    }
+    void* at = b.store + size_t(b.stride) * b.count;
+    b.count += n;
+    return at;
+}
+
+void GR_Batch_Unreserve(int32_t count)
+{
+    if (count <= 0) return;
+    s_batch.count = uint32_t(count) >= s_batch.count ? 0 : s_batch.count - uint32_t(count);
+}
+
+void GR_Batch_Flush()
+{
+    VertexBatch& b = s_batch;
+    if (b.type != -1) {
+        if (b.count > b.counters.largestBatch) b.counters.largestBatch = b.count;
+        gfx::Device* dev = GR_D3D_Device;
+        const bool fan = b.type == PR_TRIANGLEFAN;
+        uint32_t n = b.count;
+        if (fan) n = b.count >= 3 ? 3 * (b.count - 2) : 0;
+        const uint32_t bytes = n * b.stride;
+        if (dev && n > 0) {
+            D3DVertexBuffer* vb = ChooseBuffer(bytes, b.stride);
+            gfx::Mapped m;
+            const gfx::MapMode mode = vb->offset ? gfx::MapMode::WriteNoOverwrite : gfx::MapMode::WriteDiscard;
+            vb->lastFrame = b.counters.frame;
+            if (vb->buffer && Succeeded(dev->Map(vb->buffer, 0, mode, &m)) && m.data) {
+                uint8_t* out = static_cast<uint8_t*>(m.data) + vb->offset;
+                if (fan) {
+                    const uint32_t s = b.stride;
+                    for (uint32_t i = 1; i + 1 < b.count; ++i) {
+                        std::memcpy(out, b.store, s);
+                        std::memcpy(out + s, b.store + size_t(i) * s, 2 * size_t(s));
+                        out += 3 * s;
+                    }
+                } else {
+                    std::memcpy(out, b.store, bytes);
+                }
+                dev->Unmap(vb->buffer, 0);
+                GR_SetTexture(0, b.texture);
+                DrawBuffer(fan ? int32_t(PR_TRIANGLELIST) : b.type, n, vb->offset, b.kind, vb->buffer);
+                vb->offset += bytes;
+                ++b.counters.drawCalls;
+                b.counters.verticesThisFrame += n;
+            }
+        }
+        b.type = -1;
+        b.strip = true;
+        b.count = 0;
+    }
+    GPUState_Flush();
+}
+
+void GR_Batch_EndFrame()
+{
+    BatchCounters& c = s_batch.counters;
+    ++c.frame;
+    if (c.verticesThisFrame > c.largestFrame) c.largestFrame = c.verticesThisFrame;
+    c.verticesThisFrame = 0;
+    s_batch.type = -1;
+    s_batch.count = 0;
+}
+
+void GR_Batch_ForgetTexture(D3DTexture* t)
+{
+    if (t && s_batch.texture == t) {
+        GR_Batch_Flush();
+        s_batch.texture = nullptr;
+    }
+}
+
+bool GR_Batch_CanDrawFrozen(int32_t type) { return type != PR_TRIANGLEFAN; }
+
+void GR_Batch_Free()
+{
+    for (D3DVertexBuffer* v = s_batch.ring; v;) {
+        D3DVertexBuffer* next = v->next;
+        ReleaseHandle(&v->buffer);
+        LX_FREE(v);
+        v = next;
+    }
+    s_batch.ring = s_batch.current = nullptr;
+    for (int i = 0; i < BP_Count; ++i) {
+        ReleaseHandle(&s_vs[i]);
+        ReleaseHandle(&s_ps[i]);
+    }
+    ReleaseHandle(&s_layoutColour);
+    ReleaseHandle(&s_layoutTextured);
+    ReleaseHandle(&s_layoutNormal);
+    s_batch.type = -1;
+    s_batch.count = 0;
+    s_batch.texture = nullptr;
+    s_batch.strip = true;
+}
+
+bool GR_Batch_Init()
+{
+    GR_Batch_Free();
+    gfx::Device* dev = GR_D3D_Device;
+    if (!dev) return false;
+    bool ok = true;
+    for (int i = 0; i < BP_Count; ++i) {
+        const char* vs = Shader_BuiltinVertexText(i);
+        const char* ps = Shader_BuiltinPixelText(i);
+        gfx::Result r = dev->CreateVertexShader(vs, uint32_t(std::strlen(vs)), &s_vs[i]);
+        GR_CHECK(r, "GR_D3D_Device->CreateVertexShader");
+        ok = ok && Succeeded(r);
+        r = dev->CreatePixelShader(ps, uint32_t(std::strlen(ps)), &s_ps[i]);
+        GR_CHECK(r, "GR_D3D_Device->CreatePixelShader");
+        ok = ok && Succeeded(r);
+    }
+    static const gfx::InputElement kColour[] = {
+        {"POSITION", 0, gfx::Format::Float3, 0},
+        {"COLOR", 0, gfx::Format::UByte4Norm, 12},
+    };
+    static const gfx::InputElement kTextured[] = {
+        {"POSITION", 0, gfx::Format::Float3, 12},
+        {"COLOR", 0, gfx::Format::UByte4Norm, 8},
+        {"TEXCOORD", 0, gfx::Format::Float2, 0},
+    };
+    static const gfx::InputElement kNormal[] = {
+        {"POSITION", 0, gfx::Format::Float3, 0},
+        {"NORMAL", 0, gfx::Format::Float3, 12},
+        {"COLOR", 0, gfx::Format::UByte4Norm, 24},
+        {"TEXCOORD", 0, gfx::Format::Float2, 28},
+    };
+    gfx::Result r = dev->CreateInputLayout(kColour, 2, s_vs[BP_Colour], &s_layoutColour);
+    GR_CHECK(r, "GR_D3D_Device->CreateInputLayout");
+    ok = ok && Succeeded(r);
+    r = dev->CreateInputLayout(kTextured, 3, s_vs[BP_Textured], &s_layoutTextured);
+    GR_CHECK(r, "GR_D3D_Device->CreateInputLayout");
+    ok = ok && Succeeded(r);
+    r = dev->CreateInputLayout(kNormal, 4, s_vs[BP_Unlit], &s_layoutNormal);
+    GR_CHECK(r, "GR_D3D_Device->CreateInputLayout");
+    return ok && Succeeded(r);
+}
+
+// ---------------------------------------------------------------- matrices
+
+void GR_GetMatrix(int type, Matrix* out)
+{
+    if (type < 0 || type > 2 || !out) return;
+    *out = s_matrices[type];
+}
+
+void GR_SetMatrix(int type, const Matrix* m)
+{
+    if (!GR_D3D_Device || type < 0 || type > 2 || !m) return;
+    GR_Batch_Flush();
+    s_matrices[type] = *m;
+    UpdateProducts(true);
+}
+
+void GR_SetMatrices(const Matrix* world, const Matrix* view, const Matrix* projection)
+{
+    if (!GR_D3D_Device) return;
+    GR_Batch_Flush();
+    if (world) s_matrices[KV_World] = *world;
+    if (view) s_matrices[KV_View] = *view;
+    if (projection) s_matrices[KV_Projection] = *projection;
+    UpdateProducts(world || view);
+}
+
+const Matrix* GR_KeptMatrices() { return s_matrices; }
+
+// ---------------------------------------------------------------- clear
+
+void GR_D3D_Clear(uint32_t colour, float depth, uint32_t stencil, uint32_t flags)
+{
+    gfx::Device* dev = GR_D3D_Device;
+    if (!dev || !(flags & 3)) return;
+    (void)stencil;
+    D3DTexture* targets[4] = {};
+    int count = 0;
+    for (int i = 0; i < 4; ++i)
+        if (D3DTexture* t = GR_GetRenderTarget(i)) {
+            if (!t->gpu) SetupD3DTexture(t, -1);
+            targets[count++] = t;
+        }
+    gfx::Handle depthView = 0;
+    int32_t tw = GR_GetSwapChainWidth(), th = GR_GetSwapChainHeight();
+    if (count > 0) {
+        tw = targets[0]->width;
+        th = targets[0]->height;
+        if (D3DTexture* d = GR_GetDepthTarget()) {
+            if (!d->gpu) SetupD3DTexture(d, -1);
+            if (d->gpu) depthView = d->gpu->dsv;
+        }
+    }
+    const gfx::Viewport vp = GR_GetViewport();
+    if (vp.x == 0 && vp.y == 0 && vp.width == float(tw) && vp.height == float(th)) {
+        GR_SaveStateDescriptors();
+        GR_SetRenderState(RS_ColorWriteEnable, 15);
+        if (flags & 1) {
+            const float c[4] = {float(colour & 0xFF) / 255.0f, float((colour >> 8) & 0xFF) / 255.0f,
+                                float((colour >> 16) & 0xFF) / 255.0f, float(colour >> 24) / 255.0f};
+            if (count == 0) {
+                dev->ClearRenderTargetView(GR_BackBufferView(), c);
+            } else {
+                for (int i = 0; i < count; ++i)
+                    if (targets[i]->gpu) dev->ClearRenderTargetView(targets[i]->gpu->rtv, c);
+            }
+        }
+        if ((flags & 2) && depthView) dev->ClearDepthStencilView(depthView, gfx::ClearDepth | gfx::ClearStencil, 1.0f, 0);
+        GR_RestoreStateDescriptors();
+    } else {
+        // A smaller viewport: the clear is drawn.
+        Matrix saved[3], identity;
+        for (int i = 0; i < 3; ++i) saved[i] = s_matrices[i];
+        Matrix_SetIdentity(&identity);
+        GR_SetMatrices(&identity, &identity, &identity);
+        GR_SaveStateDescriptors();
+        GR_SetRenderState(RS_CullMode, 0);
+        GR_SetRenderState(RS_AlphaTestEnable, 0);
+        GR_SetRenderState(RS_BlendEnable, 0);
+        GR_SetRenderState(RS_ColorWriteEnable, (flags & 1) ? 15u : 0u);
+        if (flags & 2) {
+            GR_SetRenderState(RS_ZTestEnable, 1);
+            GR_SetRenderState(RS_ZFunc, 8);
+            GR_SetRenderState(RS_ZWriteEnable, 1);
+        } else {
+            GR_SetRenderState(RS_ZTestEnable, 0);
+        }
+        if (count > 1) GR_PushRenderTarget();
+        const int passes = count > 1 ? count : 1;
+        for (int i = 0; i < passes; ++i) {
+            if (count > 1) {
+                for (int s = 1; s < 4; ++s) GR_SetRenderTarget(s, nullptr);
+                GR_SetRenderTarget(0, targets[i]);
+            }
+            auto* v = static_cast<VertexColour*>(GR_Batch_Alloc(PR_TRIANGLESTRIP, nullptr, kVertexColour, 4));
+            v[0] = {-1, -1, depth, colour};
+            v[1] = {-1, 1, depth, colour};
+            v[2] = {1, -1, depth, colour};
+            v[3] = {1, 1, depth, colour};
+            GR_Batch_Flush();
+        }
+        if (count > 1) GR_PopRenderTarget();
+        GR_SetMatrices(&saved[KV_World], &saved[KV_View], &saved[KV_Projection]);
+        GR_RestoreStateDescriptors();
+    }
+    ++s_batch.counters.clears;
+}
+
+// ---------------------------------------------------------------- quad colours
+
+namespace {
+// LX_PENDING: the draw colour and alpha come with the draw state; until then
+// quads are opaque white.
+void Draw_GetColourAlpha(uint32_t* colour, double* alpha)
+{
+    *colour = 0xFFFFFF;
+    *alpha = 1.0;
+}
+}  // namespace
+
+void GR_QuadColours(uint32_t out[4])
+{
+    uint32_t colour;
+    double alpha;
+    Draw_GetColourAlpha(&colour, &alpha);
+    if (!(alpha > 0.0)) alpha = 0.0;
+    if (alpha > 1.0) alpha = 1.0;
+    const uint32_t a = uint32_t(alpha * 255.0 + 0.5);
+    const uint32_t c = (colour & 0xFFFFFF) | (a << 24);
+    for (int i = 0; i < 4; ++i) out[i] = c;
+}

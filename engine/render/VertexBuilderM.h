@@ -1,0 +1,110 @@
+#pragma once
+// The vertex batch: every immediate-mode draw reserves vertices for a
+// primitive type, a texture and a vertex kind; consecutive compatible
+// reservations are drawn with one call. Also the device-side world, view and
+// projection matrices and the clear of the current render targets.
+#include <cstddef>
+#include <cstdint>
+
+#include "render/StateManagerM.h"
+
+struct D3DTexture;
+struct Matrix;
+
+enum PrimitiveType : int32_t {
+    PR_POINTLIST = 1,
+    PR_LINELIST = 2,
+    PR_LINESTRIP = 3,
+    PR_TRIANGLELIST = 4,
+    PR_TRIANGLESTRIP = 5,
+    PR_TRIANGLEFAN = 6,
+};
+
+// Built-in vertex kinds, named by their stride.
+constexpr int32_t kVertexColour = 16;
+constexpr int32_t kVertexTextured = 24;
+constexpr int32_t kVertexNormal = 36;
+constexpr int32_t kVertexFormatBit = 0x1000000;
+
+struct VertexColour {
+    float x, y, z;
+    uint32_t colour;  // 0xAABBGGRR
+};
+struct VertexTextured {
+    float u, v;
+    uint32_t colour;
+    float x, y, z;
+};
+struct VertexNormal {
+    float x, y, z, nx, ny, nz;
+    uint32_t colour;
+    float u, v;
+};
+static_assert(sizeof(VertexColour) == 16 && sizeof(VertexTextured) == 24 && sizeof(VertexNormal) == 36, "kinds");
+
+struct BatchCounters {
+    uint32_t reservations, drawCalls, verticesThisFrame, largestBatch, largestFrame, clears;
+    uint64_t frame;
+};
+const BatchCounters& GR_Batch_Counters();
+
+struct D3DVertexBuffer;
+struct VertexBatch {
+    int32_t type = -1;  // -1: empty
+    D3DTexture* texture = nullptr;
+    int32_t kind = 0;
+    uint32_t stride = 0;
+    bool strip = true;  // the next reservation flushes first
+    uint8_t* store = nullptr;
+    uint32_t storeBytes = 0;
+    uint32_t capacity = 0;  // vertices of the current stride
+    uint32_t count = 0;
+    BatchCounters counters = {};
+    D3DVertexBuffer* ring = nullptr;
+    D3DVertexBuffer* current = nullptr;
+};
+extern VertexBatch g_VertexBatch;
+
+// Answers room for `count` vertices of the kind's stride, to be written
+// before the next batch call.
+void* GR_Batch_AllocSlow(int32_t type, D3DTexture* texture, int32_t kind, int32_t count);
+inline void* GR_Batch_Alloc(int32_t type, D3DTexture* texture, int32_t kind, int32_t count)
+{
+    VertexBatch& b = g_VertexBatch;
+    if (texture == b.texture && type == b.type && kind == b.kind && !b.strip && count >= 0 &&
+        uint64_t(b.count) + uint32_t(count) <= b.capacity && !g_GPUState.combinedDirty) {
+        ++b.counters.reservations;
+        void* at = b.store + size_t(b.stride) * b.count;
+        b.count += uint32_t(count);
+        return at;
+    }
+    return GR_Batch_AllocSlow(type, texture, kind, count);
+}
+void GR_Batch_Unreserve(int32_t count);
+void GR_Batch_Flush();
+void GR_Batch_EndFrame();
+// Drops the texture from the batch (its pending vertices are drawn first).
+void GR_Batch_ForgetTexture(D3DTexture* t);
+inline int32_t GR_Batch_MaxVertices() { return 16384; }
+inline uint32_t GR_Batch_MinBufferBytes() { return 0x90000; }
+bool GR_Batch_CanDrawFrozen(int32_t type);
+inline bool GR_Batch_FrozenValid() { return true; }
+inline bool GR_Batch_FormatHasColour(uint32_t mask) { return (mask & 6) == 6; }
+
+// Creates the built-in programs and input layouts (frees what existed).
+bool GR_Batch_Init();
+void GR_Batch_Free();
+
+void GR_GetMatrix(int type, Matrix* out);
+void GR_SetMatrix(int type, const Matrix* m);
+void GR_SetMatrices(const Matrix* world, const Matrix* view, const Matrix* projection);
+// The five matrices in their kept order: view, projection, world, world x
+// view, world x view x projection.
+const Matrix* GR_KeptMatrices();
+
+// flags bit 0 colour, bit 1 depth and stencil.
+void GR_D3D_Clear(uint32_t colour, float depth, uint32_t stencil, uint32_t flags);
+
+// The draw colour of each quad corner (top-left, top-right, bottom-right,
+// bottom-left) from the draw state.
+void GR_QuadColours(uint32_t out[4]);

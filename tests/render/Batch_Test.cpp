@@ -1,0 +1,300 @@
+// The vertex batch, the state manager and the flush order on the recording device.
+#include <cstring>
+
+#include "RenderFixture.h"
+#include "render/Matrix_Main.h"
+#include "render/StateObjectsM.h"
+#include "render/TexturesM.h"
+#include "render/VertexBuilderM.h"
+#include "shell/Mainloop.h"
+
+gfx::RecordingDevice* RecordedBackEnd::s_made = nullptr;
+
+namespace {
+using BatchTest = RecordedBackEnd;
+
+void Quad(D3DTexture* t, float x = 0)
+{
+    auto* v = static_cast<VertexTextured*>(GR_Batch_Alloc(PR_TRIANGLELIST, t, kVertexTextured, 6));
+    for (int i = 0; i < 6; ++i) v[i] = {0, 0, 0xFFFFFFFFu, x + float(i), 0, 0};
+}
+}  // namespace
+
+TEST_F(BatchTest, CompatibleReservationsBecomeOneDraw)
+{
+    D3DTexture* t = D3DTexture_Create(8, 8, 0, 0, TK_RGBA8);
+    // A small store flushes when a reservation does not fit; warm it up first.
+    GR_Batch_Alloc(PR_TRIANGLELIST, t, kVertexTextured, 64);
+    GR_Batch_Unreserve(64);
+    GR_Batch_Flush();
+    rec()->calls.clear();
+    Quad(t);
+    Quad(t, 10);
+    Quad(t, 20);
+    EXPECT_EQ(rec()->Count("Draw "), 0u);
+    GR_Batch_Flush();
+    auto draws = rec()->Find("Draw ");
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0], "Draw 18 0");
+    // The vertices reached the buffer in order.
+    int map = IndexOf("Map ");
+    ASSERT_GE(map, 0);
+    unsigned handle = 0, sub = 0, mode = 0;
+    sscanf(rec()->calls[size_t(map)].c_str(), "Map %u %u %u", &handle, &sub, &mode);
+    EXPECT_EQ(mode, unsigned(gfx::MapMode::WriteDiscard));
+    const auto* v = reinterpret_cast<const VertexTextured*>(rec()->Memory(handle)->data());
+    EXPECT_EQ(v[6].x, 10.0f);
+    EXPECT_EQ(v[17].x, 25.0f);
+    D3DTexture_Free(t);
+}
+
+TEST_F(BatchTest, WhatBreaksABatch)
+{
+    D3DTexture* a = D3DTexture_Create(8, 8, 0, 0, TK_RGBA8);
+    D3DTexture* b = D3DTexture_Create(8, 8, 0, 0, TK_RGBA8);
+    Quad(a);
+    Quad(b);  // another texture
+    auto* c = static_cast<VertexColour*>(GR_Batch_Alloc(PR_TRIANGLELIST, b, kVertexColour, 3));  // another kind
+    std::memset(c, 0, 3 * sizeof *c);
+    GR_Batch_Alloc(PR_LINELIST, b, kVertexColour, 2);  // another type
+    GR_Batch_Alloc(PR_LINELIST, b, kVertexColour, 2);  // merges
+    GR_Batch_Alloc(PR_TRIANGLESTRIP, b, kVertexColour, 4);
+    GR_Batch_Alloc(PR_TRIANGLESTRIP, b, kVertexColour, 4);  // strips never merge
+    GR_Batch_Flush();
+    auto draws = rec()->Find("Draw ");
+    ASSERT_EQ(draws.size(), 6u);
+    EXPECT_EQ(draws[3], "Draw 4 0");
+    D3DTexture_Free(a);
+    D3DTexture_Free(b);
+}
+
+TEST_F(BatchTest, StateSetBetweenReservationsReachesTheDeviceAfterTheDraw)
+{
+    Quad(nullptr);
+    GR_SetAlphaTest(true);
+    EXPECT_EQ(IndexOf("Draw "), -1) << "nothing drawn before the next reservation";
+    Quad(nullptr);
+    GR_Batch_Flush();
+    auto draws = rec()->Find("Draw ");
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0], "Draw 6 0");
+    // The first draw used the old pixel constants: they are uploaded again
+    // only between the two draws.
+    const int first = IndexOf("Draw ");
+    const int second = IndexOf("Draw ", first + 1);
+    const int upload = IndexOf("UpdateSubresource", first);
+    EXPECT_GT(upload, first);
+    EXPECT_LT(upload, second);
+    EXPECT_EQ(StateManager_Descriptors().alphaTestEnable, 1);
+}
+
+TEST_F(BatchTest, MatrixChangesFlush)
+{
+    Quad(nullptr);
+    Matrix m;
+    Matrix_SetIdentity(&m);
+    m.m[12] = 5;
+    GR_SetMatrix(kMatrixWorld, &m);
+    EXPECT_EQ(rec()->Count("Draw "), 1u);
+    Matrix wvp;
+    GR_GetMatrix(kMatrixWorld, &wvp);
+    EXPECT_EQ(wvp.m[12], 5.0f);
+    EXPECT_EQ(GR_KeptMatrices()[4].m[12], 5.0f);  // world x view x projection with identities
+    EXPECT_NE(StateManager_DirtyMask() & SG_MatrixConstants, 0u);
+}
+
+TEST_F(BatchTest, FanBecomesAList)
+{
+    auto* v = static_cast<VertexColour*>(GR_Batch_Alloc(PR_TRIANGLEFAN, nullptr, kVertexColour, 5));
+    for (int i = 0; i < 5; ++i) v[i] = {float(i), 0, 0, 0};
+    GR_Batch_Flush();
+    ASSERT_EQ(rec()->Find("Draw ").size(), 1u);
+    EXPECT_EQ(rec()->Find("Draw ")[0], "Draw 9 0");
+    EXPECT_NE(IndexOf("IASetPrimitiveTopology 3"), -1);  // triangle list
+    unsigned handle = 0;
+    sscanf(rec()->Find("Map ")[0].c_str(), "Map %u", &handle);
+    const auto* out = reinterpret_cast<const VertexColour*>(rec()->Memory(handle)->data());
+    const float want[9] = {0, 1, 2, 0, 2, 3, 0, 3, 4};
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(out[i].x, want[i]) << i;
+    // Fewer than three vertices draw nothing.
+    GR_Batch_Alloc(PR_TRIANGLEFAN, nullptr, kVertexColour, 2);
+    GR_Batch_Flush();
+    EXPECT_EQ(rec()->Count("Draw "), 1u);
+}
+
+TEST_F(BatchTest, RingAppendsWithinAFrameAndDiscardsInTheNext)
+{
+    Quad(nullptr);
+    GR_Batch_Flush();
+    Quad(nullptr);
+    GR_Batch_Flush();
+    auto maps = rec()->Find("Map ");
+    ASSERT_EQ(maps.size(), 2u);
+    EXPECT_EQ(maps[1].back(), char('0' + unsigned(gfx::MapMode::WriteNoOverwrite)));
+    auto vbs = rec()->Find("IASetVertexBuffer");
+    EXPECT_EQ(vbs[1].substr(vbs[1].rfind(' ') + 1), "144");  // second draw after the first 6 x 24 bytes
+    EXPECT_EQ(rec()->Count("CreateBuffer 589824"), 1u);       // one ring buffer of the smallest size
+    // A new kind continues at a multiple of its stride.
+    auto* c = static_cast<VertexNormal*>(GR_Batch_Alloc(PR_TRIANGLELIST, nullptr, kVertexNormal, 3));
+    std::memset(c, 0, 3 * sizeof *c);
+    GR_Batch_Flush();
+    vbs = rec()->Find("IASetVertexBuffer");
+    EXPECT_EQ(vbs[2].substr(vbs[2].rfind(' ') + 1), "288");
+}
+
+TEST_F(BatchTest, StoreGrowsToHoldThePreviousBatchAndNeverOverflows)
+{
+    // Many 16-byte vertices, then a 36-byte kind: the store must hold both.
+    for (int i = 0; i < 100; ++i) {
+        auto* v = static_cast<VertexColour*>(GR_Batch_Alloc(PR_TRIANGLELIST, nullptr, kVertexColour, 30));
+        for (int k = 0; k < 30; ++k) v[k] = {float(i), float(k), 0, 0xFFu};
+    }
+    auto* n = static_cast<VertexNormal*>(GR_Batch_Alloc(PR_TRIANGLELIST, nullptr, kVertexNormal, 3000));
+    for (int k = 0; k < 3000; ++k) n[k] = VertexNormal{1, 2, 3, 0, 0, 1, 0xFFFFFFFFu, 0, 0};
+    GR_Batch_Flush();
+    size_t vertices = 0;
+    for (const auto& d : rec()->Find("Draw ")) vertices += std::stoul(d.substr(5));
+    EXPECT_EQ(vertices, 3000u + 3000u);
+}
+
+TEST_F(BatchTest, StateObjectsFollowTheDescriptors)
+{
+    EXPECT_EQ(State_ColourBlend(12), 1u);
+    EXPECT_EQ(State_ColourBlend(13), 1u);
+    EXPECT_EQ(State_ColourBlend(5), 5u);
+    EXPECT_EQ(State_AlphaBlend(3), 5u);
+    EXPECT_EQ(State_AlphaBlend(9), 7u);
+    EXPECT_EQ(State_AlphaBlend(12), 1u);
+    EXPECT_EQ(State_Compare(0), 8u);
+    EXPECT_EQ(State_Compare(9), 8u);
+    EXPECT_EQ(State_StencilOp(0), 1u);
+
+    GR_SetBlendModeExt(5, 6);
+    GPUState_SetRenderState(RS_BlendEnable, 1);
+    GPUState_SetRenderState(RS_CullMode, 2);
+    GPUState_SetRenderState(RS_FillMode, 2);
+    Quad(nullptr);
+    GR_Batch_Flush();
+    EXPECT_NE(IndexOf("CreateBlendState enable=1 src=5 dest=6"), -1);
+    EXPECT_NE(IndexOf("CreateRasterizerState fill=1 cull=2 ccw=0 clip=1 scissor=1"), -1);
+    // Nothing changed: no state object is rebuilt for the next draw.
+    rec()->calls.clear();
+    Quad(nullptr);
+    GR_Batch_Flush();
+    EXPECT_EQ(rec()->Count("Create"), 0u);
+}
+
+TEST_F(BatchTest, SamplerChangeWaitsForABoundTexture)
+{
+    Quad(nullptr);  // the first draw after start-up builds every sampler
+    GR_Batch_Flush();
+    rec()->calls.clear();
+    GPUState_SetSamplerState(3, SS_AddressU, 1);
+    Quad(nullptr);
+    GR_Batch_Flush();
+    EXPECT_EQ(rec()->Count("CreateSamplerState"), 0u) << "stage 3 holds no texture";
+    D3DTexture* t = D3DTexture_Create(8, 8, 0, 0, TK_RGBA8);
+    GR_SetTexture(3, t);
+    Quad(nullptr);
+    GR_Batch_Flush();
+    EXPECT_NE(IndexOf("PSSetSamplers 0 "), -1);
+    auto samplers = rec()->Find("CreateSamplerState");
+    ASSERT_EQ(samplers.size(), 1u);
+    EXPECT_NE(samplers[0].find("u=1"), std::string::npos);
+    D3DTexture_Free(t);
+}
+
+TEST_F(BatchTest, FogConstantsAndRangeOfOne)
+{
+    GR_SetFog(true, 0x0000FF, 10, 10);
+    Quad(nullptr);
+    GR_Batch_Flush();
+    const StateDescriptors& d = StateManager_Descriptors();
+    EXPECT_EQ(d.fogEnable, 1u);
+    EXPECT_EQ(d.fogStart, 10.0f);
+    // The vertex material buffer holds (lighting, fog, start, 1.0).
+    bool found = false;
+    for (const auto& line : rec()->Find("CreateBuffer 16 ")) {
+        unsigned h = std::stoul(line.substr(line.rfind(' ') + 1));
+        const auto* c = reinterpret_cast<const VertexMaterialConstants*>(rec()->Memory(h)->data());
+        if (c->fogEnable == 1 && c->fogStart == 10.0f && c->rcpFogRange == 1.0f) found = true;
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(BatchTest, ClearWholeTargetOrDrawnInASmallerViewport)
+{
+    Start_Frame();
+    rec()->calls.clear();
+    GR_D3D_Clear(0xFF0000FFu, 1.0f, 0, 3);
+    EXPECT_NE(IndexOf("ClearRenderTargetView"), -1);
+    EXPECT_NE(IndexOf("ClearRenderTargetView")  , -1);
+    EXPECT_NE(rec()->Find("ClearRenderTargetView")[0].find(" 1 0 0 1"), std::string::npos);
+    EXPECT_EQ(IndexOf("ClearDepthStencilView"), IndexOf("ClearRenderTargetView") + 1);
+    rec()->calls.clear();
+    GR_SetViewport(0, 0, 10, 10);
+    GR_D3D_Clear(0xFF0000FFu, 1.0f, 0, 1);
+    EXPECT_EQ(IndexOf("ClearRenderTargetView"), -1);
+    EXPECT_EQ(rec()->Find("Draw ").size(), 1u);
+    End_Frame(false);
+}
+
+TEST_F(BatchTest, FrameBindsTheScreenTextureAndBlitsIt)
+{
+    Start_Frame();
+    Quad(nullptr);
+    const int target = IndexOf("OMSetRenderTargets");
+    ASSERT_NE(target, -1);
+    EXPECT_EQ(rec()->calls[size_t(target)].find("OMSetRenderTargets 0"), std::string::npos) << "a texture view";
+    rec()->calls.clear();
+    End_Frame(true);
+    // The frame's quad, then the blit strip onto the back buffer, then present.
+    auto draws = rec()->Find("Draw ");
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[1], "Draw 4 0");
+    const int present = IndexOf("Present");
+    EXPECT_GT(present, IndexOf("Draw 4 0"));
+    EXPECT_EQ(GR_Batch_Counters().verticesThisFrame, 4u) << "the blit belongs to the next frame's count";
+}
+
+TEST_F(BatchTest, PacingFallsBackToSleepWithoutAnOutput)
+{
+    DisplayPacing& p = GR_Pacing();
+    p.sleepFallback = false;
+    p.lastFrameTime = -1;
+    const int64_t carry = p.carry;
+    g_FrameTiming.presentInterval = 1;
+    g_FrameTiming.targetRate = 1000;  // a 1 ms frame: no sleep to speak of
+    g_FrameTiming.timingMethod = 0;
+    GR_VSyncWait();  // the first call only sets the time
+    EXPECT_EQ(p.carry, carry);
+    EXPECT_NE(p.lastFrameTime, -1);
+    Start_Frame();
+    End_Frame(true);
+    EXPECT_TRUE(p.sleepFallback || rec()->Count("GetContainingOutput") == 0u);
+}
+
+TEST_F(BatchTest, DeviceLossRecreatesEverything)
+{
+    D3DTexture* t = D3DTexture_Create(8, 8, 0, 0, TK_RGBA8);
+    GR_SetTexture(1, t);
+    ASSERT_NE(t->gpu, nullptr);
+    gfx::RecordingDevice* old = rec();
+    old->FailNext("Present", gfx::Result::DeviceRemoved);
+    Start_Frame();
+    Quad(t);
+    End_Frame(true);
+    ASSERT_NE(rec(), old) << "a new device";
+    EXPECT_EQ(GR_D3D_Device, rec());
+    EXPECT_EQ(t->gpu, nullptr) << "textures come back on next use";
+    EXPECT_NE(GR_ScreenTexture(), nullptr);
+    EXPECT_EQ(rec()->Count("CreateVertexShader"), 4u);
+    EXPECT_EQ(rec()->Count("CreateSwapChain"), 1u);
+    // The next frame draws with the new device.
+    Start_Frame();
+    Quad(t);
+    End_Frame(true);
+    EXPECT_NE(t->gpu, nullptr);
+    EXPECT_EQ(rec()->Count("Draw "), 2u);
+    D3DTexture_Free(t);
+}
