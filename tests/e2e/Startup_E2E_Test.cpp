@@ -46,11 +46,19 @@ std::string ReadFile(const fs::path& p)
     return ss.str();
 }
 
-// A small valid data file: the header and the string table.
+// A small valid data file: the header, one room whose creation code is an
+// empty code unit, and the string table.
 void WriteMinimalGame(const fs::path& p)
 {
     datafile::CDataFileBuilder b;
     b.Header().gameName = "e2e";
+    datafile::SCodeEntry cc;
+    cc.name = "lxs_RoomCC_rm_start_Create";
+    const int32_t code = b.AddCode(cc);
+    datafile::SRoom room;
+    room.name = "rm_start";
+    room.creationCode = code;
+    b.Header().roomOrder = {b.AddRoom(room)};
     std::vector<uint8_t> bytes;
     std::string error;
     ASSERT_TRUE(b.Build(bytes, error)) << error;
@@ -88,7 +96,8 @@ TEST_F(StartupE2E, StartSequenceLinesGoToTheDebugOutputFileInOrder)
 {
     WriteMinimalGame(dir / "game.win");
     PlayerRun r = RunPlayer("-headless -game game.win -debugoutput dbg.txt", dir);
-    EXPECT_NE(r.exitCode, 0) << r.out;
+    // A headless run ends right after the first room creation code.
+    EXPECT_EQ(r.exitCode, 0) << r.out;
     std::string log = ReadFile(dir / "dbg.txt");
     const char* lines[] = {
         "Create Error Form\n",
@@ -103,6 +112,14 @@ TEST_F(StartupE2E, StartSequenceLinesGoToTheDebugOutputFileInOrder)
         "Fini\n",
         "Create Window\n",
         "Init Graphics\n",
+        "IO Init\n",
+        "Start Frame\n",
+        "VM Init\n",
+        "Do The Work\n",
+        "Process Chunk: ROOM",
+        "PrepareGame()\n",
+        "Room_Prepare()",
+        "Run_Start\n",
     };
     size_t at = 0;
     for (const char* l : lines) {
@@ -110,8 +127,8 @@ TEST_F(StartupE2E, StartSequenceLinesGoToTheDebugOutputFileInOrder)
         ASSERT_NE(found, std::string::npos) << "missing or out of order: " << l << "\n--- log:\n" << log;
         at = found + 1;
     }
-    // The start stops at the first failure.
-    EXPECT_EQ(log.find("IO Init"), std::string::npos);
+    // Nothing of a main loop runs after the creation code.
+    EXPECT_EQ(log.find("Entering main loop"), std::string::npos) << log;
 }
 
 TEST_F(StartupE2E, WithoutDebugOutputTheQuietConsoleIsSilent)
