@@ -82,6 +82,9 @@ uint8_t* LoadJPEGFromMemory(const uint8_t* data, size_t length, int32_t* width, 
         return nullptr;
     }
     jpeg_create_decompress(&cinfo);
+    // Progressive images keep every coefficient (up to 8 bytes a pixel) until
+    // the end; past this budget the library fails instead of allocating.
+    cinfo.mem->max_memory_to_use = static_cast<long>(2 * ImageMaxBytes + (size_t(16) << 20));
 
     src.pub.init_source = Jpeg_InitSource;
     src.pub.fill_input_buffer = Jpeg_FillInputBuffer;
