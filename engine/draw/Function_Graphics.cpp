@@ -226,23 +226,10 @@ void F_MergeColour(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
 // ---------------------------------------------------------------- not built yet
 
 // LX_PENDING: the entries whose drawing, display, window, texture, surface,
-// tile, text and skeleton code is not built yet; each reports it and the game
-// goes on with an undefined result.
-void F_NotYetAvailable(RValue&, CInstance*, CInstance*, int, RValue*)
-{
-    char text[128];
-    std::snprintf(text, sizeof text, "%s is not yet available", g_CurrentBuiltin ? g_CurrentBuiltin : "graphics");
-    Error_ReportRuntime(text, false);
-}
-
-struct Entry {
-    const char* name;
-    PFUNC_BUILTIN routine;
-    int argumentCount;
-};
+// tile, text and skeleton code is not built yet are F_NotYetAvailable.
 
 // The whole family in its registration order.
-const Entry kEntries[] = {
+const BuiltinTableRow kEntries[] = {
     {"display_get_width", F_NotYetAvailable, 0},
     {"display_get_height", F_NotYetAvailable, 0},
     {"display_get_colordepth", F_NotYetAvailable, 0},
@@ -575,7 +562,7 @@ constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);
 
 void Graphics_RegisterBuiltins()
 {
-    for (const Entry& e : kEntries) Function_Add(e.name, e.routine, e.argumentCount, 0);
+    Function_AddTable(kEntries, 0);
 }
 
 int Graphics_BuiltinCount() { return kEntryCount; }

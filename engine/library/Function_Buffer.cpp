@@ -810,13 +810,7 @@ void F_BufferDecompress(RValue& result, CInstance*, CInstance*, int argc, RValue
     if (block) SetReal(result, Buffer_CreateFromMemory(block, length, true));
 }
 
-struct BuiltinRow {
-    const char* name;
-    PFUNC_BUILTIN routine;
-    int argumentCount;
-};
-
-const BuiltinRow kBuiltins[] = {
+const BuiltinTableRow kBuiltins[] = {
     {"buffer_create", F_BufferCreate, 3},
     {"buffer_delete", F_BufferDelete, 1},
     {"buffer_write", F_BufferWrite, 3},
@@ -862,7 +856,7 @@ const BuiltinRow kBuiltins[] = {
 
 void Buffer_RegisterBuiltins()
 {
-    for (const BuiltinRow& row : kBuiltins) Function_Add(row.name, row.routine, row.argumentCount, 0);
+    Function_AddTable(kBuiltins, 0);
 }
 
 void Buffer_SetVertexFinders(BufferVertexFinder finder, BufferVertexSizeFinder sizeFinder)

@@ -537,14 +537,8 @@ void F_PriorityRead(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 
 // ================================================================ maps and grids
 
-struct Entry {
-    const char* name;
-    PFUNC_BUILTIN routine;
-    int argumentCount;
-};
-
 // The whole family in its registration order.
-const Entry kEntries[] = {
+const BuiltinTableRow kEntries[] = {
     {"ds_set_precision", F_DsSetPrecision, 1},
     {"ds_exists", F_DsExists, 2},
 
@@ -688,7 +682,7 @@ const Entry kEntries[] = {
 void Ds_RegisterBuiltins()
 {
     Ds_InstallCollectorWalks();
-    for (const Entry& e : kEntries) Function_Add(e.name, e.routine, e.argumentCount, 1);
+    Function_AddTable(kEntries, 1);
     Json_RegisterBuiltins();
 }
 

@@ -186,13 +186,7 @@ void F_HttpSetRequestCrossOrigin(RValue&, CInstance*, CInstance*, int argc, RVal
     HTTP_ARGS(1, "http_set_request_crossorigin");
 }
 
-struct BuiltinRow {
-    const char* name;
-    PFUNC_BUILTIN routine;
-    int argumentCount;
-};
-
-const BuiltinRow kBuiltins[] = {
+const BuiltinTableRow kBuiltins[] = {
     {"http_get", F_HttpGet, 1},
     {"http_get_file", F_HttpGetFile, 2},
     {"http_post_string", F_HttpPostString, 2},
@@ -205,5 +199,5 @@ const BuiltinRow kBuiltins[] = {
 
 void Http_RegisterBuiltins()
 {
-    for (const BuiltinRow& row : kBuiltins) Function_Add(row.name, row.routine, row.argumentCount, 0);
+    Function_AddTable(kBuiltins, 0);
 }

@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "runtime/Args.h"
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"
+#include "runtime/RValue.h"
 
 BuiltinFunctionEntry* g_BuiltinFunctions = nullptr;
 int32_t g_BuiltinFunctionCount = 0;
@@ -43,6 +45,17 @@ bool Function_Add(const char* name, PFUNC_BUILTIN routine, int argumentCount, ui
     e.flag = flag;
     e.tail = -1;
     return true;
+}
+
+void Function_AddTable(const BuiltinTableRow* rows, int count, uint8_t flag)
+{
+    for (int i = 0; i < count; ++i) Function_Add(rows[i].name, rows[i].routine, rows[i].argumentCount, flag);
+}
+
+void F_NotYetAvailable(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    g_DebugConsole->Output("%s() - not yet available\n", g_CurrentBuiltin ? g_CurrentBuiltin : "?");
+    RValue_InitReal(&result, 0.0);
 }
 
 bool Function_Find(const char* name, int32_t* id)

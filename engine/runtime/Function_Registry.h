@@ -39,6 +39,24 @@ extern bool g_FunctionByteCodeMode;
 // first). A name that does not fit the 64-byte field is refused with a
 // message on the debug console and nothing is added; false then.
 bool Function_Add(const char* name, PFUNC_BUILTIN routine, int argumentCount, uint8_t flag);
+// One row of a family's registration table.
+struct BuiltinTableRow {
+    const char* name;
+    PFUNC_BUILTIN routine;
+    int argumentCount;
+};
+// Registers a family's rows in their order, each with the same flag.
+void Function_AddTable(const BuiltinTableRow* rows, int count, uint8_t flag);
+template <int N>
+void Function_AddTable(const BuiltinTableRow (&rows)[N], uint8_t flag)
+{
+    Function_AddTable(rows, N, flag);
+}
+// The routine of a registered built-in whose module is not built yet: a line
+// "<name>() - not yet available" on the debug console, and 0 as its result,
+// so a game that reaches one goes on.
+void F_NotYetAvailable(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+
 // Resolves a name to a function id: a script (100000 + index), an extension
 // function (500000 + index), "script_execute" in byte-code mode (499999), else
 // the first built-in of that exact name (its index). -1 and false otherwise.

@@ -3,6 +3,8 @@
 // code is not built yet reporting so without ending the game.
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "DrawState_Support.h"
 #include "draw/Function_Graphics.h"
+#include "runtime/Console.h"
 #include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"
 
@@ -172,16 +175,33 @@ TEST(GraphicsTableTest, BuiltEntriesAnswerWithoutAnyReport)
     }
 }
 
+struct LineConsole : tagIConsole {
+    std::string text;
+    void Output(const char* fmt, ...) override
+    {
+        char buf[512];
+        va_list ap;
+        va_start(ap, fmt);
+        vsnprintf(buf, sizeof buf, fmt, ap);
+        va_end(ap);
+        text += buf;
+    }
+};
+
 TEST(GraphicsTableTest, EntriesNotBuiltYetReportAndTheGameGoesOn)
 {
+    LineConsole console;
+    tagIConsole* saved = g_DebugConsole;
+    g_DebugConsole = &console;
     for (const char* name : {"draw_clear", "draw_sprite", "window_get_caption", "draw_self", "draw_set_font"}) {
+        console.text.clear();
         Error_SetOccurred(false);
         Result r;
         Call(r, name, {0, 0, 0, 0});
-        EXPECT_TRUE(Error_Occurred()) << name;
-        EXPECT_NE(std::strstr(Error_GetLast(), (std::string(name) + " is not yet available").c_str()), nullptr)
-            << Error_GetLast();
+        EXPECT_EQ(console.text, std::string(name) + "() - not yet available\n");
+        EXPECT_FALSE(Error_Occurred()) << name;
         EXPECT_FALSE(Error_IsAborting());
-        EXPECT_EQ(r.Kind(), uint32_t(VALUE_UNDEFINED));
+        EXPECT_EQ(r.Real(), 0.0) << name;
     }
+    g_DebugConsole = saved;
 }
