@@ -41,6 +41,15 @@ void ForEachListed(int32_t type, int32_t subType, int64_t stamp, Visit&& visit)
     }
 }
 
+}  // namespace
+
+void Step_ForEachListedInstance(int32_t type, int32_t subType, int64_t stamp, void (*visit)(CInstance*, void*),
+                                void* context)
+{
+    ForEachListed(type, subType, stamp, [&](CInstance* inst) { visit(inst, context); });
+}
+
+namespace {
 // Performs (type, subType) on the instance as its own self and other, with
 // the event of `object` when the instance still belongs to it.
 void SendFast(CInstance* inst, CObject* object, CEvent* event, int32_t type, int32_t subType)

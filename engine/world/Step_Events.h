@@ -17,7 +17,13 @@ void Step_ScrollBackgrounds();
 // The update stage's layer scrolling and animation (version-2 games).
 void Step_AnimateLayers();
 
-// The bounding-box seam of the position tests: whether the instance has a
-// sprite or mask that exists, and its box brought up to date.
+// Visits, for (type, sub-type), each object of the per-event list and each of
+// its own instances that is neither marked for destruction nor deactivated
+// and was made at or before the stamp.
+void Step_ForEachListedInstance(int32_t type, int32_t subType, int64_t stamp, void (*visit)(CInstance*, void*),
+                                void* context);
+
+// Whether the instance has a sprite or mask that exists (then its box stands
+// for it in the position tests), and its box brought up to date.
 bool Step_HasCollisionShape(const CInstance* instance);
 void Step_RefreshBoundingBox(CInstance* instance);
