@@ -5,8 +5,7 @@
 #include "runtime/Error_Report.h"
 #include "shell/Runner_Room.h"
 #include "world/Room_Load.h"
-
-int32_t g_RoomTransitionKind = 0;
+#include "world/Variable_Globals.h"
 
 namespace {
 // Error texts with a number share one buffer: the text, then the number.
@@ -28,7 +27,7 @@ void FailRequest(const char* text)
 void Command_RoomGoto(int32_t room)
 {
     g_NewRoom = room;
-    g_RoomTransitionKind = 0;
+    g_GameGlobals.transitionKind = 0;
     if (!Room_Exists(room)) FailRequest(ErrorText_AppendInt("Unexisting room number: ", room));
 }
 
@@ -37,7 +36,7 @@ void Command_RoomRestart() { Command_RoomGoto(g_RoomIndex); }
 void Command_RoomGotoNext()
 {
     if (g_RoomIndex == Room_Last()) {
-        g_RoomTransitionKind = 0;
+        g_GameGlobals.transitionKind = 0;
         FailRequest("Moving to next room after the last room.");
         return;
     }
@@ -47,7 +46,7 @@ void Command_RoomGotoNext()
 void Command_RoomGotoPrevious()
 {
     if (g_RoomIndex == Room_First()) {
-        g_RoomTransitionKind = 0;
+        g_GameGlobals.transitionKind = 0;
         FailRequest("Moving to previous room before the first room.");
         return;
     }

@@ -2,11 +2,10 @@
 // Room requests. A request never changes the room itself: it sets the pending
 // room code (g_NewRoom), which the main loop acts on after the step. A request
 // that names no room reports a fatal run-time error and leaves the code -400.
+// Every request resets the transition kind (g_GameGlobals.transitionKind) to 0.
 #include <cstdint>
 
-// Kind of the transition between rooms; every request resets it to 0.
-extern int32_t g_RoomTransitionKind;
-
+// room_goto, and the setter of the room variable: the one road to a room.
 void Command_RoomGoto(int32_t room);
 void Command_RoomGotoNext();
 void Command_RoomGotoPrevious();

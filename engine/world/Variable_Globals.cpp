@@ -29,6 +29,7 @@
 #include "shell/Runner_Room.h"
 #include "shell/Window_Views.h"
 #include "world/Event_Perform.h"
+#include "world/Room_Commands.h"
 #include "world/Room_Load.h"
 #include "world/Room_Main.h"
 #include "world/Variable_Builtin.h"
@@ -159,21 +160,9 @@ bool GetUndefined(CInstance*, int32_t, RValue* result) { return BuiltinResult_Un
 
 bool GetRoom(CInstance*, int32_t, RValue* result) { return BuiltinResult_Real(result, g_RoomIndex); }
 
-// The request room_goto makes: the change waits for the end of the frame; a
-// room that does not exist stops the game there.
-void RequestRoom(int32_t room)
-{
-    g_NewRoom = room;
-    g_GameGlobals.transitionKind = 0;
-    if (Room_Exists(room)) return;
-    char text[64];
-    snprintf(text, sizeof text, "Unexisting room number: %d", room);
-    Error_ReportRuntime(text, true);
-    g_NewRoom = kRoomChangeGame;
-}
 bool SetRoom(CInstance*, int32_t, RValue* value)
 {
-    RequestRoom(BuiltinValue_Rounded(value));
+    Command_RoomGoto(BuiltinValue_Rounded(value));
     return true;
 }
 

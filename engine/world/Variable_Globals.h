@@ -32,8 +32,8 @@ extern bool g_ArgumentRelative;
 
 // Values whose owners are not built yet. Each module takes its value over
 // when it is built; until then the variables keep and answer what is stored.
-// LX_PENDING: input (mouse buttons, keys, typed text), asynchronous,
-// skeleton, gesture and purchase events (their maps), the display device
+// LX_PENDING: input (mouse buttons, keys, typed text), skeleton, gesture and
+// purchase events (their maps), the display device
 // (multisample counts), the frame end (fps_real) and surfaces (the
 // application surface).
 struct PendingBuiltinValues {
@@ -43,7 +43,6 @@ struct PendingBuiltinValues {
     int32_t keyboardLastKey = 0;
     int32_t keyboardLastChar = 0;     // a character code
     char* keyboardString = nullptr;   // owned UTF-8 text; null: empty
-    int32_t asyncLoad = -1;
     int32_t eventData = -1;
     int32_t iapData = -1;
     int32_t displayAA = 0;            // bits of value 2, 4, 8 and 16

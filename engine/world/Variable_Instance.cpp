@@ -8,6 +8,7 @@
 
 #include "draw/Sprite_Class.h"
 #include "draw/Sprite_Main.h"
+#include "net/Async_Requests.h"
 #include "runtime/Args.h"
 #include "runtime/Instance.h"
 #include "runtime/Instance_Geometry.h"
@@ -416,6 +417,9 @@ bool SetPhysicsWorldProperty(CInstance* self, int32_t, RValue*)
 
 // ---------------------------------------------------------------- game-wide values
 
+// The map of the asynchronous event being delivered; -1 outside one.
+bool GetAsyncLoad(CInstance*, int32_t, RValue* result) { return BuiltinResult_Real(result, Async_CurrentMap()); }
+
 template <int32_t PendingBuiltinValues::*Field>
 bool GetPendingInt(CInstance*, int32_t, RValue* result)
 {
@@ -490,7 +494,7 @@ void Variable_BuiltIn_InitInstance()
                         SetFlagByRounding<INSTANCE_FLAG_TIMELINE_RUNNING>);
     Variable_AddBuiltin("timeline_loop", GetFlag<INSTANCE_FLAG_TIMELINE_LOOPS>,
                         SetFlagByRounding<INSTANCE_FLAG_TIMELINE_LOOPS>);
-    Variable_AddBuiltin("async_load", GetPendingInt<&PendingBuiltinValues::asyncLoad>, nullptr);
+    Variable_AddBuiltin("async_load", GetAsyncLoad, nullptr);
     Variable_AddBuiltin("event_data", GetPendingInt<&PendingBuiltinValues::eventData>, nullptr);
     Variable_AddBuiltin("iap_data", GetPendingInt<&PendingBuiltinValues::iapData>, nullptr);
     Variable_AddBuiltin("phy_rotation", GetPhysics, SetPhysicsBodyProperty);

@@ -24,6 +24,7 @@
 #include "world/Instance_Activation.h"
 #include "world/Instance_Commands.h"
 #include "world/Room_Commands.h"
+#include "world/Variable_Globals.h"
 
 namespace commands_test {
 using namespace world_test;
@@ -80,7 +81,7 @@ struct CommandsTest : WorldTest {
         Function_FreeAll();
         Game_RegisterBuiltins();
         GameControl_Reset();
-        g_RoomTransitionKind = 0;
+        g_GameGlobals.transitionKind = 0;
         g_GameHeader.optionFlags = 0;
         g_ExitCode = 0;
         ASSERT_TRUE(Sprite_ResizeList(4));

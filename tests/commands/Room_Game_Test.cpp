@@ -39,7 +39,7 @@ TEST_F(CommandsTest, RoomRequestsOnlySetThePendingCode)
         Error_SetOccurred(false);
         g_NewRoom = kRoomChangeNone;
         g_RoomIndex = k.current;
-        g_RoomTransitionKind = 5;
+        g_GameGlobals.transitionKind = 5;
         std::vector<RValue> args;
         for (double d : k.args) {
             RValue v;
@@ -49,7 +49,7 @@ TEST_F(CommandsTest, RoomRequestsOnlySetThePendingCode)
         CallValues(k.name, args);
         EXPECT_EQ(g_NewRoom, k.expectCode);
         EXPECT_EQ(g_RoomIndex, k.current) << "the room changes only after the step";
-        EXPECT_EQ(g_RoomTransitionKind, 0);
+        EXPECT_EQ(g_GameGlobals.transitionKind, 0);
         EXPECT_EQ(Error_Occurred(), !k.error.empty());
         if (!k.error.empty()) {
             EXPECT_NE(std::string(Error_GetLast()).find(k.error), std::string::npos) << Error_GetLast();

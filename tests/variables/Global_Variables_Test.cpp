@@ -156,8 +156,12 @@ TEST_F(GlobalVariablesTest, RoomRequestsRoundAndAnUnknownRoomStopsTheGame)
     g_RoomIndex = 1;
     EXPECT_EQ(ReadNumber("room"), 1.0);
 
+    // The setter is room_goto's own road: the request also resets the
+    // transition kind.
+    g_GameGlobals.transitionKind = 3;
     ASSERT_TRUE(Write("room", 2.5));
     EXPECT_EQ(g_NewRoom, 2);
+    EXPECT_EQ(g_GameGlobals.transitionKind, 0);
     ASSERT_TRUE(Write("room", 3.5));
     EXPECT_EQ(g_NewRoom, 4);
     EXPECT_EQ(ReadNumber("room"), 1.0);  // the change waits for the frame's end

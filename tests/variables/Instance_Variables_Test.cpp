@@ -10,6 +10,9 @@
 #include "Variables_Support.h"
 #include "draw/Sprite_Class.h"
 #include "draw/Sprite_Main.h"
+#include "library/Ds_Main.h"
+#include "net/Async_Requests.h"
+#include "world/Async_Events.h"
 #include "runtime/Instance_Pending.h"
 #include "shell/Runner_Step.h"
 
@@ -338,6 +341,34 @@ TEST_F(InstanceVariablesTest, GameWideValuesOfTheInstanceBlock)
     // Game-wide values read the same without an instance.
     EXPECT_EQ(ReadNumber("webgl_enabled"), 1.0);
     EXPECT_FALSE(Write("delta_time", 5));
+}
+
+// async_load names the map of the asynchronous event being delivered, and
+// only while it is: before and after the delivery it reads -1.
+double s_asyncLoadSeen = -2;
+int32_t s_asyncMapSent = -2;
+void ReadAsyncLoad(int32_t, int32_t map)
+{
+    s_asyncMapSent = map;
+    s_asyncLoadSeen = VariablesTest::ReadNumber("async_load");
+}
+
+TEST_F(InstanceVariablesTest, AsyncLoadIsTheMapOfTheEventBeingDelivered)
+{
+    const char* const pairs[] = {"status", "0"};
+    const int map = DsMap_CreateFromPairs(1, pairs);
+    ASSERT_GE(map, 0);
+    Async_PostMapEvent(map, ASYNC_EVENT_HTTP);
+    EXPECT_EQ(ReadNumber("async_load"), -1.0) << "posted, not yet delivered";
+    s_asyncLoadSeen = -2;
+    s_asyncMapSent = -2;
+    Async_SetEventObserver(ReadAsyncLoad);
+    Async_Process();
+    Async_SetEventObserver(nullptr);
+    EXPECT_EQ(s_asyncMapSent, map);
+    EXPECT_EQ(s_asyncLoadSeen, static_cast<double>(map));
+    EXPECT_EQ(Get("async_load"), -1.0);
+    Async_Shutdown();
 }
 
 // Code run with the global object as self reads no instance fields.
