@@ -39,6 +39,7 @@ StepHooks DefaultHooks()
     h.handleStep = [](int kind) { HandleStep(kind); };
     h.handleAlarm = HandleAlarm;
     h.handleOther = HandleOther;
+    h.handleInstanceMovement = HandleInstanceMovement;
     h.handleAsyncEvents = Async_Process;
     h.removeDeadInstances = [] {
         if (g_RunRoom) g_RunRoom->RemoveDeadInstances();

@@ -221,6 +221,28 @@ void HandleStep(int32_t kind)
     }
 }
 
+bool HandleInstanceMovement(bool anyPath)
+{
+    (void)anyPath;  // LX_PENDING: a room's physics world moves its instances instead
+    CRoom* room = g_RunRoom;
+    if (!room) return false;
+    // The creation counter, not a counter of movement stages: an instance
+    // made during this step's events has a later stamp and is not told that
+    // a path it has only just started ended.
+    const int64_t stamp = TakeStamp();
+    for (CInstance* inst = room->m_Active.first; inst;) {
+        CInstance* next = inst->m_roomNext;
+        if (inst->IsActive()) {
+            inst->ApplyFrictionAndGravity();
+            if (inst->AdvancePath() && stamp >= inst->m_eventPassStamp)
+                PerformEventInstance(inst, inst, EVENT_OTHER, OTHER_END_OF_PATH);
+            inst->SetPosition(inst->m_x + inst->m_hspeed, inst->m_y + inst->m_vspeed);
+        }
+        inst = next;
+    }
+    return false;
+}
+
 void HandleAlarm()
 {
     const int64_t stamp = TakeStamp();

@@ -12,6 +12,10 @@ void HandleStep(int32_t kind);
 void HandleAlarm();
 // Outside room, intersect boundary, outside view k, intersect view k boundary.
 void HandleOther();
+// The movement stage: friction and gravity, the path step (End of Path), then
+// the move by hspeed and vspeed, for each active instance. True when a
+// physics world moved the instances instead.
+bool HandleInstanceMovement(bool anyPath);
 // The last stage of a step: the current room's legacy backgrounds scroll.
 void Step_ScrollBackgrounds();
 // The update stage's layer scrolling and animation (version-2 games).

@@ -132,20 +132,6 @@ void EnderStep(CInstance* self, CInstance*)
     }
 }
 
-// The movement stage of a step for a frame loop that does not have one yet
-// (see the report): friction and gravity, then the move by hspeed and vspeed.
-bool MoveInstances(bool)
-{
-    if (!g_RunRoom) return false;
-    for (CInstance* inst = g_RunRoom->m_Active.first; inst;) {
-        CInstance* next = inst->m_roomNext;
-        inst->ApplyFrictionAndGravity();
-        inst->SetPosition(inst->m_x + inst->m_hspeed, inst->m_y + inst->m_vspeed);
-        inst = next;
-    }
-    return false;
-}
-
 int64_t s_clock = 0;
 
 struct GameE2ETest : WorldTest {
@@ -174,7 +160,6 @@ struct GameE2ETest : WorldTest {
         f.wait = [](int64_t) {};
         Mainloop_SetHooks(&f);
         Step_SetHooks(nullptr);
-        if (!Step_Hooks().handleInstanceMovement) Step_Hooks().handleInstanceMovement = MoveInstances;
         Loader_SetExitHandler([](int code) { FAIL() << "the loader exited with " << code; });
         Error_SetHeadless(true);
         Function_FreeAll();

@@ -5,6 +5,7 @@
 #include "World_Support.h"
 #include "draw/Sprite_Class.h"
 #include "draw/Sprite_Main.h"
+#include "world/Path_Main.h"
 #include "world/Room_Names.h"
 #include "world/Step_Events.h"
 #include "shell/Runner_CommandLine.h"
@@ -292,6 +293,52 @@ TEST_F(RoomTest, InstancesWithASpriteAreTestedByTheirBox)
     HandleOther();
     EXPECT_EQ(Log(), (std::vector<std::string>{"100001:7/0@0", "100001:7/1@0"}));
     Sprite_FreeAll();
+}
+
+// A straight path from (0, 0) to (length, 0) at full speed.
+class LinePath : public CPath {
+public:
+    explicit LinePath(float length) : m_length(length) {}
+    float GetLength() const override { return m_length; }
+    void GetPosition(float t, float* x, float* y, float* speed) const override
+    {
+        *x = m_length * (t < 0 ? 0 : t > 1 ? 1 : t);
+        *y = 0;
+        *speed = 100;
+    }
+
+private:
+    float m_length;
+};
+
+TEST_F(RoomTest, MovementAppliesGravityThenMovesAndTellsWhenAPathEnds)
+{
+    ASSERT_TRUE(Path_SetSlot(0, new LinePath(10)));
+    ObjectDef a("obj_a");
+    a.events = {{7, 8, 0}};
+    ASSERT_TRUE(LoadObjects({a}));
+    RoomDef r("rm");
+    r.instances = {InstanceDef(0, 0, 0, 100001), InstanceDef(50, 50, 0, 100002)};
+    ASSERT_TRUE(LoadRooms({r}));
+    Enter(0);
+    ObjectLists_Build();
+    CInstance* walker = Instance_FindById(100001);
+    CInstance* faller = Instance_FindById(100002);
+    walker->StartPath(0, 6, 1, 0, false, 0);  // 10 pixels at 6 a step: ends in the second step
+    faller->SetHspeed(2);
+    faller->m_gravity = 0.5f;
+    faller->m_gravityDirection = 270;
+
+    EXPECT_FALSE(HandleInstanceMovement(false));
+    EXPECT_TRUE(Log().empty());
+    EXPECT_FLOAT_EQ(faller->m_x, 52);
+    EXPECT_FLOAT_EQ(faller->m_y, 50.5f);  // gravity reaches vspeed before the move
+    EXPECT_FALSE(HandleInstanceMovement(false));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"100001:7/8@0"}));
+    EXPECT_FLOAT_EQ(walker->m_x, 10);
+    EXPECT_FLOAT_EQ(faller->m_x, 54);
+    EXPECT_FLOAT_EQ(faller->m_y, 51.5f);
+    Path_FreeAll();
 }
 
 TEST_F(RoomTest, OutsideViewForTurnedUnturnedAndCameraViews)
