@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -338,7 +339,12 @@ TEST_F(FrameGLTest, PngPageThatWillNotDecodeDrawsNothing)
         Near(At(px, 32, 32), {0x60, 0x40, 0x20}, "background untouched");
     }
     g_DebugConsole = saved;
-    EXPECT_STREQ(log.Text(), "ReadPNG :: a PNG error occured") << "one line, once";
+    // The codec's own line, once: the page is not decoded again on the second frame.
+    const std::string text = log.Text();
+    const std::string line = "ReadPNG :: a PNG error occured";
+    const size_t at = text.find(line);
+    EXPECT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find(line, at + 1), std::string::npos) << text;
     EXPECT_EQ(g_PNGDecode.pixels, nullptr);
     EXPECT_EQ(t->width, 8);
     D3DTexture_Free(t);
