@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "render/GR_Device.h"
+#include "render/Image_Codecs.h"
 #include "render/Graphics_DisplayM.h"
 #include "render/StateManagerM.h"
 #include "render/StateObjectsM.h"
@@ -30,7 +31,6 @@ D3DTexture* s_defaultStage = nullptr;
 D3DTexture* s_screen = nullptr;
 uint32_t s_maxTexture = 2048;
 uint32_t s_samples = 0;
-int32_t s_scale = 1;
 uint32_t s_binds = 0;
 
 uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
@@ -50,11 +50,20 @@ const uint8_t* RawPixels(const uint8_t* b, uint32_t n, uint32_t* w, uint32_t* h,
     return b + 16;
 }
 
-// LX_PENDING: PNG decoding comes with the image codecs; until then a PNG page
-// has its header's size and no pixels.
-uint8_t* DecodePng(const uint8_t*, uint32_t, uint32_t*, uint32_t*, int32_t)
+// A PNG page decoded now, halved while the global texture scale allows. The
+// pixels stay held by the one PNG decode until ReadPNG_Free; null (and the
+// sizes untouched) when the page does not decode, the codec having said why.
+const uint8_t* DecodePng(const uint8_t* blob, uint32_t length, uint32_t* w, uint32_t* h)
 {
-    return nullptr;
+    int32_t dw = -1, dh = -1;
+    const uint8_t* px = LoadPNGFromMemory(blob, length, &dw, &dh, true);
+    if (!px || dw <= 0 || dh <= 0) {
+        ReadPNG_Free();
+        return nullptr;
+    }
+    *w = uint32_t(dw);
+    *h = uint32_t(dh);
+    return px;
 }
 
 bool InCurrentColourSlots(const D3DTexture* t)
@@ -116,7 +125,7 @@ void Texture_MakeMipLevel(const uint32_t* src, uint32_t w, uint32_t h, uint32_t*
 void GR_SetMaxTextureSize(uint32_t size) { s_maxTexture = size ? size : 2048; }
 uint32_t GR_GetMaxTextureSize() { return s_maxTexture; }
 void GR_SetTargetSamples(uint32_t samples) { s_samples = samples; }
-void GR_SetTextureScale(int32_t scale) { s_scale = scale > 0 ? scale : 1; }
+void GR_SetTextureScale(int32_t scale) { TextureGlobalScale = scale > 0 ? scale : 1; }
 
 int32_t Texture_NextPow2(int32_t n)
 {
@@ -268,16 +277,25 @@ void SetupD3DTexture(D3DTexture* t, int mipMode)
     if (t->width <= 0 || t->height <= 0) return;
     // The pixel source.
     const uint8_t* src = nullptr;
-    uint8_t* decoded = nullptr;
+    bool decoded = false;
     uint32_t w = uint32_t(t->width), h = uint32_t(t->height);
     bool target = false;
+    // A page that will not decode gets a single transparent texel, so that it
+    // draws nothing, costs no memory and is not decoded again on every bind.
+    static const uint32_t kNothing = 0;
+    bool failed = false;
     if (t->blob) {
         if (IsRaw(t->blob, t->blobLength)) {
             int32_t kind;
             src = RawPixels(t->blob, t->blobLength, &w, &h, &kind);
         } else if (IsPng(t->blob, t->blobLength)) {
-            decoded = DecodePng(t->blob, t->blobLength, &w, &h, s_scale);
-            src = decoded;
+            src = DecodePng(t->blob, t->blobLength, &w, &h);
+            decoded = src != nullptr;
+            if (!src) {
+                failed = true;
+                src = reinterpret_cast<const uint8_t*>(&kNothing);
+                w = h = 1;
+            }
         }
     } else if (t->pixels) {
         src = t->pixels;
@@ -287,7 +305,7 @@ void SetupD3DTexture(D3DTexture* t, int mipMode)
     const gfx::Format format = Texture_KindFormat(t->kind);
     const uint32_t bpp = Format_BytesPerPixel(format);
     auto* gpu = static_cast<D3DTextureGPU*>(LX_ALLOC(sizeof(D3DTextureGPU)));
-    if (!target && bpp == 4) gpu->flags |= kGpuMipCapable;
+    if (!target && !failed && bpp == 4) gpu->flags |= kGpuMipCapable;
     uint32_t levels = 1;
     if ((gpu->flags & kGpuMipCapable) && (mipMode == 1 || (mipMode == 2 && (t->flags & kTexMipsWanted)))) {
         uint32_t side = w > h ? w : h;
@@ -359,7 +377,7 @@ void SetupD3DTexture(D3DTexture* t, int mipMode)
         GR_CHECK(dev->CreateDepthStencilView(gpu->depthTexture, &gpu->dsv), "GR_D3D_Device->CreateDepthStencilView");
     }
     t->gpu = gpu;
-    if (decoded) LX_FREE(decoded);
+    if (decoded) ReadPNG_Free();
     t->flags |= kTexReady;
 }
 

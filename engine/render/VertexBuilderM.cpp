@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "draw/Draw_State.h"
 #include "render/GR_Device.h"
 #include "render/Graphics_DisplayM.h"
 #include "render/Matrix_Main.h"
@@ -438,24 +439,11 @@ void GR_D3D_Clear(uint32_t colour, float depth, uint32_t stencil, uint32_t flags
 
 // ---------------------------------------------------------------- quad colours
 
-namespace {
-// LX_PENDING: the draw colour and alpha come with the draw state; until then
-// quads are opaque white.
-void Draw_GetColourAlpha(uint32_t* colour, double* alpha)
-{
-    *colour = 0xFFFFFF;
-    *alpha = 1.0;
-}
-}  // namespace
-
 void GR_QuadColours(uint32_t out[4])
 {
-    uint32_t colour;
-    double alpha;
-    Draw_GetColourAlpha(&colour, &alpha);
-    if (!(alpha > 0.0)) alpha = 0.0;
-    if (alpha > 1.0) alpha = 1.0;
-    const uint32_t a = uint32_t(alpha * 255.0 + 0.5);
-    const uint32_t c = (colour & 0xFFFFFF) | (a << 24);
-    for (int i = 0; i < 4; ++i) out[i] = c;
+    // The alpha comes from the stored alpha byte, not from the colour word's
+    // top byte; the corner ids are added when they are on.
+    const int32_t colour = int32_t(Draw_GetColour() & 0xFFFFFFu);
+    const uint32_t* corners = Draw_GetQuadColours(colour, Draw_GetAlpha());
+    for (int i = 0; i < 4; ++i) out[i] = corners[i];
 }

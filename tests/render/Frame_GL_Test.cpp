@@ -4,20 +4,26 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <png.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "draw/Draw_State.h"
 #include "platform/Gfx_DeviceGL.h"
 #include "render/GR_Device.h"
 #include "render/Graphics_3D.h"
 #include "render/Graphics_DisplayM.h"
+#include "render/Image_Codecs.h"
 #include "render/Matrix_Main.h"
 #include "render/StateManagerM.h"
 #include "render/StateObjectsM.h"
 #include "render/TexturesM.h"
 #include "render/VertexBuilderM.h"
+#include "runtime/Console.h"
 #include "shell/Game_Header.h"
 
 namespace {
@@ -60,6 +66,9 @@ protected:
         GR_SetAlphaTest(false);
         GR_SetLighting(false);
         GR_SetDepth(0);
+        GR_SetTextureScale(1);
+        Draw_ResetDefaults();
+        Draw_SetCornerIds(false);
         GR_Shutdown();
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -126,6 +135,31 @@ protected:
         auto V = [&](float x, float y, float u, float w) { return VertexNormal{x, y, z, 0, 0, -1, c, u, w}; };
         v[0] = V(x0, y0, 0, 0), v[1] = V(x1, y0, 1, 0), v[2] = V(x0, y1, 0, 1);
         v[3] = V(x1, y0, 1, 0), v[4] = V(x1, y1, 1, 1), v[5] = V(x0, y1, 0, 1);
+    }
+    // A quad in the draw state's corner colours, untextured.
+    static void DrawStateQuad(float x0, float y0, float x1, float y1)
+    {
+        uint32_t c[4];  // TL, TR, BR, BL
+        GR_QuadColours(c);
+        auto* v = static_cast<VertexColour*>(GR_Batch_Alloc(PR_TRIANGLESTRIP, nullptr, kVertexColour, 4));
+        const float z = GR_GetDepth();
+        v[0] = {x0, y0, z, c[0]}, v[1] = {x1, y0, z, c[1]}, v[2] = {x0, y1, z, c[3]}, v[3] = {x1, y1, z, c[2]};
+    }
+    // An 8-bit RGBA PNG file of the given pixels (0xAABBGGRR words).
+    static std::vector<uint8_t> Png(const std::vector<uint32_t>& px, int w, int h)
+    {
+        png_image img;
+        std::memset(&img, 0, sizeof img);
+        img.version = PNG_IMAGE_VERSION;
+        img.width = uint32_t(w);
+        img.height = uint32_t(h);
+        img.format = PNG_FORMAT_RGBA;
+        png_alloc_size_t size = 0;
+        EXPECT_TRUE(png_image_write_to_memory(&img, nullptr, &size, 0, px.data(), 0, nullptr));
+        std::vector<uint8_t> out(size);
+        EXPECT_TRUE(png_image_write_to_memory(&img, out.data(), &size, 0, px.data(), 0, nullptr));
+        out.resize(size);
+        return out;
     }
     // 2 x 2: red, green / blue, white.
     static D3DTexture* Checker()
@@ -212,4 +246,106 @@ TEST_F(FrameGLTest, AlphaTestOnAndOff)
             Near(At(px, 10, 10), {64, 0, 0}, "blended");
         Near(At(px, 50, 10), {0, 192, 0}, "kept");
     }
+}
+
+TEST_F(FrameGLTest, QuadsTakeTheDrawColourAndAlpha)
+{
+    // Over a clear of (0x60, 0x40, 0x20): source x a + background x (1 - a),
+    // a being the stored alpha byte (alpha x 255 truncated).
+    struct Case {
+        const char* what;
+        int32_t colour;      // 0xBBGGRR
+        float alpha;
+        uint32_t wordTop;    // top byte left in the colour word, not the alpha
+        bool cornerIds;
+    };
+    const Case cases[] = {
+        {"opaque orange", 0x2080FF, 1.0f, 0xFF, false},
+        {"half white", 0xFFFFFF, 0.5f, 0xFF, false},
+        {"quarter blue", 0xFF0000, 0.25f, 0xFF, false},
+        {"alpha byte wins over the word", 0x0000FF, 1.0f, 0x00, false},
+        {"corner ids on", 0x00FF00, 0.75f, 0xFF, true},
+        {"invisible", 0x00FFFF, 0.0f, 0xFF, false},
+    };
+    for (const Case& c : cases) {
+        Draw_SetAlpha(c.alpha);
+        Draw_SetColour(c.colour);
+        Draw_SetColourWord((uint32_t(c.colour) & 0xFFFFFFu) | (c.wordTop << 24));
+        Draw_SetCornerIds(c.cornerIds);
+        Begin(0xFF204060u);
+        DrawStateQuad(8, 8, 56, 56);
+        auto px = End();
+        const int a = Draw_GetAlphaByte();
+        auto mix = [a](int src, int dst) { return (src * a + dst * (255 - a) + 127) / 255; };
+        const Rgb want{mix(c.colour & 0xFF, 0x60), mix((c.colour >> 8) & 0xFF, 0x40), mix((c.colour >> 16) & 0xFF, 0x20)};
+        for (auto [x, y] : {std::pair{10, 10}, {54, 10}, {54, 54}, {10, 54}, {32, 32}}) Near(At(px, x, y), want, c.what);
+        Near(At(px, 2, 2), {0x60, 0x40, 0x20}, "outside");
+    }
+}
+
+TEST_F(FrameGLTest, PngPageIsDecodedAtFirstUseAndHalvedByTheScale)
+{
+    // 4 x 4 in four 2 x 2 quadrants: red, green / blue, white.
+    std::vector<uint32_t> img(16);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            img[size_t(y) * 4 + x] = y < 2 ? (x < 2 ? 0xFF0000FFu : 0xFF00FF00u) : (x < 2 ? 0xFFFF0000u : 0xFFFFFFFFu);
+    const std::vector<uint8_t> file = Png(img, 4, 4);
+    TextureSize size{};
+    D3DTexture* t = D3DTexture_CreateFromBlob(file.data(), uint32_t(file.size()), &size);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(size.width, 4);
+    EXPECT_EQ(size.height, 4);
+    EXPECT_EQ(size.kind, TK_RGBA8);
+    EXPECT_EQ(t->gpu, nullptr) << "nothing is decoded before the page is drawn";
+    EXPECT_EQ(t->pixels, nullptr);
+
+    for (int32_t scale : {1, 2}) {
+        GR_SetTextureScale(scale);
+        D3DTexture_Flush(t);  // the next use builds the page again
+        Begin(0xFF000000u);
+        TexturedRect(t, 0, 0, 64, 64, 0xFFFFFFFFu);
+        auto px = End();
+        ASSERT_NE(t->gpu, nullptr);
+        EXPECT_EQ(t->gpu->desc.width, scale == 1 ? 4u : 2u);
+        EXPECT_EQ(t->gpu->desc.height, scale == 1 ? 4u : 2u);
+        EXPECT_EQ(t->width, 4) << "the page keeps its size";
+        EXPECT_EQ(g_PNGDecode.pixels, nullptr) << "the decode is dropped after the upload";
+        Near(At(px, 8, 8), {255, 0, 0}, "red quadrant");
+        Near(At(px, 56, 8), {0, 255, 0}, "green quadrant");
+        Near(At(px, 8, 56), {0, 0, 255}, "blue quadrant");
+        Near(At(px, 56, 56), {255, 255, 255}, "white quadrant");
+    }
+    D3DTexture_Free(t);
+}
+
+TEST_F(FrameGLTest, PngPageThatWillNotDecodeDrawsNothing)
+{
+    std::vector<uint32_t> img(64, 0xFF0000FFu);
+    std::vector<uint8_t> file = Png(img, 8, 8);
+    // Keep the signature and header; spoil the image data after them.
+    for (size_t i = 40; i < file.size(); ++i) file[i] ^= 0x5A;
+    TErrStreamConsole log;
+    tagIConsole* saved = g_DebugConsole;
+    g_DebugConsole = &log;
+    D3DTexture* t = D3DTexture_CreateFromBlob(file.data(), uint32_t(file.size()), nullptr);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->width, 8);
+    EXPECT_EQ(log.Length(), 0u) << "the header alone is read at creation";
+    for (int frame = 0; frame < 2; ++frame) {
+        Begin(0xFF204060u);
+        TexturedRect(t, 0, 0, 64, 64, 0xFFFFFFFFu);
+        auto px = End();
+        Near(At(px, 32, 32), {0x60, 0x40, 0x20}, "background untouched");
+    }
+    g_DebugConsole = saved;
+    // The codec's own line, once: the page is not decoded again on the second frame.
+    const std::string text = log.Text();
+    const std::string line = "ReadPNG :: a PNG error occured";
+    const size_t at = text.find(line);
+    EXPECT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find(line, at + 1), std::string::npos) << text;
+    EXPECT_EQ(g_PNGDecode.pixels, nullptr);
+    EXPECT_EQ(t->width, 8);
+    D3DTexture_Free(t);
 }
