@@ -2,12 +2,14 @@
 
 #include "library/Debug_Output.h"
 #include "library/Function_Date.h"
+#include "world/Function_Event.h"
 
-// LX_PENDING: of the "Misc.." family only the debug output and date
+// LX_PENDING: of the "Misc.." family only the debug output, date and event
 // built-ins are built; the other general built-ins join them when their
 // modules are built.
 void Misc_RegisterBuiltins()
 {
     DebugOutput_RegisterBuiltins();
     Date_RegisterBuiltins();
+    Event_RegisterBuiltins();
 }
