@@ -83,6 +83,15 @@ void FinishSwapChain()
     s_display.pendingW = s_display.pendingH = -1;
 }
 
+// A full screen asked for and refused because something covers the output
+// is tried again later.
+void NoteFullscreen(bool refused)
+{
+    if (refused)
+        g_DebugConsole->Output("Couldn't set app to fullscreen as it's occluded by something. Will try again later...\n");
+    s_display.fullscreenReached = !refused;
+}
+
 void CreateSwapChain(int32_t width, int32_t height)
 {
     gfx::Device* dev = GR_D3D_Device;
@@ -95,13 +104,7 @@ void CreateSwapChain(int32_t width, int32_t height)
         dev->Flush();
         const gfx::Result r = dev->CreateSwapChain(uint32_t(width), uint32_t(height), !s_display.fullscreenWanted);
         if (s_display.fullscreenWanted) {
-            if (r == gfx::Result::Occluded || r == gfx::Result::NotAvailable) {
-                g_DebugConsole->Output(
-                    "Couldn't set app to fullscreen as it's occluded by something. Will try again later...\n");
-                s_display.fullscreenReached = false;
-            } else {
-                s_display.fullscreenReached = true;
-            }
+            NoteFullscreen(r == gfx::Result::Occluded || r == gfx::Result::NotAvailable);
         } else {
             s_display.fullscreenReached = false;
         }
@@ -114,14 +117,7 @@ void CreateSwapChain(int32_t width, int32_t height)
         ReleaseBackBuffer();
         GR_CHECK(dev->ResizeBuffers(2, uint32_t(width), uint32_t(height)), "g_SwapChain->ResizeBuffers");
         if (s_display.fullscreenWanted) {
-            const gfx::Result f = dev->SetFullscreenState(true);
-            if (f == gfx::Result::NotAvailable) {
-                g_DebugConsole->Output(
-                    "Couldn't set app to fullscreen as it's occluded by something. Will try again later...\n");
-                s_display.fullscreenReached = false;
-            } else {
-                s_display.fullscreenReached = true;
-            }
+            NoteFullscreen(dev->SetFullscreenState(true) == gfx::Result::NotAvailable);
         } else {
             dev->SetFullscreenState(false);
             s_display.fullscreenReached = false;

@@ -109,6 +109,14 @@ private:
         c.w.PutZeros(4 * size_t(count));
         return table;
     }
+    // A legacy tile record, the same in a room's tile list and in a layer's.
+    static void PutTile(SChunk& c, const STileRecord& t)
+    {
+        for (int32_t w : {t.x, t.y, t.index, t.left, t.top, t.width, t.height, t.depth, t.id}) c.w.PutI32(w);
+        c.w.PutF32(t.scaleX);
+        c.w.PutF32(t.scaleY);
+        c.w.Put32(t.colour);
+    }
     bool WriteCode();
     bool WriteVariables();
     bool WriteFunctions();
@@ -699,13 +707,8 @@ bool CFileLayout::WriteRoomLayer(SChunk& c, const SRoomLayer& l, const std::stri
         c.Local(rec + 36, static_cast<uint32_t>(c.w.Size()));
         uint32_t list = PutList(c, static_cast<uint32_t>(l.tiles.size()));
         for (size_t k = 0; k < l.tiles.size(); ++k) {
-            const STileRecord& t = l.tiles[k];
             c.Local(list + 4 * static_cast<uint32_t>(k), static_cast<uint32_t>(c.w.Size()));
-            for (int32_t w : {t.x, t.y, t.index, t.left, t.top, t.width, t.height, t.depth, t.id})
-                c.w.PutI32(w);
-            c.w.PutF32(t.scaleX);
-            c.w.PutF32(t.scaleY);
-            c.w.Put32(t.colour);
+            PutTile(c, l.tiles[k]);
         }
         c.Local(rec + 40, static_cast<uint32_t>(c.w.Size()));
         list = PutList(c, static_cast<uint32_t>(l.sprites.size()));
@@ -853,13 +856,8 @@ bool CFileLayout::WriteRooms()
         c.Local(rec + 52, static_cast<uint32_t>(c.w.Size()));
         list = PutList(c, static_cast<uint32_t>(r.tiles.size()));
         for (size_t k = 0; k < r.tiles.size(); ++k) {
-            const STileRecord& t = r.tiles[k];
             c.Local(list + 4 * static_cast<uint32_t>(k), static_cast<uint32_t>(c.w.Size()));
-            for (int32_t w : {t.x, t.y, t.index, t.left, t.top, t.width, t.height, t.depth, t.id})
-                c.w.PutI32(w);
-            c.w.PutF32(t.scaleX);
-            c.w.PutF32(t.scaleY);
-            c.w.Put32(t.colour);
+            PutTile(c, r.tiles[k]);
         }
         if (format >= 2) {
             c.Local(rec + 88, static_cast<uint32_t>(c.w.Size()));
