@@ -10,11 +10,14 @@
 #include "runtime/Instance_Map.h"
 #include "runtime/Instance_Pending.h"
 #include "runtime/MemoryManager.h"
+#include "shell/Game_Header.h"
 #include "shell/IO_Main.h"
 #include "shell/Runner_CommandLine.h"
 #include "shell/Runner_Step.h"
+#include "world/Camera_Manager.h"
 #include "world/CollisionTree_Main.h"
 #include "world/Event_Perform.h"
+#include "world/Layer_Main.h"
 #include "world/Object_Main.h"
 #include "world/Room_Load.h"
 #include "world/Room_Main.h"
@@ -220,9 +223,10 @@ void StartRoom(int index, bool isFirstRoom)
     } else {
         Room_SetCurrent(nullptr);
     }
-    // LX_PENDING: the collision tree, the cameras' room start, the room's
-    // layers, particle systems without a layer element and the drawing size
-    // come with their subsystems.
+    // LX_PENDING: the collision tree, particle systems without a layer
+    // element and the drawing size come with their subsystems.
+    if (room && g_IsVersion2) g_CameraManager.StartRoom();
+    if (room) Layer_BuildRoomLayers(room);
 
     if (room) {
         BringCarried(room);
@@ -249,8 +253,9 @@ void EndRoom(bool isGameEnd)
 {
     CRoom* room = g_RunRoom;
     if (room) {
-        // LX_PENDING: cameras of the room's views take its persistence and end
-        // the room with cameras.
+        for (const RoomView& v : room->m_views)
+            if (CCamera* c = g_CameraManager.GetCamera(v.cameraId)) c->m_keep = room->m_persistent;
+        if (g_IsVersion2) g_CameraManager.EndRoom();
         RemoveDead();
         const int saved = g_NewRoom;
         g_NewRoom = kRoomChangeNone;
@@ -286,8 +291,8 @@ void EndRoom(bool isGameEnd)
                 if (inst->m_pObject) inst->m_pObject->RemoveInstance(inst);
                 Instance_RemoveFromMap(inst);
             }
-            // LX_PENDING: layer elements and the collision tree are released
-            // with layers and the collision tree.
+            Layer_UnbindRoomElements(room);
+            // LX_PENDING: the collision tree is released with the collision tree.
         } else if (RoomArray_Get(g_RoomIndex) == room) {
             s_live[g_RoomIndex] = nullptr;
             delete room;

@@ -24,6 +24,7 @@
 #include "world/Room_Load.h"
 #include "world/Room_Main.h"
 #include "world/Step_Events.h"
+#include "world/Layer_Main.h"
 
 namespace {
 // LX_PENDING: the stage handlers of input, network, timelines, movement,
@@ -99,9 +100,9 @@ void UpdateActiveLists()
     }
     InstanceArray& depth = g_DepthChangeQueue;
     if (depth.count) {
-        // LX_PENDING: version-2 games move the instance to its depth's layer
-        // once layers exist.
-        if (g_RunRoom && !g_IsVersion2) {
+        if (g_RunRoom && g_IsVersion2) {
+            for (int32_t i = 0; i < depth.count; ++i) Layer_InstanceDepthChanged(g_RunRoom, depth.items[i]);
+        } else if (g_RunRoom) {
             for (int32_t i = 0; i < depth.count; ++i) {
                 CInstance* inst = depth.items[i];
                 if (inst->m_instFlags & INSTANCE_FLAG_DEACTIVATED) continue;

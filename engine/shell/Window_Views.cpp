@@ -5,6 +5,7 @@
 
 #include "shell/Game_Header.h"
 #include "shell/IO_Main.h"
+#include "world/Camera_Manager.h"
 #include "world/Room_Main.h"
 
 namespace {
@@ -22,12 +23,20 @@ int32_t LiveRoomHeight() { return g_RunRoom ? g_RunRoom->m_height : 0; }
 bool LiveViewVisible(int v) { return g_RunRoom && v >= 0 && v < 8 && g_RunRoom->m_views[v].visible; }
 int32_t LiveViewSurface(int v) { return g_RunRoom && v >= 0 && v < 8 ? g_RunRoom->m_views[v].surfaceId : -1; }
 bool LiveIsVersion2() { return g_IsVersion2; }
-// LX_PENDING: cameras do not exist yet; a version-2 view maps nothing until
-// they do.
-bool PendingCameraInverse(int32_t, float*) { return false; }
+// The camera's inverse view-projection, rebuilt first when out of date.
+bool CameraInverse(int32_t cameraId, float* out)
+{
+    CCamera* camera = g_CameraManager.GetCamera(cameraId);
+    if (!camera) return false;
+    if (camera->IsViewDirty()) camera->RebuildView();
+    Matrix m;
+    camera->GetInvViewProjMat(&m);
+    for (int i = 0; i < 16; ++i) out[i] = m.m[i];
+    return true;
+}
 
 const ViewRoomSource kLiveRoom = {LiveHasRoom,     LiveRoomWidth,  LiveRoomHeight,      LiveViewVisible,
-                                  LiveViewSurface, LiveIsVersion2, PendingCameraInverse};
+                                  LiveViewSurface, LiveIsVersion2, CameraInverse};
 ViewRoomSource s_room = kLiveRoom;
 
 // Rounding to the nearest integer, ties to even.

@@ -14,6 +14,7 @@
 #include "runtime/Script_Error.h"
 #include "runtime/Value_Convert.h"
 #include "world/Event_Perform.h"
+#include "world/Layer_Main.h"
 #include "world/Object_Main.h"
 #include "world/Room_Main.h"
 
@@ -42,11 +43,15 @@ bool CheckObject(int32_t objectIndex)
     return false;
 }
 
-// LX_PENDING: room layers are not built yet, so no layer is ever found; the
-// layer forms of creation report the missing layer until the layer list of
-// the current room exists (lookup by id, and by name without regard to case).
-bool Layer_FindInRoom(int32_t layerId) { return (void)layerId, false; }
-bool Layer_FindInRoomByName(const char* name) { return (void)name, false; }
+// A new instance on the layer, at the layer's depth.
+CInstance* CreateOnLayer(float x, float y, CLayer* layer, int32_t objectIndex)
+{
+    auto* inst = new CInstance(x, y, ++g_RoomInstanceIdCounter, objectIndex, true);
+    inst->m_depth = static_cast<float>(layer->depth);
+    inst->m_layerId = layer->id;
+    g_RunRoom->AddExistingInstance(inst);
+    return FinishCreation(inst);
+}
 }  // namespace
 
 CInstance* Instance_FromSelf(CInstance* value)
@@ -70,26 +75,24 @@ CInstance* Command_CreateInstanceDepth(float x, float y, float depth, int32_t ob
 
 CInstance* Command_CreateInstanceLayer(float x, float y, int32_t layerId, int32_t objectIndex)
 {
-    (void)x;
-    (void)y;
     if (!CheckObject(objectIndex) || !g_RunRoom) return nullptr;
-    if (!Layer_FindInRoom(layerId)) {
+    CLayer* layer = Layer_Find(g_RunRoom, layerId);
+    if (!layer) {
         g_DebugConsole->Output("Specified layer does not exist\n");
         return nullptr;
     }
-    return nullptr;
+    return CreateOnLayer(x, y, layer, objectIndex);
 }
 
 CInstance* Command_CreateInstanceLayerByName(float x, float y, const char* layerName, int32_t objectIndex)
 {
-    (void)x;
-    (void)y;
     if (!CheckObject(objectIndex) || !g_RunRoom) return nullptr;
-    if (!Layer_FindInRoomByName(layerName ? layerName : "")) {
+    CLayer* layer = Layer_FindByName(g_RunRoom, layerName ? layerName : "");
+    if (!layer) {
         Script_Error("instance_create_layer :: specified layer \"%s\" does not exist", layerName ? layerName : "");
         return nullptr;
     }
-    return nullptr;
+    return CreateOnLayer(x, y, layer, objectIndex);
 }
 
 // ---------------------------------------------------------------- destruction

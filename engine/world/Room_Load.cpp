@@ -9,6 +9,8 @@
 #include "shell/Game_Header.h"
 #include "shell/Loader_Wad.h"
 #include "shell/Runner_State.h"
+#include "world/Camera_Manager.h"
+#include "world/Layer_Main.h"
 #include "world/Room_Main.h"
 
 namespace {
@@ -182,7 +184,11 @@ bool LoadFromData(CRoom* room, const RecordReader& rr, char** nameOut)
         s.speedX = at(11);
         s.speedY = at(12);
         s.object = at(13);
-        // LX_PENDING: a version-2 game makes a camera from each view record.
+        if (g_IsVersion2) {
+            RoomViewRecord record;
+            memcpy(&record, w, sizeof record);
+            s.cameraId = g_CameraManager.CreateFromView(record)->GetID();
+        }
     }
 
     auto* records = static_cast<RoomRecords*>(LX_ALLOC(sizeof(RoomRecords)));
@@ -220,6 +226,8 @@ bool LoadFromData(CRoom* room, const RecordReader& rr, char** nameOut)
         if (!rr.List(88, &n, &list)) return false;
         room->m_layerListOffset = rr.Word(88);
         room->m_layerCount = (int32_t)n;
+        if (!Layer_CreateRoomLayersFromData(room, room->m_layerListOffset))
+            return rr.Fail(rr.at + 88, "a layer record is damaged");
     }
     return true;
 }
@@ -255,6 +263,7 @@ bool Room_Load(const WadChunk& c)
         s_names[index] = name;
         if (!ok) return false;
     }
+    if (g_IsVersion2) CameraManager_RoomsRead();
     return true;
 }
 

@@ -8,8 +8,10 @@
 #include "runtime/Instance_Pending.h"
 #include "runtime/MemoryManager.h"
 #include "shell/Game_Header.h"
+#include "world/Camera_Manager.h"
 #include "world/CollisionTree_Main.h"
 #include "world/Event_Perform.h"
+#include "world/Layer_Main.h"
 #include "world/Object_Main.h"
 
 CRoom* g_RunRoom = nullptr;
@@ -39,7 +41,7 @@ void FreeText(char*& text)
 // Removes an instance from everything the room keeps it in, then deletes it.
 void DeleteInstance(CInstance* inst)
 {
-    // LX_PENDING: layers are built later; an instance on a layer leaves it here.
+    Layer_RemoveInstance(g_RunRoom, inst);
     Instance_RemoveFromMap(inst);
     delete inst;  // leaves its object lists, the pending lists and the collision tree
 }
@@ -152,8 +154,8 @@ void CRoom::Init()
     if (m_tiles) LX_FREE(m_tiles);
     m_tiles = nullptr;
     m_tileCount = m_tileCapacity = 0;
-    // LX_PENDING: the layers (Layer_DestroyAll) and the collision tree rebuild
-    // come with layers and the collision tree.
+    Layer_DestroyAll(this);
+    // LX_PENDING: the collision tree rebuild comes with the collision tree.
 }
 
 void CRoom::DeleteActiveInstances()
@@ -224,12 +226,14 @@ void CRoom::CreateFromData(CRoom* source, bool clear, bool createInstances)
     m_clearDisplay = source->m_clearDisplay;
     for (int i = 0; i < 8; ++i) {
         m_views[i] = source->m_views[i];
-        // LX_PENDING: cameras are built later; a version-2 room's views get
-        // clones of the source's cameras then.
         m_views[i].cameraId = -1;
+        if (g_IsVersion2) {
+            if (CCamera* clone = g_CameraManager.CloneCamera(source->m_views[i].cameraId))
+                m_views[i].cameraId = clone->GetID();
+        }
     }
-    // LX_PENDING: the physics world copy comes with physics, the layer copy
-    // (Layer_CopyRoomTemplate) with layers; the layer list is kept.
+    // LX_PENDING: the physics world copy comes with physics.
+    Layer_CopyRoomTemplate(this, source);
     m_format = source->m_format;
     m_layerListOffset = source->m_layerListOffset;
     m_layerCount = source->m_layerCount;
@@ -296,7 +300,7 @@ void CRoom::AddExistingInstance(CInstance* inst)
 {
     CInstanceList::AddByDepth(&m_Active, inst);
     Instance_AddToMap(inst);
-    // LX_PENDING: layers are built later; the instance is placed by depth then.
+    Layer_AddInstance(this, inst);
     GiveQueryFlag(inst);
     CollisionTree_MarkDirty(inst);
 }
@@ -352,6 +356,7 @@ void CRoom::UpdateActivation()
             CInstanceList::Remove(&m_Deactive, inst);
             CInstanceList::AddByDepth(&m_Active, inst);
             if (inst->m_pObject) inst->m_pObject->AddInstance(inst);
+            Layer_UpdateInstanceActivation(this, inst);
         }
         inst = next;
     }
@@ -367,10 +372,10 @@ void CRoom::UpdateActivation()
             m_Deactive.last = inst;
             ++m_Deactive.count;
             if (inst->m_pObject) inst->m_pObject->RemoveInstance(inst);
+            Layer_UpdateInstanceActivation(this, inst);
         }
         inst = next;
     }
-    // LX_PENDING: layer elements move to the active or deactivated end with layers.
 }
 
 void CRoom::CleanUpPersistent()

@@ -8,7 +8,9 @@
 #include "runtime/Instance_Geometry.h"
 #include "shell/Game_Header.h"
 #include "shell/Runner_Room.h"
+#include "world/Camera_Manager.h"
 #include "world/Event_Perform.h"
+#include "world/Layer_Main.h"
 #include "world/Object_Main.h"
 #include "world/Room_Main.h"
 
@@ -104,9 +106,29 @@ void MakeViewShape(const RoomView& v, ViewShape* s)
 {
     s->turned = false;
     if (g_IsVersion2) {
-        // LX_PENDING: cameras are built later; until then a version-2 view
-        // has no camera and its shape is the box (0, 0, 0, 0).
-        s->left = s->top = s->right = s->bottom = 0;
+        CCamera* camera = g_CameraManager.GetCamera(v.cameraId);
+        if (!camera) {
+            s->left = s->top = s->right = s->bottom = 0;
+            return;
+        }
+        if (camera->IsViewDirty()) camera->Update();
+        Matrix m;
+        camera->GetInvViewProjMat(&m);
+        const double sx[4] = {-1, 1, 1, -1}, sy[4] = {1, 1, -1, -1};
+        double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+        for (int i = 0; i < 4; ++i) {
+            s->px[i] = sx[i] * m.m[0] + sy[i] * m.m[4] + m.m[12];
+            s->py[i] = sx[i] * m.m[1] + sy[i] * m.m[5] + m.m[13];
+            minX = std::fmin(minX, s->px[i]);
+            maxX = std::fmax(maxX, s->px[i]);
+            minY = std::fmin(minY, s->py[i]);
+            maxY = std::fmax(maxY, s->py[i]);
+        }
+        s->left = static_cast<int32_t>(minX);
+        s->top = static_cast<int32_t>(minY);
+        s->right = static_cast<int32_t>(maxX);
+        s->bottom = static_cast<int32_t>(maxY);
+        s->turned = true;
         return;
     }
     if (v.angle <= 0.0001f) {
@@ -306,6 +328,4 @@ void Step_ScrollBackgrounds()
     if (g_RunRoom) g_RunRoom->ScrollBackgrounds();
 }
 
-// LX_PENDING: layers and their elements are built later; a version-2 room's
-// layers scroll and animate here then.
-void Step_AnimateLayers() {}
+void Step_AnimateLayers() { Layer_AnimateRoom(g_RunRoom); }

@@ -18,6 +18,7 @@
 #include "runtime/Value_Convert.h"
 #include "shell/Runner_Step.h"
 #include "world/CollisionTree_Main.h"
+#include "world/Layer_Main.h"
 #include "world/Object_Names.h"
 #include "world/Room_Main.h"
 #include "world/Variable_Builtin.h"
@@ -166,20 +167,20 @@ bool SetDepth(CInstance* self, int32_t, RValue* value)
     return true;
 }
 
-// LX_PENDING: layers. Until they exist no layer is ever found, so the getter
-// answers the stored id only while the on-layer flag is set (never, for now)
-// and the setter keeps the id with the instance on no layer.
+// The layer of self in the current room; a dynamic layer reads as none.
 bool GetLayer(CInstance* self, int32_t, RValue* result)
 {
     if (!IsInstance(self)) return BuiltinResult_Undefined(result);
     const bool onLayer = (self->m_instFlags & INSTANCE_FLAG_ON_LAYER) != 0;
-    return BuiltinResult_Real(result, onLayer ? self->m_layerId : -1);
+    const CLayer* layer = onLayer ? Layer_Find(g_RunRoom, self->m_layerId) : nullptr;
+    return BuiltinResult_Real(result, layer && !layer->dynamic ? layer->id : -1);
 }
 bool SetLayer(CInstance* self, int32_t, RValue* value)
 {
     if (!IsInstance(self)) return false;
-    self->m_instFlags &= ~INSTANCE_FLAG_ON_LAYER;
+    Layer_RemoveInstance(g_RunRoom, self);
     self->m_layerId = BuiltinValue_Truncated(value);
+    if (CLayer* layer = Layer_Find(g_RunRoom, self->m_layerId)) Layer_AddInstanceToLayer(g_RunRoom, layer, self);
     return true;
 }
 
