@@ -13,6 +13,7 @@
 #include "runtime/Object_Global.h"
 #include "runtime/RValue.h"
 #include "runtime/Script_Main.h"
+#include "runtime/Value_Convert.h"
 #include "shell/Game_Header.h"
 #include "world/Object_Main.h"
 #include "world/Room_Main.h"
@@ -76,7 +77,7 @@ bool ReadS32(IBuffer* b, int32_t* out)
     RValue v;
     RValue_InitReal(&v, 0);
     if (b->Read(eBuffer_S32, &v) != 0) return false;
-    *out = static_cast<int32_t>(v.val);
+    *out = static_cast<int32_t>(RValue_GetReal(&v));
     return true;
 }
 
@@ -85,7 +86,7 @@ bool ReadF32(IBuffer* b, float* out)
     RValue v;
     RValue_InitReal(&v, 0);
     if (b->Read(eBuffer_F32, &v) != 0) return false;
-    *out = static_cast<float>(v.val);
+    *out = static_cast<float>(RValue_GetReal(&v));
     return true;
 }
 

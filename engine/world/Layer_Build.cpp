@@ -8,6 +8,7 @@
 #include "runtime/Instance_Map.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/RValue.h"
+#include "runtime/Value_Convert.h"
 #include "shell/Game_Header.h"
 #include "shell/Loader_Wad.h"
 #include "world/Layer_Main.h"
@@ -216,7 +217,9 @@ struct Reader {
             ok = false;
             return 0;
         }
-        return v.val;
+        const double d = RValue_GetReal(&v);
+        RValue_Free(&v);
+        return d;
     }
     int32_t S32() { return static_cast<int32_t>(Number(eBuffer_S32)); }
     uint32_t U32() { return static_cast<uint32_t>(Number(eBuffer_U32)); }
