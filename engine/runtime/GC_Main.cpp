@@ -16,6 +16,8 @@
 #include "runtime/Variable_Main.h"
 #include "runtime/Variable_Names.h"
 #include "runtime/vm/VM_Switches.h"
+#include "world/Camera_Manager.h"
+#include "world/Layer_Main.h"
 #include "world/Room_Main.h"
 
 GCGenerationBounds g_GCGenerationBounds[kGCGenerations] = {{INT_MAX, -1}, {INT_MAX, -1}, {INT_MAX, -1}, {INT_MAX, -1}};
@@ -164,8 +166,10 @@ void ForEachRoomInstance(F&& f)
     if (!room) return;
     for (CInstance* i = room->m_Active.first; i; i = i->m_roomNext) f(i);
     for (CInstance* i = room->m_Deactive.first; i; i = i->m_roomNext) f(i);
-    // LX_PENDING: the layer-script instance and the camera manager's script
-    // instance come with layers and cameras; no such instance exists yet.
+    // The instances that run layer and camera scripts live outside the room's
+    // lists but hold script values too.
+    if (ScriptRunnerInstance) f(ScriptRunnerInstance);
+    if (CInstance* camera = g_CameraManager.ScriptInstance()) f(camera);
 }
 
 bool SizeBits(uint32_t bitCount)

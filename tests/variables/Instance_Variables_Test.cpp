@@ -298,7 +298,8 @@ TEST_F(InstanceVariablesTest, LayerWithoutSuchALayerLeavesTheInstanceOnNone)
 {
     self->m_instFlags |= INSTANCE_FLAG_ON_LAYER;
     self->m_layerId = 3;
-    EXPECT_EQ(Get("layer"), 3.0);
+    // No layer 3 exists in the room: the instance is on no layer.
+    EXPECT_EQ(Get("layer"), -1.0);
     ASSERT_TRUE(Set("layer", 12.9));
     EXPECT_EQ(self->m_layerId, 12);
     EXPECT_EQ(Get("layer"), -1.0);
