@@ -28,7 +28,7 @@ void Draw_LineWidthColour(float x1, float y1, float x2, float y2, float w, int32
 // is a closed line strip through the offset corners plus the four corners as
 // points.
 void Draw_Rectangle(float x1, float y1, float x2, float y2, bool outline);
-// Corners c1..c4 clockwise from (x1, y1); the far edges lie 0.01 beyond a
+// Corners c1..c4 clockwise from the top-left one; the far edges lie 0.01 beyond a
 // whole-number coordinate.
 void Draw_RectangleColour(float x1, float y1, float x2, float y2, int32_t c1, int32_t c2, int32_t c3, int32_t c4,
                           bool outline);

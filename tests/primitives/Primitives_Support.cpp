@@ -46,6 +46,11 @@ void PrimitiveTest::SetUp()
 {
     GR_SetDeviceFactory(MakeDevice);
     ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 48, 0));
+    // The batch's store starts small and a reservation that outgrows it
+    // flushes first: size it once so that compatible shapes share one draw.
+    GR_Batch_Alloc(PR_TRIANGLELIST, nullptr, kVertexTextured, 4096);
+    GR_Batch_Unreserve(4096);
+    GR_Batch_Flush();
     g_IsVersion2 = false;
     GR_SetDepth(0);
     Draw_ResetDefaults();
