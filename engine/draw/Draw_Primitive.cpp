@@ -1,4 +1,470 @@
 #include "draw/Draw_Primitive.h"
 
-// LX_PENDING: primitive drawing, not built yet (the circle precision it reads
-// is kept by the draw state).
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "draw/Colour_Convert.h"
+#include "render/Graphics_3D.h"
+#include "render/TexturesM.h"
+#include "render/VertexBuilderM.h"
+#include "runtime/Error_Report.h"
+
+PrimitiveVertexList g_PrimitiveVertexList = {{}, 0, 0, -1, nullptr, 0, 0, 0, 0, 0.0f, 0.0f};
+
+namespace {
+
+constexpr uint32_t kButtonLight = 0xFFFFFFu;
+constexpr uint32_t kButtonDark = 0x808080u;
+
+float OffsetX() { return g_DrawState.primXOffset; }
+float OffsetY() { return g_DrawState.primYOffset; }
+uint32_t Current() { return g_DrawState.colourWord; }
+uint32_t WithAlpha(int32_t c) { return Draw_ColourWithCurrentAlpha(c); }
+
+VertexColour* Colour16(int32_t type, int32_t count)
+{
+    return static_cast<VertexColour*>(GR_Batch_Alloc(type, Draw_WhiteTexture(), kVertexColour, count));
+}
+VertexTextured* Colour24(int32_t type, int32_t count)
+{
+    return static_cast<VertexTextured*>(GR_Batch_Alloc(type, Draw_WhiteTexture(), kVertexTextured, count));
+}
+// Untextured vertices of the textured kind sample the white texel wherever
+// they point; their coordinates are written as 0 so what reaches the device
+// never depends on what the batch held before.
+inline void Put(VertexTextured& v, float x, float y, float z, uint32_t colour) { v = {0.0f, 0.0f, colour, x, y, z}; }
+
+// sqrt of a single-precision sum, taken in double and brought back to float.
+float Length(float dx, float dy) { return float(std::sqrt(double(dx * dx + dy * dy))); }
+
+void LineWidth(float x1, float y1, float x2, float y2, float w, uint32_t c1, uint32_t c2)
+{
+    const float len = Length(x2 - x1, y2 - y1);
+    // A line without a direction has no sides: nothing to draw (and no
+    // division by its length).
+    if (len == 0.0f) return;
+    const float X1 = x1 + OffsetX(), Y1 = y1 + OffsetY(), X2 = x2 + OffsetX(), Y2 = y2 + OffsetY();
+    const float h = w * 0.5f;
+    const float px = (Y2 - Y1) * h / len;
+    const float py = (X2 - X1) * h / len;
+    VertexColour* v = Colour16(PR_TRIANGLEFAN, 4);
+    if (!v) return;
+    const float z = GR_GetDepth();
+    v[0] = {X1 - px, Y1 + py, z, c1};
+    v[1] = {X2 - px, Y2 + py, z, c2};
+    v[2] = {X2 + px, Y2 - py, z, c2};
+    v[3] = {X1 + px, Y1 - py, z, c1};
+}
+
+void Triangle(float x1, float y1, float x2, float y2, float x3, float y3, uint32_t c1, uint32_t c2, uint32_t c3,
+              bool outline)
+{
+    const float ox = OffsetX(), oy = OffsetY();
+    VertexTextured* v = Colour24(outline ? PR_LINESTRIP : PR_TRIANGLELIST, outline ? 4 : 3);
+    if (!v) return;
+    const float z = GR_GetDepth();
+    Put(v[0], x1 + ox, y1 + oy, z, c1);
+    Put(v[1], x2 + ox, y2 + oy, z, c2);
+    Put(v[2], x3 + ox, y3 + oy, z, c3);
+    if (outline) v[3] = v[0];
+}
+
+// Whole-number far edges move out by 0.01 so that the edge pixel's centre is
+// covered.
+float NudgeWhole(float v) { return v == std::floor(v) ? v + 0.01f : v; }
+
+// Orders the corners as the coloured rectangle and the round rectangle see
+// them: (xa, ya) the smaller, (xb, yb) the larger, whole-number far edges nudged.
+void OrderBox(float x1, float y1, float x2, float y2, float* xa, float* ya, float* xb, float* yb)
+{
+    *xa = x1 <= x2 ? x1 : x2;
+    *xb = x1 <= x2 ? x2 : x1;
+    *ya = y1 <= y2 ? y1 : y2;
+    *yb = y1 <= y2 ? y2 : y1;
+    *xb = NudgeWhole(*xb);
+    *yb = NudgeWhole(*yb);
+}
+
+uint32_t AlphaWord(int32_t colour, float alpha) { return Colour_WithAlpha(colour, alpha); }
+
+// ---- texture lookups of script primitives
+
+// LX_PENDING: the texture table is not built yet; until it is no id names a
+// texture (the answers of Texture_Exists and Texture_GetD3DTexture).
+bool TextureIdExists(int64_t id)
+{
+    (void)id;
+    return false;
+}
+D3DTexture* TextureIdDevice(int32_t id)
+{
+    (void)id;
+    return nullptr;
+}
+// LX_PENDING: page entries are handed to scripts by the *_get_texture
+// built-ins of the texture table; a value is resolved only when it is one the
+// table issued (it is never read as an address on trust). None is issued yet.
+bool PageEntryFromValue(intptr_t value, PrimitivePage* out)
+{
+    (void)value;
+    (void)out;
+    return false;
+}
+
+void AddVertex(float x, float y, float u, float v, uint32_t colour)
+{
+    PrimitiveVertexList& list = g_PrimitiveVertexList;
+    if (list.count < 0 || list.count >= kPrimitiveVertexSlots) return;
+    list.vertices[list.count] = {u, v, colour, x, y, GR_GetDepth()};
+    ++list.count;
+}
+
+void AddTexturedVertex(float x, float y, float u, float v, uint32_t colour)
+{
+    const PrimitiveVertexList& list = g_PrimitiveVertexList;
+    if (list.pageEntry) {
+        u = (float(list.entryTargetWidth) * u + float(list.entrySourceX)) / list.pageWidth;
+        v = (float(list.entryTargetHeight) * v + float(list.entrySourceY)) / list.pageHeight;
+    }
+    AddVertex(x, y, u, v, colour);
+}
+
+void ResetList(int32_t type, int32_t textureId)
+{
+    PrimitiveVertexList& list = g_PrimitiveVertexList;
+    list.count = 0;
+    list.type = type;
+    list.textureId = textureId;
+    list.pageEntry = nullptr;
+    list.entrySourceX = list.entrySourceY = list.entryTargetWidth = list.entryTargetHeight = 0;
+    list.pageWidth = list.pageHeight = 0.0f;
+}
+
+}  // namespace
+
+D3DTexture* Draw_WhiteTexture() { return GR_DefaultStageTexture(); }
+
+// ---------------------------------------------------------------- points and lines
+
+void Draw_Point(float x, float y)
+{
+    VertexColour* v = Colour16(PR_POINTLIST, 1);
+    if (v) v[0] = {x + OffsetX(), y + OffsetY(), GR_GetDepth(), Current()};
+}
+
+void Draw_PointColour(float x, float y, int32_t colour)
+{
+    VertexColour* v = Colour16(PR_POINTLIST, 1);
+    if (v) v[0] = {x + OffsetX(), y + OffsetY(), GR_GetDepth(), WithAlpha(colour)};
+}
+
+void Draw_Line(float x1, float y1, float x2, float y2)
+{
+    VertexColour* v = Colour16(PR_LINELIST, 2);
+    if (!v) return;
+    const float z = GR_GetDepth();
+    v[0] = {x1 + OffsetX(), y1 + OffsetY(), z, Current()};
+    v[1] = {x2 + OffsetX(), y2 + OffsetY(), z, Current()};
+}
+
+void Draw_LineColour(float x1, float y1, float x2, float y2, int32_t c1, int32_t c2)
+{
+    VertexColour* v = Colour16(PR_LINELIST, 2);
+    if (!v) return;
+    const float z = GR_GetDepth();
+    v[0] = {x1 + OffsetX(), y1 + OffsetY(), z, WithAlpha(c1)};
+    v[1] = {x2 + OffsetX(), y2 + OffsetY(), z, WithAlpha(c2)};
+}
+
+void Draw_LineWidth(float x1, float y1, float x2, float y2, float w)
+{
+    LineWidth(x1, y1, x2, y2, w, Current(), Current());
+}
+
+void Draw_LineWidthColour(float x1, float y1, float x2, float y2, float w, int32_t c1, int32_t c2)
+{
+    LineWidth(x1, y1, x2, y2, w, WithAlpha(c1), WithAlpha(c2));
+}
+
+// ---------------------------------------------------------------- rectangles and triangles
+
+void Draw_Rectangle(float x1, float y1, float x2, float y2, bool outline)
+{
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    const float ox = OffsetX(), oy = OffsetY();
+    const uint32_t c = Current();
+    const float z = GR_GetDepth();
+    if (!outline) {
+        // The near corner is not offset: the rectangle covers x1..x2 + 1.
+        VertexTextured* v = Colour24(PR_TRIANGLELIST, 6);
+        if (!v) return;
+        Put(v[0], x1, y1, z, c);
+        Put(v[1], x2 + ox, y1, z, c);
+        Put(v[2], x2 + ox, y2 + oy, z, c);
+        v[3] = v[2];
+        Put(v[4], x1, y2 + oy, z, c);
+        v[5] = v[0];
+        return;
+    }
+    const float l = x1 + ox, t = y1 + oy, r = x2 + ox, b = y2 + oy;
+    VertexTextured* v = Colour24(PR_LINESTRIP, 5);
+    if (v) {
+        Put(v[0], l, t, z, c);
+        Put(v[1], r, t, z, c);
+        Put(v[2], r, b, z, c);
+        Put(v[3], l, b, z, c);
+        v[4] = v[0];
+    }
+    // A line strip may leave out its end pixels: the corners are lit as points.
+    v = Colour24(PR_POINTLIST, 4);
+    if (!v) return;
+    Put(v[0], l, t, z, c);
+    Put(v[1], r, t, z, c);
+    Put(v[2], r, b, z, c);
+    Put(v[3], l, b, z, c);
+}
+
+void Draw_RectangleColour(float x1, float y1, float x2, float y2, int32_t c1, int32_t c2, int32_t c3, int32_t c4,
+                          bool outline)
+{
+    float xa, ya, xb, yb;
+    OrderBox(x1, y1, x2 + OffsetX(), y2 + OffsetY(), &xa, &ya, &xb, &yb);
+    VertexTextured* v = Colour24(outline ? PR_LINESTRIP : PR_TRIANGLEFAN, 5);
+    if (!v) return;
+    const float z = GR_GetDepth();
+    Put(v[0], xa, ya, z, WithAlpha(c1));
+    Put(v[1], xb, ya, z, WithAlpha(c2));
+    Put(v[2], xb, yb, z, WithAlpha(c3));
+    Put(v[3], xa, yb, z, WithAlpha(c4));
+    v[4] = v[0];
+}
+
+void Draw_Triangle(float x1, float y1, float x2, float y2, float x3, float y3, bool outline)
+{
+    Triangle(x1, y1, x2, y2, x3, y3, Current(), Current(), Current(), outline);
+}
+
+void Draw_TriangleColour(float x1, float y1, float x2, float y2, float x3, float y3, int32_t c1, int32_t c2,
+                         int32_t c3, bool outline)
+{
+    Triangle(x1, y1, x2, y2, x3, y3, WithAlpha(c1), WithAlpha(c2), WithAlpha(c3), outline);
+}
+
+// ---------------------------------------------------------------- ellipses and circles
+
+void Draw_EllipseVertices(float x1, float y1, float x2, float y2, uint32_t centre, uint32_t edge, bool outline)
+{
+    const float X1 = x1 + OffsetX(), X2 = x2 + OffsetX(), Y1 = y1 + OffsetY(), Y2 = y2 + OffsetY();
+    const float cx = (X1 + X2) * 0.5f, cy = (Y1 + Y2) * 0.5f;
+    const float rx = std::fabs((X1 - X2) * 0.5f), ry = std::fabs((Y1 - Y2) * 0.5f);
+    const int32_t n = g_DrawState.circlePrecision;
+    const float* cosT = g_DrawState.cosTable;
+    const float* sinT = g_DrawState.sinTable;
+    const float z = GR_GetDepth();
+    if (outline) {
+        VertexTextured* v = Colour24(PR_LINESTRIP, n + 1);
+        if (!v) return;
+        for (int32_t i = 0; i <= n; ++i) Put(v[i], cosT[i] * rx + cx, sinT[i] * ry + cy, z, edge);
+        return;
+    }
+    VertexTextured* v = Colour24(PR_TRIANGLELIST, 3 * n);
+    if (!v) return;
+    for (int32_t i = 0; i < n; ++i, v += 3) {
+        Put(v[0], cx, cy, z, centre);
+        Put(v[1], cosT[i] * rx + cx, sinT[i] * ry + cy, z, edge);
+        Put(v[2], cosT[i + 1] * rx + cx, sinT[i + 1] * ry + cy, z, edge);
+    }
+}
+
+void Draw_Ellipse(float x1, float y1, float x2, float y2, bool outline)
+{
+    Draw_EllipseVertices(x1, y1, x2, y2, Current(), Current(), outline);
+}
+
+void Draw_EllipseColour(float x1, float y1, float x2, float y2, int32_t c1, int32_t c2, bool outline)
+{
+    Draw_EllipseVertices(x1, y1, x2, y2, WithAlpha(c1), WithAlpha(c2), outline);
+}
+
+void Draw_Circle(float x, float y, float r, bool outline)
+{
+    Draw_EllipseVertices(x - r, y - r, x + r, y + r, Current(), Current(), outline);
+}
+
+void Draw_CircleColour(float x, float y, float r, int32_t c1, int32_t c2, bool outline)
+{
+    Draw_EllipseVertices(x - r, y - r, x + r, y + r, WithAlpha(c1), WithAlpha(c2), outline);
+}
+
+// ---------------------------------------------------------------- round rectangles
+
+void Draw_RoundRectVertices(float xa, float ya, float xb, float yb, float rx, float ry, uint32_t centre,
+                            uint32_t edge, bool outline)
+{
+    const float X1 = xa + OffsetX(), X2 = xb + OffsetX(), Y1 = ya + OffsetY(), Y2 = yb + OffsetY();
+    const float cx = (X1 + X2) * 0.5f, cy = (Y1 + Y2) * 0.5f;
+    const float W = std::fabs(X2 - X1), H = std::fabs(Y2 - Y1);
+    rx = std::min(W, rx);
+    ry = std::min(H, ry);
+    const float dx = W * 0.5f - rx * 0.5f, dy = H * 0.5f - ry * 0.5f;
+    const int32_t n = g_DrawState.circlePrecision;
+    const int32_t q = n / 4;
+    const float* cosT = g_DrawState.cosTable;
+    const float* sinT = g_DrawState.sinTable;
+    VertexTextured* v = Colour24(outline ? PR_LINESTRIP : PR_TRIANGLEFAN, n + 6);
+    if (!v) return;
+    const float z = GR_GetDepth();
+    Put(v[0], cx, cy, z, centre);
+    // Four quarter arcs, each starting where the last ended.
+    const float ax[4] = {cx + dx, cx - dx, cx - dx, cx + dx};
+    const float ay[4] = {cy + dy, cy + dy, cy - dy, cy - dy};
+    int32_t k = 1;
+    for (int32_t arc = 0; arc < 4; ++arc)
+        for (int32_t i = arc * q; i <= (arc == 3 ? n : (arc + 1) * q); ++i)
+            Put(v[k++], cosT[i] * rx * 0.5f + ax[arc], sinT[i] * ry * 0.5f + ay[arc], z, edge);
+    v[k] = v[1];
+    if (outline) v[0] = v[1];
+}
+
+void Draw_RoundRect(float x1, float y1, float x2, float y2, float rx, float ry, bool outline)
+{
+    float xa, ya, xb, yb;
+    OrderBox(x1, y1, x2, y2, &xa, &ya, &xb, &yb);
+    Draw_RoundRectVertices(xa, ya, xb, yb, rx, ry, Current(), Current(), outline);
+}
+
+void Draw_RoundRectColour(float x1, float y1, float x2, float y2, float rx, float ry, int32_t c1, int32_t c2,
+                          bool outline)
+{
+    float xa, ya, xb, yb;
+    OrderBox(x1, y1, x2, y2, &xa, &ya, &xb, &yb);
+    Draw_RoundRectVertices(xa, ya, xb, yb, rx, ry, WithAlpha(c1), WithAlpha(c2), outline);
+}
+
+// ---------------------------------------------------------------- arrows, buttons, health bars
+
+void Draw_Arrow(float x1, float y1, float x2, float y2, float size)
+{
+    const float dx = x2 - x1, dy = y2 - y1;
+    const float len = Length(dx, dy);
+    if (len == 0.0f) return;
+    const float ox = OffsetX(), oy = OffsetY();
+    const uint32_t c = Current();
+    const float z = GR_GetDepth();
+    VertexColour* line = Colour16(PR_LINELIST, 2);
+    if (line) {
+        line[0] = {x1 + ox, y1 + oy, z, c};
+        line[1] = {x2 + ox, y2 + oy, z, c};
+    }
+    const float s = std::min(len, size);
+    const float ax = dx * s / len, ay = dy * s / len;
+    VertexTextured* head = Colour24(PR_TRIANGLELIST, 3);
+    if (!head) return;
+    Put(head[0], x2 - ax - ay / 3.0f + ox, y2 - ay + ax / 3.0f + oy, z, c);
+    Put(head[1], x2 + ox, y2 + oy, z, c);
+    Put(head[2], x2 - ax + ay / 3.0f + ox, y2 - ay - ax / 3.0f + oy, z, c);
+}
+
+void Draw_Button(float x1, float y1, float x2, float y2, bool up)
+{
+    const int32_t first = int32_t(up ? kButtonLight : kButtonDark);
+    const int32_t second = int32_t(up ? kButtonDark : kButtonLight);
+    Draw_TriangleColour(x1, y1, x2, y1, x1, y2, first, first, first, false);
+    Draw_TriangleColour(x1, y2, x2, y1, x2, y2, second, second, second, false);
+    Draw_Rectangle(x1 + 2.0f, y1 + 2.0f, x2 - 2.0f, y2 - 2.0f, false);
+}
+
+void Draw_Healthbar(float x1, float y1, float x2, float y2, float amount, int32_t back, int32_t cmin, int32_t cmid,
+                    int32_t cmax, int32_t direction, bool showback, bool showborder)
+{
+    if (showback) {
+        Draw_RectangleColour(x1, y1, x2, y2, back, back, back, back, false);
+        if (showborder) Draw_RectangleColour(x1, y1, x2, y2, 0, 0, 0, 0, true);
+    }
+    const float a = std::min(100.0f, std::max(0.0f, amount));
+    if (a <= 0.0f) return;
+    const float f = a / 100.0f;
+    switch (direction) {
+    case 1: x1 = x2 - (x2 - x1) * f; break;
+    case 2: y2 = y1 + (y2 - y1) * f; break;
+    case 3: y1 = y2 - (y2 - y1) * f; break;
+    default: x2 = x1 + (x2 - x1) * f; break;
+    }
+    const int32_t colour = a > 50.0f ? int32_t(Colour_Merge(cmid, cmax, (a - 50.0f) / 50.0f))
+                                     : int32_t(Colour_Merge(cmin, cmid, a / 50.0f));
+    Draw_RectangleColour(x1, y1, x2, y2, colour, colour, colour, colour, false);
+    if (showborder) Draw_RectangleColour(x1, y1, x2, y2, 0, 0, 0, 0, true);
+}
+
+// ---------------------------------------------------------------- primitives built by scripts
+
+int32_t Draw_PrimitiveCount(int32_t type, int32_t count)
+{
+    switch (type) {
+    case PR_POINTLIST: return count;
+    case PR_LINELIST: return count / 2;
+    case PR_LINESTRIP: return count - 1;
+    case PR_TRIANGLELIST: return count / 3;
+    case PR_TRIANGLESTRIP:
+    case PR_TRIANGLEFAN: return count - 2;
+    default: return 0;
+    }
+}
+
+void Draw_PrimitiveBegin(int32_t type, intptr_t texture)
+{
+    ResetList(type, -1);
+    if (texture == -1) return;
+    if (TextureIdExists(int64_t(texture))) {
+        g_PrimitiveVertexList.textureId = int32_t(texture);
+        return;
+    }
+    // Below the first page-entry value only texture ids live; at and above it
+    // only values issued as page entries are accepted. Negative values other
+    // than -1 are neither.
+    PrimitivePage page;
+    if (int64_t(texture) >= kPrimitivePageEntryFirst && PageEntryFromValue(texture, &page)) {
+        Draw_PrimitiveBeginOnPage(type, page);
+        return;
+    }
+    Error_ReportRuntime("Illegal texture supplied.", true);
+}
+
+void Draw_PrimitiveBeginOnPage(int32_t type, const PrimitivePage& page)
+{
+    ResetList(type, page.textureId);
+    PrimitiveVertexList& list = g_PrimitiveVertexList;
+    list.pageEntry = page.entry;
+    list.entrySourceX = page.sourceX;
+    list.entrySourceY = page.sourceY;
+    list.entryTargetWidth = page.targetWidth;
+    list.entryTargetHeight = page.targetHeight;
+    list.pageWidth = page.pageWidth;
+    list.pageHeight = page.pageHeight;
+}
+
+void Draw_Vertex(float x, float y) { AddVertex(x, y, 0.0f, 0.0f, Current()); }
+
+void Draw_VertexColour(float x, float y, int32_t colour, float alpha)
+{
+    AddVertex(x, y, 0.0f, 0.0f, AlphaWord(colour, alpha));
+}
+
+void Draw_VertexTexture(float x, float y, float u, float v) { AddTexturedVertex(x, y, u, v, Current()); }
+
+void Draw_VertexTextureColour(float x, float y, float u, float v, int32_t colour, float alpha)
+{
+    AddTexturedVertex(x, y, u, v, AlphaWord(colour, alpha));
+}
+
+void Draw_PrimitiveEnd()
+{
+    const PrimitiveVertexList& list = g_PrimitiveVertexList;
+    if (Draw_PrimitiveCount(list.type, list.count) <= 0) return;
+    D3DTexture* texture = list.textureId >= 0 ? TextureIdDevice(list.textureId) : nullptr;
+    void* out = GR_Batch_Alloc(list.type, texture, kVertexTextured, list.count);
+    if (out) std::memcpy(out, list.vertices, sizeof(list.vertices[0]) * size_t(list.count));
+}

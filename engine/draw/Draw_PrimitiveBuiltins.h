@@ -1,0 +1,38 @@
+#pragma once
+// The primitive-drawing built-ins of the graphics family: each checks its
+// argument count, converts its arguments in order and calls its core
+// (draw/Draw_Primitive.h). None returns a value.
+struct RValue;
+class CInstance;
+
+#define LX_PRIMITIVE_BUILTIN(name) void name(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+LX_PRIMITIVE_BUILTIN(F_DrawPoint);
+LX_PRIMITIVE_BUILTIN(F_DrawPointColour);
+LX_PRIMITIVE_BUILTIN(F_DrawLine);
+LX_PRIMITIVE_BUILTIN(F_DrawLineColour);
+LX_PRIMITIVE_BUILTIN(F_DrawLineWidth);
+LX_PRIMITIVE_BUILTIN(F_DrawLineWidthColour);
+LX_PRIMITIVE_BUILTIN(F_DrawRectangle);
+LX_PRIMITIVE_BUILTIN(F_DrawRectangleColour);
+LX_PRIMITIVE_BUILTIN(F_DrawRoundRect);
+LX_PRIMITIVE_BUILTIN(F_DrawRoundRectColour);
+LX_PRIMITIVE_BUILTIN(F_DrawRoundRectExt);
+LX_PRIMITIVE_BUILTIN(F_DrawRoundRectColourExt);
+LX_PRIMITIVE_BUILTIN(F_DrawTriangle);
+LX_PRIMITIVE_BUILTIN(F_DrawTriangleColour);
+LX_PRIMITIVE_BUILTIN(F_DrawCircle);
+LX_PRIMITIVE_BUILTIN(F_DrawCircleColour);
+LX_PRIMITIVE_BUILTIN(F_DrawEllipse);
+LX_PRIMITIVE_BUILTIN(F_DrawEllipseColour);
+LX_PRIMITIVE_BUILTIN(F_DrawArrow);
+LX_PRIMITIVE_BUILTIN(F_DrawButton);
+LX_PRIMITIVE_BUILTIN(F_DrawHealthbar);
+LX_PRIMITIVE_BUILTIN(F_DrawPath);
+LX_PRIMITIVE_BUILTIN(F_DrawPrimitiveBegin);
+LX_PRIMITIVE_BUILTIN(F_DrawPrimitiveBeginTexture);
+LX_PRIMITIVE_BUILTIN(F_DrawPrimitiveEnd);
+LX_PRIMITIVE_BUILTIN(F_DrawVertex);
+LX_PRIMITIVE_BUILTIN(F_DrawVertexColour);
+LX_PRIMITIVE_BUILTIN(F_DrawVertexTexture);
+LX_PRIMITIVE_BUILTIN(F_DrawVertexTextureColour);
+#undef LX_PRIMITIVE_BUILTIN
