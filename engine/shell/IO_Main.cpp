@@ -1,12 +1,104 @@
 #include "shell/IO_Main.h"
 
-// LX_PENDING: the keyboard and mouse state is not built; nothing to clear.
-void IO_Clear() {}
+#include <SDL.h>
 
 #include <cstring>
+#include <initializer_list>
+
+#include "library/Function_String_Utf8.h"
+#include "shell/Keyboard_Map.h"
+#include "shell/Window_Main.h"
 
 PointerRecord g_PointerTableLive[kPointerRecords];
 PointerRecord g_PointerTableFrame[kPointerRecords];
+
+namespace {
+constexpr int kShiftLeft = 160, kShiftRight = 161;
+constexpr int32_t kPointerDown = static_cast<int32_t>(0x80000003u);
+
+// The visible copy.
+struct Visible {
+    uint8_t down[kIOKeys], pressed[kIOKeys], released[kIOKeys];
+    int32_t lastKey, currentKey;
+    uint16_t lastChar;
+    uint16_t text[kIOKeyboardStringUnits + 1];
+    uint8_t buttonDown[kIODevices][kIOButtons], buttonPressed[kIODevices][kIOButtons],
+        buttonReleased[kIODevices][kIOButtons];
+    int32_t lastButton[kIODevices], currentButton[kIODevices];
+    uint8_t wheelUp[kIODevices], wheelDown[kIODevices];
+    int32_t mouseX[kIODevices], mouseY[kIODevices];
+    int32_t windowMouseX, windowMouseY;
+    int32_t cursorX, cursorY;
+};
+// The pending copy: device 0 only.
+struct Pending {
+    uint8_t down[kIOKeys], pressed[kIOKeys], released[kIOKeys];
+    int32_t lastKey, currentKey, previousKey;
+    uint16_t lastChar;
+    uint16_t text[kIOKeyboardStringUnits + 1];
+    uint8_t buttonDown[kIOButtons], buttonPressed[kIOButtons], buttonReleased[kIOButtons];
+    int32_t lastButton, currentButton;
+    uint8_t wheelUp, wheelDown;
+};
+Visible s_vis;
+Pending s_pend;
+// One counter for both copies' strings.
+int32_t s_textLength = 0;
+int32_t s_keyMap[kIOKeys];
+bool s_resync = true;
+// Each code unit takes at most three bytes.
+char s_utf8[kIOKeyboardStringUnits * 3 + 4];
+
+bool SdlKeyDown(int vk) { return Keyboard_IsDownNow(vk); }
+void SdlCursorPosition(int* x, int* y)
+{
+    *x = *y = 0;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_GetGlobalMouseState(x, y);
+}
+constexpr IOPoll kSdlPoll = {SdlKeyDown, SdlCursorPosition};
+IOPoll s_poll = kSdlPoll;
+
+bool KeyInRange(int key) { return key >= 0 && key < kIOKeys; }
+bool DeviceInRange(int device) { return device >= 0 && device < kIODevices; }
+bool ButtonInRange(int button) { return button >= 1 && button <= kIOButtons; }
+
+void SetPointerRecord0(int32_t state, int x, int y)
+{
+    PointerRecord& r = g_PointerTableLive[0];
+    r.state = state;
+    r.x = x;
+    r.y = y;
+    r.reserved[1] = 0;
+}
+
+void WheelFlags(int device, bool pendingToo)
+{
+    s_vis.wheelUp[device] = s_vis.wheelDown[device] = 0;
+    if (pendingToo) s_pend.wheelUp = s_pend.wheelDown = 0;
+}
+
+int CheckButtons(const uint8_t (*flags)[kIOButtons], int button, int device)
+{
+    if (!DeviceInRange(device)) return button == 0 ? 1 : 0;
+    const uint8_t* f = flags[device];
+    const bool any = f[0] || f[1] || f[2];
+    if (button == 0) return any ? 0 : 1;
+    if (button == -1) return any ? 1 : 0;
+    if (ButtonInRange(button)) return f[button - 1];
+    return 0;
+}
+
+int CheckKeys(const uint8_t* flags, int key)
+{
+    if (key == 0 || key == 1) {
+        bool any = false;
+        for (int k = 0; k < kIOKeys && !any; ++k) any = flags[k] != 0;
+        return (key == 1) == any ? 1 : 0;
+    }
+    if (key >= 2 && key < kIOKeys) return flags[key];
+    return 0;
+}
+}  // namespace
 
 void IO_ClearPointerTables()
 {
@@ -16,15 +108,359 @@ void IO_ClearPointerTables()
 
 void IO_CopyPointerTable() { memcpy(g_PointerTableFrame, g_PointerTableLive, sizeof g_PointerTableFrame); }
 
-// LX_PENDING: keyboard and mouse state, recording and virtual keys are not
-// built yet; the frame table is cleared as the start asks.
+void IO_SetPoll(const IOPoll* poll) { s_poll = poll ? *poll : kSdlPoll; }
+
+namespace {
+void WindowKeyDown(int key, int modifiers, bool repeat)
+{
+    IO_OnKeyDown(key, modifiers, repeat);
+    // The character messages that the keyboard layout gives these keys; text
+    // input reports printable characters only.
+    const int ch = Keyboard_ControlCharacterOf(key, SDL_GetModState());
+    if (ch) IO_OnChar(ch);
+}
+const WindowInputSink kWindowSink = {
+    WindowKeyDown, IO_OnKeyUp, IO_OnChar,  IO_OnMouseDown, IO_OnMouseUp, IO_OnWheelUp, IO_OnWheelDown,
+    IO_ClearKeys,  IO_ClearMouse, nullptr, nullptr,
+};
+}  // namespace
+
+// LX_PENDING: opening the record or playback file and the virtual-key slots
+// come with input recording and virtual keys.
 void IO_Init()
 {
     memset(g_PointerTableFrame, 0, sizeof g_PointerTableFrame);
+    memset(&s_vis, 0, sizeof s_vis);
+    memset(&s_pend, 0, sizeof s_pend);
+    s_resync = true;
     IO_Clear();
+    IO_ResetKeyMap();
+    Window_SetInputSink(&kWindowSink);
 }
 
 // LX_PENDING: gamepads, input recording and virtual keys are not built yet.
-void IO_End()
+void IO_End() { Window_SetInputSink(nullptr); }
+
+// ---------------------------------------------------------------- window messages
+
+void IO_OnKeyDown(int key, int, bool repeat)
 {
+    if (!KeyInRange(key)) return;
+    const int k = s_keyMap[key];
+    if (!KeyInRange(k)) return;
+    s_pend.previousKey = s_pend.currentKey;
+    s_pend.lastKey = k;
+    s_pend.currentKey = k;
+    if (s_pend.down[k] != 1 && !repeat) s_pend.pressed[k] = 1;
+    s_pend.down[k] = 1;
+}
+
+void IO_OnKeyUp(int key, int)
+{
+    if (!KeyInRange(key)) return;
+    const int k = s_keyMap[key];
+    if (!KeyInRange(k)) return;
+    if (k == s_pend.currentKey) {
+        const int p = s_pend.previousKey;
+        s_pend.currentKey = (KeyInRange(p) && s_pend.down[p] == 1 && p != k) ? p : 0;
+    }
+    s_pend.down[k] = 0;
+    s_pend.released[k] = 1;
+}
+
+void IO_OnChar(int codeUnit)
+{
+    const uint16_t c = static_cast<uint16_t>(codeUnit);
+    s_pend.lastChar = c;
+    if (s_textLength >= kIOKeyboardStringUnits - 1) {
+        const uint16_t last = s_textLength > 0 ? s_pend.text[s_textLength - 1] : 0;
+        s_pend.text[0] = last;
+        s_textLength = 1;
+    }
+    if (c == 8 && s_textLength > 0) {
+        --s_textLength;
+    } else if (c >= 32) {
+        s_pend.text[s_textLength++] = c;
+    }
+    s_pend.text[s_textLength] = 0;
+}
+
+void IO_OnMouseDown(int button, int x, int y)
+{
+    if (!ButtonInRange(button)) return;
+    const int b = button - 1;
+    s_pend.lastButton = button;
+    s_pend.currentButton = button;
+    if (s_pend.buttonDown[b] == 0) s_pend.buttonPressed[b] = 1;
+    s_pend.buttonDown[b] = 1;
+    if (button == 1) SetPointerRecord0(kPointerDown, x, y);
+}
+
+void IO_OnMouseUp(int button, int x, int y)
+{
+    s_pend.currentButton = 0;
+    if (!ButtonInRange(button)) return;
+    const int b = button - 1;
+    s_pend.buttonDown[b] = 0;
+    s_pend.buttonPressed[b] = 0;
+    s_pend.buttonReleased[b] = 1;
+    if (button == 1) SetPointerRecord0(0, x, y);
+}
+
+void IO_OnWheelUp(int, int, int, bool* handled)
+{
+    s_pend.wheelUp = 1;
+    if (handled) *handled = true;
+}
+
+void IO_OnWheelDown(int, int, int, bool* handled)
+{
+    s_pend.wheelDown = 1;
+    if (handled) *handled = true;
+}
+
+// ---------------------------------------------------------------- the step's update
+
+void IO_SyncFromWindow()
+{
+    if (s_resync) {
+        s_pend.lastChar = s_vis.lastChar;
+        memcpy(s_pend.text, s_vis.text, sizeof s_pend.text);
+        s_pend.lastKey = s_vis.lastKey;
+        s_pend.currentKey = s_vis.currentKey;
+        memcpy(s_pend.down, s_vis.down, sizeof s_pend.down);
+        memcpy(s_pend.pressed, s_vis.pressed, sizeof s_pend.pressed);
+        memcpy(s_pend.released, s_vis.released, sizeof s_pend.released);
+        s_pend.lastButton = s_vis.lastButton[0];
+        s_pend.currentButton = s_vis.currentButton[0];
+        memcpy(s_pend.buttonDown, s_vis.buttonDown[0], sizeof s_pend.buttonDown);
+        memcpy(s_pend.buttonPressed, s_vis.buttonPressed[0], sizeof s_pend.buttonPressed);
+        memcpy(s_pend.buttonReleased, s_vis.buttonReleased[0], sizeof s_pend.buttonReleased);
+        s_pend.wheelUp = s_vis.wheelUp[0];
+        s_pend.wheelDown = s_vis.wheelDown[0];
+        s_resync = false;
+    }
+
+    s_poll.cursorPosition(&s_vis.cursorX, &s_vis.cursorY);
+    const int mx = g_Window.pendingMouseX, my = g_Window.pendingMouseY;
+    s_vis.mouseX[0] = s_vis.windowMouseX = g_PointerTableLive[0].x = mx;
+    s_vis.mouseY[0] = s_vis.windowMouseY = g_PointerTableLive[0].y = my;
+    g_PointerTableLive[0].reserved[1] = 0;
+
+    // The window reports only the generic Shift key: the side keys are polled.
+    for (int k : {kShiftLeft, kShiftRight}) {
+        if (s_poll.keyDown(k)) {
+            s_pend.down[k] = 1;
+            s_pend.released[k] = 0;
+            if (s_vis.down[k] == 0) s_pend.pressed[k] = 1;
+        } else {
+            s_pend.down[k] = 0;
+            s_pend.pressed[k] = 0;
+            if (s_vis.down[k] == 1) s_pend.released[k] = 1;
+        }
+    }
+
+    s_vis.lastChar = s_pend.lastChar;
+    memcpy(s_vis.text, s_pend.text, sizeof s_vis.text);
+    s_vis.lastKey = s_pend.lastKey;
+    s_vis.currentKey = s_pend.currentKey;
+    memcpy(s_vis.down, s_pend.down, sizeof s_vis.down);
+    s_vis.lastButton[0] = s_pend.lastButton;
+    s_vis.currentButton[0] = s_pend.currentButton;
+    memcpy(s_vis.buttonDown[0], s_pend.buttonDown, sizeof s_pend.buttonDown);
+    s_vis.wheelUp[0] = s_pend.wheelUp;
+    s_vis.wheelDown[0] = s_pend.wheelDown;
+
+    for (int k = 0; k < kIOKeys; ++k) {
+        s_vis.pressed[k] |= s_pend.pressed[k];
+        s_vis.released[k] |= s_pend.released[k];
+    }
+    for (int b = 0; b < kIOButtons; ++b) {
+        s_vis.buttonPressed[0][b] |= s_pend.buttonPressed[b];
+        s_vis.buttonReleased[0][b] |= s_pend.buttonReleased[b];
+    }
+
+    memset(s_pend.pressed, 0, sizeof s_pend.pressed);
+    memset(s_pend.released, 0, sizeof s_pend.released);
+    memset(s_pend.buttonPressed, 0, sizeof s_pend.buttonPressed);
+    memset(s_pend.buttonReleased, 0, sizeof s_pend.buttonReleased);
+    s_pend.wheelUp = s_pend.wheelDown = 0;
+}
+
+// LX_PENDING: playback and recording of the visible state, the gamepads and
+// the virtual keys take their share here once they are built.
+void IO_Update()
+{
+    memset(s_vis.pressed, 0, sizeof s_vis.pressed);
+    memset(s_vis.released, 0, sizeof s_vis.released);
+    memset(s_vis.buttonPressed, 0, sizeof s_vis.buttonPressed);
+    memset(s_vis.buttonReleased, 0, sizeof s_vis.buttonReleased);
+    memset(s_vis.wheelUp, 0, sizeof s_vis.wheelUp);
+    memset(s_vis.wheelDown, 0, sizeof s_vis.wheelDown);
+    IO_SyncFromWindow();
+}
+
+// ---------------------------------------------------------------- queries
+
+bool IO_KeyDown(int key) { return KeyInRange(key) && s_vis.down[key]; }
+bool IO_KeyPressed(int key) { return KeyInRange(key) && s_vis.pressed[key]; }
+bool IO_KeyReleased(int key) { return KeyInRange(key) && s_vis.released[key]; }
+bool IO_ButtonDown(int button, int device)
+{
+    return ButtonInRange(button) && DeviceInRange(device) && s_vis.buttonDown[device][button - 1];
+}
+bool IO_ButtonPressed(int button, int device)
+{
+    return ButtonInRange(button) && DeviceInRange(device) && s_vis.buttonPressed[device][button - 1];
+}
+bool IO_ButtonReleased(int button, int device)
+{
+    return ButtonInRange(button) && DeviceInRange(device) && s_vis.buttonReleased[device][button - 1];
+}
+bool IO_WheelUp(int device) { return DeviceInRange(device) && s_vis.wheelUp[device]; }
+bool IO_WheelDown(int device) { return DeviceInRange(device) && s_vis.wheelDown[device]; }
+int IO_GetLastKey() { return s_vis.lastKey; }
+int IO_GetCurrentKey() { return s_vis.currentKey; }
+uint16_t IO_GetLastChar() { return s_vis.lastChar; }
+int IO_GetMouseButton(int device) { return DeviceInRange(device) ? s_vis.currentButton[device] : 0; }
+int IO_GetLastButton(int device) { return DeviceInRange(device) ? s_vis.lastButton[device] : 0; }
+int IO_GetKeyboardStringLength() { return s_textLength; }
+
+const char* IO_GetKeyboardString()
+{
+    char* out = s_utf8;
+    for (int i = 0; i < kIOKeyboardStringUnits && s_vis.text[i]; ++i) Utf8_Encode(&out, s_vis.text[i]);
+    *out = '\0';
+    return s_utf8;
+}
+
+int IO_GetKeyMap(int key) { return KeyInRange(key) ? s_keyMap[key] : key; }
+int IO_GetMouseX(int device) { return DeviceInRange(device) ? s_vis.mouseX[device] : 0; }
+int IO_GetMouseY(int device) { return DeviceInRange(device) ? s_vis.mouseY[device] : 0; }
+int IO_GetWindowMouseX() { return s_vis.windowMouseX; }
+int IO_GetWindowMouseY() { return s_vis.windowMouseY; }
+int IO_GetCursorX() { return s_vis.cursorX; }
+int IO_GetCursorY() { return s_vis.cursorY; }
+
+int IO_CheckButtonDown(int button, int device) { return CheckButtons(s_vis.buttonDown, button, device); }
+int IO_CheckButtonPressed(int button, int device) { return CheckButtons(s_vis.buttonPressed, button, device); }
+int IO_CheckButtonReleased(int button, int device) { return CheckButtons(s_vis.buttonReleased, button, device); }
+int Keyboard_Check(int key) { return CheckKeys(s_vis.down, key); }
+int Keyboard_CheckPressed(int key) { return CheckKeys(s_vis.pressed, key); }
+int Keyboard_CheckReleased(int key) { return CheckKeys(s_vis.released, key); }
+
+// ---------------------------------------------------------------- setters
+
+void IO_SetLastKey(int key)
+{
+    s_vis.lastKey = s_pend.lastKey = key;
+    s_pend.currentKey = 0;
+}
+
+void IO_SetCurrentKey(int key)
+{
+    if (key < kIOKeys) s_vis.currentKey = key;
+}
+
+void IO_SetLastChar(uint16_t character) { s_vis.lastChar = s_pend.lastChar = character; }
+
+void IO_SetKeyboardString(const char* text)
+{
+    int n = 0;
+    if (text) {
+        const int32_t length = Utf8_Length(text);
+        n = length < kIOKeyboardStringUnits ? length : kIOKeyboardStringUnits;
+        const char* p = text;
+        for (int i = 0; i < n; ++i) s_vis.text[i] = static_cast<uint16_t>(Utf8_Decode(&p));
+    }
+    s_vis.text[n] = 0;
+    s_textLength = n;
+    memcpy(s_pend.text, s_vis.text, sizeof s_pend.text);
+}
+
+void IO_SetMouseButton(int button, int device)
+{
+    if (ButtonInRange(button) && DeviceInRange(device)) s_vis.currentButton[device] = button;
+}
+
+void IO_SetLastButton(int button, int device)
+{
+    if (ButtonInRange(button) && DeviceInRange(device)) s_vis.lastButton[device] = button;
+}
+
+void IO_SetKeyMap(int key, int value)
+{
+    if (KeyInRange(key)) s_keyMap[key] = value;
+}
+
+void IO_ResetKeyMap()
+{
+    for (int k = 0; k < kIOKeys; ++k) s_keyMap[k] = k;
+}
+
+int IO_GetPendingLastKey() { return s_pend.lastKey; }
+int IO_GetPendingLastButton() { return s_pend.lastButton; }
+void IO_SetPendingLastButton(int button) { s_pend.lastButton = button; }
+
+// ---------------------------------------------------------------- clearing
+
+void IO_Clear()
+{
+    s_textLength = 0;
+    s_vis.text[0] = s_pend.text[0] = 0;
+    IO_ClearKeys();
+    s_vis.lastButton[0] = s_vis.currentButton[0] = 0;
+    s_pend.lastButton = s_pend.currentButton = 0;
+    memset(s_vis.buttonDown[0], 0, kIOButtons);
+    memset(s_vis.buttonPressed[0], 0, kIOButtons);
+    memset(s_vis.buttonReleased[0], 0, kIOButtons);
+    memset(s_pend.buttonDown, 0, kIOButtons);
+    memset(s_pend.buttonPressed, 0, kIOButtons);
+    memset(s_pend.buttonReleased, 0, kIOButtons);
+    WheelFlags(0, true);
+}
+
+void IO_ClearKeys()
+{
+    s_vis.lastKey = s_vis.currentKey = 0;
+    s_pend.lastKey = s_pend.currentKey = 0;
+    s_vis.lastChar = s_pend.lastChar = 0;
+    memset(s_vis.down, 0, sizeof s_vis.down);
+    memset(s_vis.pressed, 0, sizeof s_vis.pressed);
+    memset(s_vis.released, 0, sizeof s_vis.released);
+    memset(s_pend.down, 0, sizeof s_pend.down);
+    memset(s_pend.pressed, 0, sizeof s_pend.pressed);
+    memset(s_pend.released, 0, sizeof s_pend.released);
+}
+
+void IO_ClearKey(int key)
+{
+    if (!KeyInRange(key)) return;
+    s_vis.down[key] = s_vis.pressed[key] = s_vis.released[key] = 0;
+    s_pend.down[key] = s_pend.pressed[key] = s_pend.released[key] = 0;
+}
+
+void IO_ClearMouse(int device)
+{
+    if (!DeviceInRange(device)) return;
+    s_vis.lastButton[device] = s_vis.currentButton[device] = 0;
+    memset(s_vis.buttonDown[device], 0, kIOButtons);
+    memset(s_vis.buttonPressed[device], 0, kIOButtons);
+    memset(s_vis.buttonReleased[device], 0, kIOButtons);
+    const bool zero = device == 0;
+    if (zero) {
+        s_pend.lastButton = s_pend.currentButton = 0;
+        memset(s_pend.buttonDown, 0, kIOButtons);
+        memset(s_pend.buttonPressed, 0, kIOButtons);
+        memset(s_pend.buttonReleased, 0, kIOButtons);
+    }
+    WheelFlags(device, zero);
+}
+
+void IO_ClearButton(int button, int device)
+{
+    if (!ButtonInRange(button) || !DeviceInRange(device)) return;
+    const int b = button - 1;
+    s_vis.buttonDown[device][b] = s_vis.buttonPressed[device][b] = s_vis.buttonReleased[device][b] = 0;
+    if (device == 0) s_pend.buttonDown[b] = s_pend.buttonPressed[b] = s_pend.buttonReleased[b] = 0;
 }

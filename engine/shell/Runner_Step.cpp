@@ -13,6 +13,7 @@
 #include "runtime/Timing.h"
 #include "shell/Frame_RateTimer.h"
 #include "shell/Game_Header.h"
+#include "shell/IO_Events.h"
 #include "shell/IO_Main.h"
 #include "shell/Mainloop.h"
 #include "shell/Options_Chunk.h"
@@ -39,6 +40,9 @@ StepHooks DefaultHooks()
     h.animateBackgrounds = Step_AnimateLayers;
     h.handleStep = [](int kind) { HandleStep(kind); };
     h.handleAlarm = HandleAlarm;
+    h.ioUpdate = IO_Update;
+    h.handleKeyboard = HandleKeyboard;
+    h.handleMouse = HandleMouse;
     h.handleOther = HandleOther;
     h.handleInstanceMovement = HandleInstanceMovement;
     h.handleAsyncEvents = Async_Process;

@@ -22,6 +22,7 @@
 #include "runtime/Script_Main.h"
 #include "runtime/Timing.h"
 #include "shell/Game_Header.h"
+#include "shell/IO_Main.h"
 #include "shell/Mainloop.h"
 #include "shell/OS_Files.h"
 #include "shell/OS_Process.h"
@@ -290,24 +291,38 @@ bool GetInstanceId(CInstance*, int32_t index, RValue* result)
 bool GetMouseX(CInstance*, int32_t, RValue* result) { return BuiltinResult_Real(result, Device_GetRoomMouseX(0)); }
 bool GetMouseY(CInstance*, int32_t, RValue* result) { return BuiltinResult_Real(result, Device_GetRoomMouseY(0)); }
 
-// LX_PENDING: input. Buttons, keys and the typed text are kept here until
-// the keyboard and mouse state takes them over.
-template <int32_t PendingBuiltinValues::*Field>
-bool GetPendingInt(CInstance*, int32_t, RValue* result)
+bool GetMouseButton(CInstance*, int32_t, RValue* result) { return BuiltinResult_Real(result, IO_GetMouseButton(0)); }
+bool SetMouseButton(CInstance*, int32_t, RValue* value)
 {
-    return BuiltinResult_Real(result, g_PendingBuiltins.*Field);
+    IO_SetMouseButton(BuiltinValue_Rounded(value), 0);
+    return true;
 }
-template <int32_t PendingBuiltinValues::*Field>
-bool SetPendingRounded(CInstance*, int32_t, RValue* value)
+bool GetMouseLastButton(CInstance*, int32_t, RValue* result)
 {
-    g_PendingBuiltins.*Field = BuiltinValue_Rounded(value);
+    return BuiltinResult_Real(result, IO_GetLastButton(0));
+}
+bool SetMouseLastButton(CInstance*, int32_t, RValue* value)
+{
+    IO_SetLastButton(BuiltinValue_Rounded(value), 0);
+    return true;
+}
+bool GetKeyboardKey(CInstance*, int32_t, RValue* result) { return BuiltinResult_Real(result, IO_GetCurrentKey()); }
+bool SetKeyboardKey(CInstance*, int32_t, RValue* value)
+{
+    IO_SetCurrentKey(BuiltinValue_Rounded(value));
+    return true;
+}
+bool GetKeyboardLastKey(CInstance*, int32_t, RValue* result) { return BuiltinResult_Real(result, IO_GetLastKey()); }
+bool SetKeyboardLastKey(CInstance*, int32_t, RValue* value)
+{
+    IO_SetLastKey(BuiltinValue_Rounded(value));
     return true;
 }
 
 bool GetKeyboardLastChar(CInstance*, int32_t, RValue* result)
 {
     char text[4] = {};
-    const uint32_t code = static_cast<uint32_t>(g_PendingBuiltins.keyboardLastChar);
+    const uint32_t code = IO_GetLastChar();
     if (code != 0) {
         char* at = text;
         Utf8_Encode(&at, code);
@@ -318,25 +333,18 @@ bool SetKeyboardLastChar(CInstance*, int32_t, RValue* value)
 {
     const char* text = RValue_GetStringText(value);
     if (!text) return true;  // only a string with text sets it
-    g_PendingBuiltins.keyboardLastChar = static_cast<uint8_t>(text[0]);
+    IO_SetLastChar(static_cast<uint8_t>(text[0]));
     return true;
 }
 
 bool GetKeyboardString(CInstance*, int32_t, RValue* result)
 {
-    return BuiltinResult_String(result, g_PendingBuiltins.keyboardString);
+    return BuiltinResult_String(result, IO_GetKeyboardString());
 }
 bool SetKeyboardString(CInstance*, int32_t, RValue* value)
 {
     const char* text = RValue_GetStringText(value);
-    if (!text) text = "";
-    const size_t n = static_cast<size_t>(Utf8_Advance(text, kKeyboardStringLimit) - text);
-    char* copy = static_cast<char*>(LX_ALLOC_NOCLEAR(n + 1));
-    if (!copy) return false;
-    memcpy(copy, text, n);
-    copy[n] = '\0';
-    if (g_PendingBuiltins.keyboardString) LX_FREE(g_PendingBuiltins.keyboardString);
-    g_PendingBuiltins.keyboardString = copy;
+    IO_SetKeyboardString(text ? text : "");
     return true;
 }
 
@@ -423,7 +431,6 @@ bool SetFontTexturePageSize(CInstance*, int32_t, RValue* value)
 void Variable_BuiltIn_InitGlobal()
 {
     using G = GameGlobals;
-    using P = PendingBuiltinValues;
     using E = CurrentEventState;
     Variable_AddBuiltin("argument_relative", GetArgumentRelative, nullptr);
     Variable_AddBuiltin("argument", GetArgument, SetArgument);
@@ -469,11 +476,10 @@ void Variable_BuiltIn_InitGlobal()
     Variable_BuiltIn_InitRoom();  // room_width to view_camera
     Variable_AddBuiltin("mouse_x", GetMouseX, nullptr);
     Variable_AddBuiltin("mouse_y", GetMouseY, nullptr);
-    Variable_AddBuiltin("mouse_button", GetPendingInt<&P::mouseButton>, SetPendingRounded<&P::mouseButton>);
-    Variable_AddBuiltin("mouse_lastbutton", GetPendingInt<&P::mouseLastButton>,
-                        SetPendingRounded<&P::mouseLastButton>);
-    Variable_AddBuiltin("keyboard_key", GetPendingInt<&P::keyboardKey>, SetPendingRounded<&P::keyboardKey>);
-    Variable_AddBuiltin("keyboard_lastkey", GetPendingInt<&P::keyboardLastKey>, SetPendingRounded<&P::keyboardLastKey>);
+    Variable_AddBuiltin("mouse_button", GetMouseButton, SetMouseButton);
+    Variable_AddBuiltin("mouse_lastbutton", GetMouseLastButton, SetMouseLastButton);
+    Variable_AddBuiltin("keyboard_key", GetKeyboardKey, SetKeyboardKey);
+    Variable_AddBuiltin("keyboard_lastkey", GetKeyboardLastKey, SetKeyboardLastKey);
     Variable_AddBuiltin("keyboard_lastchar", GetKeyboardLastChar, SetKeyboardLastChar);
     Variable_AddBuiltin("keyboard_string", GetKeyboardString, SetKeyboardString);
     Variable_AddBuiltin("cursor_sprite", GetGlobalInt<&G::cursorSprite>, SetGlobalRounded<&G::cursorSprite>);

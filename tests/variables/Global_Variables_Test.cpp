@@ -12,6 +12,7 @@
 #include "library/Date_Core.h"
 #include "runtime/Script_Main.h"
 #include "runtime/Timing.h"
+#include "shell/IO_Main.h"
 #include "shell/Frame_RateTimer.h"
 #include "shell/Mainloop.h"
 #include "shell/Runner_Paths.h"
@@ -476,10 +477,10 @@ TEST_F(GlobalVariablesTest, InputValuesAreKeptAsWritten)
     EXPECT_EQ(ReadText("keyboard_lastchar"), "");
     Str e("\xC3\xA9");  // é: its first byte, 195, becomes the character
     ASSERT_TRUE(WriteValue("keyboard_lastchar", &e.v));
-    EXPECT_EQ(g_PendingBuiltins.keyboardLastChar, 195);
+    EXPECT_EQ(IO_GetLastChar(), 195);
     EXPECT_EQ(ReadText("keyboard_lastchar"), "\xC3\x83");
     ASSERT_TRUE(Write("keyboard_lastchar", 66));  // not a string: unchanged
-    EXPECT_EQ(g_PendingBuiltins.keyboardLastChar, 195);
+    EXPECT_EQ(IO_GetLastChar(), 195);
 
     std::string typed;
     for (int i = 0; i < 1100; ++i) typed += "\xC3\xA9";
