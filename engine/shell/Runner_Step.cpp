@@ -28,7 +28,7 @@
 #include "world/Layer_Main.h"
 
 namespace {
-// LX_PENDING: the stage handlers of input, network, timelines, movement,
+// LX_PENDING: the stage handlers of network, timelines, movement,
 // asynchronous results, collisions, particles and drawing belong to
 // subsystems not built yet; their entries stay null until those subsystems
 // fill them in.

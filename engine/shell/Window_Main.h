@@ -46,8 +46,6 @@ void Window_OnButtonUp(int button, int x, int y);
 int Window_OnWheel(int delta, int x, int y);
 int Window_CaptureCount();
 
-// Windows virtual-key code of an SDL key (0 when it has none).
-int Window_KeyToVirtualKey(int sdlKeycode);
 
 // Window state read and written by the display code and the frame loop.
 struct WindowState {

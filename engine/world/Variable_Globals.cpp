@@ -54,7 +54,6 @@ void GameGlobals_Reset()
     StringRef_Unref(g_GameGlobals.captionHealth);
     g_GameGlobals = GameGlobals{};
     g_ArgumentRelative = false;
-    if (g_PendingBuiltins.keyboardString) LX_FREE(g_PendingBuiltins.keyboardString);
     g_PendingBuiltins = PendingBuiltinValues{};
 }
 

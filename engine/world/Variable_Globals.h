@@ -32,17 +32,11 @@ extern bool g_ArgumentRelative;
 
 // Values whose owners are not built yet. Each module takes its value over
 // when it is built; until then the variables keep and answer what is stored.
-// LX_PENDING: input (mouse buttons, keys, typed text), skeleton, gesture and
+// LX_PENDING: skeleton, gesture and
 // purchase events (their maps), the display device
 // (multisample counts), the frame end (fps_real) and surfaces (the
 // application surface).
 struct PendingBuiltinValues {
-    int32_t mouseButton = 0;
-    int32_t mouseLastButton = 0;
-    int32_t keyboardKey = 0;
-    int32_t keyboardLastKey = 0;
-    int32_t keyboardLastChar = 0;     // a character code
-    char* keyboardString = nullptr;   // owned UTF-8 text; null: empty
     int32_t eventData = -1;
     int32_t iapData = -1;
     int32_t displayAA = 0;            // bits of value 2, 4, 8 and 16
@@ -51,8 +45,6 @@ struct PendingBuiltinValues {
 };
 extern PendingBuiltinValues g_PendingBuiltins;
 
-// The most characters keyboard_string keeps.
-constexpr int32_t kKeyboardStringLimit = 1024;
 
 // Back to the start values (captions and the typed text freed).
 void GameGlobals_Reset();

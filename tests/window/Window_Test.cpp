@@ -125,11 +125,11 @@ TEST_F(WindowTest, MessagesReachTheInputReceivers)
     SDL_Event ev = {};
     ev.type = SDL_KEYDOWN;
     ev.key.windowID = SDL_GetWindowID(Window_Handle());
-    ev.key.keysym.sym = SDLK_RALT;
+    ev.key.keysym = {SDL_SCANCODE_RALT, SDLK_RALT, 0, 0};
     Window_HandleEvent(&ev);
-    ev.key.keysym.sym = SDLK_LCTRL;
+    ev.key.keysym = {SDL_SCANCODE_LCTRL, SDLK_LCTRL, 0, 0};
     Window_HandleEvent(&ev);
-    ev.key.keysym.sym = SDLK_a;
+    ev.key.keysym = {SDL_SCANCODE_A, SDLK_a, 0, 0};
     Window_HandleEvent(&ev);
     ev.type = SDL_KEYUP;
     Window_HandleEvent(&ev);
@@ -177,11 +177,3 @@ TEST_F(WindowTest, SizeMessagesSkipTheFirstAndStartAReset)
     EXPECT_EQ(g_WindowHasFocus, 1);
 }
 
-TEST(WindowKeys, VirtualKeyTable)
-{
-    const int cases[][2] = {{SDLK_a, 'A'}, {SDLK_z, 'Z'}, {SDLK_5, '5'}, {SDLK_F1, 0x70}, {SDLK_F12, 0x7B},
-                            {SDLK_LEFT, 0x25}, {SDLK_DOWN, 0x28}, {SDLK_KP_0, 0x60}, {SDLK_KP_9, 0x69},
-                            {SDLK_RETURN, 0x0D}, {SDLK_ESCAPE, 0x1B}, {SDLK_SPACE, 0x20}, {SDLK_LSHIFT, 0x10},
-                            {SDLK_SEMICOLON, 0xBA}, {SDLK_QUOTE, 0xDE}, {SDLK_UNKNOWN, 0}};
-    for (const auto& c : cases) EXPECT_EQ(Window_KeyToVirtualKey(c[0]), c[1]) << c[0];
-}
