@@ -116,12 +116,18 @@ TEST_F(FileSystemTest, FoldersAreMadeAndDestroyedInTheSaveAreaOnly)
     EXPECT_FALSE(FileTestTree::Exists(Save("made/a")));
     EXPECT_TRUE(FileTestTree::Exists(Save("made")));
 
-    // A linked folder is removed as a link; what it points to stays.
+    // Links are never followed: a linked folder is not destroyed, and a link
+    // inside a destroyed folder goes without what it points to.
     FileTestTree::Put(tree.root + "/precious/keep.txt", "k");
     std::filesystem::create_directory_symlink(tree.root + "/precious", Save("link"));
     Call("directory_destroy", {S("link")});
     EXPECT_TRUE(FileTestTree::Exists(tree.root + "/precious/keep.txt"));
     Call("directory_destroy", {S("link\\")});
+    EXPECT_TRUE(FileTestTree::Exists(tree.root + "/precious/keep.txt"));
+    std::filesystem::create_directories(Save("made/inner"));
+    std::filesystem::create_directory_symlink(tree.root + "/precious", Save("made/inner/link"));
+    Call("directory_destroy", {S("made")});
+    EXPECT_FALSE(FileTestTree::Exists(Save("made")));
     EXPECT_TRUE(FileTestTree::Exists(tree.root + "/precious/keep.txt"));
 
     // Neither the save area itself nor anything outside the two places.
