@@ -1,16 +1,53 @@
 #include "library/Csv_Load.h"
 
+#include <algorithm>
 #include <cstdint>
+
+#include "library/Ds_Grid.h"
+#include "library/LoadSave.h"
+#include "runtime/MemoryManager.h"
+#include "runtime/RValue.h"
 
 int Csv_Load(const char* fileName)
 {
-    // LX_PENDING: needs the save-area and bundle file readers and ds_grid.
-    // The whole file's text then goes through Csv_ParseText; a grid of
-    // columns x rows is created and every line's cells below the grid's
-    // width are stored as strings at (column, row) for rows below the count;
-    // a grid that cannot be filled is destroyed and -1 returned.
-    (void)fileName;
-    return -1;
+    if (!fileName) return -1;
+    size_t length = 0;
+    uint8_t* bytes = nullptr;
+    if (LoadSave_SaveFileExists(fileName))
+        bytes = LoadSave_ReadSaveFile(fileName, &length);
+    else if (LoadSave_BundleFileExists(fileName))
+        bytes = LoadSave_ReadBundleFile(fileName, &length);
+    if (!bytes) return -1;
+    // The reader's block ends in a NUL; a NUL inside the file ends the text.
+    CsvText csv;
+    const bool parsed = Csv_ParseText(reinterpret_cast<char*>(bytes), csv);
+    LX_FREE(bytes);
+    if (!parsed) return -1;
+
+    const int32_t id = DsGrid_Create(csv.columns, csv.rows);
+    int32_t count = 0;
+    CDS_Grid** grids = Ds_GridTable(&count);
+    CDS_Grid* grid = id >= 0 && id < count ? grids[id] : nullptr;
+    if (!grid) return -1;
+    if (grid->m_width != csv.columns || grid->m_height != csv.rows || !grid->m_cells) {
+        delete grid;
+        g_DsGrids.Release(id);
+        return -1;
+    }
+    // Rows past the last recorded line keep the grid's initial cells.
+    const size_t rows = std::min(csv.lines.size(), size_t(csv.rows));
+    for (size_t y = 0; y < rows; ++y) {
+        const std::vector<std::string>& cells = csv.lines[y];
+        const size_t columns = std::min(cells.size(), size_t(csv.columns));
+        for (size_t x = 0; x < columns; ++x) {
+            RValue value;
+            value.flags = 0;
+            RValue_InitString(&value, cells[x].c_str());
+            grid->SetCell(int32_t(x), int32_t(y), &value);
+            RValue_Free(&value);
+        }
+    }
+    return id;
 }
 
 int Csv_CountRows(const char* text)

@@ -1,4 +1,5 @@
 #pragma once
-// File built-ins.
+// The "File.." built-in family: text, binary and legacy files and the
+// file-system built-ins. Registration also empties the file tables.
 
 void File_RegisterBuiltins();

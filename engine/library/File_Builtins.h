@@ -1,0 +1,79 @@
+#pragma once
+// The routines of the "File.." built-in family, registered in one table by
+// File_RegisterBuiltins, and the helpers they share.
+#include <cstddef>
+
+#include "runtime/Function_Registry.h"
+#include "runtime/RValue.h"
+
+#define FILE_BUILTIN(name) void name(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+
+// Result helpers.
+void File_SetReal(RValue& result, double d);
+void File_SetString(RValue& result, const char* text);
+// Fails (with the family's script error) when fewer arguments were passed.
+bool File_HasArgs(int argc, int needed);
+
+// Text files.
+FILE_BUILTIN(F_FileTextOpenRead);
+FILE_BUILTIN(F_FileTextOpenWrite);
+FILE_BUILTIN(F_FileTextOpenAppend);
+FILE_BUILTIN(F_FileTextOpenFromString);
+FILE_BUILTIN(F_FileTextClose);
+FILE_BUILTIN(F_FileTextReadString);
+FILE_BUILTIN(F_FileTextReadReal);
+FILE_BUILTIN(F_FileTextReadln);
+FILE_BUILTIN(F_FileTextEof);
+FILE_BUILTIN(F_FileTextEoln);
+FILE_BUILTIN(F_FileTextWriteString);
+FILE_BUILTIN(F_FileTextWriteReal);
+FILE_BUILTIN(F_FileTextWriteln);
+
+// Binary files.
+FILE_BUILTIN(F_FileBinOpen);
+FILE_BUILTIN(F_FileBinRewrite);
+FILE_BUILTIN(F_FileBinClose);
+FILE_BUILTIN(F_FileBinPosition);
+FILE_BUILTIN(F_FileBinSize);
+FILE_BUILTIN(F_FileBinSeek);
+FILE_BUILTIN(F_FileBinReadByte);
+FILE_BUILTIN(F_FileBinWriteByte);
+
+// The legacy single-file built-ins.
+FILE_BUILTIN(F_FileOpenRead);
+FILE_BUILTIN(F_FileOpenWrite);
+FILE_BUILTIN(F_FileOpenAppend);
+FILE_BUILTIN(F_FileClose);
+FILE_BUILTIN(F_FileEof);
+FILE_BUILTIN(F_FileReadString);
+FILE_BUILTIN(F_FileReadln);
+FILE_BUILTIN(F_FileReadReal);
+FILE_BUILTIN(F_FileWriteString);
+FILE_BUILTIN(F_FileWriteReal);
+FILE_BUILTIN(F_FileWriteln);
+
+// Files and folders.
+FILE_BUILTIN(F_FileExists);
+FILE_BUILTIN(F_FileDelete);
+FILE_BUILTIN(F_FileRename);
+FILE_BUILTIN(F_FileCopy);
+FILE_BUILTIN(F_FileAttributes);
+FILE_BUILTIN(F_DirectoryExists);
+FILE_BUILTIN(F_DirectoryCreate);
+FILE_BUILTIN(F_DirectoryDestroy);
+FILE_BUILTIN(F_FileFindFirst);
+FILE_BUILTIN(F_FileFindNext);
+FILE_BUILTIN(F_FileFindClose);
+FILE_BUILTIN(F_FilenameName);
+FILE_BUILTIN(F_FilenamePath);
+FILE_BUILTIN(F_FilenameDir);
+FILE_BUILTIN(F_FilenameDrive);
+FILE_BUILTIN(F_FilenameExt);
+FILE_BUILTIN(F_FilenameChangeExt);
+FILE_BUILTIN(F_ParameterCount);
+FILE_BUILTIN(F_ParameterString);
+FILE_BUILTIN(F_EnvironmentGetVariable);
+FILE_BUILTIN(F_ExecuteProgram);
+FILE_BUILTIN(F_ExecuteShell);
+FILE_BUILTIN(F_LoadCsv);
+FILE_BUILTIN(F_ZipUnzip);
