@@ -34,8 +34,9 @@ bool FnMatch(const std::string& pattern, const char* name)
 }
 
 // Attributes of an entry as the game sees them: folders, names starting with
-// "." hidden, files the owner may not write read-only, and every other file
-// marked for archiving as a freshly written file is.
+// "." hidden, files the owner may not write read-only, and every regular file
+// marked for archiving as a freshly written file is (devices, pipes and
+// sockets carry no such mark).
 int32_t EntryAttributes(const std::string& fullPath, const char* name, bool* isDirectory)
 {
     struct stat st;
@@ -45,7 +46,7 @@ int32_t EntryAttributes(const std::string& fullPath, const char* name, bool* isD
     if (S_ISDIR(st.st_mode)) {
         a |= kFileAttrDirectory;
         *isDirectory = true;
-    } else {
+    } else if (S_ISREG(st.st_mode)) {
         a |= kFileAttrArchive;
     }
     if (!(st.st_mode & S_IWUSR)) a |= kFileAttrReadOnly;
