@@ -9,6 +9,7 @@
 #include "render/Matrix_Main.h"
 #include "render/StateManagerM.h"
 #include "render/StateObjectsM.h"
+#include "render/Texture_Table.h"
 #include "render/TexturesM.h"
 #include "render/VertexBuilderM.h"
 #include "runtime/Console.h"
@@ -35,6 +36,7 @@ struct Display {
     bool ready = false;
     gfx::Viewport viewport = {0, 0, 0, 0, 0, 1};
     D3DTexture* white = nullptr;
+    int32_t whiteId = -1;
 };
 Display s_display;
 DisplayPacing s_pacing = {-1, 0, {}, 0, 0, 0, false, 60.0f, 0, 0, 0, 0, false};
@@ -230,11 +232,13 @@ bool GR_D3D_Init(SDL_Window* window, int32_t width, int32_t height, uint32_t fla
     GR_D3D_Clear(0, 1.0f, 0, 7);
     GR_Batch_Flush();
     GR_SetViewport(0, 0, d.swapW, d.swapH);
-    // The white pixel for untextured drawing.
-    // LX_PENDING: kept here until the texture table owns it.
+    // A fresh texture table, whose first entry is the white pixel for
+    // untextured drawing.
     if (!d.white) {
+        Texture_ClearTable();
         const uint32_t white = 0xFFFFFFFFu;
-        d.white = D3DTexture_CreateFromPixels(&white, 1, 1, nullptr);
+        d.whiteId = Texture_CreateFromPixels(1, 1, &white, 4);
+        d.white = Texture_GetD3DTexture(d.whiteId);
     }
     return true;
 }
@@ -244,7 +248,7 @@ bool GR_DeviceReady() { return s_display.ready && GR_D3D_Device; }
 void GR_Shutdown()
 {
     Display& d = s_display;
-    if (d.white) D3DTexture_Free(d.white);
+    if (d.white) Texture_Free(d.whiteId);
     d.white = nullptr;
     GR_FreeBuiltinTextures();
     GR_Batch_Free();

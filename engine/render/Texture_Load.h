@@ -3,15 +3,66 @@
 // images, texture groups and shaders.
 #include <cstdint>
 
+struct TexturePageEntry;
+
 // Creates the texture of one page from its image data (null: no image; at
-// most `length` bytes may be read); answers its texture id.
+// most `length` bytes may be read); answers its texture id. A page whose
+// image is neither "RAW " nor PNG keeps an id that draws nothing.
 int32_t Texture_CreateFromPage(const uint8_t* data, uint32_t length, int32_t unused, bool flag);
-// Stores a version-2 page's extra value on its texture (texture flag 0x10).
+// A version-2 page record's mip count: the page's texture wants that many
+// mip levels below the full size.
 void Texture_SetPageExtra(int32_t textureId, uint32_t extra);
-// The texture groups replace their page indices below `count` by the created ids.
+// Every page is made: keeps the page-to-texture map, names the pages that
+// have no usable image on the debug console, and remaps the groups.
 void TextureGroups_FixTextureIds(const int32_t* ids, int32_t count);
-bool EmbeddedImage_Load(const uint8_t* content, uint32_t length);
+// The texture id of page `page`, -1 outside the pages read.
+int32_t Texture_PageTexture(int32_t page);
+
+// ---- texture groups ("TGIN")
+struct TextureGroup {
+    const char* name;              // inside the game data file
+    int32_t pageCount;             // page numbers read from the file (the first textures)
+    int32_t textureCount;
+    int32_t spriteCount, skeletonSpriteCount, fontCount, tilesetCount;
+    int32_t* textures;             // owned: page numbers, then skeleton atlas texture ids
+    // The id lists inside the game data file: 32-bit little-endian values
+    // right after each list's count word.
+    const uint8_t* sprites;
+    const uint8_t* skeletonSprites;
+    const uint8_t* fonts;
+    const uint8_t* tilesets;
+};
+
+// Builds the group table; false for a version above 1 or a damaged chunk
+// (the failure is recorded for the loader then).
 bool TextureGroup_Load(const uint8_t* content, uint32_t length);
+// Turns the page numbers in the groups' texture lists into texture ids.
+void TextureGroup_RemapTextures();
+int32_t TextureGroup_Count();
+TextureGroup* TextureGroup_Get(int32_t index);
+TextureGroup* TextureGroup_Find(const char* name);
+TextureGroup* TextureGroup_FindByTexture(int32_t textureId);
+// Value i of one of a group's id lists.
+int32_t TextureGroup_ListValue(const uint8_t* list, int32_t i);
+
+// ---- embedded images ("EMBI")
+struct EmbeddedImage {
+    const char* name;                 // inside the game data file
+    const TexturePageEntry* entry;    // inside the game data file
+};
+
+// Builds the embedded image table; false when the version is not 1 or the
+// chunk is damaged; true for a count of 0.
+bool EmbeddedImage_Load(const uint8_t* content, uint32_t length);
+int32_t EmbeddedImage_Count();
+// The first image whose name equals `name` (or, with `contains`, holds it);
+// null when none or when `name` is null.
+const EmbeddedImage* EmbeddedImage_Find(const char* name, bool contains);
+
+// Forgets the groups, the embedded images and the page map (their pointers
+// lead into a game data file that is about to be freed).
+void TextureTables_Reset();
+
 bool Shader_Load(const uint8_t* content, uint32_t length);
 // The index of the shader of that exact name, -1 when none.
 int32_t Shader_Find(const char* name);
