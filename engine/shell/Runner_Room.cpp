@@ -207,11 +207,15 @@ void StartRoom(int index, bool isFirstRoom)
             if (inst->m_pObject) inst->m_pObject->AddInstance(inst);
             Instance_AddToMap(inst);
             inst->m_instFlags &= ~INSTANCE_FLAG_IN_TREE;
-            CollisionTree_MarkDirty(inst);
+            CollisionTree_AddInstance(inst);
         }
         for (CInstance* inst = room->m_Deactive.first; inst; inst = inst->m_roomNext)
             inst->m_instFlags &= ~INSTANCE_FLAG_IN_TREE;
+        CollisionTree_Rebuild(true);
     } else if (CRoom* tmpl = Room_Get(index)) {
+        // A persistent room just left is still current: the new room's
+        // collision tree must not take its instances.
+        Room_SetCurrent(nullptr);
         room = new CRoom;
         s_live[index] = room;
         Room_SetCurrent(room);
@@ -220,9 +224,10 @@ void StartRoom(int index, bool isFirstRoom)
     } else {
         Room_SetCurrent(nullptr);
     }
-    // LX_PENDING: the collision tree, the cameras' room start, the room's
-    // layers, particle systems without a layer element and the drawing size
-    // come with their subsystems.
+    if (!CollisionTree_Get()) CollisionTree_Rebuild(true);
+    // LX_PENDING: the cameras' room start, the room's layers, particle
+    // systems without a layer element and the drawing size come with their
+    // subsystems.
 
     if (room) {
         BringCarried(room);
@@ -286,8 +291,8 @@ void EndRoom(bool isGameEnd)
                 if (inst->m_pObject) inst->m_pObject->RemoveInstance(inst);
                 Instance_RemoveFromMap(inst);
             }
-            // LX_PENDING: layer elements and the collision tree are released
-            // with layers and the collision tree.
+            // LX_PENDING: layer elements are released with layers.
+            CollisionTree_Reset();
         } else if (RoomArray_Get(g_RoomIndex) == room) {
             s_live[g_RoomIndex] = nullptr;
             delete room;
