@@ -116,6 +116,8 @@ void BM_PlaceMeeting_Ours(benchmark::State& state)
     }
     benchmark::DoNotOptimize(met);
     state.SetItemsProcessed(state.iterations());
+    // Both sides answer the same probes, so their meeting rates agree.
+    state.counters["met"] = static_cast<double>(met) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PlaceMeeting_Ours);
 
@@ -159,6 +161,7 @@ void BM_PlaceMeeting_Anchor(benchmark::State& state)
     }
     benchmark::DoNotOptimize(met);
     state.SetItemsProcessed(state.iterations());
+    state.counters["met"] = static_cast<double>(met) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PlaceMeeting_Anchor);
 
