@@ -39,6 +39,7 @@ enum : int32_t {
     OBJ_PLAIN = 4,    // no events, not solid
     OBJ_TARGET = 5,   // Collision on OBJ_PLAIN only
     OBJ_KILLER = 6,   // Collision on OBJ_PLAIN: destroys the other instance
+    OBJ_FREEZER = 7,  // Collision on OBJ_PLAIN: deactivates the other instance
 };
 // Sprite slots.
 enum : int32_t { SPR_BOX = 0, SPR_PRECISE = 1, SPR_ROTATED = 2, SPR_ANIMATED = 3 };
@@ -58,11 +59,17 @@ inline void KillOther(CInstance* self, CInstance* other)
     RecordPair(self, other);
     Command_DestroyInstance(other);
 }
+inline void FreezeOther(CInstance* self, CInstance* other)
+{
+    RecordPair(self, other);
+    InstanceArray_Add(&g_PendingActivation, other);
+    other->SetDeactivated(true);
+}
 
 struct CollisionFixture : WorldTest {
     Image image;
     CRoom* live = nullptr;
-    int32_t pairCode = -1, killCode = -1;
+    int32_t pairCode = -1, killCode = -1, freezeCode = -1;
     std::vector<int32_t> lists;
 
     // Tree mode and the sprites of the objects; called by SetUp.
@@ -70,6 +77,7 @@ struct CollisionFixture : WorldTest {
     {
         pairCode = code.Add("lxs_pair", RecordPair);
         killCode = code.Add("lxs_kill", KillOther);
+        freezeCode = code.Add("lxs_freeze", FreezeOther);
         code.Install();
         Error_SetHeadless(true);
         Error_SetAborting(false);
@@ -106,8 +114,11 @@ struct CollisionFixture : WorldTest {
         ObjectDef killer("obj_killer");
         killer.sprite = SPR_BOX;
         killer.events = {{EVENT_COLLISION, OBJ_PLAIN, killCode}};
+        ObjectDef freezer("obj_freezer");
+        freezer.sprite = SPR_BOX;
+        freezer.events = {{EVENT_COLLISION, OBJ_PLAIN, freezeCode}};
         std::vector<uint32_t> objects;
-        for (const ObjectDef& o : {wall, ball, parent, child, plain, target, killer})
+        for (const ObjectDef& o : {wall, ball, parent, child, plain, target, killer, freezer})
             objects.push_back(WriteObject(image, o));
         ASSERT_TRUE(Object_Load(WriteObjectChunk(image, objects)));
         ObjectLists_Build();

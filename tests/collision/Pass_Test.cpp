@@ -85,6 +85,16 @@ TEST_P(ModeTest, AnInstanceDestroyedByAnEarlierPairIsSkippedByLaterPairs)
     EXPECT_NE(victim->m_instFlags & INSTANCE_FLAG_MARKED, 0u);
 }
 
+TEST_P(ModeTest, AnInstanceDeactivatedByAnEarlierPairIsSkippedByLaterPairs)
+{
+    CInstance* victim = Create(0, 0, OBJ_PLAIN);
+    CInstance* f1 = Create(4, 0, OBJ_FREEZER);
+    CInstance* f2 = Create(8, 0, OBJ_FREEZER);
+    HandleCollision();
+    ASSERT_EQ(Pairs().size(), 1u);
+    EXPECT_TRUE(Pairs()[0] == P(f1, victim) || Pairs()[0] == P(f2, victim)) << Pairs()[0];
+}
+
 // ---------------------------------------------------------------- tree upkeep
 
 std::vector<int32_t> TreeOrder(float x1, float y1, float x2, float y2)
