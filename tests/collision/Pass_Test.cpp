@@ -176,6 +176,37 @@ TEST_F(TreeTest, PreciseAnimatedMasksStayQueuedFromPassToPass)
     EXPECT_EQ(animated->m_collisionPassStamp, CollisionPass_Number() - 1);
 }
 
+TEST_F(TreeTest, APersistentRoomLeftBehindStaysOutOfTheNextRoomsTree)
+{
+    g_RunRoom = nullptr;
+    delete live;  // it shares the records of the templates replaced below
+    live = nullptr;
+    RoomDef keep("rm_keep");
+    keep.persistent = true;
+    keep.instances = {InstanceDef(0, 0, OBJ_PLAIN, 100001), InstanceDef(4, 4, OBJ_TARGET, 100002)};
+    RoomDef next("rm_next");
+    next.instances = {InstanceDef(100, 0, OBJ_PLAIN, 100003)};
+    const uint32_t a = WriteRoom(image, keep), b = WriteRoom(image, next);
+    ASSERT_TRUE(Room_Load(WriteRoomChunk(image, {a, b}))) << Loader_FailureText();
+    RoomArray_SetLength(2);
+    const std::vector<std::string> touching = {"100002>100001"};
+
+    StartRoom(0, true);
+    HandleCollision();
+    EXPECT_EQ(Pairs(), touching);
+    SwitchRoom(1);
+    Pairs().clear();
+    HandleCollision();
+    EXPECT_TRUE(Pairs().empty()) << "the instances of the room left behind took part in the pass";
+    EXPECT_EQ(Real("collision_rectangle", {0, 0, 8, 8, -3, 0, 0}), -4);
+    EXPECT_EQ(Real("collision_rectangle", {100, 0, 108, 8, -3, 0, 0}), 100003);
+    SwitchRoom(0);
+    HandleCollision();
+    EXPECT_EQ(Pairs(), touching) << "back in the room, its pair collides again";
+    EXPECT_EQ(Real("collision_rectangle", {0, 0, 2, 2, OBJ_PLAIN, 0, 0}), 100001);
+    EXPECT_EQ(Real("collision_rectangle", {100, 0, 108, 8, -3, 0, 0}), -4);
+}
+
 TEST_F(TreeTest, InstancesOfUntrackedObjectsStayOutOfTheTreeUntilQueried)
 {
     const struct {
