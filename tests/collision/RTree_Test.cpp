@@ -132,9 +132,10 @@ TEST(RTreeTest, QuadraticSplitDealsTheSeventhEntryByWasteAndGrowth)
     EXPECT_EQ(left.min[0], 0);
     EXPECT_EQ(left.max[0], 5);
     // New entries go where the cover grows least: x 50 widens the left cover
-    // by 46 and the right by 50; x 60 the left by 56, the right by 40.
+    // (0..5) by 46 and the right (100..107) by 50; then x 90 the left
+    // (0..51 now) by 40, the right by 10.
     Insert(t, 8, {50, 0, 51, 1});
-    Insert(t, 9, {60, 0, 61, 1});
+    Insert(t, 9, {90, 0, 91, 1});
     EXPECT_EQ(Hits(t, kAll), (std::vector<intptr_t>{1, 2, 4, 8, 3, 5, 6, 7, 9}));
 }
 
