@@ -620,6 +620,8 @@ void Game_FreeData()
     Language_FreeAll();
     Script_SetGlobalList(nullptr, 0);
     LoaderCode_Reset();
+    // Group names and embedded images point into the file.
+    TextureTables_Reset();
     LX_FREE(g_WadBase);
     g_WadBase = nullptr;
     g_WadSize = 0;

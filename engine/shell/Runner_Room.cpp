@@ -210,11 +210,15 @@ void StartRoom(int index, bool isFirstRoom)
             if (inst->m_pObject) inst->m_pObject->AddInstance(inst);
             Instance_AddToMap(inst);
             inst->m_instFlags &= ~INSTANCE_FLAG_IN_TREE;
-            CollisionTree_MarkDirty(inst);
+            CollisionTree_AddInstance(inst);
         }
         for (CInstance* inst = room->m_Deactive.first; inst; inst = inst->m_roomNext)
             inst->m_instFlags &= ~INSTANCE_FLAG_IN_TREE;
+        CollisionTree_Rebuild(true);
     } else if (CRoom* tmpl = Room_Get(index)) {
+        // A persistent room just left is still current: the new room's
+        // collision tree must not take its instances.
+        Room_SetCurrent(nullptr);
         room = new CRoom;
         s_live[index] = room;
         Room_SetCurrent(room);
@@ -223,10 +227,11 @@ void StartRoom(int index, bool isFirstRoom)
     } else {
         Room_SetCurrent(nullptr);
     }
-    // LX_PENDING: the collision tree, particle systems without a layer
-    // element and the drawing size come with their subsystems.
+    if (!CollisionTree_Get()) CollisionTree_Rebuild(true);
     if (room && g_IsVersion2) g_CameraManager.StartRoom();
     if (room) Layer_BuildRoomLayers(room);
+    // LX_PENDING: particle systems without a layer element and the drawing
+    // size come with their subsystems.
 
     if (room) {
         BringCarried(room);
@@ -292,7 +297,7 @@ void EndRoom(bool isGameEnd)
                 Instance_RemoveFromMap(inst);
             }
             Layer_UnbindRoomElements(room);
-            // LX_PENDING: the collision tree is released with the collision tree.
+            CollisionTree_Reset();
         } else if (RoomArray_Get(g_RoomIndex) == room) {
             s_live[g_RoomIndex] = nullptr;
             delete room;

@@ -40,6 +40,7 @@
 #include "runtime/Variable_Names.h"
 #include "runtime/vm/VM_Breakpoints.h"
 #include "shell/Achievement_Cache.h"
+#include "world/CollisionTree_Main.h"
 #include "shell/Debug_Overlay.h"
 #include "shell/Gesture.h"
 #include "shell/IO_Main.h"
@@ -212,6 +213,7 @@ void Runner_Shutdown()
     Room_FreeAll();
     ObjectLists_FreeAll();
     Instance_FreeAllInMap();
+    CollisionTree_FreeAll();
     Instance_FreePendingLists();
     CarriedList_Free();
     VariableNames_FreeAll();

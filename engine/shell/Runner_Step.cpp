@@ -20,6 +20,8 @@
 #include "shell/Runner_CommandLine.h"
 #include "shell/Runner_Room.h"
 #include "shell/Runner_State.h"
+#include "world/CollisionTree_Main.h"
+#include "world/Collision_Pass.h"
 #include "world/Event_Perform.h"
 #include "world/Object_Main.h"
 #include "world/Room_Load.h"
@@ -46,6 +48,7 @@ StepHooks DefaultHooks()
     h.handleOther = HandleOther;
     h.handleInstanceMovement = HandleInstanceMovement;
     h.handleAsyncEvents = Async_Process;
+    h.handleCollision = HandleCollision;
     h.removeDeadInstances = [] {
         if (g_RunRoom) g_RunRoom->RemoveDeadInstances();
     };
@@ -230,6 +233,8 @@ void StartGame()
     // Rooms with layers start drawing in the options' start colour; the alpha
     // byte stays as it is.
     if (g_IsVersion2) Draw_SetColourWord(g_Options.startDrawColour);
+    // The collision pair list depends on the collision-tree mode.
+    CollisionTree_SetModeFromOptions();
     ObjectLists_Build();
     g_StepCount = 0;
     if (s_hooks.extensionInits && !s_hooks.extensionInits()) return;
@@ -257,8 +262,9 @@ void EndGame()
     g_RoomIndex = -1;
     if (s_hooks.extensionFinals && !s_hooks.extensionFinals()) return;
     Draw_ResetDefaults();
-    // LX_PENDING: the default cursor, stopping all audio, the GPU state reset
-    // and the collision tree reset come with their subsystems.
+    // LX_PENDING: the default cursor, stopping all audio and the GPU state
+    // reset come with their subsystems.
+    CollisionTree_Reset();
     Call(s_hooks.gameEnded);
     Call(s_hooks.markRoots);
 }

@@ -2,14 +2,17 @@
 
 #include <cstdio>
 
+#include "library/Ds_List.h"
 #include "runtime/Args.h"
 #include "runtime/Console.h"
 #include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"
 #include "runtime/Instance.h"
+#include "runtime/Instance_Pending.h"
 #include "runtime/RValue.h"
 #include "runtime/Timing.h"
 #include "shell/Game_Header.h"
+#include "world/Collision_Query.h"
 #include "world/Game_Control.h"
 #include "world/Instance_Activation.h"
 #include "world/Instance_Commands.h"
@@ -59,13 +62,224 @@ void ReturnId(RValue& result, CInstance* inst) { SetReal(result, inst ? static_c
 
 // ---------------------------------------------------------------- placeholder
 
-// LX_PENDING: the routines of the collision queries, movement, paths, motion
-// planning, the point and rectangle tests and game save / load are built with
-// their modules; until then each call reports itself and answers 0.
+// LX_PENDING: the routines of movement, paths, motion planning, the point
+// and rectangle tests and game save / load are built with their modules;
+// until then each call reports itself and answers 0.
 void F_Pending(RValue& result, CInstance*, CInstance*, int, RValue*)
 {
     g_DebugConsole->Output("%s() - not yet available\n", g_CurrentBuiltin ? g_CurrentBuiltin : "?");
     SetReal(result, 0.0);
+}
+
+// ---------------------------------------------------------------- collision and position queries
+
+void SetBool01(RValue& result, bool b) { SetReal(result, b ? 1.0 : 0.0); }
+
+// A _list form: the ds_list is looked up first (a missing one is reported and
+// the result stays undefined); the hits are appended and counted.
+template <class Run>
+void ListQuery(RValue& result, RValue* args, int listArg, bool ordered, float refX, float refY, Run run)
+{
+    CDS_List* list = DsList_Get(Arg_GetInt32(args, listArg));
+    if (!list) return;
+    InstanceArray hits;
+    run(&hits);
+    SetReal(result, Instance_FillList(&hits, list, refX, refY, ordered));
+    InstanceArray_Free(&hits);
+}
+
+// place_meeting and position_meeting take self and other by id.
+int32_t MeetingTarget(int32_t target, CInstance* self, CInstance* other)
+{
+    if (target == -1) return self ? self->m_id : target;
+    if (target == -2) return other ? other->m_id : target;
+    return target;
+}
+
+void F_PlaceFree(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+{
+    GAME_ARGS("place_free", 2);
+    SetBool01(result, Place_Free(Instance_FromSelf(self), Arg_GetFloat(args, 0), Arg_GetFloat(args, 1)));
+}
+
+// Registered with two arguments; a third names the target (all instances without it).
+void F_PlaceEmpty(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+{
+    GAME_ARGS_RANGE("place_empty", 2, 3);
+    const int32_t target = argc > 2 ? Arg_GetInt32(args, 2) : -3;
+    SetBool01(result, Place_Empty(Instance_FromSelf(self), Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), target));
+}
+
+void F_PlaceMeeting(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+{
+    GAME_ARGS("place_meeting", 3);
+    CInstance* caller = Instance_FromSelf(self);
+    const int32_t target = MeetingTarget(Arg_GetInt32(args, 2), caller, Instance_FromSelf(other));
+    if (target == -4) {
+        SetBool01(result, false);
+        return;
+    }
+    SetBool01(result, Place_Meeting(caller, target, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1)));
+}
+
+void F_PlaceSnapped(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+{
+    GAME_ARGS("place_snapped", 2);
+    SetBool01(result, Place_Snapped(Instance_FromSelf(self), Arg_GetReal(args, 0), Arg_GetReal(args, 1)));
+}
+
+void F_CollisionPoint(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+{
+    GAME_ARGS("collision_point", 5);
+    ReturnId(result, Collision_QueryPoint(Instance_FromSelf(self), Arg_GetFloat(args, 0), Arg_GetFloat(args, 1),
+                                          Arg_GetInt32(args, 2), Arg_GetBool(args, 3), Arg_GetBool(args, 4), nullptr));
+}
+
+void F_CollisionPointList(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+{
+    GAME_ARGS("collision_point_list", 7);
+    const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
+    ListQuery(result, args, 5, Arg_GetBool(args, 6), x, y, [&](InstanceArray* hits) {
+        Collision_QueryPoint(Instance_FromSelf(self), x, y, Arg_GetInt32(args, 2), Arg_GetBool(args, 3),
+                             Arg_GetBool(args, 4), hits);
+    });
+}
+
+// The four-coordinate shapes: (x1, y1, x2, y2, obj, prec, notme).
+typedef CInstance* (*ShapeQuery)(CInstance*, float, float, float, float, int32_t, bool, bool, InstanceArray*);
+
+void ShapeSingle(RValue& result, CInstance* self, RValue* args, ShapeQuery query)
+{
+    ReturnId(result, query(Instance_FromSelf(self), Arg_GetFloat(args, 0), Arg_GetFloat(args, 1),
+                           Arg_GetFloat(args, 2), Arg_GetFloat(args, 3), Arg_GetInt32(args, 4), Arg_GetBool(args, 5),
+                           Arg_GetBool(args, 6), nullptr));
+}
+
+// refCentre: the list is ordered from the rectangle's centre, else from (x1, y1).
+void ShapeList(RValue& result, CInstance* self, RValue* args, ShapeQuery query, bool refCentre)
+{
+    const float x1 = Arg_GetFloat(args, 0), y1 = Arg_GetFloat(args, 1);
+    const float x2 = Arg_GetFloat(args, 2), y2 = Arg_GetFloat(args, 3);
+    const float rx = refCentre ? (x1 + x2) / 2 : x1, ry = refCentre ? (y1 + y2) / 2 : y1;
+    ListQuery(result, args, 7, Arg_GetBool(args, 8), rx, ry, [&](InstanceArray* hits) {
+        query(Instance_FromSelf(self), x1, y1, x2, y2, Arg_GetInt32(args, 4), Arg_GetBool(args, 5),
+              Arg_GetBool(args, 6), hits);
+    });
+}
+
+void F_CollisionRectangle(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+{
+    GAME_ARGS("collision_rectangle", 7);
+    ShapeSingle(result, self, args, Collision_QueryRectangle);
+}
+
+void F_CollisionRectangleList(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+{
+    GAME_ARGS("collision_rectangle_list", 9);
+    ShapeList(result, self, args, Collision_QueryRectangle, true);
+}
+
+void F_CollisionEllipse(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+{
+    GAME_ARGS("collision_ellipse", 7);
+    ShapeSingle(result, self, args, Collision_QueryEllipse);
+}
+
+void F_CollisionEllipseList(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+{
+    GAME_ARGS("collision_ellipse_list", 9);
+    ShapeList(result, self, args, Collision_QueryEllipse, true);
+}
+
+void F_CollisionLine(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+{
+    GAME_ARGS("collision_line", 7);
+    ShapeSingle(result, self, args, Collision_QueryLine);
+}
+
+void F_CollisionLineList(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+{
+    GAME_ARGS("collision_line_list", 9);
+    ShapeList(result, self, args, Collision_QueryLine, false);
+}
+
+// A circle is the ellipse inscribed in the square around it.
+void F_CollisionCircle(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+{
+    GAME_ARGS("collision_circle", 6);
+    const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1), r = Arg_GetFloat(args, 2);
+    ReturnId(result, Collision_QueryEllipse(Instance_FromSelf(self), x - r, y - r, x + r, y + r,
+                                            Arg_GetInt32(args, 3), Arg_GetBool(args, 4), Arg_GetBool(args, 5),
+                                            nullptr));
+}
+
+void F_CollisionCircleList(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+{
+    GAME_ARGS("collision_circle_list", 8);
+    const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1), r = Arg_GetFloat(args, 2);
+    ListQuery(result, args, 6, Arg_GetBool(args, 7), x, y, [&](InstanceArray* hits) {
+        Collision_QueryEllipse(Instance_FromSelf(self), x - r, y - r, x + r, y + r, Arg_GetInt32(args, 3),
+                               Arg_GetBool(args, 4), Arg_GetBool(args, 5), hits);
+    });
+}
+
+void F_InstancePosition(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    GAME_ARGS("instance_position", 3);
+    ReturnId(result, Instance_Position(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetInt32(args, 2), nullptr));
+}
+
+// Registered with four arguments; the fifth (ordered) is false when absent.
+void F_InstancePositionList(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    GAME_ARGS_RANGE("instance_position_list", 4, 5);
+    const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
+    const bool ordered = argc > 4 && Arg_GetBool(args, 4);
+    ListQuery(result, args, 3, ordered, x, y,
+              [&](InstanceArray* hits) { Instance_Position(x, y, Arg_GetInt32(args, 2), hits); });
+}
+
+void F_InstancePlace(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+{
+    GAME_ARGS("instance_place", 3);
+    ReturnId(result, Instance_Place(Instance_FromSelf(self), Arg_GetFloat(args, 0), Arg_GetFloat(args, 1),
+                                    Arg_GetInt32(args, 2), nullptr));
+}
+
+void F_InstancePlaceList(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+{
+    GAME_ARGS("instance_place_list", 5);
+    const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
+    ListQuery(result, args, 3, Arg_GetBool(args, 4), x, y, [&](InstanceArray* hits) {
+        Instance_Place(Instance_FromSelf(self), x, y, Arg_GetInt32(args, 2), hits);
+    });
+}
+
+void F_PositionEmpty(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    GAME_ARGS("position_empty", 2);
+    SetBool01(result, Position_Empty(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1)));
+}
+
+void F_PositionMeeting(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+{
+    GAME_ARGS("position_meeting", 3);
+    const int32_t target = MeetingTarget(Arg_GetInt32(args, 2), Instance_FromSelf(self), Instance_FromSelf(other));
+    const bool met = Position_Meeting(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), target);
+    RValue_Free(&result);
+    RValue_InitBool(&result, met);
+}
+
+void F_PositionDestroy(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    GAME_ARGS("position_destroy", 2);
+    Position_Destroy(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1));
+}
+
+void F_PositionChange(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    GAME_ARGS("position_change", 4);
+    Position_Change(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetInt32(args, 2), Arg_GetBool(args, 3));
 }
 
 // ---------------------------------------------------------------- instances
@@ -297,10 +511,10 @@ struct Entry {
 // Registration order of the family.
 const Entry kEntries[] = {
     {"move_random", F_Pending, 2},
-    {"place_free", F_Pending, 2},
-    {"place_empty", F_Pending, 2},
-    {"place_meeting", F_Pending, 3},
-    {"place_snapped", F_Pending, 2},
+    {"place_free", F_PlaceFree, 2},
+    {"place_empty", F_PlaceEmpty, 2},
+    {"place_meeting", F_PlaceMeeting, 3},
+    {"place_snapped", F_PlaceSnapped, 2},
     {"move_snap", F_Pending, 2},
     {"move_towards_point", F_Pending, 3},
     {"move_contact", F_Pending, 1},
@@ -339,25 +553,25 @@ const Entry kEntries[] = {
     {"mp_grid_path", F_Pending, 7},
     {"mp_grid_draw", F_Pending, 1},
     {"mp_grid_to_ds_grid", F_Pending, 1},
-    {"collision_point", F_Pending, 5},
-    {"collision_point_list", F_Pending, 7},
-    {"collision_rectangle", F_Pending, 7},
-    {"collision_rectangle_list", F_Pending, 9},
-    {"collision_circle", F_Pending, 6},
-    {"collision_circle_list", F_Pending, 8},
-    {"collision_ellipse", F_Pending, 7},
-    {"collision_ellipse_list", F_Pending, 9},
-    {"collision_line", F_Pending, 7},
-    {"collision_line_list", F_Pending, 9},
+    {"collision_point", F_CollisionPoint, 5},
+    {"collision_point_list", F_CollisionPointList, 7},
+    {"collision_rectangle", F_CollisionRectangle, 7},
+    {"collision_rectangle_list", F_CollisionRectangleList, 9},
+    {"collision_circle", F_CollisionCircle, 6},
+    {"collision_circle_list", F_CollisionCircleList, 8},
+    {"collision_ellipse", F_CollisionEllipse, 7},
+    {"collision_ellipse_list", F_CollisionEllipseList, 9},
+    {"collision_line", F_CollisionLine, 7},
+    {"collision_line_list", F_CollisionLineList, 9},
     {"instance_find", F_InstanceFind, 2},
     {"instance_exists", F_InstanceExists, 1},
     {"instance_number", F_InstanceNumber, 1},
-    {"instance_position", F_Pending, 3},
-    {"instance_position_list", F_Pending, 4},
+    {"instance_position", F_InstancePosition, 3},
+    {"instance_position_list", F_InstancePositionList, 4},
     {"instance_nearest", F_InstanceNearest, 3},
     {"instance_furthest", F_InstanceFurthest, 3},
-    {"instance_place", F_Pending, 3},
-    {"instance_place_list", F_Pending, 5},
+    {"instance_place", F_InstancePlace, 3},
+    {"instance_place_list", F_InstancePlaceList, 5},
     {"instance_create", F_InstanceCreate, 3},
     {"instance_create_depth", F_InstanceCreateDepth, 4},
     {"instance_create_layer", F_InstanceCreateLayer, 4},
@@ -365,10 +579,10 @@ const Entry kEntries[] = {
     {"instance_change", F_InstanceChange, 2},
     {"instance_destroy", F_InstanceDestroy, -1},
     {"instance_sprite", F_InstanceSprite, 1},
-    {"position_empty", F_Pending, 2},
-    {"position_meeting", F_Pending, 3},
-    {"position_destroy", F_Pending, 2},
-    {"position_change", F_Pending, 4},
+    {"position_empty", F_PositionEmpty, 2},
+    {"position_meeting", F_PositionMeeting, 3},
+    {"position_destroy", F_PositionDestroy, 2},
+    {"position_change", F_PositionChange, 4},
     {"instance_id_get", F_InstanceIdGet, 1},
     {"instance_deactivate_all", F_DeactivateAll, 1},
     {"instance_deactivate_object", F_DeactivateObject, 1},

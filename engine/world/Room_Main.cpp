@@ -23,6 +23,8 @@ int32_t g_RoomInstanceIdCounter = 0;
 int32_t g_RoomTileIdCounter = 0;
 
 namespace {
+constexpr int32_t kTreeRebuildDestroyCount = 250;
+
 char* CopyText(const char* text)
 {
     if (!text) return nullptr;
@@ -146,6 +148,9 @@ void CRoom::Init()
     for (RoomBackground& b : m_backgrounds) b = RoomBackground();
     m_viewsEnabled = m_clearWindow = m_clearDisplay = false;
     for (RoomView& v : m_views) v = RoomView();
+    // The tree is rebuilt below; dropping it first spares removing the
+    // deleted instances' entries one by one.
+    CollisionTree_Delete();
     DeleteActiveInstances();
     DeleteDeactivatedInstances();
     if (m_createdIds) LX_FREE(m_createdIds);
@@ -155,7 +160,8 @@ void CRoom::Init()
     m_tiles = nullptr;
     m_tileCount = m_tileCapacity = 0;
     Layer_DestroyAll(this);
-    // LX_PENDING: the collision tree rebuild comes with the collision tree.
+    CollisionTree_Rebuild(true);
+    g_CollisionAllObjects = false;
 }
 
 void CRoom::DeleteActiveInstances()
@@ -259,7 +265,7 @@ void CRoom::CreateFromData(CRoom* source, bool clear, bool createInstances)
                 // physics and layers.
                 CInstanceList::AddByDepth(&m_Active, inst);
                 Instance_AddToMap(inst);
-                CollisionTree_MarkDirty(inst);
+                CollisionTree_AddInstance(inst);
                 m_createdIds[m_createdCount++] = r.id;
             }
         }
@@ -302,7 +308,7 @@ void CRoom::AddExistingInstance(CInstance* inst)
     Instance_AddToMap(inst);
     Layer_AddInstance(this, inst);
     GiveQueryFlag(inst);
-    CollisionTree_MarkDirty(inst);
+    CollisionTree_AddInstance(inst);
 }
 
 CInstance* CRoom::CreateInstance(float x, float y, int32_t objectIndex)
@@ -332,8 +338,10 @@ void CRoom::UnlinkInstance(CInstance* inst)
 
 void CRoom::RemoveDeadInstances()
 {
-    // LX_PENDING: past 250 destructions the collision tree is rebuilt once
-    // instead of losing its entries one by one; the tree comes later.
+    // Past 250 destructions the collision tree is rebuilt once from the
+    // survivors instead of losing its entries one by one.
+    const bool rebuildTree = g_CollisionTreeMode && g_InstanceDestroyCount > kTreeRebuildDestroyCount;
+    if (rebuildTree) CollisionTree_Delete();
     if (g_InstanceDestroyCount > 0) {
         for (CInstance* inst = m_Active.first; inst;) {
             CInstance* next = inst->m_roomNext;
@@ -345,6 +353,7 @@ void CRoom::RemoveDeadInstances()
             inst = next;
         }
     }
+    if (rebuildTree) CollisionTree_Rebuild(false);
     g_InstanceDestroyCount = 0;
 }
 

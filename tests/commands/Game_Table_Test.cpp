@@ -112,7 +112,12 @@ TEST_F(CommandsTest, RoutinesOfModulesNotBuiltReportThemselves)
         "instance_deactivate_object", "instance_deactivate_region", "instance_activate_all",
         "instance_activate_object", "instance_activate_region", "instance_deactivate_region_special", "room_goto",
         "room_goto_previous", "room_goto_next", "room_previous", "room_next", "room_restart", "game_end",
-        "game_restart", "transition_define", "transition_exists", "sleep"};
+        "game_restart", "transition_define", "transition_exists", "sleep", "place_free", "place_empty",
+        "place_meeting", "place_snapped", "collision_point", "collision_point_list", "collision_rectangle",
+        "collision_rectangle_list", "collision_circle", "collision_circle_list", "collision_ellipse",
+        "collision_ellipse_list", "collision_line", "collision_line_list", "instance_position",
+        "instance_position_list", "instance_place", "instance_place_list", "position_empty", "position_meeting",
+        "position_destroy", "position_change"};
     int pending = 0;
     for (int32_t i = 0; i < Game_BuiltinCount(); ++i) {
         const GameBuiltinInfo info = Game_BuiltinAt(i);
