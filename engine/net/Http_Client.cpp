@@ -3,9 +3,12 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -50,6 +53,29 @@ bool s_sessionFailed = false;
 bool s_reportErrors = false;
 bool s_failNextThread = false;
 std::atomic<bool> s_failNextHandle{false};
+
+// Wakes the main thread's wait for ended workers. Made once and never
+// destroyed: a worker left running at process end may still signal.
+struct EndSignal {
+    std::mutex mutex;
+    std::condition_variable ended;
+};
+EndSignal& Ends()
+{
+    static EndSignal* signal = new EndSignal();
+    return *signal;
+}
+
+// The worker has finished with the record; a waiting main thread wakes.
+void MarkEnded(HTTP_REQ_CONTEXT_FULL* request)
+{
+    EndSignal& s = Ends();
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        request->m_ended.store(true, std::memory_order_release);
+    }
+    s.ended.notify_all();
+}
 
 // The longest raw header block kept for one response.
 constexpr size_t kMaxHeaderBlock = 1024 * 1024;
@@ -292,7 +318,7 @@ void Http_Worker(HTTP_REQ_CONTEXT_FULL* request)
     }
     if (url) curl_url_cleanup(url);
     if (handle) curl_easy_cleanup(handle);
-    request->m_ended.store(true, std::memory_order_release);
+    MarkEnded(request);
 }
 
 // A request whose worker never ran completes as failed, so it still answers.
@@ -300,7 +326,7 @@ void FailToStart(HTTP_REQ_CONTEXT_FULL* request, const char* message)
 {
     g_DebugConsole->Output("Create Http Thread: %s\n", message);
     SetError(request, "Create Http Thread", message);
-    request->m_ended.store(true, std::memory_order_release);
+    MarkEnded(request);
     request->m_status.store(eHttpStatus_Complete, std::memory_order_release);
 }
 
@@ -488,6 +514,20 @@ bool Http_StartPending()
 }
 
 int Http_WorkerCount() { return s_workerCount; }
+
+bool Http_WaitForWorkers(int64_t microseconds)
+{
+    // The table is the main thread's; only the flags are shared.
+    auto anyEnded = [] {
+        for (int i = 0; i < s_workerCount; ++i)
+            if (s_workers[i].request->m_ended.load(std::memory_order_acquire)) return true;
+        return false;
+    };
+    if (s_workerCount == 0) return false;
+    EndSignal& s = Ends();
+    std::unique_lock<std::mutex> lock(s.mutex);
+    return s.ended.wait_for(lock, std::chrono::microseconds(microseconds > 0 ? microseconds : 0), anyEnded);
+}
 
 void Http_StopAll()
 {

@@ -71,6 +71,11 @@ int Http_WorkerCount();
 // Asks every worker to give up, waits for them and closes the HTTP library
 // (process end).
 void Http_StopAll();
+// Main thread: sleeps until a worker has ended (its request completes at the
+// next delivery pass) or the time has passed; answers whether one has ended.
+// Answers at once when one already has or none runs. A loop that only waits
+// for HTTP results sleeps here between passes instead of spinning.
+bool Http_WaitForWorkers(int64_t microseconds);
 
 // Adds the lines of a raw header block that hold ": " to the request's header
 // map (key before it, value after it); other lines are skipped.
