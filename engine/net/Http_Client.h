@@ -1,8 +1,9 @@
 #pragma once
 // The HTTP client: GET, POST and free-form requests sent by worker threads
 // over libcurl, one blocking transfer per thread at a time, at most eight at
-// once (the threads stay for the next request); the others wait in the asynchronous request list, oldest first. Results reach
-// the scripts as HTTP asynchronous events through the request list.
+// once (the threads stay for the next request); the others wait in the
+// asynchronous request list, oldest first. Results reach the scripts as HTTP
+// asynchronous events through the request list.
 #include <atomic>
 #include <cstdint>
 

@@ -40,8 +40,8 @@ struct Display {
 Display s_display;
 DisplayPacing s_pacing = {-1, 0, {}, 0, 0, 0, false, 60.0f, 0, 0, 0, 0, false};
 
-// The screen copy's device objects: made at the first blit on a device and
-// released with the other device objects.
+// The screen copy's device objects: made and released with the other device
+// objects, so its program is compiled before the first frame.
 struct ScreenCopy {
     gfx::Handle vs = 0, ps = 0, layout = 0, vertices = 0;
     bool tried = false;  // made, or failed once on this device
@@ -219,6 +219,7 @@ void BuildDeviceObjects()
     GR_SetMaxTextureSize(GR_D3D_Device->MaxTextureSize());
     GR_CreateBuiltinTextures();
     GR_Batch_Init();
+    ScreenCopyReady();
     StateManager_MarkDirty(0xFFFFFFFFu);
     s_display.ready = true;
     g_GRDeviceReady = true;
