@@ -19,6 +19,7 @@
 #include "library/Ds_Map.h"
 #include "net/Async_Requests.h"
 #include "net/Http_Builtins.h"
+#include "net/Http_Client.h"
 #include "runtime/Code_Builtin.h"
 #include "runtime/Function_Registry.h"
 #include "runtime/Mutex.h"
@@ -153,11 +154,12 @@ void BM_HttpGet_Ours(benchmark::State& state)
             VM_CallBuiltinGeneral(nullptr, nullptr, &result, 1, builtin, args);
             const int32_t id = (int32_t)result.val;
             RValue_Free(&arg);
-            // Between passes the thread gives its processor up, as a frame
-            // loop does between frames.
-            while (s_lastResultId != id) {
+            // Between passes the thread sleeps until a worker has ended, as
+            // a frame loop sleeps between frames.
+            for (;;) {
                 Async_Process();
-                std::this_thread::yield();
+                if (s_lastResultId == id) break;
+                Http_WaitForWorkers(100000);
             }
             if (s_lastStatus != 0) state.SkipWithError("a request failed");
         }

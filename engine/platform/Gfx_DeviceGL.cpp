@@ -344,7 +344,7 @@ public:
         if (desc.width == 0 || desc.height == 0 || desc.width > m_maxTexture || desc.height > m_maxTexture ||
             desc.mipLevels == 0)
             return Result::InvalidArg;
-        TexFormat tf;
+        TexFormat tf{};
         if (!GLFormat(desc.format, &tf)) return Result::InvalidArg;
         Handle h = NewObject(Kind::Texture);
         Object& o = m_objects[h];
@@ -601,7 +601,7 @@ public:
 
     uint32_t CheckMultisampleQualityLevels(Format format, uint32_t samples) override
     {
-        TexFormat tf;
+        TexFormat tf{};
         if (!GLFormat(format, &tf) || format == Format::B5G6R5) return 0;
         return (samples >= 1 && samples <= m_maxSamples) ? 1 : 0;
     }
@@ -733,7 +733,7 @@ public:
                      (b.right - b.left) * bpp, b.bottom - b.top);
             return;
         }
-        TexFormat tf;
+        TexFormat tf{};
         GLFormat(o->texture.format, &tf);
         gl.ActiveTexture(TEXTURE0);
         gl.BindTexture(TEXTURE_2D, o->name);
@@ -797,7 +797,7 @@ public:
         uint32_t w = b.right - b.left, h = b.bottom - b.top;
         if (w > dw - x) w = dw - x;
         if (h > dh - y) h = dh - y;
-        TexFormat tf;
+        TexFormat tf{};
         GLFormat(s->texture.format, &tf);
         uint32_t bpp = BytesPerPixel(s->texture.format);
         if (s->texture.usage == Usage::Staging) {

@@ -7,6 +7,7 @@
 #include "platform/Gfx_DeviceGL.h"
 #include "render/GR_Device.h"
 #include "render/Matrix_Main.h"
+#include "render/ShaderM_Builtin.h"
 #include "render/StateManagerM.h"
 #include "render/StateObjectsM.h"
 #include "render/Texture_Table.h"
@@ -40,6 +41,85 @@ struct Display {
 };
 Display s_display;
 DisplayPacing s_pacing = {-1, 0, {}, 0, 0, 0, false, 60.0f, 0, 0, 0, 0, false};
+
+// The screen copy's device objects: made and released with the other device
+// objects, so its program is compiled before the first frame.
+struct ScreenCopy {
+    gfx::Handle vs = 0, ps = 0, layout = 0, vertices = 0;
+    bool tried = false;  // made, or failed once on this device
+};
+ScreenCopy s_copy;
+
+// The blit strip as (u, v, colour, x, y, z): the screen texture's rows run
+// top first, clip space runs bottom up.
+const VertexTextured kBlitStrip[4] = {
+    {0, 1, 0xFFFFFFFFu, -1, -1, 0},
+    {0, 0, 0xFFFFFFFFu, -1, 1, 0},
+    {1, 1, 0xFFFFFFFFu, 1, -1, 0},
+    {1, 0, 0xFFFFFFFFu, 1, 1, 0},
+};
+
+void ReleaseScreenCopy()
+{
+    for (gfx::Handle* h : {&s_copy.vs, &s_copy.ps, &s_copy.layout, &s_copy.vertices})
+        if (*h && GR_D3D_Device) GR_D3D_Device->Release(*h);
+    s_copy = ScreenCopy();
+}
+
+bool ScreenCopyReady()
+{
+    if (s_copy.vertices) return true;
+    if (s_copy.tried) return false;
+    gfx::Device* dev = GR_D3D_Device;
+    const char* vs = Shader_CopyVertexText();
+    const char* ps = Shader_CopyPixelText();
+    static const gfx::InputElement kElements[] = {
+        {"POSITION", 0, gfx::Format::Float3, 12},
+        {"TEXCOORD", 0, gfx::Format::Float2, 0},
+    };
+    gfx::BufferDesc desc;
+    desc.bytes = sizeof kBlitStrip;
+    desc.usage = gfx::Usage::Default;
+    desc.bind = gfx::BindVertexBuffer;
+    const bool ok = gfx::Succeeded(dev->CreateVertexShader(vs, uint32_t(std::strlen(vs)), &s_copy.vs)) &&
+                    gfx::Succeeded(dev->CreatePixelShader(ps, uint32_t(std::strlen(ps)), &s_copy.ps)) &&
+                    gfx::Succeeded(dev->CreateInputLayout(kElements, 2, s_copy.vs, &s_copy.layout)) &&
+                    gfx::Succeeded(dev->CreateBuffer(desc, kBlitStrip, &s_copy.vertices));
+    // Without it the blit goes through the batch's textured pair.
+    if (!ok) ReleaseScreenCopy();
+    s_copy.tried = true;
+    return ok;
+}
+
+// The textured pair adds the fog colour by a factor of -fog start / range
+// for the blit's depth 0 (clamped to 0..1); with fog off or a start of 0 or
+// more it draws the texel as it is, which is what the copy draws.
+bool BlitIsPlainCopy()
+{
+    const StateDescriptors& d = StateManager_Descriptors();
+    return d.fogEnable == 0 || d.fogStart >= 0.0f;
+}
+
+// The blit strip drawn with the copy program, counted as the batch counts
+// its draws.
+void DrawScreenCopy(D3DTexture* screen)
+{
+    gfx::Device* dev = GR_D3D_Device;
+    GR_SetTexture(0, screen);
+    dev->IASetVertexBuffer(s_copy.vertices, sizeof(VertexTextured), 0);
+    dev->IASetPrimitiveTopology(gfx::Topology::TriangleStrip);
+    dev->IASetInputLayout(s_copy.layout);
+    dev->VSSetShader(s_copy.vs);
+    dev->PSSetShader(s_copy.ps);
+    GR_ApplyStates(true);
+    dev->Draw(4, 0);
+    BatchCounters& c = g_VertexBatch.counters;
+    ++c.reservations;
+    ++c.drawCalls;
+    c.verticesThisFrame += 4;
+    if (c.largestBatch < 4) c.largestBatch = 4;
+    GPUState_Flush();
+}
 
 gfx::Device* DefaultFactory(SDL_Window* window, const char** error) { return gfx::CreateDeviceGL(window, error); }
 GRDeviceFactory s_factory = DefaultFactory;
@@ -141,6 +221,7 @@ void BuildDeviceObjects()
     GR_SetMaxTextureSize(GR_D3D_Device->MaxTextureSize());
     GR_CreateBuiltinTextures();
     GR_Batch_Init();
+    ScreenCopyReady();
     StateManager_MarkDirty(0xFFFFFFFFu);
     s_display.ready = true;
     g_GRDeviceReady = true;
@@ -148,6 +229,7 @@ void BuildDeviceObjects()
 
 void ReleaseDeviceObjects()
 {
+    ReleaseScreenCopy();
     GR_FreeBuiltinTextures();
     GR_Batch_Free();
     D3DTexture_FlushAll(true);
@@ -376,12 +458,15 @@ void GR_D3D_BlitScreenTexture()
     GR_SetRenderState(RS_CullMode, 0);
     GR_SetRenderState(RS_ZTestEnable, 0);
     GR_SetViewport(0, 0, s_display.swapW, s_display.swapH);
-    auto* v = static_cast<VertexTextured*>(GR_Batch_Alloc(PR_TRIANGLESTRIP, screen, kVertexTextured, 4));
-    v[0] = {0, 1, 0xFFFFFFFFu, -1, -1, 0};
-    v[1] = {0, 0, 0xFFFFFFFFu, -1, 1, 0};
-    v[2] = {1, 1, 0xFFFFFFFFu, 1, -1, 0};
-    v[3] = {1, 0, 0xFFFFFFFFu, 1, 1, 0};
-    GR_Batch_Flush();
+    // The textured pair's fog and alpha-test work is wasted on a copy, and a
+    // software rasteriser pays it for every pixel of the window.
+    if (BlitIsPlainCopy() && ScreenCopyReady()) {
+        DrawScreenCopy(screen);
+    } else {
+        auto* v = static_cast<VertexTextured*>(GR_Batch_Alloc(PR_TRIANGLESTRIP, screen, kVertexTextured, 4));
+        std::memcpy(v, kBlitStrip, sizeof kBlitStrip);
+        GR_Batch_Flush();
+    }
     GR_SetMatrices(&saved[2], &saved[0], &saved[1]);
     GR_RestoreStateDescriptors();
     GR_SetRenderState(RS_BlendEnable, 1);

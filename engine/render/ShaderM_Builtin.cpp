@@ -135,6 +135,25 @@ const char kColourPS[] = LX_PS_COMMON
     "in vec4 v_colour;\n"
     "in float v_fog;\n"
     "void main() { target = Finish(v_colour, v_fog); }\n";
+
+// The screen copy: positions are already in clip space and every pixel is
+// the texel as it is. A software rasteriser runs this as a plain copy.
+const char kCopyVS[] =
+    "#version 330 core\n"
+    "in vec3 in_POSITION0;\n"
+    "in vec2 in_TEXCOORD0;\n"
+    "out vec2 v_uv;\n"
+    "void main() {\n"
+    "    gl_Position = vec4(in_POSITION0, 1.0);\n"
+    "    v_uv = in_TEXCOORD0;\n"
+    "}\n";
+
+const char kCopyPS[] =
+    "#version 330 core\n"
+    "uniform sampler2D simpleTexture_s0;\n"
+    "in vec2 v_uv;\n"
+    "out vec4 target;\n"
+    "void main() { target = texture(simpleTexture_s0, v_uv); }\n";
 }  // namespace
 
 const char* Shader_BuiltinVertexText(int pair)
@@ -153,3 +172,6 @@ const char* Shader_BuiltinPixelText(int pair)
     if (pair < 0 || pair >= BP_Count) return nullptr;
     return pair == BP_Colour ? kColourPS : kTexturedPS;
 }
+
+const char* Shader_CopyVertexText() { return kCopyVS; }
+const char* Shader_CopyPixelText() { return kCopyPS; }

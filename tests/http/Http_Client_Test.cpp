@@ -315,6 +315,23 @@ TEST_F(HttpTest, EightWorkersAtMostAndWaitingRequestsStartOldestFirst)
     EXPECT_EQ(0, Http_WorkerCount());
 }
 
+TEST_F(HttpTest, WaitForWorkersWakesWhenOneHasEnded)
+{
+    EXPECT_FALSE(Http_WaitForWorkers(20000000)) << "nothing runs: no wait";
+    const double id = Call("http_get", {S(server.Url("/hold/w").c_str())}).Num();
+    ASSERT_TRUE(PumpUntil([&] { return server.Held() == 1; }));
+    EXPECT_FALSE(Http_WaitForWorkers(0)) << "still held";
+    server.Release("w");
+    ASSERT_TRUE(Http_WaitForWorkers(20000000));
+    // The ended worker's request completes and is delivered in one pass.
+    Async_Process();
+    ASSERT_FALSE(events().empty());
+    EXPECT_TRUE(events().back().Final());
+    EXPECT_EQ(id, events().back().Num("id"));
+    EXPECT_EQ("w", events().back().Text("result"));
+    EXPECT_EQ(0, Http_WorkerCount());
+}
+
 TEST_F(HttpTest, RequestsThatCannotStartStillAnswer)
 {
     Http_FailNextThreadForTest();

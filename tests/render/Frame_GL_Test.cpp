@@ -231,6 +231,33 @@ TEST_F(FrameGLTest, FogOnAndOff)
     D3DTexture_Free(tex);
 }
 
+// The blit draws at depth 0 with identity matrices: fog reaches it only with
+// a start below 0 (here half-way to the end), and its own alpha test is off.
+TEST_F(FrameGLTest, BlitKeepsTheTexelsUnlessItsDepthIsFogged)
+{
+    struct Case {
+        bool fog;
+        double start, end;
+        bool alphaTest;
+        Rgb want;
+    };
+    const Case cases[] = {
+        {false, 0, 0, false, {0x60, 0x40, 0x20}},
+        {true, 0, 100, false, {0x60, 0x40, 0x20}},
+        {true, 16000, 16100, true, {0x60, 0x40, 0x20}},
+        {true, -100, 100, false, {0x30, 0x20, 0x90}},
+    };
+    for (const Case& c : cases) {
+        GR_SetFog(c.fog, 0xFF0000u, c.start, c.end);
+        GR_SetAlphaTest(c.alphaTest);
+        GR_SetAlphaTestRef(0xFF);
+        Begin(0x00204060u);  // alpha 0: below any reference
+        auto px = End();
+        Near(At(px, 0, 0), c.want, c.fog ? "fog" : "no fog");
+        Near(At(px, W - 1, H - 1), c.want, "bottom right");
+    }
+}
+
 TEST_F(FrameGLTest, AlphaTestOnAndOff)
 {
     for (bool test : {false, true}) {
