@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/Platform_Dialogs.h"
+#include "render/Texture_Table.h"
 #include "runtime/Code_Unit.h"
 #include "runtime/Console.h"
 #include "runtime/Constants.h"
@@ -54,6 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     Script_FreeAll();
     Code_FreeTable();
+    // Page textures hold their blobs inside the image: free them first.
+    Texture_FreeAll();
     Game_FreeData();
     Object_FreeGlobal();
     Function_FreeAll();
