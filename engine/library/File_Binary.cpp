@@ -13,11 +13,6 @@ namespace {
 
 constexpr const char* kNotOpenedText = "File is not opened.";
 
-#define FILE_ARGS(n)                      \
-    if (!File_HasArgs(argc, (n))) return; \
-    (void)self;                           \
-    (void)other
-
 void Report(const char* text) { Error_ReportRuntime(text, false); }
 
 // The entry of an id in use; null (reported with `text`) otherwise.

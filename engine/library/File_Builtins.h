@@ -13,6 +13,11 @@ void File_SetReal(RValue& result, double d);
 void File_SetString(RValue& result, const char* text);
 // Fails (with the family's script error) when fewer arguments were passed.
 bool File_HasArgs(int argc, int needed);
+// The first line of every routine: leaves when too few arguments were passed.
+#define FILE_ARGS(n)                      \
+    if (!File_HasArgs(argc, (n))) return; \
+    (void)self;                           \
+    (void)other
 
 // Text files.
 FILE_BUILTIN(F_FileTextOpenRead);

@@ -32,11 +32,6 @@ FileFindList g_FileFindList;
 
 namespace {
 
-#define FILE_ARGS(n)                      \
-    if (!File_HasArgs(argc, (n))) return; \
-    (void)self;                           \
-    (void)other
-
 constexpr size_t kCopyPiece = 4096;
 // Longest program, argument or folder text the program starters take.
 constexpr size_t kExecuteTextMax = 1023;

@@ -21,11 +21,6 @@ constexpr const char* kNotWritingText = "File not opened for writing.";
 constexpr const char* kFromStringName = "<text>";
 constexpr size_t kLegacyLineMax = 1023;
 
-#define FILE_ARGS(n)                      \
-    if (!File_HasArgs(argc, (n))) return; \
-    (void)self;                           \
-    (void)other
-
 void Report(const char* text) { Error_ReportRuntime(text, false); }
 
 // The lowest closed text id; -1 (reported) when all are in use.
@@ -166,16 +161,19 @@ FILE_BUILTIN(F_FileTextOpenRead)
     File_SetReal(result, id);
 }
 
-FILE_BUILTIN(F_FileTextOpenWrite)
+namespace {
+// Opens a text file of the save area for writing ("w") or appending ("a+"),
+// an append first taking a copy of a file that only the game folder holds.
+void OpenTextForWriting(RValue& result, const char* name, const char* mode)
 {
-    FILE_ARGS(1);
     const int32_t id = TakeTextSlot();
     if (id < 0) return File_SetReal(result, -1);
-    const std::string resolved = LoadSave_SaveName(Arg_GetString(args, 0));
+    const std::string resolved = LoadSave_SaveName(name);
     LoadSaveFile* f = nullptr;
     if (!resolved.empty()) {
+        if (mode[0] == 'a') CopyGameFileForAppend(name);
         File_CreateFolderOf(resolved.c_str());
-        f = LoadSave_fopen(resolved.c_str(), "w");
+        f = LoadSave_fopen(resolved.c_str(), mode);
     }
     if (!f) {
         g_DebugConsole->Output("ERROR!!! :: Failed to open file: %s\n", resolved.c_str());
@@ -184,26 +182,18 @@ FILE_BUILTIN(F_FileTextOpenWrite)
     FillSlot(id, resolved, f, eTextFile_Write);
     File_SetReal(result, id);
 }
+}  // namespace
+
+FILE_BUILTIN(F_FileTextOpenWrite)
+{
+    FILE_ARGS(1);
+    OpenTextForWriting(result, Arg_GetString(args, 0), "w");
+}
 
 FILE_BUILTIN(F_FileTextOpenAppend)
 {
     FILE_ARGS(1);
-    const int32_t id = TakeTextSlot();
-    if (id < 0) return File_SetReal(result, -1);
-    const char* name = Arg_GetString(args, 0);
-    const std::string resolved = LoadSave_SaveName(name);
-    LoadSaveFile* f = nullptr;
-    if (!resolved.empty()) {
-        CopyGameFileForAppend(name);
-        File_CreateFolderOf(resolved.c_str());
-        f = LoadSave_fopen(resolved.c_str(), "a+");
-    }
-    if (!f) {
-        g_DebugConsole->Output("ERROR!!! :: Failed to open file: %s\n", resolved.c_str());
-        return File_SetReal(result, -1);
-    }
-    FillSlot(id, resolved, f, eTextFile_Write);
-    File_SetReal(result, id);
+    OpenTextForWriting(result, Arg_GetString(args, 0), "a+");
 }
 
 FILE_BUILTIN(F_FileTextOpenFromString)
