@@ -10,17 +10,12 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/Gfx_DeviceGL.h"
-#include "render/GR_Device.h"
-#include "render/Graphics_3D.h"
-#include "render/Graphics_DisplayM.h"
-#include "render/Matrix_Main.h"
-#include "render/StateManagerM.h"
 #include "render/VertexBuilderM.h"
 #include "runtime/Instance.h"
 #include "runtime/Instance_Map.h"
 #include "shell/Game_Header.h"
 #include "world/Camera_Manager.h"
+#include "support/GL_Window.h"
 #include "world/Room_Main.h"
 
 namespace {
@@ -35,23 +30,11 @@ void Quad(float x0, float y0, float x1, float y1, uint32_t c)
 
 TEST(CameraGL, TwoViewportsFollowTwoInstances)
 {
-    if (!getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    gfx::PrepareWindowAttributes();
-    SDL_Window* window = SDL_CreateWindow("cameras", 0, 0, W, H, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    GR_SetDeviceFactory(nullptr);
-    ASSERT_TRUE(GR_D3D_Init(window, W, H, 0));
-    ASSERT_TRUE(GR_Batch_Init());
-    gfx::Texture2DDesc sd;
-    sd.width = W;
-    sd.height = H;
-    sd.format = gfx::Format::BGRA8;
-    sd.usage = gfx::Usage::Staging;
-    sd.bind = 0;
-    sd.cpuAccess = gfx::CpuRead;
-    gfx::Handle staging = 0;
-    ASSERT_EQ(GR_D3D_Device->CreateTexture2D(sd, nullptr, &staging), gfx::Result::Ok);
+    SDL_Window* window = gltest::OpenWindow("cameras", W, H);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(gltest::StartDevice(window, W, H));
+    const gfx::Handle staging = gltest::MakeStaging(W, H);
+    ASSERT_NE(staging, 0u);
 
     CameraManager_Clear();
     auto* room = new CRoom;
@@ -81,12 +64,7 @@ TEST(CameraGL, TwoViewportsFollowTwoInstances)
     EXPECT_EQ(cams[1]->GetViewX(), 750.0f);
     EXPECT_EQ(cams[1]->GetViewY(), 600.0f);
 
-    Start_Frame();
-    GR_SetViewport(0, 0, W, H);
-    Matrix identity;
-    Matrix_SetIdentity(&identity);
-    GR_SetMatrix(kMatrixWorld, &identity);
-    GR_D3D_Clear(0xFF000000u, 1.0f, 0, 3);
+    gltest::BeginFrame(W, H, 0xFF000000u);
     for (int k = 0; k < 2; ++k) {
         GR_SetViewport(32 * k, 0, 32, 64);
         cams[k]->Apply();
@@ -95,17 +73,7 @@ TEST(CameraGL, TwoViewportsFollowTwoInstances)
         Quad(150, 200, 165, 230, 0xFFFF0000u);  // blue at the first view's top left
         GR_Batch_Flush();
     }
-    GR_D3D_EndFrame();
-    GR_D3D_BlitScreenTexture();
-    gfx::Handle back = 0;
-    ASSERT_EQ(GR_D3D_Device->GetBuffer(&back), gfx::Result::Ok);
-    GR_D3D_Device->CopySubresourceRegion(staging, 0, 0, 0, back, 0, nullptr);
-    gfx::Mapped m;
-    ASSERT_EQ(GR_D3D_Device->Map(staging, 0, gfx::MapMode::Read, &m), gfx::Result::Ok);
-    std::vector<uint8_t> px(size_t(W) * H * 4);
-    for (int y = 0; y < H; ++y) std::memcpy(&px[size_t(y) * W * 4], static_cast<uint8_t*>(m.data) + y * m.rowPitch, W * 4);
-    GR_D3D_Device->Unmap(staging, 0);
-    GR_D3D_Present();
+    const std::vector<uint8_t> px = gltest::EndFrame(staging, W, H);
     auto at = [&](int x, int y) {
         const uint8_t* p = &px[(size_t(y) * W + x) * 4];
         return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];  // 0xRRGGBB
@@ -122,7 +90,6 @@ TEST(CameraGL, TwoViewportsFollowTwoInstances)
     delete room;
     Instance_FreeAllInMap();
     GR_Shutdown();
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    gltest::CloseWindow(window);
 }
 }  // namespace

@@ -18,6 +18,7 @@
 #include "render/Matrix_Main.h"
 #include "render/StateManagerM.h"
 #include "render/VertexBuilderM.h"
+#include "support/GL_Window.h"
 
 namespace {
 constexpr int W = 64, H = 64;
@@ -33,22 +34,11 @@ protected:
 
     void SetUp() override
     {
-        if (!getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        gfx::PrepareWindowAttributes();
-        window = SDL_CreateWindow("primitives", 0, 0, W, H, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        GR_SetDeviceFactory(nullptr);
-        ASSERT_TRUE(GR_D3D_Init(window, W, H, 0));
-        ASSERT_TRUE(GR_Batch_Init()) << gfx::LastShaderLog(GR_D3D_Device);
-        gfx::Texture2DDesc sd;
-        sd.width = W;
-        sd.height = H;
-        sd.format = gfx::Format::BGRA8;
-        sd.usage = gfx::Usage::Staging;
-        sd.bind = 0;
-        sd.cpuAccess = gfx::CpuRead;
-        ASSERT_EQ(GR_D3D_Device->CreateTexture2D(sd, nullptr, &staging), gfx::Result::Ok);
+        window = gltest::OpenWindow("primitives", W, H);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(gltest::StartDevice(window, W, H));
+        staging = gltest::MakeStaging(W, H);
+        ASSERT_NE(staging, 0u);
         Draw_ResetDefaults();
         Draw_SetCirclePrecision(64);
     }
@@ -58,35 +48,16 @@ protected:
         Draw_ResetDefaults();
         Draw_SetCirclePrecision(24);
         GR_Shutdown();
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        gltest::CloseWindow(window);
     }
 
     void Begin()
     {
-        Start_Frame();
-        GR_SetViewport(0, 0, W, H);
-        GR_SetProjectionOrtho(0, 0, W, H, 0);
-        Matrix identity;
-        Matrix_SetIdentity(&identity);
-        GR_SetMatrix(kMatrixWorld, &identity);
-        GR_D3D_Clear(0xFF402010u, 1.0f, 0, 3);  // blue 0x40, green 0x20, red 0x10
+        gltest::BeginFrame(W, H, 0xFF402010u);  // blue 0x40, green 0x20, red 0x10
     }
     std::vector<uint8_t> End()
     {
-        GR_D3D_EndFrame();
-        GR_D3D_BlitScreenTexture();
-        gfx::Handle back = 0;
-        EXPECT_EQ(GR_D3D_Device->GetBuffer(&back), gfx::Result::Ok);
-        GR_D3D_Device->CopySubresourceRegion(staging, 0, 0, 0, back, 0, nullptr);
-        gfx::Mapped m;
-        EXPECT_EQ(GR_D3D_Device->Map(staging, 0, gfx::MapMode::Read, &m), gfx::Result::Ok);
-        std::vector<uint8_t> px(size_t(W) * H * 4);
-        for (int y = 0; y < H; ++y)
-            std::memcpy(&px[size_t(y) * W * 4], static_cast<uint8_t*>(m.data) + y * m.rowPitch, W * 4);
-        GR_D3D_Device->Unmap(staging, 0);
-        GR_D3D_Present();
-        return px;
+        return gltest::EndFrame(staging, W, H);
     }
 };
 

@@ -25,6 +25,7 @@
 #include "render/VertexBuilderM.h"
 #include "runtime/Console.h"
 #include "shell/Game_Header.h"
+#include "support/GL_Window.h"
 
 namespace {
 constexpr int W = 64, H = 64;
@@ -40,23 +41,12 @@ protected:
 
     void SetUp() override
     {
-        if (!getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        gfx::PrepareWindowAttributes();
-        window = SDL_CreateWindow("render", 0, 0, W, H, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        GR_SetDeviceFactory(nullptr);
-        ASSERT_TRUE(GR_D3D_Init(window, W, H, 0));
-        ASSERT_TRUE(GR_Batch_Init()) << gfx::LastShaderLog(GR_D3D_Device);
+        window = gltest::OpenWindow("render", W, H);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(gltest::StartDevice(window, W, H));
         GR_SetTextureFilter(false);
-        gfx::Texture2DDesc sd;
-        sd.width = W;
-        sd.height = H;
-        sd.format = gfx::Format::BGRA8;
-        sd.usage = gfx::Usage::Staging;
-        sd.bind = 0;
-        sd.cpuAccess = gfx::CpuRead;
-        ASSERT_EQ(GR_D3D_Device->CreateTexture2D(sd, nullptr, &staging), gfx::Result::Ok);
+        staging = gltest::MakeStaging(W, H);
+        ASSERT_NE(staging, 0u);
         g_IsVersion2 = true;
     }
     void TearDown() override
@@ -70,36 +60,18 @@ protected:
         Draw_ResetDefaults();
         Draw_SetCornerIds(false);
         GR_Shutdown();
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        gltest::CloseWindow(window);
     }
 
     // A frame begun, cleared to the test colour, with the room's 2-D view.
     void Begin(uint32_t clear = 0xFF204060u)
     {
-        Start_Frame();
-        GR_SetViewport(0, 0, W, H);
-        GR_SetProjectionOrtho(0, 0, W, H, 0);
-        Matrix identity;
-        Matrix_SetIdentity(&identity);
-        GR_SetMatrix(kMatrixWorld, &identity);
-        GR_D3D_Clear(clear, 1.0f, 0, 3);
+        gltest::BeginFrame(W, H, clear);
     }
     // The frame ended and blitted; the back buffer read back, then presented.
     std::vector<uint8_t> End()
     {
-        GR_D3D_EndFrame();
-        GR_D3D_BlitScreenTexture();
-        gfx::Handle back = 0;
-        EXPECT_EQ(GR_D3D_Device->GetBuffer(&back), gfx::Result::Ok);
-        GR_D3D_Device->CopySubresourceRegion(staging, 0, 0, 0, back, 0, nullptr);
-        gfx::Mapped m;
-        EXPECT_EQ(GR_D3D_Device->Map(staging, 0, gfx::MapMode::Read, &m), gfx::Result::Ok);
-        std::vector<uint8_t> px(size_t(W) * H * 4);
-        for (int y = 0; y < H; ++y) std::memcpy(&px[size_t(y) * W * 4], static_cast<uint8_t*>(m.data) + y * m.rowPitch, W * 4);
-        GR_D3D_Device->Unmap(staging, 0);
-        GR_D3D_Present();
-        return px;
+        return gltest::EndFrame(staging, W, H);
     }
     static Rgb At(const std::vector<uint8_t>& px, int x, int y)
     {

@@ -22,6 +22,7 @@
 #include "render/VertexBuilderM.h"
 #include "shell/Game_Header.h"
 #include "shell/Loader_Wad.h"
+#include "support/GL_Window.h"
 
 using namespace datafile;
 
@@ -34,55 +35,21 @@ struct DrawTest : TexturesTest {
     void SetUp() override
     {
         TexturesTest::SetUp();
-        if (!getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        gfx::PrepareWindowAttributes();
-        window = SDL_CreateWindow("textures", 0, 0, W, H, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
+        window = gltest::OpenWindow("textures", W, H);
+        ASSERT_NE(window, nullptr);
         StartBackEnd(window, W, H);
         GR_SetTextureFilter(false);
-        gfx::Texture2DDesc sd;
-        sd.width = W;
-        sd.height = H;
-        sd.format = gfx::Format::BGRA8;
-        sd.usage = gfx::Usage::Staging;
-        sd.bind = 0;
-        sd.cpuAccess = gfx::CpuRead;
-        ASSERT_EQ(GR_D3D_Device->CreateTexture2D(sd, nullptr, &staging), gfx::Result::Ok);
+        staging = gltest::MakeStaging(W, H);
+        ASSERT_NE(staging, 0u);
     }
     void TearDown() override
     {
         if (GR_D3D_Device && staging) GR_D3D_Device->Release(staging);
         TexturesTest::TearDown();
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        gltest::CloseWindow(window);
     }
-    void Begin()
-    {
-        Start_Frame();
-        GR_SetViewport(0, 0, W, H);
-        GR_SetProjectionOrtho(0, 0, W, H, 0);
-        Matrix identity;
-        Matrix_SetIdentity(&identity);
-        GR_SetMatrix(kMatrixWorld, &identity);
-        GR_D3D_Clear(0xFF000000u, 1.0f, 0, 3);
-    }
-    std::vector<uint8_t> End()
-    {
-        GR_D3D_EndFrame();
-        GR_D3D_BlitScreenTexture();
-        gfx::Handle back = 0;
-        EXPECT_EQ(GR_D3D_Device->GetBuffer(&back), gfx::Result::Ok);
-        GR_D3D_Device->CopySubresourceRegion(staging, 0, 0, 0, back, 0, nullptr);
-        gfx::Mapped m;
-        EXPECT_EQ(GR_D3D_Device->Map(staging, 0, gfx::MapMode::Read, &m), gfx::Result::Ok);
-        std::vector<uint8_t> px(size_t(W) * H * 4);
-        for (int y = 0; y < H; ++y)
-            memcpy(&px[size_t(y) * W * 4], static_cast<uint8_t*>(m.data) + y * m.rowPitch, W * 4);
-        GR_D3D_Device->Unmap(staging, 0);
-        GR_D3D_Present();
-        return px;
-    }
+    void Begin() { gltest::BeginFrame(W, H, 0xFF000000u); }
+    std::vector<uint8_t> End() { return gltest::EndFrame(staging, W, H); }
     // 0xRRGGBB of the back buffer's pixel.
     static uint32_t At(const std::vector<uint8_t>& px, int x, int y)
     {
