@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../rooms/World_Support.h"
+#include "../rooms/FrameLoop_Support.h"
 #include "datafile/DataFile.h"
 #include "runtime/Function_Registry.h"
 #include "runtime/RValue.h"
@@ -86,10 +86,8 @@ void FallerLands(CInstance* self, CInstance*)
 void FallerEndStep(CInstance* self, CInstance*) { s_fallerY.push_back(GetVar(self, "y")); }
 void ProbeHit(CInstance* self, CInstance*) { s_probeHits.push_back(std::to_string(s_steps) + ":" + std::to_string(self->m_id)); }
 
-int64_t s_clock = 0;
 
-struct CollisionE2ETest : WorldTest {
-    TimingHooks timing;
+struct CollisionE2ETest : FrameLoopTest {
     int32_t fallerCreate = 0, fallerStep = 0, fallerLands = 0, fallerEnd = 0, probeHit = 0;
 
     void SetUp() override
@@ -105,43 +103,15 @@ struct CollisionE2ETest : WorldTest {
         s_fallerY.clear();
         s_landings.clear();
         s_probeHits.clear();
-        s_clock = 1000000;
-        timing.now = [] { return s_clock += 100; };
-        timing.coarseSleepMs = [](int64_t) {};
-        timing.pump = [] {};
-        Timing_SetHooks(&timing);
-        FrameHooks f;
-        f.wait = [](int64_t) {};
-        Mainloop_SetHooks(&f);
-        Step_SetHooks(nullptr);
-        Loader_SetExitHandler([](int code) { FAIL() << "the loader exited with " << code; });
-        Error_SetHeadless(true);
-        Function_FreeAll();
-        Game_RegisterBuiltins();
-        Variable_BuiltIn_Init();
-        GameGlobals_Reset();
-        GameControl_Reset();
-        g_ExitCode = 0;
+        StartHeadlessLoop();
     }
     void TearDown() override
     {
-        Timing_SetHooks(nullptr);
-        Mainloop_SetHooks(nullptr);
-        Step_SetHooks(nullptr);
-        Loader_SetExitHandler(nullptr);
-        g_Running = 0;
-        EndAll();
-        Game_FreeData();
-        CollisionTree_FreeAll();
-        g_CollisionTreeMode = false;
-        g_CollisionAllObjects = false;
-        Function_FreeAll();
-        GameGlobals_Reset();
-        GameControl_Reset();
-        BuiltinVariables_FreeAll();
-        Error_SetHeadless(false);
-        WorldTest::TearDown();
-        g_ExitCode = 0;
+        EndHeadlessLoop([] {
+            CollisionTree_FreeAll();
+            g_CollisionTreeMode = false;
+            g_CollisionAllObjects = false;
+        });
     }
 
     std::vector<uint8_t> BuildGame()

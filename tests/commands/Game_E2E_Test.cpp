@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../rooms/World_Support.h"
+#include "../rooms/FrameLoop_Support.h"
 #include "datafile/DataFile.h"
 #include "runtime/Args.h"
 #include "runtime/Function_Registry.h"
@@ -132,10 +132,8 @@ void EnderStep(CInstance* self, CInstance*)
     }
 }
 
-int64_t s_clock = 0;
 
-struct GameE2ETest : WorldTest {
-    TimingHooks timing;
+struct GameE2ETest : FrameLoopTest {
     int32_t ctrlCreate = 0, ctrlStep = 0, moverCreate = 0, moverEnd = 0, enderStart = 0, enderStep = 0;
 
     void SetUp() override
@@ -151,41 +149,9 @@ struct GameE2ETest : WorldTest {
         s_created.clear();
         s_ctrlSteps = s_enderSteps = 0;
         s_roomDuringRequest = -2;
-        s_clock = 1000000;
-        timing.now = [] { return s_clock += 100; };
-        timing.coarseSleepMs = [](int64_t) {};
-        timing.pump = [] {};
-        Timing_SetHooks(&timing);
-        FrameHooks f;
-        f.wait = [](int64_t) {};
-        Mainloop_SetHooks(&f);
-        Step_SetHooks(nullptr);
-        Loader_SetExitHandler([](int code) { FAIL() << "the loader exited with " << code; });
-        Error_SetHeadless(true);
-        Function_FreeAll();
-        Game_RegisterBuiltins();
-        Variable_BuiltIn_Init();
-        GameGlobals_Reset();
-        GameControl_Reset();
-        g_ExitCode = 0;
+        StartHeadlessLoop();
     }
-    void TearDown() override
-    {
-        Timing_SetHooks(nullptr);
-        Mainloop_SetHooks(nullptr);
-        Step_SetHooks(nullptr);
-        Loader_SetExitHandler(nullptr);
-        g_Running = 0;
-        EndAll();
-        Game_FreeData();
-        Function_FreeAll();
-        GameGlobals_Reset();
-        GameControl_Reset();
-        BuiltinVariables_FreeAll();
-        Error_SetHeadless(false);
-        WorldTest::TearDown();
-        g_ExitCode = 0;
-    }
+    void TearDown() override { EndHeadlessLoop(); }
 
     std::vector<uint8_t> BuildGame()
     {
