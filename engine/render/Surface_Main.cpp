@@ -102,6 +102,9 @@ int32_t CreateImpl(int32_t width, int32_t height, int32_t id, bool option, int32
     } else {
         s = Table().Find(id);
         if (!s) return -1;
+        // A texture still held is replaced, not leaked.
+        if (s->texture >= 0) Texture_Free(s->texture);
+        s->texture = -1;
     }
     const int32_t tex = MakeTarget(width, height, option, kind);
     if (tex < 0) {
@@ -212,7 +215,15 @@ int32_t Surface_StackDepth() { return s_depth; }
 int32_t Surface_Count() { return Table().Count(); }
 
 int32_t Surface_GetApplicationSurface() { return s_appSurface; }
-void Surface_SetApplicationSurface(int32_t id) { s_appSurface = id; }
+void Surface_SetApplicationSurface(int32_t id)
+{
+    s_appSurface = id;
+    // The size queries answer the cached size: take the record's.
+    if (const Surface* s = Table().Find(id)) {
+        if (s->texture >= 0) SetAppSize(s->width, s->height);
+        else SetAppSize(1, 1);
+    }
+}
 
 void Surface_ResetApplicationRecord()
 {

@@ -46,6 +46,7 @@ int32_t Surface_StackDepth();
 int32_t Surface_Count();
 
 int32_t Surface_GetApplicationSurface();
+// Makes the surface the application surface, its size the cached one.
 void Surface_SetApplicationSurface(int32_t id);
 // No application surface, its size unset, no re-creation pending.
 void Surface_ResetApplicationRecord();

@@ -33,7 +33,7 @@ Bytes MakeBmp(int32_t w, int32_t h, uint16_t bits, const std::vector<Bytes>& row
     Put32(b, 22, uint32_t(h));
     b[26] = 1;
     b[28] = uint8_t(bits);
-    std::memcpy(&b[54], palette.data(), palette.size());
+    if (!palette.empty()) std::memcpy(&b[54], palette.data(), palette.size());
     for (int32_t y = 0; y < h; ++y) {
         const Bytes& r = rowsTopFirst[size_t(y)];
         std::memcpy(&b[offset + stride * size_t(h - 1 - y)], r.data(), r.size());

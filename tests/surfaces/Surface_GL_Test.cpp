@@ -21,6 +21,7 @@
 #include "render/Graphics_FunctionsM.h"
 #include "render/Image_Codecs.h"
 #include "render/Matrix_Main.h"
+#include "render/Surface_Builtins.h"
 #include "render/Surface_Main.h"
 #include "render/Texture_Table.h"
 #include "render/TexturesM.h"
@@ -354,6 +355,74 @@ TEST_F(SurfaceTest, ScreenSaveWritesTheFrameWithRedAndBlueExchanged)
     EXPECT_EQ(first, 0xFF102030u);
     ReadPNG_Free();
     LoadSave_SetWorkingFolder(nullptr);
+}
+
+// Runs a built-in on real arguments; the result as a number.
+double Call(void (*f)(RValue&, CInstance*, CInstance*, int, RValue*), std::vector<double> numbers)
+{
+    std::vector<RValue> args(numbers.size());
+    for (size_t i = 0; i < numbers.size(); ++i) RValue_InitReal(&args[i], numbers[i]);
+    RValue result;
+    RValue_InitReal(&result, -12345);
+    f(result, nullptr, nullptr, int(args.size()), args.data());
+    return result.val;
+}
+
+TEST_F(SurfaceTest, BuiltinsCheckTheirArguments)
+{
+    const int32_t id = int32_t(Call(F_SurfaceCreate, {4, 3}));
+    ASSERT_GE(id, 0);
+    Fill(id, 0x80402010u);
+    EXPECT_EQ(Call(F_SurfaceGetPixelExt, {double(id), 1, 1}), double(0x80402010u));
+    EXPECT_EQ(Call(F_SurfaceGetPixel, {double(id), 1, 1}), double(0x402010u));
+    EXPECT_EQ(Call(F_SurfaceGetPixelExt, {double(id), 4, 0}), 0.0);  // outside
+    EXPECT_TRUE(errors.empty());
+
+    struct Case {
+        const char* name;
+        void (*f)(RValue&, CInstance*, CInstance*, int, RValue*);
+        std::vector<double> args;
+        const char* scriptError;  // null: none
+        const char* reported;     // the last error shown, null: none
+    };
+    const Case cases[] = {
+        {"zero width", F_SurfaceCreate, {0, 4}, "Can't create a surface with either a width or height of 0", nullptr},
+        {"argument count", F_SurfaceExists, {1, 2}, "surface_exists() - wrong number of arguments", nullptr},
+        {"resize to 0", F_SurfaceResize, {double(id), 0, 5}, nullptr, "Invalid surface dimensions"},
+        {"resize past 8192", F_SurfaceResize, {double(id), 8193, 5}, nullptr, "Invalid surface dimensions"},
+        {"resize a missing surface", F_SurfaceResize, {4242, 5, 5}, nullptr, "Surface does not exist"},
+        {"draw a missing surface", F_DrawSurface, {4242, 0, 0}, nullptr, "Trying to use non-existing surface."},
+        {"save a missing surface", F_SurfaceGetPixel, {4242, 0, 0}, nullptr, "Trying to use non-existing surface."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        Error_SetLast("");
+        Call(c.f, c.args);
+        if (c.scriptError) EXPECT_EQ(errors, std::vector<std::string>{c.scriptError});
+        else EXPECT_TRUE(errors.empty());
+        if (c.reported) EXPECT_NE(std::string(Error_GetLast()).find(c.reported), std::string::npos) << Error_GetLast();
+    }
+
+    // A surface on the stack is not freed.
+    ASSERT_TRUE(Surface_SetTarget(0, id));
+    Error_SetLast("");
+    Call(F_SurfaceFree, {double(id)});
+    EXPECT_TRUE(Surface_Exists(id));
+    EXPECT_NE(std::string(Error_GetLast()).find("It can not be freed until it has been removed"), std::string::npos);
+    ASSERT_TRUE(Surface_ResetTarget());
+    Call(F_SurfaceFree, {double(id)});
+    EXPECT_FALSE(Surface_Exists(id));
+
+    // Resizing the application surface asks the next frame for the size.
+    const int32_t app = Surface_Create(8, 8, -1);
+    Surface_SetApplicationSurface(app);
+    EXPECT_EQ(Call(F_SurfaceResize, {double(app), 100, 50}), 1.0);
+    int32_t w = 0, h = 0;
+    EXPECT_TRUE(Surface_TakeApplicationRequest(&w, &h));
+    EXPECT_EQ(w, 100);
+    EXPECT_EQ(h, 50);
+    EXPECT_EQ(Surface_GetWidth(app), 8);
 }
 
 TEST_F(SurfaceTest, ClipboardAndPriority)
