@@ -137,6 +137,50 @@ TEST_F(SurfaceTest, DrawingIntoASurfaceAndReadingItBack)
     EXPECT_FALSE(Surface_DrawExt(12345, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
 }
 
+TEST_F(SurfaceTest, DrawFormsPlaceTheRightTexels)
+{
+    // A 2 x 2 source: red at (0, 0), blue at (1, 0), white below.
+    const uint32_t R = 0xFF0000FFu, B = 0xFFFF0000u, Wh = 0xFFFFFFFFu, G = 0xFF00FF00u;
+    const int32_t source = Surface_Create(2, 2, -1);
+    const Pixels src = {R, B, Wh, Wh};
+    GR_WriteTexturePixels(reinterpret_cast<const uint8_t*>(src.data()),
+                          Texture_GetD3DTexture(Surface_GetTexture(source)), 0, 0, 2, 2);
+    const int32_t target = Surface_Create(8, 8, -1);
+    struct Case {
+        const char* name;
+        void (*draw)(int32_t source);
+        // The expected texel of the source at target pixel (x, y); -1 for the background.
+        int (*texel)(int x, int y);
+    };
+    const Case cases[] = {
+        {"part scaled",
+         [](int32_t s) { Surface_DrawPart(s, 1, 0, 1, 1, 2, 3, 2, 2, 0xFFFFFF, 1); },
+         [](int x, int y) { return x >= 2 && x < 4 && y >= 3 && y < 5 ? 1 : -1; }},
+        {"general, 180 degrees about (4, 4)",
+         [](int32_t s) { Surface_DrawGeneral(s, 0, 0, 2, 2, 4, 4, 1, 1, 180, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1); },
+         [](int x, int y) { return x >= 2 && x < 4 && y >= 2 && y < 4 ? (3 - y) * 2 + (3 - x) : -1; }},
+        {"tiled from x = 1",
+         [](int32_t s) { Surface_DrawTiled(s, 1, 0, 1, 1, true, true, 0, 0, 8, 8, 0xFFFFFF, 1); },
+         [](int x, int y) { return (y % 2) * 2 + (x + 1) % 2; }},
+        {"stretched",
+         [](int32_t s) { Surface_DrawStretched(s, 0, 0, 4, 8, 0xFFFFFF, 1); },
+         [](int x, int y) { return x < 4 ? (y / 4) * 2 + x / 2 : -1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fill(target, G);
+        ASSERT_TRUE(Surface_SetTarget(0, target));
+        c.draw(source);
+        ASSERT_TRUE(Surface_ResetTarget());
+        const Pixels px = Read(target);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const int t = c.texel(x, y);
+                EXPECT_EQ(px[size_t(y) * 8 + x], t < 0 ? G : src[size_t(t)]) << x << "," << y;
+            }
+    }
+}
+
 TEST_F(SurfaceTest, TheTargetStack)
 {
     int32_t ids[9];
