@@ -1,7 +1,10 @@
 #include "draw/Room_Draw.h"
 
-// LX_PENDING: application surface record (no surface, size unset, drawing on), not built yet.
+#include "render/Surface_Main.h"
+#include "shell/Window_Views.h"
+
 void AppSurface_Reset()
 {
+    Surface_ResetApplicationRecord();
+    AppSurface_SetUsed(false);
 }
-

@@ -9,6 +9,9 @@
 #include "library/Digest_Sha1.h"
 #include "library/IBuffer.h"
 #include "library/LoadSave.h"
+#include "render/Graphics_FunctionsM.h"
+#include "render/Surface_Main.h"
+#include "render/Texture_Table.h"
 #include "runtime/Base64.h"
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"
@@ -217,12 +220,25 @@ bool IBuffer::LoadFromFile(const char* name, int32_t srcOffset, int32_t count, i
     return fits;
 }
 
-void IBuffer::GetSurface(int32_t, int32_t, int32_t, int32_t)
+void IBuffer::GetSurface(int32_t surface, int32_t, int32_t offset, int32_t rowGap)
 {
-    // LX_PENDING: surfaces are not built; no surface exists, so nothing is copied.
+    const Surface* s = Surface_Get(surface);
+    if (!s || s->width <= 0 || s->height <= 0 || offset < 0 || rowGap < 0 || !m_pData) return;
+    const int64_t row = int64_t(s->width) * 4, stride = row + rowGap;
+    // The whole destination area lies inside the buffer.
+    if (offset + stride * (s->height - 1) + row > int64_t(m_Size)) return;
+    uint8_t* pixels = GR_ReadTexturePixels(Texture_GetD3DTexture(s->texture), 0, 0, s->width, s->height);
+    if (!pixels) return;
+    for (int32_t y = 0; y < s->height; ++y)
+        std::memcpy(m_pData + offset + stride * y, pixels + row * y, size_t(row));
+    LX_FREE(pixels);
 }
 
-void IBuffer::SetSurface(int32_t, int32_t, int32_t)
+void IBuffer::SetSurface(int32_t surface, int32_t offset, int32_t)
 {
-    // LX_PENDING: surfaces are not built; no surface exists, so nothing is copied.
+    const Surface* s = Surface_Get(surface);
+    if (!s || s->width <= 0 || s->height <= 0 || offset < 0 || !m_pData) return;
+    const int64_t bytes = int64_t(s->width) * s->height * 4;
+    if (offset + bytes > int64_t(m_Size)) return;
+    GR_WriteTexturePixels(m_pData + offset, Texture_GetD3DTexture(s->texture), 0, 0, s->width, s->height);
 }

@@ -12,6 +12,7 @@
 #include "library/Ds_Map.h"
 #include "library/IBuffer.h"
 #include "library/LoadSave.h"
+#include "render/Surface_Main.h"
 #include "runtime/Args.h"
 #include "runtime/Console.h"
 #include "runtime/Error_Report.h"
@@ -88,8 +89,7 @@ void SetReal(RValue& r, double d) { RValue_InitReal(&r, d); }
 // Grow when the destination is grow or empty; wrap when it wraps.
 bool CopyGrows(const IBuffer* b) { return b->m_Type == eBuffer_Grow || b->m_Size <= 0; }
 
-// LX_PENDING: surfaces are not built; no surface exists.
-bool SurfaceExists(int32_t) { return false; }
+bool SurfaceExists(int32_t id) { return Surface_Exists(id); }
 
 // ================================================================ basic built-ins
 

@@ -8,6 +8,7 @@
 #include "render/GR_Device.h"
 #include "render/Matrix_Main.h"
 #include "render/ShaderM_Builtin.h"
+#include "render/Surface_Main.h"
 #include "render/StateManagerM.h"
 #include "render/StateObjectsM.h"
 #include "render/Texture_Table.h"
@@ -358,7 +359,7 @@ void GR_D3D_RecreateDevice()
         GR_D3D_Device->ReleaseSwapChain();
         GR_D3D_Device->OMSetRenderTargets(0, nullptr, 0);
         GR_D3D_Device->Flush();
-        // LX_PENDING: surfaces are freed here once they exist.
+        Surface_FreeAll();
         delete GR_D3D_Device;
         GR_D3D_Device = nullptr;
     }
@@ -624,7 +625,7 @@ void GR_D3D_ResetDisplay()
 
 void GR_ResetDisplayAndClear()
 {
-    // LX_PENDING: surfaces are freed here once they exist.
+    Surface_FreeAll();
     GR_D3D_ResetDisplay();
     GR_D3D_Clear(0, 1.0f, 0, 7);
     GPUState_Apply();

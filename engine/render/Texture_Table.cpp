@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "render/Bitmap_Main.h"
 #include "render/TexturesM.h"
 #include "runtime/MemoryManager.h"
 
@@ -70,6 +71,13 @@ int32_t Texture_CreateFromPixels(int32_t width, int32_t height, const void* pixe
         e->height = static_cast<int16_t>(height);
     }
     return id;
+}
+
+int32_t Texture_CreateFromBitmap(const CBitmap32* bitmap)
+{
+    if (!bitmap || !bitmap->IsValid()) return -1;
+    const BitmapData data = bitmap->GetData();
+    return Texture_CreateFromPixels(bitmap->GetWidth(), bitmap->GetHeight(), data.pixels, data.size);
 }
 
 int32_t Texture_CreateFromAlpha(int32_t width, int32_t height, const uint8_t* coverage)

@@ -46,6 +46,10 @@ int32_t Texture_CreateFromBlob(const uint8_t* blob, uint32_t length);
 // Exactly width x height x 4 bytes: 32-bit pixels (R, G, B, A) in a
 // power-of-two device texture. Any other length: the pointer is a page blob.
 int32_t Texture_CreateFromPixels(int32_t width, int32_t height, const void* pixels, uint32_t length);
+// Texture_CreateFromPixels with the bitmap's pixels; -1 for no bitmap (or
+// an invalid one).
+class CBitmap32;
+int32_t Texture_CreateFromBitmap(const CBitmap32* bitmap);
 // White pixels with the 8-bit coverage rows (width bytes each) as alpha; -1
 // when the upload fails.
 int32_t Texture_CreateFromAlpha(int32_t width, int32_t height, const uint8_t* coverage);

@@ -1,6 +1,10 @@
 #include "world/Screen_Command.h"
 
+#include "render/Graphics_DisplayM.h"
+#include "render/Graphics_FunctionsM.h"
+#include "render/Image_Codecs.h"
 #include "runtime/Error_Report.h"
+#include "runtime/MemoryManager.h"
 
 bool Command_SaveScreen(const char* fileName)
 {
@@ -8,8 +12,11 @@ bool Command_SaveScreen(const char* fileName)
         Error_ReportRuntime("Trying to save screen to empty image file name.", false);
         return false;
     }
-    // LX_PENDING: reading the back buffer whole and the PNG writer come with
-    // the rendering back end's read-back and image encoding; until then no
-    // file is written.
-    return false;
+    const int32_t w = GR_GetSwapChainWidth(), h = GR_GetSwapChainHeight();
+    uint8_t* pixels = GR_ReadScreenPixels(0, 0, w, h);
+    if (!pixels) return false;
+    Pixels_SwapRedBlue(pixels, w, h);
+    const bool written = write_png_file(fileName, pixels, w, h);
+    LX_FREE(pixels);
+    return written;
 }

@@ -12,6 +12,7 @@
 
 #include "library/Date_Core.h"
 #include "library/Function_String_Utf8.h"
+#include "render/Surface_Main.h"
 #include "runtime/Args.h"
 #include "runtime/Array_Ref.h"
 #include "runtime/Console.h"
@@ -412,11 +413,9 @@ bool SetErrorLast(CInstance*, int32_t, RValue* value)
     return true;
 }
 
-// LX_PENDING: surfaces; the application surface's id is kept here until the
-// surface table exists.
 bool GetApplicationSurface(CInstance*, int32_t, RValue* result)
 {
-    return BuiltinResult_Real(result, g_PendingBuiltins.applicationSurface);
+    return BuiltinResult_Real(result, Surface_GetApplicationSurface());
 }
 
 bool SetFontTexturePageSize(CInstance*, int32_t, RValue* value)

@@ -1,0 +1,323 @@
+#include "render/Graphics_FunctionsM.h"
+
+#include <SDL.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "render/Bitmap_Main.h"
+#include "render/GR_Device.h"
+#include "render/Graphics_3D.h"
+#include "render/Graphics_DisplayM.h"
+#include "render/Image_Codecs.h"
+#include "render/Matrix_Main.h"
+#include "render/StateManagerM.h"
+#include "render/Surface_Main.h"
+#include "render/Texture_Table.h"
+#include "render/TexturesM.h"
+#include "render/VertexBuilderM.h"
+#include "runtime/Args.h"
+#include "runtime/Console.h"
+#include "runtime/Function_Registry.h"
+#include "runtime/MemoryManager.h"
+#include "runtime/RValue.h"
+#include "runtime/RValue_Text.h"
+#include "runtime/Script_Error.h"
+#include "shell/Window_Main.h"
+
+namespace {
+
+struct Clip {
+    int32_t srcX, srcY, dstX, dstY, w, h;
+};
+
+// The part of (x, y, width, height) inside a texture of the size, and where
+// it lies in the block.
+bool ClipTo(int32_t texW, int32_t texH, int32_t x, int32_t y, int32_t width, int32_t height, Clip* c)
+{
+    if (width <= 0 || height <= 0) return false;
+    int64_t x0 = x, y0 = y, x1 = int64_t(x) + width, y1 = int64_t(y) + height;
+    x0 = std::max<int64_t>(x0, 0), y0 = std::max<int64_t>(y0, 0);
+    x1 = std::min<int64_t>(x1, texW), y1 = std::min<int64_t>(y1, texH);
+    if (x1 <= x0 || y1 <= y0) return false;
+    *c = {int32_t(x0), int32_t(y0), int32_t(x0 - x), int32_t(y0 - y), int32_t(x1 - x0), int32_t(y1 - y0)};
+    return true;
+}
+
+int32_t DeviceWidth(const D3DTexture* t) { return t->gpu ? int32_t(t->gpu->desc.width) : t->width; }
+int32_t DeviceHeight(const D3DTexture* t) { return t->gpu ? int32_t(t->gpu->desc.height) : t->height; }
+
+bool ArgCount(int argc, int expected, const char* name)
+{
+    if (argc == expected) return true;
+    Script_Error("%s() - wrong number of arguments", name);
+    return false;
+}
+
+int32_t s_nice = 0;
+
+}  // namespace
+
+uint8_t* GR_ReadTexturePixels(D3DTexture* texture, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    gfx::Device* dev = GR_D3D_Device;
+    if (!dev || !texture) return nullptr;
+    GR_Batch_Flush();
+    D3DTexture_PrepareForStage(texture, true, -1);
+    if (!texture->gpu || !texture->gpu->texture) return nullptr;
+    Clip c;
+    if (!ClipTo(DeviceWidth(texture), DeviceHeight(texture), x, y, width, height, &c)) return nullptr;
+    if (!Image_SizeAllowed(uint64_t(width), uint64_t(height))) return nullptr;
+    const gfx::Format format = texture->gpu->desc.format;
+    if (format != gfx::Format::RGBA8 && format != gfx::Format::BGRA8) return nullptr;
+
+    gfx::Texture2DDesc sd;
+    sd.width = uint32_t(width);
+    sd.height = uint32_t(height);
+    sd.format = format;
+    sd.usage = gfx::Usage::Staging;
+    sd.bind = 0;
+    sd.cpuAccess = gfx::CpuRead;
+    gfx::Handle staging = 0;
+    gfx::Result r = dev->CreateTexture2D(sd, nullptr, &staging);
+    GR_CHECK(r, "GR_D3D_Device->CreateTexture2D");
+    if (r != gfx::Result::Ok) return nullptr;
+    const gfx::Box box = {uint32_t(c.srcX), uint32_t(c.srcY), uint32_t(c.srcX + c.w), uint32_t(c.srcY + c.h)};
+    dev->CopySubresourceRegion(staging, 0, 0, 0, texture->gpu->texture, 0, &box);
+    gfx::Mapped m;
+    r = dev->Map(staging, 0, gfx::MapMode::Read, &m);
+    GR_CHECK(r, "GR_D3D_Context->Map");
+    if (r != gfx::Result::Ok) {
+        dev->Release(staging);
+        return nullptr;
+    }
+    auto* block = static_cast<uint8_t*>(LX_ALLOC(size_t(width) * size_t(height) * 4));
+    for (int32_t row = 0; row < c.h; ++row) {
+        const uint8_t* src = static_cast<const uint8_t*>(m.data) + size_t(row) * m.rowPitch;
+        uint8_t* dst = block + (size_t(c.dstY + row) * size_t(width) + size_t(c.dstX)) * 4;
+        std::memcpy(dst, src, size_t(c.w) * 4);
+        if (format == gfx::Format::BGRA8)
+            for (int32_t i = 0; i < c.w; ++i) std::swap(dst[i * 4], dst[i * 4 + 2]);
+    }
+    dev->Unmap(staging, 0);
+    dev->Release(staging);
+    return block;
+}
+
+uint8_t* GR_ReadScreenPixels(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    GR_Batch_Flush();
+    return GR_ReadTexturePixels(GR_ScreenTexture(), x, y, width, height);
+}
+
+uint8_t* GR_ReadSurfacePixels(D3DTexture* texture, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    GR_Batch_Flush();
+    return GR_ReadTexturePixels(texture, x, y, width, height);
+}
+
+void GR_WriteTexturePixels(const uint8_t* pixels, D3DTexture* texture, int32_t x, int32_t y, int32_t width,
+                           int32_t height)
+{
+    gfx::Device* dev = GR_D3D_Device;
+    if (!dev || !texture || !pixels) return;
+    GR_Batch_Flush();
+    D3DTexture_PrepareForStage(texture, true, -1);
+    if (!texture->gpu || !texture->gpu->texture) return;
+    Clip c;
+    if (!ClipTo(DeviceWidth(texture), DeviceHeight(texture), x, y, width, height, &c)) return;
+    const gfx::Format format = texture->gpu->desc.format;
+    if (format != gfx::Format::RGBA8 && format != gfx::Format::BGRA8) return;
+    const bool swap = format == gfx::Format::BGRA8;
+    const uint32_t pitch = uint32_t(width) * 4;
+    if (c.w == width && c.h == height && !swap) {
+        const gfx::Box box = {uint32_t(x), uint32_t(y), uint32_t(x + width), uint32_t(y + height)};
+        dev->UpdateSubresource(texture->gpu->texture, 0, &box, pixels, pitch);
+        return;
+    }
+    uint8_t* row = swap ? static_cast<uint8_t*>(LX_ALLOC_NOCLEAR(size_t(c.w) * 4)) : nullptr;
+    for (int32_t r = 0; r < c.h; ++r) {
+        const uint8_t* src = pixels + (size_t(c.dstY + r) * size_t(width) + size_t(c.dstX)) * 4;
+        if (swap) {
+            std::memcpy(row, src, size_t(c.w) * 4);
+            for (int32_t i = 0; i < c.w; ++i) std::swap(row[i * 4], row[i * 4 + 2]);
+            src = row;
+        }
+        const gfx::Box box = {uint32_t(c.srcX), uint32_t(c.srcY + r), uint32_t(c.srcX + c.w), uint32_t(c.srcY + r + 1)};
+        dev->UpdateSubresource(texture->gpu->texture, 0, &box, src, uint32_t(c.w) * 4);
+    }
+    if (row) LX_FREE(row);
+}
+
+void GR_CopyTextureRegion(const Surface* target, int32_t x, int32_t y, int32_t sourceTexture, int32_t sourceX,
+                          int32_t sourceY, int32_t width, int32_t height)
+{
+    const TexturePage* page = Texture_Get(sourceTexture);
+    if (!target || !page || !page->texture) return;
+    GR_Batch_Flush();
+    const Matrix* kept = GR_KeptMatrices();
+    const Matrix view = kept[0], projection = kept[1], world = kept[2];
+    const gfx::Viewport vp = GR_GetViewport();
+    GR_SetProjectionOrtho(0, 0, float(target->width), float(target->height), 0);
+    const float u0 = float(sourceX) * page->texelWidth, v0 = float(sourceY) * page->texelHeight;
+    const float u1 = float(sourceX + width) * page->texelWidth, v1 = float(sourceY + height) * page->texelHeight;
+    const float x0 = float(x), y0 = float(y), x1 = float(x + width), y1 = float(y + height);
+    const float z = GR_GetDepth();
+    const uint32_t white = 0xFFFFFFFFu;
+    auto* v = static_cast<VertexTextured*>(GR_Batch_Alloc(PR_TRIANGLELIST, page->texture, kVertexTextured, 6));
+    const VertexTextured tl = {u0, v0, white, x0, y0, z}, tr = {u1, v0, white, x1, y0, z};
+    const VertexTextured br = {u1, v1, white, x1, y1, z}, bl = {u0, v1, white, x0, y1, z};
+    v[0] = tl, v[1] = tr, v[2] = br, v[3] = br, v[4] = bl, v[5] = tl;
+    GR_Batch_Flush();
+    GR_SetMatrix(kMatrixView, &view);
+    GR_SetMatrix(kMatrixProjection, &projection);
+    GR_SetMatrix(kMatrixWorld, &world);
+    GR_SetViewport(int32_t(vp.x), int32_t(vp.y), int32_t(vp.width), int32_t(vp.height));
+}
+
+uint32_t Screen_GetPixel(int32_t x, int32_t y)
+{
+    uint8_t* p = GR_ReadScreenPixels(x, y, 1, 1);
+    if (!p) return 0;
+    const uint32_t word = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    LX_FREE(p);
+    return word;
+}
+
+namespace {
+TBitmap* BitmapFromBlock(uint8_t* pixels, int32_t width, int32_t height)
+{
+    if (!pixels) return nullptr;
+    BitmapLoader loader(reinterpret_cast<const uint32_t*>(pixels), width, height);
+    LX_FREE(pixels);
+    return loader.GetFrame(0);
+}
+}  // namespace
+
+TBitmap* Screen_GrabToBitmap(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    x = std::max(x, 0), y = std::max(y, 0);
+    const int32_t visibleW = GR_GetSwapChainWidth(), visibleH = GR_GetSwapChainHeight();
+    width = int32_t(std::min<int64_t>(width, int64_t(visibleW) - x));
+    height = int32_t(std::min<int64_t>(height, int64_t(visibleH) - y));
+    if (width < 1 || height < 1) return nullptr;
+    return BitmapFromBlock(GR_ReadScreenPixels(x, y, width, height), width, height);
+}
+
+TBitmap* Surface_CopyToBitmap(int32_t surface, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    if (!GR_D3D_Device) return nullptr;
+    GR_Batch_Flush();
+    const Surface* s = Surface_Get(surface);
+    D3DTexture* t = s ? Texture_GetD3DTexture(s->texture) : nullptr;
+    if (!t) return nullptr;
+    if (x < 0 || y < 0 || int64_t(x) + width > s->width || int64_t(y) + height > s->height)
+        g_DebugConsole->Output("Trying to grab data from outside surface bounds: x = %d, y = %d, w = %d, h = %d\n", x, y,
+                               width, height);
+    return BitmapFromBlock(GR_ReadSurfacePixels(t, x, y, width, height), width, height);
+}
+
+bool GR_WindowHasFocus()
+{
+    SDL_Window* w = Window_Handle();
+    return w && SDL_GetKeyboardFocus() == w;
+}
+
+void Pixels_SetOpaque(uint8_t* pixels, int32_t width, int32_t height)
+{
+    if (!pixels || width <= 0 || height <= 0) return;
+    const size_t n = size_t(width) * size_t(height);
+    for (size_t i = 0; i < n; ++i) pixels[i * 4 + 3] = 0xFF;
+}
+
+void Pixels_SwapRedBlue(uint8_t* pixels, int32_t width, int32_t height)
+{
+    if (!pixels || width <= 0 || height <= 0) return;
+    const size_t n = size_t(width) * size_t(height);
+    for (size_t i = 0; i < n; ++i) std::swap(pixels[i * 4], pixels[i * 4 + 2]);
+}
+
+// ---------------------------------------------------------------- window built-ins
+
+void F_ClipboardHasText(RValue& result, CInstance*, CInstance*, int argc, RValue*)
+{
+    if (!ArgCount(argc, 0, "clipboard_has_text")) return;
+    RValue_InitReal(&result, SDL_HasClipboardText() ? 1.0 : 0.0);
+}
+
+void F_ClipboardGetText(RValue& result, CInstance*, CInstance*, int argc, RValue*)
+{
+    if (!ArgCount(argc, 0, "clipboard_get_text")) return;
+    char* text = SDL_HasClipboardText() ? SDL_GetClipboardText() : nullptr;
+    RValue_InitString(&result, text ? text : "");
+    if (text) SDL_free(text);
+}
+
+void F_ClipboardSetText(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    if (!ArgCount(argc, 1, "clipboard_set_text")) return;
+    const char* text = Arg_GetString(args, 0);
+    if (!text) {
+        RValue_InitReal(&result, 0);
+        return;
+    }
+    // An empty text empties the clipboard.
+    SDL_SetClipboardText(text);
+}
+
+void F_SetApplicationTitle(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    if (!ArgCount(argc, 1, "set_application_title")) return;
+    const char* text = Arg_GetString(args, 0);
+    if (SDL_Window* w = Window_Handle()) SDL_SetWindowTitle(w, text ? text : "");
+}
+
+void F_SetProgramPriority(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    if (!ArgCount(argc, 1, "set_program_priority")) return;
+    // Priority class and thread priority, as one nice value: the class's
+    // base plus the thread's step.
+    int32_t nice = 0;
+    switch (Arg_GetInt32(args, 0)) {
+        case 1: nice = -1; break;    // normal class, above normal
+        case 2: nice = -12; break;   // high class, highest
+        case 3: nice = -20; break;   // realtime class, time critical
+        case -1: nice = 1; break;    // normal class, below normal
+        case -2: nice = 2; break;    // normal class, lowest
+        case -3: nice = 19; break;   // idle class, idle
+        default: nice = 0; break;    // normal class, normal
+    }
+    s_nice = nice;
+    // Raising the priority needs a privilege the player may not have; the
+    // request is then left as it was.
+    setpriority(PRIO_PROCESS, 0, nice);
+}
+
+void F_WindowHandle(RValue& result, CInstance*, CInstance*, int argc, RValue*)
+{
+    if (!ArgCount(argc, 0, "window_handle")) return;
+    RValue_InitPtr(&result, Window_Handle());
+}
+
+void F_WindowDevice(RValue& result, CInstance*, CInstance*, int argc, RValue*)
+{
+    if (!ArgCount(argc, 0, "window_device")) return;
+    RValue_InitPtr(&result, GR_D3D_Device);
+}
+
+int32_t Graphics_ProgramNice() { return s_nice; }
+
+void Graphics_RegisterWindowBuiltins()
+{
+    static const BuiltinTableRow rows[] = {
+        {"clipboard_has_text", F_ClipboardHasText, 0},
+        {"clipboard_get_text", F_ClipboardGetText, 0},
+        {"clipboard_set_text", F_ClipboardSetText, 1},
+        {"set_application_title", F_SetApplicationTitle, 1},
+        {"set_program_priority", F_SetProgramPriority, 1},
+        {"window_handle", F_WindowHandle, 0},
+        {"window_device", F_WindowDevice, 0},
+    };
+    Function_AddTable(rows, 0);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// Copies pixels between the GPU and memory: rectangles of the screen texture,
+// of device textures and of surfaces into blocks of 32-bit pixels (R, G, B, A
+// bytes, rows top first, unpadded; freed by the caller with LX_FREE) or
+// bitmaps; pixel blocks written back into textures; one texture region drawn
+// into the current target. Also the window and system built-ins of the back
+// end.
+#include <cstdint>
+
+struct D3DTexture;
+struct Surface;
+class TBitmap;
+struct RValue;
+class CInstance;
+
+// A new width x height block (outside parts zero), or null when the clipped
+// rectangle is empty or nothing could be read.
+uint8_t* GR_ReadTexturePixels(D3DTexture* texture, int32_t x, int32_t y, int32_t width, int32_t height);
+uint8_t* GR_ReadScreenPixels(int32_t x, int32_t y, int32_t width, int32_t height);
+uint8_t* GR_ReadSurfacePixels(D3DTexture* texture, int32_t x, int32_t y, int32_t width, int32_t height);
+// Writes the part of the block that lies inside the texture.
+void GR_WriteTexturePixels(const uint8_t* pixels, D3DTexture* texture, int32_t x, int32_t y, int32_t width,
+                           int32_t height);
+// Draws the source texture's region at (x, y) into the current target, which
+// the caller has made the target surface.
+void GR_CopyTextureRegion(const Surface* target, int32_t x, int32_t y, int32_t sourceTexture, int32_t sourceX,
+                          int32_t sourceY, int32_t width, int32_t height);
+// The screen texture's pixel word (red in the low byte), 0 when it cannot be read.
+uint32_t Screen_GetPixel(int32_t x, int32_t y);
+// A new 32-bit bitmap of the rectangle of the screen, clipped to the visible
+// area; null when nothing is left.
+TBitmap* Screen_GrabToBitmap(int32_t x, int32_t y, int32_t width, int32_t height);
+// A new 32-bit bitmap read back from the surface (outside parts zero); null
+// without a device, a surface or its texture.
+TBitmap* Surface_CopyToBitmap(int32_t surface, int32_t x, int32_t y, int32_t width, int32_t height);
+bool GR_WindowHasFocus();
+
+// Pixel operations of the screen saves.
+void Pixels_SetOpaque(uint8_t* pixels, int32_t width, int32_t height);
+void Pixels_SwapRedBlue(uint8_t* pixels, int32_t width, int32_t height);
+
+// The window and system built-ins: clipboard_has_text, clipboard_get_text,
+// clipboard_set_text, set_application_title, set_program_priority,
+// window_handle, window_device.
+void F_ClipboardHasText(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_ClipboardGetText(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_ClipboardSetText(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_SetApplicationTitle(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_SetProgramPriority(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_WindowHandle(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_WindowDevice(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+// Registers them in that order.
+void Graphics_RegisterWindowBuiltins();
+// The process priority class and thread priority set_program_priority chose
+// last: the nice value applied (0 normal).
+int32_t Graphics_ProgramNice();
