@@ -2,14 +2,16 @@
 
 #include "library/Debug_Output.h"
 #include "library/Function_Date.h"
+#include "render/Graphics_FunctionsM.h"
 #include "world/Function_Event.h"
 
-// LX_PENDING: of the "Misc.." family only the debug output, date and event
-// built-ins are built; the other general built-ins join them when their
+// LX_PENDING: of the "Misc.." family only the debug output, date, event and
+// window built-ins are built; the other general built-ins join them when their
 // modules are built.
 void Misc_RegisterBuiltins()
 {
     DebugOutput_RegisterBuiltins();
     Date_RegisterBuiltins();
     Event_RegisterBuiltins();
+    Graphics_RegisterWindowBuiltins();
 }

@@ -331,6 +331,8 @@ bool GR_DeviceReady() { return s_display.ready && GR_D3D_Device; }
 void GR_Shutdown()
 {
     Display& d = s_display;
+    // Surfaces hold textures and render targets of this device.
+    Surface_FreeAll();
     if (d.white) Texture_Free(d.whiteId);
     d.white = nullptr;
     GR_FreeBuiltinTextures();

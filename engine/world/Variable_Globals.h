@@ -34,14 +34,12 @@ extern bool g_ArgumentRelative;
 // when it is built; until then the variables keep and answer what is stored.
 // LX_PENDING: skeleton, gesture and
 // purchase events (their maps), the display device
-// (multisample counts), the frame end (fps_real) and surfaces (the
-// application surface).
+// (multisample counts) and the frame end (fps_real).
 struct PendingBuiltinValues {
     int32_t eventData = -1;
     int32_t iapData = -1;
     int32_t displayAA = 0;            // bits of value 2, 4, 8 and 16
     double fpsReal = 0.0;
-    int32_t applicationSurface = static_cast<int32_t>(0xFEEEDEADu);  // no surface
 };
 extern PendingBuiltinValues g_PendingBuiltins;
 

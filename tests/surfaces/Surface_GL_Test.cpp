@@ -443,8 +443,11 @@ TEST_F(SurfaceTest, BuiltinsCheckTheirArguments)
         errors.clear();
         Error_SetLast("");
         Call(c.f, c.args);
-        if (c.scriptError) EXPECT_EQ(errors, std::vector<std::string>{c.scriptError});
-        else EXPECT_TRUE(errors.empty());
+        if (c.scriptError) {
+            EXPECT_EQ(errors, std::vector<std::string>{c.scriptError});
+        } else {
+            EXPECT_TRUE(errors.empty());
+        }
         if (c.reported) EXPECT_NE(std::string(Error_GetLast()).find(c.reported), std::string::npos) << Error_GetLast();
     }
 
