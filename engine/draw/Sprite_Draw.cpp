@@ -4,23 +4,36 @@
 
 #include "draw/Draw_State.h"
 #include "draw/Sprite_Class.h"
-#include "draw/Sprite_Frame.h"
 #include "render/Graphics_3D.h"
 #include "render/Matrix_Main.h"
 #include "render/StateManagerM.h"
+#include "render/Texture_Table.h"
 #include "render/Texture_Quad.h"
 #include "render/VertexBuilderM.h"
 #include "runtime/Console.h"
 #include "runtime/Instance.h"
 #include "shell/Game_Header.h"
+#include "shell/Loader_Wad.h"
 #include "shell/Window_Views.h"
 #include "world/Camera_Manager.h"
 
 namespace {
 
+#define LX_HOT inline __attribute__((always_inline))
+
 constexpr float kSpriteDegToRad = 3.1415927f / 180.0f;
 
 inline bool HasPageEntries(const CSprite* s) { return s->m_pageEntries != nullptr; }
+
+// The page entry of an already wrapped frame; null for a frame without one
+// or an offset outside the loaded file.
+inline TexturePageEntry* FrameEntry(const CSprite* s, int32_t frame)
+{
+    if (frame < 0 || frame >= s->m_pageEntryCount || s->m_kind != SPRITE_KIND_BITMAP) return nullptr;
+    const uint32_t offset = s->m_pageEntries[frame];
+    if (offset == 0 || !g_WadBase || !Wad_Holds(offset, sizeof(TexturePageEntry))) return nullptr;
+    return reinterpret_cast<TexturePageEntry*>(g_WadBase + offset);
+}
 
 // The texture id a frame of a sprite without page entries draws with.
 inline int32_t FrameTextureId(const CSprite* s, int32_t frame)
@@ -33,11 +46,16 @@ void Refused(const CSprite* s) { g_QuietConsole->Output("Error attempting to dra
 
 // Frame of a float sub-image: its floor, wrapped into 0 .. n - 1 (done in
 // double precision so that huge or non-finite values cannot overflow).
-int32_t WrapFloatFrame(float subImage, int32_t n)
+LX_HOT int32_t WrapFloatFrame(float subImage, int32_t n)
 {
+    // The common case, a sub-image inside the frames, needs no floor and no division.
+    if (subImage >= 0.0f && subImage < float(n)) return int32_t(subImage);
     double f = std::floor(double(subImage));
-    if (!std::isfinite(f)) f = 0;
-    f = std::fmod(f, double(n));
+    if (f >= -2147483648.0 && f <= 2147483647.0) {
+        int32_t i = int32_t(f) % n;
+        return i < 0 ? i + n : i;
+    }
+    f = std::isfinite(f) ? std::fmod(f, double(n)) : 0.0;
     if (f < 0) f += n;
     return int32_t(f);
 }
@@ -60,13 +78,13 @@ bool CameraDefeatsCulling()
     return camera && !camera->Is2D();
 }
 
-void RefreshCullBounds()
+LX_HOT void RefreshCullBounds()
 {
     if (GR_ViewChanged()) GR_UpdateCullBounds(&GR_KeptMatrices()[kMatrixWorld]);
 }
 
 // Whether a circle of radius r about (x, y) may touch the cull rectangle.
-bool Visible(float x, float y, float r)
+LX_HOT bool Visible(float x, float y, float r)
 {
     const GRRect b = GR_GetCullBounds();
     if (r >= float(b.top) - y && r >= y - float(b.bottom) && r >= float(b.left) - x && r >= x - float(b.right))
@@ -79,7 +97,7 @@ bool Visible(float x, float y, float r)
 void DrawVectorFrame(CSprite*, int32_t, float, float, float, float, float, float, float, int32_t, float) {}
 
 // The full form on a chosen frame.
-void DrawFrameFull(CSprite* s, int32_t frame, float x, float y, float xscale, float yscale, float angle,
+LX_HOT void DrawFrameFull(CSprite* s, int32_t frame, float x, float y, float xscale, float yscale, float angle,
                    int32_t colour, float alpha)
 {
     switch (s->m_kind) {
@@ -94,14 +112,14 @@ void DrawFrameFull(CSprite* s, int32_t frame, float x, float y, float xscale, fl
     const float radians = angle * kSpriteDegToRad;
     const bool drawn =
         HasPageEntries(s)
-            ? TPE_DrawExt(Sprite_FrameEntry(s, frame), float(s->m_xOrigin), float(s->m_yOrigin), x, y, xscale, yscale,
+            ? TPE_DrawExt(FrameEntry(s, frame), float(s->m_xOrigin), float(s->m_yOrigin), x, y, xscale, yscale,
                           radians, colour, alpha)
             : Texture_DrawExt(FrameTextureId(s, frame), float(s->m_xOrigin), float(s->m_yOrigin), x, y, xscale,
                               yscale, radians, colour, alpha);
     if (!drawn) Refused(s);
 }
 
-bool FullCulled(const CSprite* s, float x, float y, float xscale, float yscale)
+LX_HOT bool FullCulled(const CSprite* s, float x, float y, float xscale, float yscale)
 {
     RefreshCullBounds();
     if (s->m_kind == SPRITE_KIND_SKELETON || g_GRSpriteCullBypass || g_GR3DMode) return false;
@@ -125,7 +143,7 @@ void DrawFrameSimple(CSprite* s, int32_t frame, float x, float y)
     default: break;
     }
     const float px = x - float(s->m_xOrigin), py = y - float(s->m_yOrigin);
-    const bool drawn = HasPageEntries(s) ? TPE_DrawSimple(Sprite_FrameEntry(s, frame), px, py)
+    const bool drawn = HasPageEntries(s) ? TPE_DrawSimple(FrameEntry(s, frame), px, py)
                                          : Texture_DrawSimple(FrameTextureId(s, frame), px, py);
     if (!drawn) Refused(s);
 }
@@ -194,7 +212,7 @@ void SpriteDrawGeneral(CSprite* s, int32_t subImage, float left, float top, floa
     }
     const bool drawn =
         HasPageEntries(s)
-            ? TPE_DrawGeneral(Sprite_FrameEntry(s, frame), left, top, width, height, x, y, xscale, yscale, a, c1, c2,
+            ? TPE_DrawGeneral(FrameEntry(s, frame), left, top, width, height, x, y, xscale, yscale, a, c1, c2,
                               c3, c4, alpha)
             : Texture_DrawGeneral(FrameTextureId(s, frame), left, top, width, height, x, y, xscale, yscale, a, c1, c2,
                                   c3, c4, alpha);
@@ -206,7 +224,7 @@ void SpriteDrawPart(CSprite* s, int32_t subImage, float left, float top, float w
 {
     if (!s || s->m_frameCount < 1 || s->m_kind != SPRITE_KIND_BITMAP) return;
     const int32_t frame = Sprite_WrapFrame(subImage, s->m_frameCount);
-    const bool drawn = HasPageEntries(s) ? TPE_DrawPart(Sprite_FrameEntry(s, frame), left, top, width, height, x, y,
+    const bool drawn = HasPageEntries(s) ? TPE_DrawPart(FrameEntry(s, frame), left, top, width, height, x, y,
                                                         xscale, yscale, 0, colour, alpha)
                                          : Texture_DrawPart(FrameTextureId(s, frame), left, top, width, height, x, y,
                                                             xscale, yscale, 0, colour, alpha);
@@ -218,7 +236,7 @@ void SpriteDrawPos(CSprite* s, int32_t subImage, float x1, float y1, float x2, f
 {
     if (!s || s->m_frameCount < 1 || !HasPageEntries(s)) return;
     const int32_t frame = Sprite_WrapFrame(subImage, s->m_frameCount);
-    if (!TPE_DrawPos(Sprite_FrameEntry(s, frame), x1, y1, x2, y2, x3, y3, x4, y4, colour, alpha)) Refused(s);
+    if (!TPE_DrawPos(FrameEntry(s, frame), x1, y1, x2, y2, x3, y3, x4, y4, colour, alpha)) Refused(s);
 }
 
 void SpriteDrawStretched(CSprite* s, int32_t subImage, float x, float y, float width, float height, int32_t colour,
@@ -234,7 +252,7 @@ void SpriteDrawStretched(CSprite* s, int32_t subImage, float x, float y, float w
         return;
     }
     const bool drawn = HasPageEntries(s)
-                           ? TPE_DrawExt(Sprite_FrameEntry(s, frame), 0, 0, x, y, xscale, yscale, 0, colour, alpha)
+                           ? TPE_DrawExt(FrameEntry(s, frame), 0, 0, x, y, xscale, yscale, 0, colour, alpha)
                            : Texture_DrawExt(FrameTextureId(s, frame), 0, 0, x, y, xscale, yscale, 0, colour, alpha);
     if (!drawn) Refused(s);
 }
@@ -247,7 +265,7 @@ void SpriteDrawTiled(CSprite* s, int32_t subImage, float x, float y, float xscal
     const float xo = float(s->m_xOrigin), yo = float(s->m_yOrigin);
     if (s->m_kind == SPRITE_KIND_BITMAP) {
         const bool drawn = HasPageEntries(s)
-                               ? TPE_DrawTiled(Sprite_FrameEntry(s, frame), xo, yo, x, y, xscale, yscale, horizontal,
+                               ? TPE_DrawTiled(FrameEntry(s, frame), xo, yo, x, y, xscale, yscale, horizontal,
                                                vertical, left, top, width, height, colour, alpha)
                                : Texture_DrawTiled(FrameTextureId(s, frame), xo, yo, x, y, xscale, yscale, horizontal,
                                                    vertical, left, top, width, height, colour, alpha);
