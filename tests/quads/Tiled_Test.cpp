@@ -94,6 +94,8 @@ TEST_F(TiledTest, TextureTilesStartAlignedAndCoverTheRegion)
          "37,3 53,3 53,19 37,3 53,19 37,19", nullptr},
         {"the origin offsets each tile", 4, 2, 5.4f, 3, 0, 0, 16, 16, true, false, 2,
          "-15,1 1,1 1,17 -15,1 1,17 -15,17", "1,1 17,1 17,17 1,1 17,17 1,17"},
+        {"a negative remainder is kept", 0, 0, -5, 3, 0, 0, 40, 20, true, false, 3,
+         "-5,3 11,3 11,19 -5,3 11,19 -5,19", "11,3 27,3 27,19 11,3 27,19 11,19"},
         {"untiled: one tile at the rounded position", 0, 0, 2.6f, 3.4f, 0, 0, 64, 64, false, false, 1,
          "3,3 19,3 19,19 3,3 19,19 3,19", nullptr},
     };

@@ -8,6 +8,9 @@
 #include "draw/Draw_State.h"
 #include "draw/Sprite_Draw.h"
 #include "draw/Sprite_DrawBuiltins.h"
+#include "render/Matrix_Main.h"
+#include "render/Texture_Quad.h"
+#include "world/Camera_Manager.h"
 
 namespace {
 // The frame a single drawn quad came from: frame k sits at u = k x 16 / 64.
@@ -254,4 +257,56 @@ TEST_F(SpriteDrawTest, EveryBuiltinChecksItsArgumentCountFirst)
     CallNumbers("draw_shape_string", std::vector<double>(11, 0.0));
     EXPECT_TRUE(ScriptErrors().empty());
     EXPECT_TRUE(Drawn().empty()) << "draw_shape_string never draws";
+}
+
+TEST_F(SpriteDrawTest, GeneralPartsAreCulledByTheirTurnedCentre)
+{
+    // A 16 x 16 part: radius sqrt(512) / 2 = 11.3 about its centre, which
+    // turns with the part about (x, y). The view is 0,0 - 64,48.
+    const int32_t spr = AddSprite("spr_general", 1, 16, 16, 0, 0, 12);
+    CSprite* s = Sprite_Get(spr);
+    const struct {
+        float x, angle, scale;
+        bool drawn;
+    } cases[] = {
+        {66, 0, 1, true},     // centre 74: 10 past the edge
+        {70, 0, 1, false},    // centre 78: 14 past
+        {70, 180, 1, true},   // turned back over the view: centre 62
+        {70, 0, 2, true},     // centre 86, radius 22.6
+        {70, 0, -1, false},   // a negative scale makes the radius negative
+    };
+    for (const auto& c : cases) {
+        SpriteDrawGeneral(s, 0, 0, 0, 16, 16, c.x, 24, c.scale, c.scale, c.angle, 0, 0, 0, 0, 1);
+        EXPECT_EQ(Vertices().size(), c.drawn ? 6u : 0u) << c.x << " at " << c.angle << " x " << c.scale;
+    }
+}
+
+TEST_F(SpriteDrawTest, ATurnedOrProjectedCameraOfAVersion2GameDefeatsCulling)
+{
+    const int32_t spr = AddSprite("spr_far", 1, 16, 16, 0, 0, 12);
+    CCamera* camera = g_CameraManager.CreateCamera();
+    ASSERT_NE(camera, nullptr);
+    Matrix projection;
+    Matrix_SetIdentity(&projection);
+    projection.m[11] = 1;  // a perspective term
+    camera->SetProjMat(projection);
+    ASSERT_FALSE(camera->Is2D());
+    g_CameraManager.SetActiveCamera(camera->GetID());
+    const int32_t id = Sprite_Get(spr)->m_pageEntries[0];
+    TexturePageEntry* e = At(uint32_t(id));
+    const struct {
+        bool version2;
+        size_t far, tiled;  // vertices of a sprite far outside the view; of a tiled row
+    } cases[] = {{false, 0, 36}, {true, 6, 6}};
+    for (const auto& c : cases) {
+        g_IsVersion2 = c.version2;
+        SpriteDrawSimple(Sprite_Get(spr), 0, 500, 500);
+        EXPECT_EQ(Vertices().size(), c.far) << "version 2: " << c.version2;
+        // The tiler draws a single quad under such a camera.
+        TPE_DrawTiled(e, 0, 0, 0, 0, 1, 1, true, false, 0, 0, 0, 0, 0xFFFFFF, 1);
+        EXPECT_EQ(Vertices().size(), c.tiled) << "version 2: " << c.version2;
+    }
+    g_CameraManager.SetActiveCamera(-1);
+    g_CameraManager.DestroyById(camera->GetID());
+    g_IsVersion2 = false;
 }
