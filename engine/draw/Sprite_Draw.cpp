@@ -165,6 +165,8 @@ float WrapFloat(float value, float period)
     return (q - std::floor(q)) * period;
 }
 
+// LX_PENDING: the full forms are timed under "SpriteDraw" and the simple forms
+// under "SpriteDrawSimple" (Profiler::Push, category 6) when the profiler is built.
 void SpriteDraw(CSprite* s, float subImage, float x, float y, float xscale, float yscale, float angle, int32_t colour,
                 float alpha)
 {
