@@ -7,6 +7,7 @@
 #include "draw/Colour_Convert.h"
 #include "draw/Draw_PrimitiveBuiltins.h"
 #include "draw/Draw_State.h"
+#include "draw/Sprite_DrawBuiltins.h"
 #include "draw/Sprite_Main.h"
 #include "render/StateManagerM.h"
 #include "render/Surface_Builtins.h"
@@ -381,10 +382,10 @@ const BuiltinTableRow kEntries[] = {
     {"draw_vertex_texture", F_DrawVertexTexture, 4},
     {"draw_vertex_texture_color", F_DrawVertexTextureColour, 6},
     {"draw_vertex_texture_colour", F_DrawVertexTextureColour, 6},
-    {"sprite_get_uvs", F_NotYetAvailable, 2},
+    {"sprite_get_uvs", F_SpriteGetUVs, 2},
     {"background_get_uvs", F_NotYetAvailable, 2},
     {"font_get_uvs", F_NotYetAvailable, 2},
-    {"sprite_get_texture", F_NotYetAvailable, 2},
+    {"sprite_get_texture", F_SpriteGetTexture, 2},
     {"background_get_texture", F_NotYetAvailable, 1},
     {"font_get_texture", F_NotYetAvailable, 1},
     {"texture_exists", F_NotYetAvailable, 1},
@@ -422,19 +423,19 @@ const BuiltinTableRow kEntries[] = {
     {"draw_text_ext_transformed_color", F_NotYetAvailable, 13},
     {"draw_text_ext_transformed_colour", F_NotYetAvailable, 13},
     {"collision_shape", F_NotYetAvailable, 9},
-    {"draw_self", F_NotYetAvailable, 0},
-    {"draw_sprite", F_NotYetAvailable, 4},
+    {"draw_self", F_DrawSelf, 0},
+    {"draw_sprite", F_DrawSprite, 4},
     {"draw_shape", F_NotYetAvailable, 11},
-    {"draw_shape_string", F_NotYetAvailable, 10},
-    {"draw_sprite_ext", F_NotYetAvailable, 9},
-    {"draw_sprite_pos", F_NotYetAvailable, 11},
-    {"draw_sprite_stretched", F_NotYetAvailable, 6},
-    {"draw_sprite_stretched_ext", F_NotYetAvailable, 8},
-    {"draw_sprite_part", F_NotYetAvailable, 8},
-    {"draw_sprite_part_ext", F_NotYetAvailable, 12},
-    {"draw_sprite_general", F_NotYetAvailable, 16},
-    {"draw_sprite_tiled", F_NotYetAvailable, 4},
-    {"draw_sprite_tiled_ext", F_NotYetAvailable, 8},
+    {"draw_shape_string", F_DrawShapeString, 10},
+    {"draw_sprite_ext", F_DrawSpriteExt, 9},
+    {"draw_sprite_pos", F_DrawSpritePos, 11},
+    {"draw_sprite_stretched", F_DrawSpriteStretched, 6},
+    {"draw_sprite_stretched_ext", F_DrawSpriteStretchedExt, 8},
+    {"draw_sprite_part", F_DrawSpritePart, 8},
+    {"draw_sprite_part_ext", F_DrawSpritePartExt, 12},
+    {"draw_sprite_general", F_DrawSpriteGeneral, 16},
+    {"draw_sprite_tiled", F_DrawSpriteTiled, 4},
+    {"draw_sprite_tiled_ext", F_DrawSpriteTiledExt, 8},
     {"draw_background", F_NotYetAvailable, 3},
     {"draw_background_ext", F_NotYetAvailable, 8},
     {"draw_background_stretched", F_NotYetAvailable, 5},
