@@ -1,12 +1,15 @@
 #include "draw/Draw_Primitive.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <utility>
 
 #include "draw/Colour_Convert.h"
 #include "render/Graphics_3D.h"
+#include "render/Texture_QuadHandles.h"
+#include "render/Texture_Table.h"
 #include "render/TexturesM.h"
 #include "render/VertexBuilderM.h"
 #include "runtime/Error_Report.h"
@@ -91,26 +94,21 @@ uint32_t AlphaWord(int32_t colour, float alpha) { return Colour_WithAlpha(colour
 
 // ---- texture lookups of script primitives
 
-// LX_PENDING: the texture table is not built yet; until it is no id names a
-// texture (the answers of Texture_Exists and Texture_GetD3DTexture).
-bool TextureIdExists(int64_t id)
-{
-    (void)id;
-    return false;
-}
-D3DTexture* TextureIdDevice(int32_t id)
-{
-    (void)id;
-    return nullptr;
-}
-// LX_PENDING: page entries are handed to scripts by the *_get_texture
-// built-ins of the texture table; a value is resolved only when it is one the
-// table issued (it is never read as an address on trust). None is issued yet.
+bool TextureIdExists(int64_t id) { return id >= 0 && id <= INT32_MAX && Texture_Exists(int32_t(id)); }
+D3DTexture* TextureIdDevice(int32_t id) { return Texture_GetD3DTexture(id); }
+
+// A value is resolved only when it is a page entry the engine handed to
+// scripts; it is never read as an address on trust.
 bool PageEntryFromValue(intptr_t value, PrimitivePage* out)
 {
-    (void)value;
-    (void)out;
-    return false;
+    const TexturePageEntry* e = TPE_FromValue(uintptr_t(value));
+    if (!e) return false;
+    const int32_t id = TPE_TextureId(e);
+    const TexturePage* page = id >= 0 ? Texture_Get(id) : nullptr;
+    if (!page || page->texelWidth <= 0.0f || page->texelHeight <= 0.0f) return false;
+    *out = {e, id, e->sourceX, e->sourceY, e->targetWidth, e->targetHeight, 1.0f / page->texelWidth,
+            1.0f / page->texelHeight};
+    return true;
 }
 
 void AddVertex(float x, float y, float u, float v, uint32_t colour)

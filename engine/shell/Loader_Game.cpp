@@ -21,6 +21,7 @@
 #include "physics/Particle_Load.h"
 #include "render/Graphics_DisplayM.h"
 #include "render/Texture_Load.h"
+#include "render/Texture_QuadHandles.h"
 #include "runtime/Code_Descriptor.h"
 #include "runtime/Code_Unit.h"
 #include "runtime/Console.h"
@@ -620,8 +621,10 @@ void Game_FreeData()
     Language_FreeAll();
     Script_SetGlobalList(nullptr, 0);
     LoaderCode_Reset();
-    // Group names and embedded images point into the file.
+    // Group names, embedded images and the page entries handed to scripts
+    // point into the file.
     TextureTables_Reset();
+    TPE_RevokeAll();
     LX_FREE(g_WadBase);
     g_WadBase = nullptr;
     g_WadSize = 0;

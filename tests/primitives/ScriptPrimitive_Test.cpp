@@ -128,11 +128,12 @@ TEST_F(ScriptPrimitiveTest, PageEntryCoordinatesAreRelativeToTheImage)
 
 TEST_F(ScriptPrimitiveTest, TextureArgumentsThatNameNothingAreRefused)
 {
-    // Ids below the first page-entry value that name no texture, negative
+    // Ids below the first page-entry value that name no texture (texture 0,
+    // the device's white pixel, exists), negative
     // values other than -1, and values at or above it that the engine never
     // issued as page entries (an address on trust would be read here).
     int local = 0;
-    const intptr_t cases[] = {5, 0, 16384, -2, INTPTR_MIN, 16385, intptr_t(1) << 40,
+    const intptr_t cases[] = {5, 16384, -2, INTPTR_MIN, 16385, intptr_t(1) << 40,
                               reinterpret_cast<intptr_t>(&local)};
     for (intptr_t texture : cases) {
         ClearErrors();

@@ -448,7 +448,9 @@ TEST_F(SurfaceTest, BuiltinsCheckTheirArguments)
         } else {
             EXPECT_TRUE(errors.empty());
         }
-        if (c.reported) EXPECT_NE(std::string(Error_GetLast()).find(c.reported), std::string::npos) << Error_GetLast();
+        if (c.reported) {
+            EXPECT_NE(std::string(Error_GetLast()).find(c.reported), std::string::npos) << Error_GetLast();
+        }
     }
 
     // A surface on the stack is not freed.
