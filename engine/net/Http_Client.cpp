@@ -27,22 +27,18 @@ namespace {
 // ================================================================ module state
 
 struct HttpWorker {
-    std::thread thread;
     HTTP_REQ_CONTEXT_FULL* request = nullptr;
 };
 
-// Main thread only.
+// Main thread only: the requests whose transfers run.
 struct WorkerTable {
     HttpWorker entries[HTTP_MAX_WORKERS];
     int count = 0;
-    // A process that ends without stopping its workers leaves them to the
-    // system instead of aborting on a thread still joinable.
+    // A process that ends without stopping its workers leaves their threads
+    // to the system; their transfers give up.
     ~WorkerTable()
     {
-        for (int i = 0; i < count; ++i) {
-            entries[i].request->m_abort.store(true);
-            entries[i].thread.detach();
-        }
+        for (int i = 0; i < count; ++i) entries[i].request->m_abort.store(true);
     }
 };
 WorkerTable s_table;
@@ -75,6 +71,30 @@ void MarkEnded(HTTP_REQ_CONTEXT_FULL* request)
         request->m_ended.store(true, std::memory_order_release);
     }
     s.ended.notify_all();
+}
+
+// The worker threads. A thread stays alive after its transfer and waits for
+// the next request: a woken thread runs at once, where a new one waits its
+// turn behind everything else the machine runs, and costs its creation. A
+// thread is free (no job) before its request is marked ended, so the main
+// thread, which never has more than eight requests running, never needs a
+// ninth thread. Made once and never destroyed: threads still waiting at
+// process end are left to the system.
+struct PoolThread {
+    std::thread thread;
+    std::condition_variable wake;
+    HTTP_REQ_CONTEXT_FULL* job = nullptr;  // under the pool's lock
+    bool quit = false;                     // under the pool's lock
+};
+struct WorkerPool {
+    std::mutex mutex;
+    PoolThread threads[HTTP_MAX_WORKERS];
+    int count = 0;  // threads made; written by the main thread under the lock
+};
+WorkerPool& Pool()
+{
+    static WorkerPool* pool = new WorkerPool();
+    return *pool;
 }
 
 // The longest raw header block kept for one response.
@@ -225,7 +245,7 @@ CURLU* Http_CrackUrl(HTTP_REQ_CONTEXT_FULL* request)
 }
 
 // One transfer from start to end. The record is the worker's alone until it
-// sets m_ended.
+// is marked ended.
 void Http_Worker(HTTP_REQ_CONTEXT_FULL* request)
 {
     WorkerState w{request, nullptr, std::string(), false};
@@ -318,7 +338,73 @@ void Http_Worker(HTTP_REQ_CONTEXT_FULL* request)
     }
     if (url) curl_url_cleanup(url);
     if (handle) curl_easy_cleanup(handle);
-    MarkEnded(request);
+}
+
+// A worker thread: runs the requests it is handed until it is told to quit.
+void PoolLoop(PoolThread* self)
+{
+    WorkerPool& pool = Pool();
+    std::unique_lock<std::mutex> lock(pool.mutex);
+    for (;;) {
+        self->wake.wait(lock, [self] { return self->job || self->quit; });
+        HTTP_REQ_CONTEXT_FULL* request = self->job;
+        if (!request) return;
+        lock.unlock();
+        Http_Worker(request);
+        lock.lock();
+        self->job = nullptr;
+        lock.unlock();
+        MarkEnded(request);
+        lock.lock();
+    }
+}
+
+// Hands the request to a free thread, making one when none is free; false
+// (with the reason) when no thread can be made.
+bool RunOnPool(HTTP_REQ_CONTEXT_FULL* request, std::string* error)
+{
+    WorkerPool& pool = Pool();
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    for (int i = 0; i < pool.count; ++i) {
+        PoolThread& t = pool.threads[i];
+        if (t.job) continue;
+        t.job = request;
+        t.wake.notify_one();
+        return true;
+    }
+    if (pool.count >= HTTP_MAX_WORKERS) {
+        *error = "no worker thread is free";
+        return false;
+    }
+    PoolThread& t = pool.threads[pool.count];
+    t.job = request;
+    t.quit = false;
+    try {
+        t.thread = std::thread(PoolLoop, &t);
+    } catch (const std::system_error& e) {
+        t.job = nullptr;
+        *error = e.what();
+        return false;
+    }
+    ++pool.count;
+    return true;
+}
+
+// Ends every worker thread; their transfers have all ended.
+void StopPool()
+{
+    WorkerPool& pool = Pool();
+    {
+        std::lock_guard<std::mutex> lock(pool.mutex);
+        for (int i = 0; i < pool.count; ++i) {
+            pool.threads[i].quit = true;
+            pool.threads[i].wake.notify_one();
+        }
+    }
+    for (int i = 0; i < pool.count; ++i) pool.threads[i].thread.join();
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    for (int i = 0; i < pool.count; ++i) pool.threads[i].quit = false;
+    pool.count = 0;
 }
 
 // A request whose worker never ran completes as failed, so it still answers.
@@ -461,14 +547,12 @@ bool Http_StartThread(HTTP_REQ_CONTEXT_FULL* request)
         FailToStart(request, "the worker thread cannot be created");
         return true;
     }
-    HttpWorker& slot = s_workers[s_workerCount];
-    try {
-        slot.thread = std::thread(Http_Worker, request);
-    } catch (const std::system_error& e) {
-        FailToStart(request, e.what());
+    std::string error;
+    if (!RunOnPool(request, &error)) {
+        FailToStart(request, error.c_str());
         return true;
     }
-    slot.request = request;
+    s_workers[s_workerCount].request = request;
     ++s_workerCount;
     return true;
 }
@@ -479,15 +563,11 @@ void Http_PollThreads()
         HttpWorker& worker = s_workers[i];
         HTTP_REQ_CONTEXT_FULL* request = worker.request;
         if (!request->m_ended.load(std::memory_order_acquire)) continue;
-        worker.thread.join();
         if (request->m_errorText && s_reportErrors) g_DebugConsole->Output("HttpError:%s\n", request->m_errorText);
         request->m_status.store(eHttpStatus_Complete, std::memory_order_release);
         // The last entry moves into this slot; it is looked at next pass.
         --s_workerCount;
-        if (i != s_workerCount) {
-            worker.thread = std::move(s_workers[s_workerCount].thread);
-            worker.request = s_workers[s_workerCount].request;
-        }
+        if (i != s_workerCount) worker.request = s_workers[s_workerCount].request;
         s_workers[s_workerCount].request = nullptr;
     }
     // Waiting requests take the free places, oldest first.
@@ -532,12 +612,21 @@ bool Http_WaitForWorkers(int64_t microseconds)
 void Http_StopAll()
 {
     for (int i = 0; i < s_workerCount; ++i) s_workers[i].request->m_abort.store(true);
+    {
+        EndSignal& s = Ends();
+        std::unique_lock<std::mutex> lock(s.mutex);
+        s.ended.wait(lock, [] {
+            for (int i = 0; i < s_workerCount; ++i)
+                if (!s_workers[i].request->m_ended.load(std::memory_order_acquire)) return false;
+            return true;
+        });
+    }
     for (int i = 0; i < s_workerCount; ++i) {
-        s_workers[i].thread.join();
         s_workers[i].request->m_status.store(eHttpStatus_Complete);
         s_workers[i].request = nullptr;
     }
     s_workerCount = 0;
+    StopPool();
     if (s_sessionOpen) curl_global_cleanup();
     s_sessionOpen = false;
     s_sessionFailed = false;

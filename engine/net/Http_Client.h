@@ -1,8 +1,9 @@
 #pragma once
 // The HTTP client: GET, POST and free-form requests sent by worker threads
-// over libcurl, one blocking transfer per thread, at most eight at once; the
-// others wait in the asynchronous request list, oldest first. Results reach
-// the scripts as HTTP asynchronous events through the request list.
+// over libcurl, one blocking transfer per thread at a time, at most eight at
+// once (the threads stay for the next request); the others wait in the
+// asynchronous request list, oldest first. Results reach the scripts as HTTP
+// asynchronous events through the request list.
 #include <atomic>
 #include <cstdint>
 
@@ -57,8 +58,9 @@ int32_t Http_StartRequest(const char* url, const char* method, const char* heade
                           int32_t bodyLength, HttpCompletionCallback completion, HttpCleanupCallback cleanup,
                           void* userData);
 
-// Starts the worker of a request; false when eight are alive. A worker that
-// cannot be created completes the request as failed.
+// Starts the worker of a request on a free worker thread (made when none is
+// free); false when eight run. A request whose thread cannot be made
+// completes as failed.
 bool Http_StartThread(HTTP_REQ_CONTEXT_FULL* request);
 // Main thread, start of every delivery pass: reaps the workers that have
 // ended (their requests become complete) and starts waiting requests while
