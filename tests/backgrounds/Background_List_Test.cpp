@@ -78,7 +78,7 @@ TEST_F(ListTest, NewSlotsAreAppendedAndNamedAfterTheirIndex)
     EXPECT_STREQ(Background_GetName(0), "bg_file");
 }
 
-TEST_F(ListTest, CopiesShareTheFilesEntryAndKeepTheirOwnTileFields)
+TEST_F(ListTest, CopiesAndAssignmentsShareTheFilesEntry)
 {
     const int32_t copy = Background_Duplicate(0);
     ASSERT_EQ(copy, 2);

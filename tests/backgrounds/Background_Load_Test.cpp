@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "Backgrounds_Support.h"
+#include "datafile/DebugInfo.h"
+#include "datafile/Manifest.h"
 #include "draw/Background_Class.h"
 #include "draw/Background_Load.h"
 #include "draw/Background_Main.h"
@@ -264,4 +266,43 @@ TEST(BackgroundsBuilder, ChunkComesBeforeTheObjectsAndRooms)
     EXPECT_EQ(words[3], 1u);
     EXPECT_EQ(words[4], 0u);
     EXPECT_EQ(words[5], 0u);
+}
+
+TEST_F(BackgroundsTest, ManifestBackgroundsReachTheLoader)
+{
+    const std::string manifest = R"({"backgrounds": [
+        {"name": "bg_a", "transparent": true, "smooth": true, "preload": false},
+        null,
+        {"name": "ts_b", "tileset_version": 2, "tile_width": 8, "tile_height": 4, "border_x": 1, "border_y": 2,
+         "tile_columns": 3, "frames_per_tile": 1, "kept_value": 6, "unread_value": 9,
+         "frame_time": 5000000000, "tile_frames": [4, 5, 6]}]})";
+    CDataFileBuilder b;
+    std::optional<CDebugInfoBuilder> debug;
+    std::string error;
+    ASSERT_TRUE(Manifest_LoadText(manifest, ".", b, debug, error)) << error;
+    ASSERT_TRUE(Load(b)) << Loader_FailureText();
+    ASSERT_EQ(Background_GetCount(), 3);
+    const CBackground* a = Background_Get(0);
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->GetTransparent());
+    EXPECT_TRUE(a->GetSmooth());
+    EXPECT_FALSE(a->GetPreload());
+    EXPECT_FALSE(Background_Exists(1));
+    const CBackground* t = Background_Get(2);
+    ASSERT_NE(t, nullptr);
+    EXPECT_STREQ(Background_GetName(2), "ts_b");
+    const int32_t fields[] = {t->GetTileWidth(),   t->GetTileHeight(),     t->GetBorderX(),   t->GetBorderY(),
+                              t->GetTileColumns(), t->GetFramesPerTile(), t->GetKeptValue()};
+    const int32_t expected[] = {8, 4, 1, 2, 3, 1, 6};
+    for (size_t i = 0; i < 7; ++i) EXPECT_EQ(fields[i], expected[i]) << i;
+    EXPECT_EQ(t->GetFrameTime(), 5000000000LL);
+    EXPECT_EQ(t->GetTileFrame(2, 0), 6);
+
+    for (const char* bad : {R"({"backgrounds": [{"smooth": true}]})", R"({"backgrounds": [{"name": "x", "size": 1}]})",
+                            R"({"backgrounds": [{"name": "x", "frame_time": 1.5}]})"}) {
+        CDataFileBuilder other;
+        std::string message;
+        EXPECT_FALSE(Manifest_LoadText(bad, ".", other, debug, message)) << bad;
+        EXPECT_NE(message.find("backgrounds[0]"), std::string::npos) << message;
+    }
 }
