@@ -2,7 +2,6 @@
 
 #include "draw/Background_Class.h"
 #include "draw/Background_Main.h"
-#include "runtime/Console.h"
 #include "shell/Loader_Wad.h"
 
 bool Background_Load(const uint8_t* content, uint32_t length)
@@ -37,6 +36,5 @@ bool Background_Load(const uint8_t* content, uint32_t length)
         }
         Background_SetSlot(static_cast<int32_t>(i), background, name);
     }
-    g_QuietConsole->Output("Backgrounds: %u\n", n);
     return true;
 }
