@@ -107,8 +107,12 @@ TEST_F(ListTest, CopiesAndAssignmentsShareTheFilesEntry)
         int32_t destination, source;
         bool ok;
     };
-    for (const Assign& a : {Assign{0, 1, true}, {0, 2, false}, {5, 0, false}, {-1, 0, false}, {0, -1, false}})
+    for (const Assign& a : {Assign{0, 1, true}, {0, 0, true}, {0, 2, false}, {5, 0, false}, {-1, 0, false},
+                            {0, -1, false}})
         EXPECT_EQ(Background_Assign(a.destination, a.source), a.ok) << a.destination << " <- " << a.source;
+    // Assigning a background to itself keeps it whole.
+    EXPECT_EQ(Background_Get(0)->GetPageEntry(), FileEntry());
+    EXPECT_EQ(Background_Get(0)->GetWidth(), 10);
 }
 
 TEST_F(ListTest, DeletedSlotsStayEmptyAndIndicesNeverMove)
