@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "draw/Background_Builtins.h"
 #include "draw/Colour_Convert.h"
 #include "draw/Draw_PrimitiveBuiltins.h"
 #include "draw/Draw_State.h"
@@ -383,10 +384,10 @@ const BuiltinTableRow kEntries[] = {
     {"draw_vertex_texture_color", F_DrawVertexTextureColour, 6},
     {"draw_vertex_texture_colour", F_DrawVertexTextureColour, 6},
     {"sprite_get_uvs", F_SpriteGetUVs, 2},
-    {"background_get_uvs", F_NotYetAvailable, 2},
+    {"background_get_uvs", F_BackgroundGetUVs, 2},
     {"font_get_uvs", F_NotYetAvailable, 2},
     {"sprite_get_texture", F_SpriteGetTexture, 2},
-    {"background_get_texture", F_NotYetAvailable, 1},
+    {"background_get_texture", F_BackgroundGetTexture, 1},
     {"font_get_texture", F_NotYetAvailable, 1},
     {"texture_exists", F_NotYetAvailable, 1},
     {"texture_set_interpolation", F_NotYetAvailable, 1},

@@ -221,7 +221,7 @@ void Runner_Shutdown()
     Sprite_Shutdown();
     VertexFormat_FreeAll();
     DebugOverlay_PrintFpsStats();
-    Background_FreeAll();
+    Background_Shutdown();
     Texture_FreeAll();
     Script_FreeAll();
     BuiltinVariables_FreeAll();

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "draw/Background_Class.h"
+#include "draw/Background_Main.h"
 #include "runtime/Error_Report.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/RValue.h"
@@ -171,9 +173,16 @@ bool SetBackgroundBlend(CInstance*, int32_t index, RValue* value)
     return true;
 }
 
-// LX_PENDING: background assets. The size of the asset a slot names is read
-// here once they exist; until then no asset exists and the size reads 0.
-bool GetBackgroundSize(CInstance*, int32_t, RValue* result) { return BuiltinResult_Real(result, 0.0); }
+// The size of the background asset the slot names; 0 when it does not exist.
+template <bool Height>
+bool GetBackgroundSize(CInstance*, int32_t index, RValue* result)
+{
+    const RoomBackground* b = Background(index);
+    const CBackground* asset = b ? Background_Get(b->index) : nullptr;
+    double size = 0.0;
+    if (asset) size = Height ? asset->GetHeight() : asset->GetWidth();
+    return BuiltinResult_Real(result, size);
+}
 
 // ---------------------------------------------------------------- view records
 
@@ -260,8 +269,8 @@ void Variable_BuiltIn_InitRoom()
     Variable_AddBuiltin("background_index", GetBackgroundIndex, SetBackgroundIndex);
     Variable_AddBuiltin("background_x", GetBackgroundFloat<&B::x>, SetBackgroundFloat<&B::x>);
     Variable_AddBuiltin("background_y", GetBackgroundFloat<&B::y>, SetBackgroundFloat<&B::y>);
-    Variable_AddBuiltin("background_width", GetBackgroundSize, nullptr);
-    Variable_AddBuiltin("background_height", GetBackgroundSize, nullptr);
+    Variable_AddBuiltin("background_width", GetBackgroundSize<false>, nullptr);
+    Variable_AddBuiltin("background_height", GetBackgroundSize<true>, nullptr);
     Variable_AddBuiltin("background_htiled", GetBackgroundSwitch<&B::tileH>, SetBackgroundSwitch<&B::tileH>);
     Variable_AddBuiltin("background_vtiled", GetBackgroundSwitch<&B::tileV>, SetBackgroundSwitch<&B::tileV>);
     Variable_AddBuiltin("background_xscale", GetBackgroundFloat<&B::xscale>, SetBackgroundFloat<&B::xscale>);

@@ -213,6 +213,12 @@ int32_t CDataFileBuilder::AddSprite(const SSprite& sprite)
     return SpriteCount() - 1;
 }
 
+int32_t CDataFileBuilder::AddBackground(const SBackgroundAsset& background)
+{
+    m_Backgrounds.push_back(background);
+    return BackgroundCount() - 1;
+}
+
 int32_t CDataFileBuilder::AddObject(const SObject& object)
 {
     m_Objects.push_back(object);

@@ -12,10 +12,9 @@
 // sound chunk, TPAG and TGIN before TXTR, the asset chunks (SPRT) before OBJT,
 // and OBJT before ROOM (object types exist before rooms name them). The writer's
 // fixed order is
-//   GEN8 OPTN LANG SCPT GLOB LXEN EMBI TPAG TGIN SPRT OBJT ROOM CODE VARI FUNC STRG TXTR
-// followed by raw chunks in the order they were added (a raw BGND chunk, whose
-// sizes the room reader uses for stretched backgrounds, therefore lands after
-// ROOM; add it with the raw chunks only where that does not matter).
+//   GEN8 OPTN LANG SCPT GLOB LXEN EMBI TPAG TGIN SPRT BGND OBJT ROOM CODE VARI FUNC
+//   STRG TXTR
+// followed by raw chunks in the order they were added.
 //
 // Layout choices where the readers leave the shape open (the engine's readers
 // use the same ones):
@@ -56,6 +55,9 @@
 //   frame count word is 0 (plain form) or -1 (versioned form) is followed by
 //   the frame count. Vector and skeleton records carry their kind's data as
 //   given.
+// - BGND: a count, the record offsets (0 for an empty slot), then the records,
+//   each starting on a 4-byte boundary; the tile-set version word is always
+//   written, the tile fields only for a tile set.
 // - OBJT: a count, the record offsets (0 for an empty slot), then per object
 //   its record, directly followed (as the readers require) by the physics
 //   block of its format version, the points and the event table. The event
@@ -296,6 +298,28 @@ struct SSprite
     std::vector<uint8_t> kindData;
 };
 
+// A background (or, in a version-2 game, a tile set) of the BGND chunk. Its
+// size is its texture item's bounding size. The record is the name, the three
+// flags, the item's offset and the tile-set version; a tile-set version above
+// 1 (version-2 games only) adds the tile fields, the frame time and the
+// tile-frame table (frames per tile entries per tile).
+struct SBackgroundAsset
+{
+    bool empty = false;                 // an empty slot (offset 0)
+    std::string name;
+    bool transparent = false, smooth = false, preload = true;
+    int32_t item = -1;                  // texture item index, -1 for none
+    int32_t tilesetVersion = 0;
+    int32_t tileWidth = 0, tileHeight = 0;
+    int32_t borderX = 0, borderY = 0;
+    int32_t tileColumns = 0;
+    int32_t framesPerTile = 0;
+    int32_t keptValue = 0;              // stored by the engine, not interpreted
+    int32_t unreadValue = 0;            // not read by the engine
+    int64_t frameTime = 0;              // microseconds per animation frame
+    std::vector<int32_t> tileFrames;
+};
+
 // An event of an object type: type 0 to 14, its sub-type and the CODE entry
 // that runs it.
 struct SObjectEvent
@@ -482,6 +506,7 @@ struct SLayout
     std::vector<uint32_t> texturePageRecords;
     std::vector<uint32_t> textureBlobs;              // 0 for a page without a blob
     std::vector<uint32_t> spriteRecords;             // 0 for an empty slot
+    std::vector<uint32_t> backgroundRecords;         // 0 for an empty slot
     std::vector<uint32_t> objectRecords;             // 0 for an empty slot
     std::vector<uint32_t> roomRecords;               // 0 for an empty slot
     uint32_t TextOffset(int32_t stringIndex) const { return stringRecords[stringIndex] + 4; }
@@ -525,6 +550,10 @@ public:
     // Sprites: each returns the sprite index.
     int32_t AddSprite(const SSprite& sprite);
     int32_t SpriteCount() const { return static_cast<int32_t>(m_Sprites.size()); }
+
+    // Backgrounds and tile sets: each returns the background index.
+    int32_t AddBackground(const SBackgroundAsset& background);
+    int32_t BackgroundCount() const { return static_cast<int32_t>(m_Backgrounds.size()); }
 
     // Object types and rooms: each returns the index.
     int32_t AddObject(const SObject& object);
@@ -571,6 +600,7 @@ private:
     std::vector<STextureGroup> m_Groups;
     std::vector<SEmbeddedImage> m_EmbeddedImages;
     std::vector<SSprite> m_Sprites;
+    std::vector<SBackgroundAsset> m_Backgrounds;
     std::vector<SObject> m_Objects;
     std::vector<SRoom> m_Rooms;
     bool m_HasLanguages = false;

@@ -4,6 +4,7 @@
 // pass of each suffices.
 #include "datafile/ByteWriter.h"
 #include "datafile/DataFile.h"
+#include "datafile/DataFile_Backgrounds.h"
 
 #include <algorithm>
 #include <cstring>
@@ -97,6 +98,7 @@ private:
     bool WriteTextureItems();
     bool WriteTextureGroups();
     bool WriteSprites();
+    bool WriteBackgrounds();
     bool WriteObjects();
     bool WriteRooms();
     bool WriteRoomLayer(SChunk& c, const SRoomLayer& l, const std::string& what);
@@ -134,6 +136,7 @@ private:
     std::vector<uint32_t> m_StringPos;   // STRG content positions of the records
     std::vector<uint32_t> m_ItemPos;     // TPAG content positions of the records
     std::vector<uint32_t> m_SpritePos;   // SPRT content positions of the records (0: empty slot)
+    std::vector<uint32_t> m_BackgroundPos;   // BGND content positions of the records (0: empty slot)
     std::vector<uint32_t> m_ObjectPos;   // OBJT content positions of the records (0: empty slot)
     std::vector<uint32_t> m_RoomPos;     // ROOM content positions of the records (0: empty slot)
     std::vector<uint32_t> m_CodeRecordPos, m_CodeBlockPos, m_PageRecordPos, m_BlobPos;
@@ -505,6 +508,26 @@ bool CFileLayout::WriteSprites()
         }
     }
     c.w.Align(4);
+    return true;
+}
+
+// ---------------------------------------------------------------- BGND
+
+bool CFileLayout::WriteBackgrounds()
+{
+    if (m_B.m_Backgrounds.empty()) return true;
+    SBackgroundChunk b;
+    std::string error;
+    if (!Backgrounds_Write(m_B.m_Backgrounds, VersionTwo(), m_B.TextureItemCount(), b, error)) return Fail(error);
+    SChunk& c = Chunk("BGND");
+    c.w = std::move(b.w);
+    for (const auto& [pos, text] : b.texts)
+        c.Text(pos, Intern(text));
+    for (const auto& [pos, item] : b.items)
+        c.fixups.push_back({pos, EFixup::Item, static_cast<uint32_t>(item)});
+    for (const auto& [pos, target] : b.locals)
+        c.Local(pos, target);
+    m_BackgroundPos = std::move(b.records);
     return true;
 }
 
@@ -1125,7 +1148,7 @@ bool CFileLayout::Build(std::vector<uint8_t>& out, std::string& error, SLayout* 
               WriteCodeList("GLOB", "global_scripts", m_B.m_GlobalScripts) &&
               WriteCodeList("LXEN", "end_scripts", m_B.m_EndScripts) &&
               WriteEmbeddedImages() && WriteTextureItems() && WriteTextureGroups() && WriteSprites() &&
-              WriteObjects() && WriteRooms();
+              WriteBackgrounds() && WriteObjects() && WriteRooms();
     if (ok && m_B.HasCode())
         ok = WriteCode() && WriteVariables() && WriteFunctions();
     if (ok && !m_B.HasCode() && (!m_B.m_Variables.empty() || !m_B.m_Functions.empty() || !m_B.m_CodeLocals.empty()))
@@ -1137,7 +1160,7 @@ bool CFileLayout::Build(std::vector<uint8_t>& out, std::string& error, SLayout* 
     }
 
     static const char* const kOrder[] = {"GEN8", "GEN7", "GENL", "OPTN", "LANG", "SCPT", "GLOB", "LXEN", "EMBI",
-                                         "TPAG", "TGIN", "SPRT", "OBJT", "ROOM", "CODE", "VARI", "FUNC", "STRG",
+                                         "TPAG", "TGIN", "SPRT", "BGND", "OBJT", "ROOM", "CODE", "VARI", "FUNC", "STRG",
                                          "TXTR"};
     std::vector<SChunk*> order;
     for (const char* tag : kOrder)
@@ -1212,6 +1235,11 @@ bool CFileLayout::Build(std::vector<uint8_t>& out, std::string& error, SLayout* 
             if (c->tag == "SPRT" && !sprt) sprt = c;
         for (uint32_t p : m_SpritePos)
             layout->spriteRecords.push_back(p ? base[sprt] + p : 0);
+        const SChunk* bgnd = nullptr;
+        for (SChunk* c : order)
+            if (c->tag == "BGND" && !bgnd) bgnd = c;
+        for (uint32_t p : m_BackgroundPos)
+            layout->backgroundRecords.push_back(p ? base[bgnd] + p : 0);
         const SChunk* objt = nullptr;
         const SChunk* room = nullptr;
         for (SChunk* c : order) {

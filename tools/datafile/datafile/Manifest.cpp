@@ -255,6 +255,7 @@ private:
     bool TextureItems(json_object* v);
     bool TextureGroups(json_object* v);
     bool EmbeddedImages(json_object* v);
+    bool Backgrounds(json_object* v);
     bool Languages(json_object* v);
     bool DebugInfo(json_object* v);
 
@@ -268,7 +269,7 @@ bool CManifest::Load(json_object* root)
     if (!Object(root, "manifest",
                 {"header", "options", "strings", "has_code", "variable_counts", "variables", "functions", "code",
                  "code_locals", "scripts", "global_scripts", "end_scripts", "texture_pages", "texture_items",
-                 "texture_groups", "embedded_images", "languages", "objects", "rooms", "debug_info"}))
+                 "texture_groups", "embedded_images", "backgrounds", "languages", "objects", "rooms", "debug_info"}))
         return false;
     if (Has(root, "header") && !Header(Get(root, "header"))) return false;
     if (Has(root, "options") && !Options(Get(root, "options"))) return false;
@@ -296,6 +297,7 @@ bool CManifest::Load(json_object* root)
     if (Has(root, "texture_items") && !TextureItems(Get(root, "texture_items"))) return false;
     if (Has(root, "texture_groups") && !TextureGroups(Get(root, "texture_groups"))) return false;
     if (Has(root, "embedded_images") && !EmbeddedImages(Get(root, "embedded_images"))) return false;
+    if (Has(root, "backgrounds") && !Backgrounds(Get(root, "backgrounds"))) return false;
     if (Has(root, "languages") && !Languages(Get(root, "languages"))) return false;
     if (Has(root, "objects") && !Objects(Get(root, "objects"))) return false;
     if (Has(root, "rooms") && !Rooms(Get(root, "rooms"))) return false;
@@ -676,6 +678,39 @@ bool CManifest::EmbeddedImages(json_object* v)
             return Fail(ep + ".item", "no texture item " + std::to_string(img.item) + " (there are " +
                                           std::to_string(m_B.TextureItemCount()) + ")");
         m_B.AddEmbeddedImage(img);
+    }
+    return true;
+}
+
+// Backgrounds and tile sets in slot order; null is an empty slot.
+bool CManifest::Backgrounds(json_object* v)
+{
+    if (!List(v, "backgrounds")) return false;
+    for (size_t k = 0; k < json_object_array_length(v); ++k) {
+        json_object* e = json_object_array_get_idx(v, k);
+        const std::string ep = At("backgrounds", k);
+        SBackgroundAsset b;
+        if (e == nullptr) {
+            b.empty = true;
+            m_B.AddBackground(b);
+            continue;
+        }
+        if (!Object(e, ep,
+                    {"name", "transparent", "smooth", "preload", "item", "tileset_version", "tile_width",
+                     "tile_height", "border_x", "border_y", "tile_columns", "frames_per_tile", "kept_value",
+                     "unread_value", "frame_time", "tile_frames"}) ||
+            !Required(e, ep, "name") || !Str(e, ep, "name", b.name) || !Bool(e, ep, "transparent", b.transparent) ||
+            !Bool(e, ep, "smooth", b.smooth) || !Bool(e, ep, "preload", b.preload) || !I32(e, ep, "item", b.item) ||
+            !I32(e, ep, "tileset_version", b.tilesetVersion) || !I32(e, ep, "tile_width", b.tileWidth) ||
+            !I32(e, ep, "tile_height", b.tileHeight) || !I32(e, ep, "border_x", b.borderX) ||
+            !I32(e, ep, "border_y", b.borderY) || !I32(e, ep, "tile_columns", b.tileColumns) ||
+            !I32(e, ep, "frames_per_tile", b.framesPerTile) || !I32(e, ep, "kept_value", b.keptValue) ||
+            !I32(e, ep, "unread_value", b.unreadValue) ||
+            !Field(e, ep, "frame_time", b.frameTime, std::numeric_limits<int64_t>::min(),
+                   std::numeric_limits<int64_t>::max()) ||
+            !IntList(e, ep, "tile_frames", b.tileFrames))
+            return false;
+        m_B.AddBackground(b);
     }
     return true;
 }

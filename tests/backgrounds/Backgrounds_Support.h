@@ -1,0 +1,58 @@
+#pragma once
+// Fixture of the background tests: a back end on the recording device, data
+// files made with the builder and walked by the loader as at start-up (so
+// page entries carry texture ids), the consoles and the loader's exits
+// recorded, and calls into the registered built-ins.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "datafile/DataFile.h"
+#include "runtime/Console.h"
+#include "runtime/RValue.h"
+
+struct BackgroundsTest : ::testing::Test {
+    std::vector<int> exits;
+    TErrStreamConsole* console = nullptr;
+    tagIConsole* savedDebug = nullptr;
+    tagIConsole* savedQuiet = nullptr;
+    tagIConsole* savedMain = nullptr;
+    datafile::SLayout layout;
+    std::vector<uint8_t> bytes;  // the last file built
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Builds the file into `bytes` (and `layout`).
+    void Build(datafile::CDataFileBuilder& b);
+    // Pre-scan and walk of `bytes`, as the start-up does; the walk's result.
+    bool LoadBytes();
+    bool Load(datafile::CDataFileBuilder& b)
+    {
+        Build(b);
+        return LoadBytes();
+    }
+    void Poke(uint32_t at, uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i) bytes[at + i] = uint8_t(v >> (8 * i));
+    }
+    std::string ConsoleText() const { return console->Text(); }
+};
+
+// A page of w x h pixels, and an entry on it.
+std::vector<uint8_t> RawPage(int w, int h);
+
+// The result of a built-in call, released when it goes out of scope.
+struct CallResult {
+    RValue v;
+    CallResult();
+    ~CallResult();
+    CallResult(const CallResult&) = delete;
+    CallResult& operator=(const CallResult&) = delete;
+};
+// Runs a built-in routine with number arguments, under its name.
+void CallBuiltin(CallResult& out, const char* name,
+                 void (*routine)(RValue&, class CInstance*, class CInstance*, int, RValue*), std::vector<double> args);
+// Script errors and run-time error reports since the last clear.
+std::vector<std::string>& ScriptErrors();
