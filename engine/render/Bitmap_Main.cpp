@@ -20,7 +20,7 @@ void Put16(uint8_t* p, uint16_t v) { p[0] = uint8_t(v), p[1] = uint8_t(v >> 8); 
 
 // Block field offsets (the file's offsets minus the two signature bytes).
 constexpr uint32_t kOffPixelOffset = 8, kOffHeaderSize = 12, kOffWidth = 16, kOffHeight = 20, kOffPlanes = 24,
-                   kOffBits = 26, kOffCompression = 28;
+                   kOffBits = 26;
 
 int32_t TypeFromBits(uint32_t bits)
 {
