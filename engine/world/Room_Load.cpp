@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "draw/Background_Class.h"
+#include "draw/Background_Main.h"
 #include "runtime/Code_Unit.h"
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"
@@ -160,8 +162,13 @@ bool LoadFromData(CRoom* room, const RecordReader& rr, char** nameOut)
         s.vspeed = (float)(int32_t)Wad_Read32(b + 32);
         s.blend = 0xFFFFFF;
         s.alpha = 1;
-        // LX_PENDING: a stretched background scales to the room once
-        // backgrounds have sizes (word 36).
+        // A stretched background scales to cover the room.
+        if (Wad_Read32(b + 36) != 0) {
+            if (const CBackground* bg = Background_Get(s.index)) {
+                if (bg->GetWidth() > 0) s.xscale = (float)room->m_width / (float)bg->GetWidth();
+                if (bg->GetHeight() > 0) s.yscale = (float)room->m_height / (float)bg->GetHeight();
+            }
+        }
     }
     if (!rr.List(44, &n, &list)) return false;
     for (uint32_t i = 0; i < n && i < 8; ++i) {

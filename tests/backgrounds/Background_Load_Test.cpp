@@ -13,6 +13,8 @@
 #include "render/Texture_Table.h"
 #include "shell/Loader_Game.h"
 #include "shell/Loader_Wad.h"
+#include "world/Room_Load.h"
+#include "world/Room_Main.h"
 
 using namespace datafile;
 
@@ -305,4 +307,28 @@ TEST_F(BackgroundsTest, ManifestBackgroundsReachTheLoader)
         EXPECT_FALSE(Manifest_LoadText(bad, ".", other, debug, message)) << bad;
         EXPECT_NE(message.find("backgrounds[0]"), std::string::npos) << message;
     }
+}
+
+TEST_F(BackgroundsTest, StretchedRoomBackgroundsScaleToCoverTheRoom)
+{
+    CDataFileBuilder b;
+    Sample(b);  // bg_sky (index 0) is 10 x 9; slot 1 is empty
+    SRoom room;
+    room.name = "rm_stretch";
+    room.width = 800, room.height = 450;
+    SRoomBackground stretched, plain, missing;
+    stretched.background = 0, stretched.stretch = true;
+    plain.background = 0;
+    missing.background = 1, missing.stretch = true;
+    room.backgrounds = {stretched, plain, missing};
+    b.AddRoom(room);
+    b.Header().roomOrder = {0};
+    ASSERT_TRUE(Load(b)) << Loader_FailureText();
+    const CRoom* r = Room_Get(0);
+    ASSERT_NE(r, nullptr);
+    EXPECT_FLOAT_EQ(r->m_backgrounds[0].xscale, 80.0f);
+    EXPECT_FLOAT_EQ(r->m_backgrounds[0].yscale, 50.0f);
+    EXPECT_FLOAT_EQ(r->m_backgrounds[1].xscale, 1.0f) << "not stretched";
+    EXPECT_FLOAT_EQ(r->m_backgrounds[2].xscale, 1.0f) << "stretched over a background that does not exist";
+    Room_FreeAll();
 }
