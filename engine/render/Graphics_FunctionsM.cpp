@@ -14,6 +14,7 @@
 #include "render/Matrix_Main.h"
 #include "render/StateManagerM.h"
 #include "render/Surface_Main.h"
+#include "render/Texture_Quad.h"
 #include "render/Texture_Table.h"
 #include "render/TexturesM.h"
 #include "render/VertexBuilderM.h"
@@ -163,12 +164,9 @@ void GR_CopyTextureRegion(const Surface* target, int32_t x, int32_t y, int32_t s
     const float u0 = float(sourceX) * page->texelWidth, v0 = float(sourceY) * page->texelHeight;
     const float u1 = float(sourceX + width) * page->texelWidth, v1 = float(sourceY + height) * page->texelHeight;
     const float x0 = float(x), y0 = float(y), x1 = float(x + width), y1 = float(y + height);
-    const float z = GR_GetDepth();
-    const uint32_t white = 0xFFFFFFFFu;
-    auto* v = static_cast<VertexTextured*>(GR_Batch_Alloc(PR_TRIANGLELIST, page->texture, kVertexTextured, 6));
-    const VertexTextured tl = {u0, v0, white, x0, y0, z}, tr = {u1, v0, white, x1, y0, z};
-    const VertexTextured br = {u1, v1, white, x1, y1, z}, bl = {u0, v1, white, x0, y1, z};
-    v[0] = tl, v[1] = tr, v[2] = br, v[3] = br, v[4] = bl, v[5] = tl;
+    const float px[4] = {x0, x1, x1, x0}, py[4] = {y0, y0, y1, y1};
+    const uint32_t white[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    Texture_EmitQuad(page->texture, px, py, u0, v0, u1, v1, white);
     GR_Batch_Flush();
     GR_SetMatrix(kMatrixView, &view);
     GR_SetMatrix(kMatrixProjection, &projection);

@@ -14,6 +14,7 @@
 #include "library/LoadSave.h"
 #include "platform/Gfx_DeviceGL.h"
 #include "platform/Platform_Dialogs.h"
+#include "draw/Draw_State.h"
 #include "render/Bitmap_Main.h"
 #include "render/GR_Device.h"
 #include "render/Graphics_3D.h"
@@ -497,3 +498,24 @@ TEST_F(SurfaceTest, ClipboardAndPriority)
 }
 
 }  // namespace
+
+TEST_F(SurfaceTest, CopiesPutTheSourcePixelsAtTheirPlace)
+{
+    const int32_t target = Surface_Create(8, 8, -1);
+    const int32_t source = Surface_Create(4, 2, -1);
+    Fill(source, 0xFF0000FFu);  // red
+    Fill(target, 0xFF00FF00u);  // green
+    // Copying is not drawing: it ignores the draw state's colour and alpha.
+    Draw_SetAlpha(0.25f);
+    Call(F_SurfaceCopy, {double(target), 1, 5, double(source)});
+    Call(F_SurfaceCopyPart, {double(target), 6, 0, double(source), 1, 0, 2, 2});
+    Draw_SetAlpha(1.0f);
+    const Pixels px = Read(target);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool whole = x >= 1 && x < 5 && y >= 5 && y < 7;
+            const bool part = x >= 6 && y < 2;
+            EXPECT_EQ(px[size_t(y) * 8 + x], whole || part ? 0xFF0000FFu : 0xFF00FF00u) << x << "," << y;
+        }
+    EXPECT_EQ(Surface_GetTarget(), -1) << "the target stack is left as it was";
+}
