@@ -4,6 +4,8 @@
 #include <cstring>
 #include <strings.h>
 
+#include "draw/Background_Class.h"
+#include "draw/Background_Main.h"
 #include "draw/Sprite_Class.h"
 #include "draw/Sprite_Main.h"
 #include "runtime/Console.h"
@@ -301,6 +303,17 @@ int32_t SpriteFrames(int32_t index)
 }
 
 // An element's image index steps on by its speed and wraps once.
+// A tilemap's animation position moves on by the tile set's frames per
+// step at the game's rate and wraps at its frame count. A tile set without a
+// frame time or frames (or a game without a rate) leaves it where it is.
+void AnimateTilemap(CLayerTilemapElement* t, double rate)
+{
+    const CBackground* set = Background_Get(t->tileset);
+    if (!set || set->GetFrameTime() <= 0 || set->GetFramesPerTile() <= 0 || !(rate > 0)) return;
+    const double step = 1000000.0 / double(set->GetFrameTime()) / rate;
+    t->animationPosition = float(std::fmod(double(t->animationPosition) + step, double(set->GetFramesPerTile())));
+}
+
 void Animate(float* index, float speed, int32_t speedType, int32_t sprite, double rate)
 {
     if (speedType == 1) *index += speed;
@@ -916,11 +929,11 @@ void Layer_AnimateRoom(CRoom* room)
             } else if (e->kind == eLayerElement_Sprite) {
                 auto* s = static_cast<CLayerSpriteElement*>(e);
                 Animate(&s->imageIndex, s->imageSpeed, s->speedType, s->sprite, rate);
+            } else if (e->kind == eLayerElement_Tilemap) {
+                AnimateTilemap(static_cast<CLayerTilemapElement*>(e), rate);
             } else if (e->kind == eLayerElement_Instance) {
                 if (IsDeactivated(static_cast<CLayerInstanceElement*>(e)->instance)) break;
             }
-            // LX_PENDING: tilemap animation needs the tile sets' frame times,
-            // which come with background assets.
         }
     }
 }

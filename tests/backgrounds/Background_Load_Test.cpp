@@ -13,6 +13,9 @@
 #include "render/Texture_Table.h"
 #include "shell/Loader_Game.h"
 #include "shell/Loader_Wad.h"
+#include "shell/Frame_RateTimer.h"
+#include "shell/Game_Header.h"
+#include "world/Layer_Main.h"
 #include "world/Room_Load.h"
 #include "world/Room_Main.h"
 
@@ -331,4 +334,50 @@ TEST_F(BackgroundsTest, StretchedRoomBackgroundsScaleToCoverTheRoom)
     EXPECT_FLOAT_EQ(r->m_backgrounds[1].xscale, 1.0f) << "not stretched";
     EXPECT_FLOAT_EQ(r->m_backgrounds[2].xscale, 1.0f) << "stretched over a background that does not exist";
     Room_FreeAll();
+}
+
+TEST_F(BackgroundsTest, TilemapsAnimateAtTheirTileSetsFrameRate)
+{
+    CDataFileBuilder b;
+    b.Header().majorVersion = 2;
+    b.AddTexturePage({0, 0, RawPage(16, 8)});
+    b.AddTextureItem(Item());
+    SBackgroundAsset tiles = Named("ts_water", 0);
+    tiles.tilesetVersion = 2;
+    tiles.tileWidth = 4, tiles.tileHeight = 4, tiles.tileColumns = 2;
+    tiles.framesPerTile = 3;
+    tiles.frameTime = 250000;  // four frames a second
+    tiles.tileFrames = {0, 1, 0, 1, 0, 1};
+    b.AddBackground(tiles);
+    SBackgroundAsset still = Named("ts_still", 0);
+    still.tilesetVersion = 2;
+    still.framesPerTile = 1;
+    still.tileFrames = {0};
+    b.AddBackground(still);  // no frame time: never moves
+    ASSERT_TRUE(Load(b)) << Loader_FailureText();
+
+    const bool wasVersion2 = g_IsVersion2;
+    g_IsVersion2 = true;
+    g_FrameRateTimer.SetFrameRate(10);  // ten steps a second: 0.4 frames a step
+    auto* room = new CRoom;
+    CLayer* layer = Layer_Create(room, 0, "tiles");
+    CLayerTilemapElement* moving = Layer_NewTilemapElement();
+    moving->tileset = 0;
+    Layer_AddElement(room, layer, moving, false);
+    CLayerTilemapElement* resting = Layer_NewTilemapElement();
+    resting->tileset = 1;
+    Layer_AddElement(room, layer, resting, false);
+    CLayerTilemapElement* orphan = Layer_NewTilemapElement();
+    orphan->tileset = 42;
+    Layer_AddElement(room, layer, orphan, false);
+    const float expected[] = {0.4f, 0.8f, 1.2f, 1.6f, 2.0f, 2.4f, 2.8f, 0.2f};  // wraps at 3 frames
+    for (float want : expected) {
+        Layer_AnimateRoom(room);
+        EXPECT_NEAR(moving->animationPosition, want, 1e-4f);
+    }
+    EXPECT_EQ(resting->animationPosition, 0.0f);
+    EXPECT_EQ(orphan->animationPosition, 0.0f);
+    delete room;
+    g_FrameRateTimer.SetFrameRate(0);
+    g_IsVersion2 = wasVersion2;
 }
