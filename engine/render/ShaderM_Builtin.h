@@ -12,3 +12,5 @@ const char* Shader_BuiltinPixelText(int pair);
 // white vertices, fog off and alpha test off.
 const char* Shader_CopyVertexText();
 const char* Shader_CopyPixelText();
+// The copy for a screen texture of the window's own size: one texel a pixel.
+const char* Shader_CopyExactPixelText();
