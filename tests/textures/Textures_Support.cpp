@@ -23,6 +23,7 @@
 #include "shell/Loader_Game.h"
 #include "shell/Loader_Wad.h"
 #include "world/Variable_Builtin.h"
+#include "support/Game_Image.h"
 
 void FillCompiledCodeDescriptor(CompiledCodeDescriptor* descriptor) { memset(descriptor, 0, sizeof *descriptor); }
 
@@ -87,14 +88,7 @@ std::vector<uint8_t> TexturesTest::Build(datafile::CDataFileBuilder& b)
 
 bool TexturesTest::LoadBytes(const std::vector<uint8_t>& bytes)
 {
-    Game_FreeData();
-    TextureTables_Reset();
-    g_CompiledCode = static_cast<CompiledCodeDescriptor*>(LX_ALLOC(sizeof(CompiledCodeDescriptor)));
-    FillCompiledCodeDescriptor(g_CompiledCode);
-    auto* image = static_cast<uint8_t*>(LX_ALLOC_NOCLEAR(bytes.size() ? bytes.size() : 1));
-    if (!bytes.empty()) memcpy(image, bytes.data(), bytes.size());
-    Game_SetImage(image, bytes.size());
-    Wad_PreScan(Game_Image(), Game_ImageSize());
+    gameimage::Install(bytes);
     if (!exits.empty()) return false;
     return LoadGameData();
 }
