@@ -26,6 +26,7 @@
 #include "world/Collision_Query.h"
 #include "world/Function_Game.h"
 #include "world/Instance_Commands.h"
+#include "support/Builtin_Call.h"
 
 namespace collision_test {
 using namespace world_test;
@@ -204,27 +205,7 @@ struct CollisionFixture : WorldTest {
     RValue Call(const char* name, std::initializer_list<double> numbers, CInstance* self = nullptr,
                 CInstance* other = nullptr)
     {
-        std::vector<RValue> args;
-        for (double d : numbers) {
-            RValue v;
-            RValue_InitReal(&v, d);
-            args.push_back(v);
-        }
-        int32_t id = -1;
-        RValue result;
-        RValue_InitUnset(&result);
-        result.kind = VALUE_UNDEFINED;
-        EXPECT_TRUE(Function_Find(name, &id)) << name;
-        if (id < 0) return result;
-        const BuiltinFunctionEntry* entry = nullptr;
-        PFUNC_BUILTIN routine = nullptr;
-        int32_t count = 0;
-        uint8_t flag = 0;
-        Function_GetInfo(id, &entry, &routine, &count, &flag);
-        const char* previous = Builtin_SetCurrent(entry->name);
-        routine(result, self, other, static_cast<int>(args.size()), args.data());
-        Builtin_SetCurrent(previous);
-        return result;
+        return builtincall::CallNumbers(name, numbers, self, other);
     }
     double Real(const char* name, std::initializer_list<double> numbers, CInstance* self = nullptr,
                 CInstance* other = nullptr)

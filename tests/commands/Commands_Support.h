@@ -25,6 +25,7 @@
 #include "world/Instance_Commands.h"
 #include "world/Room_Commands.h"
 #include "world/Variable_Globals.h"
+#include "support/Builtin_Call.h"
 
 namespace commands_test {
 using namespace world_test;
@@ -132,32 +133,12 @@ struct CommandsTest : WorldTest {
     RValue Call(const char* name, std::initializer_list<double> numbers, CInstance* self = nullptr,
                 CInstance* other = nullptr)
     {
-        std::vector<RValue> args;
-        for (double d : numbers) {
-            RValue v;
-            RValue_InitReal(&v, d);
-            args.push_back(v);
-        }
-        return CallValues(name, args, self, other);
+        return builtincall::CallNumbers(name, numbers, self, other);
     }
     RValue CallValues(const char* name, std::vector<RValue>& args, CInstance* self = nullptr,
                       CInstance* other = nullptr)
     {
-        int32_t id = -1;
-        RValue result;
-        RValue_InitUnset(&result);
-        result.kind = VALUE_UNDEFINED;
-        EXPECT_TRUE(Function_Find(name, &id)) << name;
-        if (id < 0) return result;
-        const BuiltinFunctionEntry* entry = nullptr;
-        PFUNC_BUILTIN routine = nullptr;
-        int32_t count = 0;
-        uint8_t flag = 0;
-        Function_GetInfo(id, &entry, &routine, &count, &flag);
-        const char* previous = Builtin_SetCurrent(entry->name);
-        routine(result, self, other, static_cast<int>(args.size()), args.data());
-        Builtin_SetCurrent(previous);
-        return result;
+        return builtincall::CallValues(name, args, self, other);
     }
     double Real(const char* name, std::initializer_list<double> numbers, CInstance* self = nullptr,
                 CInstance* other = nullptr)

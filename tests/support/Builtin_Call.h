@@ -1,0 +1,49 @@
+#pragma once
+// Calls a registered built-in by name as compiled code would: the entry is
+// looked up, named as the current built-in for its error texts, and run with
+// the arguments given. An unknown name fails the test and answers undefined.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
+
+#include "runtime/Args.h"
+#include "runtime/Function_Registry.h"
+#include "runtime/Instance.h"
+#include "runtime/RValue.h"
+
+namespace builtincall {
+
+inline RValue CallValues(const char* name, std::vector<RValue>& args, CInstance* self = nullptr,
+                         CInstance* other = nullptr)
+{
+    int32_t id = -1;
+    RValue result;
+    RValue_InitUnset(&result);
+    result.kind = VALUE_UNDEFINED;
+    EXPECT_TRUE(Function_Find(name, &id)) << name;
+    if (id < 0) return result;
+    const BuiltinFunctionEntry* entry = nullptr;
+    PFUNC_BUILTIN routine = nullptr;
+    int32_t count = 0;
+    uint8_t flag = 0;
+    Function_GetInfo(id, &entry, &routine, &count, &flag);
+    const char* previous = Builtin_SetCurrent(entry->name);
+    routine(result, self, other, static_cast<int>(args.size()), args.data());
+    Builtin_SetCurrent(previous);
+    return result;
+}
+
+inline RValue CallNumbers(const char* name, std::initializer_list<double> numbers, CInstance* self = nullptr,
+                          CInstance* other = nullptr)
+{
+    std::vector<RValue> args;
+    for (double d : numbers) {
+        RValue v;
+        RValue_InitReal(&v, d);
+        args.push_back(v);
+    }
+    return CallValues(name, args, self, other);
+}
+
+}  // namespace builtincall
