@@ -3,6 +3,7 @@
 #include "draw/Background_Class.h"
 #include "draw/Background_Main.h"
 #include "draw/Function_Graphics.h"
+#include "render/Texture_QuadHandles.h"
 #include "render/Texture_Table.h"
 #include "runtime/Args.h"
 #include "runtime/Error_Report.h"
@@ -30,7 +31,13 @@ CBackground* BackgroundArg(const RValue* args)
 void GetTexture(RValue& result, const RValue* args)
 {
     const CBackground* b = BackgroundArg(args);
-    if (b) RValue_InitPtr(&result, b->GetTexture());
+    if (!b) return;
+    // A page entry handed to scripts is recorded, so that drawing with the
+    // value later can tell it from any other number.
+    if (TexturePageEntry* e = b->GetPageEntry())
+        RValue_InitPtr(&result, TPE_Issue(e));
+    else
+        RValue_InitPtr(&result, b->GetTexture());
 }
 
 void GetUVs(RValue& result, const RValue* args)

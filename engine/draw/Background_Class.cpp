@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "render/Texture_QuadHandles.h"
 #include "render/Texture_Table.h"
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"
@@ -34,7 +35,10 @@ void CBackground::Clear()
     }
     // An owned entry is freed; a shared one (inside the file or another
     // background's) is only let go.
-    if (m_pageEntryOwned && m_pageEntry) LX_FREE(m_pageEntry);
+    if (m_pageEntryOwned && m_pageEntry) {
+        TPE_Revoke(m_pageEntry);
+        LX_FREE(m_pageEntry);
+    }
     m_pageEntry = nullptr;
     m_pageEntryOwned = false;
     FreeTexture();
@@ -120,7 +124,10 @@ void CBackground::CreateTexture()
 void CBackground::CreatePageEntry()
 {
     if (m_pageEntry && !m_pageEntryOwned) return;
-    if (m_pageEntry) LX_FREE(m_pageEntry);
+    if (m_pageEntry) {
+        TPE_Revoke(m_pageEntry);
+        LX_FREE(m_pageEntry);
+    }
     // The entry covers the whole image on its own texture; the size is the
     // bitmap's (every constructor sets the background to the bitmap's size).
     auto* e = static_cast<TexturePageEntry*>(LX_ALLOC(sizeof(TexturePageEntry)));

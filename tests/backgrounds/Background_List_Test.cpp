@@ -18,6 +18,7 @@
 #include "shell/Loader_Wad.h"
 #include "world/Room_Main.h"
 #include "world/Variable_Builtin.h"
+#include "render/Texture_QuadHandles.h"
 
 using namespace datafile;
 
@@ -196,6 +197,7 @@ TEST_F(ListTest, TextureBuiltinsAnswerFromTheEntry)
         CallBuiltin(r, "get_texture", routine, {0});
         ASSERT_EQ(r.v.Kind(), uint32_t(VALUE_PTR));
         EXPECT_EQ(r.v.ptr, static_cast<const void*>(FileEntry()));
+        EXPECT_EQ(TPE_FromValue(reinterpret_cast<uintptr_t>(r.v.ptr)), FileEntry()) << "handed out as an entry";
     }
 
     // Missing backgrounds: the non-fatal report, no result.
@@ -256,4 +258,17 @@ TEST_F(ListTest, RoomSlotSizesAreTheSizesOfTheAssetsTheyName)
     }
     g_RunRoom = nullptr;
     delete room;
+}
+
+TEST_F(ListTest, EntriesHandedOutAreRefusedOnceTheirBackgroundIsGone)
+{
+    const int32_t made = Background_Create();
+    Background_Get(made)->CreateColour(4, 4, 0xFF0000, false);
+    CallResult r;
+    CallBuiltin(r, "background_get_texture", F_BackgroundGetTexture, {double(made)});
+    ASSERT_EQ(r.v.Kind(), uint32_t(VALUE_PTR));
+    const uintptr_t value = reinterpret_cast<uintptr_t>(r.v.ptr);
+    EXPECT_NE(TPE_FromValue(value), nullptr);
+    ASSERT_TRUE(Background_Delete(made));
+    EXPECT_EQ(TPE_FromValue(value), nullptr) << "the owned entry was freed with its background";
 }
