@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "render/Texture_Quad.h"
 #include "render/Texture_QuadHandles.h"
 #include "render/Texture_Table.h"
 #include "runtime/Console.h"
@@ -231,4 +232,52 @@ void CBackground::SetAlphaFromBackground(const CBackground* source)
     // LX_PENDING: per pixel over the common area, alpha = min(own alpha,
     // (r + g + b of the source pixel) / 3) through the CBitmap32 pixel access,
     // then CreateTexture() and CreatePageEntry().
+}
+
+bool CBackground::Draw(float x, float y) const
+{
+    if (m_pageEntry) return TPE_DrawSimple(m_pageEntry, x, y);
+    return Texture_DrawSimple(m_textureId, x, y);
+}
+
+bool CBackground::DrawExt(float x, float y, float xscale, float yscale, float angle, int32_t colour,
+                          float alpha) const
+{
+    if (m_pageEntry) return TPE_DrawExt(m_pageEntry, 0.0f, 0.0f, x, y, xscale, yscale, angle, colour, alpha);
+    return Texture_DrawExt(m_textureId, 0.0f, 0.0f, x, y, xscale, yscale, angle, colour, alpha);
+}
+
+bool CBackground::DrawGeneral(float left, float top, float width, float height, float x, float y, float xscale,
+                              float yscale, float angle, int32_t c1, int32_t c2, int32_t c3, int32_t c4,
+                              float alpha) const
+{
+    if (m_pageEntry)
+        return TPE_DrawGeneral(m_pageEntry, left, top, width, height, x, y, xscale, yscale, angle, c1, c2, c3, c4,
+                               alpha);
+    return Texture_DrawGeneral(m_textureId, left, top, width, height, x, y, xscale, yscale, angle, c1, c2, c3, c4,
+                               alpha);
+}
+
+bool CBackground::DrawPart(float left, float top, float width, float height, float x, float y, float xscale,
+                           float yscale, int32_t colour, float alpha) const
+{
+    if (m_pageEntry)
+        return TPE_DrawPart(m_pageEntry, left, top, width, height, x, y, xscale, yscale, 0.0f, colour, alpha);
+    return Texture_DrawPart(m_textureId, left, top, width, height, x, y, xscale, yscale, 0.0f, colour, alpha);
+}
+
+bool CBackground::DrawStretched(float x, float y, float width, float height, int32_t colour, float alpha) const
+{
+    if (width <= 0.0f || height <= 0.0f || m_width == 0 || m_height == 0) return false;
+    return DrawExt(x, y, width / (float)m_width, height / (float)m_height, 0.0f, colour, alpha);
+}
+
+bool CBackground::DrawTiled(float x, float y, float xscale, float yscale, bool horizontal, bool vertical,
+                            float left, float top, float width, float height, int32_t colour, float alpha) const
+{
+    if (m_pageEntry)
+        return TPE_DrawTiled(m_pageEntry, 0.0f, 0.0f, x, y, xscale, yscale, horizontal, vertical, left, top, width,
+                             height, colour, alpha);
+    return Texture_DrawTiled(m_textureId, 0.0f, 0.0f, x, y, xscale, yscale, horizontal, vertical, left, top, width,
+                             height, colour, alpha);
 }
