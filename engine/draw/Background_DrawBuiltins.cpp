@@ -7,7 +7,6 @@
 #include "draw/Sprite_Main.h"
 #include "runtime/Args.h"
 #include "runtime/Error_Report.h"
-#include "runtime/Function_Registry.h"
 #include "runtime/Script_Error.h"
 #include "shell/Game_Header.h"
 #include "world/Room_Main.h"
