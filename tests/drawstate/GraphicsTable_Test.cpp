@@ -193,7 +193,7 @@ TEST(GraphicsTableTest, EntriesNotBuiltYetReportAndTheGameGoesOn)
     LineConsole console;
     tagIConsole* saved = g_DebugConsole;
     g_DebugConsole = &console;
-    for (const char* name : {"draw_clear", "draw_background", "window_get_caption", "draw_text", "draw_set_font"}) {
+    for (const char* name : {"display_get_frequency", "font_get_uvs", "window_get_caption", "draw_text", "draw_set_font"}) {
         console.text.clear();
         Error_SetOccurred(false);
         Result r;
