@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "LayerDraw_Support.h"
+#include "runtime/Script_Main.h"
 #include "world/Event_Perform.h"
 
 using namespace layerdraw_test;
@@ -22,6 +23,32 @@ std::vector<std::string>& Probe()
 void DrawProbe(CInstance* self, CInstance*)
 {
     Probe().push_back(std::to_string(self->m_id) + (g_CurrentDrawingInstance == self ? "" : "!"));
+}
+
+// What the layer scripts saw: "<script>:<event type>/<sub-type> layer <id>
+// <self> <vertices held by the batch>".
+std::vector<std::string>& ScriptLog()
+{
+    static std::vector<std::string> log;
+    return log;
+}
+void LogScript(const char* name, CInstance* self)
+{
+    const CurrentEventState& st = g_CurrentEventState;
+    ScriptLog().push_back(std::string(name) + ":" + std::to_string(st.eventType) + "/" +
+                          std::to_string(st.eventNumber) + " layer " + std::to_string(g_CurrentLayerId) +
+                          (self && self == ScriptRunnerInstance ? " runner " : " other ") +
+                          std::to_string(g_VertexBatch.count));
+}
+RValue* BeginScript(CInstance* self, CInstance*, RValue* result, int, RValue**)
+{
+    LogScript("begin", self);
+    return result;
+}
+RValue* EndScript(CInstance* self, CInstance*, RValue* result, int, RValue**)
+{
+    LogScript("end", self);
+    return result;
 }
 
 struct LayerDrawTest : RecordedLayers {
@@ -74,6 +101,57 @@ TEST_F(LayerDrawTest, LayersDrawDeepestFirstAtTheirOwnOrTheForcedDepth)
     Room_DrawLayers(Rect(0, 0, 64, 48));
     EXPECT_TRUE(Drawn().empty());
     Room_SetCurrent(room);
+}
+
+TEST_F(LayerDrawTest, LayerScriptsRunAroundTheirLayerAsDrawEvents)
+{
+    // Two scripts whose code is compiled: a SCPT chunk in the stand-in file.
+    CompiledFunctionEntry begin{}, end{};
+    begin.name = "lxs_Script_begin";
+    begin.script = BeginScript;
+    end.name = "lxs_Script_end";
+    end.script = EndScript;
+    const int32_t beginCode = int32_t(code.entries.size());
+    code.entries.push_back(begin);
+    code.entries.push_back(end);
+    code.Install();
+    const char names[] = "begin\0end\0\0";
+    const uint32_t text = PutBytes(names, sizeof names);
+    const uint32_t records[4] = {text, uint32_t(beginCode), text + 6, uint32_t(beginCode + 1)};
+    const uint32_t at = PutBytes(records, sizeof records);
+    const uint32_t list[3] = {2, at, at + 8};
+    WadChunk chunk{};
+    std::memcpy(chunk.tag, "SCPT", 5);
+    chunk.offset = PutBytes(list, sizeof list);
+    chunk.length = sizeof list;
+    chunk.content = wad.data() + chunk.offset;
+    ASSERT_TRUE(Script_Load(chunk));
+    ASSERT_TRUE(Script_GetByIndex(0)->Prepare());
+    ASSERT_TRUE(Script_GetByIndex(1)->Prepare());
+
+    const int32_t s = Square();
+    CLayer* deep = AddLayer(50);
+    deep->beginScript = 0;
+    deep->endScript = 1;
+    AddSpriteElement(deep, s, 0, 0);
+    CLayer* near = AddLayer(10);
+    near->endScript = 1;  // no begin script
+    CLayer* hidden = AddLayer(20);
+    hidden->beginScript = hidden->endScript = 0;
+    hidden->visible = false;
+
+    ScriptLog().clear();
+    g_CurrentEventState.eventType = 3;
+    g_CurrentEventState.eventNumber = 2;
+    Room_DrawLayers(Rect(0, 0, 64, 48));
+    const std::string d = std::to_string(deep->id), n = std::to_string(near->id);
+    EXPECT_EQ(ScriptLog(), (std::vector<std::string>{"begin:8/0 layer " + d + " runner 0",
+                                                     "end:8/0 layer " + d + " runner 6",
+                                                     "end:8/0 layer " + n + " runner 6"}));
+    EXPECT_EQ(g_CurrentEventState.eventType, 3);
+    EXPECT_EQ(g_CurrentEventState.eventNumber, 2);
+    EXPECT_EQ(g_CurrentLayerId, -1);
+    Script_FreeAll();
 }
 
 TEST_F(LayerDrawTest, ADeactivatedInstanceEndsItsLayersWalk)
