@@ -218,7 +218,7 @@ void Room_DrawLayers(const DrawRect& rect)
     // Layers are kept in ascending depth: the deepest is drawn first.
     for (CLayer* layer = Layer_RoomData(room).last; layer; layer = layer->prev) {
         if (!layer->visible) continue;
-        if (g_LayerForcedDepthOn) GR_SetDepth(g_LayerForcedDepth);
+        if (g_LayerForcedDepthOn) GR_SetDepthRaw(g_LayerForcedDepth);
         else GR_SetDepth(float(layer->depth));
         Layer_ApplyShader(layer->shader);
         Layer_RunScript(layer->id, layer->beginScript, kEventDraw, kSubDraw);

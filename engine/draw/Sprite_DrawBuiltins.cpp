@@ -4,6 +4,7 @@
 
 #include "draw/Draw_State.h"
 #include "draw/Function_Graphics.h"
+#include "draw/Layer_Draw.h"
 #include "draw/Sprite_Class.h"
 #include "draw/Sprite_Draw.h"
 #include "draw/Sprite_Frame.h"
@@ -292,8 +293,13 @@ void Direct_draw_self(CInstance* self)
         Error_ReportRuntime("Trying to draw non-existing sprite.", false);
         return;
     }
+    // The sprite draw sees which instance draws itself (a skeleton poses that
+    // instance's own skeleton).
+    CInstance* saved = g_CurrentDrawingInstance;
+    g_CurrentDrawingInstance = self;
     SpriteDraw(s, self->GetImageIndex(), self->m_x, self->m_y, self->m_imageXscale, self->m_imageYscale,
                self->m_imageAngle, int32_t(self->m_imageBlend), self->m_imageAlpha);
+    g_CurrentDrawingInstance = saved;
 }
 
 void Direct_draw_sprite(CInstance* self, int32_t sprite, int32_t subImage, float x, float y)

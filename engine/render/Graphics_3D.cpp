@@ -38,6 +38,8 @@ void GR_SetDepth(float depth)
     }
 }
 
+void GR_SetDepthRaw(float depth) { s_depth = depth; }
+
 float GR_GetDepth() { return s_depth; }
 
 void GR_SetProjectionOrtho(float x, float y, float w, float h, float angle)

@@ -103,14 +103,14 @@ CroppedPart Crop(const TexturePageEntry* e, float left, float top, float width, 
         const float cut = tx - left;
         p.width -= cut;
         p.x += std::trunc(cut * c * xscale);
-        p.y -= std::trunc(cut * s * yscale);
+        p.y -= std::trunc(cut * s * xscale);
     } else {
         p.left = left - tx;
     }
     if (ty > top) {
         const float cut = ty - top;
         p.height -= cut;
-        p.x += std::trunc(cut * s * xscale);
+        p.x += std::trunc(cut * s * yscale);
         p.y += std::trunc(cut * c * yscale);
     } else {
         p.top = top - ty;

@@ -162,6 +162,21 @@ TEST_F(GLLayers, ACroppedTilesetOnAnOffsetLayerLandsWhereTheUncroppedOneDoes)
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) differing += At(shots[0], x, y) != At(shots[1], x, y);
     EXPECT_EQ(differing, 0u);
+
+    // Turned tiles that are also mirrored or flipped: the cropped margins move
+    // the quad along its own (scaled, turned) axes.
+    for (const uint32_t bits : {kTileFlip | kTileRotate, kTileMirror | kTileRotate, kTileMirror | kTileFlip | kTileRotate}) {
+        for (int i = 0; i < 2; ++i) {
+            Begin();
+            Tilemap_DrawTile(i == 0 ? whole : cropped, 2 | bits, 0, 20, 30, 0);
+            GR_Batch_Flush();
+            shots[i] = End();
+        }
+        differing = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) differing += At(shots[0], x, y) != At(shots[1], x, y);
+        EXPECT_EQ(differing, 0u) << std::hex << bits;
+    }
 }
 
 }  // namespace

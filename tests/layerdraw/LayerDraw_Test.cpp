@@ -95,6 +95,10 @@ TEST_F(LayerDrawTest, LayersDrawDeepestFirstAtTheirOwnOrTheForcedDepth)
     g_LayerForcedDepth = -40;
     Room_DrawLayers(Rect(0, 0, 64, 48));
     EXPECT_EQ(QuadCorners(), (std::vector<std::string>{"25,7@-40", "10,0@-40"}));
+    // The forced value is used as it is, beyond the range layer depths are cut to.
+    g_LayerForcedDepth = -20000;
+    Room_DrawLayers(Rect(0, 0, 64, 48));
+    EXPECT_EQ(QuadCorners(), (std::vector<std::string>{"25,7@-20000", "10,0@-20000"}));
 
     // No room: nothing at all.
     Room_SetCurrent(nullptr);
