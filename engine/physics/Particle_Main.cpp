@@ -15,3 +15,12 @@ void Particle_FreeAll()
 {
 }
 
+
+// LX_PENDING: no particle system exists yet, so none is drawn automatically.
+float ParticleSystem_MaxDrawDepth() { return -1e9f; }
+
+// LX_PENDING: no particle system exists yet.
+float ParticleSystem_NextDrawDepth(float) { return -1e9f; }
+
+// LX_PENDING: no particle system exists yet.
+void ParticleSystem_DrawAtDepth(float) {}
