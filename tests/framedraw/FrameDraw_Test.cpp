@@ -11,6 +11,7 @@
 #include "draw/Background_Main.h"
 #include "draw/Camera_Default.h"
 #include "draw/Draw_Clear.h"
+#include "render/Matrix_Main.h"
 #include "render/Texture_Table.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/RValue.h"
@@ -501,6 +502,93 @@ TEST_F(FrameDrawTest, RoomDrawingSizeFollowsItsPortsOrItsSize)
         EXPECT_EQ(w, c.w);
         EXPECT_EQ(h, c.h);
     }
+}
+
+}  // namespace
+}  // namespace framedraw_test
+
+// ---------------------------------------------------------------- GUI pass
+
+namespace framedraw_test {
+namespace {
+
+TEST_F(FrameDrawTest, GuiTransformFollowsTheGuiSettings)
+{
+    struct Case {
+        const char* name;
+        GuiSizeSettings gui;
+        GuiTransform t;
+        DrawRect rect;
+        float windowX, windowY, guiX, guiY;  // a window point and where it lands
+    };
+    GuiSizeSettings half;
+    half.width = 320, half.height = 240;
+    GuiSizeSettings maximised;
+    maximised.maximise = true, maximised.scaleX = 2, maximised.scaleY = 3;
+    GuiSizeSettings shifted = maximised;
+    shifted.offsetX = 10;
+    const Case cases[] = {
+        {"follows the surface", GuiSizeSettings(), {1, 1, -320, -240}, {0, 0, 640, 480}, 640, 480, 640, 480},
+        {"half size", half, {2, 2, -320, -240}, {0, 0, 320, 240}, 640, 480, 320, 240},
+        {"maximised", maximised, {2, 3, -320, -240}, {0, 0, 320, 160}, 64, 30, 32, 10},
+        {"maximised with an offset", shifted, {2, 3, -310, -240}, {-5, 0, 315, 160}, 0, 0, -5, 0},
+    };
+    Build({}, RoomDef("rm"));
+    DrawRoom();  // the application surface and the display record
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Gui_Settings() = c.gui;
+        GUI_BeginPass();
+        const GuiTransform t = GUI_ComputeTransform();
+        EXPECT_EQ(t.sx, c.t.sx);
+        EXPECT_EQ(t.sy, c.t.sy);
+        EXPECT_EQ(t.tx, c.t.tx);
+        EXPECT_EQ(t.ty, c.t.ty);
+        const DrawRect r = Draw_GetCurrentRect();
+        EXPECT_EQ((std::vector<int32_t>{r.left, r.top, r.right, r.bottom}),
+                  (std::vector<int32_t>{c.rect.left, c.rect.top, c.rect.right, c.rect.bottom}));
+        const float* m = Gui_WindowToGui();
+        EXPECT_FLOAT_EQ(m[0] * c.windowX + m[4] * c.windowY + m[12], c.guiX);
+        EXPECT_FLOAT_EQ(m[1] * c.windowX + m[5] * c.windowY + m[13], c.guiY);
+    }
+    Gui_Settings() = GuiSizeSettings();
+}
+
+// A surface set and reset inside Draw GUI gives the GUI set-up back.
+int32_t g_GuiSurface = -1;
+float g_ScaleAfterReset = 0;
+int32_t g_ViewportAfterReset[4] = {};
+void SetAndResetInGui(CInstance*, CInstance*)
+{
+    Surface_SetTarget(0, g_GuiSurface);
+    Surface_ResetTarget();
+    Matrix view;
+    GR_GetMatrix(kMatrixView, &view);
+    g_ScaleAfterReset = view.m[0];
+    const gfx::Viewport vp = GR_GetViewport();
+    g_ViewportAfterReset[0] = int32_t(vp.x), g_ViewportAfterReset[1] = int32_t(vp.y);
+    g_ViewportAfterReset[2] = int32_t(vp.width), g_ViewportAfterReset[3] = int32_t(vp.height);
+}
+
+TEST_F(FrameDrawTest, SurfaceResetDuringTheGuiPassRestoresTheGuiSetUp)
+{
+    const int32_t routine = code.Add("lxs_gui_surface", SetAndResetInGui);
+    code.Install();
+    g_GuiSurface = Surface_Create(32, 16, -1);
+    ASSERT_GE(g_GuiSurface, 0);
+    ObjectDef obj("obj");
+    obj.events = {{EVENT_DRAW, 64, routine}};
+    RoomDef room("rm");
+    room.instances.push_back(InstanceDef(0, 0, 0, 100001));
+    Build({obj}, room);
+    Gui_Settings().width = 320, Gui_Settings().height = 240;
+    g_ScaleAfterReset = 0;
+    DrawRoom();
+    Gui_Settings() = GuiSizeSettings();
+    EXPECT_EQ(g_ScaleAfterReset, 2.0f);
+    EXPECT_EQ((std::vector<int32_t>(g_ViewportAfterReset, g_ViewportAfterReset + 4)),
+              (std::vector<int32_t>{0, 0, W, H}));
+    EXPECT_EQ(Surface_StackDepth(), 0);
 }
 
 }  // namespace
