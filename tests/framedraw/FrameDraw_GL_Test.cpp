@@ -3,9 +3,12 @@
 // room drawn end to end through a zoomed view and the GUI pass.
 #include "FrameDraw_Support.h"
 
+#include "draw/Background_Class.h"
+#include "draw/Background_Main.h"
 #include "draw/Draw_Clear.h"
 #include "draw/Draw_Primitive.h"
 #include "draw/Draw_State.h"
+#include "render/Texture_Table.h"
 
 namespace framedraw_test {
 namespace {
@@ -76,7 +79,20 @@ void DrawBlueCorner(CInstance*, CInstance*)
 }
 
 struct SmallRoomGLTest : FrameDrawTest {
+    std::vector<int32_t> textures;
     void SetUp() override { SetUpWindow(64, 48, true); }
+    // A background of size x size pixels of one colour (R, G, B, A bytes).
+    int32_t PlainBackground(int size, uint32_t rgba)
+    {
+        const int32_t index = Background_Create();
+        CBackground* bg = Background_Get(index);
+        bg->CreateColour(size, size, 0, false);
+        const std::vector<uint32_t> pixels(size_t(size) * size, rgba);
+        const int32_t texture = Texture_CreateFromPixels(size, size, pixels.data(), uint32_t(pixels.size() * 4));
+        textures.push_back(texture);
+        bg->GetPageEntry()->page = int16_t(texture);
+        return index;
+    }
 };
 
 // A red room with a green square seen through a view of half its size (so
@@ -103,18 +119,29 @@ TEST_F(SmallRoomGLTest, SmallRoomIsDrawnEndToEnd)
     v.visible = true;
     v.x = v.y = 0, v.width = 32, v.height = 24;
     v.portX = v.portY = 0, v.portWidth = WW, v.portHeight = WH;
+    // A white background behind everything and a yellow foreground over the
+    // square, each drawn once (not tiled).
+    Background_FreeAll();
+    const int32_t white = PlainBackground(8, 0xFFFFFFFFu);
+    const int32_t yellow = PlainBackground(4, 0xFF00FFFFu);
+    live->m_backgrounds[0] = {true, false, white, 24, 0, false, false, 0, 0, 1, 1, 0xFFFFFF, 1};
+    live->m_backgrounds[1] = {true, true, yellow, 12, 12, false, false, 0, 0, 1, 1, 0xFFFFFF, 1};
 
     Start_Frame();
     DrawRoom();
     const std::vector<uint8_t> px = gltest::EndFrame(staging, WW, WH);
+    EXPECT_EQ(At(px, WW, 56, 8), 0xFFFFFFu);   // background, zoomed: 48..63 x 0..15
+    EXPECT_EQ(At(px, WW, 27, 27), 0xFFFF00u);  // foreground over the square: 24..31
+    EXPECT_EQ(At(px, WW, 35, 35), 0x00FF00u);  // the square, zoomed: 20..39
     EXPECT_TRUE(AppSurface_InUse());
     EXPECT_EQ(At(px, WW, 50, 40), 0xFF0000u);  // room colour
-    EXPECT_EQ(At(px, WW, 30, 30), 0x00FF00u);  // the square, zoomed: 20..39
     EXPECT_EQ(At(px, WW, 16, 30), 0xFF0000u);
     EXPECT_EQ(At(px, WW, 42, 30), 0xFF0000u);
     EXPECT_EQ(At(px, WW, 2, 2), 0x0000FFu);    // GUI corner, not zoomed
     EXPECT_EQ(At(px, WW, 8, 2), 0xFF0000u);
     GR_D3D_Device->Release(staging);
+    Background_FreeAll();
+    for (int32_t t : textures) Texture_Free(t);
 }
 
 }  // namespace
