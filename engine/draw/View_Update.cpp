@@ -137,6 +137,8 @@ void Room_UpdateScreenSize()
     if (width != W || height != H) GR_SetScreenSize(width, height);
 }
 
+// LX_PENDING: the drawing size belongs with the display code, which sets it
+// to the window's size at start-up and after every display reset.
 void GR_SetScreenSize(int32_t width, int32_t height)
 {
     width = std::min(width, GR_GetWindowWidth());
