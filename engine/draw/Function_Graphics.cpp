@@ -7,6 +7,7 @@
 #include "draw/Background_Builtins.h"
 #include "draw/Background_DrawBuiltins.h"
 #include "draw/Colour_Convert.h"
+#include "draw/Draw_Clear.h"
 #include "draw/Draw_PrimitiveBuiltins.h"
 #include "draw/Draw_State.h"
 #include "draw/Sprite_DrawBuiltins.h"
@@ -340,8 +341,8 @@ const BuiltinTableRow kEntries[] = {
     {"draw_set_alpha_test_ref_value", F_DrawSetAlphaTestRefValue, 1},
     {"draw_get_alpha_test", F_DrawGetAlphaTest, 0},
     {"draw_get_alpha_test_ref_value", F_DrawGetAlphaTestRefValue, 0},
-    {"draw_clear", F_NotYetAvailable, 1},
-    {"draw_clear_alpha", F_NotYetAvailable, 2},
+    {"draw_clear", F_DrawClear, 1},
+    {"draw_clear_alpha", F_DrawClearAlpha, 2},
     {"draw_point", F_DrawPoint, 2},
     {"draw_line", F_DrawLine, 4},
     {"draw_line_width", F_DrawLineWidth, 5},

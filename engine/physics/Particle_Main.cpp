@@ -21,3 +21,11 @@ void ParticleSystem_DrawElement(int32_t index)
 {
     (void)index;
 }
+// LX_PENDING: no particle system exists yet, so none is drawn automatically.
+float ParticleSystem_MaxDrawDepth() { return -1e9f; }
+
+// LX_PENDING: no particle system exists yet.
+float ParticleSystem_NextDrawDepth(float) { return -1e9f; }
+
+// LX_PENDING: no particle system exists yet.
+void ParticleSystem_DrawAtDepth(float) {}

@@ -1,6 +1,7 @@
 #include "render/Graphics_DisplayM.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -31,6 +32,7 @@ struct Display {
     int32_t savedW = -1, savedH = -1;
     int32_t lastWindowedW = 0, lastWindowedH = 0;
     int32_t pendingW = -1, pendingH = -1;
+    int32_t screenW = -1, screenH = -1;  // drawing size; -1: the window's
     bool fullscreenWanted = false, fullscreenReached = false;
     bool swapChain = false;
     gfx::Handle backBuffer = 0, backView = 0;
@@ -317,6 +319,8 @@ bool GR_D3D_Init(SDL_Window* window, int32_t width, int32_t height, uint32_t fla
     GR_ResetStateDescriptors();
     GR_D3D_Clear(0, 1.0f, 0, 7);
     GR_Batch_Flush();
+    d.screenW = d.swapW;
+    d.screenH = d.swapH;
     GR_SetViewport(0, 0, d.swapW, d.swapH);
     // A fresh texture table, whose first entry is the white pixel for
     // untextured drawing.
@@ -386,6 +390,31 @@ void GR_SetPendingWindowSize(int32_t w, int32_t h)
 {
     s_display.pendingW = w;
     s_display.pendingH = h;
+}
+
+void GR_SetScreenSize(int32_t width, int32_t height)
+{
+    Display& d = s_display;
+    width = std::min(width, GR_GetWindowWidth());
+    height = std::min(height, GR_GetWindowHeight());
+    if (width == d.screenW && height == d.screenH) return;
+    d.screenW = width;
+    d.screenH = height;
+    if (GR_D3D_Device) {
+        GR_Batch_Flush();
+        GR_SetViewport(0, 0, width, height);
+    }
+    Surface_SetViewArea(0, 0, float(width), float(height), 0);
+}
+
+void GR_GetScreenSize(int32_t* width, int32_t* height)
+{
+    const Display& d = s_display;
+    int32_t w = GR_GetWindowWidth(), h = GR_GetWindowHeight();
+    if (d.screenW >= 0) w = std::min(w, d.screenW);
+    if (d.screenH >= 0) h = std::min(h, d.screenH);
+    if (width) *width = w;
+    if (height) *height = h;
 }
 DisplayPacing& GR_Pacing() { return s_pacing; }
 void GR_SetVSync(bool on) { s_pacing.vsync = on; }
@@ -623,6 +652,7 @@ void GR_D3D_ResetDisplay()
         }
     }
     GR_RecreateScreenTexture();
+    GR_SetScreenSize(d.swapW, d.swapH);
     GR_SetViewport(0, 0, d.swapW, d.swapH);
     GR_D3D_Clear(0, 1.0f, 0, 7);
     d.pendingW = d.pendingH = -1;

@@ -38,6 +38,11 @@ void GR_SetVSync(bool on);
 // Window size (client area, as last configured) and pending size set by the shell.
 void GR_SetPendingWindowSize(int32_t width, int32_t height);
 
+// The drawing size of the back buffer: what a frame draws into, at most the
+// window's size (the window's size after start-up and every display reset).
+// Setting flushes, sets the viewport and a full view area.
+void GR_SetScreenSize(int32_t width, int32_t height);
+void GR_GetScreenSize(int32_t* width, int32_t* height);
 int32_t GR_GetWindowWidth();
 int32_t GR_GetWindowHeight();
 int32_t GR_GetSwapChainWidth();

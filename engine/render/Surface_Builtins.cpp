@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "draw/Draw_State.h"
+#include "draw/Room_Draw.h"
 #include "render/Graphics_FunctionsM.h"
 #include "render/Image_Codecs.h"
 #include "render/Surface_Main.h"
@@ -385,7 +386,8 @@ void F_DrawGetPixelExt(RValue& result, CInstance*, CInstance*, int argc, RValue*
 {
     SURF_ARGS(2, "draw_getpixel_ext");
     const float x = std::nearbyint(Arg_GetFloat(args, 0)), y = std::nearbyint(Arg_GetFloat(args, 1));
-    // LX_PENDING: the room-to-window mapping through the current view's
-    // mouse record comes with the view update; the room point is used as it is.
-    SetReal(result, double(Screen_GetPixel(int32_t(x), int32_t(y))));
+    // The room point reaches the window through the record of the view being drawn.
+    int32_t wx = 0, wy = 0;
+    View_RoomToWindow(Draw_CurrentView(), x, y, &wx, &wy);
+    SetReal(result, double(Screen_GetPixel(wx, wy)));
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "draw/Camera_Default.h"
+#include "draw/Room_Draw.h"
 #include "render/GR_Device.h"
 #include "render/Graphics_3D.h"
 #include "render/Graphics_DisplayM.h"
@@ -336,9 +337,10 @@ bool Surface_ResetTarget()
     --s_depth;
     std::memcpy(s_targets, e.targets, sizeof s_targets);
     s_cameraApplied = e.cameraApplied != 0;
-    // LX_PENDING: during the GUI pass the last pop restores the GUI set-up
-    // (whole back buffer, the GUI's projection); the frame draw comes later.
-    if (changed) {
+    if (changed && s_depth == 0 && Draw_InGUI()) {
+        // The GUI pass draws over the whole back buffer in its own projection.
+        GUI_BeginPass();
+    } else if (changed) {
         GR_SetViewport(e.viewportX, e.viewportY, e.viewportWidth, e.viewportHeight);
         if (g_IsVersion2) {
             if (e.camera >= 0) g_CameraManager.SetActiveCamera(e.camera);

@@ -448,10 +448,7 @@ bool Wad_ProcessChunks(uint8_t* image, size_t size)
     Object_Init();
     Room_Init();
     Options_SetDefaults();
-    if (g_IsVersion2) {
-        CameraManager_Clear();
-        Camera_CreateDefault();
-    }
+    if (g_IsVersion2) CameraManager_Clear();
     PrepareVariablesFromDescriptor();
     if (!image) return false;
 
@@ -547,6 +544,8 @@ bool Wad_ProcessChunks(uint8_t* image, size_t size)
     }
     if (Header_CollectedObjects()) JS_PublishAssetNames();
     BindDescriptorNames();
+    // The default camera comes after the rooms' view cameras.
+    if (g_IsVersion2) Camera_CreateDefault();
     return result;
 }
 
@@ -556,9 +555,9 @@ bool LoadGameData()
     return Wad_ProcessChunks(Game_Image(), Game_ImageSize());
 }
 
-// Starts the graphics device on the game window. LX_PENDING: the
-// display-mode change and the texture set-up of backgrounds, sprites and
-// fonts join here.
+// Starts the graphics device on the game window, then the textures of
+// sprites, backgrounds and fonts. LX_PENDING: the display-mode change joins
+// here.
 bool Runner_InitGraphics()
 {
     g_QuietConsole->Output("GR_D3D_Init()\n");
@@ -567,6 +566,10 @@ bool Runner_InitGraphics()
     if (g_Options.fullscreen) flags |= kDisplayFullscreen;
     if (g_FrameTiming.vsync) flags |= kDisplayVSync;
     if (!GR_D3D_Init(Window_Handle(), Window_GetWidth(), Window_GetHeight(), flags)) return false;
+    Sprite_InitTextures();
+    Background_InitTextures();
+    g_QuietConsole->Output("Font_InitTextures()\n");
+    Font_InitTextures();
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "shell/IO_Main.h"
 #include "shell/Runner_CommandLine.h"
 #include "shell/Runner_Step.h"
+#include "draw/Room_Draw.h"
 #include "world/Camera_Manager.h"
 #include "world/CollisionTree_Main.h"
 #include "world/Event_Perform.h"
@@ -230,8 +231,8 @@ void StartRoom(int index, bool isFirstRoom)
     if (!CollisionTree_Get()) CollisionTree_Rebuild(true);
     if (room && g_IsVersion2) g_CameraManager.StartRoom();
     if (room) Layer_BuildRoomLayers(room);
-    // LX_PENDING: particle systems without a layer element and the drawing
-    // size come with their subsystems.
+    // LX_PENDING: particle systems without a layer element come with particles.
+    if (room) Room_UpdateScreenSize();
 
     if (room) {
         BringCarried(room);

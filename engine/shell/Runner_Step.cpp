@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "draw/Draw_State.h"
+#include "draw/Room_Draw.h"
 #include "net/Async_Requests.h"
 #include "runtime/Console.h"
 #include "runtime/GC_Main.h"
@@ -31,7 +32,7 @@
 
 namespace {
 // LX_PENDING: the stage handlers of network, timelines, movement,
-// asynchronous results, collisions, particles and drawing belong to
+// asynchronous results, collisions and particles belong to
 // subsystems not built yet; their entries stay null until those subsystems
 // fill them in.
 StepHooks DefaultHooks()
@@ -49,6 +50,7 @@ StepHooks DefaultHooks()
     h.handleInstanceMovement = HandleInstanceMovement;
     h.handleAsyncEvents = Async_Process;
     h.handleCollision = HandleCollision;
+    h.drawRoom = DrawRoom;
     h.removeDeadInstances = [] {
         if (g_RunRoom) g_RunRoom->RemoveDeadInstances();
     };

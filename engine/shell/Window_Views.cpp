@@ -15,6 +15,8 @@ ViewDisplayInfo s_display;
 bool s_surfaceUsed = true;
 bool s_keepAspect = true;
 bool s_viewChanged = true;
+GuiSizeSettings s_gui;
+float s_windowToGui[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 // The live room and its views.
 bool LiveHasRoom() { return g_RunRoom != nullptr; }
@@ -136,6 +138,10 @@ void AppSurface_SetUsed(bool used) { s_surfaceUsed = used; }
 void AppSurface_SetKeepAspect(bool keep) { s_keepAspect = keep; }
 bool AppSurface_Used() { return s_surfaceUsed; }
 bool AppSurface_KeepAspect() { return s_keepAspect; }
+
+GuiSizeSettings& Gui_Settings() { return s_gui; }
+void Gui_SetWindowToGui(const float m[16]) { std::memcpy(s_windowToGui, m, sizeof s_windowToGui); }
+const float* Gui_WindowToGui() { return s_windowToGui; }
 
 void View_SetRoomSource(const ViewRoomSource* source) { s_room = source ? *source : kLiveRoom; }
 

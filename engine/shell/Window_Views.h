@@ -56,6 +56,22 @@ struct DrawRect {
 };
 DrawRect AppSurface_GetDrawRect();
 
+// The GUI layer's size settings (display_set_gui_size and
+// display_set_gui_maximise): a negative size follows the application
+// surface; an offset of 2147483648 is unset.
+constexpr double kGuiOffsetUnset = 2147483648.0;
+struct GuiSizeSettings {
+    float width = -1.0f, height = -1.0f;
+    bool maximise = false;
+    float scaleX = 1.0f, scaleY = 1.0f;
+    double offsetX = kGuiOffsetUnset, offsetY = kGuiOffsetUnset;
+};
+GuiSizeSettings& Gui_Settings();
+// The window-to-GUI matrix (16 floats, row-vector convention) kept by the
+// GUI transform: gx = m[0] x + m[4] y + m[12], gy = m[1] x + m[5] y + m[13].
+void Gui_SetWindowToGui(const float m[16]);
+const float* Gui_WindowToGui();
+
 bool View_WindowToRoom(int view, int x, int y, int* roomX, int* roomY);
 void Window_ToRoomCoords(int x, int y, int* roomX, int* roomY);
 int View_FindAtWindowPoint(int x, int y);

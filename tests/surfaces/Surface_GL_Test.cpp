@@ -23,6 +23,7 @@
 #include "render/Image_Codecs.h"
 #include "render/Matrix_Main.h"
 #include "render/Surface_Builtins.h"
+#include "shell/Window_Views.h"
 #include "render/Surface_Main.h"
 #include "render/Texture_Table.h"
 #include "render/TexturesM.h"
@@ -411,6 +412,22 @@ double Call(void (*f)(RValue&, CInstance*, CInstance*, int, RValue*), std::vecto
     RValue_InitReal(&result, -12345);
     f(result, nullptr, nullptr, int(args.size()), args.data());
     return result.val;
+}
+
+TEST_F(SurfaceTest, GetPixelMapsTheRoomPointThroughTheViewBeingDrawn)
+{
+    Start_Frame();
+    GR_SetViewport(0, 0, W, H);
+    GR_D3D_Clear(0x80302010u, 1.0f, 0, 3);
+    // No view record: the room point is the window point; past the window nothing is read.
+    EXPECT_EQ(Call(F_DrawGetPixelExt, {5, 5}), double(0x80302010u));
+    EXPECT_EQ(Call(F_DrawGetPixelExt, {W + 5.0, 5}), 0.0);
+    // View 0 shows the room from x = W: that room point now lies at window (5, 5).
+    View_SetMapping(0, 0, 0, float(W), float(H), float(W), 0, float(W), float(H), 0, -1, -1);
+    EXPECT_EQ(Call(F_DrawGetPixelExt, {W + 5.0, 5}), double(0x80302010u));
+    EXPECT_EQ(Call(F_DrawGetPixel, {W + 5.0, 5}), double(0x302010u));
+    View_ClearMapping(0);
+    GR_D3D_EndFrame();
 }
 
 TEST_F(SurfaceTest, BuiltinsCheckTheirArguments)

@@ -1,0 +1,148 @@
+// The frame draw on the OpenGL device (offscreen driver), read back from the
+// window: the application surface placed with its aspect kept, and a small
+// room drawn end to end through a zoomed view and the GUI pass.
+#include "FrameDraw_Support.h"
+
+#include "draw/Background_Class.h"
+#include "draw/Background_Main.h"
+#include "draw/Draw_Clear.h"
+#include "draw/Draw_Primitive.h"
+#include "draw/Draw_State.h"
+#include "render/Texture_Table.h"
+
+namespace framedraw_test {
+namespace {
+
+uint32_t At(const std::vector<uint8_t>& px, int w, int x, int y)
+{
+    const uint8_t* p = &px[(size_t(y) * w + x) * 4];
+    return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];  // 0xRRGGBB
+}
+
+struct FrameDrawGLTest : FrameDrawTest {
+    void SetUp() override { SetUpWindow(1280, 720, true); }
+};
+
+// A red 640 x 480 surface drawn over the window or part of it.
+TEST_F(FrameDrawGLTest, KeepAspectLetterboxesOrPillarboxes)
+{
+    constexpr int WW = 1280, WH = 720;
+    const gfx::Handle staging = gltest::MakeStaging(WW, WH);
+    ASSERT_NE(staging, 0u);
+    const int32_t surface = Surface_Create(640, 480, -1);
+    ASSERT_GE(surface, 0);
+    ASSERT_TRUE(Surface_SetTarget(0, surface));
+    Draw_Clear(0xFF0000FFu);
+    ASSERT_TRUE(Surface_ResetTarget());
+
+    struct Case {
+        const char* name;
+        int32_t w, h;
+        bool keep;
+        int32_t left, top, right, bottom;  // expected red area, right and bottom exclusive
+    };
+    const Case cases[] = {
+        {"pillarbox", 1280, 720, true, 160, 0, 1120, 720},
+        {"letterbox", 640, 720, true, 0, 120, 640, 600},
+        {"stretched", 1280, 720, false, 0, 0, 1280, 720},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gltest::BeginFrame(WW, WH, 0xFF000000u);
+        AppSurface_Draw(surface, 0, 0, c.w, c.h, c.keep, false, true);
+        const std::vector<uint8_t> px = gltest::EndFrame(staging, WW, WH);
+        const int my = (c.top + c.bottom) / 2, mx = (c.left + c.right) / 2;
+        EXPECT_EQ(At(px, WW, c.left, my), 0xFF0000u);
+        EXPECT_EQ(At(px, WW, c.right - 1, my), 0xFF0000u);
+        EXPECT_EQ(At(px, WW, mx, c.top), 0xFF0000u);
+        EXPECT_EQ(At(px, WW, mx, c.bottom - 1), 0xFF0000u);
+        // Black just outside, where the area does not reach the window's edge.
+        EXPECT_TRUE(c.left == 0 || At(px, WW, c.left - 1, my) == 0u);
+        EXPECT_TRUE(c.right == WW || At(px, WW, c.right, my) == 0u);
+        EXPECT_TRUE(c.top == 0 || At(px, WW, mx, c.top - 1) == 0u);
+        EXPECT_TRUE(c.bottom == WH || At(px, WW, mx, c.bottom) == 0u);
+    }
+    GR_D3D_Device->Release(staging);
+}
+
+void DrawGreenSquare(CInstance*, CInstance*)
+{
+    Draw_SetAlpha(1.0f);
+    Draw_SetColour(0x00FF00);
+    Draw_Rectangle(10, 10, 19, 19, false);
+}
+void DrawBlueCorner(CInstance*, CInstance*)
+{
+    Draw_SetAlpha(1.0f);
+    Draw_SetColour(0xFF0000);
+    Draw_Rectangle(0, 0, 5, 5, false);
+}
+
+struct SmallRoomGLTest : FrameDrawTest {
+    std::vector<int32_t> textures;
+    void SetUp() override { SetUpWindow(64, 48, true); }
+    // A background of size x size pixels of one colour (R, G, B, A bytes).
+    int32_t PlainBackground(int size, uint32_t rgba)
+    {
+        const int32_t index = Background_Create();
+        CBackground* bg = Background_Get(index);
+        bg->CreateColour(size, size, 0, false);
+        const std::vector<uint32_t> pixels(size_t(size) * size, rgba);
+        const int32_t texture = Texture_CreateFromPixels(size, size, pixels.data(), uint32_t(pixels.size() * 4));
+        textures.push_back(texture);
+        bg->GetPageEntry()->page = int16_t(texture);
+        return index;
+    }
+};
+
+// A red room with a green square seen through a view of half its size (so
+// twice as large), drawn into the application surface and from there into
+// the window, then a blue corner in GUI coordinates.
+TEST_F(SmallRoomGLTest, SmallRoomIsDrawnEndToEnd)
+{
+    constexpr int WW = 64, WH = 48;
+    const gfx::Handle staging = gltest::MakeStaging(WW, WH);
+    ASSERT_NE(staging, 0u);
+    const int32_t square = code.Add("lxs_green_square", DrawGreenSquare);
+    const int32_t corner = code.Add("lxs_blue_corner", DrawBlueCorner);
+    code.Install();
+    ObjectDef obj("obj");
+    obj.events = {{EVENT_DRAW, 0, square}, {EVENT_DRAW, 64, corner}};
+    RoomDef room("rm");
+    room.width = WW, room.height = WH;
+    room.flags = 1;  // views on
+    room.instances.push_back(InstanceDef(0, 0, 0, 100001));
+    Build({obj}, room);
+    live->m_colour = 0x0000FF;  // red
+    live->m_showColour = true;
+    RoomView& v = live->m_views[0];
+    v.visible = true;
+    v.x = v.y = 0, v.width = 32, v.height = 24;
+    v.portX = v.portY = 0, v.portWidth = WW, v.portHeight = WH;
+    // A white background behind everything and a yellow foreground over the
+    // square, each drawn once (not tiled).
+    Background_FreeAll();
+    const int32_t white = PlainBackground(8, 0xFFFFFFFFu);
+    const int32_t yellow = PlainBackground(4, 0xFF00FFFFu);
+    live->m_backgrounds[0] = {true, false, white, 24, 0, false, false, 0, 0, 1, 1, 0xFFFFFF, 1};
+    live->m_backgrounds[1] = {true, true, yellow, 12, 12, false, false, 0, 0, 1, 1, 0xFFFFFF, 1};
+
+    Start_Frame();
+    DrawRoom();
+    const std::vector<uint8_t> px = gltest::EndFrame(staging, WW, WH);
+    EXPECT_EQ(At(px, WW, 56, 8), 0xFFFFFFu);   // background, zoomed: 48..63 x 0..15
+    EXPECT_EQ(At(px, WW, 27, 27), 0xFFFF00u);  // foreground over the square: 24..31
+    EXPECT_EQ(At(px, WW, 35, 35), 0x00FF00u);  // the square, zoomed: 20..39
+    EXPECT_TRUE(AppSurface_InUse());
+    EXPECT_EQ(At(px, WW, 50, 40), 0xFF0000u);  // room colour
+    EXPECT_EQ(At(px, WW, 16, 30), 0xFF0000u);
+    EXPECT_EQ(At(px, WW, 42, 30), 0xFF0000u);
+    EXPECT_EQ(At(px, WW, 2, 2), 0x0000FFu);    // GUI corner, not zoomed
+    EXPECT_EQ(At(px, WW, 8, 2), 0xFF0000u);
+    GR_D3D_Device->Release(staging);
+    Background_FreeAll();
+    for (int32_t t : textures) Texture_Free(t);
+}
+
+}  // namespace
+}  // namespace framedraw_test
