@@ -104,7 +104,7 @@ public:
     bool m_vectorFromFile;
     bool m_precise;
     bool m_rotatedRect;
-    bool m_masksReady;
+    bool m_masksReady = false;
     bool m_transparent;
     bool m_smooth;
     bool m_preload;
