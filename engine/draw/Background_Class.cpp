@@ -1,10 +1,15 @@
 #include "draw/Background_Class.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "render/Bitmap_Main.h"
+#include "render/Graphics_FunctionsM.h"
+#include "render/Image_Codecs.h"
 #include "render/Texture_Quad.h"
 #include "render/Texture_QuadHandles.h"
 #include "render/Texture_Table.h"
+#include "render/TexturesM.h"
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"
 #include "shell/Game_Header.h"
@@ -19,9 +24,18 @@ constexpr uint32_t kTileFieldsAt = 24;      // seven 32-bit values
 constexpr uint32_t kFrameTimeAt = 56;
 constexpr uint32_t kTileFrameTableAt = 64;
 
+constexpr float kDegToRad = 3.1415927f / 180.0f;
+
+// Red, as 0x00BBGGRR with a top byte: the stand-in for an image too large
+// for the device.
+constexpr uint32_t kOversizeColour = 0xFF0000FFu;
+
 int32_t ReadInt(uint64_t at) { return static_cast<int32_t>(Wad_Read32(g_WadBase + at)); }
 
 }  // namespace
+
+void* CBackground::operator new(size_t size) { return LX_ALLOC(size); }
+void CBackground::operator delete(void* p) { LX_FREE(p); }
 
 CBackground::CBackground() { Clear(); }
 
@@ -29,11 +43,8 @@ CBackground::~CBackground() { Clear(); }
 
 void CBackground::Clear()
 {
-    if (m_bitmap) {
-        // LX_PENDING: `delete m_bitmap;` once CBitmap32 exists (nothing in
-        // this build can make one, so the pointer is always null here).
-        m_bitmap = nullptr;
-    }
+    delete m_bitmap;
+    m_bitmap = nullptr;
     // An owned entry is freed; a shared one (inside the file or another
     // background's) is only let go.
     if (m_pageEntryOwned && m_pageEntry) {
@@ -117,9 +128,8 @@ void CBackground::CreateTexture()
 {
     FreeTexture();
     if (!m_bitmap) return;
-    // LX_PENDING: m_textureId = Texture_CreateFromBitmap(m_bitmap) (the texture
-    // table's constructor over a CBitmap32), then Texture_Prefetch(m_textureId)
-    // when m_preload is set. No bitmap can exist in this build.
+    m_textureId = Texture_CreateFromBitmap(m_bitmap);
+    if (m_preload && m_textureId >= 0) Texture_Prefetch(m_textureId);
 }
 
 void CBackground::CreatePageEntry()
@@ -129,10 +139,11 @@ void CBackground::CreatePageEntry()
         TPE_Revoke(m_pageEntry);
         LX_FREE(m_pageEntry);
     }
-    // The entry covers the whole image on its own texture; the size is the
-    // bitmap's (every constructor sets the background to the bitmap's size).
+    // The entry covers the whole bitmap on its own texture. Without a bitmap
+    // it keeps the background's size and names no texture.
     auto* e = static_cast<TexturePageEntry*>(LX_ALLOC(sizeof(TexturePageEntry)));
-    const int16_t w = static_cast<int16_t>(m_width), h = static_cast<int16_t>(m_height);
+    const int16_t w = static_cast<int16_t>(m_bitmap ? m_bitmap->GetWidth() : m_width);
+    const int16_t h = static_cast<int16_t>(m_bitmap ? m_bitmap->GetHeight() : m_height);
     e->sourceX = e->sourceY = 0;
     e->sourceWidth = w;
     e->sourceHeight = h;
@@ -146,21 +157,27 @@ void CBackground::CreatePageEntry()
     m_pageEntryOwned = true;
 }
 
-void CBackground::CreateFromBitmap(CBitmap32* bitmap, bool transparent, bool smooth, bool preload, bool keepAlpha)
+void CBackground::CreateFromBitmap(TBitmap* image, bool transparent, bool smooth, bool preload, bool keepAlpha)
 {
     Clear();
     m_transparent = transparent;
     m_smooth = smooth;
     m_preload = preload;
-    (void)bitmap;
-    (void)keepAlpha;
-    // LX_PENDING: needs the bitmap module: width and height from
-    // bitmap->GetWidth()/GetHeight(); above GR_GetMaxTextureSize() the quiet
-    // line "Error creating background: image width or height exceeds maximum
-    // texture size of %d\n", both cut to it and a solid CBitmap32 of that size
-    // in 0xFF0000FF; otherwise m_bitmap = new CBitmap32(bitmap, transparent,
-    // smooth, keepAlpha) (background removal, smoothing, row-by-row copy when
-    // keepAlpha); then CreateTexture() and CreatePageEntry().
+    if (!image) return;
+    m_width = image->GetWidth();
+    m_height = image->GetHeight();
+    const int32_t most = static_cast<int32_t>(std::min<uint32_t>(GR_GetMaxTextureSize(), INT32_MAX));
+    if (m_width > most || m_height > most) {
+        g_QuietConsole->Output(
+            "Error creating background: image width or height exceeds maximum texture size of %d\n", most);
+        m_width = std::min(m_width, most);
+        m_height = std::min(m_height, most);
+        m_bitmap = new CBitmap32(m_width, m_height, kOversizeColour);
+    } else {
+        m_bitmap = new CBitmap32(image, transparent, smooth, keepAlpha);
+    }
+    CreateTexture();
+    CreatePageEntry();
 }
 
 void CBackground::CreateColour(int32_t width, int32_t height, uint32_t colour, bool preload)
@@ -169,9 +186,7 @@ void CBackground::CreateColour(int32_t width, int32_t height, uint32_t colour, b
     m_preload = preload;
     m_width = width;
     m_height = height;
-    (void)colour;
-    // LX_PENDING: m_bitmap = new CBitmap32(width, height, colour) (a bitmap
-    // filled with the colour) once the bitmap module exists.
+    m_bitmap = new CBitmap32(width, height, colour);
     CreateTexture();
     CreatePageEntry();
 }
@@ -183,11 +198,7 @@ void CBackground::CreateGradient(int32_t width, int32_t height, uint32_t colour1
     m_preload = preload;
     m_width = width;
     m_height = height;
-    (void)colour1;
-    (void)colour2;
-    (void)kind;
-    // LX_PENDING: m_bitmap = CBitmap32 gradient constructor (width, height,
-    // colour1, colour2, kind) once the bitmap module exists.
+    m_bitmap = new CBitmap32(width, height, colour1, colour2, kind);
     CreateTexture();
     CreatePageEntry();
 }
@@ -205,8 +216,7 @@ void CBackground::Assign(const CBackground* source)
         m_pageEntry = source->m_pageEntry;
         m_pageEntryOwned = false;
     }
-    // LX_PENDING: when source->m_bitmap, m_bitmap = new CBitmap32(*source->m_bitmap)
-    // (a copy) once the bitmap module exists.
+    if (source->m_bitmap) m_bitmap = new CBitmap32(*source->m_bitmap);
     CreateTexture();
     if (m_pageEntry && !m_pageEntryOwned) return;
     CreatePageEntry();
@@ -215,12 +225,39 @@ void CBackground::Assign(const CBackground* source)
 bool CBackground::ReadBackBitmap()
 {
     if (m_bitmap || !m_pageEntry) return false;
-    // LX_PENDING: read the entry's source rectangle from its page texture
-    // with GR_ReadSurfacePixels, place it in a CBitmap32 of bounding size / s
-    // (s = target width / source width), then CreateTexture(), an owned
-    // CreatePageEntry() scaled back by s. Until bitmaps exist the entry cannot
-    // be read back, and the background keeps drawing from the entry it has.
-    return false;
+    const TexturePageEntry e = *m_pageEntry;
+    // An entry without a stored image, or drawn at no size, has nothing to
+    // scale the read pixels by.
+    if (e.sourceWidth <= 0 || e.sourceHeight <= 0 || e.targetWidth <= 0 || e.targetHeight <= 0) return false;
+    D3DTexture* page = Texture_GetD3DTexture(TPE_TextureId(m_pageEntry));
+    if (!page) return false;
+    // The page may hold the image at another scale than it is drawn at.
+    const float s = float(e.targetWidth) / float(e.sourceWidth);
+    const int32_t width = int32_t(float(e.boundingWidth) / s);
+    const int32_t height = int32_t(float(e.boundingHeight) / s);
+    if (!Image_SizeAllowed(uint64_t(std::max(width, 0)), uint64_t(std::max(height, 0)))) return false;
+    uint8_t* read = GR_ReadSurfacePixels(page, e.sourceX, e.sourceY, e.sourceWidth, e.sourceHeight);
+    if (!read) return false;
+
+    auto* pixels = static_cast<uint32_t*>(LX_ALLOC(size_t(width) * size_t(height) * 4));
+    const int32_t atX = int32_t(float(e.targetX) / s), atY = int32_t(float(e.targetY) / s);
+    // The stored image is placed at its crop offset; whatever of it falls
+    // outside the box is left out.
+    const int32_t x0 = std::max(atX, 0), x1 = std::min(atX + int32_t(e.sourceWidth), width);
+    const int32_t y0 = std::max(atY, 0), y1 = std::min(atY + int32_t(e.sourceHeight), height);
+    for (int32_t y = y0; y < y1 && x0 < x1; ++y)
+        std::memcpy(pixels + size_t(y) * size_t(width) + size_t(x0),
+                    read + (size_t(y - atY) * size_t(e.sourceWidth) + size_t(x0 - atX)) * 4, size_t(x1 - x0) * 4);
+    LX_FREE(read);
+    m_bitmap = new CBitmap32(pixels, width, height);
+
+    if (!m_pageEntryOwned) m_pageEntry = nullptr;
+    CreateTexture();
+    CreatePageEntry();
+    TexturePageEntry* made = m_pageEntry;
+    made->targetWidth = made->boundingWidth = int16_t(int32_t(float(made->targetWidth) * s));
+    made->targetHeight = made->boundingHeight = int16_t(int32_t(float(made->targetHeight) * s));
+    return true;
 }
 
 void CBackground::SetAlphaFromBackground(const CBackground* source)
@@ -229,9 +266,9 @@ void CBackground::SetAlphaFromBackground(const CBackground* source)
         g_QuietConsole->Output("Both bitmaps need to be duplicated first\n");
         return;
     }
-    // LX_PENDING: per pixel over the common area, alpha = min(own alpha,
-    // (r + g + b of the source pixel) / 3) through the CBitmap32 pixel access,
-    // then CreateTexture() and CreatePageEntry().
+    m_bitmap->SetAlphaFrom(*source->m_bitmap);
+    CreateTexture();
+    CreatePageEntry();
 }
 
 bool CBackground::Draw(float x, float y) const
@@ -243,19 +280,21 @@ bool CBackground::Draw(float x, float y) const
 bool CBackground::DrawExt(float x, float y, float xscale, float yscale, float angle, int32_t colour,
                           float alpha) const
 {
-    if (m_pageEntry) return TPE_DrawExt(m_pageEntry, 0.0f, 0.0f, x, y, xscale, yscale, angle, colour, alpha);
-    return Texture_DrawExt(m_textureId, 0.0f, 0.0f, x, y, xscale, yscale, angle, colour, alpha);
+    const float radians = angle * kDegToRad;
+    if (m_pageEntry) return TPE_DrawExt(m_pageEntry, 0.0f, 0.0f, x, y, xscale, yscale, radians, colour, alpha);
+    return Texture_DrawExt(m_textureId, 0.0f, 0.0f, x, y, xscale, yscale, radians, colour, alpha);
 }
 
 bool CBackground::DrawGeneral(float left, float top, float width, float height, float x, float y, float xscale,
                               float yscale, float angle, int32_t c1, int32_t c2, int32_t c3, int32_t c4,
                               float alpha) const
 {
+    const float radians = angle * kDegToRad;
     if (m_pageEntry)
-        return TPE_DrawGeneral(m_pageEntry, left, top, width, height, x, y, xscale, yscale, angle, c1, c2, c3, c4,
+        return TPE_DrawGeneral(m_pageEntry, left, top, width, height, x, y, xscale, yscale, radians, c1, c2, c3, c4,
                                alpha);
-    return Texture_DrawGeneral(m_textureId, left, top, width, height, x, y, xscale, yscale, angle, c1, c2, c3, c4,
-                               alpha);
+    return Texture_DrawGeneral(m_textureId, left, top, width, height, x, y, xscale, yscale, radians, c1, c2, c3,
+                               c4, alpha);
 }
 
 bool CBackground::DrawPart(float left, float top, float width, float height, float x, float y, float xscale,

@@ -3,10 +3,12 @@
 // version-2 game) a tile set whose image holds the tiles of the room layers'
 // tile maps. The image is a texture page entry (inside the game data file, or
 // owned) or a bitmap with a texture of its own.
+#include <cstddef>
 #include <cstdint>
 
 struct TexturePageEntry;
 class CBitmap32;
+class TBitmap;
 
 class CBackground {
 public:
@@ -14,6 +16,8 @@ public:
     ~CBackground();
     CBackground(const CBackground&) = delete;
     CBackground& operator=(const CBackground&) = delete;
+    static void* operator new(size_t size);
+    static void operator delete(void* p);
 
     // Frees the bitmap, an owned page entry and the texture; zeroes the size,
     // the three flags and the tile sizes, borders and columns.
@@ -23,18 +27,33 @@ public:
     // not lie inside the file.
     bool LoadFromChunk(uint32_t recordOffset);
 
-    void CreateFromBitmap(CBitmap32* bitmap, bool transparent, bool smooth, bool preload, bool keepAlpha);
+    // The image's size and pixels (background removal and edge smoothing as
+    // `transparent` and `smooth` say; `keepAlpha` keeps a 32-bit image's
+    // alpha). An image wider or taller than the device's largest texture
+    // gives a red bitmap cut to that size and a quiet-console line. The
+    // caller keeps the image.
+    void CreateFromBitmap(TBitmap* image, bool transparent, bool smooth, bool preload, bool keepAlpha);
+    // A bitmap of that size in one colour (0x00BBGGRR, opaque), or a gradient
+    // of the given kind from colour1 to colour2.
     void CreateColour(int32_t width, int32_t height, uint32_t colour, bool preload);
     void CreateGradient(int32_t width, int32_t height, uint32_t colour1, uint32_t colour2, int32_t kind,
                         bool preload);
 
-    // Copies size, flags and image (sharing a page entry it does not own);
-    // the tile-set fields stay as they are.
+    // Copies size, flags and image (sharing a page entry it does not own,
+    // copying a bitmap); the tile-set fields stay as they are.
     void Assign(const CBackground* source);
+    // Gives a background that draws from a texture page a bitmap of its own,
+    // read back from the page; false when it already has one, has no entry,
+    // or the entry cannot be read.
     bool ReadBackBitmap();
+    // Each pixel's alpha becomes min(own alpha, grey of the source's pixel)
+    // over the common area; both need bitmaps.
     void SetAlphaFromBackground(const CBackground* source);
 
+    // A texture of the bitmap (-1 without one).
     void CreateTexture();
+    // An owned entry covering the bitmap's texture, unless the background
+    // shares an entry it does not own.
     void CreatePageEntry();
     void FreeTexture();
     // Clear and free.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "draw/Background_Builtins.h"
+#include "draw/Background_DrawBuiltins.h"
 #include "draw/Colour_Convert.h"
 #include "draw/Draw_PrimitiveBuiltins.h"
 #include "draw/Draw_State.h"
@@ -437,15 +438,15 @@ const BuiltinTableRow kEntries[] = {
     {"draw_sprite_general", F_DrawSpriteGeneral, 16},
     {"draw_sprite_tiled", F_DrawSpriteTiled, 4},
     {"draw_sprite_tiled_ext", F_DrawSpriteTiledExt, 8},
-    {"draw_background", F_NotYetAvailable, 3},
-    {"draw_background_ext", F_NotYetAvailable, 8},
-    {"draw_background_stretched", F_NotYetAvailable, 5},
-    {"draw_background_stretched_ext", F_NotYetAvailable, 7},
-    {"draw_background_part", F_NotYetAvailable, 7},
-    {"draw_background_part_ext", F_NotYetAvailable, 11},
-    {"draw_background_general", F_NotYetAvailable, 15},
-    {"draw_background_tiled", F_NotYetAvailable, 3},
-    {"draw_background_tiled_ext", F_NotYetAvailable, 7},
+    {"draw_background", F_DrawBackground, 3},
+    {"draw_background_ext", F_DrawBackgroundExt, 8},
+    {"draw_background_stretched", F_DrawBackgroundStretched, 5},
+    {"draw_background_stretched_ext", F_DrawBackgroundStretchedExt, 7},
+    {"draw_background_part", F_DrawBackgroundPart, 7},
+    {"draw_background_part_ext", F_DrawBackgroundPartExt, 11},
+    {"draw_background_general", F_DrawBackgroundGeneral, 15},
+    {"draw_background_tiled", F_DrawBackgroundTiled, 3},
+    {"draw_background_tiled_ext", F_DrawBackgroundTiledExt, 7},
     {"shader_enable_corner_id", F_ShaderEnableCornerId, 1},
     {"tile_get_x", F_NotYetAvailable, 1},
     {"tile_get_y", F_NotYetAvailable, 1},

@@ -17,6 +17,11 @@ struct D3DTexture;
 // current draw rectangle (room coordinates) used for culling.
 void Room_DrawLayers(const DrawRect& rect);
 
+// The layer whose begin or end script is running; -1 outside them.
+extern int32_t g_CurrentLayerId;
+// The instance whose Draw event is running from the room draw; null outside it.
+extern CInstance* g_CurrentDrawingInstance;
+
 // A layer's begin or end script (nothing for -1), run with the layer-script
 // instance as self and other under the given event, the current layer set
 // for its duration.

@@ -15,3 +15,9 @@ void Particle_FreeAll()
 {
 }
 
+
+// LX_PENDING: particle systems are not built; no system exists to draw.
+void ParticleSystem_DrawElement(int32_t index)
+{
+    (void)index;
+}

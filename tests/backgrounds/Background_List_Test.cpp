@@ -79,14 +79,16 @@ TEST_F(ListTest, NewSlotsAreAppendedAndNamedAfterTheirIndex)
     EXPECT_STREQ(Background_GetName(0), "bg_file");
 }
 
-TEST_F(ListTest, CopiesAndAssignmentsShareTheFilesEntry)
+TEST_F(ListTest, AssignmentsShareTheFilesEntryAndDuplicatesReadItBack)
 {
     const int32_t copy = Background_Duplicate(0);
     ASSERT_EQ(copy, 2);
     EXPECT_STREQ(Background_GetName(copy), "__newbackground2");
     CBackground* c = Background_Get(copy);
-    EXPECT_EQ(c->GetPageEntry(), FileEntry());
-    EXPECT_FALSE(c->PageEntryOwned());
+    // The duplicate has its own bitmap, texture and entry.
+    EXPECT_NE(c->GetBitmap(), nullptr);
+    EXPECT_NE(c->GetPageEntry(), FileEntry());
+    EXPECT_TRUE(c->PageEntryOwned());
     EXPECT_EQ(c->GetWidth(), 10);
     EXPECT_EQ(c->GetHeight(), 9);
     EXPECT_TRUE(c->GetTransparent());
@@ -152,10 +154,6 @@ TEST_F(ListTest, MadeBackgroundsOwnAnEntryCoveringTheirOwnTexture)
     EXPECT_TRUE(copy->PageEntryOwned());
     EXPECT_EQ(copy->GetWidth(), 5);
 
-    // Neither has a bitmap to take alpha from.
-    copy->SetAlphaFromBackground(bg);
-    EXPECT_NE(ConsoleText().find("Both bitmaps need to be duplicated first\n"), std::string::npos);
-
     // The graphics start-up keeps the file's entry and the owned one.
     const TexturePageEntry* owned = bg->GetPageEntry();
     Background_InitTextures();
@@ -181,7 +179,7 @@ TEST_F(ListTest, TextureBuiltinsAnswerFromTheEntry)
     const Case cases[] = {
         {"background_get_uvs", F_BackgroundGetUVs, {0, 0}, &fromPage},
         {"tileset_get_uvs", F_TilesetGetUVs, {0}, &fromPage},
-        // An owned entry whose texture could not be made has no page to measure.
+        // An owned entry covers its own texture whole.
         {"background_get_uvs", F_BackgroundGetUVs, {double(made), 0}, &whole},
     };
     for (const Case& c : cases) {

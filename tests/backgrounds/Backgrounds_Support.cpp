@@ -56,8 +56,8 @@ void BackgroundsTest::SetUp()
     Error_SetHeadless(true);
     ScriptErrors().clear();
     ScriptError_SetHandler(RecordError);
-    GR_SetDeviceFactory(MakeRecorder);
-    ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 48, 0));
+    GR_SetDeviceFactory(window ? nullptr : MakeRecorder);
+    ASSERT_TRUE(GR_D3D_Init(window, width, height, 0));
     ASSERT_TRUE(GR_Batch_Init());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Fixture of the background tests: a back end on the recording device, data
-// files made with the builder and walked by the loader as at start-up (so
+// Fixture of the background tests: a back end on the recording device (or,
+// when a derived fixture opens `window` first, on OpenGL), data files made
+// with the builder and walked by the loader as at start-up (so
 // page entries carry texture ids), the consoles and the loader's exits
 // recorded, and calls into the registered built-ins.
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include "runtime/Console.h"
 #include "runtime/RValue.h"
 
+struct SDL_Window;
+
 struct BackgroundsTest : ::testing::Test {
     std::vector<int> exits;
     TErrStreamConsole* console = nullptr;
@@ -20,6 +23,8 @@ struct BackgroundsTest : ::testing::Test {
     tagIConsole* savedMain = nullptr;
     datafile::SLayout layout;
     std::vector<uint8_t> bytes;  // the last file built
+    SDL_Window* window = nullptr;  // set before SetUp by the OpenGL fixtures
+    int width = 64, height = 48;   // the back end's screen
 
     void SetUp() override;
     void TearDown() override;
