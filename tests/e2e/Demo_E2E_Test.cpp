@@ -278,6 +278,24 @@ TEST_F(DemoE2E, HudRectangleIsDrawnOverTheFrame)
     for (int step : {kFirstSavedStep, kLastSavedStep}) CheckBox(*Frame(step), Scene{step}, Scene::Hud());
 }
 
+// Nothing else is drawn: every pixel of both frames is what the scene says.
+TEST_F(DemoE2E, EveryPixelIsWhatTheSceneSays)
+{
+    if (!HaveFrames()) return;
+    for (int step : {kFirstSavedStep, kLastSavedStep}) {
+        const Scene scene{step};
+        const Image& image = *Frame(step);
+        int differing = 0;
+        std::ostringstream first;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                if (!Near(image.At(x, y), scene.At(x, y)) && differing++ < 5)
+                    first << " (" << x << ", " << y << ") " << Show(image.At(x, y)) << " not "
+                          << Show(scene.At(x, y));
+        EXPECT_EQ(differing, 0) << "step " << step << " at" << first.str();
+    }
+}
+
 // The saved frames against the kept references, so that any change of what
 // the demo shows is seen. The references are the frames of a run that passed
 // the checks above.

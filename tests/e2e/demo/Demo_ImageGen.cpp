@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "Demo_Layout.h"
@@ -23,6 +24,17 @@ struct Page {
             }
     }
     void Fill(const Rect& r, Rgb c, uint8_t a = 255) { Fill(r.x, r.y, r.w, r.h, c, a); }
+    uint8_t* At(int x, int y) { return &rgba[(size_t(y) * kPageWidth + x) * 4]; }
+    // Copies the rectangle's edge pixels kBleed pixels outward, corners included.
+    void Bleed(const Rect& r)
+    {
+        for (int j = r.y - kBleed; j < r.y + r.h + kBleed; ++j)
+            for (int i = r.x - kBleed; i < r.x + r.w + kBleed; ++i) {
+                const int si = i < r.x ? r.x : i >= r.x + r.w ? r.x + r.w - 1 : i;
+                const int sj = j < r.y ? r.y : j >= r.y + r.h ? r.y + r.h - 1 : j;
+                if (si != i || sj != j) std::memcpy(At(i, j), At(si, sj), 4);
+            }
+    }
 };
 
 void Draw(Page& page)
@@ -32,6 +44,7 @@ void Draw(Page& page)
     page.Fill(kOrbFrame0OnPage, kOrbFrame0);
     page.Fill(kOrbFrame1OnPage, kOrbFrame1);
     page.Fill(kShadowOnPage, kShadow, kShadowAlpha);
+    for (const Rect& r : {kShipOnPage, kOrbFrame0OnPage, kOrbFrame1OnPage, kShadowOnPage}) page.Bleed(r);
     // Texture tile 0 stays empty (clear pixels).
     const int tx = kTilesOnPage.x, ty = kTilesOnPage.y;
     page.Fill(tx + kTileSize, ty, kTileSize, kGrassBand, kGrassTop);

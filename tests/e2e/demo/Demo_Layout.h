@@ -19,27 +19,30 @@ struct Rect {
 // ---- the texture page (one RGBA image, rows top first)
 constexpr int kPageWidth = 128;
 constexpr int kPageHeight = 128;
+// Every sprite frame is surrounded by a copy of its own edge pixels, so that
+// a scaled draw with texture interpolation does not blend in its neighbours.
+constexpr int kBleed = 1;
 
 // Sprite indices (the order of demo.json's sprites).
 constexpr int kSpriteShip = 0, kSpriteOrb = 1, kSpriteShadow = 2;
 
 // spr_ship: one frame, origin at its centre; white cockpit in its top-left
 // corner, red hull elsewhere.
-constexpr Rect kShipOnPage = {0, 0, 32, 24};
+constexpr Rect kShipOnPage = {1, 1, 32, 24};
 constexpr int kShipOriginX = 16, kShipOriginY = 12;
 constexpr int kShipCockpit = 8;   // the cockpit is the top-left 8 x 8 pixels
 constexpr Rgb kShipHull = {0xE0, 0x40, 0x40};
 constexpr Rgb kShipCockpitColour = {0xFF, 0xFF, 0xFF};
 
 // spr_orb: two frames of 16 x 16, origin at the top-left corner.
-constexpr Rect kOrbFrame0OnPage = {32, 0, 16, 16};
-constexpr Rect kOrbFrame1OnPage = {48, 0, 16, 16};
+constexpr Rect kOrbFrame0OnPage = {36, 1, 16, 16};
+constexpr Rect kOrbFrame1OnPage = {56, 1, 16, 16};
 constexpr Rgb kOrbFrame0 = {0x30, 0xD0, 0xE0};
 constexpr Rgb kOrbFrame1 = {0xD0, 0x30, 0xC0};
 constexpr float kOrbScale = 2.0f;   // the orb's Draw event draws it twice its size
 
 // spr_shadow: 16 x 8, half transparent black, origin at the top-left corner.
-constexpr Rect kShadowOnPage = {64, 0, 16, 8};
+constexpr Rect kShadowOnPage = {76, 1, 16, 8};
 constexpr Rgb kShadow = {0x00, 0x00, 0x00};
 constexpr uint8_t kShadowAlpha = 128;
 // Where the ship's Draw event puts it, relative to the ship's position.
