@@ -16,3 +16,11 @@ if(TARGET bench_buffers)
   find_package(OpenSSL REQUIRED)
   target_link_libraries(bench_buffers PRIVATE OpenSSL::Crypto)
 endif()
+
+# The demo benchmark runs the demo's compiled code on a scaled copy of its data.
+if(TARGET bench_demo AND TARGET demo_data)
+  target_sources(bench_demo PRIVATE ${LX_DEMO_SOURCE}/Demo_Code.cpp)
+  target_include_directories(bench_demo PRIVATE ${LX_DEMO_SOURCE})
+  add_dependencies(bench_demo demo_data)
+  target_compile_definitions(bench_demo PRIVATE LX_DEMO_MANIFEST="${LX_DEMO_DIR}/demo.json")
+endif()

@@ -13,6 +13,8 @@ foreach(dir ${LX_TEST_DIRS})
     continue()
   endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  # The demo's own programs and compiled code are built on their own.
+  list(FILTER srcs EXCLUDE REGEX "/tests/e2e/demo/")
   if(NOT srcs)
     continue()
   endif()
@@ -35,6 +37,14 @@ foreach(dir ${LX_TEST_DIRS})
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
 endforeach()
+
+# The end-to-end tests run the demo's data file.
+if(TARGET test_e2e AND TARGET demo_data)
+  add_dependencies(test_e2e demo_data)
+  target_compile_definitions(test_e2e PRIVATE LX_DEMO_DATA_FILE="${LX_DEMO_DIR}/demo.win"
+                             LX_DEMO_SOURCE_DIR="${LX_DEMO_SOURCE}")
+  target_include_directories(test_e2e PRIVATE ${LX_DEMO_SOURCE})
+endif()
 
 # Fuzz targets: tests/fuzz/fuzz_<target>.cpp defines LLVMFuzzerTestOneInput.
 # With LUDAXIS_FUZZ (clang) they are libFuzzer programs; otherwise each links a

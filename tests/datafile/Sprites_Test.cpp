@@ -1,6 +1,11 @@
-// SPRT: the table, the record words, the frame-entry offsets and the packed masks.
+// SPRT: the table, the record words, the frame-entry offsets and the packed
+// masks, and the manifest key that describes sprites.
 #include "TestReader.h"
 #include "datafile/DataFile.h"
+#include "datafile/Manifest.h"
+
+#include <filesystem>
+#include <fstream>
 
 using namespace datafile;
 
@@ -136,5 +141,101 @@ TEST(DataFileSprites, WriterRefusesRecordsItCannotLayOut)
         std::string error;
         EXPECT_FALSE(b.Build(out, error)) << c.what;
         EXPECT_NE(error.find("sprites[0]"), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+// The manifest's sprites key: a file built from the manifest is byte for byte
+// the file built from the same sprites given to the builder directly.
+TEST(DataFileSprites, ManifestSpritesBuildTheSameFile)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(LX_TEST_BINARY_DIR) / "test_datafile_tmp" / "manifest_sprites";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "skeleton.bin", std::ios::binary) << std::string("\x05\x00\x00\x00\x2A\x00\x00\x00", 8);
+
+    const std::string text = R"({
+      "header": {"major_version": 2},
+      "texture_items": [{}, {}, {}],
+      "sprites": [
+        {"name": "spr_ship", "width": 3, "height": 2, "bbox": [0, 2, 1, 0], "smooth": true, "transparent": false,
+         "bbox_mode": 2, "collision_kind": 1, "origin": [1, -1], "frames": [2, -1, 0],
+         "masks": [["#.#", ".#."], ["###", "..."]]},
+        null,
+        {"name": "spr_anim", "versioned": true, "version": 3, "playback_speed": 12.5, "playback_speed_type": 1,
+         "frames": [1]},
+        {"name": "spr_bones", "versioned": true, "kind": "skeleton", "kind_data": "skeleton.bin", "preload": false}
+      ]
+    })";
+    CDataFileBuilder fromManifest;
+    std::optional<CDebugInfoBuilder> dbg;
+    std::string error;
+    ASSERT_TRUE(Manifest_LoadText(text, dir, fromManifest, dbg, error)) << error;
+
+    CDataFileBuilder direct;
+    direct.Header().majorVersion = 2;
+    for (int i = 0; i < 3; ++i) direct.AddTextureItem({});
+    SSprite ship;
+    ship.name = "spr_ship";
+    ship.width = 3, ship.height = 2;
+    ship.bboxLeft = 0, ship.bboxRight = 2, ship.bboxBottom = 1, ship.bboxTop = 0;
+    ship.smooth = true, ship.transparent = false;
+    ship.bboxMode = 2, ship.collisionKind = 1;
+    ship.xOrigin = 1, ship.yOrigin = -1;
+    ship.frames = {2, -1, 0};
+    ship.masks = {{1, 0, 1, 0, 1, 0}, {1, 1, 1, 0, 0, 0}};
+    SSprite empty;
+    empty.empty = true;
+    SSprite anim;
+    anim.name = "spr_anim";
+    anim.versioned = true, anim.version = 3;
+    anim.playbackSpeed = 12.5f, anim.playbackSpeedType = 1;
+    anim.frames = {1};
+    SSprite bones;
+    bones.name = "spr_bones";
+    bones.versioned = true, bones.kind = 2, bones.preload = false;
+    bones.kindData = {5, 0, 0, 0, 42, 0, 0, 0};
+    for (const SSprite* s : {&ship, &empty, &anim, &bones}) direct.AddSprite(*s);
+
+    std::vector<uint8_t> a, b;
+    ASSERT_TRUE(fromManifest.Build(a, error)) << error;
+    ASSERT_TRUE(direct.Build(b, error)) << error;
+    EXPECT_EQ(a, b);
+    // The comparison means something only if the sprites are there.
+    CTestFile f(std::move(a));
+    EXPECT_EQ(f.U32(f.At("SPRT")), 4u);
+    fs::remove_all(dir);
+}
+
+TEST(DataFileSprites, ManifestSpriteErrorsNameTheirKey)
+{
+    struct Case {
+        const char* json;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"sprites": [{"width": 1}]})", "sprites[0].name: missing"},
+        {R"({"sprites": [{"name": "s", "colour": 1}]})", "sprites[0].colour: unknown key"},
+        {R"({"sprites": [{"name": "s", "bbox": [0, 1, 2]}]})", "sprites[0].bbox: expected 4 integers"},
+        {R"({"sprites": [{"name": "s", "origin": [0.5, 1]}]})", "sprites[0].origin[0]: expected an integer"},
+        {R"({"sprites": [{"name": "s", "kind": "mesh"}]})", "sprites[0].kind: unknown name \"mesh\""},
+        {R"({"sprites": [{"name": "s", "frames": ["a"]}]})", "sprites[0].frames[0]: expected an integer"},
+        {R"({"sprites": [{"name": "s", "width": 2, "height": 2, "masks": [["##"]]}]})",
+         "sprites[0].masks[0]: expected 2 rows"},
+        {R"({"sprites": [{"name": "s", "width": 2, "height": 1, "masks": [["###"]]}]})",
+         "sprites[0].masks[0][0]: expected 2 characters"},
+        {R"({"sprites": [{"name": "s", "width": 2, "height": 1, "masks": [["#x"]]}]})",
+         "sprites[0].masks[0][0]: expected only"},
+        {R"({"sprites": [{"name": "s", "masks": "#"}]})", "sprites[0].masks: expected a list"},
+        {R"({"sprites": [{"name": "s", "kind_data": "absent.bin"}]})", "sprites[0].kind_data: cannot read file"},
+        {R"({"sprites": {"name": "s"}})", "sprites: expected a list"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.json);
+        CDataFileBuilder b;
+        std::optional<CDebugInfoBuilder> dbg;
+        std::string error;
+        EXPECT_FALSE(Manifest_LoadText(k.json, ".", b, dbg, error));
+        EXPECT_NE(error.find(k.message), std::string::npos) << error;
     }
 }

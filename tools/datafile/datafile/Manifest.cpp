@@ -255,6 +255,8 @@ private:
     bool TextureItems(json_object* v);
     bool TextureGroups(json_object* v);
     bool EmbeddedImages(json_object* v);
+    bool Sprites(json_object* v);
+    bool SpriteMasks(json_object* v, const std::string& path, SSprite& s);
     bool Backgrounds(json_object* v);
     bool Languages(json_object* v);
     bool DebugInfo(json_object* v);
@@ -269,7 +271,8 @@ bool CManifest::Load(json_object* root)
     if (!Object(root, "manifest",
                 {"header", "options", "strings", "has_code", "variable_counts", "variables", "functions", "code",
                  "code_locals", "scripts", "global_scripts", "end_scripts", "texture_pages", "texture_items",
-                 "texture_groups", "embedded_images", "backgrounds", "languages", "objects", "rooms", "debug_info"}))
+                 "texture_groups", "embedded_images", "sprites", "backgrounds", "languages", "objects", "rooms",
+                 "debug_info"}))
         return false;
     if (Has(root, "header") && !Header(Get(root, "header"))) return false;
     if (Has(root, "options") && !Options(Get(root, "options"))) return false;
@@ -297,6 +300,7 @@ bool CManifest::Load(json_object* root)
     if (Has(root, "texture_items") && !TextureItems(Get(root, "texture_items"))) return false;
     if (Has(root, "texture_groups") && !TextureGroups(Get(root, "texture_groups"))) return false;
     if (Has(root, "embedded_images") && !EmbeddedImages(Get(root, "embedded_images"))) return false;
+    if (Has(root, "sprites") && !Sprites(Get(root, "sprites"))) return false;
     if (Has(root, "backgrounds") && !Backgrounds(Get(root, "backgrounds"))) return false;
     if (Has(root, "languages") && !Languages(Get(root, "languages"))) return false;
     if (Has(root, "objects") && !Objects(Get(root, "objects"))) return false;
@@ -678,6 +682,70 @@ bool CManifest::EmbeddedImages(json_object* v)
             return Fail(ep + ".item", "no texture item " + std::to_string(img.item) + " (there are " +
                                           std::to_string(m_B.TextureItemCount()) + ")");
         m_B.AddEmbeddedImage(img);
+    }
+    return true;
+}
+
+// Sprites in slot order; null is an empty slot.
+bool CManifest::Sprites(json_object* v)
+{
+    if (!List(v, "sprites")) return false;
+    for (size_t k = 0; k < json_object_array_length(v); ++k) {
+        json_object* e = json_object_array_get_idx(v, k);
+        const std::string ep = At("sprites", k);
+        SSprite s;
+        if (e == nullptr) {
+            s.empty = true;
+            m_B.AddSprite(s);
+            continue;
+        }
+        if (!Object(e, ep,
+                    {"name", "width", "height", "bbox", "transparent", "smooth", "preload", "bbox_mode",
+                     "collision_kind", "origin", "versioned", "version", "kind", "playback_speed",
+                     "playback_speed_type", "frames", "masks", "kind_data"}) ||
+            !Required(e, ep, "name") || !Str(e, ep, "name", s.name) || !I32(e, ep, "width", s.width) ||
+            !I32(e, ep, "height", s.height) ||
+            !IntTuple(e, ep, "bbox", {&s.bboxLeft, &s.bboxRight, &s.bboxBottom, &s.bboxTop}) ||
+            !Bool(e, ep, "transparent", s.transparent) || !Bool(e, ep, "smooth", s.smooth) ||
+            !Bool(e, ep, "preload", s.preload) || !I32(e, ep, "bbox_mode", s.bboxMode) ||
+            !I32(e, ep, "collision_kind", s.collisionKind) || !IntTuple(e, ep, "origin", {&s.xOrigin, &s.yOrigin}) ||
+            !Bool(e, ep, "versioned", s.versioned) || !U32(e, ep, "version", s.version) ||
+            !Named(e, ep, "kind", s.kind, {{"bitmap", 0}, {"vector", 1}, {"skeleton", 2}}) ||
+            !F32(e, ep, "playback_speed", s.playbackSpeed) || !I32(e, ep, "playback_speed_type", s.playbackSpeedType) ||
+            !IntList(e, ep, "frames", s.frames))
+            return false;
+        if (Has(e, "masks") && !SpriteMasks(Get(e, "masks"), Join(ep, "masks"), s)) return false;
+        if (Has(e, "kind_data") && !ReadPath(Get(e, "kind_data"), Join(ep, "kind_data"), s.kindData)) return false;
+        m_B.AddSprite(s);
+    }
+    return true;
+}
+
+// Each mask is a list of `height` texts of `width` characters: "#" solid,
+// "." clear.
+bool CManifest::SpriteMasks(json_object* v, const std::string& path, SSprite& s)
+{
+    if (!List(v, path)) return false;
+    for (size_t m = 0; m < json_object_array_length(v); ++m) {
+        json_object* rows = json_object_array_get_idx(v, m);
+        const std::string mp = At(path, m);
+        if (!List(rows, mp)) return false;
+        if (s.width < 0 || s.height < 0 || json_object_array_length(rows) != static_cast<size_t>(s.height))
+            return Fail(mp, "expected " + std::to_string(s.height) + " rows (the sprite's height)");
+        std::vector<uint8_t> mask;
+        mask.reserve(static_cast<size_t>(s.width) * static_cast<size_t>(s.height));
+        for (size_t r = 0; r < json_object_array_length(rows); ++r) {
+            std::string row;
+            const std::string rp = At(mp, r);
+            if (!Text(json_object_array_get_idx(rows, r), rp, row)) return false;
+            if (row.size() != static_cast<size_t>(s.width))
+                return Fail(rp, "expected " + std::to_string(s.width) + " characters (the sprite's width)");
+            for (char c : row) {
+                if (c != '#' && c != '.') return Fail(rp, "expected only \"#\" (solid) and \".\" (clear)");
+                mask.push_back(c == '#' ? 1 : 0);
+            }
+        }
+        s.masks.push_back(std::move(mask));
     }
     return true;
 }

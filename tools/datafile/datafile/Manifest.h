@@ -39,6 +39,17 @@
 //   texture_items   [{source [x,y,w,h], target [x,y,w,h], bounding [w,h], page}]
 //   texture_groups  [{name, pages, sprites, skeleton_sprites, fonts, tilesets}]
 //   embedded_images [{name, item}]
+//   sprites         [null | {name, width, height, bbox [left, right, bottom,
+//                    top], transparent, smooth, preload, bbox_mode,
+//                    collision_kind, origin [x, y], versioned, version, kind
+//                    (number or bitmap|vector|skeleton), playback_speed,
+//                    playback_speed_type, frames [texture item | -1], masks
+//                    [[row text]] (per mask `height` texts of `width`
+//                    characters, "#" solid, "." clear), kind_data (file)}]
+//   backgrounds     [null | {name, transparent, smooth, preload, item,
+//                    tileset_version, tile_width, tile_height, border_x,
+//                    border_y, tile_columns, frames_per_tile, kept_value,
+//                    unread_value, frame_time, tile_frames [number]}]
 //   languages       {names [text], entries [{name, second, texts [text]}]}
 //   objects         [null | {name, sprite, sprite_marker, visible, solid,
 //                    persistent, depth, parent, mask, physics {uses_physics,

@@ -1,0 +1,197 @@
+// The demo scaled up: 5,000 moving instances (ships and orbs, half each) in a
+// 1280x720 view over the demo's background and tile layers, run by the real
+// start-up path and frame loop on the SDL offscreen driver with frame pacing
+// off. Reports milliseconds per frame and how they split between the step
+// (events, movement, everything but drawing) and the draw (the room draw and
+// the end of the frame that puts it in the window).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "Demo_Layout.h"
+#include "datafile/DataFile.h"
+#include "datafile/Manifest.h"
+#include "render/Graphics_DisplayM.h"
+#include "runtime/Error_Report.h"
+#include "shell/Mainloop.h"
+#include "shell/Runner_CommandLine.h"
+#include "shell/Runner_Messages.h"
+#include "shell/Runner_Paths.h"
+#include "shell/Runner_StartUp.h"
+#include "shell/Runner_State.h"
+#include "shell/Runner_Step.h"
+
+namespace {
+
+constexpr int kInstances = 5000;
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kRoomWidth = 1600, kRoomHeight = 1000;
+// Grid of the movers: 100 columns of 16 pixels, 50 rows of 20.
+constexpr int kColumns = 100, kRows = kInstances / kColumns;
+constexpr int kWarmUpFrames = 30;
+
+// The demo's data with one more room, the scaled one, as the first room.
+bool BuildScaledGame(std::vector<uint8_t>& out, std::string& error)
+{
+    datafile::CDataFileBuilder b;
+    std::optional<datafile::CDebugInfoBuilder> dbg;
+    if (!datafile::Manifest_Load(LX_DEMO_MANIFEST, b, dbg, error)) return false;
+    constexpr int shipObject = 0, orbObject = 1, hudObject = 2;
+    datafile::SRoom room;
+    room.name = "rm_demo_5000";
+    room.width = kRoomWidth;
+    room.height = kRoomHeight;
+    room.colour = 0;
+    room.viewsEnabled = true;
+    datafile::SRoomView view;
+    view.visible = true;
+    view.viewX = demo::kViewX, view.viewY = demo::kViewY, view.viewWidth = kWidth, view.viewHeight = kHeight;
+    view.portX = 0, view.portY = 0, view.portWidth = kWidth, view.portHeight = kHeight;
+    room.views.push_back(view);
+
+    datafile::SRoomLayer instances;
+    instances.name = "Instances";
+    instances.id = 3;
+    instances.kind = datafile::LAYER_KIND_INSTANCES;
+    int32_t id = 200000;
+    for (int i = 0; i < kInstances; ++i) {
+        datafile::SRoomInstance in;
+        in.x = (i % kColumns) * (kRoomWidth / kColumns);
+        in.y = (i / kColumns) * (kRoomHeight / kRows) + 12;
+        in.object = i % 2 ? orbObject : shipObject;
+        in.id = id++;
+        room.instances.push_back(in);
+        instances.instances.push_back(in.id);
+    }
+    datafile::SRoomInstance hud;
+    hud.object = hudObject;
+    hud.id = id++;
+    room.instances.push_back(hud);
+    instances.instances.push_back(hud.id);
+
+    datafile::SRoomLayer ground;
+    ground.name = "Ground";
+    ground.id = 2;
+    ground.kind = datafile::LAYER_KIND_TILEMAP;
+    ground.depth = 500;
+    ground.tileset = 0;
+    ground.tilemapWidth = kRoomWidth / demo::kTileSize;
+    ground.tilemapHeight = kRoomHeight / demo::kTileSize;
+    ground.cells.assign(size_t(ground.tilemapWidth) * ground.tilemapHeight, 0);
+    for (int row = 0; row < ground.tilemapHeight; ++row)
+        for (int column = 0; column < ground.tilemapWidth; ++column) {
+            uint32_t& cell = ground.cells[size_t(row) * ground.tilemapWidth + column];
+            if (row == ground.tilemapHeight - 1) cell = 1;
+            else if (row % 8 == 4 && column % 10 < 3) cell = 2;
+        }
+
+    datafile::SRoomLayer background;
+    background.name = "Background";
+    background.id = 1;
+    background.kind = datafile::LAYER_KIND_BACKGROUND;
+    background.depth = 1000;
+    background.background.colour =
+        0xFF000000u | uint32_t(demo::kBackground.b) << 16 | uint32_t(demo::kBackground.g) << 8 | demo::kBackground.r;
+    room.layers = {instances, ground, background};
+
+    b.Header().windowWidth = kWidth;
+    b.Header().windowHeight = kHeight;
+    b.Header().roomOrder = {b.AddRoom(room)};
+    return b.Build(out, error);
+}
+
+// Time spent drawing, summed over the frames measured.
+double s_drawSeconds = 0;
+void (*s_drawRoom)() = nullptr;
+void (*s_endFrame)(bool) = nullptr;
+
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+void TimedDrawRoom()
+{
+    const double start = Now();
+    if (s_drawRoom) s_drawRoom();
+    s_drawSeconds += Now() - start;
+}
+
+void TimedEndFrame(bool present)
+{
+    const double start = Now();
+    if (s_endFrame) s_endFrame(present);
+    s_drawSeconds += Now() - start;
+}
+
+// The game starts once per process and keeps running across repetitions.
+bool StartGame(std::string& why)
+{
+    static bool started = false;
+    static std::string failure;
+    if (started) {
+        why = failure;
+        return failure.empty();
+    }
+    started = true;
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::vector<uint8_t> bytes;
+    if (!BuildScaledGame(bytes, failure)) return why = failure, false;
+    char path[] = "/tmp/lx_bench_demo_XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0) return why = failure = "cannot make a temporary file", false;
+    close(fd);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+
+    Runner_RecordMainThread();
+    const std::string line = std::string("bench_demo -game ") + path;
+    Runner_SetCommandLine(line.c_str());
+    Runner_ParseCommandLine(Runner_GetCommandLine());
+    Runner_SetGamePath(path);
+    Error_SetHeadless(true);
+    Runner_InitSubsystems();
+    const bool ok = Runner_StartUp();
+    std::remove(path);
+    if (!ok) return why = failure = Runner_StartFailure(), false;
+
+    // Pacing off: no wait between frames, no vertical sync.
+    Mainloop_Hooks().wait = nullptr;
+    g_FrameTiming.timingWait = false;
+    g_FrameTiming.vsync = false;
+    GR_SetVSync(false);
+    s_drawRoom = Step_Hooks().drawRoom;
+    Step_Hooks().drawRoom = TimedDrawRoom;
+    s_endFrame = Mainloop_Hooks().endFrame;
+    Mainloop_Hooks().endFrame = TimedEndFrame;
+    for (int i = 0; i < kWarmUpFrames; ++i) Mainloop_Process();
+    if (g_Running != 1) return why = failure = "the game stopped during the warm-up frames", false;
+    return true;
+}
+
+void BM_DemoFrame5000_Report(benchmark::State& state)
+{
+    std::string why;
+    if (!StartGame(why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    s_drawSeconds = 0;
+    const double start = Now();
+    for (auto _ : state) Mainloop_Process();
+    const double frames = double(state.iterations());
+    const double total = (Now() - start) * 1000.0 / frames;
+    const double draw = s_drawSeconds * 1000.0 / frames;
+    state.counters["ms_per_frame"] = total;
+    state.counters["step_ms"] = total - draw;
+    state.counters["draw_ms"] = draw;
+}
+BENCHMARK(BM_DemoFrame5000_Report)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

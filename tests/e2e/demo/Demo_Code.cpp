@@ -1,0 +1,296 @@
+// The demo's compiled game code: the object events of demo.json as native
+// routines, in the shape generated game code has. Entry i of the function
+// table is CODE entry i of the demo's data file. Built-ins are called through
+// the function references and built-in variables read and written through
+// the variable references, both bound by the engine when the game loads; the
+// controller's own variable lives in instance slot 0.
+#include <cstdint>
+
+#include "Demo_Layout.h"
+#include "runtime/Array_Ref.h"
+#include "runtime/Code_Builtin.h"
+#include "runtime/Code_Descriptor.h"
+#include "runtime/Instance.h"
+#include "runtime/RValue.h"
+#include "runtime/Script_Frame.h"
+#include "runtime/Value_Convert.h"
+#include "runtime/Variable_Main.h"
+
+namespace {
+
+// ---- variables: the own-name block (slot i, id i as stored), then the
+// built-in variables the events use (-1 until bound).
+enum OwnVariable { OWN_FRAMES, OWN_COUNT };
+enum VariableRef {
+    VAR_FRAMES,
+    VAR_X,
+    VAR_Y,
+    VAR_XSTART,
+    VAR_YSTART,
+    VAR_HSPEED,
+    VAR_IMAGE_SPEED,
+    VAR_IMAGE_INDEX,
+    VAR_SPRITE_INDEX,
+    VAR_ROOM_WIDTH,
+};
+CompiledNameRef s_variables[] = {
+    {"frames", OWN_FRAMES},
+    {"x", -1},
+    {"y", -1},
+    {"xstart", -1},
+    {"ystart", -1},
+    {"hspeed", -1},
+    {"image_speed", -1},
+    {"image_index", -1},
+    {"sprite_index", -1},
+    {"room_width", -1},
+    {nullptr, 0},
+};
+
+enum FunctionRef {
+    FN_DRAW_SELF,
+    FN_DRAW_SPRITE,
+    FN_DRAW_SPRITE_EXT,
+    FN_DRAW_SET_COLOUR,
+    FN_MAKE_COLOUR_RGB,
+    FN_DRAW_RECTANGLE,
+    FN_SCREEN_SAVE,
+    FN_GAME_END,
+};
+CompiledNameRef s_functions[] = {
+    {"draw_self", 0},
+    {"draw_sprite", 0},
+    {"draw_sprite_ext", 0},
+    {"draw_set_colour", 0},
+    {"make_colour_rgb", 0},
+    {"draw_rectangle", 0},
+    {"screen_save", 0},
+    {"game_end", 0},
+    {nullptr, 0},
+};
+
+// ---- constant operands, made once
+struct Constant {
+    RValue value;
+    explicit Constant(double d) { RValue_InitReal(&value, d); }
+    RValue* operator&() { return &value; }
+};
+Constant k0(0), k1(1), k2(2), kWhite(0xFFFFFF);
+Constant kFalse(0);
+Constant kShipSpeed(demo::kShipSpeed), kOrbSpeed(demo::kOrbSpeed), kOrbSwitch(demo::kOrbSwitchDistance);
+Constant kOrbScale(demo::kOrbScale);
+Constant kShadowSprite(demo::kSpriteShadow);
+Constant kHudR(demo::kHud.r), kHudG(demo::kHud.g), kHudB(demo::kHud.b);
+Constant kHudX1(demo::kHudX1), kHudY1(demo::kHudY1), kHudX2(demo::kHudX2), kHudY2(demo::kHudY2);
+Constant kFirstSaved(demo::kFirstSavedStep), kLastSaved(demo::kLastSavedStep);
+
+constexpr double kEpsilon = 1e-10;
+
+// A temporary of the function: undefined at first, released at the end.
+struct Temp {
+    RValue value;
+    Temp() { RValue_SetUndefined(&value); }
+    ~Temp() { RValue_Release(&value); }
+    Temp(const Temp&) = delete;
+    Temp& operator=(const Temp&) = delete;
+    RValue* operator&() { return &value; }
+};
+
+void Get(CInstance* self, VariableRef v, RValue* out)
+{
+    RValue_Release(out);
+    Variable_GetValue(self, static_cast<int32_t>(s_variables[v].id), ARRAY_INDEX_NONE, out);
+}
+void Set(CInstance* self, VariableRef v, RValue* value)
+{
+    Variable_SetValue(self, static_cast<int32_t>(s_variables[v].id), ARRAY_INDEX_NONE, value);
+}
+double GetReal(CInstance* self, VariableRef v)
+{
+    Temp t;
+    Get(self, v, &t);
+    return RValue_GetReal(&t);
+}
+void SetReal(CInstance* self, VariableRef v, double d)
+{
+    Temp t;
+    RValue_InitReal(&t.value, d);
+    Set(self, v, &t);
+}
+
+template <typename... A>
+void Call(CInstance* self, CInstance* other, FunctionRef f, RValue* result, A*... args)
+{
+    RValue* list[] = {args..., nullptr};
+    VM_CallBuiltinRef(self, other, result, static_cast<int>(sizeof...(args)), &s_functions[f], list);
+}
+
+// ---- obj_ship
+
+void Ship_Create(CInstance* self, CInstance*)
+{
+    ScriptFrameScope frame("lxs_Object_obj_ship_Create_0");
+    // hspeed = 2;
+    Set(self, VAR_HSPEED, &kShipSpeed);
+}
+
+void Ship_Step(CInstance* self, CInstance*)
+{
+    ScriptFrameScope frame("lxs_Object_obj_ship_Step_0");
+    // if (x >= room_width) x -= room_width;
+    Temp x, w;
+    Get(self, VAR_X, &x);
+    Get(self, VAR_ROOM_WIDTH, &w);
+    if (RValue_Compare(&x, &w, kEpsilon, true) >= 0) SetReal(self, VAR_X, RValue_GetReal(&x) - RValue_GetReal(&w));
+    // y = ystart + (x - xstart) / 2;
+    frame.SetLine(1);
+    SetReal(self, VAR_Y, GetReal(self, VAR_YSTART) + (GetReal(self, VAR_X) - GetReal(self, VAR_XSTART)) / 2.0);
+}
+
+void Ship_Draw(CInstance* self, CInstance* other)
+{
+    ScriptFrameScope frame("lxs_Object_obj_ship_Draw_0");
+    // draw_sprite(spr_shadow, 0, x - 8, y + 14);
+    Temp result, sx, sy;
+    RValue_InitReal(&sx.value, GetReal(self, VAR_X) + demo::kShadowDx);
+    RValue_InitReal(&sy.value, GetReal(self, VAR_Y) + demo::kShadowDy);
+    Call(self, other, FN_DRAW_SPRITE, &result, &kShadowSprite, &k0, &sx, &sy);
+    // draw_self();
+    frame.SetLine(1);
+    Call(self, other, FN_DRAW_SELF, &result);
+}
+
+// ---- obj_orb
+
+void Orb_Create(CInstance* self, CInstance*)
+{
+    ScriptFrameScope frame("lxs_Object_obj_orb_Create_0");
+    // image_speed = 0;
+    Set(self, VAR_IMAGE_SPEED, &k0);
+    // image_index = 1;
+    frame.SetLine(1);
+    Set(self, VAR_IMAGE_INDEX, &k1);
+}
+
+void Orb_Step(CInstance* self, CInstance*)
+{
+    ScriptFrameScope frame("lxs_Object_obj_orb_Step_0");
+    // x += 3;
+    SetReal(self, VAR_X, GetReal(self, VAR_X) + demo::kOrbSpeed);
+    // if (x >= room_width) x -= room_width;
+    frame.SetLine(1);
+    Temp x, w;
+    Get(self, VAR_X, &x);
+    Get(self, VAR_ROOM_WIDTH, &w);
+    if (RValue_Compare(&x, &w, kEpsilon, true) >= 0) SetReal(self, VAR_X, RValue_GetReal(&x) - RValue_GetReal(&w));
+    // if (x - xstart >= 90) image_index = 0;
+    frame.SetLine(2);
+    Temp gone;
+    RValue_InitReal(&gone.value, GetReal(self, VAR_X) - GetReal(self, VAR_XSTART));
+    if (RValue_Compare(&gone, &kOrbSwitch, kEpsilon, true) >= 0) Set(self, VAR_IMAGE_INDEX, &k0);
+}
+
+void Orb_Draw(CInstance* self, CInstance* other)
+{
+    ScriptFrameScope frame("lxs_Object_obj_orb_Draw_0");
+    // draw_sprite_ext(sprite_index, image_index, x, y, 2, 2, 0, c_white, 1);
+    Temp result, sprite, image, x, y;
+    Get(self, VAR_SPRITE_INDEX, &sprite);
+    Get(self, VAR_IMAGE_INDEX, &image);
+    Get(self, VAR_X, &x);
+    Get(self, VAR_Y, &y);
+    Call(self, other, FN_DRAW_SPRITE_EXT, &result, &sprite, &image, &x, &y, &kOrbScale, &kOrbScale, &k0, &kWhite,
+         &k1);
+}
+
+// ---- obj_hud
+
+void Hud_DrawGui(CInstance* self, CInstance* other)
+{
+    ScriptFrameScope frame("lxs_Object_obj_hud_Draw_64");
+    // draw_set_colour(make_colour_rgb(255, 215, 0));
+    Temp result, colour;
+    Call(self, other, FN_MAKE_COLOUR_RGB, &colour, &kHudR, &kHudG, &kHudB);
+    Call(self, other, FN_DRAW_SET_COLOUR, &result, &colour);
+    // draw_rectangle(8, 8, 200, 40, false);
+    frame.SetLine(1);
+    Call(self, other, FN_DRAW_RECTANGLE, &result, &kHudX1, &kHudY1, &kHudX2, &kHudY2, &kFalse);
+}
+
+// ---- obj_controller
+
+void Controller_Create(CInstance* self, CInstance*)
+{
+    ScriptFrameScope frame("lxs_Object_obj_controller_Create_0");
+    // frames = 0;
+    RValue* slot = self->SlotByIndex(OWN_FRAMES);
+    RValue_Release(slot);
+    RValue_InitReal(slot, 0);
+}
+
+void Controller_Step(CInstance* self, CInstance* other)
+{
+    ScriptFrameScope frame("lxs_Object_obj_controller_Step_0");
+    // frames += 1;
+    RValue* slot = self->SlotByIndex(OWN_FRAMES);
+    const double frames = RValue_GetReal(slot) + 1;
+    RValue_Release(slot);
+    RValue_InitReal(slot, frames);
+    // if (frames > 60) game_end();
+    frame.SetLine(1);
+    if (RValue_Compare(slot, &kLastSaved, kEpsilon, true) > 0) {
+        Temp result;
+        Call(self, other, FN_GAME_END, &result);
+    }
+}
+
+// Draw GUI End: the application surface is already in the window and the
+// GUI drawn over it, so what is saved here is the finished frame.
+void Controller_DrawGuiEnd(CInstance* self, CInstance* other)
+{
+    ScriptFrameScope frame("lxs_Object_obj_controller_Draw_75");
+    RValue* frames = self->SlotByIndex(OWN_FRAMES);
+    Temp result, name;
+    // if (frames == 1) screen_save("frame_001.png");
+    if (RValue_Compare(frames, &kFirstSaved, kEpsilon, true) == 0) {
+        RValue_InitString(&name.value, demo::kFirstFrameFile);
+        Call(self, other, FN_SCREEN_SAVE, &result, &name);
+    }
+    // if (frames == 60) screen_save("frame_060.png");
+    frame.SetLine(1);
+    if (RValue_Compare(frames, &kLastSaved, kEpsilon, true) == 0) {
+        RValue_Release(&name.value);
+        RValue_InitString(&name.value, demo::kLastFrameFile);
+        Call(self, other, FN_SCREEN_SAVE, &result, &name);
+    }
+}
+
+// In CODE order, then the closing entry of two nulls.
+const CompiledFunctionEntry s_table[] = {
+    {"lxs_Object_obj_ship_Create_0", {.event = Ship_Create}},
+    {"lxs_Object_obj_ship_Step_0", {.event = Ship_Step}},
+    {"lxs_Object_obj_ship_Draw_0", {.event = Ship_Draw}},
+    {"lxs_Object_obj_orb_Create_0", {.event = Orb_Create}},
+    {"lxs_Object_obj_orb_Step_0", {.event = Orb_Step}},
+    {"lxs_Object_obj_orb_Draw_0", {.event = Orb_Draw}},
+    {"lxs_Object_obj_hud_Draw_64", {.event = Hud_DrawGui}},
+    {"lxs_Object_obj_controller_Create_0", {.event = Controller_Create}},
+    {"lxs_Object_obj_controller_Step_0", {.event = Controller_Step}},
+    {"lxs_Object_obj_controller_Draw_75", {.event = Controller_DrawGuiEnd}},
+    {nullptr, {.routine = nullptr}},
+};
+
+}  // namespace
+
+void FillCompiledCodeDescriptor(CompiledCodeDescriptor* d)
+{
+    d->gameData = nullptr;
+    d->gameDataSize = 0;
+    d->globalVariableCount = OWN_COUNT;
+    d->instanceVariableCount = OWN_COUNT;
+    d->functionCount = static_cast<intptr_t>(sizeof s_table / sizeof s_table[0]) - 1;
+    d->variableRefs = s_variables;
+    d->functionRefs = s_functions;
+    d->functions = s_table;
+    d->frameHead = &g_ScriptFrameHead;
+}

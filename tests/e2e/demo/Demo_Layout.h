@@ -1,0 +1,100 @@
+#pragma once
+// The demo's own numbers: the texture page the image generator draws, the
+// colours of every image, the room, its view and the instances' start
+// positions and speeds. demo.json repeats the positions, sizes and indices
+// given here; the image generator, the compiled events and the end-to-end
+// test read them from this header.
+#include <cstdint>
+
+namespace demo {
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+
+struct Rect {
+    int x, y, w, h;
+};
+
+// ---- the texture page (one RGBA image, rows top first)
+constexpr int kPageWidth = 128;
+constexpr int kPageHeight = 128;
+// Every sprite frame is surrounded by a copy of its own edge pixels, so that
+// a scaled draw with texture interpolation does not blend in its neighbours.
+constexpr int kBleed = 1;
+
+// Sprite indices (the order of demo.json's sprites).
+constexpr int kSpriteShip = 0, kSpriteOrb = 1, kSpriteShadow = 2;
+
+// spr_ship: one frame, origin at its centre; white cockpit in its top-left
+// corner, red hull elsewhere.
+constexpr Rect kShipOnPage = {1, 1, 32, 24};
+constexpr int kShipOriginX = 16, kShipOriginY = 12;
+constexpr int kShipCockpit = 8;   // the cockpit is the top-left 8 x 8 pixels
+constexpr Rgb kShipHull = {0xE0, 0x40, 0x40};
+constexpr Rgb kShipCockpitColour = {0xFF, 0xFF, 0xFF};
+
+// spr_orb: two frames of 16 x 16, origin at the top-left corner.
+constexpr Rect kOrbFrame0OnPage = {36, 1, 16, 16};
+constexpr Rect kOrbFrame1OnPage = {56, 1, 16, 16};
+constexpr Rgb kOrbFrame0 = {0x30, 0xD0, 0xE0};
+constexpr Rgb kOrbFrame1 = {0xD0, 0x30, 0xC0};
+constexpr float kOrbScale = 2.0f;   // the orb's Draw event draws it twice its size
+
+// spr_shadow: 16 x 8, half transparent black, origin at the top-left corner.
+constexpr Rect kShadowOnPage = {76, 1, 16, 8};
+constexpr Rgb kShadow = {0x00, 0x00, 0x00};
+constexpr uint8_t kShadowAlpha = 128;
+// Where the ship's Draw event puts it, relative to the ship's position.
+constexpr int kShadowDx = -8, kShadowDy = 14;
+
+// The tile set: three 32 x 32 tiles in a row, no borders. Texture tile 0 is
+// empty; tile 1 is grass (a light top band over darker green), tile 2 a
+// brown block.
+constexpr Rect kTilesOnPage = {0, 32, 96, 32};
+constexpr int kTileSize = 32;
+constexpr int kGrassBand = 4;
+constexpr Rgb kGrassTop = {0x7C, 0xD8, 0x5A};
+constexpr Rgb kGrass = {0x3A, 0x9E, 0x3A};
+constexpr Rgb kBlock = {0x8B, 0x5A, 0x2B};
+
+// ---- the room
+constexpr int kWindowWidth = 640, kWindowHeight = 480;
+constexpr int kRoomWidth = 960, kRoomHeight = 720;
+// The single view: room rectangle (kViewX, kViewY, 640, 480) shown through
+// the port (0, 0, 640, 480).
+constexpr int kViewX = 96, kViewY = 64;
+// The background layer's colour (no sprite).
+constexpr Rgb kBackground = {0x2C, 0x4A, 0x6E};
+// The tile map: cells of kTileSize; grass fills row kGrassRow, a block of
+// tile 2 covers columns kBlockColumn .. kBlockColumn + kBlockColumns - 1 of
+// row kBlockRow.
+constexpr int kMapColumns = 30, kMapRows = 16;
+constexpr int kGrassRow = 15;
+constexpr int kBlockRow = 8, kBlockColumn = 5, kBlockColumns = 3;
+
+// ---- the instances
+constexpr int kShipAx = 300, kShipAy = 200;
+constexpr int kShipBx = 520, kShipBy = 330;
+constexpr int kOrbAx = 200, kOrbAy = 120;
+constexpr int kOrbBx = 150, kOrbBy = 380;
+// A ship moves kShipSpeed pixels right per step (hspeed); its Step event sets
+// y = ystart + (x - xstart) / 2 before the move.
+constexpr int kShipSpeed = 2;
+// An orb's Step event moves it kOrbSpeed pixels right and shows frame 0 once
+// it has gone kOrbSwitchDistance pixels; it starts on frame 1.
+constexpr int kOrbSpeed = 3;
+constexpr int kOrbSwitchDistance = 90;
+
+// ---- the HUD (Draw GUI, window coordinates): a filled rectangle.
+constexpr int kHudX1 = 8, kHudY1 = 8, kHudX2 = 200, kHudY2 = 40;
+constexpr Rgb kHud = {0xFF, 0xD7, 0x00};
+
+// ---- the controller saves these two steps' frames and ends the game in
+// the step after the last.
+constexpr int kFirstSavedStep = 1;
+constexpr int kLastSavedStep = 60;
+constexpr const char* kFirstFrameFile = "frame_001.png";
+constexpr const char* kLastFrameFile = "frame_060.png";
+
+}  // namespace demo
