@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Demo_Layout.h"
+#include "E2E_Player.h"
 
 namespace fs = std::filesystem;
 using namespace demo;
@@ -135,12 +136,8 @@ struct Scene {
     }
 };
 
-struct PlayerRun {
-    int exitCode = -1;
-    std::string out;
-};
-
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
+using e2e::PlayerRun;
+using e2e::Quote;
 
 // Plays the demo in `dir` with the save area under it. The time limit only
 // keeps a demo that never ends from stalling the suite.
@@ -149,15 +146,7 @@ PlayerRun PlayDemo(const fs::path& dir)
     const std::string cmd = "cd " + Quote(dir.string()) + " && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
                             "XDG_DATA_HOME=" + Quote((dir / "save").string()) + " timeout 120 " +
                             Quote(LX_PLAYER_PATH) + " -game " + Quote(LX_DEMO_DATA_FILE) + " 2>&1";
-    PlayerRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return e2e::RunCommand(cmd);
 }
 
 // One run for the whole suite: the frames it saved.

@@ -11,31 +11,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "E2E_Player.h"
 #include "datafile/DataFile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-struct PlayerRun {
-    int exitCode = -1;
-    std::string out;  // stdout and stderr together
-};
-
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
+using e2e::PlayerRun;
+using e2e::Quote;
 
 PlayerRun RunPlayer(const std::string& args, const fs::path& cwd)
 {
     std::string cmd = "cd " + Quote(cwd.string()) + " && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
                       Quote(LX_PLAYER_PATH) + " " + args + " 2>&1";
-    PlayerRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return e2e::RunCommand(cmd);
 }
 
 std::string ReadFile(const fs::path& p)
