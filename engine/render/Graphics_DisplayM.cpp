@@ -304,7 +304,6 @@ bool GR_D3D_Init(SDL_Window* window, int32_t width, int32_t height, uint32_t fla
     d.swapChain = false;
     CreateSwapChain(width, height);
     BuildDeviceObjects();
-    GR_SetTextureFilter((flags & kDisplayInterpolate) != 0);
     // Sample counts both the colour and the depth format support.
     s_pacing.multisampleMask = 0;
     for (uint32_t c : {2u, 4u, 8u, 16u})
@@ -317,6 +316,8 @@ bool GR_D3D_Init(SDL_Window* window, int32_t width, int32_t height, uint32_t fla
     GR_SetMatrices(&identity, &identity, &identity);
     GPUState_Reset();
     GR_ResetStateDescriptors();
+    // After the state reset, which turns interpolation on everywhere.
+    GR_SetTextureFilter((flags & kDisplayInterpolate) != 0);
     GR_D3D_Clear(0, 1.0f, 0, 7);
     GR_Batch_Flush();
     d.screenW = d.swapW;

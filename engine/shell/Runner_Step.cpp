@@ -5,6 +5,8 @@
 #include "draw/Draw_State.h"
 #include "draw/Room_Draw.h"
 #include "net/Async_Requests.h"
+#include "render/Graphics_DisplayM.h"
+#include "render/StateManagerM.h"
 #include "runtime/Console.h"
 #include "runtime/GC_Main.h"
 #include "runtime/Instance.h"
@@ -21,6 +23,7 @@
 #include "shell/Runner_CommandLine.h"
 #include "shell/Runner_Room.h"
 #include "shell/Runner_State.h"
+#include "shell/Window_Main.h"
 #include "world/CollisionTree_Main.h"
 #include "world/Collision_Pass.h"
 #include "world/Event_Perform.h"
@@ -240,8 +243,8 @@ void StartGame()
     ObjectLists_Build();
     g_StepCount = 0;
     if (s_hooks.extensionInits && !s_hooks.extensionInits()) return;
-    // LX_PENDING: the cursor (hidden when the options say so) and the texture
-    // filter come with the window.
+    Window_SetCursor(g_Options.showCursor ? 0 : -1);
+    GR_SetTextureFilter((g_GameHeader.optionFlags & kDisplayInterpolate) != 0);
     // One empty live-room slot per room; every carried instance of an
     // earlier game is destroyed.
     RoomArray_FreeAll();

@@ -8,12 +8,14 @@
 
 #include "DrawState_Support.h"
 #include "draw/Draw_State.h"
+#include "render/Graphics_DisplayM.h"
 #include "render/StateManagerM.h"
 #include "runtime/Error_Report.h"
 #include "shell/Game_Header.h"
 #include "shell/Options_Chunk.h"
 #include "shell/Runner_State.h"
 #include "shell/Runner_Step.h"
+#include "shell/Window_Main.h"
 
 using namespace drawstate_test;
 
@@ -225,6 +227,23 @@ TEST_F(DrawStateTest, CornerIdsDifferOnlyInTheLowBitsOfRedAndBlue)
     // The white set built while corner ids were on serves plain quads too.
     const uint32_t* white = Draw_GetQuadColours(0xFFFFFF, 0.25f);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(white[i], 0x3FFFFFFFu);
+}
+
+TEST_F(DrawStateTest, GameStartTakesTheInterpolationOptionAndTheCursor)
+{
+    const uint32_t wasFlags = g_GameHeader.optionFlags;
+    const bool wasCursor = g_Options.showCursor;
+    struct Case { uint32_t flags; bool cursor; uint8_t interpolation; int cursorCode; };
+    for (const Case& c : {Case{kDisplayInterpolate, false, 1, -1}, Case{0, true, 0, 0}}) {
+        g_GameHeader.optionFlags = c.flags;
+        g_Options.showCursor = c.cursor;
+        StartGame();
+        for (int s = 0; s < kSamplerStages; ++s) EXPECT_EQ(g_GPUCompanions.interpolation[s], c.interpolation) << s;
+        EXPECT_EQ(Window_GetCursor(), c.cursorCode);
+        EndGame();
+    }
+    g_GameHeader.optionFlags = wasFlags;
+    g_Options.showCursor = wasCursor;
 }
 
 TEST_F(DrawStateTest, ResetDefaultsRestoresOpaqueBlack)

@@ -298,3 +298,20 @@ TEST_F(BatchTest, DeviceLossRecreatesEverything)
     EXPECT_EQ(rec()->Count("Draw "), 2u);
     D3DTexture_Free(t);
 }
+
+// The start-up interpolation option survives the state reset that device
+// start-up makes: every stage samples as the option says.
+TEST(DeviceStartUp, TheInterpolationOptionHoldsForEveryStage)
+{
+    for (const uint32_t flags : {0u, kDisplayInterpolate}) {
+        GR_SetDeviceFactory([](SDL_Window*, const char**) -> gfx::Device* { return new gfx::RecordingDevice(); });
+        ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 48, flags));
+        const uint32_t want = flags ? 1u : 0u;
+        for (int s = 0; s < kSamplerStages; ++s) {
+            EXPECT_EQ(g_GPUCompanions.interpolation[s], want) << flags << " stage " << s;
+            EXPECT_EQ(GPUState_GetSamplerState(s, SS_MagFilter), want) << flags << " stage " << s;
+        }
+        GR_Shutdown();
+        GR_SetDeviceFactory(nullptr);
+    }
+}
