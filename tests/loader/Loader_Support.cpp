@@ -12,6 +12,7 @@
 #include "runtime/Variable_Names.h"
 #include "shell/Loader_Game.h"
 #include "shell/Loader_Wad.h"
+#include "support/Game_Image.h"
 #include "platform/Platform_Dialogs.h"
 #include "runtime/Error_Report.h"
 #include "world/Variable_Builtin.h"
@@ -47,17 +48,7 @@ void LoaderTest::SetUp()
 
 void LoaderTest::TearDown()
 {
-    Script_FreeAll();
-    Code_FreeTable();
-    Game_FreeData();
-    Object_FreeGlobal();
-    Function_FreeAll();
-    Constant_FreeAll();
-    VariableNames_FreeAll();
-    BuiltinVariables_FreeAll();
-    Loader_ClearFailure();
-    Error_SetAborting(false);
-    Loader_SetExitHandler(nullptr);
+    gameimage::FreeLoaded();
     ScriptError_SetHandler(nullptr);
     g_DebugConsole = savedDebug;
     g_QuietConsole = savedQuiet;
@@ -84,11 +75,7 @@ void LoaderTest::Give(const std::vector<uint8_t>& bytes)
 
 bool LoaderTest::LoadBytes(const std::vector<uint8_t>& bytes)
 {
-    Game_FreeData();
-    g_CompiledCode = static_cast<CompiledCodeDescriptor*>(LX_ALLOC(sizeof(CompiledCodeDescriptor)));
-    FillCompiledCodeDescriptor(g_CompiledCode);
-    Give(bytes);
-    Wad_PreScan(Game_Image(), Game_ImageSize());
+    gameimage::Install(bytes);
     if (!exits.empty()) return false;
     return LoadGameData();
 }

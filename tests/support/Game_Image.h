@@ -7,9 +7,17 @@
 #include <vector>
 
 #include "runtime/Code_Descriptor.h"
+#include "runtime/Code_Unit.h"
+#include "runtime/Constants.h"
+#include "runtime/Error_Report.h"
+#include "runtime/Function_Registry.h"
 #include "runtime/MemoryManager.h"
+#include "runtime/Object_Global.h"
+#include "runtime/Script_Main.h"
+#include "runtime/Variable_Names.h"
 #include "shell/Loader_Game.h"
 #include "shell/Loader_Wad.h"
+#include "world/Variable_Builtin.h"
 
 namespace gameimage {
 
@@ -22,6 +30,24 @@ inline void Install(const std::vector<uint8_t>& bytes)
     if (!bytes.empty()) std::memcpy(image, bytes.data(), bytes.size());
     Game_SetImage(image, bytes.size());
     Wad_PreScan(Game_Image(), Game_ImageSize());
+}
+
+// Frees what loading a game made (scripts, code units, the image, the global
+// object, the built-in and variable tables) and clears the loader's failure,
+// the aborting flag and the exit handler, for the next test.
+inline void FreeLoaded()
+{
+    Script_FreeAll();
+    Code_FreeTable();
+    Game_FreeData();
+    Object_FreeGlobal();
+    Function_FreeAll();
+    Constant_FreeAll();
+    VariableNames_FreeAll();
+    BuiltinVariables_FreeAll();
+    Loader_ClearFailure();
+    Error_SetAborting(false);
+    Loader_SetExitHandler(nullptr);
 }
 
 }  // namespace gameimage

@@ -60,17 +60,7 @@ void TexturesTest::TearDown()
     GR_Shutdown();
     GR_SetDeviceFactory(nullptr);
     TextureTables_Reset();
-    Script_FreeAll();
-    Code_FreeTable();
-    Game_FreeData();
-    Object_FreeGlobal();
-    Function_FreeAll();
-    Constant_FreeAll();
-    VariableNames_FreeAll();
-    BuiltinVariables_FreeAll();
-    Loader_ClearFailure();
-    Error_SetAborting(false);
-    Loader_SetExitHandler(nullptr);
+    gameimage::FreeLoaded();
     g_DebugConsole = savedDebug;
     g_QuietConsole = savedQuiet;
     g_MainConsole = savedMain;
