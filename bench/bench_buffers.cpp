@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "library/Buffer_Standard.h"
-#include "library/Digest_Md5.h"
+#include "library/buffer/Buffer_Standard.h"
+#include "library/digest/Digest_Md5.h"
 
 namespace {
 

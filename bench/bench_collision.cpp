@@ -11,12 +11,12 @@
 #include <random>
 #include <vector>
 
-#include "draw/Sprite_Class.h"
-#include "draw/Sprite_Main.h"
+#include "assets/Sprite_Class.h"
+#include "assets/Sprite_Main.h"
 #include "runtime/Code_Descriptor.h"
 #include "runtime/Code_Unit.h"
-#include "runtime/Instance.h"
-#include "runtime/Instance_Pending.h"
+#include "world/Instance.h"
+#include "world/Instance_Pending.h"
 #include "runtime/Object_Base.h"
 #include "runtime/Variable_Names.h"
 #include "world/CollisionTree_Main.h"

@@ -9,8 +9,8 @@
 #include <random>
 #include <string>
 
-#include "library/Ds_Map.h"
-#include "library/Json_Main.h"
+#include "library/ds/Ds_Map.h"
+#include "library/json/Json_Main.h"
 #include "runtime/Console.h"
 
 namespace {

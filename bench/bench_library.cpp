@@ -9,7 +9,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "library/IniFile.h"
+#include "library/ini/IniFile.h"
 #include "shell/Runner_Paths.h"
 
 namespace {

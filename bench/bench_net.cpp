@@ -15,11 +15,11 @@
 #include <thread>
 #include <vector>
 
-#include "library/Ds_Main.h"
-#include "library/Ds_Map.h"
-#include "net/Async_Requests.h"
-#include "net/Http_Builtins.h"
-#include "net/Http_Client.h"
+#include "library/ds/Ds_Main.h"
+#include "library/ds/Ds_Map.h"
+#include "library/async/Async_Requests.h"
+#include "library/http/Http_Builtins.h"
+#include "library/http/Http_Client.h"
 #include "runtime/Code_Builtin.h"
 #include "runtime/Function_Registry.h"
 #include "runtime/Mutex.h"

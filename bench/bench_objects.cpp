@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "runtime/Array_Ref.h"
-#include "runtime/Instance.h"
+#include "world/Instance.h"
 #include "runtime/Variable_Main.h"
 #include "runtime/Variable_Names.h"
 

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <vector>
 
-#include "draw/Sprite_Class.h"
+#include "assets/Sprite_Class.h"
 #include "draw/Sprite_DrawBuiltins.h"
-#include "draw/Sprite_Main.h"
+#include "assets/Sprite_Main.h"
 #include "platform/Gfx_Device.h"
 #include "render/GR_Device.h"
 #include "render/Graphics_DisplayM.h"
@@ -20,8 +20,8 @@
 #include "render/Texture_Table.h"
 #include "render/VertexBuilderM.h"
 #include "runtime/MemoryManager.h"
-#include "shell/Loader_Wad.h"
-#include "shell/Window_Views.h"
+#include "gamedata/Loader_Wad.h"
+#include "render/Window_Views.h"
 
 #include "Bench_NullDevice.h"
 

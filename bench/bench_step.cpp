@@ -8,7 +8,7 @@
 #include <time.h>
 
 #include "runtime/Timing.h"
-#include "shell/Game_Header.h"
+#include "gamedata/Game_Header.h"
 #include "shell/Mainloop.h"
 #include "shell/Runner_Messages.h"
 #include "shell/Runner_Room.h"

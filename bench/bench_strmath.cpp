@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "library/Function_String.h"
+#include "library/text/Function_String.h"
 #include "runtime/RValue.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "runtime/Code_Descriptor.h"
 #include "runtime/Code_Unit.h"
-#include "runtime/Instance.h"
-#include "runtime/Instance_Pending.h"
+#include "world/Instance.h"
+#include "world/Instance_Pending.h"
 #include "runtime/Object_Base.h"
 #include "runtime/Variable_Names.h"
 #include "world/Event_Perform.h"

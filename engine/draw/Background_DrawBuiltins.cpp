@@ -1,14 +1,14 @@
 #include "draw/Background_DrawBuiltins.h"
 
-#include "draw/Background_Class.h"
-#include "draw/Background_Main.h"
-#include "draw/Draw_State.h"
+#include "assets/Background_Class.h"
+#include "assets/Background_Main.h"
+#include "render/Draw_State.h"
 #include "draw/Sprite_Draw.h"
-#include "draw/Sprite_Main.h"
+#include "assets/Sprite_Main.h"
 #include "runtime/Args.h"
 #include "runtime/Error_Report.h"
 #include "runtime/Script_Error.h"
-#include "shell/Game_Header.h"
+#include "gamedata/Game_Header.h"
 #include "world/Room_Main.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "draw/Colour_Convert.h"
+#include "render/Colour_Convert.h"
 #include "render/Graphics_3D.h"
 #include "render/Texture_QuadHandles.h"
 #include "render/Texture_Table.h"

@@ -10,7 +10,7 @@
 // Colours given by a caller take the current alpha byte. Main thread only.
 #include <cstdint>
 
-#include "draw/Draw_State.h"
+#include "render/Draw_State.h"
 
 struct D3DTexture;
 

@@ -1,6 +1,6 @@
 #include "draw/Draw_PrimitiveBuiltins.h"
 
-#include "draw/Colour_Convert.h"
+#include "render/Colour_Convert.h"
 #include "draw/Draw_Primitive.h"
 #include "runtime/Args.h"
 #include "runtime/Error_Report.h"

@@ -4,7 +4,7 @@
 // shared by tile maps and draw_tile.
 #include <cstdint>
 
-#include "shell/Window_Views.h"  // DrawRect
+#include "render/Window_Views.h"  // DrawRect
 
 class CBackground;
 class CInstance;

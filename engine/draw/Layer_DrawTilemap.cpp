@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "draw/Background_Class.h"
-#include "draw/Background_Main.h"
+#include "assets/Background_Class.h"
+#include "assets/Background_Main.h"
 #include "draw/Layer_Draw.h"
 #include "render/Graphics_3D.h"
 #include "render/Texture_Quad.h"

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "draw/Camera_Default.h"
+#include "world/Camera_Default.h"
 #include "draw/Draw_Clear.h"
 #include "draw/Sprite_Draw.h"
-#include "draw/Sprite_Main.h"
+#include "assets/Sprite_Main.h"
 #include "render/GR_Device.h"
 #include "render/Graphics_3D.h"
 #include "render/Graphics_DisplayM.h"
@@ -15,7 +15,7 @@
 #include "render/Texture_Table.h"
 #include "render/VertexBuilderM.h"
 #include "runtime/Error_Report.h"
-#include "shell/Game_Header.h"
+#include "gamedata/Game_Header.h"
 #include "shell/IO_Main.h"
 #include "shell/Runner_State.h"
 #include "shell/Window_Main.h"

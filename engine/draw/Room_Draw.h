@@ -8,7 +8,7 @@
 // coordinate system; the cursor sprite comes last.
 #include <cstdint>
 
-#include "shell/Window_Views.h"  // DrawRect
+#include "render/Window_Views.h"  // DrawRect
 
 class CRoom;
 struct CLayer;

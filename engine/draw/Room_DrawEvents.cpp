@@ -1,18 +1,18 @@
 // The room's pass for one view and how draw events reach instances.
 #include <algorithm>
 
-#include "draw/Background_Class.h"
-#include "draw/Background_Main.h"
+#include "assets/Background_Class.h"
+#include "assets/Background_Main.h"
 #include "draw/Draw_Clear.h"
 #include "draw/Layer_Draw.h"
 #include "draw/Room_Draw.h"
 #include "draw/Sprite_Draw.h"
-#include "draw/Sprite_Main.h"
+#include "assets/Sprite_Main.h"
 #include "physics/Particle_Main.h"
 #include "render/Graphics_3D.h"
 #include "render/VertexBuilderM.h"
-#include "runtime/Instance.h"
-#include "shell/Game_Header.h"
+#include "world/Instance.h"
+#include "gamedata/Game_Header.h"
 #include "shell/Window_Main.h"
 #include "world/Event_Perform.h"
 #include "world/Layer_Main.h"

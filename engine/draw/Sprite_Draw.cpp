@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "draw/Draw_State.h"
-#include "draw/Sprite_Class.h"
+#include "render/Draw_State.h"
+#include "assets/Sprite_Class.h"
 #include "render/Graphics_3D.h"
 #include "render/Matrix_Main.h"
 #include "render/StateManagerM.h"
@@ -11,10 +11,10 @@
 #include "render/Texture_Quad.h"
 #include "render/VertexBuilderM.h"
 #include "runtime/Console.h"
-#include "runtime/Instance.h"
-#include "shell/Game_Header.h"
-#include "shell/Loader_Wad.h"
-#include "shell/Window_Views.h"
+#include "world/Instance.h"
+#include "gamedata/Game_Header.h"
+#include "gamedata/Loader_Wad.h"
+#include "render/Window_Views.h"
 #include "world/Camera_Manager.h"
 
 namespace {

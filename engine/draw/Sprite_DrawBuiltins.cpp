@@ -2,18 +2,18 @@
 
 #include <cmath>
 
-#include "draw/Draw_State.h"
+#include "render/Draw_State.h"
 #include "draw/Function_Graphics.h"
 #include "draw/Layer_Draw.h"
-#include "draw/Sprite_Class.h"
+#include "assets/Sprite_Class.h"
 #include "draw/Sprite_Draw.h"
-#include "draw/Sprite_Frame.h"
-#include "draw/Sprite_Main.h"
+#include "assets/Sprite_Frame.h"
+#include "assets/Sprite_Main.h"
 #include "render/Texture_QuadHandles.h"
 #include "render/Texture_Table.h"
 #include "runtime/Args.h"
 #include "runtime/Error_Report.h"
-#include "runtime/Instance.h"
+#include "world/Instance.h"
 #include "runtime/RValue.h"
 #include "runtime/Script_Error.h"
 #include "world/Room_Main.h"

@@ -1,7 +1,7 @@
 #include "render/Function_3D.h"
 
 #include "render/Function_Matrix.h"
-#include "shell/Game_Header.h"
+#include "gamedata/Game_Header.h"
 
 // LX_PENDING: of the 3-D family only the matrix and matrix-stack built-ins
 // are built; the d3d built-ins join them with the transform stack.

@@ -5,8 +5,8 @@
 #include "render/Matrix_Main.h"
 #include "render/StateManagerM.h"
 #include "render/VertexBuilderM.h"
-#include "shell/Game_Header.h"
-#include "shell/Window_Views.h"
+#include "gamedata/Game_Header.h"
+#include "render/Window_Views.h"
 
 uint8_t g_GRSpriteCullBypass = 0;
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "library/LoadSave.h"
+#include "library/file/LoadSave.h"
 #include "render/Image_Codecs.h"
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"

@@ -6,7 +6,7 @@
 #include "render/Matrix_Main.h"
 #include "runtime/Console.h"
 #include "runtime/Hash_String.h"
-#include "shell/Window_Views.h"
+#include "render/Window_Views.h"
 
 GPUStateRecord g_GPUState;
 GPUStateCompanions g_GPUCompanions;

@@ -5,7 +5,7 @@
 #include "render/GR_Device.h"
 #include "render/Matrix_Main.h"
 #include "render/StateManagerM.h"
-#include "shell/Game_Header.h"
+#include "gamedata/Game_Header.h"
 
 namespace {
 struct StateManager {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "draw/Draw_State.h"
+#include "render/Draw_State.h"
 #include "draw/Room_Draw.h"
 #include "render/Graphics_FunctionsM.h"
 #include "render/Image_Codecs.h"
@@ -17,7 +17,7 @@
 #include "runtime/Script_Error.h"
 #include "runtime/Value_Convert.h"
 #include "shell/Window_Main.h"
-#include "shell/Window_Views.h"
+#include "render/Window_Views.h"
 #include "world/Room_Main.h"
 
 namespace {

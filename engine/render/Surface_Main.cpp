@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "draw/Camera_Default.h"
+#include "world/Camera_Default.h"
 #include "draw/Room_Draw.h"
 #include "render/GR_Device.h"
 #include "render/Graphics_3D.h"
@@ -15,8 +15,8 @@
 #include "runtime/CHash.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Script_Error.h"
-#include "shell/Game_Header.h"
-#include "shell/Window_Views.h"
+#include "gamedata/Game_Header.h"
+#include "render/Window_Views.h"
 #include "world/Camera_Manager.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "render/Texture_Builtin.h"
 
 #include "render/TexturesM.h"
-#include "shell/Loader_Wad.h"
+#include "gamedata/Loader_Wad.h"
 
 // Drawn at build time by tools/imagegen.
 extern const uint8_t kBuiltinImageTable[];

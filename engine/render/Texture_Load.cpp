@@ -6,7 +6,7 @@
 #include "render/TexturesM.h"
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"
-#include "shell/Loader_Wad.h"
+#include "gamedata/Loader_Wad.h"
 
 namespace {
 int32_t* s_pageMap = nullptr;  // texture id per page

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "draw/Draw_State.h"
+#include "render/Draw_State.h"
 #include "render/Graphics_3D.h"
 #include "render/StateManagerM.h"
 #include "render/Texture_Table.h"
 #include "render/VertexBuilderM.h"
-#include "shell/Game_Header.h"
+#include "gamedata/Game_Header.h"
 #include "world/Camera_Manager.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "draw/Draw_State.h"
+#include "render/Draw_State.h"
 #include "render/GR_Device.h"
 #include "render/Graphics_DisplayM.h"
 #include "render/Matrix_Main.h"

@@ -1,7 +1,7 @@
 #include "runtime/Code_Builtin.h"
 
 #include "runtime/Args.h"
-#include "runtime/Instance.h"
+#include "world/Instance.h"
 #include "runtime/Object_Base.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Script_Error.h"

@@ -6,7 +6,7 @@
 #include "runtime/Error_Report.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Script_Error.h"
-#include "shell/Loader_Code.h"
+#include "gamedata/Loader_Code.h"
 #include "shell/Runner_CommandLine.h"
 
 CCode* g_pFirstCode = nullptr;

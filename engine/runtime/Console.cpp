@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "net/Debug_Link.h"
-#include "shell/Game_Header.h"
+#include "gamedata/Game_Header.h"
 
 bool tagIConsole::Accept(int, int) { return true; }
 

@@ -8,7 +8,7 @@
 
 #include "runtime/Console.h"
 #include "runtime/GC_Internal.h"
-#include "runtime/Instance.h"
+#include "world/Instance.h"
 #include "runtime/Object_Base.h"
 #include "runtime/Object_Global.h"
 #include "runtime/RValue.h"

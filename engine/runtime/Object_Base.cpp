@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "js/JS_Object.h"
+#include "runtime/object/JS_Object.h"
 #include "runtime/GC_Main.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Variable_Names.h"

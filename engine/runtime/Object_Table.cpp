@@ -2,7 +2,7 @@
 // value-cell pool and the reference-count lock.
 #include <cstring>
 
-#include "js/JS_Object.h"
+#include "runtime/object/JS_Object.h"
 #include "runtime/GC_Main.h"
 #include "runtime/Mutex.h"
 #include "runtime/Object_Base.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "js/JS_Object.h"
+#include "runtime/object/JS_Object.h"
 #include "runtime/Array_Ref.h"
 #include "runtime/GC_Main.h"
 #include "runtime/MemoryManager.h"

@@ -1,6 +1,6 @@
 #include "runtime/RValue_Binary.h"
 
-#include "library/IBuffer.h"
+#include "runtime/IBuffer.h"
 #include "runtime/Array_Ref.h"
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "js/JS_Object.h"
+#include "runtime/object/JS_Object.h"
 #include "runtime/Array_Ref.h"
 #include "runtime/RValue_String.h"
 #include "runtime/Script_Error.h"

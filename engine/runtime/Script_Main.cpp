@@ -10,8 +10,8 @@
 #include "runtime/MemoryManager.h"
 #include "runtime/Stream.h"
 #include "runtime/Variable_Main.h"
-#include "shell/Loader_Code.h"
-#include "shell/Loader_Wad.h"
+#include "gamedata/Loader_Code.h"
+#include "gamedata/Loader_Wad.h"
 
 int32_t g_ArgumentCount = 0;
 RValue* g_Arguments = nullptr;

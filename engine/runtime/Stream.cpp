@@ -3,7 +3,7 @@
 #include <cstring>
 #include <zlib.h>
 
-#include "library/LoadSave.h"
+#include "library/file/LoadSave.h"
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"
 

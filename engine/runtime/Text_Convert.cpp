@@ -7,7 +7,7 @@
 
 #include "runtime/MemoryManager.h"
 #include "runtime/Script_Error.h"
-#include "shell/Game_Header.h"
+#include "gamedata/Game_Header.h"
 
 namespace {
 

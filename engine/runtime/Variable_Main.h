@@ -7,7 +7,7 @@
 
 #include "runtime/Array_Ref.h"
 #include "runtime/GC_Main.h"
-#include "runtime/Instance.h"
+#include "world/Instance.h"
 #include "runtime/Object_Base.h"
 #include "runtime/RValue.h"
 

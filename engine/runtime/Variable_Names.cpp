@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "library/String_HashMap.h"
+#include "runtime/String_HashMap.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Variable_Main.h"
 #include "world/Variable_Builtin.h"

@@ -2,12 +2,12 @@
 
 #include <SDL.h>
 
-#include "library/Function_Math.h"
+#include "library/maths/Function_Math.h"
 #include "runtime/Args.h"
 #include "runtime/Function_Registry.h"
 #include "runtime/RValue.h"
 #include "shell/IO_Main.h"
-#include "shell/Keyboard_Map.h"
+#include "platform/Keyboard_Map.h"
 #include "shell/Runner_Messages.h"
 #include "shell/Runner_State.h"
 #include "shell/Window_Main.h"

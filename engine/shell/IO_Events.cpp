@@ -1,9 +1,9 @@
 #include "shell/IO_Events.h"
 
-#include "runtime/Instance.h"
-#include "shell/Game_Header.h"
+#include "world/Instance.h"
+#include "gamedata/Game_Header.h"
 #include "shell/IO_Main.h"
-#include "shell/Window_Views.h"
+#include "render/Window_Views.h"
 #include "world/Event_Perform.h"
 #include "world/Object_Main.h"
 #include "world/Room_Main.h"

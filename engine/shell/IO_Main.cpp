@@ -5,8 +5,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "library/Function_String_Utf8.h"
-#include "shell/Keyboard_Map.h"
+#include "library/text/Function_String_Utf8.h"
+#include "platform/Keyboard_Map.h"
 #include "shell/Window_Main.h"
 
 PointerRecord g_PointerTableLive[kPointerRecords];

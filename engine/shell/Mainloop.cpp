@@ -7,7 +7,7 @@
 #include "runtime/Console.h"
 #include "runtime/Timing.h"
 #include "shell/Frame_RateTimer.h"
-#include "shell/Game_Header.h"
+#include "gamedata/Game_Header.h"
 #include "shell/Runner_Messages.h"
 #include "shell/Runner_Room.h"
 #include "shell/Runner_State.h"

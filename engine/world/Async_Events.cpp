@@ -1,6 +1,6 @@
 #include "world/Async_Events.h"
 
-#include "runtime/Instance.h"
+#include "world/Instance.h"
 #include "world/Event_Perform.h"
 #include "world/Object_Main.h"
 #include "world/Room_Main.h"

@@ -3,18 +3,18 @@
 #include <cmath>
 #include <cstring>
 
-#include "library/IBuffer.h"
+#include "runtime/IBuffer.h"
 #include "render/StateManagerM.h"
 #include "render/VertexBuilderM.h"
 #include "runtime/Error_Report.h"
-#include "runtime/Instance.h"
-#include "runtime/Instance_Geometry.h"
+#include "world/Instance.h"
+#include "world/Instance_Geometry.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Object_Global.h"
 #include "runtime/RValue.h"
 #include "runtime/Script_Main.h"
 #include "runtime/Value_Convert.h"
-#include "shell/Game_Header.h"
+#include "gamedata/Game_Header.h"
 #include "world/Object_Main.h"
 #include "world/Room_Main.h"
 

@@ -1,8 +1,8 @@
 #include "world/CollisionTree_Main.h"
 
-#include "runtime/Instance_Geometry.h"
-#include "shell/Game_Header.h"
-#include "shell/Options_Chunk.h"
+#include "world/Instance_Geometry.h"
+#include "gamedata/Game_Header.h"
+#include "gamedata/Options_Chunk.h"
 #include "world/Collision_Pass.h"
 #include "world/Object_Main.h"
 #include "world/Room_Main.h"

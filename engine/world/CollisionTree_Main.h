@@ -3,7 +3,7 @@
 // kept up to date through two intrusive lists. Instances whose geometry
 // changed wait on the dirty list until the next flush; instances that must
 // look for collision partners in the next pass wait on the test list.
-#include "runtime/Instance.h"
+#include "world/Instance.h"
 #include "world/CollisionTree_RTree.h"
 
 typedef RTree<CInstance*, int, float, 6, 2> CollisionRTree;

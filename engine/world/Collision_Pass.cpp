@@ -1,8 +1,8 @@
 #include "world/Collision_Pass.h"
 
-#include "draw/Sprite_Class.h"
-#include "runtime/Instance.h"
-#include "runtime/Instance_Geometry.h"
+#include "assets/Sprite_Class.h"
+#include "world/Instance.h"
+#include "world/Instance_Geometry.h"
 #include "runtime/MemoryManager.h"
 #include "world/CollisionTree_Main.h"
 #include "world/Event_Perform.h"

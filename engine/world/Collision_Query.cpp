@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "library/Ds_List.h"
+#include "library/ds/Ds_List.h"
 #include "runtime/Error_Report.h"
-#include "runtime/Instance.h"
-#include "runtime/Instance_Geometry.h"
+#include "world/Instance.h"
+#include "world/Instance_Geometry.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/RValue.h"
 #include "world/CollisionTree_Main.h"

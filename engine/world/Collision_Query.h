@@ -12,7 +12,7 @@
 // collects every hit in that order and answers the first.
 #include <cstdint>
 
-#include "runtime/Instance_Pending.h"
+#include "world/Instance_Pending.h"
 
 class CInstance;
 class CDS_List;

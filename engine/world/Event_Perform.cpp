@@ -1,9 +1,9 @@
 #include "world/Event_Perform.h"
 
 #include "runtime/Error_Report.h"
-#include "runtime/Instance.h"
+#include "world/Instance.h"
 #include "runtime/MemoryManager.h"
-#include "shell/Game_Header.h"
+#include "gamedata/Game_Header.h"
 #include "shell/Runner_Room.h"
 #include "world/CollisionTree_Main.h"
 #include "world/Object_Main.h"

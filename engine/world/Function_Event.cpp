@@ -1,11 +1,11 @@
 #include "world/Function_Event.h"
 
-#include "library/Function_Math.h"
+#include "library/maths/Function_Math.h"
 #include "runtime/Args.h"
 #include "runtime/Array_Ref.h"
 #include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"
-#include "runtime/Instance.h"
+#include "world/Instance.h"
 #include "runtime/RValue.h"
 #include "runtime/Variable_Main.h"
 #include "runtime/Variable_Names.h"

@@ -2,16 +2,16 @@
 
 #include <cstdio>
 
-#include "library/Ds_List.h"
+#include "library/ds/Ds_List.h"
 #include "runtime/Args.h"
 #include "runtime/Console.h"
 #include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"
-#include "runtime/Instance.h"
-#include "runtime/Instance_Pending.h"
+#include "world/Instance.h"
+#include "world/Instance_Pending.h"
 #include "runtime/RValue.h"
 #include "runtime/Timing.h"
-#include "shell/Game_Header.h"
+#include "gamedata/Game_Header.h"
 #include "world/Collision_Query.h"
 #include "world/Game_Control.h"
 #include "world/Instance_Activation.h"

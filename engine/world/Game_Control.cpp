@@ -5,7 +5,7 @@
 #include "runtime/RValue.h"
 #include "runtime/Value_Convert.h"
 #include "runtime/Variable_Main.h"
-#include "shell/Game_Header.h"
+#include "gamedata/Game_Header.h"
 #include "shell/Loader_Game.h"
 #include "shell/Runner_Room.h"
 

@@ -3,12 +3,12 @@
 #include <cfloat>
 #include <cstdio>
 
-#include "draw/Sprite_Main.h"
-#include "runtime/Code_With.h"
+#include "assets/Sprite_Main.h"
+#include "world/Code_With.h"
 #include "runtime/Console.h"
 #include "runtime/Error_Report.h"
-#include "runtime/Instance.h"
-#include "runtime/Instance_Map.h"
+#include "world/Instance.h"
+#include "world/Instance_Map.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/RValue.h"
 #include "runtime/Script_Error.h"

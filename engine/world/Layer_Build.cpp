@@ -2,15 +2,15 @@
 // room, the binding at room start, and the saved layer record.
 #include <cstring>
 
-#include "library/IBuffer.h"
+#include "runtime/IBuffer.h"
 #include "runtime/Console.h"
-#include "runtime/Instance.h"
-#include "runtime/Instance_Map.h"
+#include "world/Instance.h"
+#include "world/Instance_Map.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/RValue.h"
 #include "runtime/Value_Convert.h"
-#include "shell/Game_Header.h"
-#include "shell/Loader_Wad.h"
+#include "gamedata/Game_Header.h"
+#include "gamedata/Loader_Wad.h"
 #include "world/Layer_Main.h"
 #include "world/Room_Main.h"
 

@@ -4,8 +4,8 @@
 
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"
-#include "shell/Game_Header.h"
-#include "shell/Loader_Wad.h"
+#include "gamedata/Game_Header.h"
+#include "gamedata/Loader_Wad.h"
 #include "world/Object_Main.h"
 #include "world/Object_Names.h"
 

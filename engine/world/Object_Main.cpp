@@ -6,7 +6,7 @@
 
 #include "runtime/Code_Unit.h"
 #include "runtime/Console.h"
-#include "runtime/Instance.h"
+#include "world/Instance.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Object_Base.h"
 #include "runtime/Timing.h"

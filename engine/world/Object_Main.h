@@ -5,7 +5,7 @@
 
 #include "runtime/CHash.h"
 #include "runtime/Hash_Map.h"
-#include "runtime/Instance.h"
+#include "world/Instance.h"
 
 class CCode;
 

@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "draw/Background_Class.h"
-#include "draw/Background_Main.h"
+#include "assets/Background_Class.h"
+#include "assets/Background_Main.h"
 #include "runtime/Code_Unit.h"
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"
-#include "shell/Game_Header.h"
-#include "shell/Loader_Wad.h"
+#include "gamedata/Game_Header.h"
+#include "gamedata/Loader_Wad.h"
 #include "shell/Runner_State.h"
 #include "world/Camera_Manager.h"
 #include "world/Layer_Main.h"

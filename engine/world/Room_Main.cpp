@@ -4,10 +4,10 @@
 
 #include "runtime/Code_Unit.h"
 #include "runtime/Error_Report.h"
-#include "runtime/Instance_Map.h"
-#include "runtime/Instance_Pending.h"
+#include "world/Instance_Map.h"
+#include "world/Instance_Pending.h"
 #include "runtime/MemoryManager.h"
-#include "shell/Game_Header.h"
+#include "gamedata/Game_Header.h"
 #include "world/Camera_Manager.h"
 #include "world/CollisionTree_Main.h"
 #include "world/Event_Perform.h"

@@ -4,7 +4,7 @@
 // records, its instances and its live legacy tiles.
 #include <cstdint>
 
-#include "runtime/Instance.h"
+#include "world/Instance.h"
 
 class CCode;
 

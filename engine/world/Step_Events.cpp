@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "draw/Sprite_Main.h"
+#include "assets/Sprite_Main.h"
 #include "runtime/Error_Report.h"
-#include "runtime/Instance.h"
-#include "runtime/Instance_Geometry.h"
-#include "shell/Game_Header.h"
+#include "world/Instance.h"
+#include "world/Instance_Geometry.h"
+#include "gamedata/Game_Header.h"
 #include "shell/Runner_Room.h"
 #include "world/Camera_Manager.h"
 #include "world/Event_Perform.h"

@@ -5,7 +5,7 @@
 // come first, in a fixed order: the instance block, then the global block.
 #include <cstdint>
 
-#include "library/String_HashMap.h"
+#include "runtime/String_HashMap.h"
 
 struct RValue;
 class CInstance;

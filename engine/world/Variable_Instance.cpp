@@ -6,13 +6,13 @@
 // tree, simple-draw flag) happens in one place.
 #include <cmath>
 
-#include "draw/Sprite_Class.h"
-#include "draw/Sprite_Main.h"
-#include "net/Async_Requests.h"
+#include "assets/Sprite_Class.h"
+#include "assets/Sprite_Main.h"
+#include "library/async/Async_Requests.h"
 #include "runtime/Args.h"
-#include "runtime/Instance.h"
-#include "runtime/Instance_Geometry.h"
-#include "runtime/Instance_Pending.h"
+#include "world/Instance.h"
+#include "world/Instance_Geometry.h"
+#include "world/Instance_Pending.h"
 #include "runtime/RValue.h"
 #include "runtime/Script_Error.h"
 #include "runtime/Value_Convert.h"

@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <cstring>
 
-#include "draw/Background_Class.h"
-#include "draw/Background_Main.h"
+#include "assets/Background_Class.h"
+#include "assets/Background_Main.h"
 #include "runtime/Error_Report.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/RValue.h"
 #include "shell/Frame_RateTimer.h"
-#include "shell/Game_Header.h"
-#include "shell/Window_Views.h"
+#include "gamedata/Game_Header.h"
+#include "render/Window_Views.h"
 #include "world/Room_Main.h"
 #include "world/Variable_Builtin.h"
 #include "world/Variable_Globals.h"

@@ -8,7 +8,7 @@
 
 #include "Backgrounds_GL.h"
 #include "runtime/Error_Report.h"
-#include "shell/Game_Header.h"
+#include "gamedata/Game_Header.h"
 #include "support/Builtin_Call.h"
 
 using namespace datafile;

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "Backgrounds_Support.h"
-#include "draw/Background_Builtins.h"
-#include "draw/Background_Class.h"
-#include "draw/Background_Load.h"
-#include "draw/Background_Main.h"
+#include "assets/Background_Builtins.h"
+#include "assets/Background_Class.h"
+#include "assets/Background_Load.h"
+#include "assets/Background_Main.h"
 #include "render/Texture_Load.h"
 #include "render/Texture_Table.h"
 #include "runtime/Array_Ref.h"
@@ -15,7 +15,7 @@
 #include "runtime/Value_Convert.h"
 #include "runtime/Variable_Main.h"
 #include "shell/Loader_Game.h"
-#include "shell/Loader_Wad.h"
+#include "gamedata/Loader_Wad.h"
 #include "world/Room_Main.h"
 #include "world/Variable_Builtin.h"
 #include "render/Texture_QuadHandles.h"

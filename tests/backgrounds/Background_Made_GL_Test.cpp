@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Backgrounds_GL.h"
-#include "draw/Background_Class.h"
-#include "draw/Background_Main.h"
+#include "assets/Background_Class.h"
+#include "assets/Background_Main.h"
 #include "render/Bitmap_Main.h"
 #include "render/Texture_Table.h"
 #include "render/TexturesM.h"

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "Backgrounds_Support.h"
-#include "draw/Draw_State.h"
+#include "render/Draw_State.h"
 #include "draw/Function_Graphics.h"
 #include "render/StateManagerM.h"
 #include "runtime/Array_Ref.h"
 #include "runtime/Value_Convert.h"
-#include "shell/Window_Views.h"
+#include "render/Window_Views.h"
 #include "support/GL_Window.h"
 
 namespace bgtest {

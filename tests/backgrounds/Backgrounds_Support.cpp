@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "runtime/Args.h"
-#include "draw/Background_Main.h"
+#include "assets/Background_Main.h"
 #include "platform/Gfx_DeviceRecorder.h"
 #include "platform/Platform_Dialogs.h"
 #include "render/GR_Device.h"
@@ -21,9 +21,9 @@
 #include "runtime/Script_Error.h"
 #include "runtime/Script_Main.h"
 #include "runtime/Variable_Names.h"
-#include "shell/Game_Header.h"
+#include "gamedata/Game_Header.h"
 #include "shell/Loader_Game.h"
-#include "shell/Loader_Wad.h"
+#include "gamedata/Loader_Wad.h"
 #include "world/Variable_Builtin.h"
 #include "support/Game_Image.h"
 

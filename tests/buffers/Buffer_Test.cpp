@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "library/Buffer_Fast.h"
-#include "library/Buffer_Standard.h"
+#include "library/buffer/Buffer_Fast.h"
+#include "library/buffer/Buffer_Standard.h"
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"
 

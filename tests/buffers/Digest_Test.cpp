@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "library/Digest_Md5.h"
-#include "library/Digest_Sha1.h"
+#include "library/digest/Digest_Md5.h"
+#include "library/digest/Digest_Sha1.h"
 #include "runtime/MemoryManager.h"
 
 namespace {

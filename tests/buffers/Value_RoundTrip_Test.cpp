@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "library/Buffer_Standard.h"
+#include "library/buffer/Buffer_Standard.h"
 #include "runtime/Array_Ref.h"
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"

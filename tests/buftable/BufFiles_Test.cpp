@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "BufTable_Support.h"
-#include "net/Async_Requests.h"
+#include "library/async/Async_Requests.h"
 
 using namespace buftable_test;
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "../library/FileTestTree.h"
-#include "library/Buffer_Table.h"
-#include "library/Function_Buffer.h"
-#include "library/IBuffer.h"
-#include "library/LoadSave.h"
+#include "library/buffer/Buffer_Table.h"
+#include "library/buffer/Function_Buffer.h"
+#include "runtime/IBuffer.h"
+#include "library/file/LoadSave.h"
 #include "runtime/Code_Builtin.h"
 #include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "BufTable_Support.h"
-#include "library/Buffer_Fast.h"
-#include "library/Buffer_Standard.h"
+#include "library/buffer/Buffer_Fast.h"
+#include "library/buffer/Buffer_Standard.h"
 #include "runtime/Array_Ref.h"
 
 using namespace buftable_test;

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "render/VertexBuilderM.h"
-#include "runtime/Instance.h"
-#include "runtime/Instance_Map.h"
-#include "shell/Game_Header.h"
+#include "world/Instance.h"
+#include "world/Instance_Map.h"
+#include "gamedata/Game_Header.h"
 #include "world/Camera_Manager.h"
 #include "support/GL_Window.h"
 #include "world/Room_Main.h"

@@ -5,15 +5,15 @@
 
 #include <cmath>
 
-#include "library/Buffer_Standard.h"
+#include "library/buffer/Buffer_Standard.h"
 #include "platform/Gfx_DeviceRecorder.h"
 #include "render/GR_Device.h"
 #include "render/Graphics_DisplayM.h"
 #include "render/Matrix_Main.h"
 #include "render/StateManagerM.h"
 #include "render/VertexBuilderM.h"
-#include "runtime/Instance.h"
-#include "runtime/Instance_Map.h"
+#include "world/Instance.h"
+#include "world/Instance_Map.h"
 #include "runtime/RValue.h"
 #include "world/Camera_Manager.h"
 #include "world/Room_Main.h"

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "../rooms/World_Support.h"
-#include "draw/Sprite_Class.h"
-#include "draw/Sprite_Main.h"
+#include "assets/Sprite_Class.h"
+#include "assets/Sprite_Main.h"
 #include "runtime/Args.h"
 #include "runtime/Console.h"
 #include "runtime/Function_Registry.h"
-#include "runtime/Instance_Pending.h"
+#include "world/Instance_Pending.h"
 #include "runtime/RValue.h"
 #include "runtime/Script_Error.h"
 #include "world/Function_Game.h"

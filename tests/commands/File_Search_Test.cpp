@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "library/FileTestTree.h"
-#include "world/File_Search.h"
+#include "library/file/File_Search.h"
 
 namespace {
 

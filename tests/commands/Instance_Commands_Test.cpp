@@ -3,7 +3,7 @@
 #include "Commands_Support.h"
 
 #include "runtime/Object_Global.h"
-#include "shell/Game_Header.h"
+#include "gamedata/Game_Header.h"
 #include "shell/Runner_Step.h"
 
 using namespace commands_test;

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Dates_Support.h"
-#include "library/Date_Core.h"
+#include "library/date/Date_Core.h"
 
 using namespace dates_test;
 

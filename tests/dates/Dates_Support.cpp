@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "library/Date_Core.h"
-#include "library/Function_Misc.h"
+#include "library/date/Date_Core.h"
+#include "library/misc/Function_Misc.h"
 #include "runtime/Args.h"
 #include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"

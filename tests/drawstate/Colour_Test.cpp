@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "DrawState_Support.h"
-#include "draw/Colour_Convert.h"
+#include "render/Colour_Convert.h"
 #include "draw/Function_Graphics.h"
 
 using namespace drawstate_test;

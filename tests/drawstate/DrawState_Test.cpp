@@ -7,12 +7,12 @@
 #include <limits>
 
 #include "DrawState_Support.h"
-#include "draw/Draw_State.h"
+#include "render/Draw_State.h"
 #include "render/Graphics_DisplayM.h"
 #include "render/StateManagerM.h"
 #include "runtime/Error_Report.h"
-#include "shell/Game_Header.h"
-#include "shell/Options_Chunk.h"
+#include "gamedata/Game_Header.h"
+#include "gamedata/Options_Chunk.h"
 #include "shell/Runner_State.h"
 #include "shell/Runner_Step.h"
 #include "shell/Window_Main.h"

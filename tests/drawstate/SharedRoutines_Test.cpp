@@ -6,11 +6,11 @@
 
 #include "DrawState_Support.h"
 #include "draw/Function_Graphics.h"
-#include "draw/Sprite_Class.h"
-#include "draw/Sprite_Main.h"
+#include "assets/Sprite_Class.h"
+#include "assets/Sprite_Main.h"
 #include "runtime/Array_Ref.h"
 #include "runtime/Error_Report.h"
-#include "runtime/Instance.h"
+#include "world/Instance.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Value_Convert.h"
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "library/Ds_List.h"
-#include "library/Ds_Main.h"
-#include "library/Ds_Priority.h"
-#include "library/Ds_Queue.h"
-#include "library/Ds_Stack.h"
-#include "library/Function_Data_Structures.h"
+#include "library/ds/Ds_List.h"
+#include "library/ds/Ds_Main.h"
+#include "library/ds/Ds_Priority.h"
+#include "library/ds/Ds_Queue.h"
+#include "library/ds/Ds_Stack.h"
+#include "library/ds/Function_Data_Structures.h"
 #include "runtime/Code_Builtin.h"
 #include "runtime/Console.h"
 #include "runtime/Error_Report.h"

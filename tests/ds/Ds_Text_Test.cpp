@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Ds_Support.h"
-#include "library/Ds_Text.h"
+#include "library/ds/Ds_Text.h"
 #include "runtime/Array_Ref.h"
 #include "runtime/MemoryManager.h"
 

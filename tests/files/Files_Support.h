@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "library/FileTestTree.h"
-#include "library/File_Handles.h"
-#include "library/Function_File.h"
-#include "library/LoadSave.h"
+#include "library/file/File_Handles.h"
+#include "library/file/Function_File.h"
+#include "library/file/LoadSave.h"
 #include "runtime/Code_Builtin.h"
 #include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"

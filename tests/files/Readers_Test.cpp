@@ -2,8 +2,8 @@
 #include <zip.h>
 
 #include "files/Files_Support.h"
-#include "library/Ds_Grid.h"
-#include "library/Ds_Main.h"
+#include "library/ds/Ds_Grid.h"
+#include "library/ds/Ds_Main.h"
 
 namespace files_test {
 namespace {

@@ -3,11 +3,11 @@
 // room drawn end to end through a zoomed view and the GUI pass.
 #include "FrameDraw_Support.h"
 
-#include "draw/Background_Class.h"
-#include "draw/Background_Main.h"
+#include "assets/Background_Class.h"
+#include "assets/Background_Main.h"
 #include "draw/Draw_Clear.h"
 #include "draw/Draw_Primitive.h"
-#include "draw/Draw_State.h"
+#include "render/Draw_State.h"
 #include "render/Texture_Table.h"
 
 namespace framedraw_test {

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <array>
 
-#include "draw/Background_Class.h"
-#include "draw/Background_Main.h"
-#include "draw/Camera_Default.h"
+#include "assets/Background_Class.h"
+#include "assets/Background_Main.h"
+#include "world/Camera_Default.h"
 #include "draw/Draw_Clear.h"
 #include "render/Matrix_Main.h"
 #include "render/Texture_Table.h"

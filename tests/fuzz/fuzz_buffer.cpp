@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "library/Buffer_Fast.h"
-#include "library/Buffer_Standard.h"
+#include "library/buffer/Buffer_Fast.h"
+#include "library/buffer/Buffer_Standard.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/RValue_Binary.h"
 

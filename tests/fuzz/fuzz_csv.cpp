@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "library/Csv_Load.h"
+#include "library/file/Csv_Load.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "library/Ds_List.h"
-#include "library/Ds_Priority.h"
-#include "library/Ds_Queue.h"
-#include "library/Ds_Stack.h"
+#include "library/ds/Ds_List.h"
+#include "library/ds/Ds_Priority.h"
+#include "library/ds/Ds_Queue.h"
+#include "library/ds/Ds_Stack.h"
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "library/IniFile.h"
+#include "library/ini/IniFile.h"
 #include "runtime/MemoryManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

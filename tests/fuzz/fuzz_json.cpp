@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "library/Ds_List.h"
-#include "library/Ds_Main.h"
-#include "library/Ds_Map.h"
-#include "library/Json_Main.h"
+#include "library/ds/Ds_List.h"
+#include "library/ds/Ds_Main.h"
+#include "library/ds/Ds_Map.h"
+#include "library/json/Json_Main.h"
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"
 

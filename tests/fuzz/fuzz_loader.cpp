@@ -18,7 +18,7 @@
 #include "runtime/Script_Main.h"
 #include "runtime/Variable_Names.h"
 #include "shell/Loader_Game.h"
-#include "shell/Loader_Wad.h"
+#include "gamedata/Loader_Wad.h"
 #include "shell/Runner_CommandLine.h"
 #include "world/Variable_Builtin.h"
 

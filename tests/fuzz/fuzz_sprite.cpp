@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include "draw/Sprite_Class.h"
-#include "draw/Sprite_Load.h"
-#include "draw/Sprite_Main.h"
+#include "assets/Sprite_Class.h"
+#include "assets/Sprite_Load.h"
+#include "assets/Sprite_Main.h"
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"
-#include "shell/Game_Header.h"
-#include "shell/Loader_Wad.h"
+#include "gamedata/Game_Header.h"
+#include "gamedata/Loader_Wad.h"
 
 namespace {
 DummyConsole s_quiet;

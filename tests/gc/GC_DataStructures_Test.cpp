@@ -2,8 +2,8 @@
 // the data-structure tables install.
 #include "GC_Support.h"
 
-#include "library/Ds_List.h"
-#include "library/Ds_Main.h"
+#include "library/ds/Ds_List.h"
+#include "library/ds/Ds_Main.h"
 
 using namespace gc_test;
 

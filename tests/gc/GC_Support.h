@@ -5,7 +5,7 @@
 
 #include "runtime/Array_Ref.h"
 #include "runtime/GC_Main.h"
-#include "runtime/Instance_Pending.h"
+#include "world/Instance_Pending.h"
 #include "runtime/Object_Base.h"
 #include "runtime/Object_Global.h"
 #include "runtime/Variable_Main.h"

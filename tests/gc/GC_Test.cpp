@@ -1,7 +1,7 @@
 #include <climits>
 
 #include "GC_Support.h"
-#include "runtime/Instance.h"
+#include "world/Instance.h"
 
 using namespace gc_test;
 

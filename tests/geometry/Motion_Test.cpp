@@ -1,7 +1,7 @@
 // Speed and direction against hspeed and vspeed, snapping, friction and
 // gravity over several steps, motion_add and the property setters.
 #include "Geometry_Support.h"
-#include "runtime/Instance_Motion.h"
+#include "world/Instance_Motion.h"
 
 using namespace geometry_test;
 

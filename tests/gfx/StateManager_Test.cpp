@@ -11,7 +11,7 @@
 #include "render/StateManagerM.h"
 #include "runtime/Console.h"
 #include "runtime/Error_Report.h"
-#include "shell/Window_Views.h"
+#include "render/Window_Views.h"
 
 namespace {
 class CaptureConsole : public tagIConsole {

@@ -6,7 +6,7 @@
 
 #include "ImageFixtures.h"
 #include "library/FileTestTree.h"
-#include "library/LoadSave.h"
+#include "library/file/LoadSave.h"
 #include "render/Image_Codecs.h"
 
 namespace {

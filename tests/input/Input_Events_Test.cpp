@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "../rooms/World_Support.h"
-#include "draw/Sprite_Class.h"
-#include "draw/Sprite_Main.h"
-#include "runtime/Instance.h"
+#include "assets/Sprite_Class.h"
+#include "assets/Sprite_Main.h"
+#include "world/Instance.h"
 #include "shell/IO_Events.h"
 #include "shell/IO_Main.h"
-#include "shell/Options_Chunk.h"
+#include "gamedata/Options_Chunk.h"
 #include "shell/Window_Main.h"
-#include "shell/Window_Views.h"
+#include "render/Window_Views.h"
 #include "world/Instance_Commands.h"
 #include "world/Object_Main.h"
 

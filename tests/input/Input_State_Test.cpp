@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "Input_Support.h"
-#include "shell/Keyboard_Map.h"
+#include "platform/Keyboard_Map.h"
 
 using namespace input_test;
 

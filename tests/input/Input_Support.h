@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/Game_Header.h"
+#include "gamedata/Game_Header.h"
 #include "shell/IO_Main.h"
 #include "shell/Mainloop.h"
-#include "shell/Options_Chunk.h"
+#include "gamedata/Options_Chunk.h"
 #include "shell/Runner_Messages.h"
 #include "shell/Runner_State.h"
 #include "shell/Window_Main.h"

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "../rooms/World_Support.h"
-#include "draw/Background_Class.h"
-#include "draw/Background_Main.h"
-#include "draw/Draw_State.h"
+#include "assets/Background_Class.h"
+#include "assets/Background_Main.h"
+#include "render/Draw_State.h"
 #include "draw/Layer_Draw.h"
-#include "draw/Sprite_Class.h"
-#include "draw/Sprite_Main.h"
+#include "assets/Sprite_Class.h"
+#include "assets/Sprite_Main.h"
 #include "platform/Gfx_DeviceRecorder.h"
 #include "render/GR_Device.h"
 #include "render/Graphics_3D.h"
@@ -27,7 +27,7 @@
 #include "render/Texture_Table.h"
 #include "render/VertexBuilderM.h"
 #include "runtime/MemoryManager.h"
-#include "shell/Window_Views.h"
+#include "render/Window_Views.h"
 #include "world/Layer_Main.h"
 
 namespace layerdraw_test {

@@ -8,9 +8,9 @@
 
 #include "../rooms/World_Support.h"
 #include "datafile/DataFile.h"
-#include "library/Buffer_Standard.h"
-#include "runtime/Instance.h"
-#include "runtime/Instance_Map.h"
+#include "library/buffer/Buffer_Standard.h"
+#include "world/Instance.h"
+#include "world/Instance_Map.h"
 #include "shell/Loader_Game.h"
 #include "shell/Mainloop.h"
 #include "shell/Runner_State.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "library/Csv_Load.h"
+#include "library/file/Csv_Load.h"
 
 namespace {
 

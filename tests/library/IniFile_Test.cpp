@@ -3,8 +3,8 @@
 #include <string>
 
 #include "FileTestTree.h"
-#include "library/IniFile.h"
-#include "library/LoadSave.h"
+#include "library/ini/IniFile.h"
+#include "library/file/LoadSave.h"
 #include "runtime/MemoryManager.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "FileTestTree.h"
-#include "library/LoadSave.h"
+#include "library/file/LoadSave.h"
 #include "runtime/MemoryManager.h"
 #include "shell/OS_Files.h"
 

@@ -6,7 +6,7 @@
 #include <zlib.h>
 
 #include "FileTestTree.h"
-#include "library/LoadSave.h"
+#include "library/file/LoadSave.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Stream.h"
 

@@ -7,9 +7,9 @@
 #include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"
 #include "runtime/Variable_Names.h"
-#include "shell/Loader_Code.h"
+#include "gamedata/Loader_Code.h"
 #include "shell/Loader_Game.h"
-#include "shell/Loader_Wad.h"
+#include "gamedata/Loader_Wad.h"
 #include "world/Variable_Builtin.h"
 
 using datafile::CDataFileBuilder;

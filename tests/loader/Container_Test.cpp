@@ -3,9 +3,9 @@
 
 #include "Loader_Support.h"
 #include "runtime/Function_Registry.h"
-#include "shell/Game_Header.h"
+#include "gamedata/Game_Header.h"
 #include "shell/Loader_Game.h"
-#include "shell/Loader_Wad.h"
+#include "gamedata/Loader_Wad.h"
 #include "shell/Runner_CommandLine.h"
 #include "shell/Runner_Paths.h"
 

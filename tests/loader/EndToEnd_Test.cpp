@@ -15,7 +15,7 @@
 #include "runtime/Code_Unit.h"
 #include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"
-#include "runtime/Instance.h"
+#include "world/Instance.h"
 #include "runtime/Object_Global.h"
 #include "runtime/Script_Error.h"
 #include "runtime/Script_Frame.h"

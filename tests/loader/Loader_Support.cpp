@@ -11,7 +11,7 @@
 #include "runtime/Script_Main.h"
 #include "runtime/Variable_Names.h"
 #include "shell/Loader_Game.h"
-#include "shell/Loader_Wad.h"
+#include "gamedata/Loader_Wad.h"
 #include "support/Game_Image.h"
 #include "platform/Platform_Dialogs.h"
 #include "runtime/Error_Report.h"

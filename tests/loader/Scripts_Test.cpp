@@ -9,10 +9,10 @@
 #include "runtime/MemoryManager.h"
 #include "runtime/RValue.h"
 #include "runtime/Script_Main.h"
-#include "shell/DebugInfo_Main.h"
-#include "shell/Language_Main.h"
+#include "gamedata/DebugInfo_Main.h"
+#include "gamedata/Language_Main.h"
 #include "shell/Loader_Game.h"
-#include "shell/Loader_Wad.h"
+#include "gamedata/Loader_Wad.h"
 #include "runtime/Function_Registry.h"
 
 using datafile::CDataFileBuilder;

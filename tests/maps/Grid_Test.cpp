@@ -1,7 +1,7 @@
 // Grids: cells, regions, disks, grid regions, aggregates, search, resize,
 // sort, text form and the release-mode accessors.
 #include "../ds/Ds_Support.h"
-#include "library/Ds_Grid.h"
+#include "library/ds/Ds_Grid.h"
 
 using namespace ds_test;
 

@@ -1,7 +1,7 @@
 // JSON encode and decode: exact texts, marks, wrapping rules and numbers.
 #include "../ds/Ds_Support.h"
-#include "library/Ds_Map.h"
-#include "library/Json_Main.h"
+#include "library/ds/Ds_Map.h"
+#include "library/json/Json_Main.h"
 #include "runtime/MemoryManager.h"
 
 using namespace ds_test;

@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "../ds/Ds_Support.h"
-#include "library/Ds_Map.h"
+#include "library/ds/Ds_Map.h"
 #include "runtime/Crc32.h"
 
 using namespace ds_test;

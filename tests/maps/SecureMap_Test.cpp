@@ -4,11 +4,11 @@
 
 #include "../ds/Ds_Support.h"
 #include "../library/FileTestTree.h"
-#include "library/Buffer_Table.h"
-#include "library/Ds_Map.h"
-#include "library/IBuffer.h"
-#include "library/Json_Main.h"
-#include "library/Json_SecureMap.h"
+#include "library/buffer/Buffer_Table.h"
+#include "library/ds/Ds_Map.h"
+#include "runtime/IBuffer.h"
+#include "library/json/Json_Main.h"
+#include "library/json/Json_SecureMap.h"
 #include "runtime/Base64.h"
 #include "runtime/MemoryManager.h"
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "Objects_Support.h"
-#include "library/Buffer_Standard.h"
+#include "library/buffer/Buffer_Standard.h"
 #include "runtime/Array_Ref.h"
 
 using namespace objects_test;

@@ -2,11 +2,11 @@
 #include <vector>
 
 #include "Objects_Support.h"
-#include "runtime/Code_With.h"
-#include "runtime/Instance_Map.h"
-#include "runtime/Instance_With.h"
+#include "world/Code_With.h"
+#include "world/Instance_Map.h"
+#include "world/Instance_With.h"
 #include "runtime/vm/VM_Support.h"
-#include "shell/Game_Header.h"
+#include "gamedata/Game_Header.h"
 
 using namespace objects_test;
 

@@ -3,8 +3,8 @@
 // empty before and after each test.
 #include <gtest/gtest.h>
 
-#include "runtime/Instance.h"
-#include "runtime/Instance_Pending.h"
+#include "world/Instance.h"
+#include "world/Instance_Pending.h"
 #include "runtime/Object_Base.h"
 #include "runtime/Variable_Names.h"
 #include "world/Object_Main.h"

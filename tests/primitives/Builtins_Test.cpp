@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "Primitives_Support.h"
-#include "draw/Colour_Convert.h"
+#include "render/Colour_Convert.h"
 #include "draw/Draw_Primitive.h"
 #include "render/VertexBuilderM.h"
 #include "runtime/Error_Report.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "draw/Draw_Primitive.h"
-#include "draw/Draw_State.h"
+#include "render/Draw_State.h"
 #include "platform/Gfx_DeviceGL.h"
 #include "render/GR_Device.h"
 #include "render/Graphics_3D.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "draw/Draw_State.h"
+#include "render/Draw_State.h"
 #include "draw/Function_Graphics.h"
 #include "render/GR_Device.h"
 #include "render/Graphics_3D.h"
@@ -13,7 +13,7 @@
 #include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"
 #include "runtime/Script_Error.h"
-#include "shell/Game_Header.h"
+#include "gamedata/Game_Header.h"
 
 namespace prim_test {
 

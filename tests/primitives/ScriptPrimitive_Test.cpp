@@ -8,7 +8,7 @@
 #include "render/Graphics_3D.h"
 #include "render/VertexBuilderM.h"
 #include "runtime/Error_Report.h"
-#include "shell/Game_Header.h"
+#include "gamedata/Game_Header.h"
 
 using namespace prim_test;
 using gfx::Topology;

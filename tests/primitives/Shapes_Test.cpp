@@ -6,12 +6,12 @@
 #include <functional>
 
 #include "Primitives_Support.h"
-#include "draw/Colour_Convert.h"
+#include "render/Colour_Convert.h"
 #include "draw/Draw_Primitive.h"
 #include "render/Graphics_3D.h"
 #include "render/TexturesM.h"
 #include "render/VertexBuilderM.h"
-#include "shell/Game_Header.h"
+#include "gamedata/Game_Header.h"
 
 using namespace prim_test;
 using gfx::Topology;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "draw/Draw_State.h"
+#include "render/Draw_State.h"
 #include "platform/Gfx_DeviceRecorder.h"
 #include "render/GR_Device.h"
 #include "render/Graphics_3D.h"
@@ -17,8 +17,8 @@
 #include "render/StateManagerM.h"
 #include "render/Texture_Table.h"
 #include "render/VertexBuilderM.h"
-#include "shell/Game_Header.h"
-#include "shell/Window_Views.h"
+#include "gamedata/Game_Header.h"
+#include "render/Window_Views.h"
 
 struct DeviceDraw {
     uint32_t stride = 0;

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "library/String_HashMap.h"
+#include "runtime/String_HashMap.h"
 #include "runtime/Hash_Map.h"
 #include "runtime/Hash_String.h"
 

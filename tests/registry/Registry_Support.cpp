@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "runtime/Error_Report.h"
-#include "runtime/Instance_Map.h"
-#include "runtime/Instance_Pending.h"
+#include "world/Instance_Map.h"
+#include "world/Instance_Pending.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Object_Global.h"
 #include "world/Object_Main.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "library/IBuffer.h"
-#include "runtime/Instance.h"
+#include "runtime/IBuffer.h"
+#include "world/Instance.h"
 #include "runtime/Object_Global.h"
 #include "runtime/Object_Base.h"
 #include "runtime/RValue.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "draw/Draw_State.h"
+#include "render/Draw_State.h"
 #include "platform/Gfx_DeviceGL.h"
 #include "render/GR_Device.h"
 #include "render/Graphics_3D.h"
@@ -24,7 +24,7 @@
 #include "render/TexturesM.h"
 #include "render/VertexBuilderM.h"
 #include "runtime/Console.h"
-#include "shell/Game_Header.h"
+#include "gamedata/Game_Header.h"
 #include "support/GL_Window.h"
 
 namespace {

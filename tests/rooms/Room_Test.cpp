@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "World_Support.h"
-#include "draw/Sprite_Class.h"
-#include "draw/Sprite_Main.h"
+#include "assets/Sprite_Class.h"
+#include "assets/Sprite_Main.h"
 #include "world/Path_Main.h"
 #include "world/Room_Names.h"
 #include "world/Step_Events.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "runtime/Console.h"
-#include "shell/Game_Header.h"
+#include "gamedata/Game_Header.h"
 
 namespace {
 

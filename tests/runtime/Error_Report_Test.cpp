@@ -13,7 +13,7 @@
 #include "runtime/Error_Report.h"
 #include "runtime/Script_Frame.h"
 #include "runtime/vm/VM_Current.h"
-#include "shell/Game_Header.h"
+#include "gamedata/Game_Header.h"
 #include "shell/Runner_Room.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "runtime/MemoryManager.h"
 #include "runtime/Text_Convert.h"
-#include "shell/Game_Header.h"
+#include "gamedata/Game_Header.h"
 
 namespace {
 

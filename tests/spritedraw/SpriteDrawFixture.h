@@ -9,17 +9,17 @@
 
 #include "../quads/QuadFixture.h"
 #include "draw/Function_Graphics.h"
-#include "draw/Sprite_Class.h"
-#include "draw/Sprite_Main.h"
+#include "assets/Sprite_Class.h"
+#include "assets/Sprite_Main.h"
 #include "runtime/Args.h"
 #include "runtime/Console.h"
 #include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"
-#include "runtime/Instance.h"
+#include "world/Instance.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/RValue.h"
 #include "runtime/Script_Error.h"
-#include "shell/Loader_Wad.h"
+#include "gamedata/Loader_Wad.h"
 
 struct LineConsole : tagIConsole {
     std::string text;

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <vector>
 
-#include "draw/Draw_State.h"
-#include "draw/Sprite_Class.h"
+#include "render/Draw_State.h"
+#include "assets/Sprite_Class.h"
 #include "draw/Sprite_DrawBuiltins.h"
-#include "draw/Sprite_Main.h"
+#include "assets/Sprite_Main.h"
 #include "platform/Gfx_DeviceGL.h"
 #include "render/GR_Device.h"
 #include "render/Graphics_3D.h"
@@ -21,9 +21,9 @@
 #include "render/Texture_Table.h"
 #include "render/VertexBuilderM.h"
 #include "runtime/MemoryManager.h"
-#include "shell/Game_Header.h"
-#include "shell/Loader_Wad.h"
-#include "shell/Window_Views.h"
+#include "gamedata/Game_Header.h"
+#include "gamedata/Loader_Wad.h"
+#include "render/Window_Views.h"
 
 namespace {
 constexpr int W = 64, H = 64;

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "SpriteDrawFixture.h"
-#include "draw/Draw_State.h"
+#include "render/Draw_State.h"
 #include "draw/Sprite_Draw.h"
 #include "draw/Sprite_DrawBuiltins.h"
 #include "render/Matrix_Main.h"

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "datafile/DataFile.h"
-#include "draw/Sprite_Class.h"
-#include "draw/Sprite_Load.h"
-#include "draw/Sprite_Main.h"
+#include "assets/Sprite_Class.h"
+#include "assets/Sprite_Load.h"
+#include "assets/Sprite_Main.h"
 #include "runtime/Console.h"
-#include "shell/Game_Header.h"
-#include "shell/Loader_Wad.h"
+#include "gamedata/Game_Header.h"
+#include "gamedata/Loader_Wad.h"
 
 struct SpriteTest : ::testing::Test {
     std::vector<uint8_t> image;

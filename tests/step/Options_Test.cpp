@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "datafile/DataFile.h"
-#include "draw/Draw_State.h"
-#include "library/IniFile.h"
+#include "render/Draw_State.h"
+#include "library/ini/IniFile.h"
 #include "runtime/Constants.h"
 #include "runtime/Timing.h"
 #include "runtime/vm/VM_Switches.h"
-#include "shell/Game_Header.h"
-#include "shell/Loader_Wad.h"
-#include "shell/Options_Chunk.h"
+#include "gamedata/Game_Header.h"
+#include "gamedata/Loader_Wad.h"
+#include "gamedata/Options_Chunk.h"
 #include "shell/Runner_CommandLine.h"
 
 using namespace datafile;

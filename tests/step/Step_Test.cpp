@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "runtime/Instance.h"
-#include "runtime/Instance_Pending.h"
+#include "world/Instance.h"
+#include "world/Instance_Pending.h"
 #include "runtime/Object_Base.h"
 #include "runtime/Timing.h"
 #include "runtime/Variable_Names.h"
 #include "shell/Frame_RateTimer.h"
-#include "shell/Game_Header.h"
+#include "gamedata/Game_Header.h"
 #include "shell/Mainloop.h"
-#include "shell/Options_Chunk.h"
+#include "gamedata/Options_Chunk.h"
 #include "shell/Runner_Room.h"
 #include "shell/Runner_State.h"
 #include "shell/Runner_Step.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "StrMath_Support.h"
-#include "library/Debug_Output.h"
+#include "library/debug/Debug_Output.h"
 #include "runtime/vm/VM_Switches.h"
 #include "shell/Runner_CommandLine.h"
 

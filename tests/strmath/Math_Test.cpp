@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "StrMath_Support.h"
-#include "library/Function_Math.h"
-#include "library/Maths_Typed.h"
+#include "library/maths/Function_Math.h"
+#include "library/maths/Maths_Typed.h"
 #include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"
 #include "runtime/Random.h"

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "library/Function_Math.h"
-#include "library/Function_Misc.h"
+#include "library/maths/Function_Math.h"
+#include "library/misc/Function_Misc.h"
 #include "runtime/Args.h"
 #include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"

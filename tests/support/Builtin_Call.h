@@ -9,7 +9,7 @@
 
 #include "runtime/Args.h"
 #include "runtime/Function_Registry.h"
-#include "runtime/Instance.h"
+#include "world/Instance.h"
 #include "runtime/RValue.h"
 
 namespace builtincall {

@@ -16,7 +16,7 @@
 #include "runtime/Script_Main.h"
 #include "runtime/Variable_Names.h"
 #include "shell/Loader_Game.h"
-#include "shell/Loader_Wad.h"
+#include "gamedata/Loader_Wad.h"
 #include "world/Variable_Builtin.h"
 
 namespace gameimage {

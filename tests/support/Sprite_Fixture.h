@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "draw/Sprite_Class.h"
-#include "draw/Sprite_Main.h"
+#include "assets/Sprite_Class.h"
+#include "assets/Sprite_Main.h"
 #include "runtime/MemoryManager.h"
 
 namespace spritefixture {

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "../library/FileTestTree.h"
-#include "library/Buffer_Standard.h"
-#include "library/LoadSave.h"
+#include "library/buffer/Buffer_Standard.h"
+#include "library/file/LoadSave.h"
 #include "platform/Gfx_DeviceGL.h"
 #include "platform/Platform_Dialogs.h"
-#include "draw/Draw_State.h"
+#include "render/Draw_State.h"
 #include "render/Bitmap_Main.h"
 #include "render/GR_Device.h"
 #include "render/Graphics_3D.h"
@@ -23,7 +23,7 @@
 #include "render/Image_Codecs.h"
 #include "render/Matrix_Main.h"
 #include "render/Surface_Builtins.h"
-#include "shell/Window_Views.h"
+#include "render/Window_Views.h"
 #include "render/Surface_Main.h"
 #include "render/Texture_Table.h"
 #include "render/TexturesM.h"
@@ -33,7 +33,7 @@
 #include "runtime/RValue.h"
 #include "runtime/RValue_Text.h"
 #include "runtime/Script_Error.h"
-#include "world/Screen_Command.h"
+#include "render/Screen_Command.h"
 
 namespace {
 

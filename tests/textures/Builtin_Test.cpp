@@ -7,7 +7,7 @@
 #include "render/Image_Codecs.h"
 #include "render/Texture_Builtin.h"
 #include "render/TexturesM.h"
-#include "shell/Loader_Wad.h"
+#include "gamedata/Loader_Wad.h"
 
 namespace {
 struct BuiltinTest : TexturesTest {

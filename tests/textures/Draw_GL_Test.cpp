@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "Textures_Support.h"
-#include "draw/Sprite_Frame.h"
-#include "draw/Sprite_Main.h"
+#include "assets/Sprite_Frame.h"
+#include "assets/Sprite_Main.h"
 #include "platform/Gfx_DeviceGL.h"
 #include "render/GR_Device.h"
 #include "render/Graphics_3D.h"
@@ -20,8 +20,8 @@
 #include "render/Texture_Table.h"
 #include "render/TexturesM.h"
 #include "render/VertexBuilderM.h"
-#include "shell/Game_Header.h"
-#include "shell/Loader_Wad.h"
+#include "gamedata/Game_Header.h"
+#include "gamedata/Loader_Wad.h"
 #include "support/GL_Window.h"
 
 using namespace datafile;

@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "Textures_Support.h"
-#include "draw/Sprite_Frame.h"
-#include "draw/Sprite_Main.h"
+#include "assets/Sprite_Frame.h"
+#include "assets/Sprite_Main.h"
 #include "render/Texture_Load.h"
 #include "render/Texture_Table.h"
 #include "render/TexturesM.h"
 #include "shell/Loader_Game.h"
-#include "shell/Loader_Wad.h"
+#include "gamedata/Loader_Wad.h"
 
 using namespace datafile;
 

@@ -21,7 +21,7 @@
 #include "runtime/Variable_Names.h"
 #include "platform/Platform_Dialogs.h"
 #include "shell/Loader_Game.h"
-#include "shell/Loader_Wad.h"
+#include "gamedata/Loader_Wad.h"
 #include "world/Variable_Builtin.h"
 #include "support/Game_Image.h"
 

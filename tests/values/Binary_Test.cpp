@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Values_Support.h"
-#include "library/IBuffer.h"
+#include "runtime/IBuffer.h"
 #include "runtime/Array_Ref.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/RValue_Binary.h"

@@ -9,14 +9,14 @@
 #include <string>
 
 #include "Variables_Support.h"
-#include "library/Date_Core.h"
+#include "library/date/Date_Core.h"
 #include "runtime/Script_Main.h"
 #include "runtime/Timing.h"
 #include "shell/IO_Main.h"
 #include "shell/Frame_RateTimer.h"
 #include "shell/Mainloop.h"
 #include "shell/Runner_Paths.h"
-#include "shell/Window_Views.h"
+#include "render/Window_Views.h"
 
 using namespace vars_test;
 using namespace world_test;

@@ -8,12 +8,12 @@
 #include <cmath>
 
 #include "Variables_Support.h"
-#include "draw/Sprite_Class.h"
-#include "draw/Sprite_Main.h"
-#include "library/Ds_Main.h"
-#include "net/Async_Requests.h"
+#include "assets/Sprite_Class.h"
+#include "assets/Sprite_Main.h"
+#include "library/ds/Ds_Main.h"
+#include "library/async/Async_Requests.h"
 #include "world/Async_Events.h"
-#include "runtime/Instance_Pending.h"
+#include "world/Instance_Pending.h"
 #include "shell/Runner_Step.h"
 
 using namespace vars_test;

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "shell/Game_Header.h"
+#include "gamedata/Game_Header.h"
 #include "shell/IO_Main.h"
-#include "shell/Window_Views.h"
+#include "render/Window_Views.h"
 #include "world/Room_Main.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "shell/Game_Header.h"
+#include "gamedata/Game_Header.h"
 #include "shell/Mainloop.h"
-#include "shell/Options_Chunk.h"
+#include "gamedata/Options_Chunk.h"
 #include "shell/Runner_Messages.h"
 #include "shell/Window_Main.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "js/JS_Text.h"
+#include "runtime/object/JS_Text.h"
 #include "runtime/RValue.h"
 #include "runtime/Value_Convert.h"
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "runtime/Instance.h"
-#include "runtime/Instance_Pending.h"
-#include "runtime/Instance_With.h"
+#include "world/Instance.h"
+#include "world/Instance_Pending.h"
+#include "world/Instance_With.h"
 #include "runtime/MemoryManager.h"
 
 char* String_CopyCounted(const char* text, size_t* length)

@@ -10,7 +10,7 @@
 #include "runtime/Array_Ref.h"
 #include "runtime/Code_Builtin.h"
 #include "runtime/Code_Descriptor.h"
-#include "runtime/Instance.h"
+#include "world/Instance.h"
 #include "runtime/RValue.h"
 #include "runtime/Script_Frame.h"
 #include "runtime/Value_Convert.h"

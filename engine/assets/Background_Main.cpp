@@ -1,0 +1,161 @@
+#include "assets/Background_Main.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "assets/Background_Class.h"
+#include "assets/Background_Load.h"
+#include "runtime/MemoryManager.h"
+
+namespace {
+int32_t s_count = 0;
+CBackground** s_backgrounds = nullptr;
+char** s_names = nullptr;
+
+char* CopyName(const char* name)
+{
+    if (!name) return nullptr;
+    const size_t n = strlen(name) + 1;
+    char* copy = static_cast<char*>(LX_ALLOC_NOCLEAR(n));
+    memcpy(copy, name, n);
+    return copy;
+}
+
+void FreeList()
+{
+    if (s_backgrounds) LX_FREE(s_backgrounds);
+    if (s_names) LX_FREE(s_names);
+    s_backgrounds = nullptr;
+    s_names = nullptr;
+    s_count = 0;
+}
+
+// Appends one slot; its index.
+int32_t Append(CBackground* background, const char* name)
+{
+    const int32_t index = s_count;
+    const size_t n = size_t(s_count) + 1;
+    s_backgrounds = static_cast<CBackground**>(LX_REALLOC(s_backgrounds, sizeof(CBackground*) * n));
+    s_names = static_cast<char**>(LX_REALLOC(s_names, sizeof(char*) * n));
+    s_backgrounds[index] = background;
+    s_names[index] = CopyName(name);
+    s_count = index + 1;
+    return index;
+}
+
+int32_t AppendNew(CBackground* background)
+{
+    char name[32];
+    snprintf(name, sizeof name, "__newbackground%d", s_count);
+    return Append(background, name);
+}
+}  // namespace
+
+void Background_FreeAll()
+{
+    for (int32_t i = 0; i < s_count; ++i) {
+        if (s_backgrounds[i]) s_backgrounds[i]->Destroy();
+        if (s_names[i]) LX_FREE(s_names[i]);
+    }
+    FreeList();
+}
+
+void Background_DeleteAll() { Background_FreeAll(); }
+
+void Background_Shutdown()
+{
+    for (int32_t i = 0; i < s_count; ++i) {
+        if (s_names[i]) LX_FREE(s_names[i]);
+        s_names[i] = nullptr;
+        if (s_backgrounds[i]) {
+            s_backgrounds[i]->FreeTexture();
+            s_backgrounds[i]->Destroy();
+        }
+    }
+    FreeList();
+}
+
+bool Background_ResizeList(int32_t count)
+{
+    if (count < 0) return false;
+    Background_FreeAll();
+    if (count == 0) return true;
+    s_backgrounds = static_cast<CBackground**>(LX_ALLOC(sizeof(CBackground*) * static_cast<size_t>(count)));
+    s_names = static_cast<char**>(LX_ALLOC(sizeof(char*) * static_cast<size_t>(count)));
+    s_count = count;
+    return true;
+}
+
+void Background_SetSlot(int32_t index, CBackground* background, const char* name)
+{
+    if (index < 0 || index >= s_count) return;
+    if (s_names[index]) LX_FREE(s_names[index]);
+    if (s_backgrounds[index] && s_backgrounds[index] != background) s_backgrounds[index]->Destroy();
+    s_backgrounds[index] = background;
+    s_names[index] = CopyName(name);
+}
+
+CBackground* Background_Get(int32_t index)
+{
+    if (index < 0 || index >= s_count) return nullptr;
+    return s_backgrounds[index];
+}
+
+bool Background_Exists(int32_t index) { return Background_Get(index) != nullptr; }
+
+const char* Background_GetName(int32_t index)
+{
+    if (!Background_Exists(index) || !s_names[index]) return "<undefined>";
+    return s_names[index];
+}
+
+int32_t Background_GetCount() { return s_count; }
+
+int32_t Background_Find(const char* name)
+{
+    if (!name) return -1;
+    for (int32_t i = 0; i < s_count; ++i)
+        if (s_backgrounds[i] && s_names[i] && strcmp(s_names[i], name) == 0) return i;
+    return -1;
+}
+
+int32_t Background_Create() { return AppendNew(new CBackground()); }
+
+bool Background_Assign(int32_t destination, int32_t source)
+{
+    CBackground* from = Background_Get(source);
+    if (!from || destination < 0 || destination >= s_count) return false;
+    if (!s_backgrounds[destination]) s_backgrounds[destination] = new CBackground();
+    s_backgrounds[destination]->Assign(from);
+    return true;
+}
+
+int32_t Background_Duplicate(int32_t index)
+{
+    CBackground* from = Background_Get(index);
+    if (!from) return -1;
+    CBackground* copy = new CBackground();
+    const int32_t at = AppendNew(copy);
+    copy->Assign(from);
+    copy->ReadBackBitmap();
+    return at;
+}
+
+bool Background_Delete(int32_t index)
+{
+    if (!Background_Exists(index)) return false;
+    s_backgrounds[index]->Destroy();
+    s_backgrounds[index] = nullptr;
+    if (s_names[index]) LX_FREE(s_names[index]);
+    s_names[index] = nullptr;
+    return true;
+}
+
+void Background_InitTextures()
+{
+    for (int32_t i = 0; i < s_count; ++i) {
+        if (!s_backgrounds[i]) continue;
+        s_backgrounds[i]->CreateTexture();
+        s_backgrounds[i]->CreatePageEntry();
+    }
+}

@@ -1,7 +1,0 @@
-#include "draw/Font_Main.h"
-
-// LX_PENDING: fonts and text-drawing state, not built yet.
-void Font_FreeAll()
-{
-}
-

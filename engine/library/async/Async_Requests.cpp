@@ -1,0 +1,217 @@
+#include "library/async/Async_Requests.h"
+
+#include <cstring>
+
+#include "library/buffer/Buffer_Table.h"
+#include "library/ds/Ds_Main.h"
+#include "library/ds/Ds_Map.h"
+#include "library/http/Http_Client.h"
+#include "runtime/MemoryManager.h"
+#include "runtime/Mutex.h"
+#include "world/Async_Events.h"
+
+namespace {
+
+HTTP_REQ_CONTEXT* s_head = nullptr;
+int32_t s_nextId = 0;
+int32_t s_asyncMap = -1;
+
+char* CopyText(const char* text)
+{
+    if (!text) return nullptr;
+    const size_t n = std::strlen(text);
+    char* copy = static_cast<char*>(LX_ALLOC_NOCLEAR(n + 1));
+    std::memcpy(copy, text, n + 1);
+    return copy;
+}
+
+// Unlinks the record when it is in the list. The list is searched, so a record
+// linked at the head while a walk ran (by a script event) is never lost.
+void Unlink(HTTP_REQ_CONTEXT* request)
+{
+    MutexLock lock(Http_Mutex());
+    for (HTTP_REQ_CONTEXT** link = &s_head; *link; link = &(*link)->m_next) {
+        if (*link == request) {
+            *link = request->m_next;
+            request->m_next = nullptr;
+            return;
+        }
+    }
+}
+
+// What a posted map event carries.
+struct PostedMap {
+    int32_t map;
+    int32_t subType;
+    int32_t buffer;  // -1 none
+};
+
+int32_t PostedComplete(HTTP_REQ_CONTEXT*, void* userData, int32_t* asyncMap)
+{
+    const PostedMap* posted = static_cast<const PostedMap*>(userData);
+    *asyncMap = posted->map;
+    return posted->subType;
+}
+
+void PostedCleanup(HTTP_REQ_CONTEXT* request)
+{
+    PostedMap* posted = static_cast<PostedMap*>(request->m_userData);
+    if (!posted) return;
+    // The delivery destroys the map it handed out; a map never handed out (a
+    // sub-type that sends nothing still hands it out) is gone either way.
+    DsMap_DestroyNested(posted->map);
+    if (posted->buffer >= 0) Buffer_Free(posted->buffer);
+    LX_FREE(posted);
+    request->m_userData = nullptr;
+}
+
+void Post(int map, int buffer, int subType)
+{
+    auto* posted = static_cast<PostedMap*>(LX_ALLOC(sizeof(PostedMap)));
+    posted->map = map;
+    posted->subType = subType;
+    posted->buffer = buffer;
+    MutexLock lock(Http_Mutex());
+    auto* request = new HTTP_REQ_CONTEXT(nullptr, 0, PostedComplete, PostedCleanup, posted, true);
+    request->m_status.store(eHttpStatus_Complete);
+}
+
+// Sends the event of a sub-type with the current map, then destroys the map.
+void Deliver(int32_t subType)
+{
+    if (subType >= 60) Async_FireEvent(subType, s_asyncMap);
+    if (s_asyncMap >= 0) DsMap_DestroyNested(s_asyncMap);
+    s_asyncMap = -1;
+}
+
+}  // namespace
+
+Mutex& Http_Mutex()
+{
+    static Mutex* mutex = new Mutex("HttpMutex");
+    return *mutex;
+}
+
+void* HTTP_REQ_CONTEXT::operator new(size_t size) { return LX_ALLOC(size); }
+void HTTP_REQ_CONTEXT::operator delete(void* p) { LX_FREE(p); }
+
+HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT(const char* url, int32_t bufferSize, HttpCompletionCallback completion,
+                                   HttpCleanupCallback cleanup, void* userData, bool atTail)
+{
+    MutexLock httpLock(Http_Mutex());
+    MutexLock dsLock(Ds_Mutex());
+    if (bufferSize > 0) {
+        m_data = static_cast<uint8_t*>(LX_ALLOC_NOCLEAR((size_t)bufferSize));
+        std::memset(m_data, 0xFF, (size_t)bufferSize);
+        m_dataSize = bufferSize;
+    }
+    if (atTail) {
+        HTTP_REQ_CONTEXT** link = &s_head;
+        while (*link) link = &(*link)->m_next;
+        *link = this;
+    } else {
+        m_next = s_head;
+        s_head = this;
+    }
+    m_completion = completion;
+    m_cleanup = cleanup;
+    m_userData = userData;
+    m_url = CopyText(url);
+    m_id = s_nextId++;
+    m_headerMap = DsMap_NewIndex();
+}
+
+HTTP_REQ_CONTEXT::~HTTP_REQ_CONTEXT()
+{
+    MutexLock lock(Http_Mutex());
+    if (m_data) LX_FREE(m_data);
+    if (m_url) LX_FREE(m_url);
+    m_data = nullptr;
+    m_url = nullptr;
+    if (m_headerMap != -1) {
+        MutexLock dsLock(Ds_Mutex());
+        DsMap_DestroyNested(m_headerMap);
+        m_headerMap = -1;
+    }
+}
+
+int32_t Async_NextRequestId()
+{
+    MutexLock lock(Http_Mutex());
+    return s_nextId;
+}
+
+HTTP_REQ_CONTEXT* Async_RequestListHead() { return s_head; }
+
+int32_t Async_RequestCount()
+{
+    MutexLock lock(Http_Mutex());
+    int32_t n = 0;
+    for (HTTP_REQ_CONTEXT* r = s_head; r; r = r->m_next) ++n;
+    return n;
+}
+
+int32_t Async_CurrentMap() { return s_asyncMap; }
+
+void Http_DeleteRequest(HTTP_REQ_CONTEXT* request)
+{
+    if (!request) return;
+    MutexLock lock(Http_Mutex());
+    Unlink(request);
+    delete request;
+}
+
+void Async_PostMapEvent(int map, int subType) { Post(map, -1, subType); }
+
+void Async_PostMapEventWithBuffer(int map, int buffer, int subType) { Post(map, buffer, subType); }
+
+void Async_Process()
+{
+    Http_PollThreads();
+
+    MutexLock httpLock(Http_Mutex());
+    MutexLock dsLock(Ds_Mutex());
+    HTTP_REQ_CONTEXT* request = s_head;
+    while (request) {
+        HTTP_REQ_CONTEXT* next = request->m_next;
+        if (!request->m_live) {
+            request = next;
+            continue;
+        }
+        if (request->m_tick) request->m_tick(request);
+        const int32_t status = request->m_status.load(std::memory_order_acquire);
+        if (status == eHttpStatus_Receiving) {
+            s_asyncMap = -1;
+            if (request->m_completion) Deliver(Http_ProgressMap(request, request->m_userData, &s_asyncMap));
+            s_asyncMap = -1;
+        } else if (status == eHttpStatus_Complete) {
+            Unlink(request);
+            s_asyncMap = -1;
+            if (request->m_completion)
+                Deliver(request->m_completion(request, request->m_userData, &s_asyncMap));
+            s_asyncMap = -1;
+            if (request->m_cleanup) request->m_cleanup(request);
+            delete request;
+            // Events may have added records anywhere: start again.
+            request = s_head;
+            continue;
+        }
+        request = next;
+    }
+}
+
+void Async_Shutdown()
+{
+    // Workers write into their records; they are stopped before any goes.
+    Http_StopAll();
+    MutexLock httpLock(Http_Mutex());
+    MutexLock dsLock(Ds_Mutex());
+    while (s_head) {
+        HTTP_REQ_CONTEXT* request = s_head;
+        s_head = request->m_next;
+        request->m_next = nullptr;
+        if (request->m_cleanup) request->m_cleanup(request);
+        delete request;
+    }
+    s_asyncMap = -1;
+}

@@ -1,0 +1,156 @@
+#include "library/debug/Debug_Output.h"
+
+#include <cstring>
+
+#include "library/maths/Function_Math.h"
+#include "library/text/Function_String_Utf8.h"
+#include "runtime/Args.h"
+#include "runtime/Console.h"
+#include "runtime/Function_Registry.h"
+#include "runtime/MemoryManager.h"
+#include "runtime/RValue.h"
+#include "runtime/vm/VM_Switches.h"
+#include "gamedata/Game_Header.h"
+#include "shell/Runner_CommandLine.h"
+
+namespace {
+
+constexpr size_t kPiece = 1023;
+constexpr size_t kWholeLimit = 1024;
+// Bit of the debug-overlay flags that shows the overlay.
+constexpr uint32_t kOverlayBit = 2;
+
+// LX_PENDING: the header's switch that turns debugger output off and the
+// link's message queue (Debug_QueueMessage) are not built; while no debugger
+// link exists there is nothing to queue for.
+bool DebuggerOutputWanted() { return g_IsVersion2; }
+void QueueForDebugger(const char* text) { (void)text; }
+
+// LX_PENDING: the live counts of the resource tables are not built yet; each
+// kind answers 0 until its table offers its count.
+int CountPending() { return 0; }
+
+struct ResourceCount {
+    const char* format;
+    int (*count)();
+};
+const ResourceCount kResourceCounts[] = {
+    {"DS Lists: %d\n", CountPending},         {"DS Maps: %d\n", CountPending},
+    {"DS Queues: %d\n", CountPending},        {"DS Grids: %d\n", CountPending},
+    {"DS Priority: %d\n", CountPending},      {"DS Stacks: %d\n", CountPending},
+    {"MP Grids: %d\n", CountPending},         {"Instances: %d\n", CountPending},
+    {"Sprites: %d\n", CountPending},          {"Surfaces: %d\n", CountPending},
+    {"Paths: %d\n", CountPending},            {"Buffers: %d\n", CountPending},
+    {"Fonts: %d\n", CountPending},            {"Rooms: %d\n", CountPending},
+    {"Timelines: %d\n", CountPending},        {"Audio Emitters: %d\n", CountPending},
+    {"Particle Systems: %d\n", CountPending}, {"Particle Types: %d\n", CountPending},
+    {"Particle Emitters: %d\n", CountPending},
+};
+
+void PrintResourceCounts()
+{
+    g_DebugConsole->Output("Resource Counts\n");
+    for (const ResourceCount& r : kResourceCounts) g_DebugConsole->Output(r.format, r.count());
+}
+
+enum class Command { DumpMemory, TraceOn, TraceOff, BadRefsIgnore, BadRefsCrash, GCOn, GCOff, SaveGif, ResourceCounts };
+
+struct CommandName {
+    const char* name;
+    size_t compared;
+    Command command;
+};
+const CommandName kCommands[] = {
+    {"DumpMemory", 6, Command::DumpMemory},
+    {"VMTraceOn", 9, Command::TraceOn},
+    {"VMTraceOff", 10, Command::TraceOff},
+    {"VMBadRefsIgnore", 15, Command::BadRefsIgnore},
+    {"VMBadRefsCrash", 14, Command::BadRefsCrash},
+    {"MultithreadGCOn", 15, Command::GCOn},
+    {"MultithreadGCOff", 15, Command::GCOff},
+    {"SaveGif", 7, Command::SaveGif},
+    {"ResourceCounts", 14, Command::ResourceCounts},
+};
+
+void F_ShowDebugMessage(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+{
+    (void)result;
+    (void)self;
+    (void)other;
+    if (!Builtin_HasArgs(argc, 1)) return;
+    DebugMessage_Output(&args[0]);
+}
+
+void F_ShowDebugOverlay(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+{
+    (void)result;
+    (void)self;
+    (void)other;
+    if (!Builtin_HasArgs(argc, 1)) return;
+    if (Arg_GetBool(args, 0))
+        g_CommandLine.debugOverlayFlags |= kOverlayBit;
+    else
+        g_CommandLine.debugOverlayFlags &= ~kOverlayBit;
+}
+
+void F_DebugEvent(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+{
+    (void)result;
+    (void)self;
+    (void)other;
+    if (!Builtin_HasArgs(argc, 1)) return;
+    const char* text = Arg_GetString(args, 0);
+    DebugEvent_Run(text ? text : "");
+}
+
+}  // namespace
+
+void DebugMessage_Output(const RValue* value)
+{
+    char* owned = nullptr;
+    const char* text = nullptr;
+    if ((value->kind & MASK_KIND_RVALUE) == VALUE_STRING)
+        text = RValue_GetStringText(value);
+    else
+        text = owned = Value_ToNewText(value);  // grows to the text's size
+    if (!text) text = "";
+
+    const size_t length = strlen(text);
+    if (length > kWholeLimit) {
+        const size_t pieces = (length - 1) / kPiece;
+        for (size_t i = 0; i < pieces; ++i) g_MainConsole->Output("%.*s", static_cast<int>(kPiece), text + i * kPiece);
+        g_MainConsole->Output("%s\n", text + pieces * kPiece);
+    } else {
+        g_MainConsole->Output("%s\n", text);
+    }
+    if (DebuggerOutputWanted()) QueueForDebugger(text);
+    LX_FREE(owned);
+}
+
+void DebugEvent_Run(const char* command)
+{
+    MemoryManager::LogEvent("%s", command);
+    for (const CommandName& c : kCommands) {
+        if (strncmp(command, c.name, c.compared) != 0) continue;
+        switch (c.command) {
+        case Command::DumpMemory: MemoryManager::PrintTotal(); break;
+        case Command::TraceOn: g_VMSwitches.trace = true; break;
+        case Command::TraceOff: g_VMSwitches.trace = false; break;
+        case Command::BadRefsIgnore: g_VMSwitches.badRefsIgnore = true; break;
+        case Command::BadRefsCrash: g_VMSwitches.badRefsIgnore = false; break;
+        case Command::GCOn: g_VMSwitches.gcThreaded = true; break;
+        case Command::GCOff: g_VMSwitches.gcThreaded = false; break;
+        case Command::SaveGif: break;
+        case Command::ResourceCounts: PrintResourceCounts(); break;
+        }
+        break;
+    }
+    if (DebuggerOutputWanted()) QueueForDebugger(command);
+}
+
+void DebugOutput_RegisterBuiltins()
+{
+    Function_Add("show_debug_message", F_ShowDebugMessage, 1, 0);
+    Function_Add("show_debug_overlay", F_ShowDebugOverlay, 1, 0);
+    Function_Add("debug_event", F_DebugEvent, 1, 0);
+}

@@ -1,0 +1,417 @@
+// File-system built-ins: tests, copies, renames, deletes, folders, the file
+// search, file-name parts, the command line and environment, starting other
+// programs, CSV files and zip archives. Every name passes the resolvers, so a
+// script sees one file whether it lies in the save area or the game folder.
+#include "library/file/File_System.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "library/file/Csv_Load.h"
+#include "library/file/File_Builtins.h"
+#include "library/file/File_Handles.h"
+#include "library/file/LoadSave.h"
+#include "runtime/Args.h"
+#include "runtime/Console.h"
+#include "runtime/Error_Report.h"
+#include "runtime/MemoryManager.h"
+#include "runtime/Script_Error.h"
+#include "shell/OS_Files.h"
+#include "shell/OS_Process.h"
+#include "shell/Runner_CommandLine.h"
+#include "library/file/File_Search.h"
+
+FileFindList g_FileFindList;
+
+namespace {
+
+constexpr size_t kCopyPiece = 4096;
+// Longest program, argument or folder text the program starters take.
+constexpr size_t kExecuteTextMax = 1023;
+
+// The save area's copy when there is one, else the game's own file; empty
+// when the file exists in neither place.
+std::string ExistingName(const char* name)
+{
+    if (LoadSave_SaveFileExists(name)) return LoadSave_SaveName(name);
+    if (LoadSave_BundleFileExists(name)) return LoadSave_BundleName(name);
+    return std::string();
+}
+
+void FindListAdd(const char* name, void*)
+{
+    FileFindList& l = g_FileFindList;
+    if (Path_IsDotEntry(name)) return;
+    for (int32_t i = 0; i < l.count; ++i)
+        if (strcmp(l.names[i], name) == 0) return;
+    if (l.count == l.capacity) {
+        const int32_t grown = l.capacity ? l.capacity * 2 : 16;
+        auto** more = static_cast<char**>(LX_REALLOC(l.names, sizeof(char*) * size_t(grown)));
+        if (!more) return;
+        l.names = more;
+        l.capacity = grown;
+    }
+    l.names[l.count++] = File_CopyText(name);
+}
+
+// A name argument that may be absent: null for undefined values.
+const char* OptionalName(const RValue* args, int index)
+{
+    const uint32_t kind = args[index].Kind();
+    if (kind == VALUE_UNDEFINED || kind == VALUE_UNSET || kind == VALUE_NULL) return nullptr;
+    if (kind == VALUE_STRING) return RValue_GetStringText(&args[index]);
+    return Arg_GetString(args, index);
+}
+
+std::string TakeText(char* text)
+{
+    std::string s = text ? text : "";
+    if (text) LX_FREE(text);
+    return s;
+}
+
+// The folder part of a name (before its last backslash or slash); for a bare
+// name, the folder of the file it resolves to. Empty when there is none.
+std::string FolderOf(const char* name)
+{
+    std::string folder = TakeText(Path_GetDirectory(name));
+    if (!folder.empty()) return folder;
+    const std::string resolved = ExistingName(name);
+    if (resolved.empty()) return std::string();
+    return TakeText(Path_GetDirectory(resolved.c_str()));
+}
+
+bool SameFile(FILE* in, const std::string& path)
+{
+    struct stat a, b;
+    return fstat(fileno(in), &a) == 0 && stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Copies the open source (or the bytes read for it) into the destination.
+int CopyInto(FILE* in, const uint8_t* bytes, size_t length, const std::string& to, const char* destinationName)
+{
+    FILE* out = to.empty() ? nullptr : File_OpenUtf8(to.c_str(), "wb");
+    if (!out) {
+        g_DebugConsole->Output("Unable to open destination file %s\n", destinationName ? destinationName : "");
+        return -1;
+    }
+    bool ok = true;
+    if (in) {
+        uint8_t piece[kCopyPiece];
+        size_t got;
+        while (ok && (got = fread(piece, 1, sizeof piece, in)) > 0) ok = fwrite(piece, 1, got, out) == got;
+        if (ferror(in)) ok = false;
+    } else if (length > 0) {
+        ok = fwrite(bytes, 1, length, out) == length;
+    }
+    if (fclose(out) != 0) ok = false;
+    return ok ? 0 : -1;
+}
+
+// Renames without replacing an existing file, as the game's home system does.
+bool RenameNoReplace(const std::string& from, const std::string& to)
+{
+    if (from == to) return rename(from.c_str(), to.c_str()) == 0;
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the no-replace flag.
+    struct stat st;
+    if (lstat(to.c_str(), &st) == 0) return false;
+    return rename(from.c_str(), to.c_str()) == 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- file search
+
+const char* FileFind_Scan(const char* saveMask, const char* gameMask, int32_t attributes)
+{
+    FileFind_Close();
+    Command_FindFiles(saveMask && saveMask[0] ? saveMask : nullptr, gameMask && gameMask[0] ? gameMask : nullptr,
+                      attributes, FindListAdd, &g_FileFindList);
+    if (g_FileFindList.count == 0) return nullptr;
+    g_FileFindList.active = true;
+    g_FileFindList.current = 0;
+    return g_FileFindList.names[0];
+}
+
+const char* FileFind_Next()
+{
+    FileFindList& l = g_FileFindList;
+    if (!l.active || l.current + 1 >= l.count) return nullptr;
+    return l.names[++l.current];
+}
+
+void FileFind_Close()
+{
+    FileFindList& l = g_FileFindList;
+    for (int32_t i = 0; i < l.count; ++i) LX_FREE(l.names[i]);
+    if (l.names) LX_FREE(l.names);
+    l = FileFindList{};
+}
+
+// ---------------------------------------------------------------- files
+
+FILE_BUILTIN(F_FileExists)
+{
+    FILE_ARGS(1);
+    const char* name = Arg_GetString(args, 0);
+    File_SetReal(result, LoadSave_BundleFileExists(name) || LoadSave_SaveFileExists(name) ? 1 : 0);
+}
+
+FILE_BUILTIN(F_FileDelete)
+{
+    FILE_ARGS(1);
+    const char* name = Arg_GetString(args, 0);
+    // Only the save area's files: the game's own files are never deleted.
+    File_SetReal(result, LoadSave_SaveFileExists(name) && LoadSave_DeleteSaveFile(name) ? 1 : 0);
+}
+
+FILE_BUILTIN(F_FileRename)
+{
+    FILE_ARGS(2);
+    const char* oldName = Arg_GetString(args, 0);
+    const char* newName = Arg_GetString(args, 1);
+    bool renamed = false;
+    if (LoadSave_SaveFileExists(oldName)) {
+        const std::string from = LoadSave_SaveName(oldName);
+        const std::string to = LoadSave_SaveName(newName);
+        renamed = !from.empty() && !to.empty() && RenameNoReplace(from, to);
+    }
+    File_SetReal(result, renamed ? 1 : 0);
+}
+
+FILE_BUILTIN(F_FileCopy)
+{
+    FILE_ARGS(2);
+    const char* source = Arg_GetString(args, 0);
+    const char* destination = Arg_GetString(args, 1);
+    const std::string from = ExistingName(source);
+    const std::string to = LoadSave_SaveName(destination);
+    if (!to.empty()) File_CreateFolderOf(to.c_str());
+    FILE* in = from.empty() ? nullptr : File_OpenUtf8(from.c_str(), "rb");
+    uint8_t* bytes = nullptr;
+    size_t length = 0;
+    if (!in) {
+        bytes = LoadSave_ReadBundleFile(source, &length);
+        if (!bytes) {
+            g_DebugConsole->Output("Unable to open source file %s\n", source ? source : "");
+            return File_SetReal(result, -1);
+        }
+    }
+    int copied;
+    if (in && SameFile(in, to)) {
+        copied = 0;  // a file copied onto itself is already there (opening it for writing would empty it)
+    } else {
+        copied = CopyInto(in, bytes, length, to, destination);
+    }
+    if (in) fclose(in);
+    if (bytes) LX_FREE(bytes);
+    File_SetReal(result, copied);
+}
+
+FILE_BUILTIN(F_FileAttributes)
+{
+    FILE_ARGS(1);
+    const std::string resolved = ExistingName(Arg_GetString(args, 0));
+    File_SetReal(result, resolved.empty() ? 0 : (Command_FileAttributes(resolved.c_str()) & kFileAttrMask));
+}
+
+// ---------------------------------------------------------------- folders
+
+FILE_BUILTIN(F_DirectoryExists)
+{
+    FILE_ARGS(1);
+    const char* name = Arg_GetString(args, 0);
+    const std::string save = LoadSave_SaveName(name);
+    bool exists = !save.empty() && Directory_Exists(save.c_str());
+    if (!exists) {
+        const std::string game = LoadSave_BundleName(name);
+        exists = !game.empty() && Directory_Exists(game.c_str());
+    }
+    File_SetReal(result, exists ? 1 : 0);
+}
+
+FILE_BUILTIN(F_DirectoryCreate)
+{
+    FILE_ARGS(1);
+    const std::string save = LoadSave_SaveName(Arg_GetString(args, 0));
+    File_SetReal(result, !save.empty() && Directory_Create(save.c_str()) ? 1 : 0);
+}
+
+FILE_BUILTIN(F_DirectoryDestroy)
+{
+    (void)result;
+    FILE_ARGS(1);
+    // The tree remover refuses the save area itself, anything outside the two
+    // roots and symbolic links.
+    const std::string save = LoadSave_SaveName(Arg_GetString(args, 0));
+    if (!save.empty()) Directory_Destroy(save.c_str());
+}
+
+FILE_BUILTIN(F_FileFindFirst)
+{
+    FILE_ARGS(2);
+    const char* mask = Arg_GetString(args, 0);
+    const int32_t attributes = Arg_GetInt32(args, 1);
+    const std::string save = LoadSave_SaveName(mask);
+    const std::string game = LoadSave_BundleName(mask);
+    const char* first = FileFind_Scan(save.c_str(), game.c_str(), attributes);
+    File_SetString(result, first ? first : "");
+}
+
+FILE_BUILTIN(F_FileFindNext)
+{
+    (void)args;
+    FILE_ARGS(0);
+    const char* next = FileFind_Next();
+    File_SetString(result, next ? next : "");
+}
+
+FILE_BUILTIN(F_FileFindClose)
+{
+    (void)result;
+    (void)args;
+    FILE_ARGS(0);
+    FileFind_Close();
+}
+
+// ---------------------------------------------------------------- file names
+
+FILE_BUILTIN(F_FilenameName)
+{
+    FILE_ARGS(1);
+    File_SetString(result, TakeText(Path_GetFileName(Arg_GetString(args, 0))).c_str());
+}
+
+FILE_BUILTIN(F_FilenamePath)
+{
+    FILE_ARGS(1);
+    const char* name = OptionalName(args, 0);
+    if (!name) return Script_Error("null string passed to filename_path");
+    const std::string folder = FolderOf(name);
+    File_SetString(result, folder.empty() ? "" : (folder + "\\").c_str());
+}
+
+FILE_BUILTIN(F_FilenameDir)
+{
+    FILE_ARGS(1);
+    const char* name = OptionalName(args, 0);
+    if (!name) return Script_Error("null string passed to filename_dir");
+    std::string folder = FolderOf(name);
+    if (folder.size() >= 2 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+    File_SetString(result, folder.c_str());
+}
+
+FILE_BUILTIN(F_FilenameDrive)
+{
+    FILE_ARGS(1);
+    File_SetString(result, TakeText(Path_GetDrive(Arg_GetString(args, 0))).c_str());
+}
+
+FILE_BUILTIN(F_FilenameExt)
+{
+    FILE_ARGS(1);
+    File_SetString(result, TakeText(Path_GetExtension(Arg_GetString(args, 0))).c_str());
+}
+
+FILE_BUILTIN(F_FilenameChangeExt)
+{
+    FILE_ARGS(2);
+    const char* nameArg = Arg_GetString(args, 0);
+    std::string name = nameArg ? nameArg : "";
+    const char* extArg = Arg_GetString(args, 1);
+    const std::string ext = extArg ? extArg : "";
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos) name.erase(dot);
+    else if (!ext.empty() && ext[0] != '.') name += '.';
+    File_SetString(result, (name + ext).c_str());
+}
+
+// ---------------------------------------------------------------- command line and environment
+
+FILE_BUILTIN(F_ParameterCount)
+{
+    (void)args;
+    FILE_ARGS(0);
+    File_SetReal(result, Runner_ParameterCount());
+}
+
+FILE_BUILTIN(F_ParameterString)
+{
+    FILE_ARGS(1);
+    const char* token = Runner_ParameterString(Arg_GetInt32(args, 0));
+    File_SetString(result, token ? token : "");
+}
+
+FILE_BUILTIN(F_EnvironmentGetVariable)
+{
+    FILE_ARGS(1);
+    const char* name = Arg_GetString(args, 0);
+    const char* value = name ? getenv(name) : nullptr;
+    File_SetString(result, value ? value : "");
+}
+
+FILE_BUILTIN(F_ExecuteProgram)
+{
+    FILE_ARGS(3);
+    const char* program = Arg_GetString(args, 0);
+    const char* arguments = Arg_GetString(args, 1);
+    const bool wait = Arg_GetBool(args, 2);
+    if (!program) program = "";
+    if (!arguments) arguments = "";
+    // Longer texts would be cut where the starter takes them, which could
+    // start something else: they are refused instead.
+    const bool fits = strlen(program) <= kExecuteTextMax && strlen(arguments) <= kExecuteTextMax;
+    if (!fits || !OS_ExecuteProgram(program, arguments, nullptr, wait)) {
+        g_DebugConsole->Output("Cannot execute %s %s\n", program, arguments);
+        return File_SetReal(result, -1);
+    }
+    File_SetReal(result, 0);
+}
+
+FILE_BUILTIN(F_ExecuteShell)
+{
+    FILE_ARGS(2);
+    const char* file = Arg_GetString(args, 0);
+    const char* arguments = Arg_GetString(args, 1);
+    if (!file) file = "";
+    if (!arguments) arguments = "";
+    const bool fits = strlen(file) <= kExecuteTextMax && strlen(arguments) <= kExecuteTextMax;
+    if (!fits || !Shell_Execute(file, arguments, nullptr)) {
+        g_DebugConsole->Output("Cannot execute %s\n", file);
+        return File_SetReal(result, -1);
+    }
+    File_SetReal(result, 0);
+}
+
+// ---------------------------------------------------------------- readers
+
+FILE_BUILTIN(F_LoadCsv)
+{
+    FILE_ARGS(1);
+    if (args[0].Kind() != VALUE_STRING) {
+        Error_ReportRuntime("load_csv - parameter should be a filename", false);
+        return File_SetReal(result, -1);
+    }
+    File_SetReal(result, Csv_Load(RValue_GetStringText(&args[0])));
+}
+
+FILE_BUILTIN(F_ZipUnzip)
+{
+    FILE_ARGS(2);
+    const char* archive = Arg_GetString(args, 0);
+    const char* folder = Arg_GetString(args, 1);
+    std::string from = ExistingName(archive);
+    if (from.empty()) from = LoadSave_SaveName(archive);
+    const std::string to = LoadSave_SaveName(folder);
+    // A refused target folder extracts nothing.
+    File_SetReal(result, to.empty() ? 0 : Command_Unzip(from.c_str(), to.c_str()));
+}

@@ -1,0 +1,751 @@
+#include "library/http/Http_Client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "library/buffer/Buffer_Table.h"
+#include "library/ds/Ds_Main.h"
+#include "library/ds/Ds_Map.h"
+#include "runtime/IBuffer.h"
+#include "library/file/LoadSave.h"
+#include "runtime/Console.h"
+#include "runtime/MemoryManager.h"
+#include "runtime/Mutex.h"
+
+namespace {
+
+// ================================================================ module state
+
+struct HttpWorker {
+    HTTP_REQ_CONTEXT_FULL* request = nullptr;
+};
+
+// Main thread only: the requests whose transfers run.
+struct WorkerTable {
+    HttpWorker entries[HTTP_MAX_WORKERS];
+    int count = 0;
+    // A process that ends without stopping its workers leaves their threads
+    // to the system; their transfers give up.
+    ~WorkerTable()
+    {
+        for (int i = 0; i < count; ++i) entries[i].request->m_abort.store(true);
+    }
+};
+WorkerTable s_table;
+HttpWorker* const s_workers = s_table.entries;
+int& s_workerCount = s_table.count;
+bool s_sessionOpen = false;
+bool s_sessionFailed = false;
+bool s_reportErrors = false;
+bool s_failNextThread = false;
+std::atomic<bool> s_failNextHandle{false};
+
+// Wakes the main thread's wait for ended workers. Made once and never
+// destroyed: a worker left running at process end may still signal.
+struct EndSignal {
+    std::mutex mutex;
+    std::condition_variable ended;
+};
+EndSignal& Ends()
+{
+    static EndSignal* signal = new EndSignal();
+    return *signal;
+}
+
+// The worker has finished with the record; a waiting main thread wakes.
+void MarkEnded(HTTP_REQ_CONTEXT_FULL* request)
+{
+    EndSignal& s = Ends();
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        request->m_ended.store(true, std::memory_order_release);
+    }
+    s.ended.notify_all();
+}
+
+// The worker threads. A thread stays alive after its transfer and waits for
+// the next request: a woken thread runs at once, where a new one waits its
+// turn behind everything else the machine runs, and costs its creation. A
+// thread is free (no job) before its request is marked ended, so the main
+// thread, which never has more than eight requests running, never needs a
+// ninth thread. Made once and never destroyed: threads still waiting at
+// process end are left to the system.
+struct PoolThread {
+    std::thread thread;
+    std::condition_variable wake;
+    HTTP_REQ_CONTEXT_FULL* job = nullptr;  // under the pool's lock
+    bool quit = false;                     // under the pool's lock
+};
+struct WorkerPool {
+    std::mutex mutex;
+    PoolThread threads[HTTP_MAX_WORKERS];
+    int count = 0;  // threads made; written by the main thread under the lock
+};
+WorkerPool& Pool()
+{
+    static WorkerPool* pool = new WorkerPool();
+    return *pool;
+}
+
+// The longest raw header block kept for one response.
+constexpr size_t kMaxHeaderBlock = 1024 * 1024;
+
+char* CopyBytes(const void* bytes, size_t n)
+{
+    char* copy = static_cast<char*>(LX_ALLOC_NOCLEAR(n + 1));
+    if (n) std::memcpy(copy, bytes, n);
+    copy[n] = 0;
+    return copy;
+}
+
+char* CopyText(const char* text) { return text ? CopyBytes(text, std::strlen(text)) : nullptr; }
+
+// The library's process-wide set-up, once, on the main thread.
+bool OpenSession()
+{
+    if (s_sessionOpen) return true;
+    if (s_sessionFailed) return false;
+    const CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (rc != CURLE_OK) {
+        g_DebugConsole->Output("curl_global_init: %s\n", curl_easy_strerror(rc));
+        s_sessionFailed = true;
+        return false;
+    }
+    s_sessionOpen = true;
+    return true;
+}
+
+// Stores "<function>: <message>\n" as the request's error text (the first
+// error made it; later ones replace it).
+void SetError(HTTP_REQ_CONTEXT_FULL* request, const char* function, const char* message)
+{
+    if (!request->m_errorText) request->m_errorText = static_cast<char*>(LX_ALLOC(HTTP_ERROR_TEXT_SIZE));
+    std::snprintf(request->m_errorText, HTTP_ERROR_TEXT_SIZE, "%s: %s\n", function, message);
+    request->m_failed = true;
+}
+
+// ================================================================ worker
+
+struct WorkerState {
+    HTTP_REQ_CONTEXT_FULL* request;
+    CURL* handle;
+    std::string rawHeaders;  // header block of the latest response
+    bool started = false;    // the final response's headers were taken
+};
+
+// Makes room for `need` more bytes after those received: the buffer grows by
+// half until they fit. False when the reply would pass 2 GiB.
+bool Reserve(HTTP_REQ_CONTEXT* request, size_t need)
+{
+    const int64_t received = request->m_received.load(std::memory_order_relaxed);
+    if ((int64_t)request->m_dataSize - received >= (int64_t)need) return true;
+    const int64_t wanted = received + (int64_t)need;
+    if (wanted > INT32_MAX) return false;
+    int64_t size = request->m_dataSize;
+    while (size < wanted) size = std::max<int64_t>(size * 3 / 2, size + 1);
+    size = std::min<int64_t>(size, INT32_MAX);
+    request->m_data = static_cast<uint8_t*>(LX_REALLOC(request->m_data, (size_t)size));
+    std::memset(request->m_data + request->m_dataSize, 0xFF, (size_t)(size - request->m_dataSize));
+    request->m_dataSize = (int32_t)size;
+    return true;
+}
+
+// The final response's headers are in: status code, header map, announced
+// length (and the buffer grown to hold it), then status 3.
+void ResponseStarted(WorkerState& w)
+{
+    HTTP_REQ_CONTEXT_FULL* request = w.request;
+    w.started = true;
+    long code = 0;
+    if (curl_easy_getinfo(w.handle, CURLINFO_RESPONSE_CODE, &code) != CURLE_OK) code = 0;
+    request->m_httpStatus.store((int32_t)code, std::memory_order_release);
+    Http_ParseHeaders(request, w.rawHeaders.c_str());
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(w.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0) {
+        request->m_contentLength.store((int32_t)std::min<curl_off_t>(length, INT32_MAX), std::memory_order_release);
+        if (length < HTTP_PREGROW_LIMIT && length + 1 > request->m_dataSize) {
+            const int32_t size = (int32_t)length + 1;
+            request->m_data = static_cast<uint8_t*>(LX_REALLOC(request->m_data, (size_t)size));
+            std::memset(request->m_data + request->m_dataSize, 0xFF, (size_t)(size - request->m_dataSize));
+            request->m_dataSize = size;
+        }
+    }
+    // Progress maps read the length, so it is in place first.
+    request->m_status.store(eHttpStatus_Receiving, std::memory_order_release);
+}
+
+size_t OnHeader(char* bytes, size_t size, size_t count, void* user)
+{
+    auto* w = static_cast<WorkerState*>(user);
+    const size_t n = size * count;
+    // Every response (a redirect, an interim one) starts with its status line;
+    // only the last response's headers are kept.
+    if (n >= 5 && std::memcmp(bytes, "HTTP/", 5) == 0) w->rawHeaders.clear();
+    if (w->rawHeaders.size() + n > kMaxHeaderBlock) return 0;
+    w->rawHeaders.append(bytes, n);
+    return n;
+}
+
+size_t OnBody(char* bytes, size_t size, size_t count, void* user)
+{
+    auto* w = static_cast<WorkerState*>(user);
+    HTTP_REQ_CONTEXT_FULL* request = w->request;
+    const size_t n = size * count;
+    if (request->m_abort.load(std::memory_order_relaxed)) return 0;
+    if (!w->started) ResponseStarted(*w);
+    if (!Reserve(request, n)) return 0;
+    const int32_t received = request->m_received.load(std::memory_order_relaxed);
+    std::memcpy(request->m_data + received, bytes, n);
+    request->m_received.store(received + (int32_t)n, std::memory_order_release);
+    return n;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<WorkerState*>(user)->request->m_abort.load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+bool HasHeader(const char* headerText, const char* key)
+{
+    const size_t n = std::strlen(key);
+    for (const char* line = headerText; line && *line;) {
+        if (strncasecmp(line, key, n) == 0 && line[n] == ':') return true;
+        const char* end = std::strstr(line, "\r\n");
+        line = end ? end + 2 : nullptr;
+    }
+    return false;
+}
+
+// The URL in the library's parsed form; a URL with spaces has them encoded.
+// Null (with the error stored) when it cannot be parsed.
+CURLU* Http_CrackUrl(HTTP_REQ_CONTEXT_FULL* request)
+{
+    CURLU* url = curl_url();
+    if (!url) {
+        SetError(request, "curl_url", "out of memory");
+        return nullptr;
+    }
+    const CURLUcode rc = curl_url_set(url, CURLUPART_URL, request->m_url ? request->m_url : "", CURLU_ALLOW_SPACE);
+    if (rc != CURLUE_OK) {
+        SetError(request, "curl_url_set", curl_url_strerror(rc));
+        curl_url_cleanup(url);
+        return nullptr;
+    }
+    return url;
+}
+
+// One transfer from start to end. The record is the worker's alone until it
+// is marked ended.
+void Http_Worker(HTTP_REQ_CONTEXT_FULL* request)
+{
+    WorkerState w{request, nullptr, std::string(), false};
+    CURL* handle = s_failNextHandle.exchange(false) ? nullptr : curl_easy_init();
+    CURLU* url = handle ? Http_CrackUrl(request) : nullptr;
+    if (!handle) SetError(request, "curl_easy_init", "the connection handle cannot be made");
+    if (handle && url) {
+        w.handle = handle;
+        char errorBuffer[CURL_ERROR_SIZE];
+        errorBuffer[0] = 0;
+        curl_slist* headers = nullptr;
+        curl_easy_setopt(handle, CURLOPT_CURLU, url);
+        curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(handle, CURLOPT_USERAGENT, "Ludaxis HTTP");
+        curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(handle, CURLOPT_MAXREDIRS, HTTP_MAX_REDIRECTS);
+        curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, HTTP_CONNECT_TIMEOUT_SECONDS);
+        curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, (long)HTTP_READ_PIECE);
+        curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
+        curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, OnHeader);
+        curl_easy_setopt(handle, CURLOPT_HEADERDATA, &w);
+        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, OnBody);
+        curl_easy_setopt(handle, CURLOPT_WRITEDATA, &w);
+        curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnProgress);
+        curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &w);
+        curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+        // A body goes out at once, never after an interim "continue" reply.
+        headers = curl_slist_append(headers, "Expect:");
+
+        int32_t sentStatus = eHttpStatus_Sent;
+        switch (request->m_kind) {
+        case eHttpKind_Get:
+            headers = curl_slist_append(headers, "Accept:");
+            curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+            break;
+        case eHttpKind_Post:
+            headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
+            curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE, (long)std::max(0, request->m_bodyLength));
+            curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request->m_body ? (const char*)request->m_body : "");
+            break;
+        case eHttpKind_Request: {
+            const char* method = request->m_method ? request->m_method : "GET";
+            const bool isGet = std::strcmp(method, "GET") == 0;
+            const bool isHead = std::strcmp(method, "HEAD") == 0;
+            sentStatus = isGet ? eHttpStatus_Sent
+                               : std::strcmp(method, "POST") == 0 ? eHttpStatus_PostSent : eHttpStatus_Created;
+            if (isGet) headers = curl_slist_append(headers, "Accept:");
+            // The script's own header lines, as given.
+            for (const char* line = request->m_headerText; line && *line;) {
+                const char* end = std::strstr(line, "\r\n");
+                const size_t n = end ? (size_t)(end - line) : std::strlen(line);
+                std::string one(line, n);
+                // The library states the length of the body it really sends.
+                if (strncasecmp(one.c_str(), "Content-Length:", 15) == 0) one.clear();
+                // A header with an empty value is sent empty, not dropped.
+                if (one.size() >= 2 && one.compare(one.size() - 2, 2, ": ") == 0) one.replace(one.size() - 2, 2, ";");
+                if (!one.empty()) headers = curl_slist_append(headers, one.c_str());
+                line = end ? end + 2 : nullptr;
+            }
+            const bool hasBody = request->m_bodyLength > 0 || (request->m_bodyLength == 0 && !isGet);
+            if (isHead) {
+                curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+            } else if (hasBody) {
+                // The library adds no content type the script did not ask for.
+                if (!HasHeader(request->m_headerText, "Content-Type"))
+                    headers = curl_slist_append(headers, "Content-Type:");
+                curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE, (long)request->m_bodyLength);
+                curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request->m_body ? (const char*)request->m_body : "");
+                if (std::strcmp(method, "POST") != 0) curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, method);
+            } else if (isGet) {
+                curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+            } else {
+                curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, method);
+            }
+            break;
+        }
+        }
+        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
+        request->m_status.store(sentStatus, std::memory_order_release);
+
+        const CURLcode rc = curl_easy_perform(handle);
+        if (rc != CURLE_OK) SetError(request, "curl_easy_perform", errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc));
+        // A reply without a body still has its status and headers.
+        long code = 0;
+        if (!w.started && curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK && code != 0)
+            ResponseStarted(w);
+        curl_slist_free_all(headers);
+    }
+    if (url) curl_url_cleanup(url);
+    if (handle) curl_easy_cleanup(handle);
+}
+
+// A worker thread: runs the requests it is handed until it is told to quit.
+void PoolLoop(PoolThread* self)
+{
+    WorkerPool& pool = Pool();
+    std::unique_lock<std::mutex> lock(pool.mutex);
+    for (;;) {
+        self->wake.wait(lock, [self] { return self->job || self->quit; });
+        HTTP_REQ_CONTEXT_FULL* request = self->job;
+        if (!request) return;
+        lock.unlock();
+        Http_Worker(request);
+        lock.lock();
+        self->job = nullptr;
+        lock.unlock();
+        MarkEnded(request);
+        lock.lock();
+    }
+}
+
+// Hands the request to a free thread, making one when none is free; false
+// (with the reason) when no thread can be made.
+bool RunOnPool(HTTP_REQ_CONTEXT_FULL* request, std::string* error)
+{
+    WorkerPool& pool = Pool();
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    for (int i = 0; i < pool.count; ++i) {
+        PoolThread& t = pool.threads[i];
+        if (t.job) continue;
+        t.job = request;
+        t.wake.notify_one();
+        return true;
+    }
+    if (pool.count >= HTTP_MAX_WORKERS) {
+        *error = "no worker thread is free";
+        return false;
+    }
+    PoolThread& t = pool.threads[pool.count];
+    t.job = request;
+    t.quit = false;
+    try {
+        t.thread = std::thread(PoolLoop, &t);
+    } catch (const std::system_error& e) {
+        t.job = nullptr;
+        *error = e.what();
+        return false;
+    }
+    ++pool.count;
+    return true;
+}
+
+// Ends every worker thread; their transfers have all ended.
+void StopPool()
+{
+    WorkerPool& pool = Pool();
+    {
+        std::lock_guard<std::mutex> lock(pool.mutex);
+        for (int i = 0; i < pool.count; ++i) {
+            pool.threads[i].quit = true;
+            pool.threads[i].wake.notify_one();
+        }
+    }
+    for (int i = 0; i < pool.count; ++i) pool.threads[i].thread.join();
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    for (int i = 0; i < pool.count; ++i) pool.threads[i].quit = false;
+    pool.count = 0;
+}
+
+// A request whose worker never ran completes as failed, so it still answers.
+void FailToStart(HTTP_REQ_CONTEXT_FULL* request, const char* message)
+{
+    g_DebugConsole->Output("Create Http Thread: %s\n", message);
+    SetError(request, "Create Http Thread", message);
+    MarkEnded(request);
+    request->m_status.store(eHttpStatus_Complete, std::memory_order_release);
+}
+
+int32_t WaitingStatus(HttpRequestKind kind)
+{
+    switch (kind) {
+    case eHttpKind_Post: return eHttpStatus_WaitingPost;
+    case eHttpKind_Request: return eHttpStatus_WaitingRequest;
+    default: return eHttpStatus_WaitingGet;
+    }
+}
+
+// Makes the record (linked at the head) and starts it, or leaves it waiting.
+int32_t Start(HTTP_REQ_CONTEXT_FULL* request)
+{
+    const int32_t id = request->m_id;
+    if (!OpenSession()) {
+        FailToStart(request, "the HTTP library cannot be opened");
+        return id;
+    }
+    if (!Http_StartThread(request)) request->m_status.store(WaitingStatus(request->m_kind));
+    return id;
+}
+
+// ================================================================ result maps
+
+void AddReal(CDS_Map* map, const char* key, double value) { map->AddNamed(key, value); }
+
+void AddText(CDS_Map* map, const char* key, const char* text, size_t length)
+{
+    RValue k, v;
+    k.flags = 0;
+    RValue_InitString(&k, key);
+    RValue_SetUndefined(&v);
+    StringRef* record = StringRef_CreateCopyN(text ? text : "", text ? length : 0);
+    RValue_SetStringRecord(&v, record);
+    StringRef_Unref(record);
+    map->Add(&k, &v);
+    RValue_Free(&k);
+    RValue_Free(&v);
+}
+
+// A new map for an event (its index in *asyncMap).
+CDS_Map* NewEventMap(int32_t* asyncMap)
+{
+    MutexLock lock(Ds_Mutex());
+    *asyncMap = DsMap_NewIndex();
+    return DsMap_Get(*asyncMap);
+}
+
+// The entries every final map shares.
+void AddCommon(CDS_Map* map, HTTP_REQ_CONTEXT* request)
+{
+    AddReal(map, "id", request->m_id);
+    const char* url = request->m_url ? request->m_url : "";
+    AddText(map, "url", url, std::strlen(url));
+    AddReal(map, "http_status", request->m_httpStatus.load(std::memory_order_acquire));
+    AddReal(map, "response_headers", request->m_headerMap);
+}
+
+bool Failed(HTTP_REQ_CONTEXT* request)
+{
+    // Every HTTP record is a full one; other producers never use these results.
+    return static_cast<HTTP_REQ_CONTEXT_FULL*>(request)->m_failed;
+}
+
+struct BufferTarget {
+    int32_t index;
+    uint32_t stamp;
+};
+
+}  // namespace
+
+// ================================================================ records
+
+HTTP_REQ_CONTEXT_FULL::HTTP_REQ_CONTEXT_FULL(HttpRequestKind kind, const char* url,
+                                             HttpCompletionCallback completion, HttpCleanupCallback cleanup,
+                                             void* userData)
+    : HTTP_REQ_CONTEXT(url, HTTP_BUFFER_START, completion, cleanup, userData, false), m_kind(kind)
+{
+}
+
+HTTP_REQ_CONTEXT_FULL::~HTTP_REQ_CONTEXT_FULL()
+{
+    if (m_method) LX_FREE(m_method);
+    if (m_headerText) LX_FREE(m_headerText);
+    if (m_body) LX_FREE(m_body);
+    if (m_errorText) LX_FREE(m_errorText);
+}
+
+// ================================================================ starting
+
+int32_t Http_StartGet(const char* url, HttpCompletionCallback completion, HttpCleanupCallback cleanup,
+                      void* userData)
+{
+    MutexLock lock(Http_Mutex());
+    return Start(new HTTP_REQ_CONTEXT_FULL(eHttpKind_Get, url, completion, cleanup, userData));
+}
+
+int32_t Http_StartPost(const char* url, const char* body, HttpCompletionCallback completion,
+                       HttpCleanupCallback cleanup, void* userData)
+{
+    MutexLock lock(Http_Mutex());
+    auto* request = new HTTP_REQ_CONTEXT_FULL(eHttpKind_Post, url, completion, cleanup, userData);
+    const size_t n = body ? std::strlen(body) : 0;
+    request->m_body = reinterpret_cast<uint8_t*>(CopyBytes(body ? body : "", n));
+    request->m_bodyLength = (int32_t)std::min<size_t>(n, INT32_MAX);
+    return Start(request);
+}
+
+int32_t Http_StartRequest(const char* url, const char* method, const char* headerText, const void* body,
+                          int32_t bodyLength, HttpCompletionCallback completion, HttpCleanupCallback cleanup,
+                          void* userData)
+{
+    MutexLock lock(Http_Mutex());
+    auto* request = new HTTP_REQ_CONTEXT_FULL(eHttpKind_Request, url, completion, cleanup, userData);
+    request->m_method = CopyText(method ? method : "GET");
+    request->m_headerText = CopyText(headerText);
+    if (body) {
+        const size_t n = bodyLength < 0 ? std::strlen(static_cast<const char*>(body)) : (size_t)bodyLength;
+        request->m_body = reinterpret_cast<uint8_t*>(CopyBytes(body, n));
+        request->m_bodyLength = (int32_t)std::min<size_t>(n, INT32_MAX);
+    }
+    return Start(request);
+}
+
+bool Http_StartThread(HTTP_REQ_CONTEXT_FULL* request)
+{
+    if (s_workerCount >= HTTP_MAX_WORKERS) return false;
+    if (s_failNextThread) {
+        s_failNextThread = false;
+        FailToStart(request, "the worker thread cannot be created");
+        return true;
+    }
+    std::string error;
+    if (!RunOnPool(request, &error)) {
+        FailToStart(request, error.c_str());
+        return true;
+    }
+    s_workers[s_workerCount].request = request;
+    ++s_workerCount;
+    return true;
+}
+
+void Http_PollThreads()
+{
+    for (int i = 0; i < s_workerCount; ++i) {
+        HttpWorker& worker = s_workers[i];
+        HTTP_REQ_CONTEXT_FULL* request = worker.request;
+        if (!request->m_ended.load(std::memory_order_acquire)) continue;
+        if (request->m_errorText && s_reportErrors) g_DebugConsole->Output("HttpError:%s\n", request->m_errorText);
+        request->m_status.store(eHttpStatus_Complete, std::memory_order_release);
+        // The last entry moves into this slot; it is looked at next pass.
+        --s_workerCount;
+        if (i != s_workerCount) worker.request = s_workers[s_workerCount].request;
+        s_workers[s_workerCount].request = nullptr;
+    }
+    // Waiting requests take the free places, oldest first.
+    while (s_workerCount < HTTP_MAX_WORKERS && Http_StartPending()) {
+    }
+}
+
+bool Http_StartPending()
+{
+    MutexLock lock(Http_Mutex());
+    // Records are linked at the head: the last waiting one is the oldest.
+    HTTP_REQ_CONTEXT* oldest = nullptr;
+    for (HTTP_REQ_CONTEXT* r = Async_RequestListHead(); r; r = r->m_next) {
+        const int32_t status = r->m_status.load(std::memory_order_relaxed);
+        if (r->m_live && status >= eHttpStatus_WaitingPost && status <= eHttpStatus_WaitingRequest) oldest = r;
+    }
+    if (!oldest) return false;
+    oldest->m_status.store(eHttpStatus_Created);
+    if (!Http_StartThread(static_cast<HTTP_REQ_CONTEXT_FULL*>(oldest))) {
+        oldest->m_status.store(WaitingStatus(static_cast<HTTP_REQ_CONTEXT_FULL*>(oldest)->m_kind));
+        return false;
+    }
+    return true;
+}
+
+int Http_WorkerCount() { return s_workerCount; }
+
+bool Http_WaitForWorkers(int64_t microseconds)
+{
+    // The table is the main thread's; only the flags are shared.
+    auto anyEnded = [] {
+        for (int i = 0; i < s_workerCount; ++i)
+            if (s_workers[i].request->m_ended.load(std::memory_order_acquire)) return true;
+        return false;
+    };
+    if (s_workerCount == 0) return false;
+    EndSignal& s = Ends();
+    std::unique_lock<std::mutex> lock(s.mutex);
+    return s.ended.wait_for(lock, std::chrono::microseconds(microseconds > 0 ? microseconds : 0), anyEnded);
+}
+
+void Http_StopAll()
+{
+    for (int i = 0; i < s_workerCount; ++i) s_workers[i].request->m_abort.store(true);
+    {
+        EndSignal& s = Ends();
+        std::unique_lock<std::mutex> lock(s.mutex);
+        s.ended.wait(lock, [] {
+            for (int i = 0; i < s_workerCount; ++i)
+                if (!s_workers[i].request->m_ended.load(std::memory_order_acquire)) return false;
+            return true;
+        });
+    }
+    for (int i = 0; i < s_workerCount; ++i) {
+        s_workers[i].request->m_status.store(eHttpStatus_Complete);
+        s_workers[i].request = nullptr;
+    }
+    s_workerCount = 0;
+    StopPool();
+    if (s_sessionOpen) curl_global_cleanup();
+    s_sessionOpen = false;
+    s_sessionFailed = false;
+}
+
+// ================================================================ headers
+
+void Http_ParseHeaders(HTTP_REQ_CONTEXT* request, const char* rawHeaders)
+{
+    MutexLock lock(Ds_Mutex());
+    CDS_Map* map = DsMap_Get(request->m_headerMap);
+    if (!map || !rawHeaders) return;
+    for (const char* line = rawHeaders; *line;) {
+        const size_t n = std::strcspn(line, "\r\n");
+        if (n > 0) {
+            const std::string text(line, n);
+            const size_t colon = text.find(": ");
+            if (colon != std::string::npos) {
+                const std::string key = text.substr(0, colon);
+                const std::string value = text.substr(colon + 2);
+                AddText(map, key.c_str(), value.c_str(), value.size());
+            }
+        }
+        line += n;
+        while (*line == '\r' || *line == '\n') ++line;
+    }
+}
+
+// ================================================================ maps
+
+int32_t Http_ProgressMap(HTTP_REQ_CONTEXT* request, void*, int32_t* asyncMap)
+{
+    MutexLock lock(Ds_Mutex());
+    CDS_Map* map = NewEventMap(asyncMap);
+    AddReal(map, "id", request->m_id);
+    AddReal(map, "status", 1);
+    const char* url = request->m_url ? request->m_url : "";
+    AddText(map, "url", url, std::strlen(url));
+    AddReal(map, "contentLength", request->m_contentLength.load(std::memory_order_acquire));
+    AddReal(map, "sizeDownloaded", request->m_received.load(std::memory_order_acquire));
+    return ASYNC_EVENT_HTTP;
+}
+
+int32_t Http_StringResult(HTTP_REQ_CONTEXT* request, void*, int32_t* asyncMap)
+{
+    MutexLock lock(Ds_Mutex());
+    CDS_Map* map = NewEventMap(asyncMap);
+    AddCommon(map, request);
+    const int32_t received = request->m_received.load(std::memory_order_acquire);
+    const char* bytes = reinterpret_cast<const char*>(request->m_data);
+    // The text ends at the first NUL of the reply.
+    AddText(map, "result", bytes, bytes ? strnlen(bytes, (size_t)received) : 0);
+    AddReal(map, "status", received > 0 && !Failed(request) ? 0 : -1);
+    return ASYNC_EVENT_HTTP;
+}
+
+int32_t Http_FileResult(HTTP_REQ_CONTEXT* request, void* userData, int32_t* asyncMap)
+{
+    const char* name = static_cast<const char*>(userData);
+    const int32_t received = request->m_received.load(std::memory_order_acquire);
+    // A failed transfer leaves the file as it was rather than cut short.
+    const bool written = !Failed(request) && name && name[0] &&
+                         LoadSave_WriteSaveFile(name, request->m_data, (size_t)received);
+    MutexLock lock(Ds_Mutex());
+    CDS_Map* map = NewEventMap(asyncMap);
+    AddCommon(map, request);
+    AddText(map, "result", name ? name : "", name ? std::strlen(name) : 0);
+    AddReal(map, "status", written ? 0 : -1);
+    return ASYNC_EVENT_HTTP;
+}
+
+int32_t Http_BufferResult(HTTP_REQ_CONTEXT* request, void* userData, int32_t* asyncMap)
+{
+    const BufferTarget* target = static_cast<const BufferTarget*>(userData);
+    const int32_t received = request->m_received.load(std::memory_order_acquire);
+    // The buffer must still be the one the request was made for.
+    IBuffer* buffer = target && Buffer_Stamp(target->index) == target->stamp ? Buffer_Get(target->index) : nullptr;
+    int32_t position = 0;
+    if (buffer && received > 0) {
+        const bool grows = buffer->m_Type == eBuffer_Grow || buffer->m_Size <= 0;
+        const int32_t end = Buffer_CopyMemory(buffer, request->m_data, received, 0, received, buffer->m_Position,
+                                              grows, buffer->m_Type == eBuffer_Wrap, false);
+        if (end >= 0) {
+            buffer->m_Position = end;
+            position = end;
+        }
+    }
+    MutexLock lock(Ds_Mutex());
+    CDS_Map* map = NewEventMap(asyncMap);
+    AddCommon(map, request);
+    AddReal(map, "result", position);
+    AddReal(map, "contentLength", received);
+    AddReal(map, "sizeDownloaded", received);
+    AddReal(map, "status", received > 0 && buffer && !Failed(request) ? 0 : -1);
+    return ASYNC_EVENT_HTTP;
+}
+
+void Http_FileCleanup(HTTP_REQ_CONTEXT* request)
+{
+    if (request->m_userData) LX_FREE(request->m_userData);
+    request->m_userData = nullptr;
+}
+
+void Http_BufferCleanup(HTTP_REQ_CONTEXT* request)
+{
+    if (request->m_userData) LX_FREE(request->m_userData);
+    request->m_userData = nullptr;
+}
+
+void* Http_NewBufferTarget(int32_t bufferIndex)
+{
+    auto* target = static_cast<BufferTarget*>(LX_ALLOC(sizeof(BufferTarget)));
+    target->index = bufferIndex;
+    target->stamp = Buffer_Stamp(bufferIndex);
+    return target;
+}
+
+void Http_SetReportErrors() { s_reportErrors = true; }
+bool Http_ReportsErrors() { return s_reportErrors; }
+
+void Http_FailNextThreadForTest() { s_failNextThread = true; }
+void Http_FailNextHandleForTest() { s_failNextHandle.store(true); }

@@ -1,0 +1,284 @@
+#include "world/Instance.h"
+
+#include "assets/Sprite_Class.h"
+#include "assets/Sprite_Main.h"
+#include "world/Instance_Pending.h"
+#include "world/Instance_With.h"
+#include "runtime/MemoryManager.h"
+#include "runtime/Variable_Names.h"
+#include "gamedata/Game_Header.h"
+#include "world/CollisionTree_Main.h"
+#include "world/Object_Main.h"
+#include "world/Room_Main.h"
+
+void* PathAndTimelineState::operator new(size_t size) { return LX_ALLOC(size); }
+void PathAndTimelineState::operator delete(void* p) { LX_FREE(p); }
+
+namespace {
+// LX_PENDING: with the collected object model every built-in instance
+// variable (x, speed, ...) is also reachable as a property through an
+// accessor pair; the script object runtime that makes those pairs is not
+// built yet, so instances carry no such properties.
+void AddBuiltinAccessors(CInstance*)
+{
+}
+
+bool InRoomList(const CInstanceList* list, const CInstance* instance)
+{
+    return instance->m_roomPrev != nullptr || list->first == instance;
+}
+}  // namespace
+
+// ---------------------------------------------------------------- construction
+
+CInstance::CInstance(float x, float y, int32_t id, int32_t objectIndex, bool joinObjectList)
+    : TRObjectBase(g_InstanceNames.size, VALUE_UNSET), m_eventPassStamp(g_EventPassCounter)
+{
+    for (int32_t& a : m_alarms) a = -1;
+    for (CInstanceLink* link : {&m_collisionLink, &m_treeQueueLink, &m_withLink}) {
+        link->Reset();
+        link->instance = this;
+    }
+    SetObjectIndex(objectIndex, joinObjectList);
+    m_x = x;
+    m_y = y;
+    m_xstart = m_xprevious = x;
+    m_ystart = m_yprevious = y;
+    m_id = id;
+    const int32_t index = ObjectTable_Add(this);
+    if (g_VariableCollectorOn) {
+        m_generation = 0;
+        m_birthStamp = g_GCCycle;
+        if (index >= 0) ObjectTable_UpdateBounds(&g_GCGenerationBounds[0], index);
+        AddBuiltinAccessors(this);
+    }
+    m_kind = OBJECT_KIND_INSTANCE;
+}
+
+CInstance::~CInstance()
+{
+    Instance_ForgetPending(this);
+    // LX_PENDING: physics bodies are made by the physics glue, not built yet;
+    // no instance has one.
+    m_physicsBody = nullptr;
+    delete m_pathState;
+    m_pathState = nullptr;
+    CollisionTree_RemoveInstance(this);
+    LeaveObjectLists();
+    // An instance still waiting for RelinkObject is in its previous object's lists.
+    if (m_pPrevObject) {
+        m_pPrevObject->RemoveInstance(this);
+        m_pPrevObject = nullptr;
+    }
+    With_RemoveInstance(this);
+    // LX_PENDING: skeleton instances come with skeletal sprites, not built yet.
+    m_skeleton = nullptr;
+    ObjectTable_Remove(this);
+}
+
+// ---------------------------------------------------------------- object type
+
+void CInstance::JoinObjectLists()
+{
+    if (m_pObject) m_pObject->AddInstance(this);
+}
+
+void CInstance::LeaveObjectLists()
+{
+    if (m_pObject) m_pObject->RemoveInstance(this);
+}
+
+void CInstance::TakeObjectFlags()
+{
+    const uint32_t of = m_pObject->m_flags;
+    if (of & OBJECT_TYPE_SOLID) {
+        m_instFlags |= INSTANCE_FLAG_SOLID | INSTANCE_FLAG_BBOX_DIRTY;
+        CollisionTree_MarkDirty(this);
+    } else {
+        m_instFlags &= ~INSTANCE_FLAG_SOLID;
+    }
+    if (of & OBJECT_TYPE_VISIBLE) m_instFlags |= INSTANCE_FLAG_VISIBLE;
+    else m_instFlags &= ~INSTANCE_FLAG_VISIBLE;
+    if (of & OBJECT_TYPE_PERSISTENT) m_instFlags |= INSTANCE_FLAG_PERSISTENT;
+    else m_instFlags &= ~INSTANCE_FLAG_PERSISTENT;
+}
+
+void CInstance::SetObjectIndex(int32_t objectIndex, bool joinObjectList)
+{
+    m_objectIndex = objectIndex == -1 ? 0 : objectIndex;
+    if (m_pObject) {
+        LeaveObjectLists();
+        m_pObject = nullptr;
+    }
+    m_pObject = Object_FindByIndex(objectIndex);
+    if (!m_pObject) return;
+    if (joinObjectList) JoinObjectLists();
+    m_maskIndex = m_pObject->m_maskIndex;
+    m_depth = static_cast<float>(m_pObject->m_depth);
+    TakeObjectFlags();
+    SetSpriteIndex(m_pObject->m_spriteIndex);
+    m_instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+    CollisionTree_MarkDirty(this);
+}
+
+void CInstance::ChangeObject(int32_t objectIndex)
+{
+    InstanceArray_AddOnce(&g_PendingObjectChange, this);
+    if (!m_pPrevObject) m_pPrevObject = m_pObject;
+    m_objectIndex = objectIndex;
+    m_pObject = Object_FindByIndex(objectIndex);
+    if (!m_pObject) return;
+    m_maskIndex = m_pObject->m_maskIndex;
+    if (!g_IsVersion2) m_depth = static_cast<float>(m_pObject->m_depth);
+    TakeObjectFlags();
+    SetSpriteIndex(m_pObject->m_spriteIndex);
+    if (!g_IsVersion2) InstanceArray_AddOnce(&g_DepthChangeQueue, this);
+    // LX_PENDING: physics bodies (destroyed here and rebuilt for an object
+    // that uses physics) come with the physics glue; none exists yet.
+    m_instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+    CollisionTree_MarkDirty(this);
+}
+
+void CInstance::RelinkObject()
+{
+    CObject* previous = m_pPrevObject;
+    if (previous) previous->RemoveInstance(this);
+    m_pPrevObject = nullptr;
+    if (m_pObject) {
+        if (m_pObject != previous) m_pObject->RemoveInstance(this);  // never twice in a list
+        m_pObject->AddInstance(this);
+    }
+    if (m_instFlags & INSTANCE_FLAG_DEACTIVATED) return;
+    if (g_RunRoom && InRoomList(&g_RunRoom->m_Active, this)) {
+        CInstanceList::Remove(&g_RunRoom->m_Active, this);
+        CInstanceList::AddByDepth(&g_RunRoom->m_Active, this);
+    }
+}
+
+void CInstance::CopyFrom(CInstance* other, bool joinObjectList)
+{
+    if (!other || other == this) return;
+    LeaveObjectLists();
+    m_cachedFrameCount = -1.0f;
+    m_id = other->m_id;
+    m_spriteIndex = other->m_spriteIndex;
+    m_imageIndex = other->m_imageIndex;
+    m_imageSpeed = other->m_imageSpeed;
+    m_imageXscale = other->m_imageXscale;
+    m_imageYscale = other->m_imageYscale;
+    m_imageAngle = other->m_imageAngle;
+    m_imageAlpha = other->m_imageAlpha;
+    m_imageBlend = other->m_imageBlend;
+    m_maskIndex = other->m_maskIndex;
+    m_depth = other->m_depth;
+    m_x = other->m_x;
+    m_y = other->m_y;
+    m_xstart = other->m_xstart;
+    m_ystart = other->m_ystart;
+    m_xprevious = other->m_xprevious;
+    m_yprevious = other->m_yprevious;
+    m_direction = other->m_direction;
+    m_speed = other->m_speed;
+    m_friction = other->m_friction;
+    m_gravityDirection = other->m_gravityDirection;
+    m_gravity = other->m_gravity;
+    m_hspeed = other->m_hspeed;
+    m_vspeed = other->m_vspeed;
+    if (other->m_instFlags & INSTANCE_FLAG_BBOX_DIRTY) {
+        m_instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+        CollisionTree_MarkDirty(this);
+    }
+    m_bbox = other->m_bbox;
+    m_objectIndex = other->m_objectIndex;
+    m_pObject = other->m_pObject;
+    if (joinObjectList) JoinObjectLists();
+    for (int i = 0; i < kInstanceAlarms; ++i) m_alarms[i] = other->m_alarms[i];
+    if (other->m_slotMap) CopySlotMap(other);
+    m_instFlags = other->m_instFlags;
+    if (const PathAndTimelineState* o = other->m_pathState) {
+        PathAndTimelineState* s = PathState();
+        auto clamp01 = [](float t) { return t < 0 ? 0.0f : (t > 1 ? 1.0f : t); };
+        s->pathIndex = o->pathIndex;
+        s->pathPosition = clamp01(o->pathPosition);
+        s->pathSpeed = o->pathSpeed;
+        s->pathScale = o->pathScale;
+        s->pathOrientation = o->pathOrientation;
+        s->pathEndAction = o->pathEndAction;
+        s->pathPositionPrevious = o->pathPositionPrevious;
+        s->timelineIndex = o->timelineIndex;
+        s->timelinePosition = o->timelinePosition;
+        s->timelinePositionPrevious = o->timelinePositionPrevious;
+        s->timelineSpeed = o->timelineSpeed;
+    }
+    m_creationCode = other->m_creationCode;
+    m_preCreateCode = other->m_preCreateCode;
+    // LX_PENDING: skeleton instances (a fresh copy of the other's) come with
+    // skeletal sprites; no instance has one yet.
+    m_layerId = other->m_layerId;
+}
+
+// ---------------------------------------------------------------- state
+
+void CInstance::SetDeactivated(bool on)
+{
+    const bool was = (m_instFlags & INSTANCE_FLAG_DEACTIVATED) != 0;
+    if (g_CollisionTreeMode && was && !on) CollisionTree_MarkDirty(this);
+    if (on) m_instFlags |= INSTANCE_FLAG_DEACTIVATED;
+    else m_instFlags &= ~INSTANCE_FLAG_DEACTIVATED;
+    if (was != on) {
+        g_ActiveListDirty = true;
+        g_DeactiveListDirty = true;
+    }
+}
+
+// LX_PENDING: skeletal sprites (whose animation length rescales the frame)
+// are not built; the image index is answered as stored.
+float CInstance::GetImageIndex() { return m_imageIndex; }
+
+// LX_PENDING: a skeletal sprite answers with its animation's frame count once
+// the skeleton module exists; until then with the sprite's own count.
+float CInstance::GetImageNumber()
+{
+    const CSprite* sprite = Sprite_Get(m_spriteIndex);
+    return sprite ? static_cast<float>(sprite->m_frameCount) : 0.0f;
+}
+
+// LX_PENDING: skeletal sprites are not built.
+CSkeletonInstance* CInstance::GetSkeleton() { return m_skeleton; }
+
+PathAndTimelineState* CInstance::PathState()
+{
+    if (!m_pathState) m_pathState = new PathAndTimelineState;
+    return m_pathState;
+}
+
+// ---------------------------------------------------------------- room lists
+
+void CInstanceList::AddByDepth(CInstanceList* list, CInstance* instance)
+{
+    instance->m_sortDepth = instance->m_depth;
+    CInstance* after = list->last;
+    while (after && after->m_sortDepth > instance->m_sortDepth) after = after->m_roomPrev;
+    instance->m_roomPrev = after;
+    if (after) {
+        instance->m_roomNext = after->m_roomNext;
+        after->m_roomNext = instance;
+    } else {
+        instance->m_roomNext = list->first;
+        list->first = instance;
+    }
+    if (instance->m_roomNext) instance->m_roomNext->m_roomPrev = instance;
+    else list->last = instance;
+    ++list->count;
+}
+
+void CInstanceList::Remove(CInstanceList* list, CInstance* instance)
+{
+    if (instance->m_roomPrev) instance->m_roomPrev->m_roomNext = instance->m_roomNext;
+    else list->first = instance->m_roomNext;
+    if (instance->m_roomNext) instance->m_roomNext->m_roomPrev = instance->m_roomPrev;
+    else list->last = instance->m_roomPrev;
+    instance->m_roomNext = nullptr;
+    instance->m_roomPrev = nullptr;
+    --list->count;
+}
