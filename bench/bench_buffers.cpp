@@ -106,5 +106,3 @@ void BM_Md5_Anchor(benchmark::State& state)
 BENCHMARK(BM_Md5_Anchor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

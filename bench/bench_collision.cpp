@@ -193,5 +193,3 @@ void BM_CollisionPass_Report(benchmark::State& state)
 BENCHMARK(BM_CollisionPass_Report)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -193,5 +193,3 @@ void BM_DemoFrame5000_Report(benchmark::State& state)
 BENCHMARK(BM_DemoFrame5000_Report)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

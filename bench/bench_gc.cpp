@@ -167,5 +167,3 @@ void BM_GcCollectRange_Report(benchmark::State& state)
 BENCHMARK(BM_GcCollectRange_Report)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(50);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -119,5 +119,3 @@ void BM_PngDecode_Anchor(benchmark::State& state)
 BENCHMARK(BM_PngDecode_Anchor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

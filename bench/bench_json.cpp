@@ -98,5 +98,3 @@ void BM_JsonDecode_Anchor(benchmark::State& state)
 BENCHMARK(BM_JsonDecode_Anchor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

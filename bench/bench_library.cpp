@@ -115,5 +115,3 @@ void BM_IniParse_Anchor(benchmark::State& state)
 BENCHMARK(BM_IniParse_Anchor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -154,4 +154,3 @@ void BM_DataFileLoad_Anchor(benchmark::State& state)
 }
 BENCHMARK(BM_DataFileLoad_Anchor)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
-BENCHMARK_MAIN();

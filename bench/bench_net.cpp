@@ -199,5 +199,3 @@ void BM_HttpGet_Anchor(benchmark::State& state)
 
 BENCHMARK(BM_HttpGet_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_HttpGet_Anchor)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-BENCHMARK_MAIN();

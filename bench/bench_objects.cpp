@@ -119,5 +119,3 @@ void BM_InstanceVariable_Anchor(benchmark::State& state)
 BENCHMARK(BM_InstanceVariable_Anchor);
 
 }  // namespace
-
-BENCHMARK_MAIN();

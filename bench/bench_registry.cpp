@@ -109,4 +109,3 @@ void BM_BuiltinCall_Anchor(benchmark::State& state)
 BENCHMARK(BM_BuiltinCall_Anchor);
 
 }  // namespace
-BENCHMARK_MAIN();

@@ -251,5 +251,3 @@ void BM_PresentFrame_Anchor(benchmark::State& state)
 }
 BENCHMARK(BM_PresentFrame_Anchor)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
-
-BENCHMARK_MAIN();

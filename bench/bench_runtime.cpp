@@ -137,5 +137,3 @@ BENCHMARK(BM_Crc32_Anchor)->Unit(benchmark::kMillisecond);
 
 }  // namespace crc32_bench
 // ---------------------------------------------------------------- end Crc32
-
-BENCHMARK_MAIN();

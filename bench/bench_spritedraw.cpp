@@ -120,5 +120,3 @@ void BM_DrawSpriteExt_Anchor(benchmark::State& state)
 BENCHMARK(BM_DrawSpriteExt_Anchor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

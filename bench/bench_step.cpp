@@ -89,5 +89,3 @@ BENCHMARK(BM_IdleFrameCpu_Report)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(120);
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -57,5 +57,3 @@ void BM_StringCharAt_Anchor(benchmark::State& state)
 BENCHMARK(BM_StringCharAt_Anchor);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -58,5 +58,3 @@ void BM_NumberValueCopy_Report(benchmark::State& state)
 }
 BENCHMARK(BM_NumberValueCopy_Report)->Unit(benchmark::kNanosecond);
 }  // namespace
-
-BENCHMARK_MAIN();

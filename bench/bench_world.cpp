@@ -102,5 +102,3 @@ void BM_StepDispatch_Anchor(benchmark::State& state)
 BENCHMARK(BM_StepDispatch_Anchor);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -10,6 +10,7 @@
 #include "runtime/Error_Report.h"
 #include "platform/Platform_Dialogs.h"
 #include "runtime/MemoryManager.h"
+#include "shell/Engine_Hooks.h"
 #include "shell/IO_Main.h"
 #include "shell/Mainloop.h"
 #include "shell/Runner_AtFiles.h"
@@ -69,6 +70,7 @@ void ApplyCommandLine()
 
 int Runner_Main(int argc, char** argv)
 {
+    Engine_InstallHooks();
     g_ExitCode = 0;
     Runner_RecordMainThread();
     Runner_SetCommandLine(JoinArguments(argc, argv).c_str());

@@ -8,6 +8,7 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 static int ReplayFile(const std::filesystem::path& p)
 {
@@ -23,6 +24,7 @@ static int ReplayFile(const std::filesystem::path& p)
 
 int main(int argc, char** argv)
 {
+    LLVMFuzzerInitialize(&argc, &argv);
     int failures = 0, count = 0;
     for (int i = 1; i < argc; ++i) {
         std::filesystem::path p(argv[i]);
