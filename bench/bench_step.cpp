@@ -11,7 +11,7 @@
 #include "gamedata/Game_Header.h"
 #include "shell/Mainloop.h"
 #include "shell/Runner_Messages.h"
-#include "shell/Runner_Room.h"
+#include "world/Room_Switch.h"
 #include "shell/Runner_State.h"
 #include "world/Room_Main.h"
 

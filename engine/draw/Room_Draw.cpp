@@ -16,7 +16,7 @@
 #include "render/VertexBuilderM.h"
 #include "runtime/Error_Report.h"
 #include "gamedata/Game_Header.h"
-#include "shell/IO_Main.h"
+#include "world/IO_Main.h"
 #include "shell/Runner_State.h"
 #include "shell/Window_Main.h"
 #include "world/Camera_Manager.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "gamedata/Game_Header.h"
-#include "shell/IO_Main.h"
+#include "world/IO_Main.h"
 #include "world/Camera_Manager.h"
 #include "world/Room_Main.h"
 

@@ -68,3 +68,5 @@ void Timing_Sleep(int64_t us)
 void Timing_Wait(int64_t us) { Timing_Sleep(us); }
 
 void Timing_SetHooks(const TimingHooks* hooks) { s_hooks = hooks ? *hooks : TimingHooks{}; }
+
+FrameTiming g_FrameTiming;

@@ -20,3 +20,24 @@ struct TimingHooks {
     void (*pump)() = nullptr;
 };
 void Timing_SetHooks(const TimingHooks* hooks);
+
+// The frame loop's timing: what the loop measured of the last frame, the
+// frames counted per second, and the wait and present settings that the
+// display and the timing built-ins change.
+struct FrameTiming {
+    int64_t frameStart = 0;   // microseconds
+    int64_t elapsed = 0;
+    int64_t wait = 0;
+    int32_t targetRate = 60;
+    int64_t secondStart = 0;
+    int32_t framesCounted = 0;
+    int32_t fps = 0;
+    bool timingWait = true;   // off: no present-interval change and no wait
+    bool vsync = true;
+    int32_t presentInterval = 1;
+    float refreshRate = 60.0f;
+    uint8_t timingMethod = 0;     // display_set_timing_method
+    uint8_t rendererTiming = 0;   // the renderer's own timing state
+    int32_t displayResetCountdown = 0;
+};
+extern FrameTiming g_FrameTiming;

@@ -6,7 +6,7 @@
 #include "runtime/Args.h"
 #include "runtime/Function_Registry.h"
 #include "runtime/RValue.h"
-#include "shell/IO_Main.h"
+#include "world/IO_Main.h"
 #include "platform/Keyboard_Map.h"
 #include "shell/Runner_Messages.h"
 #include "shell/Runner_State.h"

@@ -2,7 +2,7 @@
 
 #include "world/Instance.h"
 #include "gamedata/Game_Header.h"
-#include "shell/IO_Main.h"
+#include "world/IO_Main.h"
 #include "render/Window_Views.h"
 #include "world/Event_Perform.h"
 #include "world/Object_Main.h"

@@ -6,15 +6,14 @@
 #include "runtime/Args_Scratch.h"
 #include "runtime/Console.h"
 #include "runtime/Timing.h"
-#include "shell/Frame_RateTimer.h"
+#include "world/Frame_RateTimer.h"
 #include "gamedata/Game_Header.h"
 #include "shell/Runner_Messages.h"
-#include "shell/Runner_Room.h"
+#include "world/Room_Switch.h"
 #include "shell/Runner_State.h"
 #include "shell/Runner_Step.h"
 #include "world/Room_Main.h"
 
-FrameTiming g_FrameTiming;
 
 namespace {
 // LX_PENDING: sound tick, display reset, virtual keys,

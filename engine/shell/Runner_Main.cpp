@@ -11,7 +11,7 @@
 #include "platform/Platform_Dialogs.h"
 #include "runtime/MemoryManager.h"
 #include "shell/Engine_Hooks.h"
-#include "shell/IO_Main.h"
+#include "world/IO_Main.h"
 #include "shell/Mainloop.h"
 #include "shell/Runner_AtFiles.h"
 #include "shell/Runner_CommandLine.h"

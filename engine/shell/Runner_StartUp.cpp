@@ -43,7 +43,7 @@
 #include "world/CollisionTree_Main.h"
 #include "shell/Debug_Overlay.h"
 #include "shell/Gesture.h"
-#include "shell/IO_Main.h"
+#include "world/IO_Main.h"
 #include "shell/Loader_Game.h"
 #include "shell/OS_Process.h"
 #include "shell/Platform_Unsupported.h"

@@ -8,7 +8,7 @@
 #include "platform/Gfx_DeviceGL.h"
 #include "runtime/Console.h"
 #include "gamedata/Game_Header.h"
-#include "shell/IO_Main.h"
+#include "world/IO_Main.h"
 #include "platform/Keyboard_Map.h"
 #include "shell/Mainloop.h"
 #include "gamedata/Options_Chunk.h"

@@ -4,7 +4,7 @@
 #include "world/Instance.h"
 #include "runtime/MemoryManager.h"
 #include "gamedata/Game_Header.h"
-#include "shell/Runner_Room.h"
+#include "world/Room_Switch.h"
 #include "world/CollisionTree_Main.h"
 #include "world/Object_Main.h"
 #include "world/Room_Main.h"

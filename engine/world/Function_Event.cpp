@@ -9,7 +9,7 @@
 #include "runtime/RValue.h"
 #include "runtime/Variable_Main.h"
 #include "runtime/Variable_Names.h"
-#include "shell/Frame_RateTimer.h"
+#include "world/Frame_RateTimer.h"
 #include "world/Event_Perform.h"
 #include "world/Instance_Commands.h"
 #include "world/Object_Main.h"

@@ -7,7 +7,7 @@
 #include "runtime/Variable_Main.h"
 #include "gamedata/Game_Header.h"
 #include "shell/Loader_Game.h"
-#include "shell/Runner_Room.h"
+#include "world/Room_Switch.h"
 
 bool g_InGameEnd = false;
 bool g_RestartInProgress = false;

@@ -12,7 +12,7 @@
 #include "world/Instance.h"
 #include "world/Instance_Map.h"
 #include "runtime/MemoryManager.h"
-#include "shell/Frame_RateTimer.h"
+#include "world/Frame_RateTimer.h"
 #include "gamedata/Game_Header.h"
 #include "gamedata/Loader_Wad.h"
 #include "world/Instance_Commands.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "runtime/Error_Report.h"
-#include "shell/Runner_Room.h"
+#include "world/Room_Switch.h"
 #include "world/Room_Load.h"
 #include "world/Variable_Globals.h"
 

@@ -7,7 +7,7 @@
 #include "world/Instance.h"
 #include "world/Instance_Geometry.h"
 #include "gamedata/Game_Header.h"
-#include "shell/Runner_Room.h"
+#include "world/Room_Switch.h"
 #include "world/Camera_Manager.h"
 #include "world/Event_Perform.h"
 #include "world/Layer_Main.h"

@@ -11,7 +11,7 @@
 #include "runtime/Error_Report.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/RValue.h"
-#include "shell/Frame_RateTimer.h"
+#include "world/Frame_RateTimer.h"
 #include "gamedata/Game_Header.h"
 #include "render/Window_Views.h"
 #include "world/Room_Main.h"

@@ -13,7 +13,7 @@
 #include "render/Texture_Table.h"
 #include "shell/Loader_Game.h"
 #include "gamedata/Loader_Wad.h"
-#include "shell/Frame_RateTimer.h"
+#include "world/Frame_RateTimer.h"
 #include "gamedata/Game_Header.h"
 #include "world/Layer_Main.h"
 #include "world/Room_Load.h"

@@ -17,7 +17,7 @@
 #include "runtime/Object_Global.h"
 #include "runtime/RValue.h"
 #include "runtime/Script_Error.h"
-#include "shell/Frame_RateTimer.h"
+#include "world/Frame_RateTimer.h"
 #include "world/Function_Event.h"
 #include "world/Instance_Activation.h"
 #include "world/Instance_Commands.h"

@@ -10,7 +10,7 @@
 #include "assets/Sprite_Main.h"
 #include "world/Instance.h"
 #include "shell/IO_Events.h"
-#include "shell/IO_Main.h"
+#include "world/IO_Main.h"
 #include "gamedata/Options_Chunk.h"
 #include "shell/Window_Main.h"
 #include "render/Window_Views.h"

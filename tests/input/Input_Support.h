@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "gamedata/Game_Header.h"
-#include "shell/IO_Main.h"
+#include "world/IO_Main.h"
 #include "shell/Mainloop.h"
 #include "gamedata/Options_Chunk.h"
 #include "shell/Runner_Messages.h"

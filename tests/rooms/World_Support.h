@@ -18,7 +18,7 @@
 #include "runtime/Variable_Names.h"
 #include "gamedata/Game_Header.h"
 #include "gamedata/Loader_Wad.h"
-#include "shell/Runner_Room.h"
+#include "world/Room_Switch.h"
 #include "shell/Runner_Step.h"
 #include "world/Event_Perform.h"
 #include "world/Object_Load.h"

@@ -14,7 +14,7 @@
 #include "runtime/Script_Frame.h"
 #include "runtime/vm/VM_Current.h"
 #include "gamedata/Game_Header.h"
-#include "shell/Runner_Room.h"
+#include "world/Room_Switch.h"
 
 namespace {
 

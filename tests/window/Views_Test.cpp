@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "gamedata/Game_Header.h"
-#include "shell/IO_Main.h"
+#include "world/IO_Main.h"
 #include "render/Window_Views.h"
 #include "world/Room_Main.h"
 

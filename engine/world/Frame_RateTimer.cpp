@@ -1,4 +1,4 @@
-#include "shell/Frame_RateTimer.h"
+#include "world/Frame_RateTimer.h"
 
 #include "runtime/Timing.h"
 

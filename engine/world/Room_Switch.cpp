@@ -1,4 +1,4 @@
-#include "shell/Runner_Room.h"
+#include "world/Room_Switch.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +11,7 @@
 #include "world/Instance_Pending.h"
 #include "runtime/MemoryManager.h"
 #include "gamedata/Game_Header.h"
-#include "shell/IO_Main.h"
+#include "world/IO_Main.h"
 #include "shell/Runner_CommandLine.h"
 #include "shell/Runner_Step.h"
 #include "draw/Room_Draw.h"

@@ -1,4 +1,4 @@
-#include "shell/IO_Main.h"
+#include "world/IO_Main.h"
 
 #include <SDL.h>
 
