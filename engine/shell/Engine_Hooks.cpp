@@ -1,7 +1,24 @@
 #include "shell/Engine_Hooks.h"
 
+#include "assets/Assets_Hooks.h"
+#include "audio/Audio_Hooks.h"
+#include "draw/Draw_Hooks.h"
+#include "gamedata/Gamedata_Hooks.h"
+#include "library/Library_Hooks.h"
+#include "net/Net_Hooks.h"
+#include "render/Render_Hooks.h"
+#include "world/World_Hooks.h"
+
 void Engine_InstallHooks()
 {
-    // Each folder's installer, from the lowest folder that installs hooks to
-    // the shell.
+    // Bottom to top: a folder's hooks may replace defaults that a folder
+    // below it installed.
+    Gamedata_InstallHooks();
+    Library_InstallHooks();
+    Render_InstallHooks();
+    Assets_InstallHooks();
+    World_InstallHooks();
+    Audio_InstallHooks();
+    Draw_InstallHooks();
+    Net_InstallHooks();
 }

@@ -1,0 +1,3 @@
+#include "assets/Assets_Hooks.h"
+
+void Assets_InstallHooks() {}

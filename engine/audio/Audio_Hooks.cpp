@@ -1,0 +1,3 @@
+#include "audio/Audio_Hooks.h"
+
+void Audio_InstallHooks() {}

@@ -1,0 +1,3 @@
+#include "draw/Draw_Hooks.h"
+
+void Draw_InstallHooks() {}

@@ -1,0 +1,3 @@
+#include "gamedata/Gamedata_Hooks.h"
+
+void Gamedata_InstallHooks() {}

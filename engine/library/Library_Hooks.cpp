@@ -1,0 +1,3 @@
+#include "library/Library_Hooks.h"
+
+void Library_InstallHooks() {}

@@ -1,0 +1,3 @@
+#include "net/Net_Hooks.h"
+
+void Net_InstallHooks() {}

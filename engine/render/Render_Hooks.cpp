@@ -1,0 +1,3 @@
+#include "render/Render_Hooks.h"
+
+void Render_InstallHooks() {}

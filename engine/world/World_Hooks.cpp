@@ -1,0 +1,3 @@
+#include "world/World_Hooks.h"
+
+void World_InstallHooks() {}
