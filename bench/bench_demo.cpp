@@ -15,10 +15,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Demo_Code.h"
 #include "Demo_Layout.h"
 #include "datafile/DataFile.h"
 #include "datafile/Manifest.h"
 #include "render/Graphics_DisplayM.h"
+#include "runtime/Code_Descriptor.h"
 #include "runtime/Error_Report.h"
 #include "shell/Mainloop.h"
 #include "shell/Runner_CommandLine.h"
@@ -148,6 +150,7 @@ bool StartGame(std::string& why)
     close(fd);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 
+    CompiledCode_SetFiller(Demo_FillCompiledCode);
     Runner_RecordMainThread();
     const std::string line = std::string("bench_demo -game ") + path;
     Runner_SetCommandLine(line.c_str());

@@ -14,8 +14,6 @@ foreach(dir ${LX_TEST_DIRS})
     continue()
   endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
-  # The demo's own programs and compiled code are built on their own.
-  list(FILTER srcs EXCLUDE REGEX "/tests/e2e/demo/")
   if(NOT srcs)
     continue()
   endif()
@@ -39,11 +37,12 @@ foreach(dir ${LX_TEST_DIRS})
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
 endforeach()
 
-# The end-to-end tests run the demo's data file.
+# The end-to-end tests run the demo program on its data file.
 if(TARGET test_e2e AND TARGET demo_data)
-  add_dependencies(test_e2e demo_data)
+  add_dependencies(test_e2e demo_data ludaxis-demo)
   target_compile_definitions(test_e2e PRIVATE LX_DEMO_DATA_FILE="${LX_DEMO_DIR}/demo.win"
-                             LX_DEMO_SOURCE_DIR="${LX_DEMO_SOURCE}")
+                             LX_DEMO_PLAYER_PATH="$<TARGET_FILE:ludaxis-demo>"
+                             LX_DEMO_REFERENCE_DIR="${CMAKE_SOURCE_DIR}/tests/e2e/demo/reference")
   target_include_directories(test_e2e PRIVATE ${LX_DEMO_SOURCE})
 endif()
 

@@ -1,6 +1,7 @@
 #pragma once
 // The record through which the compiled game code hands itself to the engine:
-// filled by the game (FillCompiledCodeDescriptor) for the game-data loader.
+// the program registers the routine that fills it (CompiledCode_SetFiller)
+// before it runs the game; the game-data loader asks for it.
 // Every field is pointer-sized.
 #include <cstdint>
 
@@ -44,5 +45,10 @@ struct CompiledCodeDescriptor {
 };
 static_assert(sizeof(CompiledCodeDescriptor) == 9 * sizeof(void*), "nine pointer-sized fields");
 
-// Supplied by the compiled game code (not by the engine).
-void FillCompiledCodeDescriptor(CompiledCodeDescriptor* descriptor);
+// Fills the descriptor: supplied by the program that carries compiled game
+// code (the engine has none of its own).
+typedef void (*CompiledCodeFiller)(CompiledCodeDescriptor* descriptor);
+// The program's filler; null (the default) means no compiled code.
+void CompiledCode_SetFiller(CompiledCodeFiller filler);
+// The registered filler's descriptor, or one with every field zero.
+void CompiledCode_Fill(CompiledCodeDescriptor* descriptor);

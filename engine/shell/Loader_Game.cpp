@@ -57,13 +57,6 @@
 #include "world/Timeline_Main.h"
 #include "world/Variable_Builtin.h"
 
-// A program without compiled game code (the bare player, tools, most test
-// programs) hands over an empty descriptor; the game program supplies its own.
-__attribute__((weak)) void FillCompiledCodeDescriptor(CompiledCodeDescriptor* descriptor)
-{
-    memset(descriptor, 0, sizeof *descriptor);
-}
-
 namespace {
 IniFile* s_optionsIni = nullptr;
 int32_t s_stringCount = 0;
@@ -296,7 +289,7 @@ bool RunnerLoadGame()
     g_QuietConsole->Output("RunnerLoadGame: %s\n", Runner_GetGamePath());
     if (g_CompiledCode) LX_FREE(g_CompiledCode);
     g_CompiledCode = static_cast<CompiledCodeDescriptor*>(LX_ALLOC(sizeof(CompiledCodeDescriptor)));
-    FillCompiledCodeDescriptor(g_CompiledCode);
+    CompiledCode_Fill(g_CompiledCode);
 
     std::string path;
     bool fromSave = false;

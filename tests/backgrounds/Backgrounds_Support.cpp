@@ -27,8 +27,6 @@
 #include "world/Variable_Builtin.h"
 #include "support/Game_Image.h"
 
-void FillCompiledCodeDescriptor(CompiledCodeDescriptor* descriptor) { memset(descriptor, 0, sizeof *descriptor); }
-
 namespace {
 BackgroundsTest* s_current = nullptr;
 void OnExit(int code) { s_current->exits.push_back(code); }

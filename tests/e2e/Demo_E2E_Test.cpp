@@ -145,7 +145,7 @@ PlayerRun PlayDemo(const fs::path& dir)
 {
     const std::string cmd = "cd " + Quote(dir.string()) + " && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
                             "XDG_DATA_HOME=" + Quote((dir / "save").string()) + " timeout 120 " +
-                            Quote(LX_PLAYER_PATH) + " -game " + Quote(LX_DEMO_DATA_FILE) + " 2>&1";
+                            Quote(LX_DEMO_PLAYER_PATH) + " -game " + Quote(LX_DEMO_DATA_FILE) + " 2>&1";
     return e2e::RunCommand(cmd);
 }
 
@@ -293,7 +293,7 @@ TEST_F(DemoE2E, FramesMatchTheKeptReferences)
     if (!HaveFrames()) return;
     for (int step : {kFirstSavedStep, kLastSavedStep}) {
         const char* name = step == kFirstSavedStep ? kFirstFrameFile : kLastFrameFile;
-        const fs::path reference = fs::path(LX_DEMO_SOURCE_DIR) / "reference" / name;
+        const fs::path reference = fs::path(LX_DEMO_REFERENCE_DIR) / name;
         const std::optional<Image> want = LoadPng(reference);
         ASSERT_TRUE(want.has_value()) << "no reference image " << reference;
         const Image& got = *Frame(step);

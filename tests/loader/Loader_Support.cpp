@@ -19,7 +19,11 @@
 
 CompiledCodeDescriptor g_TestDescriptor;
 
-void FillCompiledCodeDescriptor(CompiledCodeDescriptor* descriptor) { *descriptor = g_TestDescriptor; }
+namespace {
+void FillTestDescriptor(CompiledCodeDescriptor* descriptor) { *descriptor = g_TestDescriptor; }
+// Registered before any test runs, as a program registers its compiled code.
+[[maybe_unused]] const bool s_fillerRegistered = (CompiledCode_SetFiller(FillTestDescriptor), true);
+}  // namespace
 
 namespace {
 LoaderTest* s_current = nullptr;

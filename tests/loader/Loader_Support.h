@@ -11,7 +11,7 @@
 #include "runtime/Code_Descriptor.h"
 #include "runtime/Console.h"
 
-// The descriptor the test program's FillCompiledCodeDescriptor hands over.
+// The descriptor the test program's registered compiled-code filler hands over.
 extern CompiledCodeDescriptor g_TestDescriptor;
 
 struct LoaderTest : ::testing::Test {

@@ -25,8 +25,6 @@
 #include "world/Variable_Builtin.h"
 #include "support/Game_Image.h"
 
-void FillCompiledCodeDescriptor(CompiledCodeDescriptor* descriptor) { memset(descriptor, 0, sizeof *descriptor); }
-
 namespace {
 TexturesTest* s_current = nullptr;
 void OnExit(int code) { s_current->exits.push_back(code); }

@@ -6,6 +6,7 @@
 // controller's own variable lives in instance slot 0.
 #include <cstdint>
 
+#include "Demo_Code.h"
 #include "Demo_Layout.h"
 #include "runtime/Array_Ref.h"
 #include "runtime/Code_Builtin.h"
@@ -282,7 +283,7 @@ const CompiledFunctionEntry s_table[] = {
 
 }  // namespace
 
-void FillCompiledCodeDescriptor(CompiledCodeDescriptor* d)
+void Demo_FillCompiledCode(CompiledCodeDescriptor* d)
 {
     d->gameData = nullptr;
     d->gameDataSize = 0;
