@@ -25,7 +25,7 @@ extern WindowState g_Window;
 // Raised by the display code while it resizes its buffers: size messages are ignored.
 extern bool g_DisplayResizing;
 // The window-has-focus byte and the word cleared when the window is destroyed.
-// Kept per process: SDL has no data shared between running copies.
+// Kept per process: the platform has no data shared between running copies.
 extern uint8_t g_WindowHasFocus;
 extern uint32_t g_WindowAliveWord;
 

@@ -330,7 +330,7 @@ int Window_GetY()
 
 void Window_SetPosition(int x, int y)
 {
-    // SDL places the client area itself: no frame arithmetic is needed.
+    // The platform places the client area itself: no frame arithmetic is needed.
     if (!Platform_WindowExists() || g_Window.fullscreenWanted) return;
     Platform_WindowSetPosition(x, y);
 }
