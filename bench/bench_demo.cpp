@@ -25,7 +25,7 @@
 #include "shell/Mainloop.h"
 #include "shell/Runner_CommandLine.h"
 #include "shell/Runner_Messages.h"
-#include "shell/Runner_Paths.h"
+#include "platform/Platform_Paths.h"
 #include "shell/Runner_StartUp.h"
 #include "shell/Runner_State.h"
 #include "shell/Runner_Step.h"
@@ -155,7 +155,7 @@ bool StartGame(std::string& why)
     const std::string line = std::string("bench_demo -game ") + path;
     Runner_SetCommandLine(line.c_str());
     Runner_ParseCommandLine(Runner_GetCommandLine());
-    Runner_SetGamePath(path);
+    Paths_SetGamePath(path);
     Error_SetHeadless(true);
     Runner_InitSubsystems();
     const bool ok = Runner_StartUp();

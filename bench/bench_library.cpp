@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "library/ini/IniFile.h"
-#include "shell/Runner_Paths.h"
+#include "platform/Platform_Paths.h"
 
 namespace {
 
@@ -25,9 +25,9 @@ struct IniFixture {
         std::filesystem::create_directories(root + "/game");
         std::filesystem::create_directories(root + "/data");
         setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-        Runner_ResetPaths();
-        Runner_SetGamePath((root + "/game/data.win").c_str());
-        Runner_SetGameName("BenchGame");
+        Paths_Reset();
+        Paths_SetGamePath((root + "/game/data.win").c_str());
+        Paths_SetGameName("BenchGame");
         if (chdir((root + "/game").c_str()) != 0) std::abort();
         std::mt19937 rng(7);
         auto word = [&rng] {

@@ -24,7 +24,7 @@
 #include "runtime/Variable_Names.h"
 #include "shell/Loader_Game.h"
 #include "shell/Runner_CommandLine.h"
-#include "shell/Runner_Paths.h"
+#include "platform/Platform_Paths.h"
 #include "world/Variable_Builtin.h"
 
 namespace {
@@ -119,7 +119,7 @@ void BM_DataFileLoad_Ours(benchmark::State& state)
     const std::string& path = DataFile();
     BuiltinVariables_Create();
     for (auto _ : state) {
-        Runner_SetGamePath(path.c_str());
+        Paths_SetGamePath(path.c_str());
         RunnerLoadGame();
         Wad_PreScan(Game_Image(), Game_ImageSize());
         bool ok = LoadGameData();

@@ -18,7 +18,7 @@
 #include "gamedata/Game_Header.h"
 #include "world/IO_Main.h"
 #include "shell/Runner_State.h"
-#include "shell/Window_Main.h"
+#include "render/Window_State.h"
 #include "world/Camera_Manager.h"
 #include "world/Layer_Main.h"
 #include "world/Object_Main.h"

@@ -13,7 +13,7 @@
 #include "render/VertexBuilderM.h"
 #include "world/Instance.h"
 #include "gamedata/Game_Header.h"
-#include "shell/Window_Main.h"
+#include "render/Window_State.h"
 #include "world/Event_Perform.h"
 #include "world/Layer_Main.h"
 #include "world/Object_Main.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "runtime/Console.h"
-#include "shell/OS_Dialogs.h"
+#include "platform/Platform_Dialogs.h"
 #include "shell/Runner_State.h"
 #include "world/Game_Control.h"
 
@@ -52,7 +52,7 @@ void Loader_Abort()
 {
     std::string text = std::string("The game data file is damaged: ") + Loader_FailureText();
     g_MainConsole->Output("%s\n", text.c_str());
-    ShowMessageBox(text.c_str());
+    Platform_ShowMessageBox(text.c_str());
     Loader_Exit(1);
 }
 

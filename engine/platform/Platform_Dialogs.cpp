@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
+#include "platform/Platform_Files.h"
+#include "platform/Platform_Paths.h"
 #include "platform/Platform_Process.h"
 
 namespace {
@@ -116,6 +119,13 @@ bool Platform_ShowMessage(const char* title, const char* text, int kind)
     return SDL_ShowSimpleMessageBox(SdlFlags(kind), title ? title : "", text ? text : "", nullptr) == 0;
 }
 
+void Platform_ShowMessageBox(const char* text)
+{
+    // LX_PENDING: the window caption store (window operations) is not built
+    // yet; the game's name stands in as the title.
+    Platform_ShowMessage(Paths_GameName(), text, PLATFORM_MSG_INFO);
+}
+
 int Platform_AskButtons(const char* title, const char* text, const char* const* buttons, int count, int defaultButton)
 {
     if (s_headless || !CanShowBox() || !buttons || count <= 0) return -1;
@@ -146,4 +156,17 @@ bool Platform_SaveFileDialog(const char* title, const char* filter, const char* 
                              const char* initialName, std::string& chosen)
 {
     return RunFileDialog(true, title, filter, initialFolder, initialName, chosen);
+}
+
+bool Platform_PickExistingFile(const char* filter, char* buffer, size_t bufferLength)
+{
+    if (!buffer || bufferLength == 0) return false;
+    memset(buffer, 0, bufferLength);
+    std::string chosen;
+    if (!Platform_OpenFileDialog(nullptr, filter, nullptr, nullptr, chosen)) return false;
+    const FileKind kind = Files_KindOf(chosen.c_str());
+    if (kind == FILE_KIND_NONE || kind == FILE_KIND_FOLDER) return false;
+    if (chosen.size() + 1 > bufferLength) return false;
+    memcpy(buffer, chosen.c_str(), chosen.size() + 1);
+    return true;
 }

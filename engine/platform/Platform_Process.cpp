@@ -12,6 +12,8 @@
 
 extern char** environ;
 
+static_assert(sizeof(ProcessId) == sizeof(pid_t), "a process id holds a pid");
+
 std::vector<std::string> Process_SplitArguments(const char* text)
 {
     std::vector<std::string> args;
@@ -62,7 +64,7 @@ std::vector<std::string> Process_SplitArguments(const char* text)
     return args;
 }
 
-static bool IsExecutableFile(const std::string& p)
+bool Process_IsExecutableFile(const std::string& p)
 {
     struct stat st;
     return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(p.c_str(), X_OK) == 0;
@@ -71,7 +73,7 @@ static bool IsExecutableFile(const std::string& p)
 std::string Process_FindProgram(const char* name)
 {
     if (!name || !name[0]) return std::string();
-    if (strchr(name, '/')) return IsExecutableFile(name) ? std::string(name) : std::string();
+    if (strchr(name, '/')) return Process_IsExecutableFile(name) ? std::string(name) : std::string();
     const char* path = getenv("PATH");
     std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
     size_t start = 0;
@@ -82,13 +84,13 @@ std::string Process_FindProgram(const char* name)
         std::string candidate = end > start ? dirs.substr(start, end - start) : std::string(1, '.');
         candidate += '/';
         candidate += name;
-        if (IsExecutableFile(candidate)) return candidate;
+        if (Process_IsExecutableFile(candidate)) return candidate;
         start = end + 1;
     }
     return std::string();
 }
 
-bool Process_Spawn(const std::vector<std::string>& argv, const char* folder, pid_t* pid, int* stdoutFd)
+bool Process_Spawn(const std::vector<std::string>& argv, const char* folder, ProcessId* pid, int* stdoutFd)
 {
     if (argv.empty() || argv[0].empty()) return false;
     std::vector<char*> args;
@@ -121,7 +123,7 @@ bool Process_Spawn(const std::vector<std::string>& argv, const char* folder, pid
 
 static int ExitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
-int Process_Wait(pid_t pid, void (*pump)())
+int Process_Wait(ProcessId pid, void (*pump)())
 {
     int status = 0;
     if (!pump) {
@@ -138,7 +140,7 @@ int Process_Wait(pid_t pid, void (*pump)())
     }
 }
 
-void Process_Detach(pid_t pid)
+void Process_Detach(ProcessId pid)
 {
     std::thread([pid] {
         int status;
@@ -149,7 +151,7 @@ void Process_Detach(pid_t pid)
 bool Process_RunCapture(const std::vector<std::string>& argv, std::string& output, int* exitCode)
 {
     output.clear();
-    pid_t pid;
+    ProcessId pid;
     int fd = -1;
     if (!Process_Spawn(argv, nullptr, &pid, &fd)) return false;
     char buf[4096];

@@ -2,8 +2,10 @@
 // Starting other programs without a shell: an argument array handed to
 // posix_spawn, so no text from the game can change what runs.
 #include <string>
-#include <sys/types.h>
 #include <vector>
+
+// A process of the system (its pid).
+using ProcessId = int;
 
 // Splits an argument text the way Windows programs split their command line:
 // blanks separate arguments outside double quotes; 2n backslashes before a
@@ -11,6 +13,9 @@
 // backslashes and a literal quote; "" inside quotes is a literal quote;
 // backslashes elsewhere are literal.
 std::vector<std::string> Process_SplitArguments(const char* text);
+
+// Whether the path names a regular file this process may execute.
+bool Process_IsExecutableFile(const std::string& path);
 
 // The program's full path: as given when it holds a "/", else the first
 // executable of that name on PATH; empty when there is none.
@@ -20,15 +25,15 @@ std::string Process_FindProgram(const char* name);
 // folder, when given, becomes its current folder. stdoutFd, when given,
 // receives the read end of a pipe carrying its standard output. False when
 // the program cannot be started.
-bool Process_Spawn(const std::vector<std::string>& argv, const char* folder, pid_t* pid, int* stdoutFd = nullptr);
+bool Process_Spawn(const std::vector<std::string>& argv, const char* folder, ProcessId* pid, int* stdoutFd = nullptr);
 
 // Waits for the process to end. With a pump, polls every 50 ms and calls it
 // between polls (the window keeps its messages flowing). The exit code, or -1
 // when it ended by a signal or cannot be waited for.
-int Process_Wait(pid_t pid, void (*pump)() = nullptr);
+int Process_Wait(ProcessId pid, void (*pump)() = nullptr);
 
 // Collects the process's exit in the background (no zombie is left behind).
-void Process_Detach(pid_t pid);
+void Process_Detach(ProcessId pid);
 
 // Runs the program to its end and gives its standard output. False when it
 // cannot be started.

@@ -18,14 +18,15 @@
 #include "runtime/Console.h"
 #include "runtime/Timing.h"
 #include "shell/Mainloop.h"
-#include "shell/OS_Dialogs.h"
-#include "shell/Window_Main.h"
+#include "platform/Platform_Dialogs.h"
+#include "platform/Platform_Window.h"
+#include "render/Window_State.h"
 
 gfx::Device* GR_D3D_Device = nullptr;
 
 namespace {
 struct Display {
-    SDL_Window* window = nullptr;
+    PlatformWindowHandle window = nullptr;
     uint32_t flags = 0;
     int32_t swapW = 0, swapH = 0;
     int32_t windowW = 0, windowH = 0;
@@ -127,7 +128,7 @@ void DrawScreenCopy(D3DTexture* screen)
     GPUState_Flush();
 }
 
-gfx::Device* DefaultFactory(SDL_Window* window, const char** error) { return gfx::CreateDeviceGL(window, error); }
+gfx::Device* DefaultFactory(PlatformWindowHandle window, const char** error) { return gfx::CreateDeviceGL(window, error); }
 GRDeviceFactory s_factory = DefaultFactory;
 
 void ResetRing()
@@ -275,14 +276,14 @@ void CheckHResult(gfx::Result result, const char* call, const char* file, int li
     snprintf(text, sizeof text, "Win32 function failed: HRESULT: 0x%x\n\nCall: %s at line %d in file %s",
              GR_ResultCode(result), call ? call : "", line, name);
     g_DebugConsole->Output("%s\n", text);
-    ShowMessageBox(text);
+    Platform_ShowMessageBox(text);
 }
 
 // ---------------------------------------------------------------- start-up
 
 void GR_SetDeviceFactory(GRDeviceFactory factory) { s_factory = factory ? factory : DefaultFactory; }
 
-bool GR_D3D_Init(SDL_Window* window, int32_t width, int32_t height, uint32_t flags)
+bool GR_D3D_Init(PlatformWindowHandle window, int32_t width, int32_t height, uint32_t flags)
 {
     Display& d = s_display;
     d.window = window;
@@ -627,9 +628,9 @@ void GR_D3D_ResetDisplay()
             d.lastWindowedW = d.pendingW;
             d.lastWindowedH = d.pendingH;
         }
-        if (Window_Exists()) Window_ApplyFullscreen(true);
+        if (Platform_WindowExists()) Window_ApplyFullscreen(true);
         int32_t sw = d.swapW, sh = d.swapH;
-        if (Window_Exists()) {
+        if (Platform_WindowExists()) {
             sw = Window_GetWidth();
             sh = Window_GetHeight();
         }
@@ -637,7 +638,7 @@ void GR_D3D_ResetDisplay()
         d.swapH = d.windowH = sh;
         CreateSwapChain(d.swapW, d.swapH);
     } else {
-        if (Window_Exists()) Window_ApplyFullscreen(false);
+        if (Platform_WindowExists()) Window_ApplyFullscreen(false);
         if (d.pendingW != -1) {
             d.lastWindowedW = d.pendingW;
             d.lastWindowedH = d.pendingH;
@@ -647,7 +648,7 @@ void GR_D3D_ResetDisplay()
             d.windowH = d.swapH = d.pendingW != -1 ? d.pendingH : d.lastWindowedH;
         }
         CreateSwapChain(d.swapW, d.swapH);
-        if (!unchanged && Window_Exists()) {
+        if (!unchanged && Platform_WindowExists()) {
             g_DebugConsole->Output("Resizing window...");
             Window_Place(d.swapW, d.swapH);
         }

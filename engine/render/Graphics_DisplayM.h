@@ -6,18 +6,17 @@
 #include <cstdint>
 
 #include "platform/Gfx_Device.h"
-
-struct SDL_Window;
+#include "platform/Platform_Window.h"
 
 // Option flags given at start-up.
 constexpr uint32_t kDisplayFullscreen = 1, kDisplayVSync = 2, kDisplayInterpolate = 8, kDisplayKeepAspect = 16;
 
 // Makes the device for a window (null and a reason when it cannot). The
 // default makes the OpenGL device; tests install a recording device.
-using GRDeviceFactory = gfx::Device* (*)(SDL_Window* window, const char** error);
+using GRDeviceFactory = gfx::Device* (*)(PlatformWindowHandle window, const char** error);
 void GR_SetDeviceFactory(GRDeviceFactory factory);  // null restores the default
 
-bool GR_D3D_Init(SDL_Window* window, int32_t width, int32_t height, uint32_t flags);
+bool GR_D3D_Init(PlatformWindowHandle window, int32_t width, int32_t height, uint32_t flags);
 void GR_Shutdown();
 bool GR_DeviceReady();
 

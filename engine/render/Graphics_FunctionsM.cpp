@@ -1,11 +1,10 @@
 #include "render/Graphics_FunctionsM.h"
 
-#include <SDL.h>
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstring>
 
+#include "platform/Platform_Threads.h"
+#include "platform/Platform_Window.h"
 #include "render/Bitmap_Main.h"
 #include "render/GR_Device.h"
 #include "render/Graphics_3D.h"
@@ -25,7 +24,6 @@
 #include "runtime/RValue.h"
 #include "runtime/RValue_Text.h"
 #include "runtime/Script_Error.h"
-#include "shell/Window_Main.h"
 
 namespace {
 
@@ -218,8 +216,7 @@ TBitmap* Surface_CopyToBitmap(int32_t surface, int32_t x, int32_t y, int32_t wid
 
 bool GR_WindowHasFocus()
 {
-    SDL_Window* w = Window_Handle();
-    return w && SDL_GetKeyboardFocus() == w;
+    return Platform_WindowHasKeyboardFocus();
 }
 
 void Pixels_SetOpaque(uint8_t* pixels, int32_t width, int32_t height)
@@ -241,15 +238,13 @@ void Pixels_SwapRedBlue(uint8_t* pixels, int32_t width, int32_t height)
 void F_ClipboardHasText(RValue& result, CInstance*, CInstance*, int argc, RValue*)
 {
     if (!ArgCount(argc, 0, "clipboard_has_text")) return;
-    RValue_InitReal(&result, SDL_HasClipboardText() ? 1.0 : 0.0);
+    RValue_InitReal(&result, Platform_ClipboardHasText() ? 1.0 : 0.0);
 }
 
 void F_ClipboardGetText(RValue& result, CInstance*, CInstance*, int argc, RValue*)
 {
     if (!ArgCount(argc, 0, "clipboard_get_text")) return;
-    char* text = SDL_HasClipboardText() ? SDL_GetClipboardText() : nullptr;
-    RValue_InitString(&result, text ? text : "");
-    if (text) SDL_free(text);
+    RValue_InitString(&result, Platform_ClipboardText().c_str());
 }
 
 void F_ClipboardSetText(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
@@ -261,14 +256,14 @@ void F_ClipboardSetText(RValue& result, CInstance*, CInstance*, int argc, RValue
         return;
     }
     // An empty text empties the clipboard.
-    SDL_SetClipboardText(text);
+    Platform_SetClipboardText(text);
 }
 
 void F_SetApplicationTitle(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
     if (!ArgCount(argc, 1, "set_application_title")) return;
     const char* text = Arg_GetString(args, 0);
-    if (SDL_Window* w = Window_Handle()) SDL_SetWindowTitle(w, text ? text : "");
+    Platform_WindowSetTitle(text ? text : "");
 }
 
 void F_SetProgramPriority(RValue&, CInstance*, CInstance*, int argc, RValue* args)
@@ -289,13 +284,13 @@ void F_SetProgramPriority(RValue&, CInstance*, CInstance*, int argc, RValue* arg
     s_nice = nice;
     // Raising the priority needs a privilege the player may not have; the
     // request is then left as it was.
-    setpriority(PRIO_PROCESS, 0, nice);
+    Threads_SetProcessNice(nice);
 }
 
 void F_WindowHandle(RValue& result, CInstance*, CInstance*, int argc, RValue*)
 {
     if (!ArgCount(argc, 0, "window_handle")) return;
-    RValue_InitPtr(&result, Window_Handle());
+    RValue_InitPtr(&result, Platform_WindowHandle());
 }
 
 void F_WindowDevice(RValue& result, CInstance*, CInstance*, int argc, RValue*)

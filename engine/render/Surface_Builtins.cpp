@@ -16,7 +16,7 @@
 #include "runtime/RValue.h"
 #include "runtime/Script_Error.h"
 #include "runtime/Value_Convert.h"
-#include "shell/Window_Main.h"
+#include "render/Window_State.h"
 #include "render/Window_Views.h"
 #include "world/Room_Main.h"
 

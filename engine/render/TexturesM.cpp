@@ -13,7 +13,7 @@
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Error_Report.h"
-#include "shell/OS_Dialogs.h"
+#include "platform/Platform_Dialogs.h"
 
 namespace {
 constexpr uint32_t kLargestSide = 16384;
@@ -271,7 +271,7 @@ void SetupD3DTexture(D3DTexture* t, int mipMode)
                  "Attempting to create a texture of size %d x %d in SetupD3DTexture, this is bigger than the maximum "
                  "allowable dimension (%d)\n",
                  t->width, t->height, int(kLargestSide));
-        ShowMessageBox(text);
+        Platform_ShowMessageBox(text);
         return;
     }
     if (t->width <= 0 || t->height <= 0) return;

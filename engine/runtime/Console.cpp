@@ -1,15 +1,13 @@
 #include "runtime/Console.h"
 
-#include <fcntl.h>
 #include <limits.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/Platform_Files.h"
 #include "net/Debug_Link.h"
 #include "gamedata/Game_Header.h"
 
@@ -48,21 +46,7 @@ constinit OutputPath s_debugOutputPath{};
 // Appends one line to the file, opened for this line alone. The flags are
 // those of fopen's "a+"; the line goes out in one write so that lines of
 // several threads never mix inside the file.
-void AppendLine(const char* path, const char* text, size_t length)
-{
-    int fd = open(path, O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    if (fd < 0) return;  // a file that cannot be opened is skipped
-    while (length > 0) {
-        ssize_t n = write(fd, text, length);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        text += n;
-        length -= static_cast<size_t>(n);
-    }
-    close(fd);
-}
+void AppendLine(const char* path, const char* text, size_t length) { Files_AppendToFile(path, text, length); }
 
 // Standard output of a version-2 game: CR LF and LF CR pairs become one LF.
 void WriteStdoutNewlines(const char* text, size_t length)

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "audio/Audio_Load.h"
 #include "assets/Background_Load.h"
@@ -11,9 +10,10 @@
 #include "render/Texture_Load.h"
 #include "runtime/GC_Main.h"
 #include "runtime/MemoryManager.h"
+#include "runtime/Text_Convert.h"
 #include "runtime/Script_Main.h"
 #include "gamedata/Game_Header.h"
-#include "shell/OS_Dialogs.h"
+#include "platform/Platform_Dialogs.h"
 #include "gamedata/Options_Chunk.h"
 #include "shell/Platform_Constants.h"
 #include "shell/Runner_CommandLine.h"
@@ -645,7 +645,7 @@ bool Extension_AddConstant(const char* text)
     } else {
         char message[1024];
         snprintf(message, sizeof message, "Constant name %s  is not valid.", name ? name : "");
-        ShowMessageBox(message);
+        Platform_ShowMessageBox(message);
     }
     LX_FREE(name);
     return ok;
@@ -663,7 +663,7 @@ const RValue* Constant_FindByName(const char* name)
 {
     if (!name) return nullptr;
     for (int32_t i = g_BuiltinConstants.count - 1; i >= 0; --i)
-        if (strcasecmp(g_BuiltinConstants.names[i], name) == 0) return &g_BuiltinConstants.values[i];
+        if (Text_CompareNoCase(g_BuiltinConstants.names[i], name) == 0) return &g_BuiltinConstants.values[i];
     return nullptr;
 }
 

@@ -10,7 +10,7 @@
 #include "runtime/Script_Frame.h"
 #include "runtime/vm/VM_Current.h"
 #include "world/IO_Main.h"
-#include "shell/Runner_Messages.h"
+#include "platform/Platform_Events.h"
 #include "world/Room_Switch.h"
 #include "world/Event_Perform.h"
 #include "world/Object_Names.h"
@@ -230,7 +230,7 @@ void Error_Show(const char* text, bool abort)
     if (abort) {
         s_aborting = true;
         g_NewRoom = kRoomChangeAbort;
-        Runner_PostQuit();
+        Platform_PostQuit();
     }
 }
 

@@ -2,8 +2,6 @@
 // out-of-memory handler and the growable text buffer.
 #include "runtime/MemoryManager.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdarg>
@@ -12,6 +10,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/Platform_Files.h"
 #include "runtime/Console.h"
 #include "runtime/MemoryManager_Bucket.h"
 #include "runtime/Mutex.h"
@@ -273,7 +272,7 @@ struct StaticInit {
 
 void MemoryManager::OutOfMemory(size_t size)
 {
-    if (s_outOfMemory.exchange(true)) _exit(-1);
+    if (s_outOfMemory.exchange(true)) std::_Exit(-1);
     if (!s_headless.load()) {
         // LX_PENDING: message box "Out of Memory!", caption "Fatal Memory Error",
         // topmost, once the platform message-box layer exists.
@@ -282,16 +281,9 @@ void MemoryManager::OutOfMemory(size_t size)
     char text[96];
     const int n = snprintf(text, sizeof text, "Out of Memory allocating %zu bytes\n", size);
     fflush(nullptr);
-    if (n > 0) {
-        ssize_t done = 0;
-        while (done < n) {
-            const ssize_t w = write(STDOUT_FILENO, text + done, size_t(n - done));
-            if (w <= 0) break;
-            done += w;
-        }
-    }
+    if (n > 0) Files_WriteStandardOutput(text, size_t(n));
     // No destructors or exit hooks: they may allocate, and other threads run on.
-    _exit(-1);
+    std::_Exit(-1);
 }
 
 namespace {

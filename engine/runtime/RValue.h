@@ -7,10 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__GLIBC__) || defined(__linux__)
-#include <sys/single_threaded.h>
-#define LX_HAVE_SINGLE_THREADED 1
-#endif
+#include "platform/Platform_Threads.h"
 
 class TRObjectBase;
 struct ArrayRef;
@@ -74,14 +71,7 @@ static_assert(offsetof(RValue, flags) == 8 && offsetof(RValue, kind) == 12, "RVa
 // count is changed with plain loads and stores (no locked instruction); once a
 // second thread has existed every change is a read-modify-write.
 namespace lx_refcount {
-inline bool SingleThreaded()
-{
-#if defined(LX_HAVE_SINGLE_THREADED)
-    return __libc_single_threaded != 0;
-#else
-    return false;
-#endif
-}
+inline bool SingleThreaded() { return Threads_SingleThreaded(); }
 inline void Inc(std::atomic<int32_t>& c)
 {
     if (SingleThreaded())

@@ -183,3 +183,16 @@ char* WideToNarrow(const char16_t* text)
     for (size_t i = 0; i < length; ++i) out[i] = char(text[i] & 0xFF);
     return out;
 }
+
+int Text_CompareNoCaseN(const char* a, const char* b, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        int ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
+        if (ca >= 'A' && ca <= 'Z') ca += 'a' - 'A';
+        if (cb >= 'A' && cb <= 'Z') cb += 'a' - 'A';
+        if (ca != cb || ca == 0) return ca - cb;
+    }
+    return 0;
+}
+
+int Text_CompareNoCase(const char* a, const char* b) { return Text_CompareNoCaseN(a, b, SIZE_MAX); }

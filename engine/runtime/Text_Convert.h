@@ -1,6 +1,7 @@
 #pragma once
 // Conversions of text to numbers and booleans, the legacy "#" line-break
 // conversion, power-of-two rounding and the narrowing copy of UTF-16 text.
+#include <cstddef>
 #include <cstdint>
 
 // The three conversions accept a text whose first character is a digit, or
@@ -33,3 +34,8 @@ uint32_t NextPowerOfTwo(uint32_t n);
 // A new NUL-terminated 8-bit copy (manager allocation, cleared) holding the
 // low byte of every code unit of the UTF-16 text; null for a null text.
 char* WideToNarrow(const char16_t* text);
+
+// strcmp without regard to the letter case of ASCII letters (other bytes
+// compare as themselves); the N form looks at most at n bytes.
+int Text_CompareNoCase(const char* a, const char* b);
+int Text_CompareNoCaseN(const char* a, const char* b, size_t n);

@@ -1,14 +1,10 @@
 #include "runtime/Thread.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <pthread.h>
-#include <sched.h>
-#include <sys/resource.h>
-#include <unistd.h>
-#include <time.h>
 
+#include "platform/Platform_Threads.h"
+#include "platform/Platform_Time.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Mutex.h"
 
@@ -33,7 +29,7 @@ void* Thread::EntryPoint(void* p)
     Thread* self = static_cast<Thread*>(p);
     Thread_ClearMainMark();
     // Below normal: Linux keeps a nice value per thread.
-    if (self->m_priority == 0) setpriority(PRIO_PROCESS, (id_t)gettid(), 5);
+    if (self->m_priority == 0) Threads_LowerCurrentPriority();
     self->m_result = self->m_entry ? self->m_entry(self) : 0;
     self->m_running = false;
     return nullptr;
@@ -46,39 +42,22 @@ bool Thread::Start(EntryRoutine entry, void* userData, const char* /*name*/, int
     m_priority = priority;
     m_running = true;
 
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    if (priority == 2) {
-        // Time-critical: real-time scheduling when the process has the right,
-        // otherwise the default policy (fallback below).
-        sched_param sp{};
-        sp.sched_priority = sched_get_priority_max(SCHED_FIFO);
-        pthread_attr_setinheritsched(&attr, PTHREAD_EXPLICIT_SCHED);
-        pthread_attr_setschedpolicy(&attr, SCHED_FIFO);
-        pthread_attr_setschedparam(&attr, &sp);
-    }
-    pthread_t tid;
-    int rc = pthread_create(&tid, &attr, &Thread::EntryPoint, this);
-    if (rc == EPERM && priority == 2) {
-        pthread_attr_destroy(&attr);
-        pthread_attr_init(&attr);
-        rc = pthread_create(&tid, &attr, &Thread::EntryPoint, this);
-    }
-    pthread_attr_destroy(&attr);
-    if (rc != 0) {
-        m_lastError = rc;
+    // Time-critical: real-time scheduling when the process has the right,
+    // otherwise the default policy.
+    int error = 0;
+    if (!Threads_Start(&Thread::EntryPoint, this, priority, &m_handle, &error)) {
+        m_handle = nullptr;
+        m_lastError = error;
         m_running = false;
         return false;
     }
-    m_handle = reinterpret_cast<void*>(tid);
     return true;
 }
 
 int32_t Thread::Join()
 {
     if (!m_handle) return -1;
-    pthread_t tid = reinterpret_cast<pthread_t>(m_handle);
-    int rc = pthread_join(tid, nullptr);
+    int rc = Threads_Join(m_handle);
     m_handle = nullptr;
     return rc;
 }
@@ -109,16 +88,7 @@ int Thread_AllocMainThreadSlot() { return 0; }
 bool Thread_IsMarkedMain() { return t_mainMark == 1; }
 void Thread_ClearMainMark() { t_mainMark = 0; }
 
-void Platform_Sleep(int milliseconds)
-{
-    if (milliseconds <= 0) {
-        sched_yield();
-        return;
-    }
-    timespec ts{milliseconds / 1000, (long)(milliseconds % 1000) * 1000000L};
-    while (nanosleep(&ts, &ts) == -1 && errno == EINTR) {
-    }
-}
+void Platform_Sleep(int milliseconds) { Time_SleepMs(milliseconds); }
 
 char* Platform_GetEnvironmentVariable(const char* name)
 {

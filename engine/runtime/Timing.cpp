@@ -1,22 +1,15 @@
 #include "runtime/Timing.h"
 
-#include <cerrno>
-#include <time.h>
-
-#include "shell/Runner_Messages.h"
+#include "platform/Platform_Time.h"
 
 int32_t g_SleepMargin = 10;
 
 namespace {
 int64_t s_start = 0;
 TimingHooks s_hooks;
+void (*s_messagePump)() = nullptr;
 
-int64_t RawMicroseconds()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return (int64_t)ts.tv_sec * 1000000 + ts.tv_nsec / 1000;
-}
+int64_t RawMicroseconds() { return Time_MonotonicMicroseconds(); }
 
 void CoarseSleepMs(int64_t ms)
 {
@@ -25,16 +18,7 @@ void CoarseSleepMs(int64_t ms)
         return;
     }
     // Absolute deadline on the monotonic clock, so signals do not stretch it.
-    timespec deadline;
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
-    deadline.tv_sec += ms / 1000;
-    deadline.tv_nsec += (long)(ms % 1000) * 1000000L;
-    if (deadline.tv_nsec >= 1000000000L) {
-        deadline.tv_sec += 1;
-        deadline.tv_nsec -= 1000000000L;
-    }
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-    }
+    Time_SleepUntilAfterMs(ms);
 }
 }  // namespace
 
@@ -59,7 +43,7 @@ void Timing_Sleep(int64_t us)
     if (ms > 0) CoarseSleepMs(ms);
     for (;;) {
         if (s_hooks.pump) s_hooks.pump();
-        else ProcessMessages();
+        else Timing_PumpMessages();
         int64_t t = Timing_NowMicroseconds();
         if (t < start || t >= end) break;
     }
@@ -68,5 +52,12 @@ void Timing_Sleep(int64_t us)
 void Timing_Wait(int64_t us) { Timing_Sleep(us); }
 
 void Timing_SetHooks(const TimingHooks* hooks) { s_hooks = hooks ? *hooks : TimingHooks{}; }
+
+void Timing_SetMessagePump(void (*pump)()) { s_messagePump = pump; }
+
+void Timing_PumpMessages()
+{
+    if (s_messagePump) s_messagePump();
+}
 
 FrameTiming g_FrameTiming;

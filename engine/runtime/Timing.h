@@ -21,6 +21,12 @@ struct TimingHooks {
 };
 void Timing_SetHooks(const TimingHooks* hooks);
 
+// The window-message pump that waits run so the window stays alive (the
+// sleep above, a wait for a started program). The shell installs its pump at
+// start-up; without one nothing is pumped.
+void Timing_SetMessagePump(void (*pump)());
+void Timing_PumpMessages();
+
 // The frame loop's timing: what the loop measured of the last frame, the
 // frames counted per second, and the wait and present settings that the
 // display and the timing built-ins change.

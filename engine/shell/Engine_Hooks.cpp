@@ -7,7 +7,18 @@
 #include "library/Library_Hooks.h"
 #include "net/Net_Hooks.h"
 #include "render/Render_Hooks.h"
+#include "runtime/Timing.h"
+#include "shell/Runner_Messages.h"
 #include "world/World_Hooks.h"
+
+namespace {
+// The shell's own hooks into the folders below it.
+void InstallShellHooks()
+{
+    // Waits in the runtime and the library keep the window's messages flowing.
+    Timing_SetMessagePump(ProcessMessages);
+}
+}  // namespace
 
 void Engine_InstallHooks()
 {
@@ -21,4 +32,5 @@ void Engine_InstallHooks()
     Audio_InstallHooks();
     Draw_InstallHooks();
     Net_InstallHooks();
+    InstallShellHooks();
 }

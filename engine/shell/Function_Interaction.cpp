@@ -1,16 +1,14 @@
 #include "shell/Function_Interaction.h"
 
-#include <SDL.h>
-
 #include "library/maths/Function_Math.h"
+#include "platform/Platform_Events.h"
+#include "platform/Platform_Time.h"
 #include "runtime/Args.h"
 #include "runtime/Function_Registry.h"
 #include "runtime/RValue.h"
 #include "world/IO_Main.h"
-#include "platform/Keyboard_Map.h"
 #include "shell/Runner_Messages.h"
 #include "shell/Runner_State.h"
-#include "shell/Window_Main.h"
 
 namespace {
 #define LX_ARGS(n)                           \
@@ -18,7 +16,7 @@ namespace {
     (void)self;                              \
     (void)other
 
-constexpr Uint32 kWaitPollMs = 50;
+constexpr int kWaitPollMs = 50;
 constexpr int kVkNumLock = 0x90;
 
 void SetReal(RValue& result, double d)
@@ -39,7 +37,7 @@ void F_KeyboardCheck(RValue& result, CInstance* self, CInstance* other, int argc
 void F_KeyboardCheckDirect(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 {
     LX_ARGS(1);
-    SetReal(result, Keyboard_IsDownNow(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
+    SetReal(result, Platform_KeyIsDown(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
 }
 
 void F_KeyboardClear(RValue&, CInstance* self, CInstance* other, int argc, RValue* args)
@@ -63,35 +61,22 @@ void F_KeyboardGetMap(RValue& result, CInstance* self, CInstance* other, int arg
 
 void F_KeyboardUnsetMap(RValue&, CInstance*, CInstance*, int, RValue*) { IO_ResetKeyMap(); }
 
-bool NumLockOn() { return (SDL_GetModState() & KMOD_NUM) != 0; }
+bool NumLockOn() { return Platform_NumLock(); }
 
 void F_KeyboardGetNumlock(RValue& result, CInstance*, CInstance*, int, RValue*) { SetReal(result, NumLockOn()); }
 
 // The platform's Num Lock light cannot be driven from here: the state this
-// program reads (SDL's modifier state) is switched instead.
+// program reads is switched instead.
 void F_KeyboardSetNumlock(RValue&, CInstance* self, CInstance* other, int argc, RValue* args)
 {
     LX_ARGS(1);
     const bool on = Arg_GetBool(args, 0);
     if (on == NumLockOn()) return;
-    const int mod = SDL_GetModState();
-    SDL_SetModState(static_cast<SDL_Keymod>(on ? (mod | KMOD_NUM) : (mod & ~KMOD_NUM)));
+    Platform_SetNumLock(on);
 }
 
 // A key message queued for the game window as if the key had been typed.
-void QueueKey(int vk, bool down)
-{
-    const int scancode = Keyboard_ScancodeOf(vk);
-    if (scancode <= 0 || !SDL_WasInit(SDL_INIT_EVENTS) || !Window_Handle()) return;
-    SDL_Event ev{};
-    ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    ev.key.windowID = SDL_GetWindowID(Window_Handle());
-    ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    ev.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
-    ev.key.keysym.sym = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode));
-    ev.key.keysym.mod = static_cast<Uint16>(SDL_GetModState());
-    SDL_PushEvent(&ev);
-}
+void QueueKey(int vk, bool down) { Platform_QueueKey(vk, down); }
 
 void F_KeyboardKeyPress(RValue&, CInstance* self, CInstance* other, int argc, RValue* args)
 {
@@ -112,7 +97,7 @@ void WaitFor(bool (*arrived)())
     for (;;) {
         ProcessMessages();
         if (arrived() || g_QuitReceived) return;
-        SDL_Delay(kWaitPollMs);
+        Time_SleepMs(kWaitPollMs);
     }
 }
 

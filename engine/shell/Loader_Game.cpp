@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 
 #include "audio/Audio_Load.h"
 #include "audio/Audio_Main.h"
@@ -40,12 +39,14 @@
 #include "gamedata/Loader_Code.h"
 #include "gamedata/Loader_Wad.h"
 #include "shell/Mainloop.h"
+#include "platform/Platform_Dialogs.h"
+#include "platform/Platform_Files.h"
 #include "shell/OS_Dialogs.h"
 #include "gamedata/Options_Chunk.h"
 #include "shell/Window_Main.h"
 #include "shell/Runner_CommandLine.h"
 #include "shell/Runner_Functions.h"
-#include "shell/Runner_Paths.h"
+#include "platform/Platform_Paths.h"
 #include "shell/Runner_State.h"
 #include "shell/VirtualKey_Ini.h"
 #include "world/Camera_Manager.h"
@@ -141,8 +142,8 @@ bool PreScanHeader(const WadChunk& c)
     }
     if (v > 12) h.steamAppId = (int32_t)Wad_Read32(c.content + 120);
     ReadWindowAndFlags(c);
-    Runner_SetGameName(h.gameName);
-    Runner_SetSaveRoaming((h.optionFlags & kHeaderFlagRoamingSave) != 0);
+    Paths_SetGameName(h.gameName);
+    Paths_SetSaveRoaming((h.optionFlags & kHeaderFlagRoamingSave) != 0);
     g_GameFormatMark = 800;
     g_NewCodeLayout = v > 14;
     g_VariableByteCodeVersion = v;
@@ -237,11 +238,10 @@ std::string FolderOf(const std::string& path)
 void NoGame(const std::string& path)
 {
     std::string text = "Unable to find game!!: " + path;
-    ShowMessageBox(text.c_str());
+    Platform_ShowMessageBox(text.c_str());
     g_MainConsole->Output("%s\n", text.c_str());
     std::string why;
-    struct stat st;
-    if (!path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) why = ": it is a folder";
+    if (!path.empty() && Files_KindOf(path.c_str()) == FILE_KIND_FOLDER) why = ": it is a folder";
     fprintf(stderr, "ludaxis: no game data file%s%s%s\n", path.empty() ? " found" : " at ", path.c_str(),
             why.c_str());
     Loader_Exit(1);
@@ -253,8 +253,7 @@ bool ReadOptionsIni(const std::string& gamePath)
     if (folder.empty()) return false;
     const std::string ini = folder + "options.ini";
     g_QuietConsole->Output("Checking if INIFile exists at %s\n", ini.c_str());
-    struct stat st;
-    if (stat(ini.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (Files_KindOf(ini.c_str()) != FILE_KIND_REGULAR) return false;
     g_QuietConsole->Output("INIFile %s Exists, loading....\n", ini.c_str());
     IniFile* file = new IniFile(ini.c_str(), true);
     if (g_SubGame && s_optionsIni) {
@@ -286,7 +285,7 @@ void ReadDebugInfo(const std::string& gamePath)
 
 bool RunnerLoadGame()
 {
-    g_QuietConsole->Output("RunnerLoadGame: %s\n", Runner_GetGamePath());
+    g_QuietConsole->Output("RunnerLoadGame: %s\n", Paths_GamePath());
     if (g_CompiledCode) LX_FREE(g_CompiledCode);
     g_CompiledCode = static_cast<CompiledCodeDescriptor*>(LX_ALLOC(sizeof(CompiledCodeDescriptor)));
     CompiledCode_Fill(g_CompiledCode);
@@ -295,9 +294,9 @@ bool RunnerLoadGame()
     bool fromSave = false;
     const bool embedded = g_CompiledCode->gameData != nullptr;
     if (embedded) {
-        path = GetExecutablePath();
+        path = Paths_Executable();
     } else {
-        std::string given = Runner_GetGamePath();
+        std::string given = Paths_GamePath();
         if (given.empty() && !g_CommandLine.headless) {
             if (char* picked = OS_PickGameFile()) {
                 given = picked;
@@ -318,7 +317,7 @@ bool RunnerLoadGame()
         path = resolved[0] ? resolved : given;
         g_QuietConsole->Output("RunnerLoadGame() - %s\n", path.c_str());
     }
-    Runner_SetGamePath(path.c_str());
+    Paths_SetGamePath(path.c_str());
     Variable_BuiltIn_SetWorkingDirectory();
     if (!*LoadSave_GetWorkingFolder()) LoadSave_SetWorkingFolder(FolderOf(path).c_str());
 
@@ -341,7 +340,7 @@ bool RunnerLoadGame()
     MemoryManager::PopTag();
     if (!data) {
         g_MainConsole->Output("FAILED to load File %s\n", path.c_str());
-        NoGame(Runner_GetGamePath());
+        NoGame(Paths_GamePath());
         return false;
     }
     g_QuietConsole->Output("Loaded File %s(%d)\n", path.c_str(), (int)size);
@@ -583,7 +582,7 @@ bool Runner_PrepareChain()
     for (const Step& s : kSteps) {
         g_QuietConsole->Output("%s", s.line);
         if (s.run() != true) {
-            ShowMessageBox(s.failure);
+            Platform_ShowMessageBox(s.failure);
             return false;
         }
     }
@@ -592,7 +591,7 @@ bool Runner_PrepareChain()
     g_QuietConsole->Output("Sound_Prepare() \n");
     Audio_Prepare();
     if (Sound_Prepare() != true) {
-        ShowMessageBox("Failed to prepare the sounds.");
+        Platform_ShowMessageBox("Failed to prepare the sounds.");
         return false;
     }
     AudioGroup_Prepare();

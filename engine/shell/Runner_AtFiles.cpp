@@ -1,13 +1,10 @@
 #include "shell/Runner_AtFiles.h"
 
-#include <cstdio>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
+
+#include "platform/Platform_Files.h"
 
 namespace {
 constexpr size_t kMaxName = 2047;
@@ -23,8 +20,8 @@ bool IsSafePart(const std::string& part)
 // so a move can never be redirected outside the working folder).
 bool IsRealDirectory(const std::string& path)
 {
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    FileStatus st;
+    return Files_LinkStatus(path.c_str(), &st) && st.kind == FILE_KIND_FOLDER;
 }
 }  // namespace
 
@@ -52,36 +49,33 @@ bool Runner_MoveAtFile(const char* name)
     std::string target;
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
         target += parts[i];
-        mkdir(target.c_str(), 0777);  // an existing folder is fine
+        Files_CreateFolder(target.c_str());  // an existing folder is fine
         if (!IsRealDirectory(target)) return false;
         target += '/';
     }
     target += parts.back();
     // Never replace a file that is already there (the move of the original
     // system fails in that case too).
-    return renameat2(AT_FDCWD, name, AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0;
+    return Files_RenameNoReplace(name, target.c_str()) == RENAME_DONE;
 }
 
 void Runner_MoveAtFiles()
 {
-    DIR* dir = opendir(".");
-    if (!dir) return;
     // Collect first: moving while reading the directory could revisit entries.
     std::vector<std::string> names;
-    while (dirent* e = readdir(dir)) {
-        const char* n = e->d_name;
-        if (!strchr(n, '@')) continue;
+    Files_ForEachEntry(".", [&](const char* n) {
+        if (!strchr(n, '@')) return true;
         // Hidden files (leading dot) are never moved.
-        if (n[0] == '.') continue;
-        struct stat st;
-        if (lstat(n, &st) != 0) continue;
+        if (n[0] == '.') return true;
+        FileStatus st;
+        if (!Files_LinkStatus(n, &st)) return true;
         // Only plain files: folders, links, devices and the like stand for
         // the directory and system attributes.
-        if (!S_ISREG(st.st_mode)) continue;
+        if (st.kind != FILE_KIND_REGULAR) return true;
         // Read-only files stay where they are.
-        if (!(st.st_mode & S_IWUSR)) continue;
+        if (!st.ownerWritable) return true;
         names.emplace_back(n);
-    }
-    closedir(dir);
+        return true;
+    });
     for (const std::string& n : names) Runner_MoveAtFile(n.c_str());
 }

@@ -9,7 +9,7 @@
 #include "physics/Physics_Main.h"
 #include "runtime/Timing.h"
 #include "runtime/vm/VM_Switches.h"
-#include "shell/Runner_Paths.h"
+#include "platform/Platform_Paths.h"
 
 CommandLineSettings g_CommandLine;
 
@@ -151,7 +151,7 @@ void Runner_ParseCommandLine(const char* cmd)
         if (!*t) continue;
 
         if (!strcmp(t, "-debug")) {
-            if (!*Runner_GetGamePath()) {
+            if (!*Paths_GamePath()) {
                 g_CommandLine.debug = true;
                 g_CommandLine.debugOverlayFlags = 2;
                 Physics_EnableAsserts();
@@ -173,7 +173,7 @@ void Runner_ParseCommandLine(const char* cmd)
         } else if (!strcmp(t, "-game")) {
             std::string path;
             value(path);
-            Runner_SetGamePath(path.c_str());
+            Paths_SetGamePath(path.c_str());
         } else if (!strcmp(t, "-exit")) {
             value(s_exitGame);
         } else if (!strcmp(t, "-dir")) {

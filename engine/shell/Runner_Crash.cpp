@@ -1,21 +1,14 @@
 #include "shell/Runner_Crash.h"
 
+#include <cstdint>
+
+#include "platform/Platform_Crash.h"
 #include "runtime/Args.h"
 #include "runtime/Script_Frame.h"
 
-#include <csignal>
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <initializer_list>
-#include <unistd.h>
-
-
 namespace {
-alignas(16) char s_altStack[64 * 1024];
-
 // Everything below runs inside a signal handler: no allocation, no stdio.
-void Put(const char* s) { (void)!write(STDOUT_FILENO, s, strlen(s)); }
+void Put(const char* s) { Crash_Write(s); }
 
 void PutHex(uint64_t v, int digits)
 {
@@ -45,19 +38,19 @@ void PutDecimal(int v)
 
 // The exception codes a Windows build reports for the same faults, so the
 // report reads the same on every platform.
-uint32_t CodeOf(int sig, int code)
+uint32_t CodeOf(const CrashFault& fault)
 {
-    switch (sig) {
-    case SIGSEGV:
-    case SIGBUS: return 0xC0000005u;
-    case SIGILL: return 0xC000001Du;
-    case SIGFPE: return code == FPE_INTDIV ? 0xC0000094u : 0xC0000090u;
-    case SIGABRT: return 0x40000015u;
-    default: return 0xE0000000u | (uint32_t)sig;
+    switch (fault.kind) {
+    case CRASH_MEMORY_ACCESS: return 0xC0000005u;
+    case CRASH_ILLEGAL_INSTRUCTION: return 0xC000001Du;
+    case CRASH_INTEGER_DIVIDE: return 0xC0000094u;
+    case CRASH_ARITHMETIC: return 0xC0000090u;
+    case CRASH_ABORT: return 0x40000015u;
+    default: return 0xE0000000u | (uint32_t)fault.signal;
     }
 }
 
-void OnFault(int sig, siginfo_t* info, void*)
+void OnFault(const CrashFault& fault)
 {
     Put("\n");
     Put("Exception detected during headless!\n");
@@ -82,23 +75,12 @@ void OnFault(int sig, siginfo_t* info, void*)
         Put("\n");
     }
     Put("Exception happened code=");
-    PutHex(CodeOf(sig, info ? info->si_code : 0), 8);
+    PutHex(CodeOf(fault), 8);
     Put(" address=0x");
-    PutHex((uint64_t)(uintptr_t)(info ? info->si_addr : nullptr), 16);
+    PutHex((uint64_t)(uintptr_t)fault.address, 16);
     Put("\n");
-    _exit(1);
+    Crash_Exit(1);
 }
 }  // namespace
 
-void Runner_InstallHeadlessCrashHandlers()
-{
-    stack_t ss{};
-    ss.ss_sp = s_altStack;
-    ss.ss_size = sizeof s_altStack;
-    sigaltstack(&ss, nullptr);
-    struct sigaction sa{};
-    sa.sa_sigaction = OnFault;
-    sa.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
-    sigemptyset(&sa.sa_mask);
-    for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) sigaction(sig, &sa, nullptr);
-}
+void Runner_InstallHeadlessCrashHandlers() { Crash_InstallReporter(OnFault); }

@@ -9,6 +9,7 @@
 #include "runtime/Console.h"
 #include "runtime/Error_Report.h"
 #include "platform/Platform_Dialogs.h"
+#include "platform/Platform_Events.h"
 #include "runtime/MemoryManager.h"
 #include "shell/Engine_Hooks.h"
 #include "world/IO_Main.h"
@@ -17,7 +18,7 @@
 #include "shell/Runner_CommandLine.h"
 #include "shell/Runner_Crash.h"
 #include "shell/Runner_Messages.h"
-#include "shell/Runner_Paths.h"
+#include "platform/Platform_Paths.h"
 #include "shell/Runner_StartUp.h"
 #include "shell/Runner_State.h"
 #include "shell/Runner_Step.h"
@@ -79,10 +80,10 @@ int Runner_Main(int argc, char** argv)
     do {
         g_RestartRequested = false;
 
-        std::string beside = std::string(Runner_GetExecutableDirectory()) + "data.win";
+        std::string beside = std::string(Paths_ExecutableFolder()) + "data.win";
         if (FILE* f = fopen(beside.c_str(), "rb")) {
             fclose(f);
-            Runner_SetGamePath(beside.c_str());
+            Paths_SetGamePath(beside.c_str());
         }
 
         Runner_ParseCommandLine(Runner_GetCommandLine());
@@ -96,10 +97,10 @@ int Runner_Main(int argc, char** argv)
         ApplyCommandLine();
         if (g_CommandLine.headless) Runner_InstallHeadlessCrashHandlers();
 
-        if (*Runner_GetGamePath()) {
+        if (*Paths_GamePath()) {
             std::error_code ec;
-            std::filesystem::path abs = std::filesystem::absolute(Runner_GetGamePath(), ec);
-            if (!ec) Runner_SetGamePath(abs.lexically_normal().c_str());
+            std::filesystem::path abs = std::filesystem::absolute(Paths_GamePath(), ec);
+            if (!ec) Paths_SetGamePath(abs.lexically_normal().c_str());
         }
 
         if (!Runner_InitSubsystems()) return 0;
@@ -113,7 +114,7 @@ int Runner_Main(int argc, char** argv)
         if (g_Running == 0) EndGame();
 
         Runner_Finish();
-        Runner_PostQuit();
+        Platform_PostQuit();
         Runner_Shutdown();
         Runner_ChangeGame();
         // A start that stopped early is a failure: the process must not

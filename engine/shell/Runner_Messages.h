@@ -1,9 +1,8 @@
 #pragma once
-// The window-message pump. Runs only on the main thread.
-#include <cstdint>
+// The window-message pump. Runs only on the main thread. A quit request
+// (platform/Platform_Events.h: Platform_PostQuit) ends the frame loop at the
+// next pump.
 
 void Runner_RecordMainThread();
 bool Runner_IsMainThread();
 void ProcessMessages();
-// Posts the quit message that ends the frame loop.
-void Runner_PostQuit();

@@ -1,10 +1,10 @@
 #include "shell/Runner_Splash.h"
 
 #include <string>
-#include <sys/stat.h>
 
 #include "shell/Runner_CommandLine.h"
-#include "shell/Runner_Paths.h"
+#include "platform/Platform_Files.h"
+#include "platform/Platform_Paths.h"
 
 namespace {
 // Header option bit that asks for the built-in splash.
@@ -15,9 +15,8 @@ unsigned s_headerOptions = 0;
 bool Splash_Available()
 {
     if (s_headerOptions & kOptionBuiltinSplash) return true;
-    std::string path = std::string(Runner_GetGameDirectory()) + "splash.png";
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    std::string path = std::string(Paths_GameFolder()) + "splash.png";
+    return Files_KindOf(path.c_str()) == FILE_KIND_REGULAR;
 }
 
 void Runner_ShowSplash()

@@ -45,12 +45,11 @@
 #include "shell/Gesture.h"
 #include "world/IO_Main.h"
 #include "shell/Loader_Game.h"
-#include "shell/OS_Process.h"
 #include "shell/Platform_Unsupported.h"
 #include "shell/Profiler.h"
 #include "shell/Runner_CommandLine.h"
 #include "shell/Runner_Messages.h"
-#include "shell/Runner_Paths.h"
+#include "platform/Platform_Paths.h"
 #include "shell/Runner_Splash.h"
 #include "shell/Runner_State.h"
 #include "shell/Runner_Step.h"
@@ -96,7 +95,7 @@ bool Runner_InitSubsystems()
     Timing_Init();
     Crc32_InitTable();
     Runner_InitPlatformUI();
-    OS_InitTempDirectory();
+    Paths_InitTempFolder();
     Draw_Init();
     InitConstants();
     View_ResetMappings();
@@ -251,7 +250,7 @@ void Runner_ChangeGame()
         Runner_SetCommandLine(line.c_str());
         g_SubGame = true;
         g_RestartRequested = true;
-        Runner_SetSavePrePend(save.c_str());
+        Paths_SetSaveFolder(save.c_str());
         return;
     }
     if (*CommandLine_ExitGame()) {
@@ -261,14 +260,14 @@ void Runner_ChangeGame()
         g_SubGame = false;
         g_RestartRequested = true;
         CommandLine_ClearExitGame();
-        Runner_SetSavePrePend("");
-        Runner_SetGameName("");
+        Paths_SetSaveFolder("");
+        Paths_SetGameName("");
     }
 }
 
 void Runner_FinalCleanup()
 {
-    Runner_SetGamePath("");
+    Paths_SetGamePath("");
     AppSurface_Reset();
     Object_FreeGlobal();
 }

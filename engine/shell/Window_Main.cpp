@@ -1,80 +1,40 @@
 #include "shell/Window_Main.h"
 
-#include <SDL.h>
-
-#include <cstring>
 #include <string>
 
-#include "platform/Gfx_DeviceGL.h"
-#include "runtime/Console.h"
 #include "gamedata/Game_Header.h"
-#include "world/IO_Main.h"
-#include "platform/Keyboard_Map.h"
-#include "shell/Mainloop.h"
 #include "gamedata/Options_Chunk.h"
-#include "shell/Runner_Messages.h"
+#include "platform/Platform_Events.h"
+#include "runtime/Console.h"
+#include "runtime/Timing.h"
 #include "shell/Runner_State.h"
 #include "world/Game_Control.h"
-
-WindowState g_Window;
-bool g_DisplayResizing = false;
-uint8_t g_WindowHasFocus = 1;
-uint32_t g_WindowAliveWord = 1;
+#include "world/IO_Main.h"
 
 namespace {
-SDL_Window* s_window = nullptr;
-WindowInputSink s_sink = {};
 std::string s_caption;
 int s_cursorCode = 0;
 int s_cursorEntry = 0;  // index in the cursor table, -1 none
-uint32_t s_colour = 0xFF000000u;
 int s_captureCount = 0;
-bool s_ownsVideo = false;
 
-// Cursor table by index: 0 arrow, 1 none, 2 cross, 3 I-beam, 4 size NE-SW,
-// 5 size N-S, 6 size NW-SE, 7 size W-E, 8 up arrow, 9 wait, 10 hand, 11 no,
-// 12 application starting, 13 help, 14 size all. SDL has no up-arrow or help
-// cursor: the arrow stands in for both.
-constexpr int kCursorCount = 15;
-SDL_Cursor* s_cursors[kCursorCount] = {};
-const int kSystemCursor[kCursorCount] = {
-    SDL_SYSTEM_CURSOR_ARROW,    -1,
-    SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_IBEAM,
-    SDL_SYSTEM_CURSOR_SIZENESW, SDL_SYSTEM_CURSOR_SIZENS,
-    SDL_SYSTEM_CURSOR_SIZENWSE, SDL_SYSTEM_CURSOR_SIZEWE,
-    SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_WAIT,
-    SDL_SYSTEM_CURSOR_HAND,     SDL_SYSTEM_CURSOR_NO,
-    SDL_SYSTEM_CURSOR_WAITARROW, SDL_SYSTEM_CURSOR_ARROW,
-    SDL_SYSTEM_CURSOR_SIZEALL,
-};
-
-constexpr int VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_MENU = 0x12, VK_LCONTROL = 0xA2, VK_RCONTROL = 0xA3,
-              VK_LMENU = 0xA4, VK_RMENU = 0xA5, VK_F4 = 0x73;
-
-void LoadCursors()
-{
-    for (int i = 0; i < kCursorCount; ++i)
-        if (!s_cursors[i] && kSystemCursor[i] >= 0)
-            s_cursors[i] = SDL_CreateSystemCursor(SDL_SystemCursor(kSystemCursor[i]));
-}
+// The cursor table's entries are the platform's cursors: 0 arrow, 1 none,
+// 2 cross, 3 I-beam, 4 size NE-SW, 5 size N-S, 6 size NW-SE, 7 size W-E,
+// 8 up arrow, 9 wait, 10 hand, 11 no, 12 application starting, 13 help,
+// 14 size all.
+constexpr int VK_CONTROL = 0x11, VK_MENU = 0x12, VK_F4 = 0x73;
 
 // Shows the current cursor over the client area (or none).
 void ShowCurrentCursor()
 {
-    if (!s_window) return;
-    if (s_cursorEntry < 0 || !g_Options.showCursor || !s_cursors[s_cursorEntry]) {
-        SDL_ShowCursor(SDL_DISABLE);
+    if (!Platform_WindowExists()) return;
+    if (s_cursorEntry < 0 || !g_Options.showCursor || !Platform_CursorLoaded(s_cursorEntry)) {
+        Platform_HideCursor();
         return;
     }
-    SDL_SetCursor(s_cursors[s_cursorEntry]);
-    SDL_ShowCursor(SDL_ENABLE);
+    Platform_ShowCursor(s_cursorEntry);
 }
 
-int Modifiers()
-{
-    SDL_Keymod m = SDL_GetModState();
-    return ((m & KMOD_SHIFT) ? 1 : 0) | ((m & KMOD_ALT) ? 2 : 0) | ((m & KMOD_CTRL) ? 4 : 0);
-}
+int Modifiers() { return Platform_Modifiers(); }
 
 void StartDisplayReset() { g_FrameTiming.displayResetCountdown = 10; }
 
@@ -86,7 +46,7 @@ void OnSize(bool restoredOrMaximised)
         return;
     }
     int w = 0, h = 0;
-    SDL_GetWindowSize(s_window, &w, &h);
+    Platform_WindowSize(&w, &h);
     g_Window.resized = true;
     if (w == 0 || h == 0) w = h = -1;
     g_Window.newWidth = w;
@@ -96,52 +56,54 @@ void OnSize(bool restoredOrMaximised)
 
 void OnActivate(bool active)
 {
-    if (!active && s_sink.registerPause) s_sink.registerPause();
-    if (g_Window.fullscreenActive && s_window) {
+    const WindowInputSink& sink = Window_InputSink();
+    if (!active && sink.registerPause) sink.registerPause();
+    if (g_Window.fullscreenActive && Platform_WindowExists()) {
         if (active)
-            SDL_RestoreWindow(s_window);
+            Platform_WindowRestore();
         else
-            SDL_MinimizeWindow(s_window);
+            Platform_WindowMinimize();
     }
 }
 
 void OnActivateApp(bool active)
 {
-    if (s_sink.clearKeys) s_sink.clearKeys();
-    if (s_sink.clearMouse) s_sink.clearMouse(0);
+    const WindowInputSink& sink = Window_InputSink();
+    if (sink.clearKeys) sink.clearKeys();
+    if (sink.clearMouse) sink.clearMouse(0);
     g_WindowHasFocus = active ? 1 : 0;
 }
 
-void KeyMessage(const SDL_KeyboardEvent& k, bool down)
+void KeyMessage(const PlatformEvent& k, bool down)
 {
-    int vk = Keyboard_VirtualKeyOf(k.keysym.scancode, k.keysym.sym, k.keysym.mod);
-    if (vk == 0) return;
-    SDL_Keycode sym = k.keysym.sym;
+    const int vk = k.virtualKey;
     auto report = [&](int key) {
         if (down)
-            Window_OnKeyDown(key, k.repeat != 0);
+            Window_OnKeyDown(key, k.repeat);
         else
             Window_OnKeyUp(key);
     };
-    if (sym == SDLK_LALT || sym == SDLK_RALT) {
+    // The Alt and Control keys report the generic code, then the side's.
+    if (k.sideKey == kVkLeftAlt || k.sideKey == kVkRightAlt) {
         report(VK_MENU);
-        report(sym == SDLK_RALT ? VK_RMENU : VK_LMENU);
+        report(k.sideKey);
         return;
     }
-    if (sym == SDLK_LCTRL || sym == SDLK_RCTRL) {
+    if (k.sideKey == kVkLeftControl || k.sideKey == kVkRightControl) {
         report(VK_CONTROL);
-        report(sym == SDLK_RCTRL ? VK_RCONTROL : VK_LCONTROL);
+        report(k.sideKey);
         return;
     }
-    if (down && vk == VK_F4 && (k.keysym.mod & KMOD_ALT)) {
+    const bool alt = (k.modifiers & PLATFORM_MOD_ALT) != 0;
+    if (down && vk == VK_F4 && alt) {
         // Alt+F4 closes the window; a sub-game ends instead and sees F4.
         if (!g_SubGame) {
-            Runner_PostQuit();
+            Platform_PostQuit();
             return;
         }
         Game_End(0, nullptr);
     }
-    if (down && sym == SDLK_RETURN && (k.keysym.mod & KMOD_ALT) && g_Options.altEnterFullscreen) {
+    if (down && k.isReturn && alt && g_Options.altEnterFullscreen) {
         Window_SetFullscreen(!Window_GetFullscreen());
     }
     report(vk);
@@ -168,45 +130,28 @@ void TextMessage(const char* text)
             }
             c = (c << 6) | (*p & 0x3F);
         }
-        if (bad || !s_sink.character) continue;
+        const WindowInputSink& sink = Window_InputSink();
+        if (bad || !sink.character) continue;
         if (c >= 0x10000) {
             c -= 0x10000;
-            s_sink.character(int(0xD800 + (c >> 10)));
-            s_sink.character(int(0xDC00 + (c & 0x3FF)));
+            sink.character(int(0xD800 + (c >> 10)));
+            sink.character(int(0xDC00 + (c & 0x3FF)));
         } else {
-            s_sink.character(int(c));
+            sink.character(int(c));
         }
     }
 }
-
-int ButtonOf(uint8_t sdlButton)
-{
-    if (sdlButton == SDL_BUTTON_RIGHT) return 2;
-    if (sdlButton == SDL_BUTTON_MIDDLE) return 3;
-    return 1;
-}
 }  // namespace
 
-void Window_SetInputSink(const WindowInputSink* sink)
-{
-    if (sink)
-        s_sink = *sink;
-    else
-        s_sink = WindowInputSink{};
-}
-
-SDL_Window* Window_Handle() { return s_window; }
-bool Window_Exists() { return s_window != nullptr; }
+PlatformWindowHandle Window_Handle() { return Platform_WindowHandle(); }
+bool Window_Exists() { return Platform_WindowExists(); }
 
 bool Window_Create(int width, int height)
 {
-    if (s_window) return true;
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            g_MainConsole->Output("Failed to create mainwindow\n");
-            return false;
-        }
-        s_ownsVideo = true;
+    if (Platform_WindowExists()) return true;
+    if (!Platform_VideoStart()) {
+        g_MainConsole->Output("Failed to create mainwindow\n");
+        return false;
     }
     uint32_t flags = g_GameHeader.optionFlags;
     bool borderless = (flags & kHeaderFlagBorderless) != 0;
@@ -214,11 +159,7 @@ bool Window_Create(int width, int height)
     int w = width > 0 ? width : 1, h = height > 0 ? height : 1;
 
     g_QuietConsole->Output("AdjustWindowRectEx\n");
-    SDL_Rect usable = {0, 0, 0, 0};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
-        SDL_DisplayMode mode;
-        if (SDL_GetDesktopDisplayMode(0, &mode) == 0) usable = {0, 0, mode.w, mode.h};
-    }
+    const PlatformRect usable = Platform_DisplayUsableArea(0);
     if (usable.w > 0 && usable.w < w) {
         if (keepAspect) h = int(double(h) * usable.w / w);
         w = usable.w;
@@ -234,27 +175,25 @@ bool Window_Create(int width, int height)
     g_Window = WindowState();
     g_Window.storedWidth = width;
     g_Window.storedHeight = height;
-    Uint32 style = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+    unsigned style = 0;
     if (borderless)
-        style |= SDL_WINDOW_BORDERLESS;
+        style |= PLATFORM_WINDOW_BORDERLESS;
     else if (flags & kHeaderFlagResizable)
-        style |= SDL_WINDOW_RESIZABLE;
+        style |= PLATFORM_WINDOW_RESIZABLE;
     if (flags & kHeaderFlagFullscreen) {
         g_Window.restoreWidth = width;
         g_Window.restoreHeight = height;
-        style |= SDL_WINDOW_BORDERLESS;
+        style |= PLATFORM_WINDOW_BORDERLESS;
     }
 
     g_QuietConsole->Output("RegisterClassEx\n");
     g_QuietConsole->Output("CreateWindowEx\n");
-    gfx::PrepareWindowAttributes();
-    s_window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, style);
-    if (!s_window) {
+    if (!Platform_WindowCreate(w, h, style)) {
         g_MainConsole->Output("Failed to create mainwindow\n");
         return false;
     }
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (!borderless && SDL_GetWindowBordersSize(s_window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    if (!borderless) Platform_WindowBorders(&top, &left, &bottom, &right);
     g_Window.outerWidth = w + left + right;
     g_Window.outerHeight = h + top + bottom;
     g_WindowAliveWord = 1;
@@ -270,106 +209,59 @@ bool Window_Create(int width, int height)
         s_cursorEntry = -1;
         s_cursorCode = -1;
     }
-    LoadCursors();
+    Platform_LoadCursors();
     ShowCurrentCursor();
     return true;
 }
 
 void Window_Destroy()
 {
-    if (!s_window) return;
+    if (!Platform_WindowExists()) return;
     g_WindowAliveWord = 0;
-    if (s_captureCount > 0) SDL_CaptureMouse(SDL_FALSE);
+    if (s_captureCount > 0) Platform_CaptureMouse(false);
     s_captureCount = 0;
-    SDL_DestroyWindow(s_window);
-    s_window = nullptr;
-    for (SDL_Cursor*& c : s_cursors) {
-        if (c) SDL_FreeCursor(c);
-        c = nullptr;
-    }
-    Runner_PostQuit();
-    if (s_ownsVideo) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        s_ownsVideo = false;
-    }
+    Platform_WindowDestroy();
+    Platform_PostQuit();
+    Platform_VideoStop();
 }
 
-void Window_Show()
-{
-    if (!s_window) return;
-    SDL_ShowWindow(s_window);
-    SDL_RaiseWindow(s_window);
-}
+void Window_Show() { Platform_WindowShow(); }
 
-void Window_BringToFront()
-{
-    if (!s_window) return;
-    SDL_ShowWindow(s_window);
-    SDL_RaiseWindow(s_window);
-    SDL_SetWindowAlwaysOnTop(s_window, SDL_TRUE);
-    SDL_SetWindowAlwaysOnTop(s_window, SDL_FALSE);
-}
+void Window_BringToFront() { Platform_WindowBringToFront(); }
 
 // ---------------------------------------------------------------- the window procedure
 
-void Window_HandleEvent(const SDL_Event* ev)
+void Window_HandleEvent(const PlatformEvent* ev)
 {
-    if (!ev || !s_window) return;
-    Uint32 id = SDL_GetWindowID(s_window);
+    if (!ev || !Platform_WindowExists()) return;
     switch (ev->type) {
-    case SDL_WINDOWEVENT:
-        if (ev->window.windowID != id) return;
-        switch (ev->window.event) {
-        case SDL_WINDOWEVENT_CLOSE: Runner_PostQuit(); break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: OnSize(!(SDL_GetWindowFlags(s_window) & SDL_WINDOW_MINIMIZED)); break;
-        case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_RESTORED: OnSize(true); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            g_WindowHasFocus = 1;
-            OnActivate(true);
-            OnActivateApp(true);
-            break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            g_WindowHasFocus = 0;
-            OnActivate(false);
-            OnActivateApp(false);
-            break;
-        case SDL_WINDOWEVENT_ENTER: ShowCurrentCursor(); break;
-        default: break;
-        }
+    case PLATFORM_EVENT_CLOSE: Platform_PostQuit(); break;
+    case PLATFORM_EVENT_SIZE_CHANGED: OnSize(!Platform_WindowIsMinimized()); break;
+    case PLATFORM_EVENT_MAXIMIZED:
+    case PLATFORM_EVENT_RESTORED: OnSize(true); break;
+    case PLATFORM_EVENT_FOCUS_GAINED:
+        g_WindowHasFocus = 1;
+        OnActivate(true);
+        OnActivateApp(true);
         break;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        if (ev->key.windowID == id) KeyMessage(ev->key, ev->type == SDL_KEYDOWN);
+    case PLATFORM_EVENT_FOCUS_LOST:
+        g_WindowHasFocus = 0;
+        OnActivate(false);
+        OnActivateApp(false);
         break;
-    case SDL_TEXTINPUT:
-        if (ev->text.windowID == id) TextMessage(ev->text.text);
+    case PLATFORM_EVENT_MOUSE_ENTERED: ShowCurrentCursor(); break;
+    case PLATFORM_EVENT_KEY_DOWN:
+    case PLATFORM_EVENT_KEY_UP: KeyMessage(*ev, ev->type == PLATFORM_EVENT_KEY_DOWN); break;
+    case PLATFORM_EVENT_TEXT: TextMessage(ev->text); break;
+    case PLATFORM_EVENT_MOUSE_MOVED:
+        g_Window.pendingMouseX = int16_t(ev->x);
+        g_Window.pendingMouseY = int16_t(ev->y);
         break;
-    case SDL_MOUSEMOTION:
-        if (ev->motion.windowID != id) break;
-        g_Window.pendingMouseX = int16_t(ev->motion.x);
-        g_Window.pendingMouseY = int16_t(ev->motion.y);
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-        if (ev->button.windowID == id) Window_OnButtonDown(ButtonOf(ev->button.button), ev->button.x, ev->button.y);
-        break;
-    case SDL_MOUSEBUTTONUP:
-        // Also reaches us for a release outside the window while captured.
-        Window_OnButtonUp(ButtonOf(ev->button.button), ev->button.x, ev->button.y);
-        break;
-    case SDL_MOUSEWHEEL: {
-        if (ev->wheel.windowID != id) break;
-        int x = 0, y = 0;
-        SDL_GetMouseState(&x, &y);
-        int delta = ev->wheel.y * (ev->wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1);
-        Window_OnWheel(delta * 120, x, y);
-        break;
-    }
-    case SDL_JOYDEVICEADDED:
-    case SDL_JOYDEVICEREMOVED:
-    case SDL_CONTROLLERDEVICEADDED:
-    case SDL_CONTROLLERDEVICEREMOVED:
-        if (s_sink.rescanDevices) s_sink.rescanDevices();
+    case PLATFORM_EVENT_BUTTON_DOWN: Window_OnButtonDown(ev->button, ev->x, ev->y); break;
+    case PLATFORM_EVENT_BUTTON_UP: Window_OnButtonUp(ev->button, ev->x, ev->y); break;
+    case PLATFORM_EVENT_WHEEL: Window_OnWheel(ev->wheel * 120, ev->x, ev->y); break;
+    case PLATFORM_EVENT_DEVICES_CHANGED:
+        if (Window_InputSink().rescanDevices) Window_InputSink().rescanDevices();
         break;
     default: break;
     }
@@ -377,42 +269,43 @@ void Window_HandleEvent(const SDL_Event* ev)
 
 void Window_OnKeyDown(int key, bool repeat)
 {
-    if (s_sink.keyDown) s_sink.keyDown(key, 0, repeat);
+    if (Window_InputSink().keyDown) Window_InputSink().keyDown(key, 0, repeat);
 }
 
 void Window_OnKeyUp(int key)
 {
-    if (s_sink.keyUp) s_sink.keyUp(key, Modifiers());
+    if (Window_InputSink().keyUp) Window_InputSink().keyUp(key, Modifiers());
 }
 
 void Window_OnButtonDown(int button, int x, int y)
 {
-    if (s_captureCount++ == 0) SDL_CaptureMouse(SDL_TRUE);
-    if (s_sink.mouseDown) s_sink.mouseDown(button, x, y);
+    if (s_captureCount++ == 0) Platform_CaptureMouse(true);
+    if (Window_InputSink().mouseDown) Window_InputSink().mouseDown(button, x, y);
 }
 
 void Window_OnButtonUp(int button, int x, int y)
 {
     if (--s_captureCount <= 0) {
         s_captureCount = 0;
-        SDL_CaptureMouse(SDL_FALSE);
+        Platform_CaptureMouse(false);
     }
-    if (s_sink.mouseUp) s_sink.mouseUp(button, x, y);
+    if (Window_InputSink().mouseUp) Window_InputSink().mouseUp(button, x, y);
 }
 
 int Window_OnWheel(int delta, int x, int y)
 {
     if (delta == 0) return 1;
     int flags = Modifiers();
-    Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
-    if (buttons & SDL_BUTTON_LMASK) flags |= 8;
-    if (buttons & SDL_BUTTON_RMASK) flags |= 16;
-    if (buttons & SDL_BUTTON_MMASK) flags |= 32;
+    const int buttons = Platform_MouseButtons();
+    if (buttons & PLATFORM_BUTTON_LEFT) flags |= 8;
+    if (buttons & PLATFORM_BUTTON_RIGHT) flags |= 16;
+    if (buttons & PLATFORM_BUTTON_MIDDLE) flags |= 32;
     bool handled = false;
+    const WindowInputSink& sink = Window_InputSink();
     if (delta > 0) {
-        if (s_sink.wheelUp) s_sink.wheelUp(flags, x, y, &handled);
-    } else if (s_sink.wheelDown) {
-        s_sink.wheelDown(flags, x, y, &handled);
+        if (sink.wheelUp) sink.wheelUp(flags, x, y, &handled);
+    } else if (sink.wheelDown) {
+        sink.wheelDown(flags, x, y, &handled);
     }
     return handled ? 0 : 1;
 }
@@ -424,40 +317,22 @@ int Window_CaptureCount() { return s_captureCount; }
 int Window_GetX()
 {
     int x = 0, y = 0;
-    if (s_window) SDL_GetWindowPosition(s_window, &x, &y);
+    Platform_WindowPosition(&x, &y);
     return x;
 }
 
 int Window_GetY()
 {
     int x = 0, y = 0;
-    if (s_window) SDL_GetWindowPosition(s_window, &x, &y);
+    Platform_WindowPosition(&x, &y);
     return y;
-}
-
-int Window_GetWidth()
-{
-    if (!s_window) {
-        g_DebugConsole->Output("GetClientRect failed (%d)\n", 1400);
-        return 0;
-    }
-    int w = 0, h = 0;
-    SDL_GetWindowSize(s_window, &w, &h);
-    return w;
-}
-
-int Window_GetHeight()
-{
-    int w = 0, h = 0;
-    if (s_window) SDL_GetWindowSize(s_window, &w, &h);
-    return h;
 }
 
 void Window_SetPosition(int x, int y)
 {
-    // SDL places the client area itself: no frame arithmetic is needed.
-    if (!s_window || g_Window.fullscreenWanted) return;
-    SDL_SetWindowPosition(s_window, x, y);
+    // The platform places the client area itself: no frame arithmetic is needed.
+    if (!Platform_WindowExists() || g_Window.fullscreenWanted) return;
+    Platform_WindowSetPosition(x, y);
 }
 
 void Window_SetSize(int w, int h)
@@ -475,13 +350,6 @@ void Window_SetRectangle(int x, int y, int w, int h)
     Window_SetPosition(x, y);
     Window_SetSize(w, h);
     g_Window.resized = true;
-}
-
-void Window_Center()
-{
-    if (!s_window || g_Window.fullscreenWanted) return;
-    SDL_SetWindowPosition(s_window, SDL_WINDOWPOS_CENTERED_DISPLAY(SDL_GetWindowDisplayIndex(s_window)),
-                          SDL_WINDOWPOS_CENTERED_DISPLAY(SDL_GetWindowDisplayIndex(s_window)));
 }
 
 bool Window_GetFullscreen() { return g_Window.fullscreenWanted; }
@@ -504,7 +372,7 @@ void Window_SetCaption(const char* text, bool force)
 {
     (void)force;
     s_caption = text ? text : "";
-    if (s_window) SDL_SetWindowTitle(s_window, s_caption.c_str());
+    Platform_WindowSetTitle(s_caption.c_str());
 }
 
 int Window_GetCursor() { return s_cursorCode; }
@@ -541,20 +409,16 @@ void Window_SetCursor(int code)
 
 int Window_CurrentCursorEntry() { return s_cursorEntry; }
 
-uint32_t Window_GetColour() { return s_colour & 0xFFFFFFu; }
-void Window_SetColour(uint32_t colour) { s_colour = 0xFF000000u | (colour & 0xFFFFFFu); }
-
 namespace {
 void ApplyTrackLimits()
 {
-    if (!s_window) return;
+    if (!Platform_WindowExists()) return;
     int minW = g_Window.minWidth > 0 ? g_Window.minWidth : 0;
     int minH = g_Window.minHeight > 0 ? g_Window.minHeight : 0;
     int maxW = g_Window.maxWidth > 0 ? g_Window.maxWidth : 0;
     int maxH = g_Window.maxHeight > 0 ? g_Window.maxHeight : 0;
-    SDL_SetWindowMinimumSize(s_window, minW, minH);
-    // SDL takes 0 as "no limit" only for both sides together.
-    SDL_SetWindowMaximumSize(s_window, maxW > 0 ? maxW : 16384, maxH > 0 ? maxH : 16384);
+    Platform_WindowSetMinSize(minW, minH);
+    Platform_WindowSetMaxSize(maxW, maxH);
 }
 }  // namespace
 
@@ -570,17 +434,16 @@ int Window_MouseGetY() { return g_PointerTableFrame[0].y; }
 
 void Window_MouseSet(int x, int y)
 {
-    if (!s_window || !g_WindowHasFocus) return;
-    SDL_WarpMouseInWindow(s_window, x, y);
+    if (!Platform_WindowExists() || !g_WindowHasFocus) return;
+    Platform_WarpMouse(x, y);
 }
 
 int Window_GetVisibleRects(double x1, double y1, double x2, double y2, double (*out)[8], int capacity)
 {
-    int n = SDL_GetNumVideoDisplays();
+    int n = Platform_DisplayCount();
     if (n <= 0) return 0;
     for (int i = 0; i < n && out && i < capacity; ++i) {
-        SDL_Rect r = {0, 0, 0, 0};
-        SDL_GetDisplayBounds(i, &r);
+        const PlatformRect r = Platform_DisplayBounds(i);
         double l = r.x, t = r.y, rr = double(r.x) + r.w, b = double(r.y) + r.h;
         double* rec = out[i];
         for (int k = 0; k < 8; ++k) rec[k] = 0.0;
@@ -596,19 +459,4 @@ int Window_GetVisibleRects(double x1, double y1, double x2, double y2, double (*
         rec[7] = b;
     }
     return n;
-}
-
-bool Window_ApplyFullscreen(bool on)
-{
-    if (!s_window) return false;
-    if (SDL_SetWindowFullscreen(s_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
-    g_Window.fullscreenActive = on;
-    return true;
-}
-
-void Window_Place(int width, int height)
-{
-    if (!s_window || width <= 0 || height <= 0) return;
-    SDL_SetWindowSize(s_window, width, height);
-    Window_Center();
 }

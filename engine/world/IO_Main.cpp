@@ -1,13 +1,12 @@
 #include "world/IO_Main.h"
 
-#include <SDL.h>
-
 #include <cstring>
 #include <initializer_list>
 
 #include "library/text/Function_String_Utf8.h"
-#include "platform/Keyboard_Map.h"
-#include "shell/Window_Main.h"
+#include "platform/Platform_Events.h"
+#include "platform/Platform_Window.h"
+#include "render/Window_State.h"
 
 PointerRecord g_PointerTableLive[kPointerRecords];
 PointerRecord g_PointerTableFrame[kPointerRecords];
@@ -49,14 +48,8 @@ bool s_resync = true;
 // Each code unit takes at most three bytes.
 char s_utf8[kIOKeyboardStringUnits * 3 + 4];
 
-bool SdlKeyDown(int vk) { return Keyboard_IsDownNow(vk); }
-void SdlCursorPosition(int* x, int* y)
-{
-    *x = *y = 0;
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_GetGlobalMouseState(x, y);
-}
-constexpr IOPoll kSdlPoll = {SdlKeyDown, SdlCursorPosition};
-IOPoll s_poll = kSdlPoll;
+constexpr IOPoll kSystemPoll = {Platform_KeyIsDown, Platform_GlobalMousePosition};
+IOPoll s_poll = kSystemPoll;
 
 bool KeyInRange(int key) { return key >= 0 && key < kIOKeys; }
 bool DeviceInRange(int device) { return device >= 0 && device < kIODevices; }
@@ -108,7 +101,7 @@ void IO_ClearPointerTables()
 
 void IO_CopyPointerTable() { memcpy(g_PointerTableFrame, g_PointerTableLive, sizeof g_PointerTableFrame); }
 
-void IO_SetPoll(const IOPoll* poll) { s_poll = poll ? *poll : kSdlPoll; }
+void IO_SetPoll(const IOPoll* poll) { s_poll = poll ? *poll : kSystemPoll; }
 
 namespace {
 void WindowKeyDown(int key, int modifiers, bool repeat)
@@ -116,7 +109,7 @@ void WindowKeyDown(int key, int modifiers, bool repeat)
     IO_OnKeyDown(key, modifiers, repeat);
     // The character messages that the keyboard layout gives these keys; text
     // input reports printable characters only.
-    const int ch = Keyboard_ControlCharacterOf(key, SDL_GetModState());
+    const int ch = Platform_ControlCharacterOf(key);
     if (ch) IO_OnChar(ch);
 }
 const WindowInputSink kWindowSink = {

@@ -107,8 +107,8 @@ void IO_ClearMouse(int device);
 void IO_ClearButton(int button, int device);
 
 // What the merge polls from the platform: whether a key is down now (the
-// side Shift keys) and the cursor's screen position. The defaults ask SDL;
-// a null table restores them.
+// side Shift keys) and the cursor's screen position. The defaults ask the
+// platform layer; a null table restores them.
 struct IOPoll {
     bool (*keyDown)(int virtualKey);
     void (*cursorPosition)(int* x, int* y);

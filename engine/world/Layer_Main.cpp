@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <strings.h>
 
 #include "assets/Background_Class.h"
 #include "assets/Background_Main.h"
@@ -12,6 +11,7 @@
 #include "world/Instance.h"
 #include "world/Instance_Map.h"
 #include "runtime/MemoryManager.h"
+#include "runtime/Text_Convert.h"
 #include "world/Frame_RateTimer.h"
 #include "gamedata/Game_Header.h"
 #include "gamedata/Loader_Wad.h"
@@ -413,7 +413,7 @@ CLayer* Layer_FindByName(CRoom* room, const char* name)
 {
     if (!name) return nullptr;
     for (CLayer* l = Layer_First(room); l; l = l->next)
-        if (l->name && strcasecmp(l->name, name) == 0) return l;
+        if (l->name && Text_CompareNoCase(l->name, name) == 0) return l;
     return nullptr;
 }
 
@@ -453,7 +453,7 @@ CLayerElementBase* Layer_FindElementInLayerByName(CLayer* layer, const char* nam
 {
     if (!name) return nullptr;
     for (CLayerElementBase* e = layer ? layer->firstElement : nullptr; e; e = e->next)
-        if (e->name && strcasecmp(e->name, name) == 0) return e;
+        if (e->name && Text_CompareNoCase(e->name, name) == 0) return e;
     return nullptr;
 }
 

@@ -8,7 +8,7 @@
 #include "runtime/RValue.h"
 #include "runtime/Value_Convert.h"
 #include "runtime/Variable_Names.h"
-#include "shell/Runner_Paths.h"
+#include "platform/Platform_Paths.h"
 
 BuiltinVariableEntry g_BuiltinVariables[kMaxBuiltinVariables];
 int32_t g_BuiltinVariableCount = 0;
@@ -107,7 +107,7 @@ void Variable_BuiltIn_SetWorkingDirectory()
 {
     if (s_workingDirectorySet) return;
     s_workingDirectorySet = true;
-    const char* path = Runner_GetGamePath();
+    const char* path = Paths_GamePath();
     if (!path) path = "";
     const char* cut = strrchr(path, '/');
     if (!cut) cut = strrchr(path, '\\');

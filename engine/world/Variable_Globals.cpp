@@ -25,9 +25,8 @@
 #include "gamedata/Game_Header.h"
 #include "world/IO_Main.h"
 #include "shell/Mainloop.h"
-#include "shell/OS_Files.h"
-#include "shell/OS_Process.h"
-#include "shell/Runner_Paths.h"
+#include "library/file/File_Names.h"
+#include "platform/Platform_Paths.h"
 #include "world/Room_Switch.h"
 #include "render/Window_Views.h"
 #include "world/Event_Perform.h"
@@ -259,14 +258,12 @@ bool GetWorkingDirectory(CInstance*, int32_t, RValue* result)
 }
 bool GetTempDirectory(CInstance*, int32_t, RValue* result)
 {
-    char* folder = OS_GetTempDirectory();
-    Variable_BuiltIn_MakeDirectoryString(result, folder);
-    if (folder) LX_FREE(folder);
+    Variable_BuiltIn_MakeDirectoryString(result, Paths_TempFolder());
     return true;
 }
 bool GetProgramDirectory(CInstance*, int32_t, RValue* result)
 {
-    char* folder = Path_GetDirectory(GetExecutablePath());
+    char* folder = Path_GetDirectory(Paths_Executable());
     Variable_BuiltIn_MakeDirectoryString(result, folder);
     if (folder) LX_FREE(folder);
     return true;

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "shell/Runner_CommandLine.h"
-#include "shell/Runner_Paths.h"
+#include "platform/Platform_Paths.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::string text(reinterpret_cast<const char*>(data), size);
-    Runner_SetGamePath("");
+    Paths_SetGamePath("");
     Runner_ParseCommandLine(text.c_str());
     for (int i = 0; i < Runner_ParameterCount(); ++i) {
         const char* p = Runner_ParameterString(i);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "runtime/Console.h"
-#include "shell/Runner_Paths.h"
+#include "platform/Platform_Paths.h"
 
 struct CaptureConsole : tagIConsole {
     std::string text;
@@ -49,9 +49,9 @@ public:
         setenv("HOME", home.c_str(), 1);
         unsetenv("XDG_DATA_HOME");
         unsetenv("XDG_CONFIG_HOME");
-        Runner_ResetPaths();
-        Runner_SetGamePath((game + "data.win").c_str());
-        Runner_SetGameName("TestGame");
+        Paths_Reset();
+        Paths_SetGamePath((game + "data.win").c_str());
+        Paths_SetGameName("TestGame");
         Cd(home);
         oldDebug = g_DebugConsole;
         g_DebugConsole = &console;
@@ -64,7 +64,7 @@ public:
             if (v == "\x01") unsetenv(k.c_str());
             else setenv(k.c_str(), v.c_str(), 1);
         }
-        Runner_ResetPaths();
+        Paths_Reset();
         std::error_code ec;
         // Folders made read-only by a test would stop the clean-up.
         for (auto& e : std::filesystem::recursive_directory_iterator(root, ec))

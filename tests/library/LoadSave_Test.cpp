@@ -5,7 +5,7 @@
 #include "FileTestTree.h"
 #include "library/file/LoadSave.h"
 #include "runtime/MemoryManager.h"
-#include "shell/OS_Files.h"
+#include "library/file/File_Names.h"
 
 namespace {
 
@@ -236,7 +236,7 @@ TEST_F(LoadSaveTest, LetterCaseIsMatchedInsideTheRoots)
     EXPECT_FALSE(FileTestTree::Exists(t.save + "SAVES"));
     // Outside the roots nothing is matched.
     FileTestTree::Put(t.root + "/Other/File.txt", "o");
-    EXPECT_EQ(OS_FileName((t.root + "/other/file.txt").c_str()), t.root + "/other/file.txt");
+    EXPECT_EQ(File_ResolvedName((t.root + "/other/file.txt").c_str()), t.root + "/other/file.txt");
 }
 
 TEST_F(LoadSaveTest, OpenUtf8TakesGameStyleNames)

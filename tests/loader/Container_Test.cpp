@@ -7,7 +7,7 @@
 #include "shell/Loader_Game.h"
 #include "gamedata/Loader_Wad.h"
 #include "shell/Runner_CommandLine.h"
-#include "shell/Runner_Paths.h"
+#include "platform/Platform_Paths.h"
 
 using datafile::CDataFileBuilder;
 
@@ -40,7 +40,7 @@ TEST_F(LoaderTest, HeaderFieldsArriveThroughPreScanAndWalk)
     EXPECT_STREQ(g.overlayName, "Overlay");
     EXPECT_STREQ(g.configName, "Release");
     EXPECT_STREQ(g.gameName, "kestra");
-    EXPECT_STREQ(Runner_GetGameName(), "kestra");
+    EXPECT_STREQ(Paths_GameName(), "kestra");
     EXPECT_STREQ(g.displayName, "Kestra");
     EXPECT_EQ(g.gameId, 4242);
     EXPECT_EQ(g.afterGameId[0], 9);

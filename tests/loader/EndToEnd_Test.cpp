@@ -22,7 +22,7 @@
 #include "runtime/Script_Main.h"
 #include "runtime/Variable_Main.h"
 #include "shell/Loader_Game.h"
-#include "shell/Runner_Paths.h"
+#include "platform/Platform_Paths.h"
 #include "world/Object_Main.h"
 
 namespace fs = std::filesystem;
@@ -124,7 +124,7 @@ TEST_F(LoaderTest, EndToEndCompiledGame)
     g_TestDescriptor.functions = kFunctions;
     g_TestDescriptor.frameHead = &g_ScriptFrameHead;
 
-    Runner_SetGamePath(out.c_str());
+    Paths_SetGamePath(out.c_str());
     RunnerLoadGame();
     ASSERT_NE(Game_Image(), nullptr);
     EXPECT_NE(QuietText().find("Loaded File " + out + "("), std::string::npos) << QuietText();

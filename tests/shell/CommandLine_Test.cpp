@@ -6,7 +6,7 @@
 #include "runtime/Timing.h"
 #include "runtime/vm/VM_Switches.h"
 #include "shell/Runner_CommandLine.h"
-#include "shell/Runner_Paths.h"
+#include "platform/Platform_Paths.h"
 
 namespace {
 std::vector<std::string> Params()
@@ -19,14 +19,14 @@ std::vector<std::string> Params()
 struct CommandLineTest : ::testing::Test {
     void SetUp() override
     {
-        Runner_SetGamePath("");
+        Paths_SetGamePath("");
         g_CommandLine = CommandLineSettings();
         g_SleepMargin = 10;
     }
     void TearDown() override
     {
         Runner_FreeParameters();
-        Runner_SetGamePath("");
+        Paths_SetGamePath("");
         g_SleepMargin = 10;
     }
 };
@@ -41,7 +41,7 @@ TEST_F(CommandLineTest, TokensSplitOnControlBytesAndQuotesJoin)
 TEST_F(CommandLineTest, RestartLineYieldsUnquotedPaths)
 {
     Runner_ParseCommandLine("-game \"/home/p/My Games/b.win\" -exit \"/home/p/a.win\"");
-    EXPECT_STREQ(Runner_GetGamePath(), "/home/p/My Games/b.win");
+    EXPECT_STREQ(Paths_GamePath(), "/home/p/My Games/b.win");
     EXPECT_STREQ(CommandLine_ExitGame(), "/home/p/a.win");
     // Option values are parameters too.
     EXPECT_EQ(Runner_ParameterCount(), 4);
@@ -51,9 +51,9 @@ TEST_F(CommandLineTest, RestartLineYieldsUnquotedPaths)
 
 TEST_F(CommandLineTest, GameAsLastTokenEmptiesThePath)
 {
-    Runner_SetGamePath("/x/data.win");
+    Paths_SetGamePath("/x/data.win");
     Runner_ParseCommandLine("ludaxis -game");
-    EXPECT_STREQ(Runner_GetGamePath(), "");
+    EXPECT_STREQ(Paths_GamePath(), "");
 }
 
 TEST_F(CommandLineTest, DebugOnlyBeforeAGamePathIsKnown)
@@ -66,7 +66,7 @@ TEST_F(CommandLineTest, DebugOnlyBeforeAGamePathIsKnown)
     EXPECT_EQ(g_CommandLine.debugOverlayFlags, 0u);
 
     g_CommandLine = CommandLineSettings();
-    Runner_SetGamePath("/exe/data.win");
+    Paths_SetGamePath("/exe/data.win");
     Runner_ParseCommandLine("-debug");
     EXPECT_EQ(g_CommandLine.debugOverlayFlags, 0u);
 }
@@ -122,7 +122,7 @@ TEST_F(CommandLineTest, OptionsAreCaseSensitiveAndUnknownTokensIgnored)
 {
     Runner_ParseCommandLine("-HEADLESS -Game x.win --game y.win");
     EXPECT_FALSE(g_CommandLine.headless);
-    EXPECT_STREQ(Runner_GetGamePath(), "");
+    EXPECT_STREQ(Paths_GamePath(), "");
     EXPECT_EQ(Runner_ParameterCount(), 5);
 }
 

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "platform/Platform_Events.h"
 #include "shell/Runner_Messages.h"
 #include "shell/Runner_State.h"
 
@@ -10,7 +11,7 @@ TEST(Messages, QuitPostedBeforeAnyWindowEndsTheLoopAtTheNextPump)
     Runner_RecordMainThread();
     g_Running = 1;
     g_QuitReceived = false;
-    Runner_PostQuit();
+    Platform_PostQuit();
     // The pump of another thread does nothing.
     std::thread([] { ProcessMessages(); }).join();
     EXPECT_EQ(g_Running, 1);

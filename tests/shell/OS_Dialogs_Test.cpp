@@ -87,7 +87,7 @@ TEST(OSDialogsTest, HeadlessOrNoDisplayNeverAsks)
     EXPECT_FALSE(Platform_SaveFileDialog("Save", nullptr, nullptr, nullptr, chosen));
     EXPECT_FALSE(Platform_ShowMessage("t", "m", PLATFORM_MSG_INFO));
     EXPECT_FALSE(FileTestTree::Exists(z.args));
-    ShowMessageBox("no screen: answered at once");
+    Platform_ShowMessageBox("no screen: answered at once");
 }
 
 TEST(OSDialogsTest, PickGameFileWantsAnExistingFile)
@@ -104,7 +104,7 @@ TEST(OSDialogsTest, PickGameFileWantsAnExistingFile)
     EXPECT_EQ(OS_PickGameFile(), nullptr);
     char small[8];
     FileTestTree::Put(z.answer, z.t.game + "data.win\n");
-    EXPECT_FALSE(OS_ShowOpenFileDialog(nullptr, nullptr, small, sizeof small));
+    EXPECT_FALSE(Platform_PickExistingFile(nullptr, small, sizeof small));
     EXPECT_EQ(small[0], 0);
 }
 

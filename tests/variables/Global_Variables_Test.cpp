@@ -15,7 +15,7 @@
 #include "world/IO_Main.h"
 #include "world/Frame_RateTimer.h"
 #include "shell/Mainloop.h"
-#include "shell/Runner_Paths.h"
+#include "platform/Platform_Paths.h"
 #include "render/Window_Views.h"
 
 using namespace vars_test;
@@ -402,25 +402,25 @@ TEST_F(GlobalVariablesTest, FoldersEndInASeparator)
     TErrStreamConsole quiet;
     tagIConsole* savedQuiet = g_QuietConsole;
     g_QuietConsole = &quiet;
-    const std::string savedPath = Runner_GetGamePath();
+    const std::string savedPath = Paths_GamePath();
 
     // A game file named without a folder: the empty text, read as "\".
     Variable_BuiltIn_ForgetWorkingDirectory();
-    Runner_SetGamePath("data.win");
+    Paths_SetGamePath("data.win");
     Variable_BuiltIn_SetWorkingDirectory();
     EXPECT_EQ(ReadText("working_directory"), "\\");
     EXPECT_STREQ(quiet.Text(), "");
 
     // The first call fixes the folder.
     Variable_BuiltIn_ForgetWorkingDirectory();
-    Runner_SetGamePath("/games/kestra/data.win");
+    Paths_SetGamePath("/games/kestra/data.win");
     Variable_BuiltIn_SetWorkingDirectory();
-    Runner_SetGamePath("/elsewhere/data.win");
+    Paths_SetGamePath("/elsewhere/data.win");
     Variable_BuiltIn_SetWorkingDirectory();
     EXPECT_EQ(ReadText("working_directory"), "/games/kestra/");
     EXPECT_NE(std::string(quiet.Text()).find("####!!!!$$$$$$ pwd - /games/kestra/\n"), std::string::npos);
     Variable_BuiltIn_ForgetWorkingDirectory();
-    Runner_SetGamePath("C:\\games\\data.win");
+    Paths_SetGamePath("C:\\games\\data.win");
     Variable_BuiltIn_SetWorkingDirectory();
     EXPECT_EQ(ReadText("working_directory"), "C:\\games\\");
 
@@ -438,7 +438,7 @@ TEST_F(GlobalVariablesTest, FoldersEndInASeparator)
     RValue_Release(&r);
 
     Variable_BuiltIn_ForgetWorkingDirectory();
-    Runner_SetGamePath(savedPath.c_str());
+    Paths_SetGamePath(savedPath.c_str());
     g_QuietConsole = savedQuiet;
 }
 

@@ -9,6 +9,7 @@
 #include "gamedata/Game_Header.h"
 #include "shell/Mainloop.h"
 #include "gamedata/Options_Chunk.h"
+#include "platform/Platform_Events.h"
 #include "shell/Runner_Messages.h"
 #include "shell/Window_Main.h"
 
@@ -122,16 +123,18 @@ TEST_F(WindowTest, CursorCodesSelectTableEntries)
 
 TEST_F(WindowTest, MessagesReachTheInputReceivers)
 {
-    SDL_Event ev = {};
-    ev.type = SDL_KEYDOWN;
-    ev.key.windowID = SDL_GetWindowID(Window_Handle());
-    ev.key.keysym = {SDL_SCANCODE_RALT, SDLK_RALT, 0, 0};
+    PlatformEvent ev;
+    ev.type = PLATFORM_EVENT_KEY_DOWN;
+    ev.virtualKey = 0x12;
+    ev.sideKey = kVkRightAlt;
     Window_HandleEvent(&ev);
-    ev.key.keysym = {SDL_SCANCODE_LCTRL, SDLK_LCTRL, 0, 0};
+    ev.virtualKey = 0x11;
+    ev.sideKey = kVkLeftControl;
     Window_HandleEvent(&ev);
-    ev.key.keysym = {SDL_SCANCODE_A, SDLK_a, 0, 0};
+    ev.virtualKey = 'A';
+    ev.sideKey = 0;
     Window_HandleEvent(&ev);
-    ev.type = SDL_KEYUP;
+    ev.type = PLATFORM_EVENT_KEY_UP;
     Window_HandleEvent(&ev);
     EXPECT_EQ(g_keys, (std::vector<int>{0x12, 0xA5, 0x11, 0xA2, 'A', -'A'}));
 
@@ -154,10 +157,8 @@ TEST_F(WindowTest, MessagesReachTheInputReceivers)
 
 TEST_F(WindowTest, SizeMessagesSkipTheFirstAndStartAReset)
 {
-    SDL_Event ev = {};
-    ev.type = SDL_WINDOWEVENT;
-    ev.window.windowID = SDL_GetWindowID(Window_Handle());
-    ev.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    PlatformEvent ev;
+    ev.type = PLATFORM_EVENT_SIZE_CHANGED;
     Window_HandleEvent(&ev);  // the first after creation
     EXPECT_FALSE(g_Window.resized);
     Window_HandleEvent(&ev);
@@ -169,10 +170,10 @@ TEST_F(WindowTest, SizeMessagesSkipTheFirstAndStartAReset)
     Window_HandleEvent(&ev);
     EXPECT_FALSE(g_Window.resized);
     g_DisplayResizing = false;
-    ev.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    ev.type = PLATFORM_EVENT_FOCUS_LOST;
     Window_HandleEvent(&ev);
     EXPECT_EQ(g_WindowHasFocus, 0);
-    ev.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    ev.type = PLATFORM_EVENT_FOCUS_GAINED;
     Window_HandleEvent(&ev);
     EXPECT_EQ(g_WindowHasFocus, 1);
 }

@@ -1,18 +1,16 @@
 #include "library/file/File_Search.h"
 
-#include <dirent.h>
-#include <fnmatch.h>
-#include <sys/stat.h>
 #include <zip.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "library/file/File_Names.h"
 #include "library/file/LoadSave.h"
+#include "platform/Platform_Files.h"
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"
-#include "shell/OS_Files.h"
 
 namespace {
 // The pattern for fnmatch: brackets and backslashes lose their special meaning.
@@ -28,10 +26,7 @@ std::string EscapeBrackets(const char* pattern, size_t length)
     return out;
 }
 
-bool FnMatch(const std::string& pattern, const char* name)
-{
-    return fnmatch(pattern.c_str(), name, FNM_CASEFOLD) == 0;
-}
+bool FnMatch(const std::string& pattern, const char* name) { return Files_GlobMatchNoCase(pattern.c_str(), name); }
 
 // Attributes of an entry as the game sees them: folders, names starting with
 // "." hidden, files the owner may not write read-only, and every regular file
@@ -39,17 +34,17 @@ bool FnMatch(const std::string& pattern, const char* name)
 // sockets carry no such mark).
 int32_t EntryAttributes(const std::string& fullPath, const char* name, bool* isDirectory)
 {
-    struct stat st;
+    FileStatus st;
     int32_t a = 0;
     *isDirectory = false;
-    if (stat(fullPath.c_str(), &st) != 0 && lstat(fullPath.c_str(), &st) != 0) return 0;
-    if (S_ISDIR(st.st_mode)) {
+    if (!Files_Status(fullPath.c_str(), &st) && !Files_LinkStatus(fullPath.c_str(), &st)) return 0;
+    if (st.kind == FILE_KIND_FOLDER) {
         a |= kFileAttrDirectory;
         *isDirectory = true;
-    } else if (S_ISREG(st.st_mode)) {
+    } else if (st.kind == FILE_KIND_REGULAR) {
         a |= kFileAttrArchive;
     }
-    if (!(st.st_mode & S_IWUSR)) a |= kFileAttrReadOnly;
+    if (!st.ownerWritable) a |= kFileAttrReadOnly;
     if (name[0] == '.' && strcmp(name, ".") != 0 && strcmp(name, "..") != 0) a |= kFileAttrHidden;
     return a & kFileAttrMask;
 }
@@ -65,7 +60,7 @@ template <typename F>
 void ScanPattern(const char* pattern, F&& visit)
 {
     if (!pattern || !pattern[0]) return;
-    std::string native = OS_NativePath(pattern);
+    std::string native = Files_NativePath(pattern);
     std::string folder, mask;
     const size_t slash = native.find_last_of('/');
     if (slash == std::string::npos) {
@@ -77,17 +72,14 @@ void ScanPattern(const char* pattern, F&& visit)
         if (folder.empty()) folder = "/";
     }
     if (mask.empty()) return;
-    const std::string dir = OS_FileName(folder.c_str());
-    DIR* d = opendir(dir.c_str());
-    if (!d) return;
+    const std::string dir = File_ResolvedName(folder.c_str());
     const std::string prefix = dir.back() == '/' ? dir : dir + "/";
-    while (const dirent* e = readdir(d)) {
-        if (!File_WildcardMatch(mask.c_str(), e->d_name)) continue;
+    Files_ForEachEntry(dir.c_str(), [&](const char* name) {
+        if (!File_WildcardMatch(mask.c_str(), name)) return true;
         bool isDirectory = false;
-        const int32_t attributes = EntryAttributes(prefix + e->d_name, e->d_name, &isDirectory);
-        if (!visit(e->d_name, attributes, isDirectory)) break;
-    }
-    closedir(d);
+        const int32_t attributes = EntryAttributes(prefix + name, name, &isDirectory);
+        return visit(name, attributes, isDirectory);
+    });
 }
 
 // Absolute names (leading separator, drive prefix) and ".." parts would
@@ -179,7 +171,7 @@ int32_t Command_Unzip(const char* archive, const char* folder, char* nameTable, 
     if (!archive) archive = "";
     if (!folder) folder = "";
     int error = 0;
-    zip_t* za = zip_open(OS_FileName(archive).c_str(), ZIP_RDONLY, &error);
+    zip_t* za = zip_open(File_ResolvedName(archive).c_str(), ZIP_RDONLY, &error);
     if (!za) {
         g_DebugConsole->Output("Unable to open %s for decompression\n", archive);
         return 0;

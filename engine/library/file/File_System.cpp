@@ -4,11 +4,6 @@
 // script sees one file whether it lies in the save area or the game folder.
 #include "library/file/File_System.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,15 +11,16 @@
 
 #include "library/file/Csv_Load.h"
 #include "library/file/File_Builtins.h"
+#include "library/file/File_Execute.h"
 #include "library/file/File_Handles.h"
+#include "library/file/File_Names.h"
 #include "library/file/LoadSave.h"
+#include "platform/Platform_Files.h"
 #include "runtime/Args.h"
 #include "runtime/Console.h"
 #include "runtime/Error_Report.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Script_Error.h"
-#include "shell/OS_Files.h"
-#include "shell/OS_Process.h"
 #include "shell/Runner_CommandLine.h"
 #include "library/file/File_Search.h"
 
@@ -48,7 +44,7 @@ std::string ExistingName(const char* name)
 void FindListAdd(const char* name, void*)
 {
     FileFindList& l = g_FileFindList;
-    if (Path_IsDotEntry(name)) return;
+    if (Files_IsDotEntry(name)) return;
     for (int32_t i = 0; i < l.count; ++i)
         if (strcmp(l.names[i], name) == 0) return;
     if (l.count == l.capacity) {
@@ -88,12 +84,6 @@ std::string FolderOf(const char* name)
     return TakeText(Path_GetDirectory(resolved.c_str()));
 }
 
-bool SameFile(FILE* in, const std::string& path)
-{
-    struct stat a, b;
-    return fstat(fileno(in), &a) == 0 && stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // Copies the open source (or the bytes read for it) into the destination.
 int CopyInto(FILE* in, const uint8_t* bytes, size_t length, const std::string& to, const char* destinationName)
 {
@@ -118,13 +108,12 @@ int CopyInto(FILE* in, const uint8_t* bytes, size_t length, const std::string& t
 // Renames without replacing an existing file, as the game's home system does.
 bool RenameNoReplace(const std::string& from, const std::string& to)
 {
-    if (from == to) return rename(from.c_str(), to.c_str()) == 0;
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (from == to) return Files_Rename(from.c_str(), to.c_str());
+    const RenameResult r = Files_RenameNoReplace(from.c_str(), to.c_str());
+    if (r != RENAME_UNSUPPORTED) return r == RENAME_DONE;
     // A file system without the no-replace flag.
-    struct stat st;
-    if (lstat(to.c_str(), &st) == 0) return false;
-    return rename(from.c_str(), to.c_str()) == 0;
+    if (Files_LinkStatus(to.c_str(), nullptr)) return false;
+    return Files_Rename(from.c_str(), to.c_str());
 }
 
 }  // namespace
@@ -207,7 +196,7 @@ FILE_BUILTIN(F_FileCopy)
         }
     }
     int copied;
-    if (in && SameFile(in, to)) {
+    if (in && Files_SameFile(in, to.c_str())) {
         copied = 0;  // a file copied onto itself is already there (opening it for writing would empty it)
     } else {
         copied = CopyInto(in, bytes, length, to, destination);
@@ -370,7 +359,7 @@ FILE_BUILTIN(F_ExecuteProgram)
     // Longer texts would be cut where the starter takes them, which could
     // start something else: they are refused instead.
     const bool fits = strlen(program) <= kExecuteTextMax && strlen(arguments) <= kExecuteTextMax;
-    if (!fits || !OS_ExecuteProgram(program, arguments, nullptr, wait)) {
+    if (!fits || !File_ExecuteProgram(program, arguments, nullptr, wait)) {
         g_DebugConsole->Output("Cannot execute %s %s\n", program, arguments);
         return File_SetReal(result, -1);
     }
@@ -385,7 +374,7 @@ FILE_BUILTIN(F_ExecuteShell)
     if (!file) file = "";
     if (!arguments) arguments = "";
     const bool fits = strlen(file) <= kExecuteTextMax && strlen(arguments) <= kExecuteTextMax;
-    if (!fits || !Shell_Execute(file, arguments, nullptr)) {
+    if (!fits || !File_ShellExecute(file, arguments, nullptr)) {
         g_DebugConsole->Output("Cannot execute %s\n", file);
         return File_SetReal(result, -1);
     }

@@ -1,12 +1,11 @@
 #include "library/file/LoadSave.h"
 
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "library/file/File_Names.h"
+#include "platform/Platform_Files.h"
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"
-#include "shell/OS_Files.h"
 
 WhitelistEntry* OpenWhitelist = nullptr;
 WhitelistEntry* SaveWhitelist = nullptr;
@@ -18,25 +17,25 @@ std::string s_launchingSaveFolder;
 std::string FolderText(const char* folder)
 {
     if (!folder || !folder[0]) return std::string();
-    std::string f = OS_FullPath(folder);
+    std::string f = Files_FullPath(folder);
     if (f.back() != '/') f += '/';
     return f;
 }
 
 // The working folder as set by the loader; until then the game folder, which
 // is what the loader sets it to on this platform.
-std::string WorkingFolder() { return s_workingFolder.empty() ? OS_GameFolder() : s_workingFolder; }
+std::string WorkingFolder() { return s_workingFolder.empty() ? File_GameFolder() : s_workingFolder; }
 
 std::string CwdFolder()
 {
-    std::string c = OS_CurrentDirectory();
+    std::string c = Files_CurrentFolder();
     if (c.back() != '/') c += '/';
     return c;
 }
 
 bool IsAbsolute(const char* name)
 {
-    std::string n = OS_NativePath(name);
+    std::string n = Files_NativePath(name);
     return !n.empty() && n[0] == '/';
 }
 
@@ -47,7 +46,7 @@ bool IsAbsolute(const char* name)
 bool WorkingFolderCloser(const std::string& full)
 {
     std::string working = WorkingFolder();
-    return !working.empty() && OS_PathInside(full, working) && working.size() > CwdFolder().size();
+    return !working.empty() && Files_PathInside(full, working) && working.size() > CwdFolder().size();
 }
 
 void PutResult(char* out, size_t size, const std::string& r)
@@ -60,13 +59,7 @@ void PutResult(char* out, size_t size, const std::string& r)
     memcpy(out, r.c_str(), r.size() + 1);
 }
 
-bool Readable(const std::string& full)
-{
-    if (full.empty()) return false;
-    struct stat st;
-    if (stat(full.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-    return access(full.c_str(), R_OK) == 0;
-}
+bool Readable(const std::string& full) { return Files_Readable(full.c_str()); }
 }  // namespace
 
 void Whitelist_Add(WhitelistEntry** list, const char* text, bool prefix)
@@ -96,7 +89,7 @@ bool Whitelist_Allows(const WhitelistEntry* list, const char* path)
     for (const WhitelistEntry* e = list; e; e = e->next) {
         if (e->prefix) {
             if (PrefixCovers(e, path, plen)) return true;
-        } else if (OS_Utf8CaseEqual(e->text, strlen(e->text), path, plen)) {
+        } else if (Files_Utf8CaseEqual(e->text, strlen(e->text), path, plen)) {
             return true;
         }
     }
@@ -129,31 +122,31 @@ void LoadSave_SetLaunchingSaveFolder(const char* folder) { s_launchingSaveFolder
 
 std::string LoadSave_BundleName(const char* name)
 {
-    std::string full = OS_FullPath(name);
+    std::string full = Files_FullPath(name);
     if (full.empty()) return full;
-    std::string game = OS_GameFolder();
+    std::string game = File_GameFolder();
     if (game.empty()) return std::string();
     std::string result, rest;
-    if (IsAbsolute(name) && OS_PathInside(full, OS_SaveFolder())) {
+    if (IsAbsolute(name) && Files_PathInside(full, File_SaveFolder())) {
         // A full path into the save area is never read as a game file; only a
         // file the user picked is let through.
         if (Whitelist_Allows(OpenWhitelist, full.c_str())) result = full;
-    } else if (OS_PathInside(full, CwdFolder(), &rest) && !(IsAbsolute(name) && WorkingFolderCloser(full))) {
-        result = OS_PathInside(full, game) ? full : game + rest;
-    } else if (OS_PathInside(full, WorkingFolder(), &rest)) {
+    } else if (Files_PathInside(full, CwdFolder(), &rest) && !(IsAbsolute(name) && WorkingFolderCloser(full))) {
+        result = Files_PathInside(full, game) ? full : game + rest;
+    } else if (Files_PathInside(full, WorkingFolder(), &rest)) {
         result = game + rest;
     } else if (Whitelist_Allows(OpenWhitelist, full.c_str())) {
         result = full;
     }
-    OS_MatchCase(result);
+    File_MatchCase(result);
     return result;
 }
 
 std::string LoadSave_SaveName(const char* name)
 {
-    std::string full = OS_FullPath(name);
+    std::string full = Files_FullPath(name);
     if (full.empty()) return full;
-    std::string save = OS_SaveFolder();
+    std::string save = File_SaveFolder();
     if (save.empty()) {
         g_DebugConsole->Output("Error! not allowing save with filename '%s'.\n", full.c_str());
         return std::string();
@@ -166,22 +159,22 @@ std::string LoadSave_SaveName(const char* name)
     // current directory is looked at: the current directory is often an
     // ancestor of the save area (the home folder), and mapping such a path
     // again would nest it one level deeper at every write-back.
-    if (absolute && OS_PathInside(full, save)) {
+    if (absolute && Files_PathInside(full, save)) {
         result = full;
         step = 3;
-    } else if (absolute && OS_PathInside(full, s_launchingSaveFolder)) {
+    } else if (absolute && Files_PathInside(full, s_launchingSaveFolder)) {
         result = full;
         step = 4;
-    } else if (OS_PathInside(full, CwdFolder(), &rest) && !(absolute && WorkingFolderCloser(full))) {
+    } else if (Files_PathInside(full, CwdFolder(), &rest) && !(absolute && WorkingFolderCloser(full))) {
         result = save + rest;
         step = 1;
-    } else if (OS_PathInside(full, WorkingFolder(), &rest)) {
+    } else if (Files_PathInside(full, WorkingFolder(), &rest)) {
         result = save + rest;
         step = 2;
-    } else if (OS_PathInside(full, save)) {
+    } else if (Files_PathInside(full, save)) {
         result = full;
         step = 3;
-    } else if (OS_PathInside(full, s_launchingSaveFolder)) {
+    } else if (Files_PathInside(full, s_launchingSaveFolder)) {
         result = full;
         step = 4;
     } else if (allowed) {
@@ -191,7 +184,7 @@ std::string LoadSave_SaveName(const char* name)
         g_DebugConsole->Output("Error! not allowing save with filename '%s'.\n", full.c_str());
         return std::string();
     }
-    OS_MatchCase(result);
+    File_MatchCase(result);
     if (allowed && step <= 3) g_DebugConsole->Output("Warning! Save location - redirected to: '%s'\n", result.c_str());
     if (allowed && step == 4)
         g_DebugConsole->Output("Warning! Save location - redirected to  parent app working dir: '%s'\n", result.c_str());
@@ -207,7 +200,7 @@ bool LoadSave_SaveFileExists(const char* name) { return Readable(LoadSave_SaveNa
 FILE* File_OpenUtf8(const char* name, const char* mode)
 {
     if (!name || !mode) return nullptr;
-    std::string n = OS_FileName(name);
+    std::string n = File_ResolvedName(name);
     if (n.empty()) return nullptr;
     return fopen(n.c_str(), mode);
 }
@@ -216,9 +209,9 @@ uint8_t* LoadSave_ReadWholeFile(const char* fullName, size_t* size)
 {
     FILE* f = File_OpenUtf8(fullName, "rb");
     if (!f) return nullptr;
-    struct stat st;
     // A folder opens fine for reading on this system but has no bytes.
-    if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
+    const FileKind kind = Files_OpenKind(f);
+    if (kind == FILE_KIND_NONE || kind == FILE_KIND_FOLDER) {
         fclose(f);
         return nullptr;
     }
@@ -256,7 +249,7 @@ uint8_t* LoadSave_ReadSaveFile(const char* name, size_t* size)
 
 void File_CreateFolderOf(const char* path)
 {
-    std::string p = OS_NativePath(path);
+    std::string p = Files_NativePath(path);
     size_t slash = p.find_last_of('/');
     if (slash == std::string::npos || slash == 0) return;
     Directory_Create(p.substr(0, slash).c_str());
@@ -278,9 +271,7 @@ bool LoadSave_DeleteSaveFile(const char* name)
 {
     std::string full = LoadSave_SaveName(name);
     if (full.empty()) return false;
-    struct stat st;
-    if (lstat(full.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-    return unlink(full.c_str()) == 0;
+    return Files_DeleteFile(full.c_str());
 }
 
 void LoadSave_Init() {}

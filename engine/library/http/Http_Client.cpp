@@ -1,7 +1,5 @@
 #include "library/http/Http_Client.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -12,15 +10,18 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "library/buffer/Buffer_Table.h"
 #include "library/ds/Ds_Main.h"
 #include "library/ds/Ds_Map.h"
 #include "runtime/IBuffer.h"
 #include "library/file/LoadSave.h"
+#include "platform/Platform_Http.h"
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Mutex.h"
+#include "runtime/Text_Convert.h"
 
 namespace {
 
@@ -115,9 +116,9 @@ bool OpenSession()
 {
     if (s_sessionOpen) return true;
     if (s_sessionFailed) return false;
-    const CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (rc != CURLE_OK) {
-        g_DebugConsole->Output("curl_global_init: %s\n", curl_easy_strerror(rc));
+    std::string message;
+    if (!HttpTransfer_OpenSession(&message)) {
+        g_DebugConsole->Output("curl_global_init: %s\n", message.c_str());
         s_sessionFailed = true;
         return false;
     }
@@ -138,9 +139,9 @@ void SetError(HTTP_REQ_CONTEXT_FULL* request, const char* function, const char* 
 
 struct WorkerState {
     HTTP_REQ_CONTEXT_FULL* request;
-    CURL* handle;
     std::string rawHeaders;  // header block of the latest response
     bool started = false;    // the final response's headers were taken
+    int32_t sentStatus;      // the status once the request has gone out
 };
 
 // Makes room for `need` more bytes after those received: the buffer grows by
@@ -162,17 +163,16 @@ bool Reserve(HTTP_REQ_CONTEXT* request, size_t need)
 
 // The final response's headers are in: status code, header map, announced
 // length (and the buffer grown to hold it), then status 3.
-void ResponseStarted(WorkerState& w)
+void ResponseStarted(HttpTransfer* transfer, WorkerState& w)
 {
     HTTP_REQ_CONTEXT_FULL* request = w.request;
     w.started = true;
-    long code = 0;
-    if (curl_easy_getinfo(w.handle, CURLINFO_RESPONSE_CODE, &code) != CURLE_OK) code = 0;
+    const long code = HttpTransfer_ResponseCode(transfer);
     request->m_httpStatus.store((int32_t)code, std::memory_order_release);
     Http_ParseHeaders(request, w.rawHeaders.c_str());
-    curl_off_t length = -1;
-    if (curl_easy_getinfo(w.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0) {
-        request->m_contentLength.store((int32_t)std::min<curl_off_t>(length, INT32_MAX), std::memory_order_release);
+    const int64_t length = HttpTransfer_ContentLength(transfer);
+    if (length >= 0) {
+        request->m_contentLength.store((int32_t)std::min<int64_t>(length, INT32_MAX), std::memory_order_release);
         if (length < HTTP_PREGROW_LIMIT && length + 1 > request->m_dataSize) {
             const int32_t size = (int32_t)length + 1;
             request->m_data = static_cast<uint8_t*>(LX_REALLOC(request->m_data, (size_t)size));
@@ -184,160 +184,141 @@ void ResponseStarted(WorkerState& w)
     request->m_status.store(eHttpStatus_Receiving, std::memory_order_release);
 }
 
-size_t OnHeader(char* bytes, size_t size, size_t count, void* user)
+void OnStarting(void* user)
 {
     auto* w = static_cast<WorkerState*>(user);
-    const size_t n = size * count;
+    w->request->m_status.store(w->sentStatus, std::memory_order_release);
+}
+
+bool OnHeader(HttpTransfer*, void* user, const char* bytes, size_t n)
+{
+    auto* w = static_cast<WorkerState*>(user);
     // Every response (a redirect, an interim one) starts with its status line;
     // only the last response's headers are kept.
     if (n >= 5 && std::memcmp(bytes, "HTTP/", 5) == 0) w->rawHeaders.clear();
-    if (w->rawHeaders.size() + n > kMaxHeaderBlock) return 0;
+    if (w->rawHeaders.size() + n > kMaxHeaderBlock) return false;
     w->rawHeaders.append(bytes, n);
-    return n;
+    return true;
 }
 
-size_t OnBody(char* bytes, size_t size, size_t count, void* user)
+bool OnBody(HttpTransfer* transfer, void* user, const char* bytes, size_t n)
 {
     auto* w = static_cast<WorkerState*>(user);
     HTTP_REQ_CONTEXT_FULL* request = w->request;
-    const size_t n = size * count;
-    if (request->m_abort.load(std::memory_order_relaxed)) return 0;
-    if (!w->started) ResponseStarted(*w);
-    if (!Reserve(request, n)) return 0;
+    if (request->m_abort.load(std::memory_order_relaxed)) return false;
+    if (!w->started) ResponseStarted(transfer, *w);
+    if (!Reserve(request, n)) return false;
     const int32_t received = request->m_received.load(std::memory_order_relaxed);
     std::memcpy(request->m_data + received, bytes, n);
     request->m_received.store(received + (int32_t)n, std::memory_order_release);
-    return n;
+    return true;
 }
 
-int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+bool OnProgress(void* user) { return !static_cast<WorkerState*>(user)->request->m_abort.load(std::memory_order_relaxed); }
+
+// A reply without a body still has its status and headers.
+void OnEnded(HttpTransfer* transfer, void* user)
 {
-    return static_cast<WorkerState*>(user)->request->m_abort.load(std::memory_order_relaxed) ? 1 : 0;
+    auto* w = static_cast<WorkerState*>(user);
+    if (!w->started && HttpTransfer_ResponseCode(transfer) != 0) ResponseStarted(transfer, *w);
 }
 
 bool HasHeader(const char* headerText, const char* key)
 {
     const size_t n = std::strlen(key);
     for (const char* line = headerText; line && *line;) {
-        if (strncasecmp(line, key, n) == 0 && line[n] == ':') return true;
+        if (Text_CompareNoCaseN(line, key, n) == 0 && line[n] == ':') return true;
         const char* end = std::strstr(line, "\r\n");
         line = end ? end + 2 : nullptr;
     }
     return false;
 }
 
-// The URL in the library's parsed form; a URL with spaces has them encoded.
-// Null (with the error stored) when it cannot be parsed.
-CURLU* Http_CrackUrl(HTTP_REQ_CONTEXT_FULL* request)
+// The script's own header lines, as given.
+void AddScriptHeaders(const char* headerText, std::vector<std::string>& headers)
 {
-    CURLU* url = curl_url();
-    if (!url) {
-        SetError(request, "curl_url", "out of memory");
-        return nullptr;
+    for (const char* line = headerText; line && *line;) {
+        const char* end = std::strstr(line, "\r\n");
+        const size_t n = end ? (size_t)(end - line) : std::strlen(line);
+        std::string one(line, n);
+        // The library states the length of the body it really sends.
+        if (Text_CompareNoCaseN(one.c_str(), "Content-Length:", 15) == 0) one.clear();
+        // A header with an empty value is sent empty, not dropped.
+        if (one.size() >= 2 && one.compare(one.size() - 2, 2, ": ") == 0) one.replace(one.size() - 2, 2, ";");
+        if (!one.empty()) headers.push_back(one);
+        line = end ? end + 2 : nullptr;
     }
-    const CURLUcode rc = curl_url_set(url, CURLUPART_URL, request->m_url ? request->m_url : "", CURLU_ALLOW_SPACE);
-    if (rc != CURLUE_OK) {
-        SetError(request, "curl_url_set", curl_url_strerror(rc));
-        curl_url_cleanup(url);
-        return nullptr;
+}
+
+// The request's method, headers and body as the transfer sends them, and the
+// status it reaches once sent.
+int32_t DescribeTransfer(HTTP_REQ_CONTEXT_FULL* request, HttpTransferSpec& spec)
+{
+    spec.url = request->m_url ? request->m_url : "";
+    spec.userAgent = "Ludaxis HTTP";
+    spec.connectTimeoutSeconds = HTTP_CONNECT_TIMEOUT_SECONDS;
+    spec.maxRedirects = HTTP_MAX_REDIRECTS;
+    spec.receivePiece = HTTP_READ_PIECE;
+    std::vector<std::string>& headers = spec.headerLines;
+    // A body goes out at once, never after an interim "continue" reply.
+    headers.push_back("Expect:");
+    switch (request->m_kind) {
+    case eHttpKind_Get:
+        headers.push_back("Accept:");
+        spec.mode = HTTP_SEND_GET;
+        return eHttpStatus_Sent;
+    case eHttpKind_Post:
+        headers.push_back("Content-Type: application/x-www-form-urlencoded");
+        spec.mode = HTTP_SEND_BODY;
+        spec.bodyLength = std::max(0, request->m_bodyLength);
+        spec.body = request->m_body;
+        return eHttpStatus_Sent;
+    case eHttpKind_Request: break;
     }
-    return url;
+    const char* method = request->m_method ? request->m_method : "GET";
+    const bool isGet = std::strcmp(method, "GET") == 0;
+    const bool isHead = std::strcmp(method, "HEAD") == 0;
+    if (isGet) headers.push_back("Accept:");
+    AddScriptHeaders(request->m_headerText, headers);
+    const bool hasBody = request->m_bodyLength > 0 || (request->m_bodyLength == 0 && !isGet);
+    if (isHead) {
+        spec.mode = HTTP_SEND_HEAD;
+    } else if (hasBody) {
+        // The library adds no content type the script did not ask for.
+        if (!HasHeader(request->m_headerText, "Content-Type")) headers.push_back("Content-Type:");
+        spec.mode = HTTP_SEND_BODY;
+        spec.bodyLength = request->m_bodyLength;
+        spec.body = request->m_body;
+        if (std::strcmp(method, "POST") != 0) spec.customMethod = method;
+    } else if (isGet) {
+        spec.mode = HTTP_SEND_GET;
+    } else {
+        spec.mode = HTTP_SEND_NONE;
+        spec.customMethod = method;
+    }
+    return isGet ? eHttpStatus_Sent : std::strcmp(method, "POST") == 0 ? eHttpStatus_PostSent : eHttpStatus_Created;
 }
 
 // One transfer from start to end. The record is the worker's alone until it
 // is marked ended.
 void Http_Worker(HTTP_REQ_CONTEXT_FULL* request)
 {
-    WorkerState w{request, nullptr, std::string(), false};
-    CURL* handle = s_failNextHandle.exchange(false) ? nullptr : curl_easy_init();
-    CURLU* url = handle ? Http_CrackUrl(request) : nullptr;
-    if (!handle) SetError(request, "curl_easy_init", "the connection handle cannot be made");
-    if (handle && url) {
-        w.handle = handle;
-        char errorBuffer[CURL_ERROR_SIZE];
-        errorBuffer[0] = 0;
-        curl_slist* headers = nullptr;
-        curl_easy_setopt(handle, CURLOPT_CURLU, url);
-        curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(handle, CURLOPT_USERAGENT, "Ludaxis HTTP");
-        curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(handle, CURLOPT_MAXREDIRS, HTTP_MAX_REDIRECTS);
-        curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, HTTP_CONNECT_TIMEOUT_SECONDS);
-        curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, (long)HTTP_READ_PIECE);
-        curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
-        curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, OnHeader);
-        curl_easy_setopt(handle, CURLOPT_HEADERDATA, &w);
-        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, OnBody);
-        curl_easy_setopt(handle, CURLOPT_WRITEDATA, &w);
-        curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnProgress);
-        curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &w);
-        curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-        // A body goes out at once, never after an interim "continue" reply.
-        headers = curl_slist_append(headers, "Expect:");
-
-        int32_t sentStatus = eHttpStatus_Sent;
-        switch (request->m_kind) {
-        case eHttpKind_Get:
-            headers = curl_slist_append(headers, "Accept:");
-            curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
-            break;
-        case eHttpKind_Post:
-            headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
-            curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE, (long)std::max(0, request->m_bodyLength));
-            curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request->m_body ? (const char*)request->m_body : "");
-            break;
-        case eHttpKind_Request: {
-            const char* method = request->m_method ? request->m_method : "GET";
-            const bool isGet = std::strcmp(method, "GET") == 0;
-            const bool isHead = std::strcmp(method, "HEAD") == 0;
-            sentStatus = isGet ? eHttpStatus_Sent
-                               : std::strcmp(method, "POST") == 0 ? eHttpStatus_PostSent : eHttpStatus_Created;
-            if (isGet) headers = curl_slist_append(headers, "Accept:");
-            // The script's own header lines, as given.
-            for (const char* line = request->m_headerText; line && *line;) {
-                const char* end = std::strstr(line, "\r\n");
-                const size_t n = end ? (size_t)(end - line) : std::strlen(line);
-                std::string one(line, n);
-                // The library states the length of the body it really sends.
-                if (strncasecmp(one.c_str(), "Content-Length:", 15) == 0) one.clear();
-                // A header with an empty value is sent empty, not dropped.
-                if (one.size() >= 2 && one.compare(one.size() - 2, 2, ": ") == 0) one.replace(one.size() - 2, 2, ";");
-                if (!one.empty()) headers = curl_slist_append(headers, one.c_str());
-                line = end ? end + 2 : nullptr;
-            }
-            const bool hasBody = request->m_bodyLength > 0 || (request->m_bodyLength == 0 && !isGet);
-            if (isHead) {
-                curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
-            } else if (hasBody) {
-                // The library adds no content type the script did not ask for.
-                if (!HasHeader(request->m_headerText, "Content-Type"))
-                    headers = curl_slist_append(headers, "Content-Type:");
-                curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE, (long)request->m_bodyLength);
-                curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request->m_body ? (const char*)request->m_body : "");
-                if (std::strcmp(method, "POST") != 0) curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, method);
-            } else if (isGet) {
-                curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
-            } else {
-                curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, method);
-            }
-            break;
-        }
-        }
-        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
-        request->m_status.store(sentStatus, std::memory_order_release);
-
-        const CURLcode rc = curl_easy_perform(handle);
-        if (rc != CURLE_OK) SetError(request, "curl_easy_perform", errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc));
-        // A reply without a body still has its status and headers.
-        long code = 0;
-        if (!w.started && curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK && code != 0)
-            ResponseStarted(w);
-        curl_slist_free_all(headers);
+    if (s_failNextHandle.exchange(false)) {
+        SetError(request, "curl_easy_init", "the connection handle cannot be made");
+        return;
     }
-    if (url) curl_url_cleanup(url);
-    if (handle) curl_easy_cleanup(handle);
+    WorkerState w{request, std::string(), false, eHttpStatus_Sent};
+    HttpTransferSpec spec;
+    w.sentStatus = DescribeTransfer(request, spec);
+    HttpTransferReceiver receiver;
+    receiver.user = &w;
+    receiver.starting = OnStarting;
+    receiver.headerLine = OnHeader;
+    receiver.bodyPiece = OnBody;
+    receiver.goOn = OnProgress;
+    receiver.ended = OnEnded;
+    HttpTransferError error;
+    if (!HttpTransfer_Run(spec, receiver, &error)) SetError(request, error.function.c_str(), error.message.c_str());
 }
 
 // A worker thread: runs the requests it is handed until it is told to quit.
@@ -627,7 +608,7 @@ void Http_StopAll()
     }
     s_workerCount = 0;
     StopPool();
-    if (s_sessionOpen) curl_global_cleanup();
+    if (s_sessionOpen) HttpTransfer_CloseSession();
     s_sessionOpen = false;
     s_sessionFailed = false;
 }

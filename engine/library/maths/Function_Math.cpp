@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "library/maths/Function_Array.h"
 #include "library/text/Function_String.h"
 #include "library/maths/Maths_Typed.h"
+#include "platform/Platform_Time.h"
 #include "runtime/Args.h"
 #include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"
@@ -637,12 +637,7 @@ void F_RandomUseOldVersion(RValue& result, CInstance* self, CInstance* other, in
 
 // The clock reading plus the clock's raw start count: the raw monotonic
 // reading in microseconds.
-int64_t RawClockMicroseconds()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
-}
+int64_t RawClockMicroseconds() { return Time_MonotonicMicroseconds(); }
 
 void F_Randomize(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 {

@@ -1,11 +1,14 @@
+// File names: the path rules, the resolver against the game folder and the
+// save area, folder tests and changes, and name parts.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <sys/stat.h>
 
 #include "library/FileTestTree.h"
+#include "library/file/File_Names.h"
+#include "platform/Platform_Files.h"
 #include "runtime/MemoryManager.h"
-#include "shell/OS_Files.h"
 
 namespace {
 
@@ -16,7 +19,7 @@ std::string Take(char* text)
     return s;
 }
 
-TEST(OSFilesTest, NameParts)
+TEST(FileNamesTest, NameParts)
 {
     struct {
         const char* path;
@@ -43,32 +46,32 @@ TEST(OSFilesTest, NameParts)
     EXPECT_STREQ(Path_StripTrailingBackslash(a), "dir");
     EXPECT_STREQ(Path_StripTrailingBackslash(b), "\\");
     EXPECT_STREQ(Path_StripTrailingBackslash(c), "dir");
-    EXPECT_TRUE(Path_IsDotEntry("."));
-    EXPECT_TRUE(Path_IsDotEntry(".."));
-    EXPECT_FALSE(Path_IsDotEntry("..."));
-    EXPECT_FALSE(Path_IsDotEntry(".x"));
+    EXPECT_TRUE(Files_IsDotEntry("."));
+    EXPECT_TRUE(Files_IsDotEntry(".."));
+    EXPECT_FALSE(Files_IsDotEntry("..."));
+    EXPECT_FALSE(Files_IsDotEntry(".x"));
 }
 
-TEST(OSFilesTest, NativeAndFullNames)
+TEST(FileNamesTest, NativeAndFullNames)
 {
-    EXPECT_EQ(OS_NativePath("C:\\Games\\\\Lvl//a.txt"), "/Games/Lvl/a.txt");
-    EXPECT_EQ(OS_NativePath("Level\\x"), "Level/x");
-    EXPECT_EQ(OS_NativePath(nullptr), "");
-    EXPECT_EQ(OS_FullPath("/a/./b/../c/"), "/a/c/");
-    EXPECT_EQ(OS_FullPath("/../.."), "/");
-    EXPECT_EQ(OS_FullPath(""), "");
+    EXPECT_EQ(Files_NativePath("C:\\Games\\\\Lvl//a.txt"), "/Games/Lvl/a.txt");
+    EXPECT_EQ(Files_NativePath("Level\\x"), "Level/x");
+    EXPECT_EQ(Files_NativePath(nullptr), "");
+    EXPECT_EQ(Files_FullPath("/a/./b/../c/"), "/a/c/");
+    EXPECT_EQ(Files_FullPath("/../.."), "/");
+    EXPECT_EQ(Files_FullPath(""), "");
     FileTestTree t;
-    EXPECT_EQ(OS_FullPath("x\\..\\y"), t.home + "/y");
+    EXPECT_EQ(Files_FullPath("x\\..\\y"), t.home + "/y");
     EXPECT_EQ(Take(File_GetCurrentDirectory()), t.home);
-    EXPECT_TRUE(OS_PathInside("/a/b", "/a/b/"));
-    EXPECT_TRUE(OS_PathInside("/a/b/c", "/a/b"));
-    EXPECT_FALSE(OS_PathInside("/a/bc", "/a/b"));
-    EXPECT_TRUE(OS_PathInside("/x", "/"));
-    EXPECT_TRUE(OS_Utf8CaseEqual("ÄÖÜ.TXT", strlen("ÄÖÜ.TXT"), "äöü.txt", strlen("äöü.txt")));
-    EXPECT_FALSE(OS_Utf8CaseEqual("a", 1, "ab", 2));
+    EXPECT_TRUE(Files_PathInside("/a/b", "/a/b/"));
+    EXPECT_TRUE(Files_PathInside("/a/b/c", "/a/b"));
+    EXPECT_FALSE(Files_PathInside("/a/bc", "/a/b"));
+    EXPECT_TRUE(Files_PathInside("/x", "/"));
+    EXPECT_TRUE(Files_Utf8CaseEqual("ÄÖÜ.TXT", strlen("ÄÖÜ.TXT"), "äöü.txt", strlen("äöü.txt")));
+    EXPECT_FALSE(Files_Utf8CaseEqual("a", 1, "ab", 2));
 }
 
-TEST(OSFilesTest, ExistsAndCreate)
+TEST(FileNamesTest, ExistsAndCreate)
 {
     FileTestTree t;
     FileTestTree::Put(t.home + "/f.txt", "x");
@@ -98,10 +101,10 @@ TEST(OSFilesTest, ExistsAndCreate)
     // A file in the way.
     EXPECT_FALSE(Directory_Create((t.home + "/f.txt/sub").c_str()));
     EXPECT_FALSE(Directory_Create(""));
-    EXPECT_FALSE(OS_CreateDirectory((t.home + "/single").c_str()));  // exists already
+    EXPECT_FALSE(Directory_CreateOne((t.home + "/single").c_str()));  // exists already
 }
 
-TEST(OSFilesTest, CaseInsensitiveLookupInsideRootsOnly)
+TEST(FileNamesTest, CaseInsensitiveLookupInsideRootsOnly)
 {
     FileTestTree t;
     FileTestTree::Put(t.save + "Sub/Inner.DAT", "x");
@@ -113,7 +116,7 @@ TEST(OSFilesTest, CaseInsensitiveLookupInsideRootsOnly)
     EXPECT_FALSE(File_Exists((t.root + "/out/f.txt").c_str()));
 }
 
-TEST(OSFilesTest, DeleteTree)
+TEST(FileNamesTest, DeleteTree)
 {
     FileTestTree t;
     std::string doomed = t.save + "Levels/";
@@ -147,6 +150,19 @@ TEST(OSFilesTest, DeleteTree)
     FileTestTree::Put(t.game + "cache/x.bin", "x");
     EXPECT_TRUE(Directory_Remove((t.game + "cache").c_str()));
     EXPECT_FALSE(FileTestTree::Exists(t.game + "cache"));
+}
+
+TEST(FileNamesTest, SaveAreaIsAnnouncedOnceOnTheQuietConsole)
+{
+    FileTestTree t;
+    CaptureConsole quiet;
+    tagIConsole* old = g_QuietConsole;
+    g_QuietConsole = &quiet;
+    EXPECT_EQ(std::string(GetSavePrePend()), t.save);
+    EXPECT_EQ(File_SaveFolder(), t.save);
+    EXPECT_EQ(std::string(GetSavePrePend()), t.save);
+    g_QuietConsole = old;
+    EXPECT_EQ(quiet.text, "SavePrePend = " + t.save + "\n");
 }
 
 }  // namespace

@@ -1,29 +1,15 @@
-#include "shell/OS_Process.h"
+#include "library/file/File_Execute.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
+#include "library/file/File_Names.h"
+#include "platform/Platform_Files.h"
 #include "platform/Platform_Process.h"
-#include "runtime/MemoryManager.h"
-#include "shell/OS_Files.h"
-#include "shell/Runner_Messages.h"
+#include "runtime/Timing.h"
 
 namespace {
-char* s_tempDirectory = nullptr;
-char* s_tempDirectoryCopy = nullptr;
-
-char* NewText(const char* s)
-{
-    size_t n = strlen(s);
-    char* t = static_cast<char*>(LX_ALLOC_NOCLEAR(n + 1));
-    memcpy(t, s, n + 1);
-    return t;
-}
-
 bool IsAddress(const char* s)
 {
     if (strncmp(s, "mailto:", 7) == 0) return true;
@@ -38,7 +24,7 @@ bool IsAddress(const char* s)
 
 bool StartDetached(const std::vector<std::string>& argv, const char* folder)
 {
-    pid_t pid;
+    ProcessId pid;
     if (!Process_Spawn(argv, folder, &pid)) return false;
     Process_Detach(pid);
     return true;
@@ -46,45 +32,28 @@ bool StartDetached(const std::vector<std::string>& argv, const char* folder)
 
 std::string FolderName(const char* folder)
 {
-    return folder && folder[0] ? OS_FileName(folder) : std::string();
+    return folder && folder[0] ? File_ResolvedName(folder) : std::string();
 }
 }  // namespace
 
-const char* OS_InitTempDirectory()
-{
-    const char* env = getenv("TMPDIR");
-    const char* dir = env && env[0] == '/' ? env : "/tmp";
-    if (s_tempDirectory) LX_FREE(s_tempDirectory);
-    if (s_tempDirectoryCopy) LX_FREE(s_tempDirectoryCopy);
-    s_tempDirectory = NewText(dir);
-    s_tempDirectoryCopy = NewText(dir);
-    return s_tempDirectory;
-}
-
-char* OS_GetTempDirectory()
-{
-    if (!s_tempDirectory) OS_InitTempDirectory();
-    return NewText(s_tempDirectory);
-}
-
-bool OS_ExecuteProgram(const char* program, const char* arguments, const char* folder, bool wait)
+bool File_ExecuteProgram(const char* program, const char* arguments, const char* folder, bool wait)
 {
     if (!program || !program[0]) return false;
     std::vector<std::string> argv;
-    std::string native = OS_NativePath(program);
+    std::string native = Files_NativePath(program);
     // A program named with a folder is looked up as a file name; a bare
     // name is looked up on PATH.
-    argv.push_back(native.find('/') != std::string::npos ? OS_FileName(program) : native);
+    argv.push_back(native.find('/') != std::string::npos ? File_ResolvedName(program) : native);
     for (std::string& a : Process_SplitArguments(arguments)) argv.push_back(std::move(a));
     std::string dir = FolderName(folder);
-    pid_t pid;
+    ProcessId pid;
     if (!Process_Spawn(argv, dir.empty() ? nullptr : dir.c_str(), &pid)) return false;
-    if (wait) Process_Wait(pid, ProcessMessages);
+    if (wait) Process_Wait(pid, Timing_PumpMessages);
     else Process_Detach(pid);
     return true;
 }
 
-bool Shell_Execute(const char* file, const char* parameters, const char* folder)
+bool File_ShellExecute(const char* file, const char* parameters, const char* folder)
 {
     if (!file || !file[0]) return false;
     std::string dir = FolderName(folder);
@@ -92,12 +61,12 @@ bool Shell_Execute(const char* file, const char* parameters, const char* folder)
     std::string opener = Process_FindProgram("xdg-open");
     if (IsAddress(file)) return !opener.empty() && StartDetached({opener, file}, cwd);
 
-    std::string native = OS_NativePath(file);
-    std::string path = native.find('/') != std::string::npos || !dir.empty() ? OS_FileName(file) : native;
-    if (native.find('/') == std::string::npos && !dir.empty()) path = OS_FileName((dir + "/" + native).c_str());
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0) {
-        if (S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0) {
+    std::string native = Files_NativePath(file);
+    std::string path = native.find('/') != std::string::npos || !dir.empty() ? File_ResolvedName(file) : native;
+    if (native.find('/') == std::string::npos && !dir.empty()) path = File_ResolvedName((dir + "/" + native).c_str());
+    const FileKind kind = Files_KindOf(path.c_str());
+    if (kind != FILE_KIND_NONE) {
+        if (kind == FILE_KIND_REGULAR && Process_IsExecutableFile(path)) {
             std::vector<std::string> argv = {path};
             for (std::string& a : Process_SplitArguments(parameters)) argv.push_back(std::move(a));
             return StartDetached(argv, cwd);

@@ -1,27 +1,17 @@
-#include "shell/OS_Files.h"
+#include "platform/Platform_Files.h"
 
 #include <cerrno>
-#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
 #include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
-#include "runtime/MemoryManager.h"
-#include "shell/Runner_Paths.h"
-
 namespace {
-
-char* NewText(const char* s, size_t n)
-{
-    char* t = static_cast<char*>(LX_ALLOC_NOCLEAR(n + 1));
-    if (!t) return nullptr;
-    if (n) memcpy(t, s, n);
-    t[n] = 0;
-    return t;
-}
 
 // One character of UTF-8 text (one to three bytes); anything else is taken as
 // a single byte standing for itself.
@@ -80,8 +70,8 @@ bool FindFolded(const std::string& folder, const std::string& want, std::string&
     bool any = false;
     while (struct dirent* e = readdir(d)) {
         size_t n = strlen(e->d_name);
-        if (Path_IsDotEntry(e->d_name)) continue;
-        if (OS_Utf8CaseEqual(e->d_name, n, want.data(), want.size())) {
+        if (Files_IsDotEntry(e->d_name)) continue;
+        if (Files_Utf8CaseEqual(e->d_name, n, want.data(), want.size())) {
             if (!any || found.compare(e->d_name) > 0) found.assign(e->d_name, n);
             any = true;
         }
@@ -90,13 +80,24 @@ bool FindFolded(const std::string& folder, const std::string& want, std::string&
     return any;
 }
 
-std::string RealPath(const std::string& p)
+FileKind KindOfMode(mode_t mode)
 {
-    char* r = realpath(p.c_str(), nullptr);
-    if (!r) return std::string();
-    std::string s(r);
-    free(r);  // allocated by the C library
-    return s;
+    if (S_ISREG(mode)) return FILE_KIND_REGULAR;
+    if (S_ISDIR(mode)) return FILE_KIND_FOLDER;
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return FILE_KIND_DEVICE;
+    if (S_ISLNK(mode)) return FILE_KIND_LINK;
+    return FILE_KIND_OTHER;
+}
+
+bool StatusOf(int rc, const struct stat& st, FileStatus* status)
+{
+    FileStatus s;
+    if (rc == 0) {
+        s.kind = KindOfMode(st.st_mode);
+        s.ownerWritable = (st.st_mode & S_IWUSR) != 0;
+    }
+    if (status) *status = s;
+    return rc == 0;
 }
 
 int MakeWritable(const char* path, const struct stat* sb, int type, struct FTW*)
@@ -115,7 +116,7 @@ int RemoveEntry(const char* path, const struct stat*, int type, struct FTW*)
 
 }  // namespace
 
-std::string OS_NativePath(const char* name)
+std::string Files_NativePath(const char* name)
 {
     std::string out;
     if (!name) return out;
@@ -130,7 +131,7 @@ std::string OS_NativePath(const char* name)
     return out;
 }
 
-std::string OS_CurrentDirectory()
+std::string Files_CurrentFolder()
 {
     std::vector<char> buf(1024);
     for (;;) {
@@ -140,11 +141,11 @@ std::string OS_CurrentDirectory()
     }
 }
 
-std::string OS_FullPath(const char* name)
+std::string Files_FullPath(const char* name)
 {
-    std::string n = OS_NativePath(name);
+    std::string n = Files_NativePath(name);
     if (n.empty()) return n;
-    std::string in = n[0] == '/' ? n : WithSlash(OS_CurrentDirectory()) + n;
+    std::string in = n[0] == '/' ? n : WithSlash(Files_CurrentFolder()) + n;
     bool trailing = in.size() > 1 && in.back() == '/';
     std::vector<std::pair<size_t, size_t>> parts;
     size_t i = 0;
@@ -171,21 +172,7 @@ std::string OS_FullPath(const char* name)
     return out;
 }
 
-std::string OS_GameFolder()
-{
-    if (!Runner_GetGamePath()[0]) return std::string();
-    const char* dir = Runner_GetGameDirectory();
-    return WithSlash(OS_FullPath(dir[0] ? dir : "."));
-}
-
-std::string OS_SaveFolder()
-{
-    const char* save = GetSavePrePend();
-    if (!save[0]) return std::string();
-    return WithSlash(OS_FullPath(save));
-}
-
-bool OS_PathInside(const std::string& path, const std::string& folder, std::string* rest)
+bool Files_PathInside(const std::string& path, const std::string& folder, std::string* rest)
 {
     if (folder.empty()) return false;
     size_t n = folder.size();
@@ -207,7 +194,7 @@ bool OS_PathInside(const std::string& path, const std::string& folder, std::stri
     return true;
 }
 
-bool OS_Utf8CaseEqual(const char* a, size_t alen, const char* b, size_t blen)
+bool Files_Utf8CaseEqual(const char* a, size_t alen, const char* b, size_t blen)
 {
     const unsigned char* ua = reinterpret_cast<const unsigned char*>(a);
     const unsigned char* ub = reinterpret_cast<const unsigned char*>(b);
@@ -218,14 +205,13 @@ bool OS_Utf8CaseEqual(const char* a, size_t alen, const char* b, size_t blen)
     return i == alen && j == blen;
 }
 
-void OS_MatchCase(std::string& path)
+void Files_MatchCase(std::string& path, const std::string& game, const std::string& save)
 {
     if (path.empty() || path[0] != '/' || LstatOk(path)) return;
     std::string rest, root;
-    std::string game = OS_GameFolder(), save = OS_SaveFolder();
     std::string restGame, restSave;
-    bool inGame = OS_PathInside(path, game, &restGame);
-    bool inSave = OS_PathInside(path, save, &restSave);
+    bool inGame = Files_PathInside(path, game, &restGame);
+    bool inSave = Files_PathInside(path, save, &restSave);
     if (inGame && (!inSave || game.size() >= save.size())) {
         root = game;
         rest = restGame;
@@ -256,133 +242,157 @@ void OS_MatchCase(std::string& path)
     path = cur;
 }
 
-std::string OS_FileName(const char* name)
+
+bool Files_IsDotEntry(const char* name)
 {
-    std::string p = OS_FullPath(name);
-    OS_MatchCase(p);
-    return p;
+    return name && name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
 }
 
-bool File_Exists(const char* path)
+std::string Files_RealPath(const std::string& p)
+{
+    char* r = realpath(p.c_str(), nullptr);
+    if (!r) return std::string();
+    std::string s(r);
+    free(r);  // allocated by the C library
+    return s;
+}
+
+// ---------------------------------------------------------------- entries
+
+bool Files_Status(const char* path, FileStatus* status)
+{
+    struct stat st{};
+    return StatusOf(path ? stat(path, &st) : -1, st, status);
+}
+
+bool Files_LinkStatus(const char* path, FileStatus* status)
+{
+    struct stat st{};
+    return StatusOf(path ? lstat(path, &st) : -1, st, status);
+}
+
+FileKind Files_KindOf(const char* path)
+{
+    FileStatus s;
+    Files_Status(path, &s);
+    return s.kind;
+}
+
+FileKind Files_OpenKind(FILE* file)
+{
+    struct stat st;
+    if (!file || fstat(fileno(file), &st) != 0) return FILE_KIND_NONE;
+    return KindOfMode(st.st_mode);
+}
+
+bool Files_SameFile(FILE* file, const char* path)
+{
+    struct stat a, b;
+    return file && path && fstat(fileno(file), &a) == 0 && stat(path, &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+bool Files_Readable(const char* path)
 {
     if (!path || !path[0]) return false;
     struct stat st;
-    if (stat(OS_FileName(path).c_str(), &st) != 0) return false;
-    return !S_ISDIR(st.st_mode) && !S_ISCHR(st.st_mode) && !S_ISBLK(st.st_mode);
+    if (stat(path, &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    return access(path, R_OK) == 0;
 }
 
-bool Directory_Exists(const char* path)
+bool Files_ForEachEntry(const char* folder, const std::function<bool(const char* name)>& visit)
 {
-    if (!path || !path[0]) return false;
-    struct stat st;
-    return stat(OS_FileName(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    DIR* d = opendir(folder);
+    if (!d) return false;
+    while (const dirent* e = readdir(d)) {
+        if (!visit(e->d_name)) break;
+    }
+    closedir(d);
+    return true;
 }
 
-bool OS_CreateDirectory(const char* path)
+bool Files_GlobMatchNoCase(const char* pattern, const char* name)
 {
-    if (!path || !path[0]) return false;
-    return mkdir(OS_FileName(path).c_str(), 0777) == 0;
+    return pattern && name && fnmatch(pattern, name, FNM_CASEFOLD) == 0;
 }
 
-bool Directory_Create(const char* path)
+// ---------------------------------------------------------------- changes
+
+bool Files_CreateFolder(const char* path) { return path && path[0] && mkdir(path, 0777) == 0; }
+
+bool Files_CreateFolders(const std::string& path)
 {
-    if (!path || !path[0]) return false;
-    std::string p = OS_FileName(path);
+    if (path.empty()) return false;
+    std::string p = path;
     if (p.size() >= 2 && p.back() == '/') p.pop_back();
     struct stat st;
     if (stat(p.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
     size_t slash = p.find_last_of('/');
     if (slash != std::string::npos && slash > 0) {
         std::string parent = p.substr(0, slash);
-        if (parent != p && !Directory_Create(parent.c_str())) return false;
+        if (parent != p && !Files_CreateFolders(parent)) return false;
     }
     if (mkdir(p.c_str(), 0777) == 0) return true;
     return errno == EEXIST && stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool Directory_DeleteTree(const char* path)
+bool Files_DeleteTree(const std::string& p, const std::string& gameRoot, const std::string& saveRoot)
 {
-    if (!path || !path[0]) return false;
-    std::string p = OS_FileName(path);
+    if (p.empty()) return false;
     struct stat st;
     if (lstat(p.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    // Only strictly inside one of the two roots, compared on the real paths so
-    // that a linked folder cannot lead outside them.
-    std::string real = RealPath(p);
+    std::string real = Files_RealPath(p);
     if (real.empty()) return false;
     bool inside = false;
-    for (const std::string& root : {OS_GameFolder(), OS_SaveFolder()}) {
+    for (const std::string& root : {gameRoot, saveRoot}) {
         if (root.empty()) continue;
-        std::string realRoot = RealPath(root);
+        std::string realRoot = Files_RealPath(root);
         std::string rest;
-        if (!realRoot.empty() && OS_PathInside(real, realRoot, &rest) && !rest.empty()) inside = true;
+        if (!realRoot.empty() && Files_PathInside(real, realRoot, &rest) && !rest.empty()) inside = true;
     }
     if (!inside) return false;
     nftw(real.c_str(), MakeWritable, 16, FTW_PHYS);
     return nftw(real.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS) == 0;
 }
 
-bool Directory_Destroy(const char* path)
+bool Files_DeleteFile(const char* path)
 {
-    if (!path) return false;
-    return Directory_DeleteTree(path);
+    struct stat st;
+    if (!path || lstat(path, &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    return unlink(path) == 0;
 }
 
-bool Directory_Remove(const char* path) { return Directory_Destroy(path); }
-
-bool Path_IsDotEntry(const char* name)
+RenameResult Files_RenameNoReplace(const char* from, const char* to)
 {
-    return name && name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+    if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return RENAME_DONE;
+    return errno == EINVAL || errno == ENOSYS ? RENAME_UNSUPPORTED : RENAME_FAILED;
 }
 
-char* Path_StripTrailingBackslash(char* text)
+bool Files_Rename(const char* from, const char* to) { return rename(from, to) == 0; }
+
+void Files_AppendToFile(const char* path, const char* text, size_t length)
 {
-    if (!text) return text;
-    size_t n = strlen(text);
-    if (n >= 2 && (text[n - 1] == '\\' || text[n - 1] == '/')) text[n - 1] = 0;
-    return text;
+    // The flags of fopen's "a+".
+    int fd = open(path, O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0) return;
+    while (length > 0) {
+        ssize_t n = write(fd, text, length);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        text += n;
+        length -= static_cast<size_t>(n);
+    }
+    close(fd);
 }
 
-static const char* LastSeparator(const char* path)
+void Files_WriteStandardOutput(const char* text, size_t length)
 {
-    const char* a = strrchr(path, '\\');
-    const char* b = strrchr(path, '/');
-    return a > b ? a : b;
-}
-
-char* Path_GetDirectory(const char* path)
-{
-    if (!path) return NewText("", 0);
-    const char* sep = LastSeparator(path);
-    if (!sep || sep == path) return NewText("", 0);
-    return NewText(path, size_t(sep - path));
-}
-
-char* Path_GetFileName(const char* path)
-{
-    if (!path) return NewText("", 0);
-    const char* sep = LastSeparator(path);
-    const char* s = sep ? sep + 1 : path;
-    return NewText(s, strlen(s));
-}
-
-char* Path_GetExtension(const char* path)
-{
-    if (!path) return NewText("", 0);
-    const char* dot = strrchr(path, '.');
-    if (!dot) return NewText("", 0);
-    return NewText(dot, strlen(dot));
-}
-
-char* Path_GetDrive(const char* path)
-{
-    if (path && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) && path[1] == ':')
-        return NewText(path, 2);
-    return NewText("", 0);
-}
-
-char* File_GetCurrentDirectory()
-{
-    std::string cwd = OS_CurrentDirectory();
-    return NewText(cwd.data(), cwd.size());
+    while (length > 0) {
+        const ssize_t w = write(STDOUT_FILENO, text, length);
+        if (w <= 0) break;
+        text += w;
+        length -= static_cast<size_t>(w);
+    }
 }
