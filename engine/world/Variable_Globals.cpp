@@ -24,7 +24,6 @@
 #include "runtime/Timing.h"
 #include "gamedata/Game_Header.h"
 #include "world/IO_Main.h"
-#include "shell/Mainloop.h"
 #include "shell/OS_Files.h"
 #include "shell/OS_Process.h"
 #include "shell/Runner_Paths.h"
