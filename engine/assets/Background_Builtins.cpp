@@ -2,10 +2,10 @@
 
 #include "assets/Background_Class.h"
 #include "assets/Background_Main.h"
-#include "draw/Function_Graphics.h"
 #include "render/Texture_QuadHandles.h"
 #include "render/Texture_Table.h"
 #include "runtime/Args.h"
+#include "runtime/Array_Ref.h"
 #include "runtime/Error_Report.h"
 #include "runtime/RValue.h"
 #include "runtime/Script_Error.h"

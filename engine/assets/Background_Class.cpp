@@ -6,7 +6,6 @@
 #include "render/Bitmap_Main.h"
 #include "render/Graphics_FunctionsM.h"
 #include "render/Image_Codecs.h"
-#include "render/Texture_Quad.h"
 #include "render/Texture_QuadHandles.h"
 #include "render/Texture_Table.h"
 #include "render/TexturesM.h"
@@ -23,8 +22,6 @@ constexpr uint32_t kTilesetVersionAt = 20;
 constexpr uint32_t kTileFieldsAt = 24;      // seven 32-bit values
 constexpr uint32_t kFrameTimeAt = 56;
 constexpr uint32_t kTileFrameTableAt = 64;
-
-constexpr float kDegToRad = 3.1415927f / 180.0f;
 
 // Red, as 0x00BBGGRR with a top byte: the stand-in for an image too large
 // for the device.
@@ -269,54 +266,4 @@ void CBackground::SetAlphaFromBackground(const CBackground* source)
     m_bitmap->SetAlphaFrom(*source->m_bitmap);
     CreateTexture();
     CreatePageEntry();
-}
-
-bool CBackground::Draw(float x, float y) const
-{
-    if (m_pageEntry) return TPE_DrawSimple(m_pageEntry, x, y);
-    return Texture_DrawSimple(m_textureId, x, y);
-}
-
-bool CBackground::DrawExt(float x, float y, float xscale, float yscale, float angle, int32_t colour,
-                          float alpha) const
-{
-    const float radians = angle * kDegToRad;
-    if (m_pageEntry) return TPE_DrawExt(m_pageEntry, 0.0f, 0.0f, x, y, xscale, yscale, radians, colour, alpha);
-    return Texture_DrawExt(m_textureId, 0.0f, 0.0f, x, y, xscale, yscale, radians, colour, alpha);
-}
-
-bool CBackground::DrawGeneral(float left, float top, float width, float height, float x, float y, float xscale,
-                              float yscale, float angle, int32_t c1, int32_t c2, int32_t c3, int32_t c4,
-                              float alpha) const
-{
-    const float radians = angle * kDegToRad;
-    if (m_pageEntry)
-        return TPE_DrawGeneral(m_pageEntry, left, top, width, height, x, y, xscale, yscale, radians, c1, c2, c3, c4,
-                               alpha);
-    return Texture_DrawGeneral(m_textureId, left, top, width, height, x, y, xscale, yscale, radians, c1, c2, c3,
-                               c4, alpha);
-}
-
-bool CBackground::DrawPart(float left, float top, float width, float height, float x, float y, float xscale,
-                           float yscale, int32_t colour, float alpha) const
-{
-    if (m_pageEntry)
-        return TPE_DrawPart(m_pageEntry, left, top, width, height, x, y, xscale, yscale, 0.0f, colour, alpha);
-    return Texture_DrawPart(m_textureId, left, top, width, height, x, y, xscale, yscale, 0.0f, colour, alpha);
-}
-
-bool CBackground::DrawStretched(float x, float y, float width, float height, int32_t colour, float alpha) const
-{
-    if (width <= 0.0f || height <= 0.0f || m_width == 0 || m_height == 0) return false;
-    return DrawExt(x, y, width / (float)m_width, height / (float)m_height, 0.0f, colour, alpha);
-}
-
-bool CBackground::DrawTiled(float x, float y, float xscale, float yscale, bool horizontal, bool vertical,
-                            float left, float top, float width, float height, int32_t colour, float alpha) const
-{
-    if (m_pageEntry)
-        return TPE_DrawTiled(m_pageEntry, 0.0f, 0.0f, x, y, xscale, yscale, horizontal, vertical, left, top, width,
-                             height, colour, alpha);
-    return Texture_DrawTiled(m_textureId, 0.0f, 0.0f, x, y, xscale, yscale, horizontal, vertical, left, top, width,
-                             height, colour, alpha);
 }

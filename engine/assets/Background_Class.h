@@ -2,7 +2,8 @@
 // One background: a single image behind or in front of a room, or (in a
 // version-2 game) a tile set whose image holds the tiles of the room layers'
 // tile maps. The image is a texture page entry (inside the game data file, or
-// owned) or a bitmap with a texture of its own.
+// owned) or a bitmap with a texture of its own. draw/Background_Draw.h draws
+// it.
 #include <cstddef>
 #include <cstdint>
 
@@ -86,20 +87,6 @@ public:
     // when there is no table, the frame is outside 0 .. frames per tile - 1,
     // or the entry would lie past the end of the loaded file.
     int32_t GetTileFrame(int32_t tile, int32_t frame) const;
-
-    // Drawing, through the page entry or (without one) the texture; the origin
-    // is always 0, 0. Colours 0x00BBGGRR, angles in degrees. Each answers the
-    // drawer's result.
-    bool Draw(float x, float y) const;
-    bool DrawExt(float x, float y, float xscale, float yscale, float angle, int32_t colour, float alpha) const;
-    bool DrawGeneral(float left, float top, float width, float height, float x, float y, float xscale, float yscale,
-                     float angle, int32_t c1, int32_t c2, int32_t c3, int32_t c4, float alpha) const;
-    bool DrawPart(float left, float top, float width, float height, float x, float y, float xscale, float yscale,
-                  int32_t colour, float alpha) const;
-    // Nothing for a size <= 0 or a background without size.
-    bool DrawStretched(float x, float y, float width, float height, int32_t colour, float alpha) const;
-    bool DrawTiled(float x, float y, float xscale, float yscale, bool horizontal, bool vertical, float left,
-                   float top, float width, float height, int32_t colour, float alpha) const;
 
 private:
     int32_t m_width = 0;

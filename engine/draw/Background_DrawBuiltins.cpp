@@ -1,6 +1,7 @@
 #include "draw/Background_DrawBuiltins.h"
 
 #include "assets/Background_Class.h"
+#include "draw/Background_Draw.h"
 #include "assets/Background_Main.h"
 #include "render/Draw_State.h"
 #include "draw/Sprite_Draw.h"
@@ -66,7 +67,7 @@ void Tiled(const Target& t, float x, float y, float xscale, float yscale, int32_
     if (t.sprite)
         SpriteDrawTiled(t.sprite, 0, x, y, xscale, yscale, true, true, 0, 0, w, h, colour, alpha);
     else
-        t.background->DrawTiled(x, y, xscale, yscale, true, true, 0, 0, w, h, colour, alpha);
+        BackgroundDrawTiled(*t.background, x, y, xscale, yscale, true, true, 0, 0, w, h, colour, alpha);
 }
 
 void Part(const Target& t, const float (&p)[6], float xscale, float yscale, int32_t colour, float alpha)
@@ -74,7 +75,7 @@ void Part(const Target& t, const float (&p)[6], float xscale, float yscale, int3
     if (t.sprite)
         SpriteDrawPart(t.sprite, 0, p[0], p[1], p[2], p[3], p[4], p[5], xscale, yscale, colour, alpha);
     else
-        t.background->DrawPart(p[0], p[1], p[2], p[3], p[4], p[5], xscale, yscale, colour, alpha);
+        BackgroundDrawPart(*t.background, p[0], p[1], p[2], p[3], p[4], p[5], xscale, yscale, colour, alpha);
 }
 
 void Stretched(const Target& t, const float (&p)[4], int32_t colour, float alpha)
@@ -82,7 +83,7 @@ void Stretched(const Target& t, const float (&p)[4], int32_t colour, float alpha
     if (t.sprite)
         SpriteDrawStretched(t.sprite, 0, p[0], p[1], p[2], p[3], colour, alpha);
     else
-        t.background->DrawStretched(p[0], p[1], p[2], p[3], colour, alpha);
+        BackgroundDrawStretched(*t.background, p[0], p[1], p[2], p[3], colour, alpha);
 }
 
 }  // namespace
@@ -97,7 +98,7 @@ void F_DrawBackground(RValue&, CInstance*, CInstance*, int argc, RValue* args)
     if (t.sprite)
         SpriteDrawSimple(t.sprite, 0, p[0], p[1]);
     else
-        t.background->Draw(p[0], p[1]);
+        BackgroundDraw(*t.background, p[0], p[1]);
 }
 
 void F_DrawBackgroundExt(RValue&, CInstance*, CInstance*, int argc, RValue* args)
@@ -112,7 +113,7 @@ void F_DrawBackgroundExt(RValue&, CInstance*, CInstance*, int argc, RValue* args
     if (t.sprite)
         SpriteDraw(t.sprite, 0.0f, p[0], p[1], p[2], p[3], p[4], colour, alpha);
     else
-        t.background->DrawExt(p[0], p[1], p[2], p[3], p[4], colour, alpha);
+        BackgroundDrawExt(*t.background, p[0], p[1], p[2], p[3], p[4], colour, alpha);
 }
 
 void F_DrawBackgroundStretched(RValue&, CInstance*, CInstance*, int argc, RValue* args)
@@ -175,8 +176,8 @@ void F_DrawBackgroundGeneral(RValue&, CInstance*, CInstance*, int argc, RValue* 
         SpriteDrawGeneral(t.sprite, 0, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], c[0], c[1], c[2], c[3],
                           alpha);
     else
-        t.background->DrawGeneral(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], c[0], c[1], c[2], c[3],
-                                  alpha);
+        BackgroundDrawGeneral(*t.background, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], c[0], c[1], c[2],
+                              c[3], alpha);
 }
 
 void F_DrawBackgroundTiled(RValue&, CInstance*, CInstance*, int argc, RValue* args)

@@ -582,13 +582,6 @@ const char* Graphics_BuiltinName(int i, int* argumentCount)
 
 // ---------------------------------------------------------------- shared routines
 
-void ReturnRealArray(RValue& result, int count, const double* values)
-{
-    RValue_Free(&result);
-    // Written from the last element down so that the row is sized once.
-    for (int i = count - 1; i >= 0; --i) RValue_InitReal(RValue_ArraySlotForWrite(&result, i), values[i]);
-}
-
 void ReturnValueArray(RValue& result, int count, const ReturnValueItem* items)
 {
     RValue_Free(&result);

@@ -19,8 +19,6 @@ const char* Graphics_BuiltinName(int i, int* argumentCount);
 
 // ---- shared routines of the family
 
-// The result becomes a new array with one row holding `count` numbers.
-void ReturnRealArray(RValue& result, int count, const double* values);
 // One element of ReturnValueArray: a string (a copy of `text`) when text is
 // not null, else the number.
 struct ReturnValueItem {

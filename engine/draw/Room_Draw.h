@@ -59,9 +59,6 @@ void Room_SortTiles(CRoom* room);
 // The view pass: camera updates or legacy following, the mouse-mapping
 // records and the port scales.
 void Views_Update();
-// The room's drawing size (the union of the visible ports, at least 8 x 8, or
-// the room's size) handed to the back end when it changed.
-void Room_UpdateScreenSize();
 
 // Draws a surface's texture over the rectangle, keeping its aspect ratio when
 // asked (letterbox or pillarbox); with restoreStates the 2-D states are set

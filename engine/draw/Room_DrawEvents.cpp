@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "assets/Background_Class.h"
+#include "draw/Background_Draw.h"
 #include "assets/Background_Main.h"
 #include "draw/Draw_Clear.h"
 #include "draw/Layer_Draw.h"
@@ -156,8 +157,8 @@ void DrawTile(const RoomTile& t, const DrawRect& rect)
 {
     const CBackground* bg = Background_Get(t.background);
     if (!bg || !TileOverlaps(t, rect)) return;
-    bg->DrawPart(float(t.left), float(t.top), float(t.width), float(t.height), t.x, t.y, t.xscale, t.yscale,
-                 int32_t(t.blend), t.alpha);
+    BackgroundDrawPart(*bg, float(t.left), float(t.top), float(t.width), float(t.height), t.x, t.y, t.xscale,
+                       t.yscale, int32_t(t.blend), t.alpha);
 }
 
 // Instances (and particle depths when asked) without tiles; the depth is set
@@ -187,8 +188,8 @@ void DrawBackgrounds(const CRoom* room, const DrawRect& rect, bool foregrounds)
         if (!b.visible || b.foreground != foregrounds) continue;
         const CBackground* bg = Background_Get(b.index);
         if (!bg) continue;
-        bg->DrawTiled(b.x, b.y, b.xscale, b.yscale, b.tileH, b.tileV, float(rect.left), float(rect.top),
-                      float(rect.right - rect.left), float(rect.bottom - rect.top), int32_t(b.blend), b.alpha);
+        BackgroundDrawTiled(*bg, b.x, b.y, b.xscale, b.yscale, b.tileH, b.tileV, float(rect.left), float(rect.top),
+                            float(rect.right - rect.left), float(rect.bottom - rect.top), int32_t(b.blend), b.alpha);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "render/Draw_State.h"
 #include "draw/Function_Graphics.h"
+#include "runtime/Array_Ref.h"
 #include "draw/Layer_Draw.h"
 #include "assets/Sprite_Class.h"
 #include "draw/Sprite_Draw.h"

@@ -1,4 +1,4 @@
-// The view pass of the frame draw and the room's drawing size.
+// The view pass of the frame draw.
 #include <algorithm>
 #include <cmath>
 
@@ -6,7 +6,6 @@
 #include "render/GR_Device.h"
 #include "render/Graphics_DisplayM.h"
 #include "render/Surface_Main.h"
-#include "render/TexturesM.h"
 #include "render/VertexBuilderM.h"
 #include "world/Instance.h"
 #include "world/Instance_Geometry.h"
@@ -110,27 +109,4 @@ void Views_Update()
     const float surfaceW = onSurface ? float(Surface_GetWidth(app)) : float(W);
     const float surfaceH = onSurface ? float(Surface_GetHeight(app)) : float(H);
     Draw_SetPortScale(surfaceW / (right - left), surfaceH / (bottom - top));
-}
-
-void Room_UpdateScreenSize()
-{
-    const CRoom* room = g_RunRoom;
-    if (!room) return;
-    int32_t width = room->m_width, height = room->m_height;
-    if (room->m_viewsEnabled) {
-        width = height = 8;
-        for (const RoomView& v : room->m_views) {
-            if (!v.visible) continue;
-            width = std::max(width, v.portX + v.portWidth);
-            height = std::max(height, v.portY + v.portHeight);
-        }
-    }
-    const int32_t maxSize = int32_t(GR_GetMaxTextureSize());
-    if (maxSize > 0) {
-        width = std::min(width, maxSize);
-        height = std::min(height, maxSize);
-    }
-    int32_t W = 0, H = 0;
-    GR_GetScreenSize(&W, &H);
-    if (width != W || height != H) GR_SetScreenSize(width, height);
 }

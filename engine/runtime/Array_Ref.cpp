@@ -254,6 +254,13 @@ void RValue_SetArrayElement(RValue* target, const RValue* source, int32_t index)
     Array_StoreMoved(target, &moved, index);
 }
 
+void ReturnRealArray(RValue& result, int count, const double* values)
+{
+    RValue_Free(&result);
+    // Written from the last element down so that the row is sized once.
+    for (int i = count - 1; i >= 0; --i) RValue_InitReal(RValue_ArraySlotForWrite(&result, i), values[i]);
+}
+
 // ------------------------------------------------------------ reads
 
 RValue* RValue_ArrayElementPtr(RValue* value, int32_t index)

@@ -70,6 +70,9 @@ bool RValue_GetArrayElement(RValue* result, RValue* source, int32_t index);
 void RValue_SetArrayElement(RValue* target, const RValue* source, int32_t index);
 // Element write into an array value that is already unshared.
 void Array_SetValue(RValue* arrayValue, const RValue* source, int32_t index);
+// A built-in's result becomes a new array with one row holding `count`
+// numbers.
+void ReturnRealArray(RValue& result, int count, const double* values);
 
 // Number of memory-manager requests made by the array code since start (row
 // tables, item runs, records): lets tests hold the growth policy to its cost.

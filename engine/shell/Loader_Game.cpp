@@ -10,6 +10,7 @@
 #include "assets/Background_Load.h"
 #include "assets/Background_Main.h"
 #include "world/Camera_Default.h"
+#include "world/Game_Control.h"
 #include "assets/Font_Load.h"
 #include "assets/Sprite_Load.h"
 #include "assets/Sprite_Main.h"
@@ -62,8 +63,6 @@ namespace {
 IniFile* s_optionsIni = nullptr;
 int32_t s_stringCount = 0;
 const uint8_t* s_stringOffsets = nullptr;
-const uint8_t* s_endScripts = nullptr;
-int32_t s_endScriptCount = 0;
 
 // The version-2 game speed reader and the header's texts.
 const char* HeaderText(const WadChunk& c, uint32_t at)
@@ -517,7 +516,9 @@ bool Wad_ProcessChunks(uint8_t* image, size_t size)
         } else if (is("TPAG")) {
             Tpag_Keep(c);
         } else if (is("LXEN")) {
-            KeepList(c, &s_endScripts, &s_endScriptCount);
+            const uint8_t* entries;
+            int32_t n;
+            if (KeepList(c, &entries, &n)) GameControl_SetLoadedEndList(entries, n);
         } else if (is("STRG") || is("VARI") || is("DAFL") || is("HELP") || is("RASP") || is("PSPS") ||
                    is("STAT")) {
             // read by the pre-scan, or nothing to read
@@ -627,8 +628,7 @@ void Game_FreeData()
     g_CompiledCode = nullptr;
     s_stringCount = 0;
     s_stringOffsets = nullptr;
-    s_endScripts = nullptr;
-    s_endScriptCount = 0;
+    GameControl_SetLoadedEndList(nullptr, 0);
     delete s_optionsIni;
     s_optionsIni = nullptr;
     Header_Reset();
@@ -641,8 +641,3 @@ int Game_WindowHeight() { return g_GameHeader.windowHeight; }
 IniFile* Game_OptionsIni() { return s_optionsIni; }
 int32_t Game_StringCount() { return s_stringCount; }
 const uint8_t* Game_StringOffsets() { return s_stringOffsets; }
-int32_t Game_EndScriptCount() { return s_endScriptCount; }
-int32_t Game_EndScriptAt(int32_t i)
-{
-    return i >= 0 && i < s_endScriptCount ? (int32_t)Wad_Read32(s_endScripts + 4 * (size_t)i) : -1;
-}

@@ -45,6 +45,3 @@ IniFile* Game_OptionsIni();
 // The string chunk: count and the table of record offsets (unaligned words).
 int32_t Game_StringCount();
 const uint8_t* Game_StringOffsets();
-// The end-of-game code list ("LXEN"): count and entries.
-int32_t Game_EndScriptCount();
-int32_t Game_EndScriptAt(int32_t i);

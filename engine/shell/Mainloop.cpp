@@ -10,6 +10,7 @@
 #include "gamedata/Game_Header.h"
 #include "shell/Runner_Messages.h"
 #include "world/Room_Switch.h"
+#include "world/Step_Clock.h"
 #include "shell/Runner_State.h"
 #include "shell/Runner_Step.h"
 #include "world/Room_Main.h"

@@ -62,6 +62,7 @@
 #include "world/Object_Main.h"
 #include "world/Path_Main.h"
 #include "world/Room_Load.h"
+#include "world/Room_Switch.h"
 #include "world/Timeline_Main.h"
 #include "world/Variable_Builtin.h"
 #include "world/Variable_Globals.h"

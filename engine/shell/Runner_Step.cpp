@@ -30,6 +30,7 @@
 #include "world/Object_Main.h"
 #include "world/Room_Load.h"
 #include "world/Room_Main.h"
+#include "world/Step_Clock.h"
 #include "world/Step_Events.h"
 #include "world/Layer_Main.h"
 
@@ -71,9 +72,6 @@ void Call(F f, A... a)
     if (f) f(a...);
 }
 
-int64_t s_stepClock = 0;
-int64_t s_deltaTime = 0;
-
 // The list update after a stage: true when the step must stop because a room
 // change is pending.
 bool UpdateAndCheck()
@@ -85,9 +83,6 @@ bool UpdateAndCheck()
 
 StepHooks& Step_Hooks() { return s_hooks; }
 void Step_SetHooks(const StepHooks* hooks) { s_hooks = hooks ? *hooks : DefaultHooks(); }
-
-void Step_SetClock(int64_t now) { s_stepClock = now; }
-int64_t Step_DeltaTime() { return s_deltaTime; }
 
 void Step_ClearPendingLists()
 {
@@ -147,9 +142,7 @@ void Instance_AdvanceAnimation(CInstance* inst)
 
 void DoAStep()
 {
-    const int64_t now = Timing_NowMicroseconds();
-    s_deltaTime = now - s_stepClock;
-    s_stepClock = now;
+    Step_AdvanceClock(Timing_NowMicroseconds());
 
     // LX_PENDING: the timing bars ("Garbage Collector", "IO&Trevant",
     // "Update", "Draw", "Scroll") come with the debug overlay.
@@ -247,9 +240,8 @@ void StartGame()
     GR_SetTextureFilter((g_GameHeader.optionFlags & kDisplayInterpolate) != 0);
     // One empty live-room slot per room; every carried instance of an
     // earlier game is destroyed.
-    RoomArray_FreeAll();
+    RoomSwitch_Reset();
     RoomArray_SetLength(Room_Count());
-    CarriedList_Free();
     Call(s_hooks.gameStarted);
     // The first room of the room order; -1 (no room) for a game without one.
     if (s_hooks.firstRoom) g_NewRoom = s_hooks.firstRoom();

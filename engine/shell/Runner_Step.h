@@ -33,12 +33,10 @@ struct StepHooks {
     void (*scrollViews)() = nullptr;
     void (*updateActiveLists)() = nullptr;   // observes each list update
     void (*animationEnd)(CInstance* instance) = nullptr;
-    // Game start and end, rooms.
+    // Game start and end.
     bool (*extensionInits)() = nullptr;     // null: succeeds
     bool (*extensionFinals)() = nullptr;    // null: succeeds
     int (*firstRoom)() = nullptr;           // null: the first of the header's room order
-    void (*roomStarted)(int index, bool isFirstRoom) = nullptr;
-    void (*roomEnded)(int index, bool isGameEnd) = nullptr;
     void (*gameStarted)() = nullptr;
     void (*gameEnded)() = nullptr;
     void (*loadPending)() = nullptr;
@@ -60,10 +58,3 @@ void Game_LoadPending();
 
 // Empties the pending lists (runtime/Instance_Pending.h) without applying them.
 void Step_ClearPendingLists();
-
-// Instances carried between rooms; at shutdown.
-void CarriedList_Free();
-
-// Step clock and delta time, microseconds.
-void Step_SetClock(int64_t now);
-int64_t Step_DeltaTime();

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "draw/Function_Graphics.h"
 #include "runtime/Args.h"
 #include "runtime/Array_Ref.h"
 #include "runtime/Error_Report.h"

@@ -6,19 +6,32 @@
 #include "runtime/Value_Convert.h"
 #include "runtime/Variable_Main.h"
 #include "gamedata/Game_Header.h"
-#include "shell/Loader_Game.h"
+#include "gamedata/Loader_Wad.h"
 #include "world/Room_Switch.h"
 
 bool g_InGameEnd = false;
 bool g_RestartInProgress = false;
 
 namespace {
-bool s_endListRan = false;
-const int32_t* s_testList = nullptr;
-int32_t s_testCount = 0;
+// The end-of-game list (the loaded file's, or a test program's in its place)
+// and whether it ran.
+struct GameControlState {
+    const uint8_t* loadedList = nullptr;
+    int32_t loadedCount = 0;
+    const int32_t* testList = nullptr;
+    int32_t testCount = 0;
+    bool endListRan = false;
+};
+GameControlState s_state;
 
-int32_t EndListCount() { return s_testList ? s_testCount : Game_EndScriptCount(); }
-int32_t EndListAt(int32_t i) { return s_testList ? s_testList[i] : Game_EndScriptAt(i); }
+int32_t EndListCount() { return s_state.testList ? s_state.testCount : s_state.loadedCount; }
+
+int32_t EndListAt(int32_t i)
+{
+    if (s_state.testList) return s_state.testList[i];
+    if (i < 0 || i >= s_state.loadedCount) return -1;
+    return static_cast<int32_t>(Wad_Read32(s_state.loadedList + 4 * static_cast<size_t>(i)));
+}
 
 // LX_PENDING: the remote debugger link's message queue is not built; the
 // room-and-game-flow message (category 2) has nowhere to go yet.
@@ -30,7 +43,7 @@ void QueueDebuggerMessage(int category, const char* text)
 
 void RunEndList()
 {
-    if (s_endListRan) return;
+    if (s_state.endListRan) return;
     // The global object stands in for an instance as self and other, as for
     // every code that runs outside an instance.
     CInstance* global = reinterpret_cast<CInstance*>(g_pGlobal);
@@ -45,7 +58,7 @@ void RunEndList()
         RValue_Release(&result);
         delete unit;
     }
-    s_endListRan = true;
+    s_state.endListRan = true;
 }
 }  // namespace
 
@@ -65,17 +78,23 @@ void Game_Restart()
     if (g_GameHeader.majorVersion > 1 && g_GameHeader.disableDebugger == 0) QueueDebuggerMessage(2, "Game restarted");
 }
 
-void GameControl_SetEndList(const int32_t* codes, int32_t count)
+void GameControl_SetLoadedEndList(const uint8_t* entries, int32_t count)
 {
-    s_testList = codes;
-    s_testCount = codes ? count : 0;
+    s_state.loadedList = entries;
+    s_state.loadedCount = entries ? count : 0;
 }
 
-bool Game_EndListHasRun() { return s_endListRan; }
+void GameControl_SetEndList(const int32_t* codes, int32_t count)
+{
+    s_state.testList = codes;
+    s_state.testCount = codes ? count : 0;
+}
+
+bool Game_EndListHasRun() { return s_state.endListRan; }
 
 void GameControl_Reset()
 {
-    s_endListRan = false;
+    s_state.endListRan = false;
     g_InGameEnd = false;
     g_RestartInProgress = false;
 }

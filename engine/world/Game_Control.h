@@ -21,6 +21,10 @@ void Game_Restart();
 
 // Whether the end-of-game list has run in this process.
 bool Game_EndListHasRun();
+// The game's end-of-game list, handed over by the loader: `count` code
+// indices as unaligned 32-bit words inside the loaded file. Null forgets it
+// (the file is freed).
+void GameControl_SetLoadedEndList(const uint8_t* entries, int32_t count);
 // Replaces the loader's end-of-game list with `count` code indices (test
 // programs); null restores the loader's list.
 void GameControl_SetEndList(const int32_t* codes, int32_t count);

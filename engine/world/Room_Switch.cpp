@@ -1,5 +1,6 @@
 #include "world/Room_Switch.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,8 +14,8 @@
 #include "gamedata/Game_Header.h"
 #include "world/IO_Main.h"
 #include "shell/Runner_CommandLine.h"
-#include "shell/Runner_Step.h"
-#include "draw/Room_Draw.h"
+#include "render/Graphics_DisplayM.h"
+#include "render/TexturesM.h"
 #include "world/Camera_Manager.h"
 #include "world/CollisionTree_Main.h"
 #include "world/Event_Perform.h"
@@ -30,23 +31,29 @@ int g_NewRoom = -1;
 int g_RoomIndex = -1;
 
 namespace {
-CRoom** s_live = nullptr;
-int s_liveCount = 0;
+// The live rooms and the carried instances; RoomSwitch_Reset frees both.
+struct RoomSwitchState {
+    CRoom** live = nullptr;
+    int liveCount = 0;
+    CInstance** carried = nullptr;
+    int carriedCount = 0;
+    int carriedCapacity = 0;
+};
+RoomSwitchState s_state;
 
-CInstance** s_carried = nullptr;
-int s_carriedCount = 0;
-int s_carriedCapacity = 0;
-
+// The seams: kept across resets.
+RoomSwitchHooks s_hooks;
 HeadlessExitHandler s_headlessExit = nullptr;
 
 void CarriedAdd(CInstance* inst)
 {
-    if (s_carriedCount == s_carriedCapacity) {
-        s_carriedCapacity = s_carriedCount + 5;
-        s_carried = static_cast<CInstance**>(
-            LX_REALLOC(s_carried, sizeof(CInstance*) * static_cast<size_t>(s_carriedCapacity)));
+    RoomSwitchState& st = s_state;
+    if (st.carriedCount == st.carriedCapacity) {
+        st.carriedCapacity = st.carriedCount + 5;
+        st.carried = static_cast<CInstance**>(
+            LX_REALLOC(st.carried, sizeof(CInstance*) * static_cast<size_t>(st.carriedCapacity)));
     }
-    s_carried[s_carriedCount++] = inst;
+    st.carried[st.carriedCount++] = inst;
 }
 
 void RemoveDead()
@@ -77,8 +84,9 @@ void GiveQueryFlag(CInstance* inst)
 // The carried instances join the room that starts, then die.
 void BringCarried(CRoom* room)
 {
-    for (int i = 0; i < s_carriedCount; ++i) {
-        CInstance* c = s_carried[i];
+    RoomSwitchState& st = s_state;
+    for (int i = 0; i < st.carriedCount; ++i) {
+        CInstance* c = st.carried[i];
         CInstance* same = Instance_FindById(c->m_id);
         if (same && InRoom(room, same)) {
             // LX_PENDING: in a version-2 game the instance first takes the
@@ -98,9 +106,9 @@ void BringCarried(CRoom* room)
         }
         delete c;
     }
-    if (s_carried) LX_FREE(s_carried);
-    s_carried = nullptr;
-    s_carriedCount = s_carriedCapacity = 0;
+    if (st.carried) LX_FREE(st.carried);
+    st.carried = nullptr;
+    st.carriedCount = st.carriedCapacity = 0;
 }
 
 // PreCreate, pre-create code, Create and creation code for every instance the
@@ -157,9 +165,10 @@ void HeadlessExit()
 }  // namespace
 
 void Room_SetHeadlessExitHandler(HeadlessExitHandler handler) { s_headlessExit = handler; }
+void Room_SetSwitchHooks(const RoomSwitchHooks* hooks) { s_hooks = hooks ? *hooks : RoomSwitchHooks{}; }
 
-int Room_CarriedCount() { return s_carriedCount; }
-CInstance* Room_CarriedAt(int i) { return i >= 0 && i < s_carriedCount ? s_carried[i] : nullptr; }
+int Room_CarriedCount() { return s_state.carriedCount; }
+CInstance* Room_CarriedAt(int i) { return i >= 0 && i < s_state.carriedCount ? s_state.carried[i] : nullptr; }
 
 void RoomArray_SetLength(int length)
 {
@@ -167,30 +176,62 @@ void RoomArray_SetLength(int length)
         RoomArray_FreeAll();
         return;
     }
-    s_live = static_cast<CRoom**>(LX_REALLOC(s_live, sizeof(CRoom*) * static_cast<size_t>(length)));
-    for (int i = s_liveCount; i < length; ++i) s_live[i] = nullptr;
-    s_liveCount = length;
+    RoomSwitchState& st = s_state;
+    st.live = static_cast<CRoom**>(LX_REALLOC(st.live, sizeof(CRoom*) * static_cast<size_t>(length)));
+    for (int i = st.liveCount; i < length; ++i) st.live[i] = nullptr;
+    st.liveCount = length;
 }
 
-CRoom* RoomArray_Get(int index) { return index >= 0 && index < s_liveCount ? s_live[index] : nullptr; }
+CRoom* RoomArray_Get(int index) { return index >= 0 && index < s_state.liveCount ? s_state.live[index] : nullptr; }
 
 void RoomArray_FreeAll()
 {
-    for (int i = 0; i < s_liveCount; ++i) {
-        if (s_live[i] == g_RunRoom) g_RunRoom = nullptr;
-        delete s_live[i];
+    RoomSwitchState& st = s_state;
+    for (int i = 0; i < st.liveCount; ++i) {
+        if (st.live[i] == g_RunRoom) g_RunRoom = nullptr;
+        delete st.live[i];
     }
-    if (s_live) LX_FREE(s_live);
-    s_live = nullptr;
-    s_liveCount = 0;
+    if (st.live) LX_FREE(st.live);
+    st.live = nullptr;
+    st.liveCount = 0;
 }
 
 void CarriedList_Free()
 {
-    for (int i = 0; i < s_carriedCount; ++i) delete s_carried[i];
-    if (s_carried) LX_FREE(s_carried);
-    s_carried = nullptr;
-    s_carriedCount = s_carriedCapacity = 0;
+    RoomSwitchState& st = s_state;
+    for (int i = 0; i < st.carriedCount; ++i) delete st.carried[i];
+    if (st.carried) LX_FREE(st.carried);
+    st.carried = nullptr;
+    st.carriedCount = st.carriedCapacity = 0;
+}
+
+void RoomSwitch_Reset()
+{
+    RoomArray_FreeAll();
+    CarriedList_Free();
+}
+
+void Room_UpdateScreenSize()
+{
+    const CRoom* room = g_RunRoom;
+    if (!room) return;
+    int32_t width = room->m_width, height = room->m_height;
+    if (room->m_viewsEnabled) {
+        width = height = 8;
+        for (const RoomView& v : room->m_views) {
+            if (!v.visible) continue;
+            width = std::max(width, v.portX + v.portWidth);
+            height = std::max(height, v.portY + v.portHeight);
+        }
+    }
+    const int32_t maxSize = int32_t(GR_GetMaxTextureSize());
+    if (maxSize > 0) {
+        width = std::min(width, maxSize);
+        height = std::min(height, maxSize);
+    }
+    int32_t W = 0, H = 0;
+    GR_GetScreenSize(&W, &H);
+    if (width != W || height != H) GR_SetScreenSize(width, height);
 }
 
 void StartRoom(int index, bool isFirstRoom)
@@ -198,7 +239,7 @@ void StartRoom(int index, bool isFirstRoom)
     g_NewRoom = kRoomChangeNone;
     if (isFirstRoom) IO_Clear();
     // LX_PENDING: the particles of the two effect systems are cleared with particles.
-    if (index >= s_liveCount) RoomArray_SetLength(index + 1);
+    if (index >= s_state.liveCount) RoomArray_SetLength(index + 1);
     g_RoomIndex = index;
     g_CurrentEventState.room = index;
 
@@ -221,7 +262,7 @@ void StartRoom(int index, bool isFirstRoom)
         // collision tree must not take its instances.
         Room_SetCurrent(nullptr);
         room = new CRoom;
-        s_live[index] = room;
+        s_state.live[index] = room;
         Room_SetCurrent(room);
         room->CreateFromData(tmpl, false, true);
         isNew = true;
@@ -252,7 +293,7 @@ void StartRoom(int index, bool isFirstRoom)
         // No such room: the carried instances have nowhere to go.
         CarriedList_Free();
     }
-    if (Step_Hooks().roomStarted) Step_Hooks().roomStarted(index, isFirstRoom);
+    if (s_hooks.roomStarted) s_hooks.roomStarted(index, isFirstRoom);
 }
 
 void EndRoom(bool isGameEnd)
@@ -277,8 +318,8 @@ void EndRoom(bool isGameEnd)
         // released with particles and input.
 
         CarriedList_Free();
-        s_carriedCapacity = 10;
-        s_carried = static_cast<CInstance**>(LX_ALLOC(sizeof(CInstance*) * 10));
+        s_state.carriedCapacity = 10;
+        s_state.carried = static_cast<CInstance**>(LX_ALLOC(sizeof(CInstance*) * 10));
         for (CInstance* inst = room->m_Active.first; inst; inst = inst->m_roomNext) {
             const uint32_t f = inst->m_instFlags;
             if (!(f & INSTANCE_FLAG_PERSISTENT) || (f & (INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DEACTIVATED))) continue;
@@ -300,13 +341,13 @@ void EndRoom(bool isGameEnd)
             Layer_UnbindRoomElements(room);
             CollisionTree_Reset();
         } else if (RoomArray_Get(g_RoomIndex) == room) {
-            s_live[g_RoomIndex] = nullptr;
+            s_state.live[g_RoomIndex] = nullptr;
             delete room;
             g_RunRoom = nullptr;
         }
         InstanceArray_Clear(&g_PendingActivation);
     }
-    if (Step_Hooks().roomEnded) Step_Hooks().roomEnded(g_RoomIndex, isGameEnd);
+    if (s_hooks.roomEnded) s_hooks.roomEnded(g_RoomIndex, isGameEnd);
 }
 
 void SwitchRoom(int index)

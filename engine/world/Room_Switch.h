@@ -36,6 +36,24 @@ void RoomArray_FreeAll();
 // being left.
 int Room_CarriedCount();
 CInstance* Room_CarriedAt(int i);
+// Destroys the carried instances and empties the list.
+void CarriedList_Free();
+
+// Every live room and every carried instance is freed (a game's start, a
+// clean world for the next test).
+void RoomSwitch_Reset();
+
+// The room's drawing size (the union of the visible ports, at least 8 x 8, or
+// the room's size) handed to the back end when it changed.
+void Room_UpdateScreenSize();
+
+// Observers of room starts and ends, told after the room's events ran. A null
+// entry is skipped; tests put recorders here.
+struct RoomSwitchHooks {
+    void (*roomStarted)(int index, bool isFirstRoom) = nullptr;
+    void (*roomEnded)(int index, bool isGameEnd) = nullptr;
+};
+void Room_SetSwitchHooks(const RoomSwitchHooks* hooks);  // null: no observers
 
 // The exit of a "-headless" run after the first room creation code. Test
 // programs install a routine that records the code; null restores the exit.

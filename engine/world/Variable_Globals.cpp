@@ -24,7 +24,6 @@
 #include "runtime/Timing.h"
 #include "gamedata/Game_Header.h"
 #include "world/IO_Main.h"
-#include "shell/Mainloop.h"
 #include "library/file/File_Names.h"
 #include "platform/Platform_Paths.h"
 #include "world/Room_Switch.h"

@@ -16,7 +16,7 @@
 #include "runtime/RValue.h"
 #include "runtime/Script_Error.h"
 #include "runtime/Value_Convert.h"
-#include "shell/Runner_Step.h"
+#include "world/Step_Clock.h"
 #include "world/CollisionTree_Main.h"
 #include "world/Layer_Main.h"
 #include "world/Object_Names.h"

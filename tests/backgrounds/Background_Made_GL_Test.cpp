@@ -8,6 +8,7 @@
 
 #include "Backgrounds_GL.h"
 #include "assets/Background_Class.h"
+#include "draw/Background_Draw.h"
 #include "assets/Background_Main.h"
 #include "render/Bitmap_Main.h"
 #include "render/Texture_Table.h"
@@ -88,7 +89,7 @@ TEST_F(MadeTest, ColoursAndGradientsDrawTheirBitmaps)
         EXPECT_GE(bg->GetTextureId(), 0);
 
         Begin();
-        EXPECT_TRUE(bg->Draw(float(x), float(y)));
+        EXPECT_TRUE(BackgroundDraw(*bg, float(x), float(y)));
         const std::vector<uint8_t> px = End();
         // Every pixel of the bitmap lands on its own screen pixel, nothing around it.
         for (int j = 0; j < c.h; ++j)
@@ -148,7 +149,7 @@ TEST_F(MadeTest, ImagesLargerThanTheDeviceAllowsBecomeRed)
         EXPECT_EQ(bg->GetBitmap()->GetHeight(), c.expectH);
 
         Begin();
-        EXPECT_TRUE(bg->Draw(0, 0));
+        EXPECT_TRUE(BackgroundDraw(*bg, 0, 0));
         const std::vector<uint8_t> px = End();
         const uint32_t expected = c.tooLarge ? 0xFF0000u : 0x00FF00u;
         EXPECT_EQ(At(px, 0, 0), expected);
@@ -217,8 +218,8 @@ TEST_F(MadeTest, CopiesOfMadeBackgroundsStandOnTheirOwn)
     EXPECT_FALSE(Background_Exists(source));
     EXPECT_FALSE(Background_Delete(source));
     Begin();
-    EXPECT_TRUE(Background_Get(duplicate)->Draw(0, 0));
-    EXPECT_TRUE(Background_Get(assigned)->Draw(20, 0));
+    EXPECT_TRUE(BackgroundDraw(*Background_Get(duplicate), 0, 0));
+    EXPECT_TRUE(BackgroundDraw(*Background_Get(assigned), 20, 0));
     const std::vector<uint8_t> px = End();
     for (int x : {0, 5, 20, 25}) EXPECT_EQ(At(px, x, 5), 0x00FF00u) << x;
     EXPECT_EQ(At(px, 6, 0), 0u);
@@ -250,8 +251,8 @@ TEST_F(MadeTest, AlphaComesFromTheOtherBackgroundsBrightness)
 
     // The new alpha reaches the screen: white blended over black.
     Begin();
-    white->Draw(0, 0);
-    half->Draw(0, 10);
+    BackgroundDraw(*white, 0, 0);
+    BackgroundDraw(*half, 0, 10);
     const std::vector<uint8_t> px = End();
     EXPECT_EQ(At(px, 0, 0), 0u);
     EXPECT_EQ(At(px, 3, 10), 0u);
@@ -335,10 +336,10 @@ TEST_F(FileCopyTest, DuplicatesReadTheirImageBackFromThePage)
 
         // The copy draws what the original draws.
         Begin();
-        Background_Get(c.index)->Draw(4, 4);
+        BackgroundDraw(*Background_Get(c.index), 4, 4);
         const std::vector<uint8_t> original = End();
         Begin();
-        d->Draw(4, 4);
+        BackgroundDraw(*d, 4, 4);
         const std::vector<uint8_t> copied = End();
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 20; ++x) ASSERT_EQ(At(copied, x, y), At(original, x, y)) << x << "," << y;

@@ -1,7 +1,8 @@
 // A game built with the data-file builder runs under the real frame loop:
 // the order of every event over several steps, room changes, a persistent
 // room revisited with its instances as they were, carried persistent
-// instances, and the game's end with its exit code.
+// instances, the game's end with its exit code, and the file's end-of-game
+// list.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "shell/Loader_Game.h"
 #include "shell/Mainloop.h"
 #include "shell/Runner_State.h"
+#include "world/Game_Control.h"
 
 using namespace world_test;
 
@@ -38,6 +40,8 @@ void StepA(CInstance* self, CInstance* other)
         }
     }
 }
+void RecordEnd(CInstance*, CInstance*) { Log().push_back("end"); }
+void RecordEndB(CInstance*, CInstance*) { Log().push_back("end b"); }
 void RoomStartKeep(CInstance* self, CInstance* other)
 {
     Record(self, other);
@@ -47,7 +51,7 @@ void RoomStartKeep(CInstance* self, CInstance* other)
 int64_t s_clock = 0;
 
 struct LifetimeTest : WorldTest {
-    int32_t cc = 0, pcc = 0, step = 0, start = 0;
+    int32_t cc = 0, pcc = 0, step = 0, start = 0, end = 0, endB = 0;
     TimingHooks timing;
 
     void SetUp() override
@@ -57,6 +61,8 @@ struct LifetimeTest : WorldTest {
         pcc = code.Add("lxs_pcc", RecordPCC);
         step = code.Add("lxs_step_a", StepA);
         start = code.Add("lxs_roomstart_keep", RoomStartKeep);
+        end = code.Add("lxs_end", RecordEnd);
+        endB = code.Add("lxs_end_b", RecordEndB);
         code.Install();
         s_aSteps = 0;
         s_clock = 1000000;
@@ -92,8 +98,9 @@ struct LifetimeTest : WorldTest {
     }
 
     // The file, as a game's file is built: the header with the room order,
-    // a code entry for every compiled routine, the object types and rooms.
-    std::vector<uint8_t> BuildGame()
+    // a code entry for every compiled routine, the object types and rooms,
+    // and the end-of-game list.
+    std::vector<uint8_t> BuildGame(const std::vector<int32_t>& endList = {})
     {
         datafile::CDataFileBuilder b;
         b.Header().majorVersion = 1;
@@ -130,11 +137,27 @@ struct LifetimeTest : WorldTest {
         second.persistent = true;
         second.instances = {instance(OBJ_A, 100010)};
         b.AddRoom(second);
+        for (int32_t e : endList) b.AddEndScript(e);
 
         std::vector<uint8_t> out;
         std::string error;
         EXPECT_TRUE(b.Build(out, error)) << error;
         return out;
+    }
+
+    // Hands the file to the loader as the player's start does and reads it.
+    void Load(const std::vector<uint8_t>& file)
+    {
+        uint8_t* image = static_cast<uint8_t*>(LX_ALLOC_NOCLEAR(file.size()));
+        memcpy(image, file.data(), file.size());
+        Game_SetImage(image, file.size());
+        // The loader frees the descriptor with the game data: give it a copy.
+        auto* d = static_cast<CompiledCodeDescriptor*>(LX_ALLOC(sizeof(CompiledCodeDescriptor)));
+        *d = code.descriptor;
+        g_CompiledCode = d;
+        code.saved = nullptr;
+        Wad_PreScan(Game_Image(), Game_ImageSize());
+        ASSERT_TRUE(LoadGameData()) << Loader_FailureText();
     }
 };
 
@@ -147,17 +170,7 @@ size_t Find(const std::vector<std::string>& log, const std::string& line, size_t
 
 TEST_F(LifetimeTest, RoomsEventsPersistenceAndTheGameEndUnderTheFrameLoop)
 {
-    const std::vector<uint8_t> file = BuildGame();
-    uint8_t* image = static_cast<uint8_t*>(LX_ALLOC_NOCLEAR(file.size()));
-    memcpy(image, file.data(), file.size());
-    Game_SetImage(image, file.size());
-    // The loader frees the descriptor with the game data: give it a copy.
-    auto* d = static_cast<CompiledCodeDescriptor*>(LX_ALLOC(sizeof(CompiledCodeDescriptor)));
-    *d = code.descriptor;
-    g_CompiledCode = d;
-    code.saved = nullptr;
-    Wad_PreScan(Game_Image(), Game_ImageSize());
-    ASSERT_TRUE(LoadGameData()) << Loader_FailureText();
+    ASSERT_NO_FATAL_FAILURE(Load(BuildGame()));
     ASSERT_EQ(Room_Count(), 2);
     ASSERT_EQ(Room_First(), 0);
 
@@ -223,6 +236,28 @@ TEST_F(LifetimeTest, RoomsEventsPersistenceAndTheGameEndUnderTheFrameLoop)
     // The persistent instance waits in the carried list until the next start
     // or the shutdown.
     EXPECT_EQ(Room_CarriedCount(), 1);
+}
+
+TEST_F(LifetimeTest, TheFilesEndListRunsAtGameEndAndGoesWithTheFile)
+{
+    // Entries in the file's order, each run, then the pending end of game.
+    ASSERT_NO_FATAL_FAILURE(Load(BuildGame({endB, end})));
+    GameControl_Reset();
+    Game_End(0, nullptr);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"end b", "end"}));
+    EXPECT_EQ(g_NewRoom, kRoomChangeEnd);
+
+    // Freeing the file forgets its list: with the compiled routines still
+    // there, a later game_end runs nothing.
+    Game_FreeData();
+    code.Install();
+    GameControl_Reset();
+    Log().clear();
+    Game_End(0, nullptr);
+    EXPECT_TRUE(Log().empty());
+    GameControl_Reset();
+    // The table is the test's own: the fixture's Game_FreeData must not free it.
+    code.Uninstall();
 }
 
 }  // namespace

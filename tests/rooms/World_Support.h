@@ -297,8 +297,7 @@ struct WorldTest : ::testing::Test {
     // Frees rooms, instances, objects and code: a clean world for the next test.
     static void EndAll()
     {
-        RoomArray_FreeAll();
-        CarriedList_Free();
+        RoomSwitch_Reset();
         g_RunRoom = nullptr;
         Room_FreeAll();
         Instance_FreeAllInMap();

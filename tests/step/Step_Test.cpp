@@ -19,6 +19,7 @@
 #include "shell/Runner_State.h"
 #include "shell/Runner_Step.h"
 #include "world/Room_Main.h"
+#include "world/Step_Clock.h"
 
 namespace {
 std::vector<std::string> g_log;
@@ -74,15 +75,21 @@ StepHooks Recorder()
     h.scrollViews = [] { Log("scroll"); };
     h.updateActiveLists = [] { g_log.push_back("U"); };
     h.firstRoom = [] { return 2; };
+    h.gameStarted = [] { g_log.push_back("gamestart"); };
+    h.gameEnded = [] { g_log.push_back("gameend"); };
+    h.loadPending = [] { g_log.push_back("loadpending"); };
+    return h;
+}
+
+RoomSwitchHooks RoomRecorder()
+{
+    RoomSwitchHooks h;
     h.roomStarted = [](int index, bool first) {
         g_log.push_back("roomstart " + std::to_string(index) + (first ? " first" : ""));
     };
     h.roomEnded = [](int index, bool gameEnd) {
         g_log.push_back("roomend " + std::to_string(index) + (gameEnd ? " gameend" : ""));
     };
-    h.gameStarted = [] { g_log.push_back("gamestart"); };
-    h.gameEnded = [] { g_log.push_back("gameend"); };
-    h.loadPending = [] { g_log.push_back("loadpending"); };
     return h;
 }
 
@@ -119,6 +126,8 @@ struct StepTest : ::testing::Test {
         Timing_SetHooks(&timing);
         StepHooks s = Recorder();
         Step_SetHooks(&s);
+        RoomSwitchHooks r = RoomRecorder();
+        Room_SetSwitchHooks(&r);
         FrameHooks f = FrameRecorder();
         Mainloop_SetHooks(&f);
         g_IsVersion2 = false;
@@ -138,6 +147,7 @@ struct StepTest : ::testing::Test {
         g_NewRoom = -1;
         g_IsVersion2 = false;
         Step_SetHooks(nullptr);
+        Room_SetSwitchHooks(nullptr);
         Mainloop_SetHooks(nullptr);
         Timing_SetHooks(nullptr);
     }

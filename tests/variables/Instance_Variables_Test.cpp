@@ -14,7 +14,7 @@
 #include "library/async/Async_Requests.h"
 #include "world/Async_Events.h"
 #include "world/Instance_Pending.h"
-#include "shell/Runner_Step.h"
+#include "world/Step_Clock.h"
 
 using namespace vars_test;
 
