@@ -42,6 +42,7 @@
 #include "shell/Mainloop.h"
 #include "shell/OS_Dialogs.h"
 #include "gamedata/Options_Chunk.h"
+#include "shell/Options_Ini.h"
 #include "shell/Window_Main.h"
 #include "shell/Runner_CommandLine.h"
 #include "shell/Runner_Functions.h"
