@@ -17,7 +17,6 @@
 #include "render/VertexBuilderM.h"
 #include "runtime/Console.h"
 #include "runtime/Timing.h"
-#include "shell/Mainloop.h"
 #include "shell/OS_Dialogs.h"
 #include "shell/Window_Main.h"
 
