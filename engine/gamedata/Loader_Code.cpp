@@ -9,18 +9,12 @@
 #include "runtime/Variable_Main.h"
 #include "runtime/Variable_Names.h"
 #include "runtime/vm/Code_Format.h"
-#include "render/Texture_Load.h"
 #include "gamedata/Game_Header.h"
-#include "shell/Loader_Game.h"
 #include "gamedata/Loader_Wad.h"
 
 CodeChunkInfo g_CodeChunk = {false, 0, nullptr, 0, 0};
 
 namespace {
-int32_t* s_textureIds = nullptr;
-int32_t s_textureCount = 0;
-WadChunk s_tpag = {};
-bool s_haveTpag = false;
 uint64_t s_referenceBudget = 0;
 
 // Follows one reference chain of `count` references from file offset
@@ -254,81 +248,8 @@ bool Func_ReadOld(const WadChunk& c)
     return true;
 }
 
-// ---------------------------------------------------------------- TXTR, TPAG
-
-void Tpag_Keep(const WadChunk& c)
-{
-    s_tpag = c;
-    s_haveTpag = true;
-}
-
-int32_t Txtr_Count() { return s_textureCount; }
-int32_t Txtr_TextureId(int32_t page) { return page >= 0 && page < s_textureCount ? s_textureIds[page] : -1; }
-
-bool Txtr_Read(const WadChunk& c)
-{
-    uint32_t n;
-    if (!Chunk_Word(c, 0, &n) || !Chunk_Table(c, 4, n, 4)) return false;
-    LX_FREE(s_textureIds);
-    s_textureIds = static_cast<int32_t*>(LX_ALLOC(sizeof(int32_t) * (n ? n : 1)));
-    s_textureCount = 0;
-    const uint32_t recordSize = g_IsVersion2 ? 12 : 8;
-    for (uint32_t i = 0; i < n; ++i) {
-        const uint32_t recOffset = Wad_Read32(c.content + 4 + 4 * (size_t)i);
-        if (recOffset == 0) {  // no page
-            s_textureIds[s_textureCount++] = -1;
-            continue;
-        }
-        uint8_t* rec;
-        if (!Wad_Record(c, 4 + 4 * (uint64_t)i, recOffset, recordSize, &rec)) return false;
-        const uint32_t flags = Wad_Read32(rec);
-        const uint32_t extra = g_IsVersion2 ? Wad_Read32(rec + 4) : 0;
-        const uint32_t data = Wad_Read32(rec + recordSize - 4);
-        const uint8_t* blob = nullptr;
-        uint32_t available = 0;
-        if (data != 0) {
-            if (data >= g_WadSize)
-                return Loader_Fail(c.tag, (uint64_t)(rec - g_WadBase) + recordSize - 4,
-                                   "image data offset %u is outside the file", data);
-            blob = g_WadBase + data;
-            // The page's bytes never reach past the file.
-            const uint64_t toEnd = g_WadSize - data;
-            available = (uint32_t)(toEnd < c.length ? toEnd : c.length);
-        }
-        const int32_t id = Texture_CreateFromPage(blob, available, 0, (flags & 1) != 0);
-        if (g_IsVersion2 && extra != 0) Texture_SetPageExtra(id, extra);
-        s_textureIds[s_textureCount++] = id;
-    }
-    if (s_haveTpag) {
-        const WadChunk& t = s_tpag;
-        uint32_t items;
-        if (!Chunk_Word(t, 0, &items) || !Chunk_Table(t, 4, items, 4)) return false;
-        for (uint32_t i = 0; i < items; ++i) {
-            const uint32_t off = Wad_Read32(t.content + 4 + 4 * (size_t)i);
-            if (off == 0) continue;  // no item
-            uint8_t* rec;
-            if (!Wad_Record(t, 4 + 4 * (uint64_t)i, off, 22, &rec)) return false;
-            const int16_t page = (int16_t)Wad_Read16(rec + 20);
-            if (page < 0 || page >= s_textureCount) {
-                g_DebugConsole->Output("what!!!!\n");
-                continue;
-            }
-            if (s_textureIds[page] < 0) continue;
-            const uint16_t id = (uint16_t)s_textureIds[page];
-            memcpy(rec + 20, &id, 2);
-        }
-    }
-    TextureGroups_FixTextureIds(s_textureIds, s_textureCount);
-    return true;
-}
-
 void LoaderCode_Reset()
 {
     g_CodeChunk = {false, 0, nullptr, 0, 0};
-    LX_FREE(s_textureIds);
-    s_textureIds = nullptr;
-    s_textureCount = 0;
-    s_haveTpag = false;
-    s_tpag = WadChunk();
     s_referenceBudget = 0;
 }

@@ -1,7 +1,6 @@
 #pragma once
 // The chunks that carry code and tie compiled or byte code to names: "CODE",
-// "VARI", "FUNC", and the texture pages "TXTR" with the texture-page items
-// "TPAG" they fix up.
+// "VARI" and "FUNC".
 #include <cstddef>
 #include <cstdint>
 
@@ -30,14 +29,6 @@ bool Vari_Read(const WadChunk& chunk);
 bool Vari_ReadOld(const WadChunk& chunk);
 bool Func_Read(const WadChunk& chunk);
 bool Func_ReadOld(const WadChunk& chunk);
-
-// Texture pages: one texture per record; then every texture-page item's page
-// index becomes the created texture's id.
-bool Txtr_Read(const WadChunk& chunk);
-// The TPAG chunk kept by the walk for Txtr_Read.
-void Tpag_Keep(const WadChunk& chunk);
-int32_t Txtr_Count();
-int32_t Txtr_TextureId(int32_t page);
 
 // Forgets every pointer into the image (game data freed).
 void LoaderCode_Reset();

@@ -8,15 +8,19 @@
 #include "runtime/Console.h"
 #include "platform/Platform_Dialogs.h"
 #include "shell/Runner_State.h"
-#include "world/Game_Control.h"
 
 uint8_t* g_WadBase = nullptr;
 size_t g_WadSize = 0;
 
 namespace {
-char s_failure[1024];
-bool s_failed = false;
-LoaderExitHandler s_exitHandler = nullptr;
+// The first failure of the load and where the end of the process goes.
+struct LoaderState {
+    char failure[1024] = {};
+    bool failed = false;
+    LoaderExitHandler exitHandler = nullptr;
+};
+LoaderState s_loader;
+LoaderHooks s_hooks;
 }  // namespace
 
 bool IsWadPointer(const void* p)
@@ -27,26 +31,30 @@ bool IsWadPointer(const void* p)
 
 bool Loader_Fail(const char* tag, uint64_t offset, const char* fmt, ...)
 {
-    if (s_failed) return false;
-    s_failed = true;
+    if (s_loader.failed) return false;
+    s_loader.failed = true;
     char why[768];
     va_list ap;
     va_start(ap, fmt);
     vsnprintf(why, sizeof why, fmt, ap);
     va_end(ap);
-    snprintf(s_failure, sizeof s_failure, "chunk %s at offset %llu: %s", tag, (unsigned long long)offset, why);
+    snprintf(s_loader.failure, sizeof s_loader.failure, "chunk %s at offset %llu: %s", tag, (unsigned long long)offset,
+             why);
     return false;
 }
 
-bool Loader_Failed() { return s_failed; }
-const char* Loader_FailureText() { return s_failed ? s_failure : ""; }
+bool Loader_Failed() { return s_loader.failed; }
+const char* Loader_FailureText() { return s_loader.failed ? s_loader.failure : ""; }
 void Loader_ClearFailure()
 {
-    s_failed = false;
-    s_failure[0] = 0;
+    s_loader.failed = false;
+    s_loader.failure[0] = 0;
 }
 
-void Loader_SetExitHandler(LoaderExitHandler handler) { s_exitHandler = handler; }
+void Loader_SetExitHandler(LoaderExitHandler handler) { s_loader.exitHandler = handler; }
+
+void Loader_SetHooks(const LoaderHooks* hooks) { s_hooks = hooks ? *hooks : LoaderHooks{}; }
+const LoaderHooks& Loader_Hooks() { return s_hooks; }
 
 void Loader_Abort()
 {
@@ -59,11 +67,11 @@ void Loader_Abort()
 void Loader_Exit(int exitCode)
 {
     if (g_SubGame) {
-        Game_End(0, nullptr);
+        if (s_hooks.endSubGame) s_hooks.endSubGame();
         return;
     }
-    if (s_exitHandler) {
-        s_exitHandler(exitCode);
+    if (s_loader.exitHandler) {
+        s_loader.exitHandler(exitCode);
         return;
     }
     fflush(stdout);

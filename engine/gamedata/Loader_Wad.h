@@ -75,3 +75,11 @@ bool Wad_ListChunks(uint8_t* image, size_t size, WadChunk** chunks, int32_t* cou
 // Ends the process with the exit code (or the test handler gets it), or, in
 // a sub-game, ends the game so the first game starts again.
 void Loader_Exit(int exitCode);
+
+// What the end of a load needs of the running game. The world installs the
+// end of a sub-game; without it a sub-game's failed load just returns.
+struct LoaderHooks {
+    void (*endSubGame)() = nullptr;
+};
+void Loader_SetHooks(const LoaderHooks* hooks);  // null: none
+const LoaderHooks& Loader_Hooks();

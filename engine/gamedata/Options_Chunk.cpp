@@ -3,13 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "render/Draw_State.h"
-#include "library/ini/IniFile.h"
-#include "physics/Physics_Main.h"
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Timing.h"
-#include "runtime/vm/VM_Switches.h"
 #include "gamedata/Game_Header.h"
 #include "gamedata/Loader_Wad.h"
 #include "shell/Runner_CommandLine.h"
@@ -18,9 +14,13 @@ GameOptions g_Options;
 
 namespace {
 // Copies of the named constants: names and value texts, in record order.
-char** s_constNames = nullptr;
-char** s_constValues = nullptr;
-int32_t s_constCount = 0;
+struct OptionConstants {
+    char** names = nullptr;
+    char** values = nullptr;
+    int32_t count = 0;
+};
+OptionConstants s_consts;
+OptionsHooks s_hooks;
 
 constexpr uint32_t kFlagFullscreen = 0x1;
 constexpr uint32_t kFlagNewAudio = 0x4;
@@ -63,8 +63,8 @@ bool ReadConstants(const WadChunk& c, uint32_t countAt)
     if (!Chunk_Table(c, countAt + 4, n, 8)) return false;
     Options_FreeConstants();
     if (n == 0) return true;
-    s_constNames = static_cast<char**>(LX_ALLOC(sizeof(char*) * n));
-    s_constValues = static_cast<char**>(LX_ALLOC(sizeof(char*) * n));
+    s_consts.names = static_cast<char**>(LX_ALLOC(sizeof(char*) * n));
+    s_consts.values = static_cast<char**>(LX_ALLOC(sizeof(char*) * n));
     for (uint32_t i = 0; i < n; ++i) {
         const uint64_t at = countAt + 4 + uint64_t(i) * 8;
         const char* name = nullptr;
@@ -78,14 +78,14 @@ bool ReadConstants(const WadChunk& c, uint32_t countAt)
         }
         if (!strcmp(name, "@@DrawColour")) {
             g_Options.startDrawColour = PrefixedUnsigned(value);
-            Draw_SetColourWord(g_Options.startDrawColour);
+            if (s_hooks.startDrawColourRead) s_hooks.startDrawColourRead(g_Options.startDrawColour);
             continue;
         }
         if (!strcmp(name, "VersionMajor")) g_Options.versionMajor = LeadingInt(value);
         if (!strcmp(name, "VersionMinor")) g_Options.versionMinor = LeadingInt(value);
-        s_constNames[s_constCount] = CopyText(name);
-        s_constValues[s_constCount] = CopyText(value);
-        ++s_constCount;
+        s_consts.names[s_consts.count] = CopyText(name);
+        s_consts.values[s_consts.count] = CopyText(value);
+        ++s_consts.count;
     }
     return true;
 }
@@ -146,14 +146,6 @@ bool ReadNewer(const WadChunk& c)
     g_Options.keptString = kept;
     return ReadConstants(c, 60);
 }
-
-// "True" 1, "False" 0, other text 1 when its leading integer is not 0.
-bool OrientationValue(const char* v)
-{
-    if (!strcmp(v, "True")) return true;
-    if (!strcmp(v, "False")) return false;
-    return LeadingInt(v) != 0;
-}
 }  // namespace
 
 bool Options_Read(const uint8_t* content, uint32_t length)
@@ -188,54 +180,22 @@ void Options_SetDefaults()
     Options_FreeConstants();
 }
 
-void OptionsIni_ReadWindowsKeys(IniFile* ini)
-{
-    if (!ini) return;
-    if (!g_CommandLine.vertexBufferMethodGiven)
-        g_Options.vertexBufferMethod = ini->ReadInt("Windows", "VertexBufferMethod", g_Options.vertexBufferMethod);
-    if (!g_CommandLine.alternateSync)
-        g_Options.alternateSync = ini->ReadInt("Windows", "AlternateSyncMethod", g_Options.alternateSync ? 1 : 0) != 0;
-    if (!g_CommandLine.sleepMarginGiven && ini->FindKey("Windows", "SleepMargin")) {
-        const int margin = ini->ReadInt("Windows", "SleepMargin", g_SleepMargin);
-        g_SleepMargin = margin < 0 ? 0 : margin;
-    }
-}
-
-void OptionsIni_ReadKeys(IniFile* ini)
-{
-    if (!ini) return;
-    OptionsIni_ReadWindowsKeys(ini);
-    static const char* const kOrient[4] = {"OrientLandscape", "OrientLandscapeFlipped", "OrientPortrait",
-                                           "OrientPortraitFlipped"};
-    for (int i = 0; i < 4; ++i)
-        if (IniKey* k = ini->FindKey("DEFAULT", kOrient[i])) g_Options.orientation[i] = OrientationValue(k->value ? k->value : "");
-    if (IniKey* k = ini->FindKey("DEFAULT", "Debug")) {
-        if (LeadingInt(k->value) != 0) {
-            g_CommandLine.debugOverlayFlags = 2;
-            Physics_EnableAsserts();
-        }
-    }
-    if (IniKey* k = ini->FindKey("DEFAULT", "Trace")) {
-        const bool on = LeadingInt(k->value) != 0;
-        g_VMSwitches.trace = on;
-        g_CommandLine.trace = on;
-    }
-}
-
 bool Options_NewAudio() { return g_Options.newAudio; }
 
-int32_t Options_GameConstantCount() { return s_constCount; }
-const char* Options_GameConstantName(int32_t i) { return (i >= 0 && i < s_constCount) ? s_constNames[i] : ""; }
-const char* Options_GameConstantValue(int32_t i) { return (i >= 0 && i < s_constCount) ? s_constValues[i] : ""; }
+int32_t Options_GameConstantCount() { return s_consts.count; }
+const char* Options_GameConstantName(int32_t i) { return (i >= 0 && i < s_consts.count) ? s_consts.names[i] : ""; }
+const char* Options_GameConstantValue(int32_t i) { return (i >= 0 && i < s_consts.count) ? s_consts.values[i] : ""; }
 
 void Options_FreeConstants()
 {
-    for (int32_t i = 0; i < s_constCount; ++i) {
-        LX_FREE(s_constNames[i]);
-        LX_FREE(s_constValues[i]);
+    for (int32_t i = 0; i < s_consts.count; ++i) {
+        LX_FREE(s_consts.names[i]);
+        LX_FREE(s_consts.values[i]);
     }
-    if (s_constNames) LX_FREE(s_constNames);
-    if (s_constValues) LX_FREE(s_constValues);
-    s_constNames = s_constValues = nullptr;
-    s_constCount = 0;
+    if (s_consts.names) LX_FREE(s_consts.names);
+    if (s_consts.values) LX_FREE(s_consts.values);
+    s_consts = OptionConstants();
 }
+
+void Options_SetHooks(const OptionsHooks* hooks) { s_hooks = hooks ? *hooks : OptionsHooks{}; }
+const OptionsHooks& Options_Hooks() { return s_hooks; }

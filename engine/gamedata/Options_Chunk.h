@@ -1,8 +1,7 @@
 #pragma once
-// Options of the game: the options chunk "OPTN" and options.ini.
+// Options of the game: the record the options chunk "OPTN" and options.ini
+// fill, and the chunk's reader.
 #include <cstdint>
-
-class IniFile;
 
 // Option values. Values the chunk carries without any use here are kept raw
 // in `kept` (words of the older layout by index, the newer layout's flags).
@@ -36,8 +35,6 @@ extern GameOptions g_Options;
 
 bool Options_Read(const uint8_t* content, uint32_t length);
 void Options_SetDefaults();
-void OptionsIni_ReadKeys(IniFile* ini);
-void OptionsIni_ReadWindowsKeys(IniFile* ini);
 // The options chunk selects the new audio engine.
 bool Options_NewAudio();
 // The game's named constants of the options chunk, in order.
@@ -46,3 +43,12 @@ const char* Options_GameConstantName(int32_t i);
 const char* Options_GameConstantValue(int32_t i);
 // Frees the copies of the constants' names and values.
 void Options_FreeConstants();
+
+// What reading the chunk changes outside the record: the draw state takes the
+// start colour ("@@DrawColour") as soon as it is read. Render installs it;
+// without it only the record changes.
+struct OptionsHooks {
+    void (*startDrawColourRead)(uint32_t colour) = nullptr;
+};
+void Options_SetHooks(const OptionsHooks* hooks);  // null: none
+const OptionsHooks& Options_Hooks();

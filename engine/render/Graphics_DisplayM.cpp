@@ -17,7 +17,6 @@
 #include "render/VertexBuilderM.h"
 #include "runtime/Console.h"
 #include "runtime/Timing.h"
-#include "shell/Mainloop.h"
 #include "platform/Platform_Dialogs.h"
 #include "platform/Platform_Window.h"
 #include "render/Window_State.h"

@@ -1,3 +1,33 @@
 #include "render/Render_Hooks.h"
 
-void Render_InstallHooks() {}
+#include "gamedata/Options_Chunk.h"
+#include "library/buffer/Function_Buffer.h"
+#include "render/Draw_State.h"
+#include "render/Surface_Buffer.h"
+#include "render/Surface_Main.h"
+
+namespace {
+// The options chunk's start colour is the draw colour from the moment it is read.
+void InstallOptionsHooks()
+{
+    OptionsHooks hooks;
+    hooks.startDrawColourRead = Draw_SetColourWord;
+    Options_SetHooks(&hooks);
+}
+
+// buffer_get_surface and buffer_set_surface work on render's surfaces.
+void InstallBufferHooks()
+{
+    BufferSurfaceHooks hooks;
+    hooks.exists = Surface_Exists;
+    hooks.read = Surface_ReadIntoBuffer;
+    hooks.write = Surface_WriteFromBuffer;
+    Buffer_SetSurfaceHooks(&hooks);
+}
+}  // namespace
+
+void Render_InstallHooks()
+{
+    InstallOptionsHooks();
+    InstallBufferHooks();
+}

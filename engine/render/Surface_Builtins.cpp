@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "render/Draw_State.h"
-#include "draw/Room_Draw.h"
 #include "render/Graphics_FunctionsM.h"
 #include "render/Image_Codecs.h"
+#include "render/Render_Sources.h"
 #include "render/Surface_Main.h"
 #include "render/Texture_Table.h"
 #include "render/TexturesM.h"
@@ -18,7 +18,6 @@
 #include "runtime/Value_Convert.h"
 #include "render/Window_State.h"
 #include "render/Window_Views.h"
-#include "world/Room_Main.h"
 
 namespace {
 
@@ -273,8 +272,8 @@ void DrawTiled(const RValue* args, float xs, float ys, uint32_t colour, float al
 {
     const int32_t id = Arg_GetInt32(args, 0);
     if (!CheckSurface(id)) return;
-    const float rw = g_RunRoom ? float(g_RunRoom->m_width) : 0.0f;
-    const float rh = g_RunRoom ? float(g_RunRoom->m_height) : 0.0f;
+    const float rw = float(View_RoomWidth());
+    const float rh = float(View_RoomHeight());
     Surface_DrawTiled(id, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), xs, ys, true, true, 0, 0, rw, rh, colour,
                       alpha);
 }
@@ -388,6 +387,6 @@ void F_DrawGetPixelExt(RValue& result, CInstance*, CInstance*, int argc, RValue*
     const float x = std::nearbyint(Arg_GetFloat(args, 0)), y = std::nearbyint(Arg_GetFloat(args, 1));
     // The room point reaches the window through the record of the view being drawn.
     int32_t wx = 0, wy = 0;
-    View_RoomToWindow(Draw_CurrentView(), x, y, &wx, &wy);
+    View_RoomToWindow(RenderDraw_CurrentView(), x, y, &wx, &wy);
     SetReal(result, double(Screen_GetPixel(wx, wy)));
 }

@@ -2,12 +2,11 @@
 
 #include <cstring>
 
-#include "world/Camera_Default.h"
-#include "draw/Room_Draw.h"
 #include "render/GR_Device.h"
 #include "render/Graphics_3D.h"
 #include "render/Graphics_DisplayM.h"
 #include "render/Matrix_Main.h"
+#include "render/Render_Sources.h"
 #include "render/StateManagerM.h"
 #include "render/Texture_Table.h"
 #include "render/TexturesM.h"
@@ -17,15 +16,14 @@
 #include "runtime/Script_Error.h"
 #include "gamedata/Game_Header.h"
 #include "render/Window_Views.h"
-#include "world/Camera_Manager.h"
 
 namespace {
 
 struct SurfaceStackEntry {
     int32_t viewportX, viewportY, viewportWidth, viewportHeight;
-    float viewX, viewY, viewWidth, viewHeight, viewAngle;
-    Matrix projection, view;
-    int32_t camera;  // the camera active when the entry was pushed (-1: none)
+    // The view when the entry was pushed: the active camera's (its id), or
+    // the view area without one (id -1).
+    RenderCameraView view;
     uint8_t cameraApplied;
     int32_t targets[4];
 };
@@ -36,21 +34,24 @@ CHash<Surface>& Table()
     return table;
 }
 
-int32_t s_nextId = 0;
-int32_t s_appSurface = kNoApplicationSurface;
-int32_t s_appWidth = -1, s_appHeight = -1;
-int32_t s_appWanted[2] = {-1, -1};
-bool s_appRecreate = false;
-int32_t s_targets[4] = {-1, -1, -1, -1};
-SurfaceStackEntry s_stack[kSurfaceStackSize];
-int32_t s_depth = 0;
-bool s_cameraApplied = false;
-float s_viewArea[5] = {0, 0, 0, 0, 0};
+struct SurfaceState {
+    int32_t nextId = 0;
+    int32_t appSurface = kNoApplicationSurface;
+    int32_t appWidth = -1, appHeight = -1;
+    int32_t appWanted[2] = {-1, -1};
+    bool appRecreate = false;
+    int32_t targets[4] = {-1, -1, -1, -1};
+    SurfaceStackEntry stack[kSurfaceStackSize];
+    int32_t depth = 0;
+    bool cameraApplied = false;
+    float viewArea[5] = {0, 0, 0, 0, 0};
+};
+SurfaceState s_surf;
 
 void SetAppSize(int32_t w, int32_t h)
 {
-    s_appWidth = w;
-    s_appHeight = h;
+    s_surf.appWidth = w;
+    s_surf.appHeight = h;
 }
 
 void RemoveRecord(int32_t id)
@@ -63,7 +64,7 @@ void RemoveRecord(int32_t id)
 
 bool IsCurrentTarget(int32_t id)
 {
-    for (int32_t t : s_targets)
+    for (int32_t t : s_surf.targets)
         if (t == id) return true;
     return false;
 }
@@ -93,9 +94,9 @@ int32_t CreateImpl(int32_t width, int32_t height, int32_t id, bool option, int32
 {
     Surface* s;
     if (id < 0) {
-        id = s_nextId;
+        id = s_surf.nextId;
         while (Table().Find(id)) ++id;
-        s_nextId = id + 1;
+        s_surf.nextId = id + 1;
         s = static_cast<Surface*>(LX_ALLOC(sizeof(Surface)));
         s->id = id;
         s->texture = -1;
@@ -110,13 +111,13 @@ int32_t CreateImpl(int32_t width, int32_t height, int32_t id, bool option, int32
     const int32_t tex = MakeTarget(width, height, option, kind);
     if (tex < 0) {
         RemoveRecord(id);
-        if (id == s_appSurface) SetAppSize(1, 1);
+        if (id == s_surf.appSurface) SetAppSize(1, 1);
         return -1;
     }
     s->texture = tex;
     s->width = width;
     s->height = height;
-    if (id == s_appSurface) SetAppSize(width, height);
+    if (id == s_surf.appSurface) SetAppSize(width, height);
     return id;
 }
 
@@ -136,14 +137,14 @@ Surface* Surface_Get(int32_t id) { return Table().Find(id); }
 
 int32_t Surface_GetWidth(int32_t id)
 {
-    if (id == s_appSurface) return s_appWidth;
+    if (id == s_surf.appSurface) return s_surf.appWidth;
     const Surface* s = Table().Find(id);
     return s ? s->width : -1;
 }
 
 int32_t Surface_GetHeight(int32_t id)
 {
-    if (id == s_appSurface) return s_appHeight;
+    if (id == s_surf.appSurface) return s_surf.appHeight;
     const Surface* s = Table().Find(id);
     return s ? s->height : -1;
 }
@@ -167,7 +168,7 @@ Surface* Surface_FreeTexture(int32_t id)
 
 void Surface_Free(int32_t id, bool force)
 {
-    if (id == s_appSurface && !force) return;
+    if (id == s_surf.appSurface && !force) return;
     GR_Batch_Flush();
     if (!Surface_FreeTexture(id)) return;
     RemoveRecord(id);
@@ -182,7 +183,7 @@ void Surface_FreeAll()
         return true;
     });
     Table().Clear(CHASH_FREE);
-    s_appSurface = kNoApplicationSurface;
+    s_surf.appSurface = kNoApplicationSurface;
 }
 
 bool Surface_Resize(int32_t id, int32_t width, int32_t height)
@@ -198,27 +199,27 @@ bool Surface_Resize(int32_t id, int32_t width, int32_t height)
     if (s->texture >= 0) Texture_Free(s->texture);
     s->texture = -1;
     s->width = s->height = 0;
-    if (id == s_appSurface) SetAppSize(1, 1);
+    if (id == s_surf.appSurface) SetAppSize(1, 1);
     return Surface_Create(width, height, id) >= 0;
 }
 
 bool Surface_IsOnStack(int32_t id)
 {
-    for (int32_t i = s_depth - 1; i >= 0; --i)
-        for (int32_t t : s_stack[i].targets)
+    for (int32_t i = s_surf.depth - 1; i >= 0; --i)
+        for (int32_t t : s_surf.stack[i].targets)
             if (t == id) return true;
     return IsCurrentTarget(id);
 }
 
-int32_t Surface_GetTarget() { return s_targets[0]; }
-int32_t Surface_GetTargetExt(int32_t slot) { return slot >= 0 && slot < 4 ? s_targets[slot] : -1; }
-int32_t Surface_StackDepth() { return s_depth; }
+int32_t Surface_GetTarget() { return s_surf.targets[0]; }
+int32_t Surface_GetTargetExt(int32_t slot) { return slot >= 0 && slot < 4 ? s_surf.targets[slot] : -1; }
+int32_t Surface_StackDepth() { return s_surf.depth; }
 int32_t Surface_Count() { return Table().Count(); }
 
-int32_t Surface_GetApplicationSurface() { return s_appSurface; }
+int32_t Surface_GetApplicationSurface() { return s_surf.appSurface; }
 void Surface_SetApplicationSurface(int32_t id)
 {
-    s_appSurface = id;
+    s_surf.appSurface = id;
     // The size queries answer the cached size: take the record's.
     if (const Surface* s = Table().Find(id)) {
         if (s->texture >= 0) SetAppSize(s->width, s->height);
@@ -228,33 +229,34 @@ void Surface_SetApplicationSurface(int32_t id)
 
 void Surface_ResetApplicationRecord()
 {
-    s_appSurface = kNoApplicationSurface;
+    s_surf.appSurface = kNoApplicationSurface;
     SetAppSize(-1, -1);
-    s_appWanted[0] = s_appWanted[1] = -1;
-    s_appRecreate = false;
+    s_surf.appWanted[0] = s_surf.appWanted[1] = -1;
+    s_surf.appRecreate = false;
 }
 
 void Surface_RequestApplicationSize(int32_t width, int32_t height)
 {
-    s_appWanted[0] = width, s_appWanted[1] = height;
-    s_appRecreate = true;
+    s_surf.appWanted[0] = width, s_surf.appWanted[1] = height;
+    s_surf.appRecreate = true;
 }
 
 bool Surface_TakeApplicationRequest(int32_t* width, int32_t* height)
 {
-    if (width) *width = s_appWanted[0];
-    if (height) *height = s_appWanted[1];
-    const bool pending = s_appRecreate;
-    s_appRecreate = false;
+    if (width) *width = s_surf.appWanted[0];
+    if (height) *height = s_surf.appWanted[1];
+    const bool pending = s_surf.appRecreate;
+    s_surf.appRecreate = false;
     return pending;
 }
 
-void Surface_SetCameraApplied(bool applied) { s_cameraApplied = applied; }
-bool Surface_GetCameraApplied() { return s_cameraApplied; }
+void Surface_SetCameraApplied(bool applied) { s_surf.cameraApplied = applied; }
+bool Surface_GetCameraApplied() { return s_surf.cameraApplied; }
 
 void Surface_SetViewArea(float x, float y, float width, float height, float angle)
 {
-    s_viewArea[0] = x, s_viewArea[1] = y, s_viewArea[2] = width, s_viewArea[3] = height, s_viewArea[4] = angle;
+    float* area = s_surf.viewArea;
+    area[0] = x, area[1] = y, area[2] = width, area[3] = height, area[4] = angle;
     GR_SetVisibleArea(x, y, width, height, angle);
     GR_SetProjectionOrtho(x, y, width, height, angle);
 }
@@ -262,7 +264,7 @@ void Surface_SetViewArea(float x, float y, float width, float height, float angl
 bool Surface_SetTarget(int32_t slot, int32_t id)
 {
     if (slot < 0 || slot > 3) return false;
-    const bool differs = id != s_targets[slot];
+    const bool differs = id != s_surf.targets[slot];
     if (differs) {
         if (!GR_D3D_Device) return false;
         GR_Batch_Flush();
@@ -274,34 +276,28 @@ bool Surface_SetTarget(int32_t slot, int32_t id)
     }
     D3DTexture* texture = TextureOf(s);
     if (!texture) return false;
-    if (s_depth >= kSurfaceStackSize) {
+    if (s_surf.depth >= kSurfaceStackSize) {
         Script_Error("Surface stack is full - ensure surface_reset_target() is called for each surface_set_target().");
         return false;
     }
     if (slot != 0) {
         if (!differs) return true;
-        s_targets[slot] = id;
+        s_surf.targets[slot] = id;
         return GR_SetRenderTarget(slot, texture);
     }
 
-    SurfaceStackEntry& e = s_stack[s_depth++];
+    SurfaceStackEntry& e = s_surf.stack[s_surf.depth++];
     const gfx::Viewport vp = GR_GetViewport();
     e.viewportX = int32_t(vp.x), e.viewportY = int32_t(vp.y);
     e.viewportWidth = int32_t(vp.width), e.viewportHeight = int32_t(vp.height);
-    CCamera* camera = g_IsVersion2 ? g_CameraManager.GetActiveCamera() : nullptr;
-    e.camera = camera ? camera->GetID() : -1;
-    if (camera) {
-        e.viewX = camera->GetViewX(), e.viewY = camera->GetViewY();
-        e.viewWidth = camera->GetViewWidth(), e.viewHeight = camera->GetViewHeight();
-        e.viewAngle = camera->GetViewAngle();
-        camera->GetProjMat(&e.projection);
-        camera->GetViewMat(&e.view);
-    } else {
-        e.viewX = s_viewArea[0], e.viewY = s_viewArea[1], e.viewWidth = s_viewArea[2];
-        e.viewHeight = s_viewArea[3], e.viewAngle = s_viewArea[4];
+    RenderCameraView& v = e.view;
+    if (!g_IsVersion2 || !RenderCamera_ActiveView(&v)) {
+        v.id = -1;
+        v.x = s_surf.viewArea[0], v.y = s_surf.viewArea[1], v.width = s_surf.viewArea[2];
+        v.height = s_surf.viewArea[3], v.angle = s_surf.viewArea[4];
     }
-    e.cameraApplied = s_cameraApplied ? 1 : 0;
-    std::memcpy(e.targets, s_targets, sizeof s_targets);
+    e.cameraApplied = s_surf.cameraApplied ? 1 : 0;
+    std::memcpy(e.targets, s_surf.targets, sizeof s_surf.targets);
 
     if (differs) {
         if (!GR_PushRenderTarget()) {
@@ -312,10 +308,10 @@ bool Surface_SetTarget(int32_t slot, int32_t id)
         if (!GR_SetRenderTarget(0, texture)) return false;
         GR_SetViewport(0, 0, s->width, s->height);
         if (g_IsVersion2)
-            Camera_ApplyDefaultView(0, 0, float(s->width), float(s->height), 0);
+            RenderCamera_ApplyDefaultView(0, 0, float(s->width), float(s->height), 0);
         else
             Surface_SetViewArea(0, 0, float(s->width), float(s->height), 0);
-        s_targets[0] = id;
+        s_surf.targets[0] = id;
         GR_MarkViewChanged();
     }
     return true;
@@ -323,40 +319,29 @@ bool Surface_SetTarget(int32_t slot, int32_t id)
 
 bool Surface_ResetTarget()
 {
-    if (s_depth == 0) {
+    if (s_surf.depth == 0) {
         Script_Error("Unbalanced surface stack. you are trying to pop a surface that has not been set.");
         return false;
     }
-    const SurfaceStackEntry& e = s_stack[s_depth - 1];
-    const bool changed = std::memcmp(e.targets, s_targets, sizeof s_targets) != 0;
+    const SurfaceStackEntry& e = s_surf.stack[s_surf.depth - 1];
+    const bool changed = std::memcmp(e.targets, s_surf.targets, sizeof s_surf.targets) != 0;
     if (changed) {
         if (!GR_D3D_Device) return false;
         GR_Batch_Flush();
         if (!GR_PopRenderTarget()) return false;
     }
-    --s_depth;
-    std::memcpy(s_targets, e.targets, sizeof s_targets);
-    s_cameraApplied = e.cameraApplied != 0;
-    if (changed && s_depth == 0 && Draw_InGUI()) {
+    --s_surf.depth;
+    std::memcpy(s_surf.targets, e.targets, sizeof s_surf.targets);
+    s_surf.cameraApplied = e.cameraApplied != 0;
+    if (changed && s_surf.depth == 0 && RenderDraw_InGui()) {
         // The GUI pass draws over the whole back buffer in its own projection.
-        GUI_BeginPass();
+        RenderDraw_BeginGuiPass();
     } else if (changed) {
         GR_SetViewport(e.viewportX, e.viewportY, e.viewportWidth, e.viewportHeight);
-        if (g_IsVersion2) {
-            if (e.camera >= 0) g_CameraManager.SetActiveCamera(e.camera);
-            if (CCamera* camera = g_CameraManager.GetActiveCamera()) {
-                camera->SetViewX(e.viewX), camera->SetViewY(e.viewY);
-                camera->SetViewWidth(e.viewWidth), camera->SetViewHeight(e.viewHeight);
-                camera->SetViewAngle(e.viewAngle);
-                if (e.camera >= 0) {
-                    camera->SetProjMat(e.projection);
-                    camera->SetViewMat(e.view);
-                }
-                camera->Apply();
-            }
-        } else {
-            Surface_SetViewArea(e.viewX, e.viewY, e.viewWidth, e.viewHeight, e.viewAngle);
-        }
+        if (g_IsVersion2)
+            RenderCamera_RestoreView(e.view);
+        else
+            Surface_SetViewArea(e.view.x, e.view.y, e.view.width, e.view.height, e.view.angle);
         GR_MarkViewChanged();
     }
     return true;

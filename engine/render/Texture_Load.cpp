@@ -6,31 +6,39 @@
 #include "render/TexturesM.h"
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"
+#include "gamedata/Game_Header.h"
 #include "gamedata/Loader_Wad.h"
 
 namespace {
-int32_t* s_pageMap = nullptr;  // texture id per page
-int32_t s_pageCount = 0;
-
-TextureGroup* s_groups = nullptr;
-int32_t s_groupCount = 0;
-
-EmbeddedImage* s_images = nullptr;
-int32_t s_imageCount = 0;
+// What the texture-page chunks leave behind; the names, entries and the kept
+// TPAG chunk point into the game data file.
+struct TextureLoadState {
+    int32_t* textureIds = nullptr;  // TXTR: texture id per page record, as made
+    int32_t textureCount = 0;
+    WadChunk tpag = {};             // kept by the walk for the TXTR reader
+    bool haveTpag = false;
+    int32_t* pageMap = nullptr;     // texture id per page, once every page is made
+    int32_t pageCount = 0;
+    TextureGroup* groups = nullptr;
+    int32_t groupCount = 0;
+    EmbeddedImage* images = nullptr;
+    int32_t imageCount = 0;
+};
+TextureLoadState s_load;
 
 void FreeGroups()
 {
-    for (int32_t i = 0; i < s_groupCount; ++i) LX_FREE(s_groups[i].textures);
-    LX_FREE(s_groups);
-    s_groups = nullptr;
-    s_groupCount = 0;
+    for (int32_t i = 0; i < s_load.groupCount; ++i) LX_FREE(s_load.groups[i].textures);
+    LX_FREE(s_load.groups);
+    s_load.groups = nullptr;
+    s_load.groupCount = 0;
 }
 
 void FreeImages()
 {
-    LX_FREE(s_images);
-    s_images = nullptr;
-    s_imageCount = 0;
+    LX_FREE(s_load.images);
+    s_load.images = nullptr;
+    s_load.imageCount = 0;
 }
 
 // The chunk around content handed over by the loader; false when the content
@@ -99,21 +107,98 @@ void Texture_SetPageExtra(int32_t textureId, uint32_t extra)
 
 void TextureGroups_FixTextureIds(const int32_t* ids, int32_t count)
 {
-    LX_FREE(s_pageMap);
-    s_pageMap = nullptr;
-    s_pageCount = 0;
+    LX_FREE(s_load.pageMap);
+    s_load.pageMap = nullptr;
+    s_load.pageCount = 0;
     if (count > 0 && ids) {
-        s_pageMap = static_cast<int32_t*>(LX_ALLOC(sizeof(int32_t) * size_t(count)));
-        memcpy(s_pageMap, ids, sizeof(int32_t) * size_t(count));
-        s_pageCount = count;
+        s_load.pageMap = static_cast<int32_t*>(LX_ALLOC(sizeof(int32_t) * size_t(count)));
+        memcpy(s_load.pageMap, ids, sizeof(int32_t) * size_t(count));
+        s_load.pageCount = count;
     }
-    for (int32_t p = 0; p < s_pageCount; ++p)
-        if (!Texture_Exists(s_pageMap[p]))
+    for (int32_t p = 0; p < s_load.pageCount; ++p)
+        if (!Texture_Exists(s_load.pageMap[p]))
             g_DebugConsole->Output("Texture page %d holds no RAW or PNG image: nothing is drawn from it\n", p);
     TextureGroup_RemapTextures();
 }
 
-int32_t Texture_PageTexture(int32_t page) { return page >= 0 && page < s_pageCount ? s_pageMap[page] : -1; }
+int32_t Texture_PageTexture(int32_t page) { return page >= 0 && page < s_load.pageCount ? s_load.pageMap[page] : -1; }
+
+// ---------------------------------------------------------------- TXTR, TPAG
+
+void Tpag_Keep(const WadChunk& c)
+{
+    s_load.tpag = c;
+    s_load.haveTpag = true;
+}
+
+int32_t Txtr_Count() { return s_load.textureCount; }
+int32_t Txtr_TextureId(int32_t page)
+{
+    return page >= 0 && page < s_load.textureCount ? s_load.textureIds[page] : -1;
+}
+
+namespace {
+// Every texture-page item's page index becomes the created texture's id.
+bool FixPageItems(const WadChunk& t)
+{
+    uint32_t items;
+    if (!Chunk_Word(t, 0, &items) || !Chunk_Table(t, 4, items, 4)) return false;
+    for (uint32_t i = 0; i < items; ++i) {
+        const uint32_t off = Wad_Read32(t.content + 4 + 4 * (size_t)i);
+        if (off == 0) continue;  // no item
+        uint8_t* rec;
+        if (!Wad_Record(t, 4 + 4 * (uint64_t)i, off, 22, &rec)) return false;
+        const int16_t page = (int16_t)Wad_Read16(rec + 20);
+        if (page < 0 || page >= s_load.textureCount) {
+            g_DebugConsole->Output("what!!!!\n");
+            continue;
+        }
+        if (s_load.textureIds[page] < 0) continue;
+        const uint16_t id = (uint16_t)s_load.textureIds[page];
+        memcpy(rec + 20, &id, 2);
+    }
+    return true;
+}
+}  // namespace
+
+bool Txtr_Read(const WadChunk& c)
+{
+    uint32_t n;
+    if (!Chunk_Word(c, 0, &n) || !Chunk_Table(c, 4, n, 4)) return false;
+    LX_FREE(s_load.textureIds);
+    s_load.textureIds = static_cast<int32_t*>(LX_ALLOC(sizeof(int32_t) * (n ? n : 1)));
+    s_load.textureCount = 0;
+    const uint32_t recordSize = g_IsVersion2 ? 12 : 8;
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t recOffset = Wad_Read32(c.content + 4 + 4 * (size_t)i);
+        if (recOffset == 0) {  // no page
+            s_load.textureIds[s_load.textureCount++] = -1;
+            continue;
+        }
+        uint8_t* rec;
+        if (!Wad_Record(c, 4 + 4 * (uint64_t)i, recOffset, recordSize, &rec)) return false;
+        const uint32_t flags = Wad_Read32(rec);
+        const uint32_t extra = g_IsVersion2 ? Wad_Read32(rec + 4) : 0;
+        const uint32_t data = Wad_Read32(rec + recordSize - 4);
+        const uint8_t* blob = nullptr;
+        uint32_t available = 0;
+        if (data != 0) {
+            if (data >= g_WadSize)
+                return Loader_Fail(c.tag, (uint64_t)(rec - g_WadBase) + recordSize - 4,
+                                   "image data offset %u is outside the file", data);
+            blob = g_WadBase + data;
+            // The page's bytes never reach past the file.
+            const uint64_t toEnd = g_WadSize - data;
+            available = (uint32_t)(toEnd < c.length ? toEnd : c.length);
+        }
+        const int32_t id = Texture_CreateFromPage(blob, available, 0, (flags & 1) != 0);
+        if (g_IsVersion2 && extra != 0) Texture_SetPageExtra(id, extra);
+        s_load.textureIds[s_load.textureCount++] = id;
+    }
+    if (s_load.haveTpag && !FixPageItems(s_load.tpag)) return false;
+    TextureGroups_FixTextureIds(s_load.textureIds, s_load.textureCount);
+    return true;
+}
 
 // ---------------------------------------------------------------- TGIN
 
@@ -166,8 +251,8 @@ bool TextureGroup_Load(const uint8_t* content, uint32_t length)
             for (int32_t p = 0; p < atlas; ++p) g.textures[t++] = SkeletonAtlasPageTexture(sprite, p);
         }
     }
-    s_groups = groups;
-    s_groupCount = int32_t(n);
+    s_load.groups = groups;
+    s_load.groupCount = int32_t(n);
     return true;
 }
 
@@ -175,32 +260,35 @@ void TextureGroup_RemapTextures()
 {
     // Only the page numbers read from the file are remapped; the atlas ids
     // appended after them are texture ids already.
-    for (int32_t i = 0; i < s_groupCount; ++i) {
-        TextureGroup& g = s_groups[i];
+    for (int32_t i = 0; i < s_load.groupCount; ++i) {
+        TextureGroup& g = s_load.groups[i];
         for (int32_t t = 0; t < g.pageCount; ++t) {
             const int32_t page = g.textures[t];
-            if (page >= 0 && page < s_pageCount) g.textures[t] = s_pageMap[page];
+            if (page >= 0 && page < s_load.pageCount) g.textures[t] = s_load.pageMap[page];
         }
     }
 }
 
-int32_t TextureGroup_Count() { return s_groupCount; }
+int32_t TextureGroup_Count() { return s_load.groupCount; }
 
-TextureGroup* TextureGroup_Get(int32_t index) { return index >= 0 && index < s_groupCount ? &s_groups[index] : nullptr; }
+TextureGroup* TextureGroup_Get(int32_t index)
+{
+    return index >= 0 && index < s_load.groupCount ? &s_load.groups[index] : nullptr;
+}
 
 TextureGroup* TextureGroup_Find(const char* name)
 {
     if (!name) return nullptr;
-    for (int32_t i = 0; i < s_groupCount; ++i)
-        if (s_groups[i].name && strcmp(s_groups[i].name, name) == 0) return &s_groups[i];
+    for (int32_t i = 0; i < s_load.groupCount; ++i)
+        if (s_load.groups[i].name && strcmp(s_load.groups[i].name, name) == 0) return &s_load.groups[i];
     return nullptr;
 }
 
 TextureGroup* TextureGroup_FindByTexture(int32_t textureId)
 {
-    for (int32_t i = 0; i < s_groupCount; ++i)
-        for (int32_t t = 0; t < s_groups[i].textureCount; ++t)
-            if (s_groups[i].textures[t] == textureId) return &s_groups[i];
+    for (int32_t i = 0; i < s_load.groupCount; ++i)
+        for (int32_t t = 0; t < s_load.groups[i].textureCount; ++t)
+            if (s_load.groups[i].textures[t] == textureId) return &s_load.groups[i];
     return nullptr;
 }
 
@@ -232,20 +320,20 @@ bool EmbeddedImage_Load(const uint8_t* content, uint32_t length)
         }
         images[i].entry = reinterpret_cast<const TexturePageEntry*>(entry);
     }
-    s_images = images;
-    s_imageCount = int32_t(n);
+    s_load.images = images;
+    s_load.imageCount = int32_t(n);
     return true;
 }
 
-int32_t EmbeddedImage_Count() { return s_imageCount; }
+int32_t EmbeddedImage_Count() { return s_load.imageCount; }
 
 const EmbeddedImage* EmbeddedImage_Find(const char* name, bool contains)
 {
     if (!name) return nullptr;
-    for (int32_t i = 0; i < s_imageCount; ++i) {
-        const char* n = s_images[i].name;
+    for (int32_t i = 0; i < s_load.imageCount; ++i) {
+        const char* n = s_load.images[i].name;
         if (!n) continue;
-        if (contains ? strstr(n, name) != nullptr : strcmp(n, name) == 0) return &s_images[i];
+        if (contains ? strstr(n, name) != nullptr : strcmp(n, name) == 0) return &s_load.images[i];
     }
     return nullptr;
 }
@@ -254,9 +342,9 @@ void TextureTables_Reset()
 {
     FreeGroups();
     FreeImages();
-    LX_FREE(s_pageMap);
-    s_pageMap = nullptr;
-    s_pageCount = 0;
+    LX_FREE(s_load.pageMap);
+    LX_FREE(s_load.textureIds);
+    s_load = TextureLoadState();
 }
 
 // ---------------------------------------------------------------- SHDR

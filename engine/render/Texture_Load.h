@@ -1,9 +1,19 @@
 #pragma once
-// The texture-page side of the game data file: texture pages, embedded
-// images, texture groups and shaders.
+// The texture-page side of the game data file: texture pages and their
+// items, embedded images, texture groups and shaders.
 #include <cstdint>
 
 struct TexturePageEntry;
+struct WadChunk;
+
+// ---- texture pages ("TXTR") and texture-page items ("TPAG")
+// One texture per page record; then every texture-page item's page index
+// becomes the created texture's id.
+bool Txtr_Read(const WadChunk& chunk);
+// The TPAG chunk kept by the walk for Txtr_Read.
+void Tpag_Keep(const WadChunk& chunk);
+int32_t Txtr_Count();
+int32_t Txtr_TextureId(int32_t page);
 
 // Creates the texture of one page from its image data (null: no image; at
 // most `length` bytes may be read); answers its texture id. A page whose
@@ -59,8 +69,9 @@ int32_t EmbeddedImage_Count();
 // null when none or when `name` is null.
 const EmbeddedImage* EmbeddedImage_Find(const char* name, bool contains);
 
-// Forgets the groups, the embedded images and the page map (their pointers
-// lead into a game data file that is about to be freed).
+// Forgets the pages read, the kept TPAG chunk, the groups, the embedded
+// images and the page map (their pointers lead into a game data file that is
+// about to be freed).
 void TextureTables_Reset();
 
 bool Shader_Load(const uint8_t* content, uint32_t length);

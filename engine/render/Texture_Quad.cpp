@@ -4,11 +4,11 @@
 
 #include "render/Draw_State.h"
 #include "render/Graphics_3D.h"
+#include "render/Render_Sources.h"
 #include "render/StateManagerM.h"
 #include "render/Texture_Table.h"
 #include "render/VertexBuilderM.h"
 #include "gamedata/Game_Header.h"
-#include "world/Camera_Manager.h"
 
 namespace {
 
@@ -347,8 +347,7 @@ bool TPE_DrawTiled(TexturePageEntry* e, float xo, float yo, float x, float y, fl
     if (!e || !(xscale >= 0.0001f) || !(yscale >= 0.0001f)) return false;
     TexturePage* page = PageOf(e);
     if (!page) return false;
-    const CCamera* camera = g_CameraManager.GetActiveCamera();
-    if ((g_IsVersion2 && camera && !camera->Is2D()) || (!horizontal && !vertical)) {
+    if ((g_IsVersion2 && RenderCamera_Active3D()) || (!horizontal && !vertical)) {
         TPE_DrawExt(e, xo, yo, x, y, xscale, yscale, 0, colour, alpha);
         return true;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // Window-to-room mapping: the room draw records, for every view it draws,
 // where the view lies in the room and where its port lies on the application
-// surface; mouse and touch positions are mapped back through these records.
+// surface; window points (mouse and touch positions) are mapped back through
+// these records.
 #include <cstdint>
 
 constexpr int kViewMappings = 32;
@@ -36,8 +37,8 @@ void AppSurface_SetKeepAspect(bool keep);
 bool AppSurface_Used();
 bool AppSurface_KeepAspect();
 
-// What the mapping reads of the current room and its views. The defaults
-// read the live room (g_RunRoom) and its eight views.
+// What the mapping reads of the current room and its views. The world
+// installs the live room and its eight views; without it there is no room.
 struct ViewRoomSource {
     bool (*hasRoom)();
     int32_t (*roomWidth)();
@@ -49,7 +50,13 @@ struct ViewRoomSource {
     // when out of date; false when the camera does not exist.
     bool (*cameraInverseViewProjection)(int32_t cameraId, float out[16]);
 };
+// The live room (installed by the world; null: no room). Also put in use.
+void View_SetLiveRoomSource(const ViewRoomSource* live);
 void View_SetRoomSource(const ViewRoomSource* source);  // null restores the live room
+// The room source in use: whether there is a room, and its size (0 without).
+bool View_HasRoom();
+int32_t View_RoomWidth();
+int32_t View_RoomHeight();
 
 struct DrawRect {
     int32_t left, top, right, bottom;
@@ -75,12 +82,6 @@ const float* Gui_WindowToGui();
 bool View_WindowToRoom(int view, int x, int y, int* roomX, int* roomY);
 void Window_ToRoomCoords(int x, int y, int* roomX, int* roomY);
 int View_FindAtWindowPoint(int x, int y);
-// Pointer device 0 mapped through a view; an inactive view answers the
-// window position unchanged.
-int View_MouseGetX(int view);
-int View_MouseGetY(int view);
-int Device_GetRoomMouseX(int device);
-int Device_GetRoomMouseY(int device);
 // The room point back to window coordinates through view record `view`
 // (draw_getpixel_ext). Only an active record with a port and view of non-zero
 // size transforms the point; any other answers the rounded point unchanged.

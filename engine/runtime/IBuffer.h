@@ -85,8 +85,6 @@ public:
     virtual void Resize(int32_t newSize);
     virtual void CopyTo(int32_t srcOffset, int32_t count, IBuffer* dest, int32_t destOffset);
     virtual void Fill(int32_t offset, int32_t count, int32_t type, const RValue* value);
-    virtual void GetSurface(int32_t surface, int32_t mode, int32_t offset, int32_t rowGap);
-    virtual void SetSurface(int32_t surface, int32_t offset, int32_t rowGap);
     // A new block (memory manager) holding the zlib stream of a region of the
     // used part, or null; *outSize its length.
     virtual uint8_t* Compress(int32_t offset, int32_t size, int32_t* outSize);

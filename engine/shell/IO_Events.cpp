@@ -4,6 +4,7 @@
 #include "gamedata/Game_Header.h"
 #include "world/IO_Main.h"
 #include "render/Window_Views.h"
+#include "world/Room_WindowMap.h"
 #include "world/Event_Perform.h"
 #include "world/Object_Main.h"
 #include "world/Room_Main.h"

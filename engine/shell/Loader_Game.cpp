@@ -44,6 +44,7 @@
 #include "platform/Platform_Files.h"
 #include "shell/OS_Dialogs.h"
 #include "gamedata/Options_Chunk.h"
+#include "shell/Options_Ini.h"
 #include "shell/Window_Main.h"
 #include "shell/Runner_CommandLine.h"
 #include "shell/Runner_Functions.h"

@@ -17,12 +17,14 @@
 #include "render/Function_3D.h"
 #include "render/Function_Shader.h"
 #include "render/Function_VertexBuffer.h"
+#include "render/Graphics_FunctionsM.h"
 #include "runtime/Console.h"
 #include "shell/Function_Gamepad.h"
 #include "shell/Function_Interaction.h"
 #include "shell/Platform_Builtins.h"
 #include "shell/Platform_Unsupported_Builtins.h"
 #include "world/Function_Action.h"
+#include "world/Function_Event.h"
 #include "world/Function_Game.h"
 
 void InitLXSFunctions()
@@ -50,6 +52,8 @@ void InitLXSFunctions()
     Particle_RegisterBuiltins();
     g_QuietConsole->Output("Misc..");
     Misc_RegisterBuiltins();
+    Event_RegisterBuiltins();
+    Graphics_RegisterWindowBuiltins();
     g_QuietConsole->Output("DS..");
     Ds_RegisterBuiltins();
     g_QuietConsole->Output("Sound..");

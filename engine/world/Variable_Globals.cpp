@@ -28,6 +28,7 @@
 #include "platform/Platform_Paths.h"
 #include "world/Room_Switch.h"
 #include "render/Window_Views.h"
+#include "world/Room_WindowMap.h"
 #include "world/Event_Perform.h"
 #include "world/Room_Commands.h"
 #include "world/Room_Load.h"

@@ -10,6 +10,7 @@
 #include "gamedata/Loader_Code.h"
 #include "shell/Loader_Game.h"
 #include "gamedata/Loader_Wad.h"
+#include "render/Texture_Load.h"
 #include "world/Variable_Builtin.h"
 
 using datafile::CDataFileBuilder;

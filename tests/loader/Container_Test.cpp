@@ -8,6 +8,7 @@
 #include "gamedata/Loader_Wad.h"
 #include "shell/Runner_CommandLine.h"
 #include "platform/Platform_Paths.h"
+#include "shell/Runner_State.h"
 
 using datafile::CDataFileBuilder;
 
@@ -224,4 +225,38 @@ TEST_F(LoaderTest, EveryPrefixOfAFileIsRefusedCleanly)
         LoadBytes(cut);
         EXPECT_EQ(exits.size(), 1u) << n;
     }
+}
+
+namespace {
+int s_subGameEnds = 0;
+void CountSubGameEnd() { ++s_subGameEnds; }
+}  // namespace
+
+TEST_F(LoaderTest, AFailedLoadInASubGameEndsTheSubGameNotTheProcess)
+{
+    const LoaderHooks installed = Loader_Hooks();
+    const bool wasSubGame = g_SubGame;
+    LoaderHooks counting;
+    counting.endSubGame = CountSubGameEnd;
+    Loader_SetHooks(&counting);
+    s_subGameEnds = 0;
+
+    g_SubGame = true;
+    Loader_Exit(1);
+    EXPECT_EQ(s_subGameEnds, 1);
+    EXPECT_TRUE(exits.empty());
+    // Without the world's hook a sub-game's failed load just returns.
+    Loader_SetHooks(nullptr);
+    Loader_Exit(1);
+    EXPECT_EQ(s_subGameEnds, 1);
+    EXPECT_TRUE(exits.empty());
+    // The first game ends the process with the code; the hook is not asked.
+    Loader_SetHooks(&counting);
+    g_SubGame = false;
+    Loader_Exit(3);
+    EXPECT_EQ(s_subGameEnds, 1);
+    EXPECT_EQ(exits, std::vector<int>{3});
+
+    g_SubGame = wasSubGame;
+    Loader_SetHooks(&installed);
 }

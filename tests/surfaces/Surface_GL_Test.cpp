@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@
 #include "../library/FileTestTree.h"
 #include "library/buffer/Buffer_Standard.h"
 #include "library/file/LoadSave.h"
+#include "gamedata/Game_Header.h"
 #include "platform/Gfx_DeviceGL.h"
 #include "platform/Platform_Dialogs.h"
 #include "render/Draw_State.h"
@@ -22,6 +24,8 @@
 #include "render/Graphics_FunctionsM.h"
 #include "render/Image_Codecs.h"
 #include "render/Matrix_Main.h"
+#include "render/Render_Sources.h"
+#include "render/Surface_Buffer.h"
 #include "render/Surface_Builtins.h"
 #include "render/Window_Views.h"
 #include "render/Surface_Main.h"
@@ -355,19 +359,19 @@ TEST_F(SurfaceTest, BufferSurfaceTransfers)
     const int32_t id = Surface_Create(3, 2, -1);
     Buffer_Standard src(24, 0, 1), dst(40, 0, 1);
     for (int i = 0; i < 24; ++i) src.m_pData[i] = uint8_t(i * 7 + 1);
-    src.SetSurface(id, 0, 0);
+    Surface_WriteFromBuffer(&src, id, 0, 0);
     // Rows of 12 bytes with a gap of 4 after each, from offset 8: 8 + 16 + 12 = 36 bytes.
-    dst.GetSurface(id, 0, 8, 4);
+    Surface_ReadIntoBuffer(&dst, id, 0, 8, 4);
     EXPECT_EQ(std::memcmp(dst.m_pData + 8, src.m_pData, 12), 0);
     EXPECT_EQ(std::memcmp(dst.m_pData + 24, src.m_pData + 12, 12), 0);
     for (int i : {0, 7, 20, 23, 36, 39}) EXPECT_EQ(dst.m_pData[i], 0) << i;
     // Areas that do not fit the buffer copy nothing.
     Buffer_Standard small(35, 0, 1);
-    small.GetSurface(id, 0, 8, 4);
+    Surface_ReadIntoBuffer(&small, id, 0, 8, 4);
     for (int i = 0; i < 35; ++i) EXPECT_EQ(small.m_pData[i], 0);
     Buffer_Standard shortSrc(23, 0, 1);
     for (int i = 0; i < 23; ++i) shortSrc.m_pData[i] = 0xAB;
-    shortSrc.SetSurface(id, 0, 0);
+    Surface_WriteFromBuffer(&shortSrc, id, 0, 0);
     EXPECT_EQ(Read(id)[0], uint32_t(src.m_pData[0]) | uint32_t(src.m_pData[1]) << 8 | uint32_t(src.m_pData[2]) << 16 |
                                uint32_t(src.m_pData[3]) << 24);
 }
@@ -535,4 +539,86 @@ TEST_F(SurfaceTest, CopiesPutTheSourcePixelsAtTheirPlace)
             EXPECT_EQ(px[size_t(y) * 8 + x], whole || part ? 0xFF0000FFu : 0xFF00FF00u) << x << "," << y;
         }
     EXPECT_EQ(Surface_GetTarget(), -1) << "the target stack is left as it was";
+}
+
+namespace {
+// A stand-in for the world's cameras: what render asked and was told.
+struct CameraCalls {
+    bool active = false;
+    RenderCameraView activeView;
+    std::vector<RenderCameraView> restored;
+    std::vector<std::array<float, 5>> defaults;
+};
+CameraCalls* s_cameras = nullptr;
+bool FakeActiveView(RenderCameraView* out)
+{
+    if (!s_cameras->active) return false;
+    *out = s_cameras->activeView;
+    return true;
+}
+void FakeRestoreView(const RenderCameraView& v) { s_cameras->restored.push_back(v); }
+void FakeDefaultView(float x, float y, float w, float h, float angle)
+{
+    s_cameras->defaults.push_back({x, y, w, h, angle});
+}
+}  // namespace
+
+TEST_F(SurfaceTest, LayeredGamesGetTheirCameraViewBackWhenATargetIsReset)
+{
+    const RenderCameraHooks installed = Render_CameraHooks();
+    const bool wasVersion2 = g_IsVersion2;
+    CameraCalls calls;
+    s_cameras = &calls;
+    RenderCameraHooks fake;
+    fake.activeView = FakeActiveView;
+    fake.restoreView = FakeRestoreView;
+    fake.applyDefaultView = FakeDefaultView;
+    Render_SetCameraHooks(&fake);
+    g_IsVersion2 = true;
+    const int32_t id = Surface_Create(16, 8, -1);
+
+    // The active camera's view and matrices are kept while the target is set;
+    // the target is drawn through the default camera over its whole size.
+    calls.active = true;
+    calls.activeView.id = 3;
+    calls.activeView.x = 10, calls.activeView.y = 20, calls.activeView.width = 300;
+    calls.activeView.height = 200, calls.activeView.angle = 45;
+    Matrix_SetIdentity(&calls.activeView.projection);
+    Matrix_SetIdentity(&calls.activeView.view);
+    calls.activeView.projection.m[0] = 2;
+    calls.activeView.view.m[13] = 7;
+    ASSERT_TRUE(Surface_SetTarget(0, id));
+    ASSERT_EQ(calls.defaults.size(), 1u);
+    EXPECT_EQ(calls.defaults[0], (std::array<float, 5>{0, 0, 16, 8, 0}));
+    calls.active = false;  // what is active while drawing to the target does not matter
+    ASSERT_TRUE(Surface_ResetTarget());
+    ASSERT_EQ(calls.restored.size(), 1u);
+    const RenderCameraView& back = calls.restored[0];
+    EXPECT_EQ(back.id, 3);
+    EXPECT_EQ((std::array<float, 5>{back.x, back.y, back.width, back.height, back.angle}),
+              (std::array<float, 5>{10, 20, 300, 200, 45}));
+    EXPECT_EQ(back.projection.m[0], 2.0f);
+    EXPECT_EQ(back.view.m[13], 7.0f);
+
+    // Without an active camera the view area in use comes back, under no camera.
+    Surface_SetViewArea(1, 2, 30, 40, 5);
+    ASSERT_TRUE(Surface_SetTarget(0, id));
+    ASSERT_TRUE(Surface_ResetTarget());
+    ASSERT_EQ(calls.restored.size(), 2u);
+    const RenderCameraView& area = calls.restored[1];
+    EXPECT_EQ(area.id, -1);
+    EXPECT_EQ((std::array<float, 5>{area.x, area.y, area.width, area.height, area.angle}),
+              (std::array<float, 5>{1, 2, 30, 40, 5}));
+
+    // Older games never ask the cameras.
+    g_IsVersion2 = false;
+    calls.active = true;
+    ASSERT_TRUE(Surface_SetTarget(0, id));
+    ASSERT_TRUE(Surface_ResetTarget());
+    EXPECT_EQ(calls.restored.size(), 2u);
+    EXPECT_EQ(calls.defaults.size(), 2u);
+
+    g_IsVersion2 = wasVersion2;
+    Render_SetCameraHooks(&installed);
+    s_cameras = nullptr;
 }

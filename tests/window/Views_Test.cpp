@@ -5,6 +5,7 @@
 #include "gamedata/Game_Header.h"
 #include "world/IO_Main.h"
 #include "render/Window_Views.h"
+#include "world/Room_WindowMap.h"
 #include "world/Room_Main.h"
 
 namespace {

@@ -8,13 +8,17 @@
 #include "library/http/Http_Client.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Mutex.h"
-#include "world/Async_Events.h"
 
 namespace {
 
-HTTP_REQ_CONTEXT* s_head = nullptr;
-int32_t s_nextId = 0;
-int32_t s_asyncMap = -1;
+// The list, the request counter and the map of the event being delivered.
+struct AsyncList {
+    HTTP_REQ_CONTEXT* head = nullptr;
+    int32_t nextId = 0;
+    int32_t asyncMap = -1;
+};
+AsyncList s_list;
+AsyncHooks s_hooks;
 
 char* CopyText(const char* text)
 {
@@ -30,7 +34,7 @@ char* CopyText(const char* text)
 void Unlink(HTTP_REQ_CONTEXT* request)
 {
     MutexLock lock(Http_Mutex());
-    for (HTTP_REQ_CONTEXT** link = &s_head; *link; link = &(*link)->m_next) {
+    for (HTTP_REQ_CONTEXT** link = &s_list.head; *link; link = &(*link)->m_next) {
         if (*link == request) {
             *link = request->m_next;
             request->m_next = nullptr;
@@ -79,9 +83,9 @@ void Post(int map, int buffer, int subType)
 // Sends the event of a sub-type with the current map, then destroys the map.
 void Deliver(int32_t subType)
 {
-    if (subType >= 60) Async_FireEvent(subType, s_asyncMap);
-    if (s_asyncMap >= 0) DsMap_DestroyNested(s_asyncMap);
-    s_asyncMap = -1;
+    if (subType >= 60 && s_hooks.fireEvent) s_hooks.fireEvent(subType, s_list.asyncMap);
+    if (s_list.asyncMap >= 0) DsMap_DestroyNested(s_list.asyncMap);
+    s_list.asyncMap = -1;
 }
 
 }  // namespace
@@ -106,18 +110,18 @@ HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT(const char* url, int32_t bufferSize, HttpComp
         m_dataSize = bufferSize;
     }
     if (atTail) {
-        HTTP_REQ_CONTEXT** link = &s_head;
+        HTTP_REQ_CONTEXT** link = &s_list.head;
         while (*link) link = &(*link)->m_next;
         *link = this;
     } else {
-        m_next = s_head;
-        s_head = this;
+        m_next = s_list.head;
+        s_list.head = this;
     }
     m_completion = completion;
     m_cleanup = cleanup;
     m_userData = userData;
     m_url = CopyText(url);
-    m_id = s_nextId++;
+    m_id = s_list.nextId++;
     m_headerMap = DsMap_NewIndex();
 }
 
@@ -138,20 +142,20 @@ HTTP_REQ_CONTEXT::~HTTP_REQ_CONTEXT()
 int32_t Async_NextRequestId()
 {
     MutexLock lock(Http_Mutex());
-    return s_nextId;
+    return s_list.nextId;
 }
 
-HTTP_REQ_CONTEXT* Async_RequestListHead() { return s_head; }
+HTTP_REQ_CONTEXT* Async_RequestListHead() { return s_list.head; }
 
 int32_t Async_RequestCount()
 {
     MutexLock lock(Http_Mutex());
     int32_t n = 0;
-    for (HTTP_REQ_CONTEXT* r = s_head; r; r = r->m_next) ++n;
+    for (HTTP_REQ_CONTEXT* r = s_list.head; r; r = r->m_next) ++n;
     return n;
 }
 
-int32_t Async_CurrentMap() { return s_asyncMap; }
+int32_t Async_CurrentMap() { return s_list.asyncMap; }
 
 void Http_DeleteRequest(HTTP_REQ_CONTEXT* request)
 {
@@ -165,13 +169,16 @@ void Async_PostMapEvent(int map, int subType) { Post(map, -1, subType); }
 
 void Async_PostMapEventWithBuffer(int map, int buffer, int subType) { Post(map, buffer, subType); }
 
+void Async_SetHooks(const AsyncHooks* hooks) { s_hooks = hooks ? *hooks : AsyncHooks{}; }
+const AsyncHooks& Async_Hooks() { return s_hooks; }
+
 void Async_Process()
 {
     Http_PollThreads();
 
     MutexLock httpLock(Http_Mutex());
     MutexLock dsLock(Ds_Mutex());
-    HTTP_REQ_CONTEXT* request = s_head;
+    HTTP_REQ_CONTEXT* request = s_list.head;
     while (request) {
         HTTP_REQ_CONTEXT* next = request->m_next;
         if (!request->m_live) {
@@ -181,19 +188,19 @@ void Async_Process()
         if (request->m_tick) request->m_tick(request);
         const int32_t status = request->m_status.load(std::memory_order_acquire);
         if (status == eHttpStatus_Receiving) {
-            s_asyncMap = -1;
-            if (request->m_completion) Deliver(Http_ProgressMap(request, request->m_userData, &s_asyncMap));
-            s_asyncMap = -1;
+            s_list.asyncMap = -1;
+            if (request->m_completion) Deliver(Http_ProgressMap(request, request->m_userData, &s_list.asyncMap));
+            s_list.asyncMap = -1;
         } else if (status == eHttpStatus_Complete) {
             Unlink(request);
-            s_asyncMap = -1;
+            s_list.asyncMap = -1;
             if (request->m_completion)
-                Deliver(request->m_completion(request, request->m_userData, &s_asyncMap));
-            s_asyncMap = -1;
+                Deliver(request->m_completion(request, request->m_userData, &s_list.asyncMap));
+            s_list.asyncMap = -1;
             if (request->m_cleanup) request->m_cleanup(request);
             delete request;
             // Events may have added records anywhere: start again.
-            request = s_head;
+            request = s_list.head;
             continue;
         }
         request = next;
@@ -206,12 +213,12 @@ void Async_Shutdown()
     Http_StopAll();
     MutexLock httpLock(Http_Mutex());
     MutexLock dsLock(Ds_Mutex());
-    while (s_head) {
-        HTTP_REQ_CONTEXT* request = s_head;
-        s_head = request->m_next;
+    while (s_list.head) {
+        HTTP_REQ_CONTEXT* request = s_list.head;
+        s_list.head = request->m_next;
         request->m_next = nullptr;
         if (request->m_cleanup) request->m_cleanup(request);
         delete request;
     }
-    s_asyncMap = -1;
+    s_list.asyncMap = -1;
 }

@@ -101,3 +101,12 @@ void Async_Process();
 // Stops the HTTP workers and deletes every record still in the list, never
 // delivering them (process end). Must run before the data structures go.
 void Async_Shutdown();
+
+// The hand-over of a delivered event to the instances, which the world
+// installs: the asynchronous Other event `subType` with `map` as async_load.
+// None installed: the map is made and destroyed without any event.
+struct AsyncHooks {
+    void (*fireEvent)(int32_t subType, int32_t map) = nullptr;
+};
+void Async_SetHooks(const AsyncHooks* hooks);  // null: none
+const AsyncHooks& Async_Hooks();

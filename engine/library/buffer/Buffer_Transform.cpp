@@ -1,5 +1,5 @@
 // Whole-region operations of a buffer: digests, base64, zlib compression, and
-// the file and surface transfers.
+// the file transfers.
 #include <zlib.h>
 
 #include <algorithm>
@@ -9,9 +9,6 @@
 #include "library/digest/Digest_Sha1.h"
 #include "runtime/IBuffer.h"
 #include "library/file/LoadSave.h"
-#include "render/Graphics_FunctionsM.h"
-#include "render/Surface_Main.h"
-#include "render/Texture_Table.h"
 #include "runtime/Base64.h"
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"
@@ -218,27 +215,4 @@ bool IBuffer::LoadFromFile(const char* name, int32_t srcOffset, int32_t count, i
                           m_Type == eBuffer_Wrap, false);
     LX_FREE(bytes);
     return fits;
-}
-
-void IBuffer::GetSurface(int32_t surface, int32_t, int32_t offset, int32_t rowGap)
-{
-    const Surface* s = Surface_Get(surface);
-    if (!s || s->width <= 0 || s->height <= 0 || offset < 0 || rowGap < 0 || !m_pData) return;
-    const int64_t row = int64_t(s->width) * 4, stride = row + rowGap;
-    // The whole destination area lies inside the buffer.
-    if (offset + stride * (s->height - 1) + row > int64_t(m_Size)) return;
-    uint8_t* pixels = GR_ReadTexturePixels(Texture_GetD3DTexture(s->texture), 0, 0, s->width, s->height);
-    if (!pixels) return;
-    for (int32_t y = 0; y < s->height; ++y)
-        std::memcpy(m_pData + offset + stride * y, pixels + row * y, size_t(row));
-    LX_FREE(pixels);
-}
-
-void IBuffer::SetSurface(int32_t surface, int32_t offset, int32_t)
-{
-    const Surface* s = Surface_Get(surface);
-    if (!s || s->width <= 0 || s->height <= 0 || offset < 0 || !m_pData) return;
-    const int64_t bytes = int64_t(s->width) * s->height * 4;
-    if (offset + bytes > int64_t(m_Size)) return;
-    GR_WriteTexturePixels(m_pData + offset, Texture_GetD3DTexture(s->texture), 0, 0, s->width, s->height);
 }

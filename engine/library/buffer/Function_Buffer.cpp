@@ -12,7 +12,6 @@
 #include "library/ds/Ds_Map.h"
 #include "runtime/IBuffer.h"
 #include "library/file/LoadSave.h"
-#include "render/Surface_Main.h"
 #include "runtime/Args.h"
 #include "runtime/Console.h"
 #include "runtime/Error_Report.h"
@@ -89,7 +88,18 @@ void SetReal(RValue& r, double d) { RValue_InitReal(&r, d); }
 // Grow when the destination is grow or empty; wrap when it wraps.
 bool CopyGrows(const IBuffer* b) { return b->m_Type == eBuffer_Grow || b->m_Size <= 0; }
 
-bool SurfaceExists(int32_t id) { return Surface_Exists(id); }
+// What the built-ins reach of the modules above the library.
+// LX_PENDING: vertex buffers are not built; until their module installs its
+// finders through Buffer_SetVertexFinders no vertex buffer is found.
+struct BufferHooks {
+    BufferVertexFinder vertexFinder = nullptr;
+    BufferVertexSizeFinder vertexSizeFinder = nullptr;
+    BufferSurfaceHooks surface;
+};
+BufferHooks s_hooks;
+
+bool SurfaceExists(int32_t id) { return s_hooks.surface.exists && s_hooks.surface.exists(id); }
+
 
 // ================================================================ basic built-ins
 
@@ -583,7 +593,7 @@ void F_BufferGetSurface(RValue&, CInstance*, CInstance*, int argc, RValue* args)
         Script_Error("surface does not exist %d", surface);
         return;
     }
-    b->GetSurface(surface, mode, offset, rowGap);
+    if (s_hooks.surface.read) s_hooks.surface.read(b, surface, mode, offset, rowGap);
 }
 
 void F_BufferSetSurface(RValue&, CInstance*, CInstance*, int argc, RValue* args)
@@ -599,26 +609,21 @@ void F_BufferSetSurface(RValue&, CInstance*, CInstance*, int argc, RValue* args)
         Script_Error("surface does not exist %d", surface);
         return;
     }
-    b->SetSurface(surface, offset, rowGap);
+    if (s_hooks.surface.write) s_hooks.surface.write(b, surface, offset, rowGap);
 }
 
 // ================================================================ vertex transfers
 
-// LX_PENDING: vertex buffers are not built; until their module installs its
-// finders through Buffer_SetVertexFinders no vertex buffer is found.
-BufferVertexFinder s_vertexFinder = nullptr;
-BufferVertexSizeFinder s_vertexSizeFinder = nullptr;
-
 bool FindVertexBuffer(int32_t index, BufferVertexSource* out)
 {
     *out = BufferVertexSource{nullptr, 0, false, -1};
-    return s_vertexFinder && s_vertexFinder(index, out);
+    return s_hooks.vertexFinder && s_hooks.vertexFinder(index, out);
 }
 
 int32_t VertexSize(int32_t formatId)
 {
-    if (formatId < 0 || !s_vertexSizeFinder) return -1;
-    const int32_t n = s_vertexSizeFinder(formatId);
+    if (formatId < 0 || !s_hooks.vertexSizeFinder) return -1;
+    const int32_t n = s_hooks.vertexSizeFinder(formatId);
     return n > 0 ? n : -1;
 }
 
@@ -861,9 +866,15 @@ void Buffer_RegisterBuiltins()
 
 void Buffer_SetVertexFinders(BufferVertexFinder finder, BufferVertexSizeFinder sizeFinder)
 {
-    s_vertexFinder = finder;
-    s_vertexSizeFinder = sizeFinder;
+    s_hooks.vertexFinder = finder;
+    s_hooks.vertexSizeFinder = sizeFinder;
 }
+
+void Buffer_SetSurfaceHooks(const BufferSurfaceHooks* hooks)
+{
+    s_hooks.surface = hooks ? *hooks : BufferSurfaceHooks{};
+}
+const BufferSurfaceHooks& Buffer_SurfaceHooks() { return s_hooks.surface; }
 
 // ================================================================ asynchronous requests
 

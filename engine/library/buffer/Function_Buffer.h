@@ -69,3 +69,16 @@ typedef bool (*BufferVertexFinder)(int32_t index, BufferVertexSource* out);
 typedef int32_t (*BufferVertexSizeFinder)(int32_t formatId);
 // The vertex-buffer module installs its finders; none installed finds nothing.
 void Buffer_SetVertexFinders(BufferVertexFinder finder, BufferVertexSizeFinder sizeFinder);
+
+// ---------------------------------------------------------------- surface transfers
+
+// What buffer_get_surface and buffer_set_surface need of the surfaces, which
+// render installs: whether a surface exists, and the transfers. None
+// installed: no surface exists.
+struct BufferSurfaceHooks {
+    bool (*exists)(int32_t surface) = nullptr;
+    void (*read)(IBuffer* buffer, int32_t surface, int32_t mode, int32_t offset, int32_t rowGap) = nullptr;
+    void (*write)(IBuffer* buffer, int32_t surface, int32_t offset, int32_t rowGap) = nullptr;
+};
+void Buffer_SetSurfaceHooks(const BufferSurfaceHooks* hooks);  // null: none
+const BufferSurfaceHooks& Buffer_SurfaceHooks();

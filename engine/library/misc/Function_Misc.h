@@ -1,4 +1,4 @@
 #pragma once
-// Miscellaneous built-ins.
+// The library's part of the miscellaneous built-ins: debug output and dates.
 
 void Misc_RegisterBuiltins();
