@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "runtime/Code_Unit.h"
 #include "runtime/Console.h"
 #include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"
@@ -72,6 +73,7 @@ bool Code_ScanEntries(const WadChunk& c)
     g_CodeChunk.offsets = c.content + 4;
     g_CodeChunk.start = c.offset;
     g_CodeChunk.end = c.offset + c.length;
+    Code_SetChunkInfo(true, g_CodeChunk.count);
     LoaderCode_ResetReferenceBudget();
     return true;
 }
@@ -325,6 +327,7 @@ bool Txtr_Read(const WadChunk& c)
 void LoaderCode_Reset()
 {
     g_CodeChunk = {false, 0, nullptr, 0, 0};
+    Code_SetChunkInfo(false, 0);
     LX_FREE(s_textureIds);
     s_textureIds = nullptr;
     s_textureCount = 0;

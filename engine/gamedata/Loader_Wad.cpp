@@ -7,7 +7,7 @@
 
 #include "runtime/Console.h"
 #include "shell/OS_Dialogs.h"
-#include "shell/Runner_State.h"
+#include "runtime/Runner_Settings.h"
 #include "world/Game_Control.h"
 
 uint8_t* g_WadBase = nullptr;

@@ -12,7 +12,7 @@
 #include "runtime/vm/VM_Switches.h"
 #include "gamedata/Game_Header.h"
 #include "gamedata/Loader_Wad.h"
-#include "shell/Runner_CommandLine.h"
+#include "runtime/Runner_Settings.h"
 
 GameOptions g_Options;
 

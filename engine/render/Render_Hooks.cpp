@@ -1,3 +1,6 @@
 #include "render/Render_Hooks.h"
 
-void Render_InstallHooks() {}
+#include "render/Texture_Load.h"
+#include "runtime/Constants.h"
+
+void Render_InstallHooks() { Asset_SetFinder(ASSET_FIND_SHADER, Shader_Find); }

@@ -11,6 +11,7 @@
 #include "shell/Runner_Messages.h"
 #include "world/Room_Switch.h"
 #include "shell/Runner_State.h"
+#include "draw/Room_Draw.h"
 #include "shell/Runner_Step.h"
 #include "world/Room_Main.h"
 

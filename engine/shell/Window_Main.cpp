@@ -14,6 +14,7 @@
 #include "gamedata/Options_Chunk.h"
 #include "shell/Runner_Messages.h"
 #include "shell/Runner_State.h"
+#include "runtime/Runner_Settings.h"
 #include "world/Game_Control.h"
 
 WindowState g_Window;

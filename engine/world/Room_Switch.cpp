@@ -12,7 +12,7 @@
 #include "runtime/MemoryManager.h"
 #include "gamedata/Game_Header.h"
 #include "world/IO_Main.h"
-#include "shell/Runner_CommandLine.h"
+#include "runtime/Runner_Settings.h"
 #include "shell/Runner_Step.h"
 #include "draw/Room_Draw.h"
 #include "world/Camera_Manager.h"

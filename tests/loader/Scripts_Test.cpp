@@ -128,7 +128,7 @@ TEST_F(LoaderTest, CodeUnitsListAndRun)
 
 TEST_F(LoaderTest, ConstantsTable)
 {
-    InitConstants();
+    InitConstants(false);
     const RValue* v = Constant_FindByName("VK_LEFT");
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->val, 37);

@@ -13,7 +13,6 @@
 #include "runtime/Error_Report.h"
 #include "runtime/Script_Frame.h"
 #include "runtime/vm/VM_Current.h"
-#include "gamedata/Game_Header.h"
 #include "world/Room_Switch.h"
 
 namespace {
@@ -47,7 +46,7 @@ struct ErrorReportTest : ::testing::Test {
         dir = tmpl;
         outputPath = dir + "/output.txt";
         Console_SetOutputFile(outputPath.c_str());
-        g_IsVersion2 = true;  // keep standard output free of the console lines' first copy
+        Console_SetStdoutNewlines(true);  // keep standard output free of the console lines' first copy
         Reset();
     }
     void TearDown() override
@@ -55,7 +54,7 @@ struct ErrorReportTest : ::testing::Test {
         Reset();
         Error_SetDialogsEnabled(true);
         Console_SetOutputFile(nullptr);
-        g_IsVersion2 = false;
+        Console_SetStdoutNewlines(false);
         unlink(outputPath.c_str());
         rmdir(dir.c_str());
     }

@@ -14,6 +14,7 @@
 #include "gamedata/Game_Header.h"
 #include "gamedata/Loader_Wad.h"
 #include "gamedata/Options_Chunk.h"
+#include "gamedata/Options_Constants.h"
 #include "shell/Runner_CommandLine.h"
 
 using namespace datafile;

@@ -25,7 +25,7 @@
 #include "runtime/Script_Error.h"
 #include "shell/OS_Files.h"
 #include "shell/OS_Process.h"
-#include "shell/Runner_CommandLine.h"
+#include "runtime/Runner_Settings.h"
 #include "library/file/File_Search.h"
 
 FileFindList g_FileFindList;
