@@ -182,3 +182,5 @@ void Console_SetStdoutNewlines(bool on) { s_stdoutNewlines.store(on, std::memory
 bool Console_GetStdoutNewlines() { return s_stdoutNewlines.load(std::memory_order_relaxed); }
 
 void Console_SetHooks(const ConsoleHooks* hooks) { s_hooks = hooks ? *hooks : ConsoleHooks{}; }
+
+const ConsoleHooks& Console_Hooks() { return s_hooks; }

@@ -84,3 +84,4 @@ struct ConsoleHooks {
 };
 // Null restores the default.
 void Console_SetHooks(const ConsoleHooks* hooks);
+const ConsoleHooks& Console_Hooks();

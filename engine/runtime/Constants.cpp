@@ -682,6 +682,11 @@ void Asset_SetFinder(AssetFinderKind kind, AssetFinder finder)
     if (kind >= 0 && kind < ASSET_FIND_KINDS) s_finders[kind] = finder;
 }
 
+AssetFinder Asset_GetFinder(AssetFinderKind kind)
+{
+    return kind >= 0 && kind < ASSET_FIND_KINDS ? s_finders[kind] : nullptr;
+}
+
 void InitConstants(bool version2)
 {
     for (const ConstantDef& c : kConstants) {

@@ -45,6 +45,8 @@ typedef int32_t (*AssetFinder)(const char* name);
 // The folder that keeps a kind of asset installs its finder (null removes
 // it: the kind then finds nothing). Scripts are found from the start.
 void Asset_SetFinder(AssetFinderKind kind, AssetFinder finder);
+// The installed finder of a kind (null when none or outside the kinds).
+AssetFinder Asset_GetFinder(AssetFinderKind kind);
 // Asset names first (sprites, sounds, objects, audio, backgrounds, paths,
 // fonts, timelines, scripts, rooms, shaders), then the constants (exact).
 bool Asset_GetIndexByName(const char* name, RValue* result);

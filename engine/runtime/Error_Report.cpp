@@ -269,7 +269,11 @@ bool Error_ShowDialog(const char* text, bool offerIgnore)
 
 void ErrorReport_SetHooks(const ErrorReportHooks* hooks) { s_hooks = hooks ? *hooks : ErrorReportHooks{}; }
 
+const ErrorReportHooks& ErrorReport_Hooks() { return s_hooks; }
+
 void ErrorReport_SetDebuggerHooks(const ErrorDebuggerHooks* hooks)
 {
     s_debugger = hooks ? *hooks : ErrorDebuggerHooks{};
 }
+
+const ErrorDebuggerHooks& ErrorReport_DebuggerHooks() { return s_debugger; }

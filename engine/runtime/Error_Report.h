@@ -64,6 +64,7 @@ struct ErrorReportHooks {
 };
 // Null restores the defaults.
 void ErrorReport_SetHooks(const ErrorReportHooks* hooks);
+const ErrorReportHooks& ErrorReport_Hooks();
 
 // A connected debugger takes an error instead of the error box: handed the
 // dialog text (which lives until the next dialog replaces it), it answers
@@ -72,6 +73,7 @@ struct ErrorDebuggerHooks {
     bool (*takeError)(const char* dialogText) = nullptr;
 };
 void ErrorReport_SetDebuggerHooks(const ErrorDebuggerHooks* hooks);
+const ErrorDebuggerHooks& ErrorReport_DebuggerHooks();
 
 // ---------------------------------------------------------------- current activity
 

@@ -393,6 +393,8 @@ void GC_RegisterDsWalk(GCDsKind kind, GCDsKindWalk walk)
 
 void GC_RegisterRootWalk(GCRootWalk walk) { s_rootWalk = walk; }
 
+GCRootWalk GC_RootWalk() { return s_rootWalk; }
+
 // ---------------------------------------------------------------- mark entry points
 
 void GC_MarkObject(TRObjectBase* object, uint32_t* bits, uint32_t bitCount)

@@ -120,6 +120,7 @@ typedef void (*GCObjectVisit)(TRObjectBase* object, void* context);
 typedef bool (*GCRootWalk)(GCObjectVisit visit, void* context);
 // Installs (or with null removes) the walk; without one there are no roots.
 void GC_RegisterRootWalk(GCRootWalk walk);
+GCRootWalk GC_RootWalk();
 
 // ---------------------------------------------------------------- thread
 // Starts "GC Thread" (normal priority) when the collector is on and the

@@ -19,6 +19,8 @@ void ScriptError_SetHandler(ScriptErrorHandler handler) { s_handler = handler; }
 
 void ScriptError_SetHooks(const ScriptErrorHooks* hooks) { s_hooks = hooks ? *hooks : ScriptErrorHooks{}; }
 
+const ScriptErrorHooks& ScriptError_Hooks() { return s_hooks; }
+
 void Script_Error(const char* fmt, ...)
 {
     if (Error_GetSuppressed()) {

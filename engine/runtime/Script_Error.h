@@ -28,3 +28,4 @@ struct ScriptErrorHooks {
 };
 // Null restores the default.
 void ScriptError_SetHooks(const ScriptErrorHooks* hooks);
+const ScriptErrorHooks& ScriptError_Hooks();

@@ -7,7 +7,6 @@
 #include "runtime/MemoryManager.h"
 #include "runtime/RValue.h"
 #include "runtime/Value_Convert.h"
-#include "runtime/Variable_Names.h"
 #include "shell/Runner_Paths.h"
 
 int32_t InstanceBuiltinCount = 0;

@@ -184,6 +184,30 @@ TEST_F(ConsoleTest, StandardOutputNewlinesByVersion)
     EXPECT_EQ(ReadFile(debugPath), fileExpected);
 }
 
+std::vector<std::string> s_echoed;
+void RecordEcho(const char* line) { s_echoed.push_back(line); }
+
+TEST_F(ConsoleTest, DebuggerEchoGetsEachLineAsFormatted)
+{
+    const ConsoleHooks saved = Console_Hooks();
+    ConsoleHooks hooks;
+    hooks.echo = RecordEcho;
+    Console_SetHooks(&hooks);
+    s_echoed.clear();
+    const std::string longText(5000, 'y');
+    testing::internal::CaptureStdout();
+    g_MainConsole->Output("main %d\n", 1);
+    g_DebugConsole->Output("debug %s\r\n", "two");
+    g_QuietConsole->Output("quiet\n");  // discarded without "-debugoutput"
+    g_DebugConsole->Output("%s", longText.c_str());
+    Console_SetHooks(nullptr);
+    g_MainConsole->Output("after\n");  // no echo without the hook
+    testing::internal::GetCapturedStdout();
+    Console_SetHooks(&saved);
+    const std::vector<std::string> expected = {"main 1\n", "debug two\r\n", longText.substr(0, 4095)};
+    EXPECT_EQ(s_echoed, expected);
+}
+
 TEST_F(ConsoleTest, LinesOfSeveralThreadsStayWhole)
 {
     constexpr int kThreads = 8;
