@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 
-
 bool tagIConsole::Accept(int, int) { return true; }
 
 namespace {

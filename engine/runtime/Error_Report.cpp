@@ -25,12 +25,12 @@ constexpr int kTabWidth = 7;
 
 const char kDashLine[] =
     "--------------------------------------------------------------------------------------------\n";
-// What a report names an object, room, timeline or event by when no names
-// are installed.
-const char kUnnamed[] = "<undefined>";
 const char kHashLine[] =
     "############################################################################################";
 static_assert(sizeof kDashLine - 2 == 92 && sizeof kHashLine - 1 == 92);
+// What a report names an object, room, timeline or event by when no names
+// are installed.
+const char kUnnamed[] = "<undefined>";
 
 char* s_lastError = nullptr;
 bool s_errorOccurred = false;

@@ -1,8 +1,8 @@
 #pragma once
 // The built-in variable table: up to 500 variables (x, speed, room, ...), each
 // served by a getter and an optional setter, found by name through a name map.
-// Their ids are their table indices (below 10000). The table is the
-// variables' own; the folders that know the variables register their rows.
+// Their ids are their table indices (below 10000). The runtime keeps the
+// table; the folders that know the variables register their rows.
 #include <cstdint>
 
 #include "runtime/String_HashMap.h"
