@@ -14,6 +14,7 @@
 #include "runtime/Array_Ref.h"
 #include "world/Instance.h"
 #include "runtime/Variable_Main.h"
+#include "world/Instance_Variable.h"
 #include "runtime/Variable_Names.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "runtime/Script_Frame.h"
 #include "runtime/Value_Convert.h"
 #include "runtime/Variable_Main.h"
+#include "world/Instance_Variable.h"
 
 namespace {
 

@@ -1,3 +1,13 @@
 #include "assets/Assets_Hooks.h"
 
-void Assets_InstallHooks() {}
+#include "assets/Background_Load.h"
+#include "assets/Font_Load.h"
+#include "assets/Sprite_Load.h"
+#include "runtime/Constants.h"
+
+void Assets_InstallHooks()
+{
+    Asset_SetFinder(ASSET_FIND_SPRITE, Sprite_Find);
+    Asset_SetFinder(ASSET_FIND_BACKGROUND, Background_Find);
+    Asset_SetFinder(ASSET_FIND_FONT, Font_Find);
+}

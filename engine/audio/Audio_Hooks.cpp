@@ -1,3 +1,10 @@
 #include "audio/Audio_Hooks.h"
 
-void Audio_InstallHooks() {}
+#include "audio/Audio_Load.h"
+#include "runtime/Constants.h"
+
+void Audio_InstallHooks()
+{
+    Asset_SetFinder(ASSET_FIND_SOUND, Sound_Find);
+    Asset_SetFinder(ASSET_FIND_AUDIO, Audio_FindAsset);
+}

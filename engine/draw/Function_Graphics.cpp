@@ -23,7 +23,7 @@
 #include "runtime/RValue.h"
 #include "runtime/RValue_Text.h"
 #include "runtime/Script_Error.h"
-#include "shell/Runner_State.h"
+#include "draw/Room_Draw.h"
 
 namespace {
 

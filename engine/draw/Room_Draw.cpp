@@ -17,17 +17,19 @@
 #include "runtime/Error_Report.h"
 #include "gamedata/Game_Header.h"
 #include "world/IO_Main.h"
-#include "shell/Runner_State.h"
 #include "render/Window_State.h"
 #include "world/Camera_Manager.h"
 #include "world/Layer_Main.h"
 #include "world/Object_Main.h"
 #include "world/Room_Main.h"
+#include "world/Step_Events.h"
 #include "world/Variable_Globals.h"
 
 // Shared with the view pass (View_Update.cpp) and the room pass.
 void Draw_SetPortScale(float x, float y);
 void Draw_SetCurrentRect(const DrawRect& rect);
+
+bool g_DrawEnabled = true;
 
 namespace {
 

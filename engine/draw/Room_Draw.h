@@ -26,6 +26,10 @@ enum : int32_t {
     kDrawSubPost = 77,
 };
 
+// Whether draw events run at all: draw_enable_drawevent sets it, the frame
+// loop reads it, the start-up turns it on.
+extern bool g_DrawEnabled;
+
 // No application surface, its size unset, drawing it on (run-time reset).
 void AppSurface_Reset();
 // application_surface_enable and application_surface_draw_enable.

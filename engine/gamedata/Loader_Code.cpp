@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "runtime/Code_Unit.h"
 #include "runtime/Console.h"
 #include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"
@@ -66,6 +67,7 @@ bool Code_ScanEntries(const WadChunk& c)
     g_CodeChunk.offsets = c.content + 4;
     g_CodeChunk.start = c.offset;
     g_CodeChunk.end = c.offset + c.length;
+    Code_SetChunkInfo(true, g_CodeChunk.count);
     LoaderCode_ResetReferenceBudget();
     return true;
 }
@@ -251,5 +253,6 @@ bool Func_ReadOld(const WadChunk& c)
 void LoaderCode_Reset()
 {
     g_CodeChunk = {false, 0, nullptr, 0, 0};
+    Code_SetChunkInfo(false, 0);
     s_referenceBudget = 0;
 }

@@ -7,7 +7,7 @@
 
 #include "runtime/Console.h"
 #include "platform/Platform_Dialogs.h"
-#include "shell/Runner_State.h"
+#include "runtime/Runner_Settings.h"
 
 uint8_t* g_WadBase = nullptr;
 size_t g_WadSize = 0;

@@ -8,7 +8,7 @@
 #include "runtime/Timing.h"
 #include "gamedata/Game_Header.h"
 #include "gamedata/Loader_Wad.h"
-#include "shell/Runner_CommandLine.h"
+#include "runtime/Runner_Settings.h"
 
 GameOptions g_Options;
 

@@ -1,3 +1,34 @@
 #include "net/Net_Hooks.h"
 
-void Net_InstallHooks() {}
+#include "net/Debug_Link.h"
+#include "runtime/Console.h"
+#include "runtime/Error_Report.h"
+
+namespace {
+// Every console line also goes to a connected debugger.
+void EchoToDebugger(const char* line)
+{
+    if (Debug_IsConnected()) Debug_SendConsoleText(line);
+}
+
+// A connected debugger shows the error instead of the error box; the game
+// waits for it.
+bool DebuggerTakesError(const char* dialogText)
+{
+    if (!Debug_IsConnected()) return false;
+    g_DebugErrorText = dialogText;
+    Debug_PauseLoop();
+    return true;
+}
+}  // namespace
+
+void Net_InstallHooks()
+{
+    ConsoleHooks console;
+    console.echo = EchoToDebugger;
+    Console_SetHooks(&console);
+
+    ErrorDebuggerHooks debugger;
+    debugger.takeError = DebuggerTakesError;
+    ErrorReport_SetDebuggerHooks(&debugger);
+}

@@ -36,8 +36,8 @@ struct DrawState {
     bool cornerIds;
     QuadColourCache quadCache;
 };
-// Whether draw events run at all is the runner's g_DrawEnabled
-// (shell/Runner_State.h): the frame loop and draw_enable_drawevent share it.
+// Whether draw events run at all is g_DrawEnabled
+// (draw/Room_Draw.h): the frame loop and draw_enable_drawevent share it.
 extern DrawState g_DrawState;
 
 // ---- core operations

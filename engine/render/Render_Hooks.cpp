@@ -5,6 +5,8 @@
 #include "render/Draw_State.h"
 #include "render/Surface_Buffer.h"
 #include "render/Surface_Main.h"
+#include "render/Texture_Load.h"
+#include "runtime/Constants.h"
 
 namespace {
 // The options chunk's start colour is the draw colour from the moment it is read.
@@ -30,4 +32,6 @@ void Render_InstallHooks()
 {
     InstallOptionsHooks();
     InstallBufferHooks();
+    // asset_get_index and the constants find shaders by name.
+    Asset_SetFinder(ASSET_FIND_SHADER, Shader_Find);
 }

@@ -1,7 +1,6 @@
 #include "runtime/Code_Builtin.h"
 
 #include "runtime/Args.h"
-#include "world/Instance.h"
 #include "runtime/Object_Base.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Script_Error.h"

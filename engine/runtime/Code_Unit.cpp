@@ -6,8 +6,7 @@
 #include "runtime/Error_Report.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Script_Error.h"
-#include "gamedata/Loader_Code.h"
-#include "shell/Runner_CommandLine.h"
+#include "runtime/Runner_Settings.h"
 
 CCode* g_pFirstCode = nullptr;
 int32_t g_TotalCodeBlocks = 0;
@@ -17,7 +16,16 @@ namespace {
 CCode** s_table = nullptr;
 int32_t s_tableCount = 0;
 int32_t s_tableCapacity = 0;
+// What the game data file says of its code (Code_SetChunkInfo).
+bool s_fileHasCode = false;
+int32_t s_fileCodeCount = 0;
 }  // namespace
+
+void Code_SetChunkInfo(bool present, int32_t count)
+{
+    s_fileHasCode = present;
+    s_fileCodeCount = count;
+}
 
 const CompiledFunctionEntry* Code_CompiledEntry(int32_t index)
 {
@@ -69,13 +77,13 @@ int32_t Code_Add(int32_t codeIndex, bool flag)
 {
     if (s_tableCount >= s_tableCapacity) {
         int32_t capacity = (s_tableCapacity * 3 + 1) / 2;
-        if (s_tableCapacity == 0 && g_CodeChunk.count > 0) capacity = g_CodeChunk.count;
+        if (s_tableCapacity == 0 && s_fileCodeCount > 0) capacity = s_fileCodeCount;
         if (capacity <= s_tableCount) capacity = s_tableCount + 1;
         s_table = static_cast<CCode**>(LX_REALLOC(s_table, sizeof(CCode*) * (size_t)capacity));
         s_tableCapacity = capacity;
     }
     CCode* unit = nullptr;
-    if ((g_CodeChunk.present || kCodeCompiledMode) && codeIndex != -1) unit = new CCode(codeIndex, flag);
+    if ((s_fileHasCode || kCodeCompiledMode) && codeIndex != -1) unit = new CCode(codeIndex, flag);
     s_table[s_tableCount] = unit;
     return s_tableCount++;
 }

@@ -64,6 +64,11 @@ extern CompiledCodeDescriptor* g_CompiledCode;
 // Entry `index` of the compiled function table, or null outside it.
 const CompiledFunctionEntry* Code_CompiledEntry(int32_t index);
 
+// What the game data file says of its code, told by the code chunk's reader:
+// whether the file holds code and its number of code entries (the code
+// table's first size). Nothing and 0 until then and after the data is freed.
+void Code_SetChunkInfo(bool present, int32_t count);
+
 // The code table: units added by their owners (object events, room code,
 // timelines), by position.
 int32_t Code_Add(int32_t codeIndex, bool flag);

@@ -8,8 +8,6 @@
 #include <cstring>
 
 #include "platform/Platform_Files.h"
-#include "net/Debug_Link.h"
-#include "gamedata/Game_Header.h"
 
 bool tagIConsole::Accept(int, int) { return true; }
 
@@ -42,6 +40,10 @@ struct OutputPath {
 
 constinit OutputPath s_outputPath{};
 constinit OutputPath s_debugOutputPath{};
+
+// Set by the loader from the game's format version; read by every line.
+std::atomic<bool> s_stdoutNewlines{false};
+ConsoleHooks s_hooks;
 
 // Appends one line to the file, opened for this line alone. The flags are
 // those of fopen's "a+"; the line goes out in one write so that lines of
@@ -92,7 +94,7 @@ void TConsole::Output(const char* fmt, ...)
     if (!fmt) return;
     va_list ap;
     va_start(ap, fmt);
-    const bool version2 = g_IsVersion2;
+    const bool version2 = s_stdoutNewlines.load(std::memory_order_relaxed);
     if (!version2) {
         va_list copy;
         va_copy(copy, ap);
@@ -105,7 +107,7 @@ void TConsole::Output(const char* fmt, ...)
     size_t length = n < 0 ? 0 : (static_cast<size_t>(n) < sizeof line ? static_cast<size_t>(n) : sizeof line - 1);
     if (n < 0) line[0] = '\0';
 
-    if (Debug_IsConnected()) Debug_SendConsoleText(line);
+    if (s_hooks.echo) s_hooks.echo(line);
 
     const char* path = m_useDebugFile ? s_debugOutputPath.Get() : s_outputPath.Get();
     if (path) AppendLine(path, line, length);
@@ -158,3 +160,11 @@ void Console_SetDebugOutputFile(const char* path)
     g_QuietConsole = s_debugOutputPath.Get() ? static_cast<tagIConsole*>(&s_quietCopy.object)
                                              : static_cast<tagIConsole*>(&s_dummy.object);
 }
+
+void Console_SetStdoutNewlines(bool on) { s_stdoutNewlines.store(on, std::memory_order_relaxed); }
+
+bool Console_GetStdoutNewlines() { return s_stdoutNewlines.load(std::memory_order_relaxed); }
+
+void Console_SetHooks(const ConsoleHooks* hooks) { s_hooks = hooks ? *hooks : ConsoleHooks{}; }
+
+const ConsoleHooks& Console_Hooks() { return s_hooks; }

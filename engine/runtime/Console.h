@@ -70,3 +70,18 @@ extern tagIConsole* g_QuietConsole;
 // makes the quiet console discard its text again. The names are copied.
 void Console_SetOutputFile(const char* path);
 void Console_SetDebugOutputFile(const char* path);
+
+// Standard output of the console lines. Off (games before format version 2):
+// each line goes out as formatted. On (version-2 games): CR LF and LF CR
+// pairs become one LF. The loader sets it from the game's header.
+void Console_SetStdoutNewlines(bool on);
+bool Console_GetStdoutNewlines();
+
+// Each console line also goes to a connected debugger: the folder that keeps
+// the debugger link installs the echo (null entry: no echo).
+struct ConsoleHooks {
+    void (*echo)(const char* line) = nullptr;
+};
+// Null restores the default.
+void Console_SetHooks(const ConsoleHooks* hooks);
+const ConsoleHooks& Console_Hooks();

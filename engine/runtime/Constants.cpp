@@ -3,24 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "audio/Audio_Load.h"
-#include "assets/Background_Load.h"
-#include "assets/Font_Load.h"
-#include "assets/Sprite_Load.h"
-#include "render/Texture_Load.h"
 #include "runtime/GC_Main.h"
 #include "runtime/MemoryManager.h"
-#include "runtime/Text_Convert.h"
+#include "runtime/Runner_Settings.h"
 #include "runtime/Script_Main.h"
-#include "gamedata/Game_Header.h"
+#include "runtime/Text_Convert.h"
 #include "platform/Platform_Dialogs.h"
-#include "gamedata/Options_Chunk.h"
-#include "shell/Platform_Constants.h"
-#include "shell/Runner_CommandLine.h"
-#include "world/Object_Load.h"
-#include "world/Path_Load.h"
-#include "world/Room_Load.h"
-#include "world/Timeline_Load.h"
 
 BuiltinConstantTable g_BuiltinConstants = {nullptr, nullptr, 0};
 
@@ -578,6 +566,12 @@ const ConstantDef kConstants[] = {
     {"buffer_surface_copy", 0, ALWAYS},
 };
 
+// Filled by the folders that keep each kind of asset; scripts are the
+// runtime's own.
+static_assert(ASSET_FIND_SCRIPT == 8 && ASSET_FIND_KINDS == 11);
+AssetFinder s_finders[ASSET_FIND_KINDS] = {nullptr, nullptr, nullptr,           nullptr, nullptr, nullptr,
+                                           nullptr, nullptr, Script_FindByName, nullptr, nullptr};
+
 char* CopyText(const char* text, size_t n)
 {
     char* copy = static_cast<char*>(LX_ALLOC_NOCLEAR(n + 1));
@@ -651,14 +645,6 @@ bool Extension_AddConstant(const char* text)
     return ok;
 }
 
-bool Code_Constant_Prepare()
-{
-    const int32_t n = Options_GameConstantCount();
-    for (int32_t i = 0; i < n; ++i)
-        if (!Extension_AddConstant(Options_GameConstantName(i))) return false;
-    return true;
-}
-
 const RValue* Constant_FindByName(const char* name)
 {
     if (!name) return nullptr;
@@ -672,11 +658,8 @@ bool Asset_GetIndexByName(const char* name, RValue* result)
     RValue_Release(result);
     RValue_InitReal(result, -1);
     if (!name) return false;
-    typedef int32_t (*Finder)(const char*);
-    static const Finder kFinders[] = {Sprite_Find,     Sound_Find,    Object_Find,   Audio_FindAsset,
-                                      Background_Find, Path_Find,     Font_Find,     TimeLine_Find,
-                                      Script_FindByName, Room_Find,   Shader_Find};
-    for (Finder find : kFinders) {
+    for (AssetFinder find : s_finders) {
+        if (!find) continue;
         const int32_t index = find(name);
         if (index >= 0) {
             RValue_InitReal(result, index);
@@ -694,15 +677,25 @@ bool Asset_GetIndexByName(const char* name, RValue* result)
     return false;
 }
 
-void InitConstants()
+void Asset_SetFinder(AssetFinderKind kind, AssetFinder finder)
+{
+    if (kind >= 0 && kind < ASSET_FIND_KINDS) s_finders[kind] = finder;
+}
+
+AssetFinder Asset_GetFinder(AssetFinderKind kind)
+{
+    return kind >= 0 && kind < ASSET_FIND_KINDS ? s_finders[kind] : nullptr;
+}
+
+void InitConstants(bool version2)
 {
     for (const ConstantDef& c : kConstants) {
         switch (c.when) {
         case V2:
-            if (!g_IsVersion2) continue;
+            if (!version2) continue;
             break;
         case BEFORE_V2:
-            if (g_IsVersion2) continue;
+            if (version2) continue;
             break;
         case EXTERNAL:
             if (g_CommandLine.extensionCallsOff) continue;
@@ -712,7 +705,6 @@ void InitConstants()
         }
         Constant_AddNumber(c.name, c.value);
     }
-    InitOSConstants();
 }
 
 void Constant_FreeAll()

@@ -23,12 +23,35 @@ bool Extension_AddConstant(const char* text);
 // Frees the holder's text and gives it a copy of the text without leading
 // and trailing characters of code 32 or below (null for a missing text).
 char* Text_TrimCopy(char** holder, const char* text);
-// The preparation step: every game constant of the options enters the table.
-bool Code_Constant_Prepare();
 // Case-insensitive, from the last entry; null when none.
 const RValue* Constant_FindByName(const char* name);
+// The kinds of asset that Asset_GetIndexByName searches, in its order.
+enum AssetFinderKind : int32_t {
+    ASSET_FIND_SPRITE,
+    ASSET_FIND_SOUND,
+    ASSET_FIND_OBJECT,
+    ASSET_FIND_AUDIO,
+    ASSET_FIND_BACKGROUND,
+    ASSET_FIND_PATH,
+    ASSET_FIND_FONT,
+    ASSET_FIND_TIMELINE,
+    ASSET_FIND_SCRIPT,
+    ASSET_FIND_ROOM,
+    ASSET_FIND_SHADER,
+    ASSET_FIND_KINDS
+};
+// An asset's index by its exact name, -1 when none.
+typedef int32_t (*AssetFinder)(const char* name);
+// The folder that keeps a kind of asset installs its finder (null removes
+// it: the kind then finds nothing). Scripts are found from the start.
+void Asset_SetFinder(AssetFinderKind kind, AssetFinder finder);
+// The installed finder of a kind (null when none or outside the kinds).
+AssetFinder Asset_GetFinder(AssetFinderKind kind);
 // Asset names first (sprites, sounds, objects, audio, backgrounds, paths,
 // fonts, timelines, scripts, rooms, shaders), then the constants (exact).
 bool Asset_GetIndexByName(const char* name, RValue* result);
-void InitConstants();
+// The engine's constants. Some exist only in games of format version 2 or
+// more, some only before; the library calling conventions only while
+// extension calls are on.
+void InitConstants(bool version2);
 void Constant_FreeAll();

@@ -4,20 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "net/Debug_Link.h"
 #include "runtime/Error_Dialog.h"
-#include "runtime/Event_Names.h"
 #include "runtime/Script_Frame.h"
 #include "runtime/vm/VM_Current.h"
-#include "world/IO_Main.h"
 #include "platform/Platform_Events.h"
-#include "world/Room_Switch.h"
-#include "world/Event_Perform.h"
-#include "world/Object_Names.h"
-#include "world/Room_Names.h"
-#include "world/Timeline_Names.h"
 
 int g_ExitCode = 0;
+bool g_ScriptErrorReporting = false;
 
 // Written by event dispatch (and room creation code, timeline moments).
 CurrentEventState g_CurrentEventState = {kEventTypeNone, -1, -1, 0, -1};
@@ -29,13 +22,15 @@ namespace {
 constexpr size_t kReportAreaBytes = 32768;  // headline area; longer text is cut
 constexpr int kDialogRuleLength = 43;
 constexpr int kTabWidth = 7;
-constexpr int kRoomChangeAbort = -400;
 
 const char kDashLine[] =
     "--------------------------------------------------------------------------------------------\n";
 const char kHashLine[] =
     "############################################################################################";
 static_assert(sizeof kDashLine - 2 == 92 && sizeof kHashLine - 1 == 92);
+// What a report names an object, room, timeline or event by when no names
+// are installed.
+const char kUnnamed[] = "<undefined>";
 
 char* s_lastError = nullptr;
 bool s_errorOccurred = false;
@@ -44,6 +39,16 @@ bool s_abortOnAllErrors = false;
 bool s_dialogsEnabled = true;
 bool s_suppressed = false;
 bool s_headless = false;
+
+ErrorReportHooks s_hooks;
+ErrorDebuggerHooks s_debugger;
+
+const char* NameOr(const char* (*name)(int), int index) { return name ? name(index) : kUnnamed; }
+
+const char* EventName(int type, int number)
+{
+    return s_hooks.eventName ? s_hooks.eventName(type, number) : kUnnamed;
+}
 
 // The dialog text of the last shown error. The error form and the debugger
 // link point at it, so it lives until the next dialog replaces it.
@@ -153,11 +158,11 @@ void Error_BuildRuntimeReport(TErrStreamConsole& out, const char* message, bool 
     switch (st.eventType) {
     case kEventTypeRoomCreation:
         snprintf(area, sizeof area, "%sFATAL ERROR in Room Creation Code for room %s\n\n\n%s\n", prefix,
-                 Room_GetName(st.room), message);
+                 NameOr(s_hooks.roomName, st.room), message);
         break;
     case kEventTypeTimeline:
         snprintf(area, sizeof area, "%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s",
-                 prefix, action, st.eventNumber, TimeLine_GetName(st.objectIndex), message);
+                 prefix, action, st.eventNumber, NameOr(s_hooks.timelineName, st.objectIndex), message);
         break;
     case kEventTypeNone: {
         // Nothing of the game is running: the error came from compiling a shader.
@@ -170,7 +175,7 @@ void Error_BuildRuntimeReport(TErrStreamConsole& out, const char* message, bool 
     }
     default:
         snprintf(area, sizeof area, "%sERROR in\naction number %d\nof %s\nfor object %s:\n\n\n%s", prefix, action,
-                 GetEventName(st.eventType, st.eventNumber), Object_GetName(st.objectIndex), message);
+                 EventName(st.eventType, st.eventNumber), NameOr(s_hooks.objectName, st.objectIndex), message);
         break;
     }
 
@@ -218,7 +223,7 @@ void Error_Show(const char* text, bool abort)
             abort = Error_ShowDialog(text, true);
     }
 
-    IO_Clear();
+    if (s_hooks.clearInput) s_hooks.clearInput();
 
     char* copy = CopyText(text);
     LX_FREE(s_lastError);
@@ -229,7 +234,7 @@ void Error_Show(const char* text, bool abort)
 
     if (abort) {
         s_aborting = true;
-        g_NewRoom = kRoomChangeAbort;
+        if (s_hooks.abortRoom) s_hooks.abortRoom();
         Platform_PostQuit();
     }
 }
@@ -258,10 +263,17 @@ bool Error_ShowDialog(const char* text, bool offerIgnore)
     g_ErrorForm.text = dialogText;
     g_ErrorForm.offerIgnore = offerIgnore;
 
-    if (Debug_IsConnected()) {
-        g_DebugErrorText = dialogText;
-        Debug_PauseLoop();
-        return false;
-    }
+    if (s_debugger.takeError && s_debugger.takeError(dialogText)) return false;
     return Error_RunDialog(&g_ErrorForm) == 1;
 }
+
+void ErrorReport_SetHooks(const ErrorReportHooks* hooks) { s_hooks = hooks ? *hooks : ErrorReportHooks{}; }
+
+const ErrorReportHooks& ErrorReport_Hooks() { return s_hooks; }
+
+void ErrorReport_SetDebuggerHooks(const ErrorDebuggerHooks* hooks)
+{
+    s_debugger = hooks ? *hooks : ErrorDebuggerHooks{};
+}
+
+const ErrorDebuggerHooks& ErrorReport_DebuggerHooks() { return s_debugger; }

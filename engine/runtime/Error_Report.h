@@ -42,6 +42,39 @@ void Error_SetSuppressed(bool on);
 bool Error_IsHeadless();
 void Error_SetHeadless(bool on);
 
+// Set while an error is reported and until the game ends after it (or the
+// road returns to its caller); Clean Up events stay away meanwhile.
+extern bool g_ScriptErrorReporting;
+
+// ---------------------------------------------------------------- hooks
+
+// What the report names and what a shown error does to the game, from the
+// folder that keeps objects, rooms, timelines, events and the input state.
+// A missing name reads "<undefined>"; a missing routine is skipped.
+struct ErrorReportHooks {
+    const char* (*objectName)(int index) = nullptr;
+    const char* (*roomName)(int index) = nullptr;
+    const char* (*timelineName)(int index) = nullptr;
+    const char* (*eventName)(int type, int number) = nullptr;
+    // The input state is forgotten after every shown error.
+    void (*clearInput)() = nullptr;
+    // An error that aborts the game ends the room loop (before the quit
+    // message is posted).
+    void (*abortRoom)() = nullptr;
+};
+// Null restores the defaults.
+void ErrorReport_SetHooks(const ErrorReportHooks* hooks);
+const ErrorReportHooks& ErrorReport_Hooks();
+
+// A connected debugger takes an error instead of the error box: handed the
+// dialog text (which lives until the next dialog replaces it), it answers
+// true when it took the error. Without it every error goes to the box.
+struct ErrorDebuggerHooks {
+    bool (*takeError)(const char* dialogText) = nullptr;
+};
+void ErrorReport_SetDebuggerHooks(const ErrorDebuggerHooks* hooks);
+const ErrorDebuggerHooks& ErrorReport_DebuggerHooks();
+
 // ---------------------------------------------------------------- current activity
 
 // What is running, for the report's headline. Event dispatch saves, sets and

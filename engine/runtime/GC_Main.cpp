@@ -8,7 +8,6 @@
 
 #include "runtime/Console.h"
 #include "runtime/GC_Internal.h"
-#include "world/Instance.h"
 #include "runtime/Object_Base.h"
 #include "runtime/Object_Global.h"
 #include "runtime/RValue.h"
@@ -16,9 +15,6 @@
 #include "runtime/Variable_Main.h"
 #include "runtime/Variable_Names.h"
 #include "runtime/vm/VM_Switches.h"
-#include "world/Camera_Manager.h"
-#include "world/Layer_Main.h"
-#include "world/Room_Main.h"
 
 GCGenerationBounds g_GCGenerationBounds[kGCGenerations] = {{INT_MAX, -1}, {INT_MAX, -1}, {INT_MAX, -1}, {INT_MAX, -1}};
 uint32_t g_GCCycle = 0;
@@ -56,6 +52,7 @@ int32_t s_markCount = 0;
 int32_t s_markCapacity = 0;
 
 GCDsKindWalk s_dsWalks[GC_DS_KINDS] = {};
+GCRootWalk s_rootWalk = nullptr;
 
 template <typename T>
 bool GrowArray(T*& items, int32_t count, int32_t& capacity)
@@ -159,17 +156,19 @@ void WalkDataStructures(GCValueVisit visit, void* context)
         if (walk) walk(visit, context);
 }
 
-template <typename F>
-void ForEachRoomInstance(F&& f)
+// The game's roots, through the walk world installs; false (nothing
+// visited) when no room runs or no walk is installed.
+bool WalkRoots(GCObjectVisit visit, void* context) { return s_rootWalk && s_rootWalk(visit, context); }
+
+void PushRootVisit(TRObjectBase* object, void* context)
 {
-    CRoom* room = g_RunRoom;
-    if (!room) return;
-    for (CInstance* i = room->m_Active.first; i; i = i->m_roomNext) f(i);
-    for (CInstance* i = room->m_Deactive.first; i; i = i->m_roomNext) f(i);
-    // The instances that run layer and camera scripts live outside the room's
-    // lists but hold script values too.
-    if (ScriptRunnerInstance) f(ScriptRunnerInstance);
-    if (CInstance* camera = g_CameraManager.ScriptInstance()) f(camera);
+    static_cast<GenerationRecord*>(context)->PushRoot(object, true);
+}
+
+void MarkObjectVisit(TRObjectBase* object, void* context)
+{
+    auto* c = static_cast<MarkContext*>(context);
+    GC_MarkObject(object, c->bits, c->bitCount);
 }
 
 bool SizeBits(uint32_t bitCount)
@@ -392,6 +391,10 @@ void GC_RegisterDsWalk(GCDsKind kind, GCDsKindWalk walk)
     if (kind >= 0 && kind < GC_DS_KINDS) s_dsWalks[kind] = walk;
 }
 
+void GC_RegisterRootWalk(GCRootWalk walk) { s_rootWalk = walk; }
+
+GCRootWalk GC_RootWalk() { return s_rootWalk; }
+
 // ---------------------------------------------------------------- mark entry points
 
 void GC_MarkObject(TRObjectBase* object, uint32_t* bits, uint32_t bitCount)
@@ -437,10 +440,7 @@ void GC_Collect(int32_t g, int32_t step, bool markRoots)
     GenerationRecord& r = g_GCRecords[g];
     r.rootCount = 0;
 
-    if (markRoots && g_RunRoom) {
-        ForEachRoomInstance([&](CInstance* i) { r.PushRoot(i, true); });
-        WalkDataStructures(GatherVisit, &r);
-    }
+    if (markRoots && WalkRoots(PushRootVisit, &r)) WalkDataStructures(GatherVisit, &r);
 
     s_markingGeneration = g;
     s_marked = 0;
@@ -527,11 +527,8 @@ bool GC_MarkRoots(TRObjectBase* object)
     s_markingGeneration = kGCNoMarkingGeneration;
     s_force = false;
     GC_MarkObject(g_pGlobal, s_bits, bitCount);
-    if (g_RunRoom) {
-        ForEachRoomInstance([&](CInstance* i) { GC_MarkObject(i, s_bits, bitCount); });
-        MarkContext context{s_bits, bitCount};
-        WalkDataStructures(MarkVisit, &context);
-    }
+    MarkContext context{s_bits, bitCount};
+    if (WalkRoots(MarkObjectVisit, &context)) WalkDataStructures(MarkVisit, &context);
     if (object) {
         const int32_t index = object->m_tableIndex;
         if (index >= 0 && static_cast<uint32_t>(index) < bitCount) return (s_bits[index >> 5] & (1u << (index & 31))) == 0;

@@ -109,6 +109,19 @@ typedef void (*GCDsKindWalk)(GCValueVisit visit, void* context);
 // Installs (or with null removes) the walk of one data-structure kind.
 void GC_RegisterDsWalk(GCDsKind kind, GCDsKindWalk walk);
 
+// ---------------------------------------------------------------- root hook
+// Called once per root object; `context` is the collector's.
+typedef void (*GCObjectVisit)(TRObjectBase* object, void* context);
+// The game's roots, which the folder that keeps the rooms installs: passes
+// every instance of the running room (the active ones, then the deactivated
+// ones) and the instances that run layer and camera scripts to `visit`, and
+// answers whether a room runs. Without a running room nothing is visited and
+// the collector visits no data structure either.
+typedef bool (*GCRootWalk)(GCObjectVisit visit, void* context);
+// Installs (or with null removes) the walk; without one there are no roots.
+void GC_RegisterRootWalk(GCRootWalk walk);
+GCRootWalk GC_RootWalk();
+
 // ---------------------------------------------------------------- thread
 // Starts "GC Thread" (normal priority) when the collector is on and the
 // thread is not running.

@@ -5,19 +5,21 @@
 #include <cstdlib>
 
 #include "runtime/Error_Report.h"
-#include "shell/Runner_CommandLine.h"
-#include "shell/Runner_State.h"
-#include "world/Event_Perform.h"
-#include "world/Game_Control.h"
+#include "runtime/Runner_Settings.h"
 
 namespace {
 ScriptErrorHandler s_handler = nullptr;
 ScriptErrorExit s_exit = nullptr;
+ScriptErrorHooks s_hooks;
 }  // namespace
 
 void ScriptError_SetExitHandler(ScriptErrorExit handler) { s_exit = handler; }
 
 void ScriptError_SetHandler(ScriptErrorHandler handler) { s_handler = handler; }
+
+void ScriptError_SetHooks(const ScriptErrorHooks* hooks) { s_hooks = hooks ? *hooks : ScriptErrorHooks{}; }
+
+const ScriptErrorHooks& ScriptError_Hooks() { return s_hooks; }
 
 void Script_Error(const char* fmt, ...)
 {
@@ -45,8 +47,8 @@ void Script_Error(const char* fmt, ...)
     Error_ReportRuntime(text, true);
     // A game started by a game change ends normally so the first game starts
     // again; any other game ends the process.
-    if (g_SubGame && *CommandLine_ExitGame()) {
-        Game_End(0, nullptr);
+    if (g_SubGame && *CommandLine_ExitGame() && s_hooks.endGame) {
+        s_hooks.endGame();
         return;
     }
     if (s_exit) {

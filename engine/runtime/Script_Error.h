@@ -19,3 +19,13 @@ void ScriptError_SetHandler(ScriptErrorHandler handler);
 // then returns to its caller.
 typedef void (*ScriptErrorExit)(int exitCode);
 void ScriptError_SetExitHandler(ScriptErrorExit handler);
+
+// How a game started by another game ends after the report (normally, so the
+// first game starts again), from the folder that runs games. Without it such
+// a game ends the process like any other.
+struct ScriptErrorHooks {
+    void (*endGame)() = nullptr;
+};
+// Null restores the default.
+void ScriptError_SetHooks(const ScriptErrorHooks* hooks);
+const ScriptErrorHooks& ScriptError_Hooks();

@@ -10,8 +10,6 @@
 #include "runtime/MemoryManager.h"
 #include "runtime/Stream.h"
 #include "runtime/Variable_Main.h"
-#include "gamedata/Loader_Code.h"
-#include "gamedata/Loader_Wad.h"
 
 int32_t g_ArgumentCount = 0;
 RValue* g_Arguments = nullptr;
@@ -30,6 +28,15 @@ char* CopyText(const char* text)
     char* copy = static_cast<char*>(LX_ALLOC_NOCLEAR(n));
     memcpy(copy, text, n);
     return copy;
+}
+
+// Entry k of a list of code indices in the file image (unaligned 32-bit
+// words, in the image's byte order).
+int32_t ListEntry(const uint8_t* list, int32_t k)
+{
+    int32_t v;
+    memcpy(&v, list + 4 * (size_t)k, 4);
+    return v;
 }
 
 // Arguments on the stack for the usual call; larger lists use the heap.
@@ -87,37 +94,42 @@ void Script_FreeAll()
     s_globalCount = 0;
 }
 
-bool Script_Load(const WadChunk& c)
+void Script_ClearTable()
 {
     FreeScripts();
     Function_SetScriptFinder(Script_FindByName);
-    uint32_t n;
-    if (!Chunk_Word(c, 0, &n) || !Chunk_Table(c, 4, n, 4)) return false;
+}
+
+void Script_SizeTable(int32_t count)
+{
+    const size_t n = count > 0 ? static_cast<size_t>(count) : 1;
     MemoryManager::PushTag("Script_Main");
-    s_scripts = static_cast<CScript**>(LX_ALLOC(sizeof(CScript*) * (n ? n : 1)));
-    s_names = static_cast<char**>(LX_ALLOC(sizeof(char*) * (n ? n : 1)));
+    s_scripts = static_cast<CScript**>(LX_ALLOC(sizeof(CScript*) * n));
+    s_names = static_cast<char**>(LX_ALLOC(sizeof(char*) * n));
     MemoryManager::PopTag();
-    s_count = (int32_t)n;
-    const bool hasCode = g_CodeChunk.present || kCodeCompiledMode;
-    for (uint32_t i = 0; i < n; ++i) {
-        const uint64_t field = 4 + 4 * (uint64_t)i;
-        const uint32_t off = Wad_Read32(c.content + field);
-        if (off == 0) continue;
-        uint8_t* rec;
-        const char* name;
-        if (!Wad_Record(c, field, off, 8, &rec) || !Wad_Text(c, field, Wad_Read32(rec), &name)) return false;
-        CScript* s = new CScript();
-        s_scripts[i] = s;
-        if (hasCode) {
-            s->m_codeIndex = (int32_t)Wad_Read32(rec + 4);
-        } else {
-            const char* text;
-            if (!Wad_Text(c, field, Wad_Read32(rec + 4), &text)) return false;
-            s->m_text = CopyText(text ? text : "");
-        }
-        s_names[i] = CopyText(name ? name : "");
-    }
-    return true;
+    s_count = count;
+}
+
+CScript* Script_NewAt(int32_t index)
+{
+    if (index < 0 || index >= s_count) return nullptr;
+    delete s_scripts[index];
+    CScript* s = new CScript();
+    s_scripts[index] = s;
+    return s;
+}
+
+void Script_SetName(int32_t index, const char* name)
+{
+    if (index < 0 || index >= s_count) return;
+    LX_FREE(s_names[index]);
+    s_names[index] = CopyText(name ? name : "");
+}
+
+void Script_SetText(CScript* script, const char* text)
+{
+    LX_FREE(script->m_text);
+    script->m_text = CopyText(text ? text : "");
 }
 
 int32_t Script_FindByName(const char* name)
@@ -162,7 +174,7 @@ bool Script_Prepare()
     }
     CInstance* global = reinterpret_cast<CInstance*>(g_pGlobal);
     for (int32_t k = 0; k < s_globalCount; ++k) {
-        const int32_t index = (int32_t)Wad_Read32(s_globalList + 4 * (size_t)k);
+        const int32_t index = ListEntry(s_globalList, k);
         CCode* unit = new CCode(index, false);
         RValue result;
         RValue_InitUnset(&result);

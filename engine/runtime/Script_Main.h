@@ -7,7 +7,6 @@
 #include "runtime/RValue.h"
 
 struct CompiledFunctionEntry;
-struct WadChunk;
 class CCode;
 class CInstance;
 class CStream;
@@ -40,8 +39,18 @@ public:
 extern int32_t g_ArgumentCount;
 extern RValue* g_Arguments;
 
-// The SCPT chunk reader. False (failure recorded) for a damaged chunk.
-bool Script_Load(const WadChunk& chunk);
+// Filling the table (the script chunk's reader): emptied, then sized, then
+// each listed script made at its index and named. The function registry
+// finds scripts here from the first Script_ClearTable on.
+void Script_ClearTable();
+// count entries, none of them a script yet.
+void Script_SizeTable(int32_t count);
+// A new script at the index (null outside the table).
+CScript* Script_NewAt(int32_t index);
+// A copy of the name (null: "") becomes the name at the index.
+void Script_SetName(int32_t index, const char* name);
+// A copy of the text (null: "") becomes the script's stored text.
+void Script_SetText(CScript* script, const char* text);
 int32_t Script_FindByName(const char* name);
 CScript* Script_FindEnclosingScript(const char* name);
 CScript* Script_GetByIndex(int32_t index);

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <zlib.h>
 
-#include "library/file/LoadSave.h"
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"
 
@@ -218,26 +217,6 @@ void CStream::FromHexText(const char* text)
     m_size = pairs;
     for (int64_t i = 0; i < pairs; ++i)
         m_buffer[i] = uint8_t(HexValue(text[2 * i]) << 4 | HexValue(text[2 * i + 1]));
-}
-
-void CStream::LoadFile(const char* name, int64_t skip)
-{
-    FreeBuffer();
-    m_position = 0;
-    size_t size = 0;
-    uint8_t* block = nullptr;
-    if (LoadSave_SaveFileExists(name)) block = LoadSave_ReadSaveFile(name, &size);
-    else if (LoadSave_BundleFileExists(name)) block = LoadSave_ReadBundleFile(name, &size);
-    if (!block) return;
-    if (skip < 0) skip = 0;
-    if (uint64_t(skip) >= size) {
-        LX_FREE(block);
-        return;
-    }
-    size -= size_t(skip);
-    memmove(block, block + skip, size);
-    m_buffer = block;
-    m_size = int64_t(size);
 }
 
 int64_t CStream::TakeFrom(CStream* source, int64_t count, bool borrow)

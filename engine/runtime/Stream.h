@@ -57,9 +57,6 @@ public:
     // Replaces the contents with the bytes of the leading hex pairs; cursor 0.
     void FromHexText(const char* text);
 
-    // The whole file from the save area when it is there, else from the game
-    // folder, without its first skip bytes; a missing file leaves it empty.
-    void LoadFile(const char* name, int64_t skip);
     // count 0: a copy of the whole source, whose cursor moves to its end.
     // borrow: a borrowed view of count bytes at the source's cursor (refused,
     // 0, when fewer are left). Otherwise a copy of up to count bytes from the

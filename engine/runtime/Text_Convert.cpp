@@ -7,7 +7,6 @@
 
 #include "runtime/MemoryManager.h"
 #include "runtime/Script_Error.h"
-#include "gamedata/Game_Header.h"
 
 namespace {
 
@@ -131,12 +130,12 @@ int64_t Text_ToInt64(const char* text, bool report, bool* failed)
     return value;
 }
 
-int Text_HashToNewline(char* text)
+int Text_HashToNewline(char* text, bool version2)
 {
     if (!text) return 0;
     const unsigned char* src = reinterpret_cast<const unsigned char*>(text);
     int count = 0;
-    if (g_IsVersion2) {
+    if (version2) {
         for (; *src; src += CodePointLength(src)) ++count;
         return count;
     }

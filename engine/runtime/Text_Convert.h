@@ -23,10 +23,11 @@ bool Text_ToBool(const char* text, bool report, bool* failed);
 // The leading integer (no point), clamped to the 32-bit range, widened.
 int64_t Text_ToInt64(const char* text, bool report, bool* failed);
 
-// Outside version-2 games rewrites the UTF-8 text in place: "#" becomes a line
-// feed and "\#" becomes "#". In version-2 games the text is left alone.
-// Returns the number of code points of the result; a null text gives 0.
-int Text_HashToNewline(char* text);
+// Outside version-2 games (version2 false; the caller knows the game's format
+// version) rewrites the UTF-8 text in place: "#" becomes a line feed and "\#"
+// becomes "#". In version-2 games the text is left alone. Returns the number
+// of code points of the result; a null text gives 0.
+int Text_HashToNewline(char* text, bool version2);
 
 // The smallest power of two >= n; 0 for 0 and for n above 2^31.
 uint32_t NextPowerOfTwo(uint32_t n);

@@ -6,7 +6,6 @@
 #include "runtime/Console.h"
 #include "runtime/Function_Registry.h"
 #include "runtime/GC_Main.h"
-#include "world/Instance.h"
 #include "runtime/Object_Base.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/RValue.h"
@@ -14,7 +13,7 @@
 #include "runtime/Script_Error.h"
 #include "runtime/Value_Convert.h"
 #include "runtime/Variable_Names.h"
-#include "world/Variable_Builtin.h"
+#include "runtime/Variable_Table.h"
 
 TRObjectBase* g_pGlobal = nullptr;
 int32_t g_VariableGlobalCount = 0;

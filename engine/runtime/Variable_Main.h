@@ -1,16 +1,17 @@
 #pragma once
 // Reading and writing variables by id: built-in variables (ids below 10000)
-// through their getter and setter, slots of instances and of the global
+// through their getter and setter, slots of script objects and of the global
 // object (100000 + slot), the scope chain of interpreted code, and the binary
-// form of the globals in saved games.
+// form of the globals in saved games. An instance's variables by id are
+// world's (world/Instance_Variable.h).
 #include <cstdint>
 
 #include "runtime/Array_Ref.h"
 #include "runtime/GC_Main.h"
-#include "world/Instance.h"
 #include "runtime/Object_Base.h"
 #include "runtime/RValue.h"
 
+class CInstance;
 class IBuffer;
 
 constexpr int32_t kVariableSlotBase = 100000;
@@ -58,25 +59,6 @@ inline void Variable_SetObjectSlot(TRObjectBase* object, int32_t id, int32_t arr
     GC_PushContext(object);
     RValue_SetArrayElement(slot, value, arrayIndex);
     GC_PopContext();
-}
-
-// Reads variable `id` of the instance (element `arrayIndex`, or the whole
-// value for ARRAY_INDEX_NONE) into `result`; true when read.
-inline bool Variable_GetValue(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result)
-{
-    if (id >= kVariableBuiltinLimit) [[likely]]
-        return Variable_GetObjectSlot(instance, id, arrayIndex, result);
-    return Variable_GetBuiltin(instance, id, arrayIndex, result);
-}
-
-// Stores; false only when a built-in variable refuses the write.
-inline bool Variable_SetValue(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value)
-{
-    if (id >= kVariableBuiltinLimit) [[likely]] {
-        Variable_SetObjectSlot(instance, id, arrayIndex, value);
-        return true;
-    }
-    return Variable_SetBuiltin(instance, id, arrayIndex, value);
 }
 
 // A global read; an unset global named like a function reads as a method

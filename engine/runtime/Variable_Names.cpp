@@ -6,7 +6,7 @@
 #include "runtime/String_HashMap.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Variable_Main.h"
-#include "world/Variable_Builtin.h"
+#include "runtime/Variable_Table.h"
 
 VariableNameTable g_GlobalNames;
 VariableNameTable g_InstanceNames;

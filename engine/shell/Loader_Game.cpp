@@ -38,6 +38,7 @@
 #include "gamedata/Game_Header.h"
 #include "gamedata/Language_Main.h"
 #include "gamedata/Loader_Code.h"
+#include "gamedata/Loader_Script.h"
 #include "gamedata/Loader_Wad.h"
 #include "shell/Mainloop.h"
 #include "platform/Platform_Dialogs.h"
@@ -45,6 +46,7 @@
 #include "shell/OS_Dialogs.h"
 #include "gamedata/Options_Chunk.h"
 #include "shell/Options_Ini.h"
+#include "gamedata/Options_Constants.h"
 #include "shell/Window_Main.h"
 #include "shell/Runner_CommandLine.h"
 #include "shell/Runner_Functions.h"
@@ -149,6 +151,7 @@ bool PreScanHeader(const WadChunk& c)
     g_VariableByteCodeVersion = v;
     g_QuietConsole->Output("InitLXSFunctions\n");
     g_IsVersion2 = h.majorVersion >= 2;
+    Console_SetStdoutNewlines(g_IsVersion2);
     InitLXSFunctions();
     return true;
 }
@@ -633,6 +636,7 @@ void Game_FreeData()
     delete s_optionsIni;
     s_optionsIni = nullptr;
     Header_Reset();
+    Console_SetStdoutNewlines(g_IsVersion2);
 }
 
 uint8_t* Game_Image() { return g_WadBase; }

@@ -12,6 +12,7 @@
 #include "world/Room_Switch.h"
 #include "world/Step_Clock.h"
 #include "shell/Runner_State.h"
+#include "draw/Room_Draw.h"
 #include "shell/Runner_Step.h"
 #include "world/Room_Main.h"
 

@@ -5,22 +5,17 @@
 #include <string>
 
 #include "runtime/Console.h"
-#include "runtime/MemoryManager.h"
 #include "physics/Physics_Main.h"
 #include "runtime/Timing.h"
 #include "runtime/vm/VM_Switches.h"
 #include "platform/Platform_Paths.h"
 
-CommandLineSettings g_CommandLine;
-
 namespace {
 char s_token[kCommandLineMaxToken + 1];
-char* s_params[kCommandLineMaxParameters];
-int s_paramCount = 0;
 
 // Option values that are texts. An earlier value of the same option is
 // replaced.
-std::string s_exitGame, s_dir, s_debugPath, s_recordFile, s_playbackFile, s_outputFile,
+std::string s_dir, s_debugPath, s_recordFile, s_playbackFile, s_outputFile,
     s_debugOutputFile, s_profileDumpFile, s_launchParameter;
 std::string s_error;
 
@@ -39,14 +34,6 @@ void CheckNumber(const char* option, const std::string& v)
 {
     if (s_error.empty() && !IsNumberOrEmpty(v))
         s_error = std::string(option) + " expects a number, got '" + v + "'";
-}
-
-char* CopyText(const char* t)
-{
-    size_t n = strlen(t);
-    char* p = static_cast<char*>(MemoryManager::Alloc(n + 1, __FILE__, __LINE__, false));
-    if (p) memcpy(p, t, n + 1);
-    return p;
 }
 
 bool IsSeparator(unsigned char c) { return c >= 1 && c <= 32; }
@@ -77,53 +64,11 @@ const char* Runner_NextToken(const char* pos, const char* text)
         ++pos;
     }
     s_token[len] = 0;
-    if (s_paramCount < kCommandLineMaxParameters) {
-        char* copy = CopyText(s_token);
-        if (copy) s_params[s_paramCount++] = copy;
-    }
+    Runner_AddParameter(s_token);
     return pos;
 }
 
 const char* Runner_CurrentToken() { return s_token; }
-
-int32_t CommandLine_ReadInt(const char* text)
-{
-    if (!text) return 0;
-    const char* p = text;
-    while (*p == ' ' || *p == '\t') ++p;
-    bool neg = false;
-    if (*p == '+' || *p == '-') {
-        neg = (*p == '-');
-        ++p;
-    }
-    int64_t v = 0;
-    bool any = false;
-    while (*p >= '0' && *p <= '9') {
-        any = true;
-        // Saturate rather than overflow on absurd values.
-        if (v < 0x80000000LL) v = v * 10 + (*p - '0');
-        ++p;
-    }
-    if (!any) return 0;
-    if (neg) v = -v;
-    if (v > 0x7FFFFFFFLL) v = 0x7FFFFFFFLL;
-    if (v < -0x80000000LL) v = -0x80000000LL;
-    return (int32_t)v;
-}
-
-void Runner_FreeParameters()
-{
-    for (int i = 0; i < s_paramCount; ++i) MemoryManager::Free(s_params[i]);
-    s_paramCount = 0;
-}
-
-int Runner_ParameterCount() { return s_paramCount; }
-
-const char* Runner_ParameterString(int index)
-{
-    if (index < 0 || index >= s_paramCount) return nullptr;
-    return s_params[index];
-}
 
 void Runner_ParseCommandLine(const char* cmd)
 {
@@ -175,7 +120,9 @@ void Runner_ParseCommandLine(const char* cmd)
             value(path);
             Paths_SetGamePath(path.c_str());
         } else if (!strcmp(t, "-exit")) {
-            value(s_exitGame);
+            std::string exitGame;
+            value(exitGame);
+            CommandLine_SetExitGame(exitGame.c_str());
         } else if (!strcmp(t, "-dir")) {
             value(s_dir);
         } else if (!strcmp(t, "-trdebugpath")) {
@@ -228,8 +175,6 @@ void Runner_ParseCommandLine(const char* cmd)
     }
 }
 
-const char* CommandLine_ExitGame() { return s_exitGame.c_str(); }
-void CommandLine_ClearExitGame() { s_exitGame.clear(); }
 const char* CommandLine_Dir() { return s_dir.c_str(); }
 const char* CommandLine_DebugPath() { return s_debugPath.c_str(); }
 const char* CommandLine_RecordFile() { return s_recordFile.c_str(); }

@@ -1,9 +1,12 @@
 #pragma once
 // The command line: tokens, the parameter list and the settings it writes.
+// The settings record and the parameter list live in the runtime
+// (runtime/Runner_Settings.h), where the folders below the shell read them.
 #include <cstdint>
 
+#include "runtime/Runner_Settings.h"
+
 constexpr int kCommandLineMaxToken = 4095;
-constexpr int kCommandLineMaxParameters = 100;
 
 // Reads the next token of text starting at pos into the token buffer, appends
 // it to the parameter list and returns the position of the byte that ended it.
@@ -13,36 +16,7 @@ const char* Runner_CurrentToken();
 // Resets the switches, empties the parameter list and reads every token.
 void Runner_ParseCommandLine(const char* commandLine);
 
-int Runner_ParameterCount();
-// Token i, or null outside 0..count-1.
-const char* Runner_ParameterString(int index);
-void Runner_FreeParameters();
-
-// Settings written by the command line. Texts are empty when not given.
-struct CommandLineSettings {
-    bool extensionCallsOff = false;  // "-ext"
-    bool record = false;
-    bool playback = false;
-    bool executeCode = true;  // cleared by "-oldexec"
-    bool noAudio = false;
-    bool inAWindow = false;
-    uint32_t debugOverlayFlags = 0;
-    bool debug = false;
-    bool trace = false;
-    bool noErrors = false;
-    bool steam = false;
-    bool networkDebug = false;
-    bool headless = false;
-    bool sleepMarginGiven = false;
-    bool vertexBufferMethodGiven = false;
-    bool alternateSync = false;
-    bool noDirectInput = false;
-    int32_t profileDumpPeriod = 0;
-};
-extern CommandLineSettings g_CommandLine;
-
-const char* CommandLine_ExitGame();
-void CommandLine_ClearExitGame();
+// The option texts the shell alone reads (empty when not given).
 const char* CommandLine_Dir();
 const char* CommandLine_DebugPath();
 const char* CommandLine_RecordFile();
@@ -55,6 +29,3 @@ const char* CommandLine_LaunchParameter();
 // A value the run cannot use (a number option given text that is not a
 // number), as a one-line message naming the option; null when all is well.
 const char* CommandLine_Error();
-
-// Leading decimal integer of a text (blanks, sign, digits); 0 when none.
-int32_t CommandLine_ReadInt(const char* text);

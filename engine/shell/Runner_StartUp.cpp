@@ -39,12 +39,14 @@
 #include "runtime/Timing.h"
 #include "runtime/Variable_Names.h"
 #include "runtime/vm/VM_Breakpoints.h"
+#include "gamedata/Game_Header.h"
 #include "shell/Achievement_Cache.h"
 #include "world/CollisionTree_Main.h"
 #include "shell/Debug_Overlay.h"
 #include "shell/Gesture.h"
 #include "world/IO_Main.h"
 #include "shell/Loader_Game.h"
+#include "shell/Platform_Constants.h"
 #include "shell/Platform_Unsupported.h"
 #include "shell/Profiler.h"
 #include "shell/Runner_CommandLine.h"
@@ -52,6 +54,7 @@
 #include "platform/Platform_Paths.h"
 #include "shell/Runner_Splash.h"
 #include "shell/Runner_State.h"
+#include "world/Step_Events.h"
 #include "shell/Runner_Step.h"
 #include "shell/Window_Main.h"
 #include "render/Window_Views.h"
@@ -98,7 +101,8 @@ bool Runner_InitSubsystems()
     Runner_InitPlatformUI();
     Paths_InitTempFolder();
     Draw_Init();
-    InitConstants();
+    InitConstants(g_IsVersion2);
+    InitOSConstants();
     View_ResetMappings();
     Particle_Init();
     Runner_ResetState();

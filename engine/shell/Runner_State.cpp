@@ -4,12 +4,9 @@
 
 volatile uint8_t g_Running = 0;
 bool g_RestartRequested = false;
-bool g_SubGame = false;
 bool g_FirstPass = true;
 bool g_QuitReceived = false;
 bool g_DebuggerPaused = false;
-int32_t g_StepCount = 0;
-bool g_DrawEnabled = true;
 
 namespace {
 std::string s_commandLine;

@@ -1,19 +1,18 @@
 #pragma once
-// Process-wide state of the runner, owned by the main thread.
+// Process-wide state of the runner, owned by the main thread. What the
+// folders below the shell read lives with them: whether the game was started
+// by another game in runtime/Runner_Settings.h, the step count in
+// world/Step_Events.h, the draw-event switch in draw/Room_Draw.h.
 #include <cstdint>
 
 // 1 while the frame loop runs; 0 ends it.
 extern volatile uint8_t g_Running;
 // Set by a game change: the start-up runs again after shutdown.
 extern bool g_RestartRequested;
-// Set when the running game was started by another game.
-extern bool g_SubGame;
 // 1 during the first pass of the restart loop.
 extern bool g_FirstPass;
 extern bool g_QuitReceived;
 extern bool g_DebuggerPaused;
-extern int32_t g_StepCount;
-extern bool g_DrawEnabled;
 
 // A game change queued by the game-change built-in: the game to start and the
 // game to return to (empty when none), and the save folder prepared for it.

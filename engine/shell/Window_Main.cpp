@@ -8,6 +8,7 @@
 #include "runtime/Console.h"
 #include "runtime/Timing.h"
 #include "shell/Runner_State.h"
+#include "runtime/Runner_Settings.h"
 #include "world/Game_Control.h"
 #include "world/IO_Main.h"
 

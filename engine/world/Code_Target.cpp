@@ -7,6 +7,7 @@
 #include "runtime/RValue.h"
 #include "runtime/Script_Error.h"
 #include "runtime/Variable_Main.h"
+#include "world/Instance_Variable.h"
 #include "world/Object_Main.h"
 #include "world/Object_Names.h"
 

@@ -7,7 +7,6 @@
 #include "world/Instance_Walk.h"
 #include "world/Instance_With.h"
 #include "runtime/MemoryManager.h"
-#include "runtime/vm/VM_Support.h"
 #include "world/Object_Main.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include "world/Room_Main.h"
 
 int32_t g_EventDepth = 0;
-bool g_ScriptErrorReporting = false;
 CollisionPairList g_CollisionPairs;
 
 namespace {

@@ -10,9 +10,6 @@ class CInstance;
 // Nested object events: 0 outside events.
 extern int32_t g_EventDepth;
 constexpr int32_t kEventDepthLimit = 32;
-// Set by the script error reporters while a run-time error is being reported;
-// Clean Up events are skipped meanwhile.
-extern bool g_ScriptErrorReporting;
 
 // Performs (type, sub-type) of an object on self; nothing when the object or
 // the event does not exist.

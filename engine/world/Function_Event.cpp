@@ -8,6 +8,7 @@
 #include "world/Instance.h"
 #include "runtime/RValue.h"
 #include "runtime/Variable_Main.h"
+#include "world/Instance_Variable.h"
 #include "runtime/Variable_Names.h"
 #include "world/Frame_RateTimer.h"
 #include "world/Event_Perform.h"

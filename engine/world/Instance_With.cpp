@@ -1,6 +1,7 @@
 #include "world/Instance_With.h"
 
 #include "world/Instance.h"
+#include "world/Instance_Pending.h"
 
 namespace {
 struct WithCollection {
@@ -78,3 +79,17 @@ int32_t With_CopyTo(CInstance** out)
     for (CInstanceLink* l = s_with.sentinel.next; l != &s_with.sentinel; l = l->next) out[n++] = l->instance;
     return n;
 }
+
+namespace {
+void AddFrom(const InstanceArray& list, int32_t objectIndex)
+{
+    for (int32_t i = 0; i < list.count; ++i) {
+        CInstance* inst = list.items[i];
+        if (inst->m_objectIndex == objectIndex && inst->IsActive()) With_AddInstance(inst);
+    }
+}
+}  // namespace
+
+void With_AddPendingRelinks(int32_t objectIndex) { AddFrom(g_PendingObjectChange, objectIndex); }
+
+void With_AddPendingActivations(int32_t objectIndex) { AddFrom(g_PendingActivation, objectIndex); }

@@ -23,3 +23,9 @@ CInstance** With_DrainToStack(CInstance** out, CInstance** self);
 // The instances in list order into `out` (room for With_Count() entries);
 // the list is left as it is. Answers the number written.
 int32_t With_CopyTo(CInstance** out);
+
+// Add to the with-collection every instance of the object on the step's
+// changed-object list / activation list that is neither marked for
+// destruction nor deactivated.
+void With_AddPendingRelinks(int32_t objectIndex);
+void With_AddPendingActivations(int32_t objectIndex);

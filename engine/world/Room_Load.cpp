@@ -10,7 +10,7 @@
 #include "runtime/MemoryManager.h"
 #include "gamedata/Game_Header.h"
 #include "gamedata/Loader_Wad.h"
-#include "shell/Runner_State.h"
+#include "world/Step_Events.h"
 #include "world/Camera_Manager.h"
 #include "world/Layer_Main.h"
 #include "world/Room_Main.h"

@@ -417,3 +417,14 @@ int32_t CRoom::AddInstanceToData(float x, float y, int32_t objectIndex)
     r->hasInstanceList = true;
     return id;
 }
+
+bool Room_WalkCollectorRoots(GCObjectVisit visit, void* context)
+{
+    CRoom* room = g_RunRoom;
+    if (!room) return false;
+    for (CInstance* i = room->m_Active.first; i; i = i->m_roomNext) visit(i, context);
+    for (CInstance* i = room->m_Deactive.first; i; i = i->m_roomNext) visit(i, context);
+    if (ScriptRunnerInstance) visit(ScriptRunnerInstance, context);
+    if (CInstance* camera = g_CameraManager.ScriptInstance()) visit(camera, context);
+    return true;
+}

@@ -4,6 +4,7 @@
 // records, its instances and its live legacy tiles.
 #include <cstdint>
 
+#include "runtime/GC_Main.h"
 #include "world/Instance.h"
 
 class CCode;
@@ -170,3 +171,9 @@ extern int32_t g_RoomTileIdCounter;
 void Room_SetCurrent(CRoom* room);
 // Marks an instance for destruction (no events) and counts it.
 void Instance_MarkDead(CInstance* instance);
+
+// The collector's roots (its root walk): every instance of the running room,
+// the active ones then the deactivated ones, and the instances that run layer
+// and camera scripts, which live outside the room's lists but hold script
+// values too. False, with nothing visited, when no room runs.
+bool Room_WalkCollectorRoots(GCObjectVisit visit, void* context);

@@ -13,7 +13,7 @@
 #include "runtime/MemoryManager.h"
 #include "gamedata/Game_Header.h"
 #include "world/IO_Main.h"
-#include "shell/Runner_CommandLine.h"
+#include "runtime/Runner_Settings.h"
 #include "render/Graphics_DisplayM.h"
 #include "render/TexturesM.h"
 #include "world/Camera_Manager.h"

@@ -14,6 +14,8 @@
 #include "world/Object_Main.h"
 #include "world/Room_Main.h"
 
+int32_t g_StepCount = 0;
+
 namespace {
 constexpr uint32_t kSkipFlags = INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DEACTIVATED;
 

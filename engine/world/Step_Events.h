@@ -7,6 +7,10 @@
 
 class CInstance;
 
+// The steps run since the room started (the frame loop counts them; a room
+// start and the start-up set 0). The cursor sprite's frame follows it.
+extern int32_t g_StepCount;
+
 // kind: 1 Begin Step, 0 Step, 2 End Step.
 void HandleStep(int32_t kind);
 void HandleAlarm();

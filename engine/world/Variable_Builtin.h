@@ -1,51 +1,18 @@
 #pragma once
-// The built-in variable table: up to 500 variables (x, speed, room, ...), each
-// served by a getter and an optional setter, found by name through a name map.
-// Their ids are their table indices (below 10000). The engine's own variables
-// come first, in a fixed order: the instance block, then the global block.
+// The engine's built-in variables (x, speed, room, ...) as rows of the
+// runtime's built-in variable table: the engine's own variables come first, in
+// a fixed order: the instance block, then the global block. Also the value
+// conversions and results their getters and setters share.
 #include <cstdint>
 
-#include "runtime/String_HashMap.h"
+#include "runtime/Variable_Table.h"
 
 struct RValue;
 class CInstance;
 
-typedef bool (*PFUNC_BUILTIN_GET)(CInstance* instance, int32_t arrayIndex, RValue* result);
-typedef bool (*PFUNC_BUILTIN_SET)(CInstance* instance, int32_t arrayIndex, RValue* value);
-
-struct BuiltinVariableEntry {
-    char* name;  // owned copy
-    PFUNC_BUILTIN_GET getter;
-    PFUNC_BUILTIN_SET setter;  // null: read-only
-    bool canSet;
-};
-
-constexpr int32_t kMaxBuiltinVariables = 500;
-
-extern BuiltinVariableEntry g_BuiltinVariables[kMaxBuiltinVariables];
-extern int32_t g_BuiltinVariableCount;
-// Name -> table index. Keyed by each entry's own name copy, so the keys live
-// exactly as long as the entries.
-extern CStringHashMap g_BuiltinVariableNames;
-
 // Ids below this are the instance block (fields of the running instance and a
 // few game-wide values read through it); ids from it upwards the global block.
 extern int32_t InstanceBuiltinCount;
-
-// Makes the name map (128 slots) before any registration.
-void BuiltinVariables_Create();
-// The clean-up of each pass of the restart loop: every name freed, all 500
-// entries cleared, the count 0, the name map emptied and the global-scope
-// flags freed. Running it again changes nothing.
-void BuiltinVariables_FreeAll();
-
-// Registers a variable; at the 501st the message "INTERNAL ERROR: Adding too
-// many variables" is shown and the call is ignored.
-void Variable_AddBuiltin(const char* name, PFUNC_BUILTIN_GET getter, PFUNC_BUILTIN_SET setter);
-// Table index of the name, -1 when unknown.
-int32_t Variable_FindBuiltin(const char* name);
-// The name, or "<unknown built-in variable>" outside 0 to count - 1.
-const char* Variable_BuiltinName(int32_t index);
 
 // Start-up fill: an empty table and name map, the instance block (87
 // variables, ids 0 to 86), InstanceBuiltinCount, the global block (118

@@ -4,15 +4,30 @@
 #include "library/async/Async_Requests.h"
 #include "render/Render_Sources.h"
 #include "render/Window_Views.h"
+#include "runtime/Constants.h"
+#include "runtime/Error_Report.h"
+#include "runtime/GC_Main.h"
+#include "runtime/Script_Error.h"
 #include "world/Async_Events.h"
 #include "world/Camera_Default.h"
 #include "world/Camera_Manager.h"
+#include "world/Event_Names.h"
 #include "world/Game_Control.h"
+#include "world/IO_Main.h"
+#include "world/Object_Load.h"
+#include "world/Object_Names.h"
+#include "world/Path_Load.h"
+#include "world/Room_Load.h"
+#include "world/Room_Main.h"
+#include "world/Room_Names.h"
+#include "world/Room_Switch.h"
 #include "world/Room_WindowMap.h"
+#include "world/Timeline_Load.h"
+#include "world/Timeline_Names.h"
 
 namespace {
-// ---- the loader: a sub-game whose data file fails ends, so the first game
-// starts again.
+// ---- a game started by another game ends normally after its data file
+// fails to load or after its fatal error, so the first game starts again.
 void EndSubGame() { Game_End(0, nullptr); }
 
 void InstallLoaderHooks()
@@ -77,11 +92,43 @@ void InstallRenderHooks()
     // The window-to-room mapping reads the live room.
     View_SetLiveRoomSource(&Room_LiveViewSource());
 }
+
+// ---- error reports name the game's assets and events; an error that aborts
+// the game leaves the room loop as a game change does.
+void AbortRoom() { g_NewRoom = kRoomChangeGame; }
+
+void InstallErrorHooks()
+{
+    ErrorReportHooks report;
+    report.objectName = Object_GetName;
+    report.roomName = Room_GetName;
+    report.timelineName = TimeLine_GetName;
+    report.eventName = GetEventName;
+    report.clearInput = IO_Clear;
+    report.abortRoom = AbortRoom;
+    ErrorReport_SetHooks(&report);
+
+    ScriptErrorHooks scriptError;
+    scriptError.endGame = EndSubGame;
+    ScriptError_SetHooks(&scriptError);
+}
+
+// ---- asset_get_index and the constants find world's assets by name.
+void InstallAssetFinders()
+{
+    Asset_SetFinder(ASSET_FIND_OBJECT, Object_Find);
+    Asset_SetFinder(ASSET_FIND_PATH, Path_Find);
+    Asset_SetFinder(ASSET_FIND_TIMELINE, TimeLine_Find);
+    Asset_SetFinder(ASSET_FIND_ROOM, Room_Find);
+}
 }  // namespace
 
 void World_InstallHooks()
 {
+    GC_RegisterRootWalk(Room_WalkCollectorRoots);
     InstallLoaderHooks();
     InstallAsyncHooks();
     InstallRenderHooks();
+    InstallErrorHooks();
+    InstallAssetFinders();
 }

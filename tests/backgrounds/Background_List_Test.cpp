@@ -14,6 +14,7 @@
 #include "runtime/Error_Report.h"
 #include "runtime/Value_Convert.h"
 #include "runtime/Variable_Main.h"
+#include "world/Instance_Variable.h"
 #include "shell/Loader_Game.h"
 #include "gamedata/Loader_Wad.h"
 #include "world/Room_Main.h"

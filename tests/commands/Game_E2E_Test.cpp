@@ -18,6 +18,7 @@
 #include "runtime/RValue.h"
 #include "runtime/Timing.h"
 #include "runtime/Variable_Main.h"
+#include "world/Instance_Variable.h"
 #include "shell/Loader_Game.h"
 #include "shell/Mainloop.h"
 #include "shell/Runner_State.h"

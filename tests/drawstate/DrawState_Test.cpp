@@ -14,6 +14,7 @@
 #include "gamedata/Game_Header.h"
 #include "gamedata/Options_Chunk.h"
 #include "shell/Runner_State.h"
+#include "draw/Room_Draw.h"
 #include "shell/Runner_Step.h"
 #include "shell/Window_Main.h"
 

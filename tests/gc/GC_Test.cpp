@@ -336,3 +336,53 @@ TEST_F(GCTest, FreeAllReleasesEverythingAndTheGlobal)
     EXPECT_EQ(g_GlobalScope, nullptr);
     EXPECT_TRUE(g_ObjectDisposeOn);
 }
+
+namespace {
+TRObjectBase* s_walkRoot = nullptr;
+TRObjectBase* s_listed = nullptr;
+bool s_roomRuns = false;
+
+// Stands in for world's walk: one root object while a "room" runs.
+bool WalkOneRoot(GCObjectVisit visit, void* context)
+{
+    if (!s_roomRuns) return false;
+    visit(s_walkRoot, context);
+    return true;
+}
+}  // namespace
+
+TEST_F(GCTest, TheInstalledRootWalkDecidesTheRoots)
+{
+    const GCRootWalk saved = GC_RootWalk();
+    GC_RegisterRootWalk(WalkOneRoot);
+    s_walkRoot = NewStruct();
+    TRObjectBase* held = NewStruct();
+    Store(s_walkRoot, 0, held);
+    s_listed = NewStruct();
+    GC_RegisterDsWalk(GC_DS_LIST, [](GCValueVisit visit, void* context) {
+        RValue v = ObjectValue(s_listed);
+        visit(&v, context);
+    });
+
+    s_roomRuns = true;
+    GC_Collect(3, 0, true);
+    GC_WaitForThread();
+    EXPECT_TRUE(Registered(s_walkRoot));
+    EXPECT_TRUE(Registered(held));
+    EXPECT_TRUE(Registered(s_listed));
+    EXPECT_FALSE(GC_MarkRoots(held));
+    EXPECT_FALSE(GC_MarkRoots(s_listed));
+
+    // A walk that answers "no room" visits nothing, and the data structures
+    // are then not visited either.
+    s_roomRuns = false;
+    EXPECT_TRUE(GC_MarkRoots(s_listed));
+    GC_Collect(3, 1, true);
+    GC_WaitForThread();
+    EXPECT_FALSE(Registered(s_walkRoot));
+    EXPECT_FALSE(Registered(held));
+    EXPECT_FALSE(Registered(s_listed));
+
+    GC_RegisterDsWalk(GC_DS_LIST, nullptr);
+    GC_RegisterRootWalk(saved);
+}

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "LayerDraw_Support.h"
+#include "gamedata/Loader_Script.h"
 #include "runtime/Script_Main.h"
 #include "world/Event_Perform.h"
 

@@ -7,6 +7,7 @@
 
 #include "FileTestTree.h"
 #include "library/file/LoadSave.h"
+#include "library/file/Stream_File.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Stream.h"
 
@@ -285,14 +286,14 @@ TEST(StreamTest, LoadFilePrefersSaveArea)
     LoadSave_SetWorkingFolder(t.game.c_str());
     FileTestTree::Put(t.game + "blob.bin", "GAMEDATA");
     CStream s;
-    s.LoadFile("blob.bin", 4);
+    Stream_LoadFile(&s, "blob.bin", 4);
     EXPECT_EQ(Bytes(s), "DATA");
     FileTestTree::Put(t.save + "blob.bin", "SAVEDATA!");
-    s.LoadFile("blob.bin", 0);
+    Stream_LoadFile(&s, "blob.bin", 0);
     EXPECT_EQ(Bytes(s), "SAVEDATA!");
-    s.LoadFile("blob.bin", 50);
+    Stream_LoadFile(&s, "blob.bin", 50);
     EXPECT_EQ(s.GetSize(), 0);
-    s.LoadFile("nothing.bin", 0);
+    Stream_LoadFile(&s, "nothing.bin", 0);
     EXPECT_EQ(s.GetSize(), 0);
     EXPECT_EQ(s.GetBuffer(), nullptr);
     LoadSave_SetWorkingFolder(nullptr);

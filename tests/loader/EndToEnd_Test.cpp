@@ -21,6 +21,7 @@
 #include "runtime/Script_Frame.h"
 #include "runtime/Script_Main.h"
 #include "runtime/Variable_Main.h"
+#include "world/Instance_Variable.h"
 #include "shell/Loader_Game.h"
 #include "platform/Platform_Paths.h"
 #include "world/Object_Main.h"

@@ -128,7 +128,7 @@ TEST_F(LoaderTest, CodeUnitsListAndRun)
 
 TEST_F(LoaderTest, ConstantsTable)
 {
-    InitConstants();
+    InitConstants(false);
     const RValue* v = Constant_FindByName("VK_LEFT");
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->val, 37);
@@ -169,6 +169,56 @@ TEST_F(LoaderTest, ConstantsTable)
     EXPECT_STREQ(Text_TrimCopy(&holder, "  in side "), "in side");
     EXPECT_STREQ(Text_TrimCopy(&holder, "   "), "");
     EXPECT_EQ(Text_TrimCopy(&holder, nullptr), nullptr);
+}
+
+// Every kind asset_get_index searches has its finder from the folder that
+// keeps it once the engine's hooks are installed.
+TEST(AssetFinderTest, EveryKindHasItsFinder)
+{
+    for (int kind = 0; kind < ASSET_FIND_KINDS; ++kind)
+        EXPECT_NE(Asset_GetFinder(static_cast<AssetFinderKind>(kind)), nullptr) << "kind " << kind;
+    EXPECT_EQ(Asset_GetFinder(ASSET_FIND_SCRIPT), &Script_FindByName);
+    EXPECT_EQ(Asset_GetFinder(ASSET_FIND_KINDS), nullptr);
+}
+
+int32_t FindHeroAsThree(const char* name) { return strcmp(name, "hero") == 0 ? 3 : -1; }
+int32_t FindHeroAndBoom(const char* name)
+{
+    if (strcmp(name, "hero") == 0) return 9;
+    return strcmp(name, "boom") == 0 ? 2 : -1;
+}
+
+TEST(AssetFinderTest, EarlierKindsWinAndConstantsComeLast)
+{
+    const AssetFinder savedSprite = Asset_GetFinder(ASSET_FIND_SPRITE);
+    const AssetFinder savedShader = Asset_GetFinder(ASSET_FIND_SHADER);
+    Asset_SetFinder(ASSET_FIND_SPRITE, FindHeroAsThree);
+    Asset_SetFinder(ASSET_FIND_SHADER, FindHeroAndBoom);  // the last kind searched
+    Constant_AddNumber("boom", 77);
+    Constant_AddNumber("only_constant", 5);
+    struct Case {
+        bool spriteFinder;
+        const char* name;
+        bool found;
+        double index;
+    };
+    const Case cases[] = {
+        {true, "hero", true, 3},
+        {true, "boom", true, 2},             // an asset name hides a constant
+        {true, "only_constant", true, 5},
+        {true, "nothing", false, -1},
+        {false, "hero", true, 9},            // a kind without a finder finds nothing
+    };
+    for (const Case& c : cases) {
+        Asset_SetFinder(ASSET_FIND_SPRITE, c.spriteFinder ? FindHeroAsThree : nullptr);
+        RValue r;
+        RValue_InitUnset(&r);
+        EXPECT_EQ(Asset_GetIndexByName(c.name, &r), c.found) << c.name;
+        EXPECT_EQ(r.val, c.index) << c.name;
+    }
+    Asset_SetFinder(ASSET_FIND_SPRITE, savedSprite);
+    Asset_SetFinder(ASSET_FIND_SHADER, savedShader);
+    Constant_FreeAll();
 }
 
 TEST_F(LoaderTest, LanguageTableRoundTrip)

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "runtime/Event_Names.h"
+#include "world/Event_Names.h"
 #include "world/Object_Main.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "runtime/Array_Ref.h"
 #include "runtime/Function_Registry.h"
 #include "runtime/Variable_Main.h"
+#include "world/Instance_Variable.h"
 #include "runtime/Variable_Names.h"
 #include "world/Variable_Builtin.h"
 

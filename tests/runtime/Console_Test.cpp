@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "runtime/Console.h"
-#include "gamedata/Game_Header.h"
 
 namespace {
 
@@ -34,7 +33,7 @@ struct ConsoleTest : ::testing::Test {
         dir = tmpl;
         outputPath = dir + "/output.txt";
         debugPath = dir + "/debug.txt";
-        g_IsVersion2 = false;
+        Console_SetStdoutNewlines(false);
         Console_SetOutputFile(nullptr);
         Console_SetDebugOutputFile(nullptr);
     }
@@ -42,7 +41,7 @@ struct ConsoleTest : ::testing::Test {
     {
         Console_SetOutputFile(nullptr);
         Console_SetDebugOutputFile(nullptr);
-        g_IsVersion2 = false;
+        Console_SetStdoutNewlines(false);
         unlink(outputPath.c_str());
         unlink(debugPath.c_str());
         rmdir(dir.c_str());
@@ -117,7 +116,7 @@ TEST_F(ConsoleTest, NullFormatWritesNothing)
     Console_SetDebugOutputFile(debugPath.c_str());
     const char* volatile noFormat = nullptr;
     for (bool v2 : {false, true}) {
-        g_IsVersion2 = v2;
+        Console_SetStdoutNewlines(v2);
         testing::internal::CaptureStdout();
         g_DebugConsole->Output(noFormat);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
@@ -139,7 +138,7 @@ TEST_F(ConsoleTest, LineIsCutAt4095Characters)
     EXPECT_EQ(ReadFile(debugPath), text.substr(0, 4095));
 
     unlink(debugPath.c_str());
-    g_IsVersion2 = true;
+    Console_SetStdoutNewlines(true);
     testing::internal::CaptureStdout();
     g_DebugConsole->Output("%s", text.c_str());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), text.substr(0, 4095));
@@ -170,12 +169,12 @@ TEST_F(ConsoleTest, StandardOutputNewlinesByVersion)
     Console_SetDebugOutputFile(debugPath.c_str());
     std::string fileExpected;
     for (const Case& c : cases) {
-        g_IsVersion2 = true;
+        Console_SetStdoutNewlines(true);
         testing::internal::CaptureStdout();
         g_DebugConsole->Output("%s", c.text);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.version2Stdout) << c.text;
 
-        g_IsVersion2 = false;
+        Console_SetStdoutNewlines(false);
         testing::internal::CaptureStdout();
         g_DebugConsole->Output("%s", c.text);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.text);  // written once, unchanged
@@ -185,12 +184,36 @@ TEST_F(ConsoleTest, StandardOutputNewlinesByVersion)
     EXPECT_EQ(ReadFile(debugPath), fileExpected);
 }
 
+std::vector<std::string> s_echoed;
+void RecordEcho(const char* line) { s_echoed.push_back(line); }
+
+TEST_F(ConsoleTest, DebuggerEchoGetsEachLineAsFormatted)
+{
+    const ConsoleHooks saved = Console_Hooks();
+    ConsoleHooks hooks;
+    hooks.echo = RecordEcho;
+    Console_SetHooks(&hooks);
+    s_echoed.clear();
+    const std::string longText(5000, 'y');
+    testing::internal::CaptureStdout();
+    g_MainConsole->Output("main %d\n", 1);
+    g_DebugConsole->Output("debug %s\r\n", "two");
+    g_QuietConsole->Output("quiet\n");  // discarded without "-debugoutput"
+    g_DebugConsole->Output("%s", longText.c_str());
+    Console_SetHooks(nullptr);
+    g_MainConsole->Output("after\n");  // no echo without the hook
+    testing::internal::GetCapturedStdout();
+    Console_SetHooks(&saved);
+    const std::vector<std::string> expected = {"main 1\n", "debug two\r\n", longText.substr(0, 4095)};
+    EXPECT_EQ(s_echoed, expected);
+}
+
 TEST_F(ConsoleTest, LinesOfSeveralThreadsStayWhole)
 {
     constexpr int kThreads = 8;
     constexpr int kLines = 300;
     Console_SetOutputFile(outputPath.c_str());
-    g_IsVersion2 = true;  // keep standard output to one write per line
+    Console_SetStdoutNewlines(true);  // keep standard output to one write per line
     testing::internal::CaptureStdout();
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {

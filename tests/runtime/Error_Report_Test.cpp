@@ -13,7 +13,6 @@
 #include "runtime/Error_Report.h"
 #include "runtime/Script_Frame.h"
 #include "runtime/vm/VM_Current.h"
-#include "gamedata/Game_Header.h"
 #include "world/Room_Switch.h"
 
 namespace {
@@ -47,7 +46,7 @@ struct ErrorReportTest : ::testing::Test {
         dir = tmpl;
         outputPath = dir + "/output.txt";
         Console_SetOutputFile(outputPath.c_str());
-        g_IsVersion2 = true;  // keep standard output free of the console lines' first copy
+        Console_SetStdoutNewlines(true);  // keep standard output free of the console lines' first copy
         Reset();
     }
     void TearDown() override
@@ -55,7 +54,7 @@ struct ErrorReportTest : ::testing::Test {
         Reset();
         Error_SetDialogsEnabled(true);
         Console_SetOutputFile(nullptr);
-        g_IsVersion2 = false;
+        Console_SetStdoutNewlines(false);
         unlink(outputPath.c_str());
         rmdir(dir.c_str());
     }
@@ -114,6 +113,135 @@ TEST_F(ErrorReportTest, HeadlinesNameWhatWasRunning)
         EXPECT_EQ(Error_IsAborting(), c.fatal) << c.what;
         EXPECT_EQ(g_NewRoom, c.fatal ? -400 : -1) << c.what;
     }
+}
+
+// Names the folder above would give, by index.
+const char* HookObjectName(int index) { return index == 7 ? "obj_hero" : "obj_other"; }
+const char* HookRoomName(int index) { return index == 4 ? "rm_cave" : "rm_other"; }
+const char* HookTimelineName(int index) { return index == 2 ? "tl_intro" : "tl_other"; }
+const char* HookEventName(int type, int number) { return type == 2 && number == 5 ? "the alarm" : "another event"; }
+
+int s_inputClears = 0;
+int s_roomAborts = 0;
+void CountInputClear() { ++s_inputClears; }
+void CountRoomAbort() { ++s_roomAborts; }
+
+// Puts the hooks of the test in place and the installed ones back after it.
+struct ReportHooksScope {
+    const ErrorReportHooks saved = ErrorReport_Hooks();
+    const ErrorDebuggerHooks savedDebugger = ErrorReport_DebuggerHooks();
+    ReportHooksScope() = default;
+    explicit ReportHooksScope(const ErrorReportHooks* hooks) { ErrorReport_SetHooks(hooks); }
+    ~ReportHooksScope()
+    {
+        ErrorReport_SetHooks(&saved);
+        ErrorReport_SetDebuggerHooks(&savedDebugger);
+    }
+};
+
+TEST_F(ErrorReportTest, HeadlinesTakeTheirNamesFromTheHooks)
+{
+    ErrorReportHooks names;
+    names.objectName = HookObjectName;
+    names.roomName = HookRoomName;
+    names.timelineName = HookTimelineName;
+    names.eventName = HookEventName;
+    struct Case {
+        const char* what;
+        const ErrorReportHooks* hooks;
+        CurrentEventState state;
+        std::string headline;
+    };
+    const Case cases[] = {
+        {"room", &names, {kEventTypeRoomCreation, -1, -1, 0, 4},
+         "FATAL ERROR in Room Creation Code for room rm_cave\n\n\nboom\n"},
+        {"timeline", &names, {kEventTypeTimeline, 30, 2, 2, 0},
+         "ERROR in\naction number 3\nat time step30\nof time line tl_intro:\n\n\nboom"},
+        {"object event", &names, {2, 5, 7, 0, 0},
+         "ERROR in\naction number 1\nof the alarm\nfor object obj_hero:\n\n\nboom"},
+        {"other object", &names, {3, 0, 8, 1, 0},
+         "ERROR in\naction number 2\nof another event\nfor object obj_other:\n\n\nboom"},
+        // Without names installed everything reads "<undefined>".
+        {"no names: room", nullptr, {kEventTypeRoomCreation, -1, -1, 0, 4},
+         "FATAL ERROR in Room Creation Code for room <undefined>\n\n\nboom\n"},
+        {"no names: object event", nullptr, {2, 5, 7, 0, 0},
+         "ERROR in\naction number 1\nof <undefined>\nfor object <undefined>:\n\n\nboom"},
+    };
+    for (const Case& c : cases) {
+        ReportHooksScope scope(c.hooks);
+        Reset();
+        g_CurrentEventState = c.state;
+        Error_ReportRuntime("boom", false);
+        EXPECT_EQ(std::string(Error_GetLast()), Report(c.headline)) << c.what;
+    }
+}
+
+TEST_F(ErrorReportTest, ShownErrorsClearTheInputAndAbortingOnesEndTheRoomLoop)
+{
+    ErrorReportHooks hooks;
+    hooks.clearInput = CountInputClear;
+    hooks.abortRoom = CountRoomAbort;
+    {
+        ReportHooksScope scope(&hooks);
+        s_inputClears = s_roomAborts = 0;
+        Error_Show("minor", false);
+        EXPECT_EQ(s_inputClears, 1);
+        EXPECT_EQ(s_roomAborts, 0);
+        Error_Show("fatal", true);
+        EXPECT_EQ(s_inputClears, 2);
+        EXPECT_EQ(s_roomAborts, 1);
+        Error_Show("ignored while aborting", true);
+        EXPECT_EQ(s_inputClears, 2);
+        EXPECT_EQ(s_roomAborts, 1);
+    }
+    // Without the hooks an aborting error still aborts; the room loop is
+    // left alone.
+    ReportHooksScope none(nullptr);
+    Reset();
+    Error_Show("fatal again", true);
+    EXPECT_TRUE(Error_IsAborting());
+    EXPECT_EQ(g_NewRoom, -1);
+    EXPECT_EQ(s_roomAborts, 1);
+}
+
+std::string s_debuggerText;
+bool s_debuggerConnected = false;
+bool HookTakeError(const char* dialogText)
+{
+    if (!s_debuggerConnected) return false;
+    s_debuggerText = dialogText;
+    return true;
+}
+
+TEST_F(ErrorReportTest, ConnectedDebuggerIsHandedTheDialogText)
+{
+    ReportHooksScope scope;
+    ErrorDebuggerHooks debugger;
+    debugger.takeError = HookTakeError;
+    ErrorReport_SetDebuggerHooks(&debugger);
+    Error_SetDialogsEnabled(true);
+    const std::string rule = "\r\n" + std::string(43, '_') + "\r\n";
+
+    s_debuggerText.clear();
+    s_debuggerConnected = true;
+    Error_Show("seen\tthere", false);
+    EXPECT_EQ(s_debuggerText, rule + "seen       there");
+    ASSERT_NE(g_ErrorForm.text, nullptr);
+    EXPECT_EQ(s_debuggerText, g_ErrorForm.text);  // the text the form keeps
+    EXPECT_FALSE(Error_IsAborting());             // the game goes on after the debugger
+
+    s_debuggerText.clear();
+    s_debuggerConnected = false;
+    Error_Show("no debugger", false);
+    EXPECT_EQ(s_debuggerText, "");
+    EXPECT_EQ(std::string(g_ErrorForm.text), rule + "no debugger");
+
+    // Headless runs show no dialog, so nothing reaches the debugger either.
+    s_debuggerConnected = true;
+    Error_SetHeadless(true);
+    Error_Show("headless", false);
+    EXPECT_EQ(s_debuggerText, "");
+    s_debuggerConnected = false;
 }
 
 TEST_F(ErrorReportTest, CallStackListsFramesFromInnermost)

@@ -8,7 +8,6 @@
 
 #include "runtime/MemoryManager.h"
 #include "runtime/Text_Convert.h"
-#include "gamedata/Game_Header.h"
 
 namespace {
 
@@ -151,13 +150,8 @@ TEST(TextConvertDeathTest, ReportRaisesTheScriptError)
                 "unable to convert string \" 1\" to int64");
 }
 
-struct HashToNewlineTest : ::testing::Test {
-    void TearDown() override { g_IsVersion2 = false; }
-};
-
-TEST_F(HashToNewlineTest, RewritesHashesInPlace)
+TEST(HashToNewlineTest, RewritesHashesInPlace)
 {
-    g_IsVersion2 = false;
     struct Case {
         const char* text;
         const char* result;
@@ -184,26 +178,25 @@ TEST_F(HashToNewlineTest, RewritesHashesInPlace)
         std::string buffer = c.text;
         buffer.push_back('\0');
         buffer.append("XYZ");  // must survive: the rewrite stays inside the text
-        EXPECT_EQ(Text_HashToNewline(buffer.data()), c.count) << c.text;
+        EXPECT_EQ(Text_HashToNewline(buffer.data(), false), c.count) << c.text;
         EXPECT_STREQ(buffer.c_str(), c.result) << c.text;
         EXPECT_EQ(buffer.substr(buffer.size() - 3), "XYZ");
     }
-    EXPECT_EQ(Text_HashToNewline(nullptr), 0);
+    EXPECT_EQ(Text_HashToNewline(nullptr, false), 0);
 }
 
-TEST_F(HashToNewlineTest, Version2OnlyCounts)
+TEST(HashToNewlineTest, Version2OnlyCounts)
 {
-    g_IsVersion2 = true;
     struct Case {
         const char* text;
         int count;
     } cases[] = {{"a#b", 3}, {"a\\#b", 4}, {"\xC3\xA9#", 2}, {"\xF0\x9F\x98\x80", 1}, {"", 0}};
     for (const Case& c : cases) {
         std::string buffer = c.text;
-        EXPECT_EQ(Text_HashToNewline(buffer.data()), c.count) << c.text;
+        EXPECT_EQ(Text_HashToNewline(buffer.data(), true), c.count) << c.text;
         EXPECT_EQ(buffer, c.text);
     }
-    EXPECT_EQ(Text_HashToNewline(nullptr), 0);
+    EXPECT_EQ(Text_HashToNewline(nullptr, true), 0);
 }
 
 TEST(NextPowerOfTwo, RoundsUp)

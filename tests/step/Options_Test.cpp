@@ -15,6 +15,7 @@
 #include "gamedata/Loader_Wad.h"
 #include "gamedata/Options_Chunk.h"
 #include "shell/Options_Ini.h"
+#include "gamedata/Options_Constants.h"
 #include "shell/Runner_CommandLine.h"
 
 using namespace datafile;

@@ -17,6 +17,8 @@
 #include "gamedata/Options_Chunk.h"
 #include "world/Room_Switch.h"
 #include "shell/Runner_State.h"
+#include "world/Step_Events.h"
+#include "draw/Room_Draw.h"
 #include "shell/Runner_Step.h"
 #include "world/Room_Main.h"
 #include "world/Step_Clock.h"

@@ -16,6 +16,7 @@
 #include "runtime/RValue.h"
 #include "runtime/Script_Error.h"
 #include "runtime/Variable_Main.h"
+#include "world/Instance_Variable.h"
 #include "world/Variable_Builtin.h"
 #include "world/Variable_Globals.h"
 

@@ -11,7 +11,7 @@
 #include "runtime/RValue.h"
 #include "runtime/vm/VM_Switches.h"
 #include "gamedata/Game_Header.h"
-#include "shell/Runner_CommandLine.h"
+#include "runtime/Runner_Settings.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "runtime/Error_Report.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Script_Error.h"
-#include "shell/Runner_CommandLine.h"
+#include "runtime/Runner_Settings.h"
 #include "library/file/File_Search.h"
 
 FileFindList g_FileFindList;

@@ -1,4 +1,4 @@
-#include "runtime/Event_Names.h"
+#include "world/Event_Names.h"
 
 #include <cstdio>
 
