@@ -61,6 +61,7 @@ protected:
         Draw_SetCornerIds(false);
         GR_Shutdown();
         gltest::CloseWindow(window);
+        g_IsVersion2 = false;
     }
 
     // A frame begun, cleared to the test colour, with the room's 2-D view.
