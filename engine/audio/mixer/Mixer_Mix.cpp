@@ -161,26 +161,69 @@ void Mixer_AdvanceSources(ALCdevice_struct* device, uint32_t frames)
         if (s->state == AL_PLAYING && s->currentBuffer) AdvanceSource(s, device, frames);
 }
 
+namespace {
+// How one source channel feeds one output position over the block.
+struct ChannelGain {
+    float start;
+    float increment;
+    bool ramps;
+    bool silent;
+};
+
+ChannelGain GainOf(int32_t sourceChannels, int32_t outputChannels, int32_t k, int32_t j, const float* previousGains,
+                   const float* newGains, uint32_t rampLength)
+{
+    const float w = sourceChannels == 1 ? 1.0f : sourceChannels == 2 ? Mixer_StereoWeight(outputChannels, k, j) : 0.0f;
+    ChannelGain g;
+    g.start = previousGains[j] * w;
+    const float end = newGains[j] * w;
+    g.increment = rampLength > 0 ? (end - g.start) / float(rampLength) : 0.0f;
+    g.ramps = std::fabs(g.increment) > kFlatRamp;
+    g.silent = !g.ramps && !(std::fabs(g.start) > kSilentGain);
+    return g;
+}
+
+void AddChannel(const float* in, int32_t inStride, float* out, int32_t outStride, const ChannelGain& g, uint32_t count)
+{
+    if (g.ramps) {
+        float gain = g.start;
+        for (uint32_t f = 0; f < count; ++f, gain += g.increment)
+            out[size_t(f) * size_t(outStride)] += in[size_t(f) * size_t(inStride)] * gain;
+    } else if (!g.silent) {
+        for (uint32_t f = 0; f < count; ++f) out[size_t(f) * size_t(outStride)] += in[size_t(f) * size_t(inStride)] * g.start;
+    }
+}
+
+// The usual block of a steady source on a stereo device, in one pass: each
+// output sample receives the same single addition as channel by channel.
+void AddSteadyToStereo(const float* in, int32_t inStride, float* out, float left, float right, uint32_t count)
+{
+    for (uint32_t f = 0; f < count; ++f) {
+        const float s = in[size_t(f) * size_t(inStride)];
+        out[2 * size_t(f)] += s * left;
+        out[2 * size_t(f) + 1] += s * right;
+    }
+}
+}  // namespace
+
 void Mixer_ApplyGains(int32_t sourceChannels, const float* scratch, int32_t outputChannels, float* mix,
                       const float* previousGains, const float* newGains, uint32_t rampLength, uint32_t firstFrame,
                       uint32_t count)
 {
+    float* out = mix + size_t(firstFrame) * size_t(outputChannels);
     for (int32_t k = 0; k < sourceChannels; ++k) {
         const float* in = scratch + size_t(firstFrame) * size_t(sourceChannels) + size_t(k);
-        for (int32_t j = 0; j < outputChannels; ++j) {
-            const float w = sourceChannels == 1 ? 1.0f : sourceChannels == 2 ? Mixer_StereoWeight(outputChannels, k, j) : 0.0f;
-            const float start = previousGains[j] * w;
-            const float end = newGains[j] * w;
-            const float increment = rampLength > 0 ? (end - start) / float(rampLength) : 0.0f;
-            float* out = mix + size_t(firstFrame) * size_t(outputChannels) + size_t(j);
-            if (std::fabs(increment) > kFlatRamp) {
-                float g = start;
-                for (uint32_t f = 0; f < count; ++f, g += increment)
-                    out[size_t(f) * size_t(outputChannels)] += in[size_t(f) * size_t(sourceChannels)] * g;
-            } else if (std::fabs(start) > kSilentGain) {
-                for (uint32_t f = 0; f < count; ++f)
-                    out[size_t(f) * size_t(outputChannels)] += in[size_t(f) * size_t(sourceChannels)] * start;
+        if (outputChannels == 2) {
+            const ChannelGain left = GainOf(sourceChannels, 2, k, 0, previousGains, newGains, rampLength);
+            const ChannelGain right = GainOf(sourceChannels, 2, k, 1, previousGains, newGains, rampLength);
+            if (!left.ramps && !right.ramps && !left.silent && !right.silent) {
+                AddSteadyToStereo(in, sourceChannels, out, left.start, right.start, count);
+                continue;
             }
+        }
+        for (int32_t j = 0; j < outputChannels; ++j) {
+            const ChannelGain g = GainOf(sourceChannels, outputChannels, k, j, previousGains, newGains, rampLength);
+            AddChannel(in, sourceChannels, out + j, outputChannels, g, count);
         }
     }
 }

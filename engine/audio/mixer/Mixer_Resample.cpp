@@ -35,20 +35,31 @@ struct Float32 {
     }
 };
 
-// Frame `current` interpolated toward its neighbour in the same buffer: the
-// next frame, or at the last frame the loop start of a looping source, else
-// the frame itself (a queued successor is never looked into).
+// One output frame between frames `a` and `b` of the same buffer.
 template <typename Sample, int Channels>
-void WriteFrame(float* out, const MixerBuffer* buffer, uint32_t current, uint32_t fraction, bool looping)
+void Interpolate(float* out, const uint8_t* a, const uint8_t* b, uint32_t fraction)
 {
-    const uint32_t neighbour = current + 1 < buffer->frameCount ? current + 1 : looping ? buffer->loopStart : current;
-    const uint8_t* a = buffer->data + size_t(current) * buffer->frameSize;
-    const uint8_t* b = buffer->data + size_t(neighbour) * buffer->frameSize;
     const float t = float(fraction) * kFromFraction;
     for (int c = 0; c < Channels; ++c) {
         const size_t offset = size_t(c) * sizeof(typename Sample::Stored);
         out[c] = Sample::Read(a + offset) * (1.0f - t) + Sample::Read(b + offset) * t;
     }
+}
+
+template <typename Sample>
+const uint8_t* FrameAt(const MixerBuffer* buffer, uint64_t frame)
+{
+    return buffer->data + size_t(frame) * buffer->frameSize;
+}
+
+// How many output frames, from `position` and `fraction` on, start before
+// the buffer's last frame (and so have the next frame as neighbour).
+uint64_t FramesBeforeLast(const MixerBuffer* buffer, uint64_t position, uint32_t fraction, uint32_t step,
+                          uint64_t limit)
+{
+    const uint64_t units = ((uint64_t(buffer->frameCount) - 1 - position) << kMixerFractionBits) - fraction;
+    const uint64_t n = step ? (units + step - 1) / step : limit;
+    return n < limit ? n : limit;
 }
 
 template <typename Sample, int Channels>
@@ -61,12 +72,32 @@ uint32_t Resample(float* out, uint32_t frames, const MixerBuffer* buffer, const 
     uint32_t fraction = source->positionFraction;
     // A position set past the end is carried on before the first frame.
     if (position >= buffer->frameCount && !Mixer_WrapPosition(&buffer, &position, looping)) return 0;
-    for (uint32_t i = 0; i < frames; ++i) {
-        WriteFrame<Sample, Channels>(out + size_t(i) * Channels, buffer, uint32_t(position), fraction, looping);
-        fraction += step;
-        position += fraction >> kMixerFractionBits;
-        fraction &= kMixerFractionMask;
-        if (position >= buffer->frameCount && !Mixer_WrapPosition(&buffer, &position, looping)) return i;
+    uint32_t i = 0;
+    while (i < frames) {
+        if (position + 1 < buffer->frameCount) {
+            // The run where every neighbour is simply the next frame.
+            const uint64_t run = FramesBeforeLast(buffer, position, fraction, step, frames - i);
+            for (uint64_t r = 0; r < run; ++r, ++i) {
+                const uint8_t* a = FrameAt<Sample>(buffer, position);
+                Interpolate<Sample, Channels>(out + size_t(i) * Channels, a, a + buffer->frameSize, fraction);
+                fraction += step;
+                position += fraction >> kMixerFractionBits;
+                fraction &= kMixerFractionMask;
+            }
+        } else {
+            // The last frame leans toward the loop start of a looping source,
+            // else toward itself: a queued successor is never looked into.
+            const uint64_t neighbour = looping ? buffer->loopStart : position;
+            Interpolate<Sample, Channels>(out + size_t(i) * Channels, FrameAt<Sample>(buffer, position),
+                                          FrameAt<Sample>(buffer, neighbour), fraction);
+            ++i;
+            fraction += step;
+            position += fraction >> kMixerFractionBits;
+            fraction &= kMixerFractionMask;
+        }
+        // Past the end: the frame written last is not counted when the data
+        // has run out.
+        if (position >= buffer->frameCount && !Mixer_WrapPosition(&buffer, &position, looping)) return i - 1;
     }
     return frames;
 }
