@@ -176,10 +176,11 @@ uint32_t ReadNullCapture(AudioCapture* capture, void* out, uint32_t maxBytes)
     if (due <= capture->delivered) return 0;
     uint64_t n = due - capture->delivered;
     if (n > maxBytes / 2) n = maxBytes / 2;
-    int16_t* dst = static_cast<int16_t*>(out);
+    uint8_t* dst = static_cast<uint8_t*>(out);
     for (uint64_t i = 0; i < n; ++i) {
         const uint64_t k = capture->delivered + i;
-        dst[i] = k < capture->samples.size() ? capture->samples[size_t(k)] : 0;
+        const int16_t sample = k < capture->samples.size() ? capture->samples[size_t(k)] : 0;
+        memcpy(dst + 2 * i, &sample, sizeof sample);
     }
     capture->delivered += n;
     return uint32_t(n * 2);

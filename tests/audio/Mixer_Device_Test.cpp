@@ -1,26 +1,11 @@
 // Output devices: the silent device's clock, the system device, the
 // fall-back, start-up and shutdown.
-#include <chrono>
-#include <thread>
-
 #include "audio/Mixer_TestDevice.h"
 #include "audio/mixer/Mixer_DeviceNull.h"
 #include "audio/mixer/Mixer_DeviceSDL.h"
 
 namespace {
 const char kFallbackLine[] = "Could not initialize audio output device.  Falling back to use dummy output.\n";
-
-// Waits (up to five seconds) for a source to stop.
-bool WaitForStop(uint32_t source)
-{
-    for (int i = 0; i < 500; ++i) {
-        int32_t state = 0;
-        Mixer_GetSourceInt(source, AL_SOURCE_STATE, &state);
-        if (state == AL_STOPPED) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
 
 TEST(MixerNullDevice, TwoSecondSoundStopsAfterTwoSecondsOfItsClock)
 {
@@ -34,12 +19,7 @@ TEST(MixerNullDevice, TwoSecondSoundStopsAfterTwoSecondsOfItsClock)
     MixerContext* context = Mixer_CreateContext(&device);
     Mixer_MakeContextCurrent(context);
     const std::vector<int16_t> data(96000, 1000);
-    uint32_t buffer, source;
-    alGenBuffers(1, &buffer);
-    alBufferData(buffer, AL_FORMAT_MONO16, data.data(), int32_t(data.size() * 2), 48000);
-    Mixer_GenSources(1, &source);
-    Mixer_SetSourceInt(source, AL_BUFFER, int32_t(buffer));
-    Mixer_PlaySource(source);
+    const uint32_t source = PlaySamples(data, 48000);
 
     const int64_t start = 5000000;
     device.BeginClock(start);
@@ -111,13 +91,7 @@ TEST(MixerStartup, PlaysOnTheSystemDeviceAndShutsDownOnce)
     EXPECT_TRUE(Mixer_IsStarted());
 
     const std::vector<int16_t> data(4800, 3000);  // 0.1 s
-    uint32_t buffer, source;
-    alGenBuffers(1, &buffer);
-    alBufferData(buffer, AL_FORMAT_MONO16, data.data(), int32_t(data.size() * 2), 48000);
-    Mixer_GenSources(1, &source);
-    Mixer_SetSourceInt(source, AL_BUFFER, int32_t(buffer));
-    Mixer_PlaySource(source);
-    EXPECT_TRUE(WaitForStop(source));
+    EXPECT_TRUE(WaitForSourceState(PlaySamples(data, 48000), AL_STOPPED));
 
     EXPECT_TRUE(Mixer_Shutdown());
     EXPECT_EQ(Mixer_CurrentContext(), nullptr);
@@ -134,13 +108,7 @@ TEST(MixerStartup, SilentDeviceKeepsTimeWhenThereIsNoSoundSystem)
     ASSERT_TRUE(Mixer_Startup(nullptr, nullptr));
     EXPECT_NE(dynamic_cast<ALCdevice_null*>(Mixer_GetContextDevice(Mixer_CurrentContext())), nullptr);
     const std::vector<int16_t> data(4800, 3000);
-    uint32_t buffer, source;
-    alGenBuffers(1, &buffer);
-    alBufferData(buffer, AL_FORMAT_MONO16, data.data(), int32_t(data.size() * 2), 48000);
-    Mixer_GenSources(1, &source);
-    Mixer_SetSourceInt(source, AL_BUFFER, int32_t(buffer));
-    Mixer_PlaySource(source);
-    EXPECT_TRUE(WaitForStop(source));
+    EXPECT_TRUE(WaitForSourceState(PlaySamples(data, 48000), AL_STOPPED));
     EXPECT_TRUE(Mixer_Shutdown());
     EXPECT_EQ(main.Count(kFallbackLine), 1);
     Mixer_ResetState();

@@ -25,17 +25,6 @@ std::vector<uint8_t> ReadFile(const std::string& path)
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool WaitForState(uint32_t source, int32_t wanted)
-{
-    for (int i = 0; i < 500; ++i) {
-        int32_t state = 0;
-        Mixer_GetSourceInt(source, AL_SOURCE_STATE, &state);
-        if (state == wanted) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 TEST(MixerDiskDriver, PlayedBufferLandsInTheFileSampleForSample)
 {
     const std::string file = TempPath("out.raw");
@@ -51,16 +40,11 @@ TEST(MixerDiskDriver, PlayedBufferLandsInTheFileSampleForSample)
     std::vector<int16_t> tone(12000);
     for (size_t i = 0; i < tone.size(); ++i)
         tone[i] = int16_t(std::lround(12000.0 * std::sin(2.0 * M_PI * 440.0 * double(i) / 48000.0 + 0.3)));
-    uint32_t buffer, source;
-    alGenBuffers(1, &buffer);
-    alBufferData(buffer, AL_FORMAT_MONO16, tone.data(), int32_t(tone.size() * 2), 48000);
-    Mixer_GenSources(1, &source);
-    Mixer_SetSourceInt(source, AL_BUFFER, int32_t(buffer));
     // Once a block has been mixed, the file starts with silence.
     for (int i = 0; i < 500 && Mixer_LastMixTime() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     ASSERT_NE(Mixer_LastMixTime(), 0);
-    Mixer_PlaySource(source);  // at the listener: the ambient gain on both sides
-    ASSERT_TRUE(WaitForState(source, AL_STOPPED));
+    // At the listener: the ambient gain on both sides.
+    ASSERT_TRUE(WaitForSourceState(PlaySamples(tone, 48000), AL_STOPPED));
     std::this_thread::sleep_for(std::chrono::milliseconds(60));  // a few blocks of silence
     ASSERT_TRUE(Mixer_Shutdown());
     EXPECT_EQ(main.text, "");

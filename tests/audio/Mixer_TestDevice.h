@@ -5,10 +5,12 @@
 // Mixer_AdvanceSources of the same frame count).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/mixer/Mixer.h"
@@ -78,6 +80,32 @@ private:
     std::string m_name, m_old;
     bool m_had = false;
 };
+
+// Plays mono 16-bit samples (which the caller keeps alive) on a new source
+// of the current context; the source's id.
+inline uint32_t PlaySamples(const std::vector<int16_t>& samples, int32_t frequency)
+{
+    uint32_t buffer = 0, source = 0;
+    alGenBuffers(1, &buffer);
+    alBufferData(buffer, AL_FORMAT_MONO16, samples.data(), int32_t(samples.size() * 2), frequency);
+    Mixer_GenSources(1, &source);
+    Mixer_SetSourceInt(source, AL_BUFFER, int32_t(buffer));
+    Mixer_PlaySource(source);
+    return source;
+}
+
+// Waits, up to five seconds, for a source that a device thread mixes to
+// reach a state.
+inline bool WaitForSourceState(uint32_t source, int32_t wanted)
+{
+    for (int i = 0; i < 500; ++i) {
+        int32_t state = 0;
+        Mixer_GetSourceInt(source, AL_SOURCE_STATE, &state);
+        if (state == wanted) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
 
 // A context current on a thread-less device of the given format.
 class MixerTest : public ::testing::Test {

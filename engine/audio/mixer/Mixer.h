@@ -10,8 +10,8 @@
 // Mixer_SetPlayListenerMask and the two format queries; a mix block holds the
 // same lock, so it never sees a half-changed source. Without a current
 // context the calls do nothing. Ids name nothing when 0; an unknown id is
-// ignored by setters and by play, pause, stop, queue and unqueue, and gives
-// AL_INVALID_NAME from getters.
+// ignored by the setters, by play, pause, stop, queue and unqueue and by the
+// buffer data calls, and gives AL_INVALID_NAME from the getters.
 //
 // Callers' duties: a buffer is not deleted while a source has it queued or
 // current, and buffers are unqueued before their source is deleted (a

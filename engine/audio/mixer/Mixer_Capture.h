@@ -44,7 +44,7 @@ struct ALCdevice_capture_sdl : ALCdevice_struct {
     int32_t channels = 0;
     int32_t bitsPerSample = 0;
     std::atomic<bool> recording{false};
-    uint8_t work[kCaptureWorkBytes] = {};
+    alignas(8) uint8_t work[kCaptureWorkBytes] = {};
     int16_t converted[kCaptureConvertedSamples] = {};
     RingBuffer* ring = nullptr;
 };
