@@ -12,16 +12,11 @@
 #include "world/Variable_Builtin.h"
 
 namespace {
-void SetReal(RValue& result, double d)
-{
-    RValue_Free(&result);
-    RValue_InitReal(&result, d);
-}
 
 // The common head: result -1, the argument count, then the camera.
 CCamera* Head(RValue& result, int argc, int want, const char* name, RValue* args)
 {
-    SetReal(result, -1);
+    Result_SetReal(result, -1);
     if (argc != want) {
         char text[128];
         snprintf(text, sizeof text, "%s() - wrong number of arguments", name);
@@ -37,23 +32,23 @@ CCamera* Head(RValue& result, int argc, int want, const char* name, RValue* args
 
 void F_CameraCreate(RValue& result, CInstance*, CInstance*, int argc, RValue*)
 {
-    SetReal(result, -1);
+    Result_SetReal(result, -1);
     if (argc != 0) {
         Error_Show("camera_create() - doesn't take any arguments", false);
         return;
     }
-    SetReal(result, g_CameraManager.CreateCamera()->GetID());
+    Result_SetReal(result, g_CameraManager.CreateCamera()->GetID());
 }
 
 void F_CameraCreateView(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    SetReal(result, -1);
+    Result_SetReal(result, -1);
     if (argc < 4) {
         Error_Show("camera_create_view() - must have at least 4 arguments", false);
         return;
     }
     CCamera* c = g_CameraManager.CreateCamera();
-    SetReal(result, c->GetID());
+    Result_SetReal(result, c->GetID());
     c->m_viewX = Arg_GetFloat(args, 0);
     c->m_viewY = Arg_GetFloat(args, 1);
     c->m_viewWidth = Arg_GetFloat(args, 2);
@@ -82,13 +77,13 @@ void F_CameraApply(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
 void F_CameraGetActive(RValue& result, CInstance*, CInstance*, int, RValue*)
 {
     CCamera* c = g_CameraManager.GetActiveCamera();
-    SetReal(result, c ? c->GetID() : -1);
+    Result_SetReal(result, c ? c->GetID() : -1);
 }
 
 void F_CameraGetDefault(RValue& result, CInstance*, CInstance*, int, RValue*)
 {
     CCamera* c = g_CameraManager.GetCamera(g_DefaultCamera);
-    SetReal(result, c ? c->GetID() : -1);
+    Result_SetReal(result, c ? c->GetID() : -1);
 }
 
 void F_CameraSetDefault(RValue&, CInstance*, CInstance*, int argc, RValue* args)
@@ -193,7 +188,7 @@ void F_CameraSetViewAngle(RValue& result, CInstance*, CInstance*, int argc, RVal
     void fn(RValue& result, CInstance*, CInstance*, int argc, RValue* args)     \
     {                                                                           \
         CAMERA_HEAD(name, 1);                                                   \
-        SetReal(result, c->field);                                              \
+        Result_SetReal(result, c->field);                                              \
     }
 CAMERA_GET(F_CameraGetUpdateScript, "camera_get_update_script", m_updateScript)
 CAMERA_GET(F_CameraGetBeginScript, "camera_get_begin_script", m_beginScript)

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "library/maths/Function_Math.h"
-#include "library/text/Function_String_Utf8.h"
+#include "library/maths/Math_Main.h"
+#include "library/text/String_Utf8.h"
 #include "runtime/Args.h"
 #include "runtime/Console.h"
 #include "runtime/Function_Registry.h"
@@ -77,7 +77,7 @@ void F_ShowDebugMessage(RValue& result, CInstance* self, CInstance* other, int a
     (void)result;
     (void)self;
     (void)other;
-    if (!Builtin_HasArgs(argc, 1)) return;
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     DebugMessage_Output(&args[0]);
 }
 
@@ -86,7 +86,7 @@ void F_ShowDebugOverlay(RValue& result, CInstance* self, CInstance* other, int a
     (void)result;
     (void)self;
     (void)other;
-    if (!Builtin_HasArgs(argc, 1)) return;
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     if (Arg_GetBool(args, 0))
         g_CommandLine.debugOverlayFlags |= kOverlayBit;
     else
@@ -98,7 +98,7 @@ void F_DebugEvent(RValue& result, CInstance* self, CInstance* other, int argc, R
     (void)result;
     (void)self;
     (void)other;
-    if (!Builtin_HasArgs(argc, 1)) return;
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     const char* text = Arg_GetString(args, 0);
     DebugEvent_Run(text ? text : "");
 }

@@ -318,17 +318,6 @@ void DsGrid_Shutdown()
 // ------------------------------------------------------------ built-ins
 
 namespace {
-bool ArgCount(int argc, int lowest, int highest) { return Ds_ArgCount(argc, lowest, highest, "ds_grid"); }
-#define GRID_ARGS(n) \
-    if (!ArgCount(argc, n, n)) return
-#define GRID_ARGS_RANGE(lo, hi) \
-    if (!ArgCount(argc, lo, hi)) return
-
-void SetReal(RValue& result, double d)
-{
-    RValue_Free(&result);
-    RValue_InitReal(&result, d);
-}
 
 void ReturnCopy(RValue& result, const RValue* v)
 {
@@ -345,14 +334,14 @@ CDS_Grid* ArgGrid(const RValue* args, int index)
 
 void CheckedOp(int operation, int argc, RValue* args)
 {
-    GRID_ARGS(4);
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 4));
     if (CDS_Grid* g = ArgGrid(args, 0))
         g->ApplyChecked(Arg_GetInt32(args, 0), operation, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), &args[3]);
 }
 
 void RegionOp(int operation, int argc, RValue* args)
 {
-    GRID_ARGS(6);
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 6));
     if (CDS_Grid* g = ArgGrid(args, 0))
         g->ApplyRegion(operation, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3),
                        Arg_GetInt32(args, 4), &args[5]);
@@ -360,14 +349,14 @@ void RegionOp(int operation, int argc, RValue* args)
 
 void DiskOp(int operation, int argc, RValue* args)
 {
-    GRID_ARGS(5);
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 5));
     if (CDS_Grid* g = ArgGrid(args, 0))
         g->ApplyDisk(operation, Arg_GetReal(args, 1), Arg_GetReal(args, 2), Arg_GetReal(args, 3), &args[4]);
 }
 
 void GridRegionOp(int operation, int argc, RValue* args)
 {
-    GRID_ARGS(8);
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 8));
     CDS_Grid* g = ArgGrid(args, 0);
     if (!g) return;
     CDS_Grid* s = ArgGrid(args, 1);
@@ -412,7 +401,7 @@ void RealCells(RValue& result, bool mean, Walk&& walk)
         }
         return true;
     });
-    SetReal(result, mean ? (n ? sum / double(n) : 0.0) : sum);
+    Result_SetReal(result, mean ? (n ? sum / double(n) : 0.0) : sum);
 }
 
 enum SearchAnswer { eExists, eX, eY };
@@ -426,7 +415,7 @@ void Search(RValue& result, SearchAnswer answer, const RValue* value, Walk&& wal
         fy = y;
         return false;
     });
-    SetReal(result, answer == eExists ? (fx >= 0 ? 1.0 : 0.0) : answer == eX ? fx : fy);
+    Result_SetReal(result, answer == eExists ? (fx >= 0 ? 1.0 : 0.0) : answer == eX ? fx : fy);
 }
 
 #define REGION_WALK(g, args) \
@@ -437,13 +426,13 @@ void Search(RValue& result, SearchAnswer answer, const RValue* value, Walk&& wal
 
 void F_DsGridCreate(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    GRID_ARGS(2);
-    SetReal(result, DsGrid_Create(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)));
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 2));
+    Result_SetReal(result, DsGrid_Create(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)));
 }
 
 void F_DsGridDestroy(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    GRID_ARGS(1);
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 1));
     const int32_t id = Arg_GetInt32(args, 0);
     CDS_Grid* g = g_DsGrids.Get(id);
     if (!g) return Ds_ReportBadIndex();
@@ -453,7 +442,7 @@ void F_DsGridDestroy(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 
 void F_DsGridCopy(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    GRID_ARGS(2);
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 2));
     CDS_Grid* g = ArgGrid(args, 0);
     if (!g) return;
     if (CDS_Grid* s = ArgGrid(args, 1)) g->CopyFrom(s);
@@ -461,33 +450,33 @@ void F_DsGridCopy(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 
 void F_DsGridResize(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    GRID_ARGS(3);
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 3));
     if (CDS_Grid* g = ArgGrid(args, 0)) g->ResizeKeep(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
 }
 
 void F_DsGridWidth(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    GRID_ARGS(1);
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 1));
     CDS_Grid* g = ArgGrid(args, 0);
-    SetReal(result, g ? g->m_width : 0);
+    Result_SetReal(result, g ? g->m_width : 0);
 }
 
 void F_DsGridHeight(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    GRID_ARGS(1);
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 1));
     CDS_Grid* g = ArgGrid(args, 0);
-    SetReal(result, g ? g->m_height : 0);
+    Result_SetReal(result, g ? g->m_height : 0);
 }
 
 void F_DsGridClear(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    GRID_ARGS(2);
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 2));
     if (CDS_Grid* g = ArgGrid(args, 0)) g->Clear(&args[1]);
 }
 
 void F_DsGridGet(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    GRID_ARGS(3);
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 3));
     const int32_t id = Arg_GetInt32(args, 0);
     CDS_Grid* g = ArgGrid(args, 0);
     if (!g) return;
@@ -505,7 +494,7 @@ namespace {
 // ds_grid_set and its variants: `pre` answers the new value, `post` the old.
 void SetCellBuiltin(RValue* result, bool post, int argc, RValue* args)
 {
-    GRID_ARGS(4);
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 4));
     const int32_t id = Arg_GetInt32(args, 0);
     CDS_Grid* g = ArgGrid(args, 0);
     if (!g) return;
@@ -524,7 +513,7 @@ void F_DsGridSetPost(RValue& result, CInstance*, CInstance*, int argc, RValue* a
 // nothing rather than touch memory outside the table or the storage.
 void F_DsGridGetUnchecked(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    GRID_ARGS(3);
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 3));
     CDS_Grid* g = g_DsGrids.Get(Arg_GetInt32(args, 0));
     const int32_t x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
     if (g && g->Inside(x, y)) ReturnCopy(result, g->Cell(x, y));
@@ -532,7 +521,7 @@ void F_DsGridGetUnchecked(RValue& result, CInstance*, CInstance*, int argc, RVal
 
 void F_DsGridSetUnchecked(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    GRID_ARGS(4);
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 4));
     CDS_Grid* g = g_DsGrids.Get(Arg_GetInt32(args, 0));
     const int32_t x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
     if (g && g->Inside(x, y)) g->SetCell(x, y, &args[3]);
@@ -552,7 +541,7 @@ void F_DsGridMultiplyGridRegion(RValue&, CInstance*, CInstance*, int argc, RValu
 
 void F_DsGridGetSum(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    GRID_ARGS(5);
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 5));
     CDS_Grid* g = ArgGrid(args, 0);
     if (!g) return;
     double sum = 0;
@@ -562,18 +551,18 @@ void F_DsGridGetSum(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
                       sum += Arg_GetReal(c, 0);
                       return true;
                   });
-    SetReal(result, sum);
+    Result_SetReal(result, sum);
 }
 
 void F_DsGridGetMean(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    GRID_ARGS(5);
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 5));
     if (CDS_Grid* g = ArgGrid(args, 0)) RealCells(result, true, REGION_WALK(g, args));
 }
 
 void F_DsGridGetMax(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    GRID_ARGS(5);
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 5));
     if (CDS_Grid* g = ArgGrid(args, 0))
         Extreme(result, true, "Warning:: ds_grid_get_max called on grid with mix of strings and numerical values\n",
                 REGION_WALK(g, args));
@@ -581,7 +570,7 @@ void F_DsGridGetMax(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
 
 void F_DsGridGetMin(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    GRID_ARGS(5);
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 5));
     if (CDS_Grid* g = ArgGrid(args, 0))
         Extreme(result, false, "Warning:: ds_grid_get_min called on grid with mix of strings and numerical values\n",
                 REGION_WALK(g, args));
@@ -589,19 +578,19 @@ void F_DsGridGetMin(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
 
 void F_DsGridGetDiskSum(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    GRID_ARGS(4);
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 4));
     if (CDS_Grid* g = ArgGrid(args, 0)) RealCells(result, false, DISK_WALK(g, args));
 }
 
 void F_DsGridGetDiskMean(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    GRID_ARGS(4);
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 4));
     if (CDS_Grid* g = ArgGrid(args, 0)) RealCells(result, true, DISK_WALK(g, args));
 }
 
 void F_DsGridGetDiskMax(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    GRID_ARGS(4);
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 4));
     if (CDS_Grid* g = ArgGrid(args, 0))
         Extreme(result, true,
                 "Warning:: ds_grid_get_disk_max called on grid with mix of strings and numerical values\n",
@@ -610,7 +599,7 @@ void F_DsGridGetDiskMax(RValue& result, CInstance*, CInstance*, int argc, RValue
 
 void F_DsGridGetDiskMin(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    GRID_ARGS(4);
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 4));
     if (CDS_Grid* g = ArgGrid(args, 0))
         Extreme(result, false,
                 "Warning:: ds_grid_get_disk_min called on grid with mix of strings and numerical values\n",
@@ -619,44 +608,44 @@ void F_DsGridGetDiskMin(RValue& result, CInstance*, CInstance*, int argc, RValue
 
 void F_DsGridValueExists(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    GRID_ARGS(6);
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 6));
     if (CDS_Grid* g = ArgGrid(args, 0)) Search(result, eExists, &args[5], REGION_WALK(g, args));
 }
 void F_DsGridValueX(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    GRID_ARGS(6);
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 6));
     if (CDS_Grid* g = ArgGrid(args, 0)) Search(result, eX, &args[5], REGION_WALK(g, args));
 }
 void F_DsGridValueY(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    GRID_ARGS(6);
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 6));
     if (CDS_Grid* g = ArgGrid(args, 0)) Search(result, eY, &args[5], REGION_WALK(g, args));
 }
 void F_DsGridValueDiskExists(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    GRID_ARGS(5);
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 5));
     if (CDS_Grid* g = ArgGrid(args, 0)) Search(result, eExists, &args[4], DISK_WALK(g, args));
 }
 void F_DsGridValueDiskX(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    GRID_ARGS(5);
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 5));
     if (CDS_Grid* g = ArgGrid(args, 0)) Search(result, eX, &args[4], DISK_WALK(g, args));
 }
 void F_DsGridValueDiskY(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    GRID_ARGS(5);
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 5));
     if (CDS_Grid* g = ArgGrid(args, 0)) Search(result, eY, &args[4], DISK_WALK(g, args));
 }
 
 void F_DsGridShuffle(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    GRID_ARGS(1);
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 1));
     if (CDS_Grid* g = ArgGrid(args, 0)) g->Shuffle();
 }
 
 void F_DsGridWrite(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    GRID_ARGS(1);
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 1));
     CDS_Grid* g = ArgGrid(args, 0);
     if (!g) return;
     char* text = g->WriteToText();
@@ -668,7 +657,7 @@ void F_DsGridWrite(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
 
 void F_DsGridRead(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    GRID_ARGS_RANGE(2, 3);
+    LX_ARGS(Args_Range(kArgsDsGrid, argc, 2, 3));
     CDS_Grid* g = ArgGrid(args, 0);
     if (!g) return;
     const bool legacy = argc > 2 && Arg_GetInt32(args, 2) > 0;
@@ -677,7 +666,7 @@ void F_DsGridRead(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 
 void F_DsGridSort(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    GRID_ARGS(3);
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 3));
     if (CDS_Grid* g = ArgGrid(args, 0)) g->SortByColumn(Arg_GetInt32(args, 1), Arg_GetBool(args, 2) ? 1 : -1);
 }
 

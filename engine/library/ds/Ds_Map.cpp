@@ -469,17 +469,6 @@ void DsMap_Shutdown()
 // ------------------------------------------------------------ built-ins
 
 namespace {
-bool ArgCount(int argc, int lowest, int highest) { return Ds_ArgCount(argc, lowest, highest, "ds_map"); }
-#define MAP_ARGS(n) \
-    if (!ArgCount(argc, n, n)) return
-#define MAP_ARGS_RANGE(lo, hi) \
-    if (!ArgCount(argc, lo, hi)) return
-
-void SetReal(RValue& result, double d)
-{
-    RValue_Free(&result);
-    RValue_InitReal(&result, d);
-}
 
 void ReturnCopy(RValue& result, const RValue* v)
 {
@@ -533,14 +522,14 @@ bool MarkedReplaceArgument(const RValue* args, bool isMap, RValue* out)
 
 void F_DsMapCreate(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    MAP_ARGS_RANGE(0, 1);
+    LX_ARGS(Args_Range(kArgsDsMap, argc, 0, 1));
     const int32_t buckets = argc == 1 ? Arg_GetInt32(args, 0) : kDefaultBuckets;
-    SetReal(result, DsMap_NewIndex(buckets));
+    Result_SetReal(result, DsMap_NewIndex(buckets));
 }
 
 void F_DsMapDestroy(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    MAP_ARGS(1);
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 1));
     MutexLock lock(Ds_Mutex());
     const int32_t id = Arg_GetInt32(args, 0);
     if (id < 0 || id >= g_DsMaps.count) return Ds_ReportBadIndex();
@@ -549,14 +538,14 @@ void F_DsMapDestroy(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 
 void F_DsMapClear(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    MAP_ARGS(1);
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 1));
     MutexLock lock(Ds_Mutex());
     if (CDS_Map* m = ArgMap(args, 0)) m->Clear();
 }
 
 void F_DsMapCopy(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    MAP_ARGS(2);
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 2));
     MutexLock lock(Ds_Mutex());
     CDS_Map* dest = ArgMap(args, 0);
     if (!dest) return;
@@ -565,36 +554,36 @@ void F_DsMapCopy(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 
 void F_DsMapSize(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    MAP_ARGS(1);
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 1));
     MutexLock lock(Ds_Mutex());
-    if (CDS_Map* m = ArgMap(args, 0)) SetReal(result, m->Size());
+    if (CDS_Map* m = ArgMap(args, 0)) Result_SetReal(result, m->Size());
 }
 
 void F_DsMapEmpty(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    MAP_ARGS(1);
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 1));
     MutexLock lock(Ds_Mutex());
-    if (CDS_Map* m = ArgMap(args, 0)) SetReal(result, m->Empty() ? 1.0 : 0.0);
+    if (CDS_Map* m = ArgMap(args, 0)) Result_SetReal(result, m->Empty() ? 1.0 : 0.0);
 }
 
 void F_DsMapAdd(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    MAP_ARGS(3);
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 3));
     MutexLock lock(Ds_Mutex());
-    SetReal(result, 0.0);
-    if (CDS_Map* m = ArgMap(args, 0)) SetReal(result, m->Add(&args[1], &args[2]) ? 1.0 : 0.0);
+    Result_SetReal(result, 0.0);
+    if (CDS_Map* m = ArgMap(args, 0)) Result_SetReal(result, m->Add(&args[1], &args[2]) ? 1.0 : 0.0);
 }
 
 void F_DsMapSet(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    MAP_ARGS(3);
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 3));
     MutexLock lock(Ds_Mutex());
     if (CDS_Map* m = ArgMap(args, 0)) m->Set(&args[1], &args[2]);
 }
 
 void F_DsMapSetPre(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    MAP_ARGS(3);
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 3));
     MutexLock lock(Ds_Mutex());
     RValue_Free(&result);
     RValue_Copy(&result, &args[2]);
@@ -603,7 +592,7 @@ void F_DsMapSetPre(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
 
 void F_DsMapSetPost(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    MAP_ARGS(3);
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 3));
     MutexLock lock(Ds_Mutex());
     if (CDS_Map* m = ArgMap(args, 0)) m->Set(&args[1], &args[2], &result);
 }
@@ -611,9 +600,9 @@ void F_DsMapSetPost(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
 namespace {
 void AddMarked(RValue& result, int argc, RValue* args, bool isMap)
 {
-    MAP_ARGS(3);
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 3));
     MutexLock lock(Ds_Mutex());
-    SetReal(result, 0.0);
+    Result_SetReal(result, 0.0);
     const int32_t id = Arg_GetInt32(args, 0);
     CDS_Map* m = ArgMap(args, 0);
     if (!m) return;
@@ -625,14 +614,14 @@ void AddMarked(RValue& result, int argc, RValue* args, bool isMap)
         Error_ReportRuntime("Invalid map index for value", false);
         return;
     }
-    SetReal(result, m->Add(&args[1], &v) ? 1.0 : 0.0);
+    Result_SetReal(result, m->Add(&args[1], &v) ? 1.0 : 0.0);
 }
 
 void ReplaceMarked(RValue& result, int argc, RValue* args, bool isMap)
 {
-    MAP_ARGS(3);
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 3));
     MutexLock lock(Ds_Mutex());
-    SetReal(result, 0.0);
+    Result_SetReal(result, 0.0);
     CDS_Map* m = ArgMap(args, 0);
     if (!m) return;
     if (isMap && Arg_GetInt32(args, 2) == Arg_GetInt32(args, 0)) {
@@ -641,7 +630,7 @@ void ReplaceMarked(RValue& result, int argc, RValue* args, bool isMap)
     }
     RValue v;
     if (!MarkedReplaceArgument(args, isMap, &v)) return;
-    SetReal(result, m->Replace(&args[1], &v) ? 1.0 : 0.0);
+    Result_SetReal(result, m->Replace(&args[1], &v) ? 1.0 : 0.0);
 }
 }  // namespace
 
@@ -650,10 +639,10 @@ void F_DsMapAddMap(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
 
 void F_DsMapReplace(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    MAP_ARGS(3);
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 3));
     MutexLock lock(Ds_Mutex());
-    SetReal(result, 0.0);
-    if (CDS_Map* m = ArgMap(args, 0)) SetReal(result, m->Replace(&args[1], &args[2]) ? 1.0 : 0.0);
+    Result_SetReal(result, 0.0);
+    if (CDS_Map* m = ArgMap(args, 0)) Result_SetReal(result, m->Replace(&args[1], &args[2]) ? 1.0 : 0.0);
 }
 
 void F_DsMapReplaceList(RValue& result, CInstance*, CInstance*, int argc, RValue* args) { ReplaceMarked(result, argc, args, false); }
@@ -661,21 +650,21 @@ void F_DsMapReplaceMap(RValue& result, CInstance*, CInstance*, int argc, RValue*
 
 void F_DsMapDelete(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    MAP_ARGS(2);
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 2));
     MutexLock lock(Ds_Mutex());
     if (CDS_Map* m = ArgMap(args, 0)) m->Delete(&args[1]);
 }
 
 void F_DsMapExists(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    MAP_ARGS(2);
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 2));
     MutexLock lock(Ds_Mutex());
-    if (CDS_Map* m = ArgMap(args, 0)) SetReal(result, m->Exists(&args[1]) ? 1.0 : 0.0);
+    if (CDS_Map* m = ArgMap(args, 0)) Result_SetReal(result, m->Exists(&args[1]) ? 1.0 : 0.0);
 }
 
 void F_DsMapFindValue(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    MAP_ARGS(2);
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 2));
     MutexLock lock(Ds_Mutex());
     CDS_Map* m = ArgMap(args, 0);
     if (!m) return;
@@ -697,35 +686,35 @@ void ReturnKey(RValue& result, const CDS_MapEntry* e)
 
 void F_DsMapFindPrevious(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    MAP_ARGS(2);
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 2));
     MutexLock lock(Ds_Mutex());
     if (CDS_Map* m = ArgMap(args, 0)) ReturnKey(result, m->FindPrevious(&args[1]));
 }
 
 void F_DsMapFindNext(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    MAP_ARGS(2);
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 2));
     MutexLock lock(Ds_Mutex());
     if (CDS_Map* m = ArgMap(args, 0)) ReturnKey(result, m->FindNext(&args[1]));
 }
 
 void F_DsMapFindFirst(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    MAP_ARGS(1);
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 1));
     MutexLock lock(Ds_Mutex());
     if (CDS_Map* m = ArgMap(args, 0)) ReturnKey(result, m->FindFirst());
 }
 
 void F_DsMapFindLast(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    MAP_ARGS(1);
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 1));
     MutexLock lock(Ds_Mutex());
     if (CDS_Map* m = ArgMap(args, 0)) ReturnKey(result, m->FindLast());
 }
 
 void F_DsMapWrite(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    MAP_ARGS(1);
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 1));
     MutexLock lock(Ds_Mutex());
     CDS_Map* m = ArgMap(args, 0);
     if (!m) return;
@@ -738,7 +727,7 @@ void F_DsMapWrite(RValue& result, CInstance*, CInstance*, int argc, RValue* args
 
 void F_DsMapRead(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    MAP_ARGS_RANGE(2, 3);
+    LX_ARGS(Args_Range(kArgsDsMap, argc, 2, 3));
     MutexLock lock(Ds_Mutex());
     CDS_Map* m = ArgMap(args, 0);
     if (!m) return;

@@ -37,7 +37,7 @@ const char* OpenMode(int32_t mode)
 
 FILE_BUILTIN(F_FileBinOpen)
 {
-    FILE_ARGS(2);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 2));
     int32_t id = -1;
     for (int32_t i = 1; i < kFileTableSize; ++i)
         if (!g_BinaryFileUsed[i]) {
@@ -46,7 +46,7 @@ FILE_BUILTIN(F_FileBinOpen)
         }
     if (id < 0) {
         Report("Cannot open another file (maximum exceeded).");
-        return File_SetReal(result, -1);
+        return Result_SetReal(result, -1);
     }
     const char* name = Arg_GetString(args, 0);
     int32_t mode = Arg_GetInt32(args, 1);
@@ -64,7 +64,7 @@ FILE_BUILTIN(F_FileBinOpen)
     }
     if (!f) {
         g_DebugConsole->Output("Error opening binary file %s\n", name ? name : "");
-        return File_SetReal(result, -1);
+        return Result_SetReal(result, -1);
     }
     BinaryFileEntry& e = g_BinaryFiles[id];
     if (e.name) LX_FREE(e.name);
@@ -72,13 +72,13 @@ FILE_BUILTIN(F_FileBinOpen)
     e.mode = mode;
     e.handle = f;
     g_BinaryFileUsed[id] = 1;
-    File_SetReal(result, id);
+    Result_SetReal(result, id);
 }
 
 FILE_BUILTIN(F_FileBinRewrite)
 {
     (void)result;
-    FILE_ARGS(1);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     BinaryFileEntry* e = UsedEntry(args, "Trying to rewrite unopened file.");
     if (!e) return;
     LoadSave_fclose(e->handle);
@@ -89,7 +89,7 @@ FILE_BUILTIN(F_FileBinRewrite)
 FILE_BUILTIN(F_FileBinClose)
 {
     (void)result;
-    FILE_ARGS(1);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     BinaryFileEntry* e = UsedEntry(args, "Trying to close unopened file.");
     if (!e) return;
     LoadSave_fclose(e->handle);
@@ -101,40 +101,40 @@ FILE_BUILTIN(F_FileBinClose)
 
 FILE_BUILTIN(F_FileBinPosition)
 {
-    FILE_ARGS(1);
-    if (BinaryFileEntry* e = UsedEntry(args, kNotOpenedText)) File_SetReal(result, double(LoadSave_ftell(e->handle)));
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
+    if (BinaryFileEntry* e = UsedEntry(args, kNotOpenedText)) Result_SetReal(result, double(LoadSave_ftell(e->handle)));
 }
 
 FILE_BUILTIN(F_FileBinSize)
 {
-    FILE_ARGS(1);
-    if (BinaryFileEntry* e = UsedEntry(args, kNotOpenedText)) File_SetReal(result, double(e->handle->size));
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
+    if (BinaryFileEntry* e = UsedEntry(args, kNotOpenedText)) Result_SetReal(result, double(e->handle->size));
 }
 
 FILE_BUILTIN(F_FileBinSeek)
 {
     (void)result;
-    FILE_ARGS(2);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 2));
     if (BinaryFileEntry* e = UsedEntry(args, kNotOpenedText)) LoadSave_fseek(e->handle, Arg_GetInt64(args, 1), SEEK_SET);
 }
 
 FILE_BUILTIN(F_FileBinReadByte)
 {
-    FILE_ARGS(1);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     BinaryFileEntry* e = UsedEntry(args, kNotOpenedText);
     if (!e) return;
     uint8_t byte = 0;
     if (e->mode == eBinFile_Write || LoadSave_fread(&byte, 1, 1, e->handle) != 1) {
         Report("Error reading byte.");
-        return File_SetReal(result, 0);
+        return Result_SetReal(result, 0);
     }
-    File_SetReal(result, byte);
+    Result_SetReal(result, byte);
 }
 
 FILE_BUILTIN(F_FileBinWriteByte)
 {
     (void)result;
-    FILE_ARGS(2);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 2));
     BinaryFileEntry* e = UsedEntry(args, kNotOpenedText);
     if (!e || e->mode == eBinFile_Read) return;
     const uint8_t byte = uint8_t(Arg_GetInt64(args, 1) & 0xFF);

@@ -1,23 +1,13 @@
 #pragma once
-// The routines of the "File.." built-in family, registered in one table by
-// File_RegisterBuiltins, and the helpers they share.
-#include <cstddef>
-
+// The "File.." built-in family: text, binary and legacy files and the
+// file-system built-ins, registered in one table. Registration also empties
+// the file tables.
 #include "runtime/Function_Registry.h"
 #include "runtime/RValue.h"
 
-#define FILE_BUILTIN(name) void name(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+void File_RegisterBuiltins();
 
-// Result helpers.
-void File_SetReal(RValue& result, double d);
-void File_SetString(RValue& result, const char* text);
-// Fails (with the family's script error) when fewer arguments were passed.
-bool File_HasArgs(int argc, int needed);
-// The first line of every routine: leaves when too few arguments were passed.
-#define FILE_ARGS(n)                      \
-    if (!File_HasArgs(argc, (n))) return; \
-    (void)self;                           \
-    (void)other
+#define FILE_BUILTIN(name) void name(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 
 // Text files.
 FILE_BUILTIN(F_FileTextOpenRead);

@@ -150,22 +150,22 @@ void FileFind_Close()
 
 FILE_BUILTIN(F_FileExists)
 {
-    FILE_ARGS(1);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     const char* name = Arg_GetString(args, 0);
-    File_SetReal(result, LoadSave_BundleFileExists(name) || LoadSave_SaveFileExists(name) ? 1 : 0);
+    Result_SetReal(result, LoadSave_BundleFileExists(name) || LoadSave_SaveFileExists(name) ? 1 : 0);
 }
 
 FILE_BUILTIN(F_FileDelete)
 {
-    FILE_ARGS(1);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     const char* name = Arg_GetString(args, 0);
     // Only the save area's files: the game's own files are never deleted.
-    File_SetReal(result, LoadSave_SaveFileExists(name) && LoadSave_DeleteSaveFile(name) ? 1 : 0);
+    Result_SetReal(result, LoadSave_SaveFileExists(name) && LoadSave_DeleteSaveFile(name) ? 1 : 0);
 }
 
 FILE_BUILTIN(F_FileRename)
 {
-    FILE_ARGS(2);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 2));
     const char* oldName = Arg_GetString(args, 0);
     const char* newName = Arg_GetString(args, 1);
     bool renamed = false;
@@ -174,12 +174,12 @@ FILE_BUILTIN(F_FileRename)
         const std::string to = LoadSave_SaveName(newName);
         renamed = !from.empty() && !to.empty() && RenameNoReplace(from, to);
     }
-    File_SetReal(result, renamed ? 1 : 0);
+    Result_SetReal(result, renamed ? 1 : 0);
 }
 
 FILE_BUILTIN(F_FileCopy)
 {
-    FILE_ARGS(2);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 2));
     const char* source = Arg_GetString(args, 0);
     const char* destination = Arg_GetString(args, 1);
     const std::string from = ExistingName(source);
@@ -192,7 +192,7 @@ FILE_BUILTIN(F_FileCopy)
         bytes = LoadSave_ReadBundleFile(source, &length);
         if (!bytes) {
             g_DebugConsole->Output("Unable to open source file %s\n", source ? source : "");
-            return File_SetReal(result, -1);
+            return Result_SetReal(result, -1);
         }
     }
     int copied;
@@ -203,21 +203,21 @@ FILE_BUILTIN(F_FileCopy)
     }
     if (in) fclose(in);
     if (bytes) LX_FREE(bytes);
-    File_SetReal(result, copied);
+    Result_SetReal(result, copied);
 }
 
 FILE_BUILTIN(F_FileAttributes)
 {
-    FILE_ARGS(1);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     const std::string resolved = ExistingName(Arg_GetString(args, 0));
-    File_SetReal(result, resolved.empty() ? 0 : (Command_FileAttributes(resolved.c_str()) & kFileAttrMask));
+    Result_SetReal(result, resolved.empty() ? 0 : (Command_FileAttributes(resolved.c_str()) & kFileAttrMask));
 }
 
 // ---------------------------------------------------------------- folders
 
 FILE_BUILTIN(F_DirectoryExists)
 {
-    FILE_ARGS(1);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     const char* name = Arg_GetString(args, 0);
     const std::string save = LoadSave_SaveName(name);
     bool exists = !save.empty() && Directory_Exists(save.c_str());
@@ -225,20 +225,20 @@ FILE_BUILTIN(F_DirectoryExists)
         const std::string game = LoadSave_BundleName(name);
         exists = !game.empty() && Directory_Exists(game.c_str());
     }
-    File_SetReal(result, exists ? 1 : 0);
+    Result_SetReal(result, exists ? 1 : 0);
 }
 
 FILE_BUILTIN(F_DirectoryCreate)
 {
-    FILE_ARGS(1);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     const std::string save = LoadSave_SaveName(Arg_GetString(args, 0));
-    File_SetReal(result, !save.empty() && Directory_Create(save.c_str()) ? 1 : 0);
+    Result_SetReal(result, !save.empty() && Directory_Create(save.c_str()) ? 1 : 0);
 }
 
 FILE_BUILTIN(F_DirectoryDestroy)
 {
     (void)result;
-    FILE_ARGS(1);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     // The tree remover refuses the save area itself, anything outside the two
     // roots and symbolic links.
     const std::string save = LoadSave_SaveName(Arg_GetString(args, 0));
@@ -247,28 +247,28 @@ FILE_BUILTIN(F_DirectoryDestroy)
 
 FILE_BUILTIN(F_FileFindFirst)
 {
-    FILE_ARGS(2);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 2));
     const char* mask = Arg_GetString(args, 0);
     const int32_t attributes = Arg_GetInt32(args, 1);
     const std::string save = LoadSave_SaveName(mask);
     const std::string game = LoadSave_BundleName(mask);
     const char* first = FileFind_Scan(save.c_str(), game.c_str(), attributes);
-    File_SetString(result, first ? first : "");
+    Result_SetString(result, first ? first : "");
 }
 
 FILE_BUILTIN(F_FileFindNext)
 {
     (void)args;
-    FILE_ARGS(0);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 0));
     const char* next = FileFind_Next();
-    File_SetString(result, next ? next : "");
+    Result_SetString(result, next ? next : "");
 }
 
 FILE_BUILTIN(F_FileFindClose)
 {
     (void)result;
     (void)args;
-    FILE_ARGS(0);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 0));
     FileFind_Close();
 }
 
@@ -276,44 +276,44 @@ FILE_BUILTIN(F_FileFindClose)
 
 FILE_BUILTIN(F_FilenameName)
 {
-    FILE_ARGS(1);
-    File_SetString(result, TakeText(Path_GetFileName(Arg_GetString(args, 0))).c_str());
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
+    Result_SetString(result, TakeText(Path_GetFileName(Arg_GetString(args, 0))).c_str());
 }
 
 FILE_BUILTIN(F_FilenamePath)
 {
-    FILE_ARGS(1);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     const char* name = OptionalName(args, 0);
     if (!name) return Script_Error("null string passed to filename_path");
     const std::string folder = FolderOf(name);
-    File_SetString(result, folder.empty() ? "" : (folder + "\\").c_str());
+    Result_SetString(result, folder.empty() ? "" : (folder + "\\").c_str());
 }
 
 FILE_BUILTIN(F_FilenameDir)
 {
-    FILE_ARGS(1);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     const char* name = OptionalName(args, 0);
     if (!name) return Script_Error("null string passed to filename_dir");
     std::string folder = FolderOf(name);
     if (folder.size() >= 2 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
-    File_SetString(result, folder.c_str());
+    Result_SetString(result, folder.c_str());
 }
 
 FILE_BUILTIN(F_FilenameDrive)
 {
-    FILE_ARGS(1);
-    File_SetString(result, TakeText(Path_GetDrive(Arg_GetString(args, 0))).c_str());
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
+    Result_SetString(result, TakeText(Path_GetDrive(Arg_GetString(args, 0))).c_str());
 }
 
 FILE_BUILTIN(F_FilenameExt)
 {
-    FILE_ARGS(1);
-    File_SetString(result, TakeText(Path_GetExtension(Arg_GetString(args, 0))).c_str());
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
+    Result_SetString(result, TakeText(Path_GetExtension(Arg_GetString(args, 0))).c_str());
 }
 
 FILE_BUILTIN(F_FilenameChangeExt)
 {
-    FILE_ARGS(2);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 2));
     const char* nameArg = Arg_GetString(args, 0);
     std::string name = nameArg ? nameArg : "";
     const char* extArg = Arg_GetString(args, 1);
@@ -321,7 +321,7 @@ FILE_BUILTIN(F_FilenameChangeExt)
     const size_t dot = name.rfind('.');
     if (dot != std::string::npos) name.erase(dot);
     else if (!ext.empty() && ext[0] != '.') name += '.';
-    File_SetString(result, (name + ext).c_str());
+    Result_SetString(result, (name + ext).c_str());
 }
 
 // ---------------------------------------------------------------- command line and environment
@@ -329,28 +329,28 @@ FILE_BUILTIN(F_FilenameChangeExt)
 FILE_BUILTIN(F_ParameterCount)
 {
     (void)args;
-    FILE_ARGS(0);
-    File_SetReal(result, Runner_ParameterCount());
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 0));
+    Result_SetReal(result, Runner_ParameterCount());
 }
 
 FILE_BUILTIN(F_ParameterString)
 {
-    FILE_ARGS(1);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     const char* token = Runner_ParameterString(Arg_GetInt32(args, 0));
-    File_SetString(result, token ? token : "");
+    Result_SetString(result, token ? token : "");
 }
 
 FILE_BUILTIN(F_EnvironmentGetVariable)
 {
-    FILE_ARGS(1);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     const char* name = Arg_GetString(args, 0);
     const char* value = name ? getenv(name) : nullptr;
-    File_SetString(result, value ? value : "");
+    Result_SetString(result, value ? value : "");
 }
 
 FILE_BUILTIN(F_ExecuteProgram)
 {
-    FILE_ARGS(3);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 3));
     const char* program = Arg_GetString(args, 0);
     const char* arguments = Arg_GetString(args, 1);
     const bool wait = Arg_GetBool(args, 2);
@@ -361,14 +361,14 @@ FILE_BUILTIN(F_ExecuteProgram)
     const bool fits = strlen(program) <= kExecuteTextMax && strlen(arguments) <= kExecuteTextMax;
     if (!fits || !File_ExecuteProgram(program, arguments, nullptr, wait)) {
         g_DebugConsole->Output("Cannot execute %s %s\n", program, arguments);
-        return File_SetReal(result, -1);
+        return Result_SetReal(result, -1);
     }
-    File_SetReal(result, 0);
+    Result_SetReal(result, 0);
 }
 
 FILE_BUILTIN(F_ExecuteShell)
 {
-    FILE_ARGS(2);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 2));
     const char* file = Arg_GetString(args, 0);
     const char* arguments = Arg_GetString(args, 1);
     if (!file) file = "";
@@ -376,31 +376,31 @@ FILE_BUILTIN(F_ExecuteShell)
     const bool fits = strlen(file) <= kExecuteTextMax && strlen(arguments) <= kExecuteTextMax;
     if (!fits || !File_ShellExecute(file, arguments, nullptr)) {
         g_DebugConsole->Output("Cannot execute %s\n", file);
-        return File_SetReal(result, -1);
+        return Result_SetReal(result, -1);
     }
-    File_SetReal(result, 0);
+    Result_SetReal(result, 0);
 }
 
 // ---------------------------------------------------------------- readers
 
 FILE_BUILTIN(F_LoadCsv)
 {
-    FILE_ARGS(1);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     if (args[0].Kind() != VALUE_STRING) {
         Error_ReportRuntime("load_csv - parameter should be a filename", false);
-        return File_SetReal(result, -1);
+        return Result_SetReal(result, -1);
     }
-    File_SetReal(result, Csv_Load(RValue_GetStringText(&args[0])));
+    Result_SetReal(result, Csv_Load(RValue_GetStringText(&args[0])));
 }
 
 FILE_BUILTIN(F_ZipUnzip)
 {
-    FILE_ARGS(2);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 2));
     const char* archive = Arg_GetString(args, 0);
     const char* folder = Arg_GetString(args, 1);
     std::string from = ExistingName(archive);
     if (from.empty()) from = LoadSave_SaveName(archive);
     const std::string to = LoadSave_SaveName(folder);
     // A refused target folder extracts nothing.
-    File_SetReal(result, to.empty() ? 0 : Command_Unzip(from.c_str(), to.c_str()));
+    Result_SetReal(result, to.empty() ? 0 : Command_Unzip(from.c_str(), to.c_str()));
 }

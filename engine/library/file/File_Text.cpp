@@ -5,7 +5,7 @@
 
 #include "library/file/File_Builtins.h"
 #include "library/file/File_Handles.h"
-#include "library/maths/Function_Math.h"
+#include "library/maths/Math_Main.h"
 #include "library/file/LoadSave.h"
 #include "runtime/Args.h"
 #include "runtime/Console.h"
@@ -130,35 +130,22 @@ void LegacyPuts(FILE* f, const char* text)
 
 }  // namespace
 
-void File_SetReal(RValue& result, double d)
-{
-    RValue_Free(&result);
-    RValue_InitReal(&result, d);
-}
-
-void File_SetString(RValue& result, const char* text)
-{
-    Builtin_SetStringResult(result, text, text ? strlen(text) : 0);
-}
-
-bool File_HasArgs(int argc, int needed) { return Builtin_HasArgs(argc, needed); }
-
 // ---------------------------------------------------------------- opening
 
 FILE_BUILTIN(F_FileTextOpenRead)
 {
-    FILE_ARGS(1);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     const int32_t id = TakeTextSlot();
-    if (id < 0) return File_SetReal(result, -1);
+    if (id < 0) return Result_SetReal(result, -1);
     const char* name = Arg_GetString(args, 0);
     const std::string resolved = ReadName(name);
     LoadSaveFile* f = resolved.empty() ? nullptr : LoadSave_fopen(resolved.c_str(), "rt");
     if (!f) {
         g_DebugConsole->Output("ERROR!!! :: Failed to open file: %s\n", name ? name : "");
-        return File_SetReal(result, -1);
+        return Result_SetReal(result, -1);
     }
     FillSlot(id, resolved, f, eTextFile_Read);
-    File_SetReal(result, id);
+    Result_SetReal(result, id);
 }
 
 namespace {
@@ -167,7 +154,7 @@ namespace {
 void OpenTextForWriting(RValue& result, const char* name, const char* mode)
 {
     const int32_t id = TakeTextSlot();
-    if (id < 0) return File_SetReal(result, -1);
+    if (id < 0) return Result_SetReal(result, -1);
     const std::string resolved = LoadSave_SaveName(name);
     LoadSaveFile* f = nullptr;
     if (!resolved.empty()) {
@@ -177,45 +164,45 @@ void OpenTextForWriting(RValue& result, const char* name, const char* mode)
     }
     if (!f) {
         g_DebugConsole->Output("ERROR!!! :: Failed to open file: %s\n", resolved.c_str());
-        return File_SetReal(result, -1);
+        return Result_SetReal(result, -1);
     }
     FillSlot(id, resolved, f, eTextFile_Write);
-    File_SetReal(result, id);
+    Result_SetReal(result, id);
 }
 }  // namespace
 
 FILE_BUILTIN(F_FileTextOpenWrite)
 {
-    FILE_ARGS(1);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     OpenTextForWriting(result, Arg_GetString(args, 0), "w");
 }
 
 FILE_BUILTIN(F_FileTextOpenAppend)
 {
-    FILE_ARGS(1);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     OpenTextForWriting(result, Arg_GetString(args, 0), "a+");
 }
 
 FILE_BUILTIN(F_FileTextOpenFromString)
 {
-    FILE_ARGS(1);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     const int32_t id = TakeTextSlot();
-    if (id < 0) return File_SetReal(result, -1);
+    if (id < 0) return Result_SetReal(result, -1);
     const char* text = RValue_GetStringText(&args[0]);
     if (args[0].Kind() != VALUE_STRING) {
         g_DebugConsole->Output("ERROR!!! :: wrong type for filename\n");
-        return File_SetReal(result, -1);
+        return Result_SetReal(result, -1);
     }
     LoadSaveFile* f = LoadSave_OpenMemory(text, text ? strlen(text) : 0);
-    if (!f) return File_SetReal(result, -1);
+    if (!f) return Result_SetReal(result, -1);
     FillSlot(id, kFromStringName, f, eTextFile_Read);
-    File_SetReal(result, id);
+    Result_SetReal(result, id);
 }
 
 FILE_BUILTIN(F_FileTextClose)
 {
     (void)result;
-    FILE_ARGS(1);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     const int32_t id = Arg_GetInt32(args, 0);
     if (id < 1 || id >= kFileTableSize) return Report("Trying to close text file that has not been opened.");
     if (g_TextFileState[id] == eTextFile_Closed) return;
@@ -231,7 +218,7 @@ FILE_BUILTIN(F_FileTextClose)
 
 FILE_BUILTIN(F_FileTextReadString)
 {
-    FILE_ARGS(1);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     LoadSaveFile* f = OpenText(args, eTextFile_Read);
     if (!f) return;
     std::string text;
@@ -245,22 +232,22 @@ FILE_BUILTIN(F_FileTextReadString)
         if (c == kLoadSaveEndMarker) continue;
         text += char(c);
     }
-    File_SetString(result, text.c_str());
+    Result_SetString(result, text.c_str());
 }
 
 FILE_BUILTIN(F_FileTextReadReal)
 {
-    FILE_ARGS(1);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     LoadSaveFile* f = OpenText(args, eTextFile_Read);
     if (!f) return;
     double value = 0;
     LoadSave_ReadReal(f, &value);
-    File_SetReal(result, value);
+    Result_SetReal(result, value);
 }
 
 FILE_BUILTIN(F_FileTextReadln)
 {
-    FILE_ARGS(1);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     LoadSaveFile* f = OpenText(args, eTextFile_Read);
     if (!f) return;
     std::string text;
@@ -269,21 +256,21 @@ FILE_BUILTIN(F_FileTextReadln)
         text += char(c);
         if (c == '\n') break;
     }
-    File_SetString(result, text.c_str());
+    Result_SetString(result, text.c_str());
 }
 
 FILE_BUILTIN(F_FileTextEof)
 {
-    FILE_ARGS(1);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     LoadSaveFile* f = OpenText(args, eTextFile_Read);
-    if (f) File_SetReal(result, LoadSave_feof(f) ? 1 : 0);
+    if (f) Result_SetReal(result, LoadSave_feof(f) ? 1 : 0);
 }
 
 FILE_BUILTIN(F_FileTextEoln)
 {
-    FILE_ARGS(1);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     LoadSaveFile* f = OpenText(args, eTextFile_Read);
-    if (f) File_SetReal(result, LoadSave_feoln(f) ? 1 : 0);
+    if (f) Result_SetReal(result, LoadSave_feoln(f) ? 1 : 0);
 }
 
 // ---------------------------------------------------------------- writing
@@ -291,7 +278,7 @@ FILE_BUILTIN(F_FileTextEoln)
 FILE_BUILTIN(F_FileTextWriteString)
 {
     (void)result;
-    FILE_ARGS(2);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 2));
     LoadSaveFile* f = OpenText(args, eTextFile_Write);
     if (!f) return;
     const char* text = Arg_GetString(args, 1);
@@ -301,7 +288,7 @@ FILE_BUILTIN(F_FileTextWriteString)
 FILE_BUILTIN(F_FileTextWriteReal)
 {
     (void)result;
-    FILE_ARGS(2);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 2));
     LoadSaveFile* f = OpenText(args, eTextFile_Write);
     if (!f) return;
     char text[64];
@@ -312,7 +299,7 @@ FILE_BUILTIN(F_FileTextWriteReal)
 FILE_BUILTIN(F_FileTextWriteln)
 {
     (void)result;
-    FILE_ARGS(1);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     LoadSaveFile* f = OpenText(args, eTextFile_Write);
     if (f) LoadSave_fputs(f, "\n");
 }
@@ -322,7 +309,7 @@ FILE_BUILTIN(F_FileTextWriteln)
 FILE_BUILTIN(F_FileOpenRead)
 {
     (void)result;
-    FILE_ARGS(1);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     LegacyClose();
     LegacyOpen(ReadName(Arg_GetString(args, 0)), "r", eTextFile_Read);
 }
@@ -330,7 +317,7 @@ FILE_BUILTIN(F_FileOpenRead)
 FILE_BUILTIN(F_FileOpenWrite)
 {
     (void)result;
-    FILE_ARGS(1);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     LegacyClose();
     LegacyOpen(LoadSave_SaveName(Arg_GetString(args, 0)), "w+", eTextFile_Write);
     if (!LegacyStream()) Report("Error opening file for writing.");
@@ -339,7 +326,7 @@ FILE_BUILTIN(F_FileOpenWrite)
 FILE_BUILTIN(F_FileOpenAppend)
 {
     (void)result;
-    FILE_ARGS(1);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     LegacyClose();
     const char* name = Arg_GetString(args, 0);
     const std::string resolved = LoadSave_SaveName(name);
@@ -352,24 +339,24 @@ FILE_BUILTIN(F_FileClose)
 {
     (void)result;
     (void)args;
-    FILE_ARGS(0);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 0));
     LegacyClose();
 }
 
 FILE_BUILTIN(F_FileEof)
 {
-    FILE_ARGS(0);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 0));
     (void)args;
     if (g_TextFileState[0] != eTextFile_Read || !LegacyStream()) return Report(kNotReadingText);
     FILE* f = LegacyStream();
     const int c = fgetc(f);
     if (c != EOF) ungetc(c, f);
-    File_SetReal(result, c == EOF ? 1 : 0);
+    Result_SetReal(result, c == EOF ? 1 : 0);
 }
 
 FILE_BUILTIN(F_FileReadString)
 {
-    FILE_ARGS(0);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 0));
     (void)args;
     FILE* f = LegacyFor(eTextFile_Read);
     if (!f) return;
@@ -379,12 +366,12 @@ FILE_BUILTIN(F_FileReadString)
         if (c == EOF || c == '\n' || c == '\r') break;
         text += char(c);
     }
-    File_SetString(result, text.c_str());
+    Result_SetString(result, text.c_str());
 }
 
 FILE_BUILTIN(F_FileReadln)
 {
-    FILE_ARGS(0);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 0));
     (void)args;
     FILE* f = LegacyFor(eTextFile_Read);
     if (!f) return;
@@ -395,24 +382,24 @@ FILE_BUILTIN(F_FileReadln)
         text += char(c);
         if (c == '\n') break;
     }
-    File_SetString(result, text.c_str());
+    Result_SetString(result, text.c_str());
 }
 
 FILE_BUILTIN(F_FileReadReal)
 {
-    FILE_ARGS(0);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 0));
     (void)args;
     FILE* f = LegacyFor(eTextFile_Read);
     if (!f) return;
     double value = 0;
     if (fscanf(f, "%lf", &value) != 1) value = 0;
-    File_SetReal(result, value);
+    Result_SetReal(result, value);
 }
 
 FILE_BUILTIN(F_FileWriteString)
 {
     (void)result;
-    FILE_ARGS(1);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     FILE* f = LegacyFor(eTextFile_Write);
     if (!f) return;
     const char* text = Arg_GetString(args, 0);
@@ -422,7 +409,7 @@ FILE_BUILTIN(F_FileWriteString)
 FILE_BUILTIN(F_FileWriteReal)
 {
     (void)result;
-    FILE_ARGS(1);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     FILE* f = LegacyFor(eTextFile_Write);
     if (f) fprintf(f, "%10.4f", Arg_GetReal(args, 0));
 }
@@ -431,7 +418,7 @@ FILE_BUILTIN(F_FileWriteln)
 {
     (void)result;
     (void)args;
-    FILE_ARGS(0);
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 0));
     FILE* f = LegacyFor(eTextFile_Write);
     if (f) LegacyPuts(f, "\n");
 }
