@@ -1,10 +1,7 @@
 #include "library/date/Date_Builtins.h"
 
-#include <locale.h>
-
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <ctime>
 
 #include "library/date/Date_Core.h"
@@ -17,7 +14,6 @@
 namespace {
 
 constexpr const char* kInvalidDateText = "invalid date conversion - dates earlier than 1 Jan 1970 will be incorrect";
-constexpr const char* kInvalidTimeText = "invalid time";
 
 // A double truncated toward zero to 32 bits; NaN and values outside the
 // range give INT32_MIN, as the processor's own conversion does.
@@ -51,7 +47,7 @@ double CreateDate(int32_t year, int32_t month, int32_t day, int32_t hour, int32_
 
 // ------------------------------------------------------------ current moment
 
-void F_CurrentDateTime(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+void F_CurrentDateTime(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     (void)args;
     LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 0));
@@ -60,7 +56,7 @@ void F_CurrentDateTime(RValue& result, CInstance* self, CInstance* other, int ar
 
 // ------------------------------------------------------------ creating and validating
 
-void F_CreateDateTime(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+void F_CreateDateTime(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 6));
     const int32_t year = Arg_GetInt32(args, 0), month = Arg_GetInt32(args, 1), day = Arg_GetInt32(args, 2);
@@ -68,7 +64,7 @@ void F_CreateDateTime(RValue& result, CInstance* self, CInstance* other, int arg
     Result_SetReal(result, CreateDate(year, month, day, hour, minute, second));
 }
 
-void F_CreateDate(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+void F_CreateDate(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 3));
     const int32_t year = Arg_GetInt32(args, 0), month = Arg_GetInt32(args, 1), day = Arg_GetInt32(args, 2);
@@ -78,7 +74,7 @@ void F_CreateDate(RValue& result, CInstance* self, CInstance* other, int argc, R
 // A time of day alone belongs to no calendar day and no zone: it is the
 // fraction of day zero, in the middle of its second like every created date.
 // Fields out of range carry over linearly (25:00 is one day and one hour).
-void F_CreateTime(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+void F_CreateTime(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 3));
     const int64_t hour = Arg_GetInt32(args, 0), minute = Arg_GetInt32(args, 1), second = Arg_GetInt32(args, 2);
@@ -93,7 +89,7 @@ bool ValidTime(int32_t hour, int32_t minute, int32_t second)
            static_cast<uint32_t>(second) <= 59;
 }
 
-void F_ValidDateTime(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+void F_ValidDateTime(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 6));
     const int32_t year = Arg_GetInt32(args, 0), month = Arg_GetInt32(args, 1), day = Arg_GetInt32(args, 2);
@@ -101,14 +97,14 @@ void F_ValidDateTime(RValue& result, CInstance* self, CInstance* other, int argc
     Result_SetReal(result, Date_IsValid(day, month, year) && ValidTime(hour, minute, second) ? 1.0 : 0.0);
 }
 
-void F_ValidDate(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+void F_ValidDate(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 3));
     const int32_t year = Arg_GetInt32(args, 0), month = Arg_GetInt32(args, 1), day = Arg_GetInt32(args, 2);
     Result_SetReal(result, Date_IsValid(day, month, year) ? 1.0 : 0.0);
 }
 
-void F_ValidTime(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+void F_ValidTime(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 3));
     const int32_t hour = Arg_GetInt32(args, 0), minute = Arg_GetInt32(args, 1), second = Arg_GetInt32(args, 2);
@@ -147,7 +143,7 @@ double Increment(double value, int32_t amount, Unit unit)
 }
 
 template <Unit U>
-void F_Inc(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+void F_Inc(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 2));
     const double value = Arg_GetReal(args, 0);
@@ -162,7 +158,7 @@ bool SplitArg(RValue* args, struct tm* tm) { return Date_Split(Arg_GetReal(args,
 enum class Field { Year, Month, Day, Weekday, Hour, Minute, Second };
 
 template <Field F>
-void F_GetField(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+void F_GetField(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     struct tm tm;
@@ -196,7 +192,7 @@ int32_t SecondOfYear(const struct tm& tm)
     return Date_SecondsOfYear(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
 }
 
-void F_GetWeek(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+void F_GetWeek(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     struct tm tm;
@@ -207,7 +203,7 @@ void F_GetWeek(RValue& result, CInstance* self, CInstance* other, int argc, RVal
     Result_SetReal(result, static_cast<int32_t>(std::floor(DayOfYear(tm) / 7.0)));
 }
 
-void F_GetDayOfYear(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+void F_GetDayOfYear(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     struct tm tm;
@@ -215,7 +211,7 @@ void F_GetDayOfYear(RValue& result, CInstance* self, CInstance* other, int argc,
 }
 
 template <int32_t Divisor>
-void F_GetOfYear(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+void F_GetOfYear(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     struct tm tm;
@@ -230,7 +226,7 @@ enum class Span { Year, Month, Week, Day, Hour, Minute, Second };
 // before it is divided, so that whole multiples of a unit give whole results
 // (365.25 days are exactly 12 months).
 template <Span U>
-void F_Span(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+void F_Span(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 2));
     const double a = Arg_GetReal(args, 0);
@@ -249,7 +245,7 @@ void F_Span(RValue& result, CInstance* self, CInstance* other, int argc, RValue*
     Result_SetReal(result, v);
 }
 
-void F_CompareDateTime(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+void F_CompareDateTime(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 2));
     const double a = Arg_GetReal(args, 0);
@@ -257,7 +253,7 @@ void F_CompareDateTime(RValue& result, CInstance* self, CInstance* other, int ar
     Result_SetReal(result, Compare(a, b));
 }
 
-void F_CompareDate(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+void F_CompareDate(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 2));
     const double a = Arg_GetReal(args, 0);
@@ -265,7 +261,7 @@ void F_CompareDate(RValue& result, CInstance* self, CInstance* other, int argc, 
     Result_SetReal(result, Compare(TruncInt32(a), TruncInt32(b)));
 }
 
-void F_CompareTime(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+void F_CompareTime(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 2));
     double whole;
@@ -274,13 +270,13 @@ void F_CompareTime(RValue& result, CInstance* self, CInstance* other, int argc, 
     Result_SetReal(result, Compare(a, b));
 }
 
-void F_DateOf(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+void F_DateOf(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     Result_SetReal(result, TruncInt32(Arg_GetReal(args, 0)));
 }
 
-void F_TimeOf(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+void F_TimeOf(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     double whole;
@@ -290,7 +286,7 @@ void F_TimeOf(RValue& result, CInstance* self, CInstance* other, int argc, RValu
 // ------------------------------------------------------------ texts
 
 template <char Conversion>
-void F_String(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+void F_String(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     static constexpr char format[3] = {'%', Conversion, '\0'};
@@ -300,28 +296,28 @@ void F_String(RValue& result, CInstance* self, CInstance* other, int argc, RValu
 
 // ------------------------------------------------------------ calendar facts
 
-void F_DaysInMonth(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+void F_DaysInMonth(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     struct tm tm;
     Result_SetReal(result, SplitArg(args, &tm) ? Date_DaysInMonth(tm.tm_year + 1900, tm.tm_mon + 1) : 0);
 }
 
-void F_DaysInYear(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+void F_DaysInYear(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     struct tm tm;
     Result_SetReal(result, SplitArg(args, &tm) && Date_IsLeapYear(tm.tm_year + 1900) ? 366 : 365);
 }
 
-void F_LeapYear(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+void F_LeapYear(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     struct tm tm;
     Result_SetReal(result, SplitArg(args, &tm) && Date_IsLeapYear(tm.tm_year + 1900) ? 1 : 0);
 }
 
-void F_IsToday(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+void F_IsToday(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     struct tm tm;
@@ -335,14 +331,14 @@ void F_IsToday(RValue& result, CInstance* self, CInstance* other, int argc, RVal
 
 // ------------------------------------------------------------ zone setting
 
-void F_SetTimezone(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+void F_SetTimezone(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     Date_SetUtc(Arg_GetInt32(args, 0) != 0);
     Result_SetReal(result, 0);
 }
 
-void F_GetTimezone(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+void F_GetTimezone(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     (void)args;
     LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 0));
@@ -350,30 +346,6 @@ void F_GetTimezone(RValue& result, CInstance* self, CInstance* other, int argc, 
 }
 
 }  // namespace
-
-char* Date_FormatText(double value, const char* format, char* out, unsigned size)
-{
-    if (size == 0) return out;
-    struct tm tm;
-    if (!Date_Split(value, &tm)) {
-        snprintf(out, size, "%s", kInvalidTimeText);
-        return out;
-    }
-    // The texts follow the user's regional settings while everything else in
-    // the process keeps the "C" locale. A locale object of its own formats
-    // them, so no other thread ever sees the process locale change.
-    locale_t user = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(0));
-    if (!user) user = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    size_t n;
-    if (user) {
-        n = strftime_l(out, size, format, &tm, user);
-        freelocale(user);
-    } else {
-        n = strftime(out, size, format, &tm);
-    }
-    out[n < size ? n : size - 1] = '\0';
-    return out;
-}
 
 void Date_RegisterBuiltins()
 {

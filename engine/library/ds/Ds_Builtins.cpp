@@ -1,5 +1,6 @@
-// The data-structure built-ins of the frame, lists, stacks, queues and
-// priority queues, and the registration of the whole "DS.." family.
+// The data-structure built-ins ("DS.." family): the frame, stacks, queues,
+// lists, priority queues, maps and grids over their modules, and the
+// registration of the whole family.
 #include "library/ds/Ds_Builtins.h"
 
 #include <cmath>
@@ -12,10 +13,10 @@
 #include "library/ds/Ds_Priority.h"
 #include "library/ds/Ds_Queue.h"
 #include "library/ds/Ds_Stack.h"
-#include "library/json/Json_Main.h"
-#include "library/json/Json_SecureMap.h"
+#include "library/json/Json_Builtins.h"
 #include "runtime/Args.h"
 #include "runtime/Console.h"
+#include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Mutex.h"
@@ -526,7 +527,611 @@ void F_PriorityRead(RValue&, CInstance*, CInstance*, int argc, RValue* args)
     p->ReadFromText(Arg_GetString(args, 1), legacy);
 }
 
-// ================================================================ maps and grids
+// ================================================================ maps
+
+// A counted copy of a map's value into the result, its kind bits cleared.
+void ReturnMapCopy(RValue& result, const RValue* v)
+{
+    Result_SetCopy(result, v);
+    result.kind &= MASK_KIND_RVALUE;
+}
+
+// The map named by an argument; a bad index is reported.
+CDS_Map* ArgMap(const RValue* args, int index)
+{
+    CDS_Map* m = g_DsMaps.Get(Arg_GetInt32(args, index));
+    if (!m) Ds_ReportBadIndex();
+    return m;
+}
+
+// The value of ds_map_add_list / ds_map_add_map: a plain real naming a live
+// structure, re-marked; false (reported) otherwise.
+bool MarkedAddArgument(const RValue* arg, bool isMap, RValue* out)
+{
+    const char* error = isMap ? "Invalid map index for value" : "Invalid list index for value";
+    if (arg->kind != VALUE_REAL) {
+        Error_ReportRuntime(error, false);
+        return false;
+    }
+    const int32_t id = Value_TruncToInt32(arg->val);
+    const bool live = isMap ? g_DsMaps.Get(id) != nullptr : g_DsLists.Get(id) != nullptr;
+    if (!live) {
+        Error_ReportRuntime(error, false);
+        return false;
+    }
+    *out = *arg;
+    out->kind = isMap ? DS_MARK_MAP : DS_MARK_LIST;
+    return true;
+}
+
+// The value of ds_map_replace_list / ds_map_replace_map: any number kind.
+bool MarkedReplaceArgument(const RValue* args, bool isMap, RValue* out)
+{
+    const int32_t id = Arg_GetInt32(args, 2);
+    const bool live = isMap ? g_DsMaps.Get(id) != nullptr : g_DsLists.Get(id) != nullptr;
+    if (!live) {
+        Error_ReportRuntime(isMap ? "Invalid map index for value" : "Invalid list index for value", false);
+        return false;
+    }
+    *out = args[2];
+    out->kind = (out->kind & 0x0FFFFFFFu) | (isMap ? DS_MARK_MAP : DS_MARK_LIST);
+    return true;
+}
+
+void F_DsMapCreate(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Range(kArgsDsMap, argc, 0, 1));
+    const int32_t buckets = argc == 1 ? Arg_GetInt32(args, 0) : kDsMapDefaultBuckets;
+    Result_SetReal(result, DsMap_NewIndex(buckets));
+}
+
+void F_DsMapDestroy(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 1));
+    MutexLock lock(Ds_Mutex());
+    const int32_t id = Arg_GetInt32(args, 0);
+    if (id < 0 || id >= g_DsMaps.count) return Ds_ReportBadIndex();
+    DsMap_DestroyNested(id);  // an empty slot inside the table is quietly ignored
+}
+
+void F_DsMapClear(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 1));
+    MutexLock lock(Ds_Mutex());
+    if (CDS_Map* m = ArgMap(args, 0)) m->Clear();
+}
+
+void F_DsMapCopy(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 2));
+    MutexLock lock(Ds_Mutex());
+    CDS_Map* dest = ArgMap(args, 0);
+    if (!dest) return;
+    if (CDS_Map* source = ArgMap(args, 1)) dest->CopyFrom(source);
+}
+
+void F_DsMapSize(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 1));
+    MutexLock lock(Ds_Mutex());
+    if (CDS_Map* m = ArgMap(args, 0)) Result_SetReal(result, m->Size());
+}
+
+void F_DsMapEmpty(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 1));
+    MutexLock lock(Ds_Mutex());
+    if (CDS_Map* m = ArgMap(args, 0)) Result_SetReal(result, m->Empty() ? 1.0 : 0.0);
+}
+
+void F_DsMapAdd(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 3));
+    MutexLock lock(Ds_Mutex());
+    Result_SetReal(result, 0.0);
+    if (CDS_Map* m = ArgMap(args, 0)) Result_SetReal(result, m->Add(&args[1], &args[2]) ? 1.0 : 0.0);
+}
+
+void F_DsMapSet(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 3));
+    MutexLock lock(Ds_Mutex());
+    if (CDS_Map* m = ArgMap(args, 0)) m->Set(&args[1], &args[2]);
+}
+
+void F_DsMapSetPre(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 3));
+    MutexLock lock(Ds_Mutex());
+    RValue_Free(&result);
+    RValue_Copy(&result, &args[2]);
+    if (CDS_Map* m = ArgMap(args, 0)) m->Set(&args[1], &args[2]);
+}
+
+void F_DsMapSetPost(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 3));
+    MutexLock lock(Ds_Mutex());
+    if (CDS_Map* m = ArgMap(args, 0)) m->Set(&args[1], &args[2], &result);
+}
+
+void AddMarked(RValue& result, int argc, RValue* args, bool isMap)
+{
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 3));
+    MutexLock lock(Ds_Mutex());
+    Result_SetReal(result, 0.0);
+    const int32_t id = Arg_GetInt32(args, 0);
+    CDS_Map* m = ArgMap(args, 0);
+    if (!m) return;
+    RValue v;
+    if (!MarkedAddArgument(&args[2], isMap, &v)) return;
+    // A map that marked itself would be destroyed while its own entries are
+    // being released: refused.
+    if (isMap && Value_TruncToInt32(v.val) == id) {
+        Error_ReportRuntime("Invalid map index for value", false);
+        return;
+    }
+    Result_SetReal(result, m->Add(&args[1], &v) ? 1.0 : 0.0);
+}
+
+void ReplaceMarked(RValue& result, int argc, RValue* args, bool isMap)
+{
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 3));
+    MutexLock lock(Ds_Mutex());
+    Result_SetReal(result, 0.0);
+    CDS_Map* m = ArgMap(args, 0);
+    if (!m) return;
+    if (isMap && Arg_GetInt32(args, 2) == Arg_GetInt32(args, 0)) {
+        Error_ReportRuntime("Unable to use same map for replace", false);
+        return;
+    }
+    RValue v;
+    if (!MarkedReplaceArgument(args, isMap, &v)) return;
+    Result_SetReal(result, m->Replace(&args[1], &v) ? 1.0 : 0.0);
+}
+
+void F_DsMapAddList(RValue& result, CInstance*, CInstance*, int argc, RValue* args) { AddMarked(result, argc, args, false); }
+void F_DsMapAddMap(RValue& result, CInstance*, CInstance*, int argc, RValue* args) { AddMarked(result, argc, args, true); }
+
+void F_DsMapReplace(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 3));
+    MutexLock lock(Ds_Mutex());
+    Result_SetReal(result, 0.0);
+    if (CDS_Map* m = ArgMap(args, 0)) Result_SetReal(result, m->Replace(&args[1], &args[2]) ? 1.0 : 0.0);
+}
+
+void F_DsMapReplaceList(RValue& result, CInstance*, CInstance*, int argc, RValue* args) { ReplaceMarked(result, argc, args, false); }
+void F_DsMapReplaceMap(RValue& result, CInstance*, CInstance*, int argc, RValue* args) { ReplaceMarked(result, argc, args, true); }
+
+void F_DsMapDelete(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 2));
+    MutexLock lock(Ds_Mutex());
+    if (CDS_Map* m = ArgMap(args, 0)) m->Delete(&args[1]);
+}
+
+void F_DsMapExists(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 2));
+    MutexLock lock(Ds_Mutex());
+    if (CDS_Map* m = ArgMap(args, 0)) Result_SetReal(result, m->Exists(&args[1]) ? 1.0 : 0.0);
+}
+
+void F_DsMapFindValue(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 2));
+    MutexLock lock(Ds_Mutex());
+    CDS_Map* m = ArgMap(args, 0);
+    if (!m) return;
+    if (CDS_MapEntry* e = m->Find(&args[1])) ReturnMapCopy(result, &e->value);
+    else {
+        RValue_Free(&result);
+        RValue_SetUndefined(&result);
+    }
+}
+
+void ReturnKey(RValue& result, const CDS_MapEntry* e)
+{
+    if (e) return ReturnMapCopy(result, &e->key);
+    RValue_Free(&result);
+    RValue_SetUndefined(&result);
+}
+
+void F_DsMapFindPrevious(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 2));
+    MutexLock lock(Ds_Mutex());
+    if (CDS_Map* m = ArgMap(args, 0)) ReturnKey(result, m->FindPrevious(&args[1]));
+}
+
+void F_DsMapFindNext(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 2));
+    MutexLock lock(Ds_Mutex());
+    if (CDS_Map* m = ArgMap(args, 0)) ReturnKey(result, m->FindNext(&args[1]));
+}
+
+void F_DsMapFindFirst(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 1));
+    MutexLock lock(Ds_Mutex());
+    if (CDS_Map* m = ArgMap(args, 0)) ReturnKey(result, m->FindFirst());
+}
+
+void F_DsMapFindLast(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 1));
+    MutexLock lock(Ds_Mutex());
+    if (CDS_Map* m = ArgMap(args, 0)) ReturnKey(result, m->FindLast());
+}
+
+void F_DsMapWrite(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsMap, argc, 1));
+    MutexLock lock(Ds_Mutex());
+    CDS_Map* m = ArgMap(args, 0);
+    if (!m) return;
+    char* text = m->WriteToText();
+    RValue_Free(&result);
+    result.flags = 0;
+    RValue_InitString(&result, text);
+    LX_FREE(text);
+}
+
+void F_DsMapRead(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Range(kArgsDsMap, argc, 2, 3));
+    MutexLock lock(Ds_Mutex());
+    CDS_Map* m = ArgMap(args, 0);
+    if (!m) return;
+    if (argc > 2) (void)Arg_GetReal(args, 2);  // read, no effect on maps
+    m->ReadFromText(Arg_GetString(args, 1));
+}
+
+// ================================================================ grids
+
+CDS_Grid* ArgGrid(const RValue* args, int index)
+{
+    CDS_Grid* g = g_DsGrids.Get(Arg_GetInt32(args, index));
+    if (!g) Ds_ReportBadIndex();
+    return g;
+}
+
+void CheckedOp(int operation, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 4));
+    if (CDS_Grid* g = ArgGrid(args, 0))
+        g->ApplyChecked(Arg_GetInt32(args, 0), operation, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), &args[3]);
+}
+
+void RegionOp(int operation, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 6));
+    if (CDS_Grid* g = ArgGrid(args, 0))
+        g->ApplyRegion(operation, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3),
+                       Arg_GetInt32(args, 4), &args[5]);
+}
+
+void DiskOp(int operation, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 5));
+    if (CDS_Grid* g = ArgGrid(args, 0))
+        g->ApplyDisk(operation, Arg_GetReal(args, 1), Arg_GetReal(args, 2), Arg_GetReal(args, 3), &args[4]);
+}
+
+void GridRegionOp(int operation, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 8));
+    CDS_Grid* g = ArgGrid(args, 0);
+    if (!g) return;
+    CDS_Grid* s = ArgGrid(args, 1);
+    if (!s) return;
+    g->ApplyGridRegion(operation, s, Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4),
+                       Arg_GetInt32(args, 5), Arg_GetInt32(args, 6), Arg_GetInt32(args, 7));
+}
+
+// Best cell of a shape; the warning line names the built-in.
+template <typename Walk>
+void Extreme(RValue& result, bool maximum, const char* warning, Walk&& walk)
+{
+    RValue* best = nullptr;
+    bool mixed = false;
+    walk([&](int32_t, int32_t, RValue* c) {
+        if (!best) {
+            best = c;
+            return true;
+        }
+        if (g_DsGridWarnings) {
+            const bool bs = best->kind == VALUE_STRING, cs = c->kind == VALUE_STRING;
+            if ((cs && !bs) || (bs && c->kind != best->kind)) mixed = true;
+        }
+        const int cmp = Ds_Compare(best, c);
+        if (maximum ? cmp < 0 : cmp > 0) best = c;
+        return true;
+    });
+    if (best) Result_SetCopy(result, best);
+    if (mixed && warning) g_MainConsole->Output("%s", warning);
+}
+
+// Mean (or sum) of the cells that are reals.
+template <typename Walk>
+void RealCells(RValue& result, bool mean, Walk&& walk)
+{
+    double sum = 0;
+    int64_t n = 0;
+    walk([&](int32_t, int32_t, RValue* c) {
+        if (c->kind == VALUE_REAL) {
+            sum += c->val;
+            ++n;
+        }
+        return true;
+    });
+    Result_SetReal(result, mean ? (n ? sum / double(n) : 0.0) : sum);
+}
+
+enum SearchAnswer { eExists, eX, eY };
+template <typename Walk>
+void Search(RValue& result, SearchAnswer answer, const RValue* value, Walk&& walk)
+{
+    int32_t fx = -1, fy = -1;
+    walk([&](int32_t x, int32_t y, RValue* c) {
+        if (Ds_Compare(c, value) != 0) return true;
+        fx = x;
+        fy = y;
+        return false;
+    });
+    Result_SetReal(result, answer == eExists ? (fx >= 0 ? 1.0 : 0.0) : answer == eX ? fx : fy);
+}
+
+#define REGION_WALK(g, args) \
+    [&](auto&& v) { g->WalkRegion(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4), v); }
+#define DISK_WALK(g, args) \
+    [&](auto&& v) { g->WalkDisk(Arg_GetReal(args, 1), Arg_GetReal(args, 2), Arg_GetReal(args, 3), v); }
+
+void F_DsGridCreate(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 2));
+    Result_SetReal(result, DsGrid_Create(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)));
+}
+
+void F_DsGridDestroy(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 1));
+    const int32_t id = Arg_GetInt32(args, 0);
+    CDS_Grid* g = g_DsGrids.Get(id);
+    if (!g) return Ds_ReportBadIndex();
+    g_DsGrids.Release(id);
+    delete g;
+}
+
+void F_DsGridCopy(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 2));
+    CDS_Grid* g = ArgGrid(args, 0);
+    if (!g) return;
+    if (CDS_Grid* s = ArgGrid(args, 1)) g->CopyFrom(s);
+}
+
+void F_DsGridResize(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 3));
+    if (CDS_Grid* g = ArgGrid(args, 0)) g->ResizeKeep(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
+}
+
+void F_DsGridWidth(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 1));
+    CDS_Grid* g = ArgGrid(args, 0);
+    Result_SetReal(result, g ? g->m_width : 0);
+}
+
+void F_DsGridHeight(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 1));
+    CDS_Grid* g = ArgGrid(args, 0);
+    Result_SetReal(result, g ? g->m_height : 0);
+}
+
+void F_DsGridClear(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 2));
+    if (CDS_Grid* g = ArgGrid(args, 0)) g->Clear(&args[1]);
+}
+
+void F_DsGridGet(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 3));
+    const int32_t id = Arg_GetInt32(args, 0);
+    CDS_Grid* g = ArgGrid(args, 0);
+    if (!g) return;
+    const int32_t x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
+    if (!g->Inside(x, y)) {
+        DsGrid_ReportOutOfBounds(id, x, y, g);
+        RValue_Free(&result);
+        RValue_SetUndefined(&result);
+        return;
+    }
+    Result_SetCopy(result, g->Cell(x, y));
+}
+
+// ds_grid_set and its variants: `pre` answers the new value, `post` the old.
+void SetCellBuiltin(RValue* result, bool post, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 4));
+    const int32_t id = Arg_GetInt32(args, 0);
+    CDS_Grid* g = ArgGrid(args, 0);
+    if (!g) return;
+    const int32_t x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
+    if (!g->Inside(x, y)) return DsGrid_ReportOutOfBounds(id, x, y, g);
+    if (result) Result_SetCopy(*result, post ? g->Cell(x, y) : &args[3]);
+    g->SetCell(x, y, &args[3]);
+}
+
+void F_DsGridSet(RValue&, CInstance*, CInstance*, int argc, RValue* args) { SetCellBuiltin(nullptr, false, argc, args); }
+void F_DsGridSetPre(RValue& result, CInstance*, CInstance*, int argc, RValue* args) { SetCellBuiltin(&result, false, argc, args); }
+void F_DsGridSetPost(RValue& result, CInstance*, CInstance*, int argc, RValue* args) { SetCellBuiltin(&result, true, argc, args); }
+
+// Release mode: no messages. A bad id or a cell outside the grid still does
+// nothing rather than touch memory outside the table or the storage.
+void F_DsGridGetUnchecked(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 3));
+    CDS_Grid* g = g_DsGrids.Get(Arg_GetInt32(args, 0));
+    const int32_t x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
+    if (g && g->Inside(x, y)) Result_SetCopy(result, g->Cell(x, y));
+}
+
+void F_DsGridSetUnchecked(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 4));
+    CDS_Grid* g = g_DsGrids.Get(Arg_GetInt32(args, 0));
+    const int32_t x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
+    if (g && g->Inside(x, y)) g->SetCell(x, y, &args[3]);
+}
+
+void F_DsGridAdd(RValue&, CInstance*, CInstance*, int argc, RValue* args) { CheckedOp(eDsGrid_Add, argc, args); }
+void F_DsGridMultiply(RValue&, CInstance*, CInstance*, int argc, RValue* args) { CheckedOp(eDsGrid_Multiply, argc, args); }
+void F_DsGridSetRegion(RValue&, CInstance*, CInstance*, int argc, RValue* args) { RegionOp(eDsGrid_Set, argc, args); }
+void F_DsGridAddRegion(RValue&, CInstance*, CInstance*, int argc, RValue* args) { RegionOp(eDsGrid_Add, argc, args); }
+void F_DsGridMultiplyRegion(RValue&, CInstance*, CInstance*, int argc, RValue* args) { RegionOp(eDsGrid_Multiply, argc, args); }
+void F_DsGridSetDisk(RValue&, CInstance*, CInstance*, int argc, RValue* args) { DiskOp(eDsGrid_Set, argc, args); }
+void F_DsGridAddDisk(RValue&, CInstance*, CInstance*, int argc, RValue* args) { DiskOp(eDsGrid_Add, argc, args); }
+void F_DsGridMultiplyDisk(RValue&, CInstance*, CInstance*, int argc, RValue* args) { DiskOp(eDsGrid_Multiply, argc, args); }
+void F_DsGridSetGridRegion(RValue&, CInstance*, CInstance*, int argc, RValue* args) { GridRegionOp(eDsGrid_Set, argc, args); }
+void F_DsGridAddGridRegion(RValue&, CInstance*, CInstance*, int argc, RValue* args) { GridRegionOp(eDsGrid_Add, argc, args); }
+void F_DsGridMultiplyGridRegion(RValue&, CInstance*, CInstance*, int argc, RValue* args) { GridRegionOp(eDsGrid_Multiply, argc, args); }
+
+void F_DsGridGetSum(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 5));
+    CDS_Grid* g = ArgGrid(args, 0);
+    if (!g) return;
+    double sum = 0;
+    g->WalkRegion(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4),
+                  [&](int32_t, int32_t, RValue* c) {
+                      // Converted as argument 1 of the built-in, with its errors.
+                      sum += Arg_GetReal(c, 0);
+                      return true;
+                  });
+    Result_SetReal(result, sum);
+}
+
+void F_DsGridGetMean(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 5));
+    if (CDS_Grid* g = ArgGrid(args, 0)) RealCells(result, true, REGION_WALK(g, args));
+}
+
+void F_DsGridGetMax(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 5));
+    if (CDS_Grid* g = ArgGrid(args, 0))
+        Extreme(result, true, "Warning:: ds_grid_get_max called on grid with mix of strings and numerical values\n",
+                REGION_WALK(g, args));
+}
+
+void F_DsGridGetMin(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 5));
+    if (CDS_Grid* g = ArgGrid(args, 0))
+        Extreme(result, false, "Warning:: ds_grid_get_min called on grid with mix of strings and numerical values\n",
+                REGION_WALK(g, args));
+}
+
+void F_DsGridGetDiskSum(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 4));
+    if (CDS_Grid* g = ArgGrid(args, 0)) RealCells(result, false, DISK_WALK(g, args));
+}
+
+void F_DsGridGetDiskMean(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 4));
+    if (CDS_Grid* g = ArgGrid(args, 0)) RealCells(result, true, DISK_WALK(g, args));
+}
+
+void F_DsGridGetDiskMax(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 4));
+    if (CDS_Grid* g = ArgGrid(args, 0))
+        Extreme(result, true,
+                "Warning:: ds_grid_get_disk_max called on grid with mix of strings and numerical values\n",
+                DISK_WALK(g, args));
+}
+
+void F_DsGridGetDiskMin(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 4));
+    if (CDS_Grid* g = ArgGrid(args, 0))
+        Extreme(result, false,
+                "Warning:: ds_grid_get_disk_min called on grid with mix of strings and numerical values\n",
+                DISK_WALK(g, args));
+}
+
+void F_DsGridValueExists(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 6));
+    if (CDS_Grid* g = ArgGrid(args, 0)) Search(result, eExists, &args[5], REGION_WALK(g, args));
+}
+void F_DsGridValueX(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 6));
+    if (CDS_Grid* g = ArgGrid(args, 0)) Search(result, eX, &args[5], REGION_WALK(g, args));
+}
+void F_DsGridValueY(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 6));
+    if (CDS_Grid* g = ArgGrid(args, 0)) Search(result, eY, &args[5], REGION_WALK(g, args));
+}
+void F_DsGridValueDiskExists(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 5));
+    if (CDS_Grid* g = ArgGrid(args, 0)) Search(result, eExists, &args[4], DISK_WALK(g, args));
+}
+void F_DsGridValueDiskX(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 5));
+    if (CDS_Grid* g = ArgGrid(args, 0)) Search(result, eX, &args[4], DISK_WALK(g, args));
+}
+void F_DsGridValueDiskY(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 5));
+    if (CDS_Grid* g = ArgGrid(args, 0)) Search(result, eY, &args[4], DISK_WALK(g, args));
+}
+
+void F_DsGridShuffle(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 1));
+    if (CDS_Grid* g = ArgGrid(args, 0)) g->Shuffle();
+}
+
+void F_DsGridWrite(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 1));
+    CDS_Grid* g = ArgGrid(args, 0);
+    if (!g) return;
+    char* text = g->WriteToText();
+    RValue_Free(&result);
+    result.flags = 0;
+    RValue_InitString(&result, text);
+    LX_FREE(text);
+}
+
+void F_DsGridRead(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Range(kArgsDsGrid, argc, 2, 3));
+    CDS_Grid* g = ArgGrid(args, 0);
+    if (!g) return;
+    const bool legacy = argc > 2 && Arg_GetInt32(args, 2) > 0;
+    g->ReadFromText(Arg_GetString(args, 1), legacy);
+}
+
+void F_DsGridSort(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsDsGrid, argc, 3));
+    if (CDS_Grid* g = ArgGrid(args, 0)) g->SortByColumn(Arg_GetInt32(args, 1), Arg_GetBool(args, 2) ? 1 : -1);
+}
 
 // The whole family in its registration order.
 const BuiltinTableRow kEntries[] = {
@@ -677,67 +1282,79 @@ void Ds_RegisterBuiltins()
     Json_RegisterBuiltins();
 }
 
+void Ds_SetGridAccessors(bool checked)
+{
+    g_DsGridWarnings = checked;
+    Function_Replace("ds_grid_set", checked ? F_DsGridSet : F_DsGridSetUnchecked);
+    Function_Replace("ds_grid_get", checked ? F_DsGridGet : F_DsGridGetUnchecked);
+}
+
 // ================================================================ native code
 
-int32_t DsList_CreateIndex() { return DsList_NewIndex(); }
-
-void DsList_AddInt64(int32_t list, int64_t value)
+// Native code that fills and empties maps through the built-ins, so that
+// what it reports is what the built-ins report.
+namespace {
+void CallBuiltin(PFUNC_BUILTIN routine, int argc, RValue* args)
 {
-    CDS_List* l = DsList_Get(list);
-    if (!l) return;
+    RValue result;
+    RValue_SetUndefined(&result);
+    routine(result, nullptr, nullptr, argc, args);
+    RValue_Free(&result);
+    for (int i = 0; i < argc; ++i) RValue_Free(&args[i]);
+}
+
+void AddThroughBuiltin(int32_t map, const char* key, const RValue& value, PFUNC_BUILTIN routine)
+{
+    RValue args[3];
+    RValue_InitReal(&args[0], map);
+    args[1].flags = 0;
+    RValue_InitString(&args[1], key);
+    args[2] = value;
+    CallBuiltin(routine, 3, args);
+}
+}  // namespace
+
+void DsMap_AddReal(int32_t map, const char* key, double real)
+{
+    RValue v;
+    RValue_InitReal(&v, real);
+    AddThroughBuiltin(map, key, v, F_DsMapAdd);
+}
+
+void DsMap_AddInt(int32_t map, const char* key, int32_t value) { DsMap_AddReal(map, key, value); }
+
+void DsMap_AddInt64(int32_t map, const char* key, int64_t value)
+{
     RValue v;
     RValue_InitInt64(&v, value);
-    l->Add(&v);
+    AddThroughBuiltin(map, key, v, F_DsMapAdd);
 }
 
-void DsList_AddMap(int32_t list, int32_t map)
+void DsMap_AddString(int32_t map, const char* key, const char* text)
 {
-    CDS_List* l = DsList_Get(list);
-    if (!l) return;
     RValue v;
-    RValue_InitReal(&v, map);
-    l->Add(&v);
-    l->m_items[l->m_count - 1].kind |= DS_MARK_MAP;
+    v.flags = 0;
+    RValue_InitString(&v, text);
+    AddThroughBuiltin(map, key, v, F_DsMapAdd);
 }
 
-void DsList_Clear(int32_t list)
+void DsMap_AddList(int32_t map, const char* key, int32_t list)
 {
-    if (CDS_List* l = DsList_Get(list)) l->Clear();
+    RValue v;
+    RValue_InitReal(&v, list);
+    AddThroughBuiltin(map, key, v, F_DsMapAddList);
 }
 
-int32_t DsQueue_Create() { return g_DsQueues.Add(new CDS_Queue()); }
-
-int32_t DsQueue_Size(int32_t queue)
+void DsMap_ClearIndex(int32_t map)
 {
-    if (queue < 0) return 0;
-    CDS_Queue* q = g_DsQueues.Get(queue);
-    if (!q) {
-        Ds_ReportBadIndex();
-        return 0;
-    }
-    return q->Size();
+    RValue arg;
+    RValue_InitReal(&arg, map);
+    CallBuiltin(F_DsMapClear, 1, &arg);
 }
 
-void DsQueue_Enqueue(int32_t queue, int32_t count, const DsQueueItem* items)
+void DsMap_DestroyIndex(int32_t map)
 {
-    if (queue < 0) return;
-    CDS_Queue* q = g_DsQueues.Get(queue);
-    if (!q) return Ds_ReportBadIndex();
-    for (int32_t i = 0; i < count; ++i) {
-        RValue v;
-        if (items[i].pointer) RValue_InitPtr(&v, items[i].pointer);
-        else RValue_InitReal(&v, items[i].real);
-        q->Enqueue(&v);
-    }
-}
-
-void DsQueue_Dequeue(int32_t queue, RValue* out)
-{
-    if (queue < 0) return;
-    CDS_Queue* q = g_DsQueues.Get(queue);
-    if (!q) return Ds_ReportBadIndex();
-    if (RValue* v = q->Dequeue()) {
-        RValue_Free(out);
-        RValue_Copy(out, v);
-    }
+    RValue arg;
+    RValue_InitReal(&arg, map);
+    CallBuiltin(F_DsMapDestroy, 1, &arg);
 }

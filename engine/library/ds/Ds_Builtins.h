@@ -1,24 +1,22 @@
 #pragma once
-// The data-structure built-ins ("DS.." family) and the engine-side operations
-// that make and fill lists and queues for native code.
+// The data-structure built-ins ("DS.." family), registered in one table with
+// the secure-map built-ins, followed by the JSON built-ins; and the map
+// operations of native code that go through the built-ins.
 #include <cstdint>
-
-#include "runtime/RValue.h"
 
 void Ds_RegisterBuiltins();
 
-// Lists for native code.
-int32_t DsList_CreateIndex();
-void DsList_AddInt64(int32_t list, int64_t value);
-void DsList_AddMap(int32_t list, int32_t map);
-void DsList_Clear(int32_t list);
+// Binds the checked (true) or unchecked ds_grid_get / ds_grid_set and turns
+// the grid warnings on or off with them.
+void Ds_SetGridAccessors(bool checked);
 
-// Queues for native code (through the queue built-ins).
-struct DsQueueItem {
-    double real;
-    void* pointer;  // enqueued as a ptr value when not null
-};
-int32_t DsQueue_Create();
-int32_t DsQueue_Size(int32_t queue);
-void DsQueue_Enqueue(int32_t queue, int32_t count, const DsQueueItem* items);
-void DsQueue_Dequeue(int32_t queue, RValue* out);
+// Map operations of native code: each calls its built-in (ds_map_add,
+// ds_map_add_list, ds_map_clear, ds_map_destroy), so a bad index reports as
+// the built-in does.
+void DsMap_AddReal(int32_t map, const char* key, double real);
+void DsMap_AddInt(int32_t map, const char* key, int32_t value);
+void DsMap_AddInt64(int32_t map, const char* key, int64_t value);
+void DsMap_AddString(int32_t map, const char* key, const char* text);
+void DsMap_AddList(int32_t map, const char* key, int32_t list);
+void DsMap_ClearIndex(int32_t map);
+void DsMap_DestroyIndex(int32_t map);

@@ -1,6 +1,6 @@
 #include "library/misc/Misc_Builtins.h"
 
-#include "library/debug/Debug_Output.h"
+#include "library/debug/Debug_Builtins.h"
 #include "library/date/Date_Builtins.h"
 
 // LX_PENDING: of the "Misc.." family's library built-ins only the debug output
