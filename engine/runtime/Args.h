@@ -58,7 +58,8 @@ inline constexpr ArgCountFamily kArgsDsMap{ArgCountWords::WrongNumber, "ds_map"}
 // Families whose every check names its built-in: buffers, HTTP, surfaces, the
 // window built-ins, the background textures.
 inline constexpr ArgCountFamily kArgsNamed{ArgCountWords::WrongNumber, "built-in"};
-// The "Game.." family: every check names its built-in and answers -1.
+// The "Game.." family and the camera built-ins: every check names its
+// built-in and answers -1.
 inline constexpr ArgCountFamily kArgsGame{ArgCountWords::WrongNumberShown, "built-in"};
 // The library families: maths, arrays, strings, dates, files, debug output,
 // events and variables, keyboard and mouse.

@@ -1,38 +1,25 @@
-// The buffer built-ins over the buffer table, and the asynchronous buffer
-// saves and loads in groups.
+// The buffer built-ins over the buffer table and the asynchronous saves and
+// loads.
 #include "library/buffer/Buffer_Builtins.h"
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 
+#include "library/buffer/Buffer_Async.h"
 #include "library/buffer/Buffer_Standard.h"
 #include "library/buffer/Buffer_Table.h"
-#include "library/ds/Ds_Main.h"
-#include "library/ds/Ds_Map.h"
 #include "runtime/IBuffer.h"
 #include "library/file/LoadSave.h"
 #include "runtime/Args.h"
 #include "runtime/Console.h"
 #include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"
-#include "runtime/MemoryManager.h"
-#include "runtime/Mutex.h"
 #include "runtime/Script_Error.h"
 #include "runtime/Value_Convert.h"
 
 namespace {
 
 // ================================================================ shared checks
-
-char* CopyText(const char* text)
-{
-    if (!text) text = "";
-    const size_t n = std::strlen(text);
-    char* copy = static_cast<char*>(LX_ALLOC_NOCLEAR(n + 1));
-    std::memcpy(copy, text, n + 1);
-    return copy;
-}
 
 // The buffer named by argument `index`, or null after reporting "Illegal
 // Buffer Index %d".
@@ -238,95 +225,27 @@ void F_BufferLoadPartial(RValue&, CInstance*, CInstance*, int argc, RValue* args
 
 // ================================================================ asynchronous saves and loads
 
-struct AsyncState {
-    char* group = nullptr;  // the open group, or null
-    BufferAsyncEntry* saves = nullptr;
-    BufferAsyncEntry* loads = nullptr;
-    // group options
-    char* subtitle = nullptr;
-    char* slotTitle = nullptr;
-    bool showDialog = false;
-    int32_t savePadIndex = 0;
-    int32_t saveSlotSize = 0;
-    int32_t outOfSpaceMessage = 0;
-    int32_t accountIndex = -1;
-};
-AsyncState s_async;
-
-void FreeEntries(BufferAsyncEntry* e)
-{
-    while (e) {
-        BufferAsyncEntry* next = e->next;
-        LX_FREE(e->fileName);
-        if (e->bytes) LX_FREE(e->bytes);
-        LX_FREE(e);
-        e = next;
-    }
-}
-
-BufferAsyncEntry* NewEntry(const char* fileName)
-{
-    auto* e = static_cast<BufferAsyncEntry*>(LX_ALLOC(sizeof(BufferAsyncEntry)));
-    e->fileName = CopyText(fileName);
-    return e;
-}
-
-bool GroupNameAllowed(const char* name)
-{
-    return std::strpbrk(name, " \t\r\n\\/") == nullptr;
-}
-
-// The whole file from the save area when it is there, else from the game
-// folder; null when neither has it.
-uint8_t* ReadSaveOrBundle(const char* name, size_t* length)
-{
-    if (LoadSave_SaveFileExists(name)) return LoadSave_ReadSaveFile(name, length);
-    if (LoadSave_BundleFileExists(name)) return LoadSave_ReadBundleFile(name, length);
-    return nullptr;
-}
-
 void F_BufferSaveAsync(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     LX_ARGS(Args_Exact(kArgsNamed, argc, 4, "buffer_save_async"));
     Result_SetReal(result, -1);
-    if (s_async.loads) {
-        Script_Error("mixing async save and loads in the same group");
-        return;
-    }
+    if (!BufferAsync_CanQueue(true)) return;
     IBuffer* b = ArgBuffer(args, 0);
     if (!b) return;
     const char* name = Arg_GetString(args, 1);
     const int32_t offset = Arg_GetInt32(args, 2);
     const int32_t size = Arg_GetInt32(args, 3);
     if (!name) return;
-    // The region is kept inside the buffer: the offset clamped to it, a
-    // negative size meaning the rest, a size cut at the end.
-    const int32_t at = std::clamp(offset, 0, b->m_Size);
-    const int32_t n = size < 0 ? b->m_Size - at : std::min(size, b->m_Size - at);
-    BufferAsyncEntry* e = NewEntry(name);
-    if (n > 0 && b->m_pData) {
-        e->bytes = static_cast<uint8_t*>(LX_ALLOC_NOCLEAR((size_t)n));
-        std::memcpy(e->bytes, b->m_pData + at, (size_t)n);
-        e->size = n;
-    }
-    e->offset = at;
-    e->bufferIndex = -1;
-    e->next = s_async.saves;
-    s_async.saves = e;
-    if (!s_async.group) Result_SetReal(result, BufferAsync_Start(true, "default", false));
+    Result_SetReal(result, BufferAsync_QueueSave(b, name, offset, size));
 }
 
 void F_BufferLoadAsync(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     LX_ARGS(Args_Exact(kArgsNamed, argc, 4, "buffer_load_async"));
     Result_SetReal(result, -1);
-    if (s_async.saves) {
-        Script_Error("mixing async save and loads in the same group");
-        return;
-    }
+    if (!BufferAsync_CanQueue(false)) return;
     const int32_t id = Arg_GetInt32(args, 0);
-    IBuffer* b = Buffer_Get(id);
-    if (!b) {
+    if (!Buffer_Get(id)) {
         Script_Error("Illegal Buffer Index %d", id);
         return;
     }
@@ -334,49 +253,21 @@ void F_BufferLoadAsync(RValue& result, CInstance*, CInstance*, int argc, RValue*
     const int32_t offset = Arg_GetInt32(args, 2);
     const int32_t size = Arg_GetInt32(args, 3);
     if (!name) return;
-    BufferAsyncEntry* e = NewEntry(name);
-    e->size = size < 0 ? -1 : size;
-    e->offset = std::max(0, offset);
-    e->bufferIndex = id;
-    e->stamp = Buffer_Stamp(id);
-    e->next = s_async.loads;
-    s_async.loads = e;
-    if (!s_async.group) Result_SetReal(result, BufferAsync_Start(false, "default", false));
+    Result_SetReal(result, BufferAsync_QueueLoad(id, name, offset, size));
 }
 
 void F_BufferAsyncGroupBegin(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
     LX_ARGS(Args_Exact(kArgsNamed, argc, 1, "buffer_async_group_begin"));
-    const char* name = Arg_GetString(args, 0);
-    if (s_async.group) {
-        Script_Error("only one buffer group at a time");
-        return;
-    }
-    if (!name) return;
-    if (!GroupNameAllowed(name)) {
-        Script_Error("Group name should not contain whitespace or slash characters.");
-        return;
-    }
-    s_async.group = CopyText(name);
+    BufferAsync_GroupBegin(Arg_GetString(args, 0));
 }
 
 void F_BufferAsyncGroupEnd(RValue& result, CInstance*, CInstance*, int argc, RValue*)
 {
     LX_ARGS(Args_Exact(kArgsNamed, argc, 0, "buffer_async_group_end"));
     Result_SetReal(result, -1);
-    if (!s_async.group) {
-        Script_Error("no matching buffer_group_begin");
-        return;
-    }
-    if (s_async.loads)
-        Result_SetReal(result, BufferAsync_Start(false, s_async.group, true));
-    else if (s_async.saves)
-        Result_SetReal(result, BufferAsync_Start(true, s_async.group, true));
-    else
-        Script_Error("no content in group to save");
-    s_async.accountIndex = -1;
-    LX_FREE(s_async.group);
-    s_async.group = nullptr;
+    const int32_t id = BufferAsync_GroupEnd();
+    Result_SetReal(result, id);
 }
 
 void F_BufferAsyncGroupOption(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
@@ -385,30 +276,29 @@ void F_BufferAsyncGroupOption(RValue& result, CInstance*, CInstance*, int argc, 
     Result_SetReal(result, 0);
     const char* option = Arg_GetString(args, 0);
     if (!option) return;
+    BufferAsyncOptions& o = BufferAsync_Options();
     auto setText = [&](char** slot) {
-        const char* text = Arg_GetString(args, 1);
-        if (*slot) LX_FREE(*slot);
-        *slot = CopyText(text);
+        BufferAsync_SetOptionText(slot, Arg_GetString(args, 1));
         Result_SetReal(result, 1);
     };
     if (std::strcmp(option, "subtitle") == 0) {
-        setText(&s_async.subtitle);
+        setText(&o.subtitle);
     } else if (std::strcmp(option, "slottitle") == 0) {
-        setText(&s_async.slotTitle);
+        setText(&o.slotTitle);
     } else if (std::strcmp(option, "showdialog") == 0) {
-        s_async.showDialog = Arg_GetBool(args, 1);
+        o.showDialog = Arg_GetBool(args, 1);
         Result_SetReal(result, 1);
     } else if (std::strcmp(option, "temprloc") == 0) {
         const char* path = Arg_GetString(args, 1);
         if (path && path[0]) Whitelist_Add(&SaveWhitelist, path, true);
     } else if (std::strcmp(option, "savepadindex") == 0) {
-        s_async.savePadIndex = Arg_GetInt32(args, 1);
+        o.savePadIndex = Arg_GetInt32(args, 1);
     } else if (std::strcmp(option, "saveslotsize") == 0) {
-        s_async.saveSlotSize = Arg_GetInt32(args, 1);
+        o.saveSlotSize = Arg_GetInt32(args, 1);
     } else if (std::strcmp(option, "vita_outofspace_msg") == 0) {
-        s_async.outOfSpaceMessage = Arg_GetInt32(args, 1);
+        o.outOfSpaceMessage = Arg_GetInt32(args, 1);
     } else if (std::strcmp(option, "accountindex") == 0) {
-        s_async.accountIndex = Arg_GetInt32(args, 1);
+        o.accountIndex = Arg_GetInt32(args, 1);
     } else {
         g_DebugConsole->Output("unknown option %s passed to F_BUFFER_Async_Group_Option\n", option);
     }
@@ -862,109 +752,3 @@ void Buffer_SetSurfaceHooks(const BufferSurfaceHooks* hooks)
     s_hooks.surface = hooks ? *hooks : BufferSurfaceHooks{};
 }
 const BufferSurfaceHooks& Buffer_SurfaceHooks() { return s_hooks.surface; }
-
-// ================================================================ asynchronous requests
-
-int32_t BufferAsync_Start(bool isSave, const char* groupName, bool byGroup)
-{
-    // The request takes the entries; both pending lists are emptied.
-    BufferAsyncEntry* entries = isSave ? s_async.saves : s_async.loads;
-    FreeEntries(isSave ? s_async.loads : s_async.saves);
-    s_async.saves = s_async.loads = nullptr;
-
-    if (!isSave && entries && entries->next) {
-        // One group reads either the game's own files or the player's saved
-        // ones, never both.
-        int files = 0, bundleFiles = 0;
-        for (const BufferAsyncEntry* e = entries; e; e = e->next) {
-            g_DebugConsole->Output("LOAD: checking file %s\n", e->fileName);
-            ++files;
-            if (LoadSave_BundleFileExists(e->fileName)) ++bundleFiles;
-        }
-        g_DebugConsole->Output("LOAD: numFiles %d, numBundleFiles %d\n", files, bundleFiles);
-        if (bundleFiles != 0 && bundleFiles != files) {
-            FreeEntries(entries);
-            Script_Error("Do not mix buffer loads from bundle and savedata in one group.");
-            return -1;
-        }
-    }
-
-    return (new ASYNC_SAVE_LOAD_REQ_CONTEXT(entries, groupName, isSave, byGroup))->m_id;
-}
-
-ASYNC_SAVE_LOAD_REQ_CONTEXT::ASYNC_SAVE_LOAD_REQ_CONTEXT(BufferAsyncEntry* entries, const char* groupName, bool isSave,
-                                                         bool byGroup)
-    : HTTP_REQ_CONTEXT(nullptr, 0, BufferAsync_MakeEventMap, nullptr, nullptr, true),
-      m_entries(entries),
-      m_groupName(CopyText(groupName)),
-      m_isSave(isSave),
-      m_byGroup(byGroup)
-{
-    m_tick = BufferAsync_Process;
-}
-
-ASYNC_SAVE_LOAD_REQ_CONTEXT::~ASYNC_SAVE_LOAD_REQ_CONTEXT()
-{
-    FreeEntries(m_entries);
-    if (m_groupName) LX_FREE(m_groupName);
-}
-
-void BufferAsync_Process(HTTP_REQ_CONTEXT* base)
-{
-    auto* request = static_cast<ASYNC_SAVE_LOAD_REQ_CONTEXT*>(base);
-    if (!request || request->m_status.load() == eHttpStatus_Complete) return;
-    if (request->m_isSave) {
-        const std::string folder = LoadSave_SaveName(request->m_groupName);
-        for (const BufferAsyncEntry* e = request->m_entries; e; e = e->next) {
-            const std::string path = folder + "/" + e->fileName;
-            if (folder.empty() || !LoadSave_WriteSaveFile(path.c_str(), e->bytes, (size_t)e->size))
-                request->m_resultStatus = 0;
-        }
-    } else {
-        for (const BufferAsyncEntry* e = request->m_entries; e; e = e->next) {
-            // The buffer must still be the one the request was made for.
-            IBuffer* b = Buffer_Get(e->bufferIndex);
-            if (!b || Buffer_Stamp(e->bufferIndex) != e->stamp) {
-                request->m_resultStatus = 0;
-                continue;
-            }
-            size_t length = 0;
-            const std::string grouped = std::string(request->m_groupName) + "/" + e->fileName;
-            uint8_t* bytes = ReadSaveOrBundle(grouped.c_str(), &length);
-            if (!bytes) bytes = ReadSaveOrBundle(e->fileName, &length);
-            if (!bytes) {
-                request->m_resultStatus = 0;
-                continue;
-            }
-            if (length > (size_t)BUFFER_MAX_SIZE) {
-                request->m_resultStatus = 0;
-            } else if (length > 0) {
-                // Even a fixed buffer grows to hold what was asked for.
-                Buffer_CopyMemory(b, bytes, (int32_t)length, 0, e->size, e->offset, true, false, false);
-            }
-            LX_FREE(bytes);
-        }
-    }
-    request->m_status.store(eHttpStatus_Complete);
-}
-
-int32_t BufferAsync_MakeEventMap(HTTP_REQ_CONTEXT* base, void*, int32_t* asyncMap)
-{
-    auto* request = static_cast<ASYNC_SAVE_LOAD_REQ_CONTEXT*>(base);
-    MutexLock lock(Ds_Mutex());
-    *asyncMap = DsMap_NewIndex();
-    CDS_Map* map = DsMap_Get(*asyncMap);
-    map->AddNamed("id", request->m_id);
-    map->AddNamed("status", request->m_resultStatus);
-    map->AddNamed("error", request->m_error);
-    return ASYNC_EVENT_SAVE_LOAD;
-}
-
-void BufferAsync_FreePending()
-{
-    FreeEntries(s_async.saves);
-    FreeEntries(s_async.loads);
-    for (char** text : {&s_async.group, &s_async.subtitle, &s_async.slotTitle})
-        if (*text) LX_FREE(*text);
-    s_async = AsyncState();
-}
