@@ -6,27 +6,23 @@
 // is the non-fatal run-time error "Trying to draw non-existing background."
 // and nothing is drawn. Each checks its argument count before it reads an
 // argument; none sets a result.
-struct RValue;
-class CInstance;
+#include "runtime/Function_Registry.h"
 
-#define LX_BACKGROUND_BUILTIN(name) \
-    void name(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 // (back, x, y)
-LX_BACKGROUND_BUILTIN(F_DrawBackground);
+LX_BUILTIN(F_DrawBackground);
 // (back, x, y, xscale, yscale, rot, colour, alpha)
-LX_BACKGROUND_BUILTIN(F_DrawBackgroundExt);
+LX_BUILTIN(F_DrawBackgroundExt);
 // (back, x, y, w, h): white at the draw alpha
-LX_BACKGROUND_BUILTIN(F_DrawBackgroundStretched);
+LX_BUILTIN(F_DrawBackgroundStretched);
 // (back, x, y, w, h, colour, alpha)
-LX_BACKGROUND_BUILTIN(F_DrawBackgroundStretchedExt);
+LX_BUILTIN(F_DrawBackgroundStretchedExt);
 // (back, left, top, width, height, x, y): scale 1, white at the draw alpha
-LX_BACKGROUND_BUILTIN(F_DrawBackgroundPart);
+LX_BUILTIN(F_DrawBackgroundPart);
 // (back, left, top, width, height, x, y, xscale, yscale, colour, alpha)
-LX_BACKGROUND_BUILTIN(F_DrawBackgroundPartExt);
+LX_BUILTIN(F_DrawBackgroundPartExt);
 // (back, left, top, width, height, x, y, xscale, yscale, rot, c1, c2, c3, c4, alpha)
-LX_BACKGROUND_BUILTIN(F_DrawBackgroundGeneral);
+LX_BUILTIN(F_DrawBackgroundGeneral);
 // (back, x, y): both directions across the room, scale 1, white at the draw alpha
-LX_BACKGROUND_BUILTIN(F_DrawBackgroundTiled);
+LX_BUILTIN(F_DrawBackgroundTiled);
 // (back, x, y, xscale, yscale, colour, alpha)
-LX_BACKGROUND_BUILTIN(F_DrawBackgroundTiledExt);
-#undef LX_BACKGROUND_BUILTIN
+LX_BUILTIN(F_DrawBackgroundTiledExt);

@@ -6,25 +6,22 @@
 // and converts its arguments in order; only the two queries set a result.
 #include <cstdint>
 
-struct RValue;
-class CInstance;
+#include "runtime/Function_Registry.h"
 
-#define LX_SPRITE_BUILTIN(name) void name(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
-LX_SPRITE_BUILTIN(F_DrawSelf);
-LX_SPRITE_BUILTIN(F_DrawSprite);
-LX_SPRITE_BUILTIN(F_DrawShapeString);
-LX_SPRITE_BUILTIN(F_DrawSpriteExt);
-LX_SPRITE_BUILTIN(F_DrawSpritePos);
-LX_SPRITE_BUILTIN(F_DrawSpriteStretched);
-LX_SPRITE_BUILTIN(F_DrawSpriteStretchedExt);
-LX_SPRITE_BUILTIN(F_DrawSpritePart);
-LX_SPRITE_BUILTIN(F_DrawSpritePartExt);
-LX_SPRITE_BUILTIN(F_DrawSpriteGeneral);
-LX_SPRITE_BUILTIN(F_DrawSpriteTiled);
-LX_SPRITE_BUILTIN(F_DrawSpriteTiledExt);
-LX_SPRITE_BUILTIN(F_SpriteGetUVs);
-LX_SPRITE_BUILTIN(F_SpriteGetTexture);
-#undef LX_SPRITE_BUILTIN
+LX_BUILTIN(F_DrawSelf);
+LX_BUILTIN(F_DrawSprite);
+LX_BUILTIN(F_DrawShapeString);
+LX_BUILTIN(F_DrawSpriteExt);
+LX_BUILTIN(F_DrawSpritePos);
+LX_BUILTIN(F_DrawSpriteStretched);
+LX_BUILTIN(F_DrawSpriteStretchedExt);
+LX_BUILTIN(F_DrawSpritePart);
+LX_BUILTIN(F_DrawSpritePartExt);
+LX_BUILTIN(F_DrawSpriteGeneral);
+LX_BUILTIN(F_DrawSpriteTiled);
+LX_BUILTIN(F_DrawSpriteTiledExt);
+LX_BUILTIN(F_SpriteGetUVs);
+LX_BUILTIN(F_SpriteGetTexture);
 
 // ---- typed entry points (the instance is the calling instance)
 

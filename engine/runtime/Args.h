@@ -56,7 +56,7 @@ inline constexpr ArgCountFamily kArgsDs{ArgCountWords::WrongNumber, "ds"};
 inline constexpr ArgCountFamily kArgsDsGrid{ArgCountWords::WrongNumber, "ds_grid"};
 inline constexpr ArgCountFamily kArgsDsMap{ArgCountWords::WrongNumber, "ds_map"};
 // Families whose every check names its built-in: buffers, HTTP, surfaces, the
-// window built-ins, the background textures.
+// window built-ins, the background textures, JSON and the secure maps.
 inline constexpr ArgCountFamily kArgsNamed{ArgCountWords::WrongNumber, "built-in"};
 // The "Game.." family and the camera built-ins: every check names its
 // built-in and answers -1.

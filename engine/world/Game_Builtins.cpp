@@ -36,7 +36,10 @@ void ReturnInstance(RValue& result, CInstance* inst, double none)
     RValue_InitReal(&result, inst ? static_cast<double>(inst->m_id) : none);
 }
 
-void ReturnId(RValue& result, CInstance* inst) { Result_SetReal(result, inst ? static_cast<double>(inst->m_id) : kNoone); }
+void ReturnId(RValue& result, CInstance* inst)
+{
+    Result_SetReal(result, inst ? static_cast<double>(inst->m_id) : kNoone);
+}
 
 // ---------------------------------------------------------------- placeholder
 
@@ -75,7 +78,8 @@ int32_t MeetingTarget(int32_t target, CInstance* self, CInstance* other)
 void F_PlaceFree(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
 {
     LX_ARGS(Args_Exact(kArgsGame, argc, 2, "place_free", &result));
-    Result_SetReal(result, Place_Free(Instance_FromSelf(self), Arg_GetFloat(args, 0), Arg_GetFloat(args, 1)) ? 1.0 : 0.0);
+    const bool isFree = Place_Free(Instance_FromSelf(self), Arg_GetFloat(args, 0), Arg_GetFloat(args, 1));
+    Result_SetReal(result, isFree ? 1.0 : 0.0);
 }
 
 // Registered with two arguments; a third names the target (all instances without it).
@@ -83,7 +87,8 @@ void F_PlaceEmpty(RValue& result, CInstance* self, CInstance*, int argc, RValue*
 {
     LX_ARGS(Args_Range(kArgsGame, argc, 2, 3, "place_empty", &result));
     const int32_t target = argc > 2 ? Arg_GetInt32(args, 2) : -3;
-    Result_SetReal(result, Place_Empty(Instance_FromSelf(self), Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), target) ? 1.0 : 0.0);
+    const bool empty = Place_Empty(Instance_FromSelf(self), Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), target);
+    Result_SetReal(result, empty ? 1.0 : 0.0);
 }
 
 void F_PlaceMeeting(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
@@ -101,7 +106,8 @@ void F_PlaceMeeting(RValue& result, CInstance* self, CInstance* other, int argc,
 void F_PlaceSnapped(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
 {
     LX_ARGS(Args_Exact(kArgsGame, argc, 2, "place_snapped", &result));
-    Result_SetReal(result, Place_Snapped(Instance_FromSelf(self), Arg_GetReal(args, 0), Arg_GetReal(args, 1)) ? 1.0 : 0.0);
+    const bool snapped = Place_Snapped(Instance_FromSelf(self), Arg_GetReal(args, 0), Arg_GetReal(args, 1));
+    Result_SetReal(result, snapped ? 1.0 : 0.0);
 }
 
 void F_CollisionPoint(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)

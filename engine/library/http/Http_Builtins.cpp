@@ -135,8 +135,9 @@ void F_HttpRequest(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
     Http_SetReportErrors();
     if (kind == VALUE_STRING) {
         const char* text = RValue_GetStringText(body);
-        Result_SetReal(result, Http_StartRequest(url0.c_str(), method.c_str(), headers.c_str(), text ? text : "", -1,
-                                          Http_StringResult, nullptr, nullptr));
+        const int32_t id = Http_StartRequest(url0.c_str(), method.c_str(), headers.c_str(), text ? text : "", -1,
+                                             Http_StringResult, nullptr, nullptr);
+        Result_SetReal(result, id);
         return;
     }
     const bool numeric = kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64 || kind == VALUE_BOOL;
@@ -144,8 +145,9 @@ void F_HttpRequest(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
     IBuffer* buffer = Buffer_Get(index);
     if (buffer && buffer->m_Position == 0) {
         // No body; the reply is copied into the buffer.
-        Result_SetReal(result, Http_StartRequest(url0.c_str(), method.c_str(), headers.c_str(), nullptr, -1,
-                                          Http_BufferResult, Http_BufferCleanup, Http_NewBufferTarget(index)));
+        const int32_t id = Http_StartRequest(url0.c_str(), method.c_str(), headers.c_str(), nullptr, -1,
+                                             Http_BufferResult, Http_BufferCleanup, Http_NewBufferTarget(index));
+        Result_SetReal(result, id);
         return;
     }
     if (buffer) {
@@ -154,13 +156,15 @@ void F_HttpRequest(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
         const char* data = reinterpret_cast<const char*>(buffer->m_pData);
         const int32_t size = data ? buffer->m_Size : 0;
         const int32_t length = declared >= 0 ? std::min(declared, size) : (int32_t)strnlen(data ? data : "", (size_t)size);
-        Result_SetReal(result, Http_StartRequest(url0.c_str(), method.c_str(), headers.c_str(), data ? data : "", length,
-                                          Http_StringResult, nullptr, nullptr));
+        const int32_t id = Http_StartRequest(url0.c_str(), method.c_str(), headers.c_str(), data ? data : "", length,
+                                             Http_StringResult, nullptr, nullptr);
+        Result_SetReal(result, id);
         return;
     }
     // A number naming no buffer: no body, the reply as a string.
-    Result_SetReal(result, Http_StartRequest(url0.c_str(), method.c_str(), headers.c_str(), nullptr, -1, Http_StringResult,
-                                      nullptr, nullptr));
+    const int32_t id = Http_StartRequest(url0.c_str(), method.c_str(), headers.c_str(), nullptr, -1, Http_StringResult,
+                                         nullptr, nullptr);
+    Result_SetReal(result, id);
 }
 
 void F_HttpGetRequestCrossOrigin(RValue& result, CInstance*, CInstance*, int argc, RValue*)

@@ -211,14 +211,16 @@ void F_DArcSin(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     const float x = Arg_GetFloat(args, 0);
-    Result_SetReal(result, InverseInRange(x, "Error in function arcsin().") ? Math_SnapTrig(RadToDegF(F1(std::asin, x))) : 0.0);
+    const bool inRange = InverseInRange(x, "Error in function arcsin().");
+    Result_SetReal(result, inRange ? Math_SnapTrig(RadToDegF(F1(std::asin, x))) : 0.0);
 }
 
 void F_DArcCos(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     const float x = Arg_GetFloat(args, 0);
-    Result_SetReal(result, InverseInRange(x, "Error in function arccos().") ? Math_SnapTrig(RadToDegF(F1(std::acos, x))) : 0.0);
+    const bool inRange = InverseInRange(x, "Error in function arccos().");
+    Result_SetReal(result, inRange ? Math_SnapTrig(RadToDegF(F1(std::acos, x))) : 0.0);
 }
 
 void F_DArcTan(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
