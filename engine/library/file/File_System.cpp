@@ -1,8 +1,7 @@
 // The file system as scripts see it: tests, copies, renames, deletes, folders,
 // the file search, file-name parts, the environment, starting other programs
-// and zip archives. Every name passes the resolvers,
-// so a script sees one file whether it lies in the save area or the game
-// folder.
+// and zip archives. Every name passes the resolvers, so a script sees one file
+// whether it lies in the save area or the game folder.
 #include "library/file/File_System.h"
 
 #include <cstdio>
