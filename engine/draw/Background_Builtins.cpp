@@ -8,7 +8,6 @@
 #include "assets/Sprite_Main.h"
 #include "runtime/Args.h"
 #include "runtime/Error_Report.h"
-#include "runtime/Script_Error.h"
 #include "gamedata/Game_Header.h"
 #include "world/Room_Main.h"
 

@@ -6,7 +6,6 @@
 #include "runtime/Args.h"
 #include "runtime/Error_Report.h"
 #include "runtime/RValue.h"
-#include "runtime/Script_Error.h"
 #include "world/Path_Main.h"
 
 namespace {

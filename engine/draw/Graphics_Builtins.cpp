@@ -1,7 +1,6 @@
 #include "draw/Graphics_Builtins.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "assets/Background_Builtins.h"
@@ -22,7 +21,6 @@
 #include "runtime/MemoryManager.h"
 #include "runtime/RValue.h"
 #include "runtime/RValue_Text.h"
-#include "runtime/Script_Error.h"
 #include "draw/Room_Draw.h"
 
 namespace {

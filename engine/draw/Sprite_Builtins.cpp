@@ -16,7 +16,6 @@
 #include "runtime/Error_Report.h"
 #include "world/Instance.h"
 #include "runtime/RValue.h"
-#include "runtime/Script_Error.h"
 #include "world/Room_Main.h"
 
 namespace {

@@ -1,6 +1,5 @@
 #include "shell/Interaction_Builtins.h"
 
-#include "library/maths/Math_Main.h"
 #include "platform/Platform_Events.h"
 #include "platform/Platform_Time.h"
 #include "runtime/Args.h"

@@ -1,6 +1,5 @@
 #include "world/Event_Builtins.h"
 
-#include "library/maths/Math_Main.h"
 #include "runtime/Args.h"
 #include "runtime/Array_Ref.h"
 #include "runtime/Error_Report.h"

@@ -1,11 +1,8 @@
 #include "world/Game_Builtins.h"
 
-#include <cstdio>
-
 #include "library/ds/Ds_List.h"
 #include "runtime/Args.h"
 #include "runtime/Console.h"
-#include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"
 #include "world/Instance.h"
 #include "world/Instance_Pending.h"

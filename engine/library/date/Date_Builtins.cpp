@@ -5,7 +5,6 @@
 #include <ctime>
 
 #include "library/date/Date_Core.h"
-#include "library/maths/Math_Main.h"
 #include "runtime/Args.h"
 #include "runtime/Function_Registry.h"
 #include "runtime/RValue.h"

@@ -20,7 +20,6 @@
 #include "runtime/Function_Registry.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Mutex.h"
-#include "runtime/Script_Error.h"
 #include "runtime/Value_Convert.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include "runtime/RValue.h"
 #include "runtime/Value_Convert.h"
 
-
 enum DsGridOperation : int { eDsGrid_Set = 1, eDsGrid_Add = 2, eDsGrid_Multiply = 3 };
 
 class CDS_Grid {

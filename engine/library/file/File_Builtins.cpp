@@ -453,7 +453,6 @@ void F_ZipUnzip(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
     Result_SetReal(result, FileSystem_Unzip(archive, folder));
 }
 
-
 // The family's table in its registration order: text files, binary files, the
 // legacy single-file built-ins, then the file-system built-ins.
 const BuiltinTableRow kFileBuiltins[] = {

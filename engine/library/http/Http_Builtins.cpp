@@ -17,7 +17,6 @@
 #include "runtime/MemoryManager.h"
 #include "runtime/Mutex.h"
 #include "runtime/RValue_Text.h"
-#include "runtime/Script_Error.h"
 
 namespace {
 

@@ -270,7 +270,6 @@ private:
         }
     }
 
-
     // Member names repeat from object to object (every record of a level has
     // the same keys): the string values of recent names are kept and shared.
     const RValue* Key(const char* name)

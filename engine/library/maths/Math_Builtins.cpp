@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "library/maths/Array_Builtins.h"
 #include "library/text/String_Builtins.h"
@@ -15,7 +14,6 @@
 #include "runtime/MemoryManager.h"
 #include "runtime/RValue.h"
 #include "runtime/Random.h"
-#include "runtime/Script_Error.h"
 #include "runtime/Value_Convert.h"
 
 namespace {

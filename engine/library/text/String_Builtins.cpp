@@ -8,7 +8,6 @@
 #include <locale.h>
 #include <wctype.h>
 
-#include "library/maths/Math_Main.h"
 #include "library/text/String_Utf8.h"
 #include "runtime/Args.h"
 #include "runtime/Error_Report.h"
