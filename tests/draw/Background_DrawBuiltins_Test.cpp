@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "support/Backgrounds_Support.h"
-#include "draw/Background_DrawBuiltins.h"
-#include "draw/Function_Graphics.h"
+#include "draw/Background_Builtins.h"
+#include "draw/Graphics_Builtins.h"
 #include "runtime/Function_Registry.h"
 #include "support/Builtin_Call.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "render/Function_Matrix.h"
+#include "render/Matrix_Builtins.h"
 #include "render/Matrix_Stack.h"
 #include "runtime/Array_Ref.h"
 #include "runtime/Error_Report.h"

@@ -21,6 +21,7 @@
 #include "render/GR_Device.h"
 #include "render/Graphics_3D.h"
 #include "render/Graphics_DisplayM.h"
+#include "render/Graphics_Builtins.h"
 #include "render/Graphics_FunctionsM.h"
 #include "render/Image_Codecs.h"
 #include "render/Matrix_Main.h"

@@ -5,7 +5,7 @@
 #include "runtime/Args.h"
 #include "runtime/Function_Registry.h"
 #include "runtime/RValue.h"
-#include "shell/Function_Interaction.h"
+#include "shell/Interaction_Builtins.h"
 
 using namespace input_test;
 

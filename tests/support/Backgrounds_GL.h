@@ -9,7 +9,7 @@
 
 #include "support/Backgrounds_Support.h"
 #include "render/Draw_State.h"
-#include "draw/Function_Graphics.h"
+#include "draw/Graphics_Builtins.h"
 #include "render/StateManagerM.h"
 #include "runtime/Array_Ref.h"
 #include "runtime/Value_Convert.h"

@@ -11,7 +11,7 @@
 #include "shell/Loader_Game.h"
 #include "shell/Mainloop.h"
 #include "shell/Runner_State.h"
-#include "world/Function_Game.h"
+#include "world/Game_Builtins.h"
 #include "world/Game_Control.h"
 #include "world/Variable_Builtin.h"
 #include "world/Variable_Globals.h"

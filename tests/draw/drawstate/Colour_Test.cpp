@@ -8,7 +8,7 @@
 
 #include "DrawState_Support.h"
 #include "render/Colour_Convert.h"
-#include "draw/Function_Graphics.h"
+#include "draw/Graphics_Builtins.h"
 
 using namespace drawstate_test;
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "draw/Function_Graphics.h"
+#include "draw/Graphics_Builtins.h"
 #include "runtime/Args.h"
 #include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "DrawState_Support.h"
-#include "draw/Function_Graphics.h"
+#include "draw/Graphics_Builtins.h"
 #include "runtime/Console.h"
 #include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "DrawState_Support.h"
-#include "draw/Function_Graphics.h"
+#include "draw/Graphics_Builtins.h"
 #include "assets/Sprite_Class.h"
 #include "assets/Sprite_Main.h"
 #include "runtime/Array_Ref.h"

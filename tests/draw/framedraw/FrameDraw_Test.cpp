@@ -10,6 +10,7 @@
 #include "assets/Background_Class.h"
 #include "assets/Background_Main.h"
 #include "world/Camera_Default.h"
+#include "draw/Draw_Builtins.h"
 #include "draw/Draw_Clear.h"
 #include "render/Matrix_Main.h"
 #include "render/Texture_Table.h"

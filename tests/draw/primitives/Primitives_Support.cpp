@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "render/Draw_State.h"
-#include "draw/Function_Graphics.h"
+#include "draw/Graphics_Builtins.h"
 #include "render/GR_Device.h"
 #include "render/Graphics_3D.h"
 #include "render/Graphics_DisplayM.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "support/QuadFixture.h"
-#include "draw/Function_Graphics.h"
+#include "draw/Graphics_Builtins.h"
 #include "assets/Sprite_Class.h"
 #include "assets/Sprite_Main.h"
 #include "runtime/Args.h"

@@ -7,7 +7,7 @@
 #include "SpriteDrawFixture.h"
 #include "render/Draw_State.h"
 #include "draw/Sprite_Draw.h"
-#include "draw/Sprite_DrawBuiltins.h"
+#include "draw/Sprite_Builtins.h"
 #include "render/Matrix_Main.h"
 #include "render/Texture_Quad.h"
 #include "world/Camera_Manager.h"

@@ -9,7 +9,7 @@
 #include "support/FileTestTree.h"
 #include "library/async/Async_Requests.h"
 #include "library/buffer/Buffer_Table.h"
-#include "library/buffer/Function_Buffer.h"
+#include "library/buffer/Buffer_Builtins.h"
 #include "runtime/IBuffer.h"
 #include "library/file/LoadSave.h"
 #include "runtime/Code_Builtin.h"

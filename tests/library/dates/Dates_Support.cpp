@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "library/date/Date_Core.h"
-#include "library/misc/Function_Misc.h"
+#include "library/misc/Misc_Builtins.h"
 #include "runtime/Args.h"
 #include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"

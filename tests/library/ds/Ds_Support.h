@@ -13,7 +13,7 @@
 #include "library/ds/Ds_Priority.h"
 #include "library/ds/Ds_Queue.h"
 #include "library/ds/Ds_Stack.h"
-#include "library/ds/Function_Data_Structures.h"
+#include "library/ds/Ds_Builtins.h"
 #include "runtime/Code_Builtin.h"
 #include "runtime/Console.h"
 #include "runtime/Error_Report.h"

@@ -9,7 +9,7 @@
 
 #include "support/FileTestTree.h"
 #include "library/file/File_Handles.h"
-#include "library/file/Function_File.h"
+#include "library/file/File_Builtins.h"
 #include "library/file/LoadSave.h"
 #include "runtime/Code_Builtin.h"
 #include "runtime/Error_Report.h"

@@ -18,7 +18,7 @@
 #include "library/buffer/Buffer_Table.h"
 #include "library/ds/Ds_Main.h"
 #include "library/ds/Ds_Map.h"
-#include "library/buffer/Function_Buffer.h"
+#include "library/buffer/Buffer_Builtins.h"
 #include "runtime/IBuffer.h"
 #include "library/file/LoadSave.h"
 #include "library/async/Async_Requests.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "StrMath_Support.h"
-#include "library/maths/Function_Math.h"
+#include "library/maths/Math_Main.h"
 #include "runtime/Array_Ref.h"
 
 using namespace strmath_test;

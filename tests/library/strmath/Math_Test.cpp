@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "StrMath_Support.h"
-#include "library/maths/Function_Math.h"
+#include "library/maths/Math_Main.h"
 #include "library/maths/Maths_Typed.h"
 #include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"

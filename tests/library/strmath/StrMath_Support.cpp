@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "library/maths/Function_Math.h"
-#include "library/misc/Function_Misc.h"
+#include "library/maths/Math_Builtins.h"
+#include "library/misc/Misc_Builtins.h"
 #include "runtime/Args.h"
 #include "runtime/Function_Registry.h"
 

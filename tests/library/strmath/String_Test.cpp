@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "StrMath_Support.h"
-#include "library/text/Function_String_Utf8.h"
+#include "library/text/String_Utf8.h"
 #include "runtime/Error_Report.h"
 #include "runtime/MemoryManager.h"
 

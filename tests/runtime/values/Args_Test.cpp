@@ -3,10 +3,13 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "Values_Support.h"
 #include "runtime/Args.h"
 #include "runtime/Args_Scratch.h"
+#include "runtime/Error_Report.h"
+#include "runtime/MemoryManager.h"
 
 using namespace values_test;
 
@@ -199,4 +202,127 @@ TEST_F(ArgsTest, ScratchTextsSurviveGrowthUntilReset)
     char* p = ScratchArena_Alloc(total);  // fits the merged block without growing
     memset(p, 'x', total);
     EXPECT_EQ(ScratchArena_Capacity(), total);
+}
+
+// ---------------------------------------------------------------- argument counts
+
+TEST_F(ArgsTest, CountChecksReportInTheirFamilysWords)
+{
+    struct Case {
+        const char* what;
+        bool (*check)(int argc);
+        int argc;
+        const char* report;  // null: the count passes
+    };
+    const Case cases[] = {
+        {"exact passes", [](int n) { return Args_Exact(kArgsGraphics, n, 2); }, 2, nullptr},
+        {"exact, too many", [](int n) { return Args_Exact(kArgsGraphics, n, 2); }, 3,
+         "test_fn() - wrong number of arguments"},
+        {"a given name wins", [](int n) { return Args_Exact(kArgsNamed, n, 1, "buffer_md5"); }, 0,
+         "buffer_md5() - wrong number of arguments"},
+        {"range, low end", [](int n) { return Args_Range(kArgsDsMap, n, 1, 2); }, 1, nullptr},
+        {"range, high end", [](int n) { return Args_Range(kArgsDsMap, n, 1, 2); }, 2, nullptr},
+        {"range, above", [](int n) { return Args_Range(kArgsDsMap, n, 1, 2); }, 3,
+         "test_fn() - wrong number of arguments"},
+        {"at least, more", [](int n) { return Args_AtLeast(kArgsLibrary, n, 2); }, 5, nullptr},
+        {"at least, fewer", [](int n) { return Args_AtLeast(kArgsLibrary, n, 2); }, 1,
+         "test_fn: expects 2 arguments, 1 given"},
+    };
+    for (const Case& c : cases) {
+        ClearErrors();
+        EXPECT_EQ(c.check(c.argc), c.report == nullptr) << c.what;
+        if (c.report) {
+            ASSERT_EQ(Errors().size(), 1u) << c.what;
+            EXPECT_EQ(Errors()[0], c.report) << c.what;
+        } else {
+            EXPECT_TRUE(Errors().empty()) << c.what;
+        }
+    }
+}
+
+TEST_F(ArgsTest, CountReportsNameTheFamilyWhenNoBuiltinRuns)
+{
+    const char* running = Builtin_SetCurrent(nullptr);
+    const std::pair<const ArgCountFamily*, const char*> cases[] = {
+        {&kArgsGraphics, "graphics() - wrong number of arguments"},
+        {&kArgsDrawClear, "draw_clear() - wrong number of arguments"},
+        {&kArgsDs, "ds() - wrong number of arguments"},
+        {&kArgsDsGrid, "ds_grid() - wrong number of arguments"},
+        {&kArgsLibrary, "built-in: expects 1 arguments, 0 given"},
+    };
+    for (const auto& [family, report] : cases) {
+        ClearErrors();
+        EXPECT_FALSE(Args_AtLeast(*family, 0, 1));
+        ASSERT_EQ(Errors().size(), 1u) << report;
+        EXPECT_EQ(Errors()[0], report);
+    }
+    Builtin_SetCurrent(running);
+}
+
+TEST_F(ArgsTest, TheGameFamilyShowsItsReportAndAnswersMinusOne)
+{
+    RValue answer = Str("held");
+    EXPECT_FALSE(Args_Range(kArgsGame, 4, 2, 3, "place_empty", &answer));
+    EXPECT_TRUE(Errors().empty()) << "shown, not raised as a script error";
+    EXPECT_STREQ(Error_GetLast(), "place_empty() - wrong number of arguments");
+    EXPECT_EQ(answer.Kind(), uint32_t(VALUE_REAL));
+    EXPECT_EQ(answer.val, -1.0);
+    RValue untouched = Real(7);
+    EXPECT_TRUE(Args_Exact(kArgsGame, 1, 1, "instance_exists", &untouched));
+    EXPECT_EQ(untouched.val, 7.0);
+}
+
+// ---------------------------------------------------------------- results
+
+TEST_F(ArgsTest, ResultSettersReleaseWhatTheResultHeld)
+{
+    struct Case {
+        const char* what;
+        void (*set)(RValue& result);
+        uint32_t kind;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"real", [](RValue& r) { Result_SetReal(r, 2.5); }, VALUE_REAL, "2.50"},
+        {"int32", [](RValue& r) { Result_SetInt32(r, -3); }, VALUE_INT32, "-3"},
+        {"int64", [](RValue& r) { Result_SetInt64(r, 1ll << 40); }, VALUE_INT64, "1099511627776"},
+        {"bool", [](RValue& r) { Result_SetBool(r, true); }, VALUE_BOOL, "1"},
+        {"undefined", [](RValue& r) { Result_SetUndefined(r); }, VALUE_UNDEFINED, "undefined"},
+        {"string", [](RValue& r) { Result_SetString(r, "new"); }, VALUE_STRING, "new"},
+        {"null string", [](RValue& r) { Result_SetString(r, nullptr); }, VALUE_STRING, ""},
+        {"bytes", [](RValue& r) { Result_SetBytes(r, "abcdef", 3); }, VALUE_STRING, "abc"},
+        {"owned text",
+         [](RValue& r) {
+             char* t = static_cast<char*>(LX_ALLOC(4));
+             memcpy(t, "own", 4);
+             Result_SetText(r, t);
+         },
+         VALUE_STRING, "own"},
+    };
+    for (const Case& c : cases) {
+        RValue shared = Str("shared");
+        RValue result;
+        RValue_SetUndefined(&result);
+        RValue_Copy(&result, &shared);
+        ASSERT_EQ(shared.pStr->m_refCount.load(), 2);
+        c.set(result);
+        EXPECT_EQ(shared.pStr->m_refCount.load(), 1) << c.what << ": the old string is released";
+        EXPECT_EQ(result.Kind(), c.kind) << c.what;
+        EXPECT_EQ(TextOf(result), c.text) << c.what;
+        RValue_Free(&result);
+        RValue_Free(&shared);
+    }
+}
+
+TEST_F(ArgsTest, ResultCopyCountsTheValueAndSurvivesItself)
+{
+    RValue value = Str("kept");
+    RValue result = Real(1);
+    Result_SetCopy(result, &value);
+    EXPECT_EQ(value.pStr->m_refCount.load(), 2);
+    Result_SetCopy(result, &result);  // a copy of itself changes nothing
+    EXPECT_EQ(value.pStr->m_refCount.load(), 2);
+    EXPECT_EQ(TextOf(result), "kept");
+    RValue_Free(&result);
+    RValue_Free(&value);
 }

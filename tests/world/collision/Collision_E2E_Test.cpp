@@ -19,7 +19,7 @@
 #include "shell/Mainloop.h"
 #include "shell/Runner_State.h"
 #include "world/CollisionTree_Main.h"
-#include "world/Function_Game.h"
+#include "world/Game_Builtins.h"
 #include "world/Game_Control.h"
 #include "world/Variable_Builtin.h"
 #include "world/Variable_Globals.h"

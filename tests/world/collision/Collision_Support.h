@@ -25,7 +25,7 @@
 #include "world/CollisionTree_Main.h"
 #include "world/Collision_Pass.h"
 #include "world/Collision_Query.h"
-#include "world/Function_Game.h"
+#include "world/Game_Builtins.h"
 #include "world/Instance_Commands.h"
 #include "support/Builtin_Call.h"
 

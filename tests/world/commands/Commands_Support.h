@@ -19,7 +19,7 @@
 #include "world/Instance_Pending.h"
 #include "runtime/RValue.h"
 #include "runtime/Script_Error.h"
-#include "world/Function_Game.h"
+#include "world/Game_Builtins.h"
 #include "world/Game_Control.h"
 #include "world/Instance_Activation.h"
 #include "world/Instance_Commands.h"

@@ -18,7 +18,7 @@
 #include "runtime/RValue.h"
 #include "runtime/Script_Error.h"
 #include "world/Frame_RateTimer.h"
-#include "world/Function_Event.h"
+#include "world/Event_Builtins.h"
 #include "world/Instance_Activation.h"
 #include "world/Instance_Commands.h"
 #include "world/Variable_Builtin.h"
