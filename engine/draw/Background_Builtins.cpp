@@ -28,7 +28,7 @@ Target TargetArg(const RValue* args)
 {
     const int32_t index = Arg_GetInt32(args, 0);
     Target t;
-    if (g_IsVersion2)
+    if (Header_IsVersion2())
         t.sprite = Sprite_Get(index);
     else
         t.background = Background_Get(index);

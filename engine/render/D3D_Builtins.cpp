@@ -7,5 +7,5 @@
 // are built; the d3d built-ins join them with the transform stack.
 void D3D_RegisterBuiltins()
 {
-    Matrix_RegisterBuiltins(g_IsVersion2);
+    Matrix_RegisterBuiltins(Header_IsVersion2());
 }

@@ -356,8 +356,8 @@ TEST_F(BackgroundsTest, TilemapsAnimateAtTheirTileSetsFrameRate)
     b.AddBackground(still);  // no frame time: never moves
     ASSERT_TRUE(Load(b)) << Loader_FailureText();
 
-    const bool wasVersion2 = g_IsVersion2;
-    g_IsVersion2 = true;
+    const bool wasVersion2 = Header_IsVersion2();
+    g_GameHeader.version2 = true;
     g_FrameRateTimer.SetFrameRate(10);  // ten steps a second: 0.4 frames a step
     auto* room = new CRoom;
     CLayer* layer = Layer_Create(room, 0, "tiles");
@@ -379,5 +379,5 @@ TEST_F(BackgroundsTest, TilemapsAnimateAtTheirTileSetsFrameRate)
     EXPECT_EQ(orphan->animationPosition, 0.0f);
     delete room;
     g_FrameRateTimer.SetFrameRate(0);
-    g_IsVersion2 = wasVersion2;
+    g_GameHeader.version2 = wasVersion2;
 }

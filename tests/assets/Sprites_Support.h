@@ -31,7 +31,7 @@ struct SpriteTest : ::testing::Test {
         Sprite_FreeAll();
         g_WadBase = nullptr;
         g_WadSize = 0;
-        g_IsVersion2 = false;
+        g_GameHeader.version2 = false;
         Loader_ClearFailure();
         g_QuietConsole = savedQuiet;
     }
@@ -48,7 +48,7 @@ struct SpriteTest : ::testing::Test {
     {
         g_WadBase = image.data();
         g_WadSize = image.size();
-        g_IsVersion2 = Word(layout.chunkContent.at("GEN8") + 44) >= 2;
+        g_GameHeader.version2 = Word(layout.chunkContent.at("GEN8") + 44) >= 2;
         Sprite_FreeAll();
         Loader_ClearFailure();
         const uint32_t at = layout.chunkContent.at("SPRT");

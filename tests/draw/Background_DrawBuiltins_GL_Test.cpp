@@ -131,7 +131,7 @@ struct DrawBuiltinsTest : bgtest::BackgroundGLTest {
         bg.name = "bg_c";
         b.AddBackground(bg);
         ASSERT_TRUE(Load(b));
-        ASSERT_EQ(g_IsVersion2, majorVersion >= 2);
+        ASSERT_EQ(Header_IsVersion2(), majorVersion >= 2);
     }
 
     void DrawsEachForm(bool version2)

@@ -58,7 +58,7 @@ TEST_F(LoaderTest, HeaderFieldsArriveThroughPreScanAndWalk)
     EXPECT_EQ(Header_RoomOrderAt(3), -1);
     EXPECT_TRUE(g.hasGameSpeed);
     EXPECT_FLOAT_EQ(g.gameSpeed, 30.0f);
-    EXPECT_TRUE(g_IsVersion2);
+    EXPECT_TRUE(Header_IsVersion2());
     EXPECT_TRUE(Console_GetStdoutNewlines());  // the console was told
     EXPECT_TRUE(g_NewCodeLayout);
     EXPECT_EQ(g_GameFormatMark, 800);
@@ -105,7 +105,7 @@ TEST_F(LoaderTest, HeaderFieldsByFormatVersion)
         EXPECT_EQ(Header_RoomOrderAt(0), 5);  // at 36 for 7, further on for the others
         EXPECT_FALSE(g_NewCodeLayout);
         EXPECT_EQ(Console_GetStdoutNewlines(), c.version > 7);  // from the header's major version
-        EXPECT_EQ(g_IsVersion2, c.version > 7);
+        EXPECT_EQ(Header_IsVersion2(), c.version > 7);
         Function_FreeAll();
     }
 }

@@ -568,7 +568,7 @@ void FakeDefaultView(float x, float y, float w, float h, float angle)
 TEST_F(SurfaceTest, LayeredGamesGetTheirCameraViewBackWhenATargetIsReset)
 {
     const RenderCameraHooks installed = Render_CameraHooks();
-    const bool wasVersion2 = g_IsVersion2;
+    const bool wasVersion2 = Header_IsVersion2();
     CameraCalls calls;
     s_cameras = &calls;
     RenderCameraHooks fake;
@@ -576,7 +576,7 @@ TEST_F(SurfaceTest, LayeredGamesGetTheirCameraViewBackWhenATargetIsReset)
     fake.restoreView = FakeRestoreView;
     fake.applyDefaultView = FakeDefaultView;
     Render_SetCameraHooks(&fake);
-    g_IsVersion2 = true;
+    g_GameHeader.version2 = true;
     const int32_t id = Surface_Create(16, 8, -1);
 
     // The active camera's view and matrices are kept while the target is set;
@@ -613,14 +613,14 @@ TEST_F(SurfaceTest, LayeredGamesGetTheirCameraViewBackWhenATargetIsReset)
               (std::array<float, 5>{1, 2, 30, 40, 5}));
 
     // Older games never ask the cameras.
-    g_IsVersion2 = false;
+    g_GameHeader.version2 = false;
     calls.active = true;
     ASSERT_TRUE(Surface_SetTarget(0, id));
     ASSERT_TRUE(Surface_ResetTarget());
     EXPECT_EQ(calls.restored.size(), 2u);
     EXPECT_EQ(calls.defaults.size(), 2u);
 
-    g_IsVersion2 = wasVersion2;
+    g_GameHeader.version2 = wasVersion2;
     Render_SetCameraHooks(&installed);
     s_cameras = nullptr;
 }

@@ -135,8 +135,8 @@ TEST(ViewsLiveRoom, TwoEnabledViewsMapWindowPointsThroughTheRightView)
     d.backBufferW = d.surfaceW = 640;
     d.backBufferH = d.surfaceH = 480;
     View_SetDisplayInfo(d);
-    const bool wasV2 = g_IsVersion2;
-    g_IsVersion2 = false;
+    const bool wasV2 = Header_IsVersion2();
+    g_GameHeader.version2 = false;
     CRoom* const wasRoom = g_RunRoom;
 
     auto* room = new CRoom;
@@ -205,7 +205,7 @@ TEST(ViewsLiveRoom, TwoEnabledViewsMapWindowPointsThroughTheRightView)
     check(scaled, 1);
 
     g_RunRoom = wasRoom;
-    g_IsVersion2 = wasV2;
+    g_GameHeader.version2 = wasV2;
     delete room;
     View_ResetMappings();
 }

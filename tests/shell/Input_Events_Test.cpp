@@ -84,7 +84,7 @@ struct InputEventsTest : WorldTest {
         Sprite_FreeAll();
         View_SetDisplayInfo(ViewDisplayInfo{});
         g_Options = savedOptions;
-        g_IsVersion2 = false;
+        g_GameHeader.version2 = false;
         WorldTest::TearDown();
     }
 
@@ -181,7 +181,7 @@ TEST_F(InputEventsTest, ClickOnAnInstanceFiresItsMouseEvents)
     EXPECT_EQ(Events(miss->m_id), (Lines{"6/13", "6/56"}));
     Log().clear();
     // Version 2: the held events after the press events; two buttons make two any-press events.
-    g_IsVersion2 = true;
+    g_GameHeader.version2 = true;
     IO_OnMouseDown(1, 105, 110);
     IO_OnMouseDown(2, 105, 110);
     Frame();

@@ -132,7 +132,7 @@ struct StepTest : ::testing::Test {
         Room_SetSwitchHooks(&r);
         FrameHooks f = FrameRecorder();
         Mainloop_SetHooks(&f);
-        g_IsVersion2 = false;
+        g_GameHeader.version2 = false;
         g_Options = GameOptions();
         g_FrameTiming = FrameTiming();
         g_NewRoom = -1;
@@ -147,7 +147,7 @@ struct StepTest : ::testing::Test {
         g_RunRoom = nullptr;
         g_Running = 0;
         g_NewRoom = -1;
-        g_IsVersion2 = false;
+        g_GameHeader.version2 = false;
         Step_SetHooks(nullptr);
         Room_SetSwitchHooks(nullptr);
         Mainloop_SetHooks(nullptr);
@@ -304,7 +304,7 @@ TEST_F(StepTest, PresentIntervalReplacesTheWaitNearADivisorOfTheRefresh)
 
 TEST_F(StepTest, Version2GamesTakeTheRateFromTheTimer)
 {
-    g_IsVersion2 = true;
+    g_GameHeader.version2 = true;
     g_FrameTiming.timingMethod = 1;
     g_FrameRateTimer.SetFrameRate(50.0);
     Mainloop_ResetTiming();

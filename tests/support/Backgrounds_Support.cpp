@@ -40,7 +40,7 @@ void BackgroundsTest::TearDown()
     Error_SetOccurred(false);
     Error_SetLast(nullptr);
     ScriptError_SetHandler(nullptr);
-    g_IsVersion2 = false;
+    g_GameHeader.version2 = false;
 }
 
 void BackgroundsTest::Build(datafile::CDataFileBuilder& b)

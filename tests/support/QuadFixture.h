@@ -39,7 +39,7 @@ protected:
     {
         GR_SetDeviceFactory(Make);
         ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 48, 0));
-        g_IsVersion2 = false;
+        g_GameHeader.version2 = false;
         Draw_ResetDefaults();
         Draw_SetCornerIds(false);
         GR_SetDepth(0);
@@ -53,7 +53,7 @@ protected:
         GR_Shutdown();
         GR_SetDeviceFactory(nullptr);
         s_made = nullptr;
-        g_IsVersion2 = false;
+        g_GameHeader.version2 = false;
         Draw_SetCornerIds(false);
         Draw_ResetDefaults();
     }

@@ -285,7 +285,7 @@ struct WorldTest : ::testing::Test {
         ObjectTable_Reset();
         Log().clear();
         g_GameHeader.formatVersion = 9;
-        g_IsVersion2 = false;
+        g_GameHeader.version2 = false;
         g_NewRoom = -1;
         g_RoomIndex = -1;
         g_EventDepth = 0;

@@ -51,7 +51,7 @@ struct LayerTest : WorldTest {
     void SetUp() override
     {
         WorldTest::SetUp();
-        g_IsVersion2 = true;
+        g_GameHeader.version2 = true;
         Layer_InitPools();
         room = new CRoom;
         Room_SetCurrent(room);
@@ -61,7 +61,7 @@ struct LayerTest : WorldTest {
         Room_SetCurrent(nullptr);
         delete room;
         WorldTest::TearDown();
-        g_IsVersion2 = false;
+        g_GameHeader.version2 = false;
     }
     CInstance* Instance(int32_t id, float depth)
     {
@@ -276,7 +276,7 @@ TEST_F(LayerDataTest, RoomDataLayersTemplateCopyAndRoomStart)
 
     GiveBuiltGame(file);
     ASSERT_TRUE(LoadGameData()) << Loader_FailureText();
-    ASSERT_TRUE(g_IsVersion2);
+    ASSERT_TRUE(Header_IsVersion2());
 
     CRoom* tmpl = Room_Get(0);
     ASSERT_NE(tmpl, nullptr);

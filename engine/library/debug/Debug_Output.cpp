@@ -20,7 +20,7 @@ constexpr uint32_t kOverlayBit = 2;
 // LX_PENDING: the header's switch that turns debugger output off and the
 // link's message queue (Debug_QueueMessage) are not built; while no debugger
 // link exists there is nothing to queue for.
-bool DebuggerOutputWanted() { return g_IsVersion2; }
+bool DebuggerOutputWanted() { return Header_IsVersion2(); }
 void QueueForDebugger(const char* text) { (void)text; }
 
 // LX_PENDING: the live counts of the resource tables are not built yet; each

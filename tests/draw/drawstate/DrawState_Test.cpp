@@ -259,19 +259,19 @@ TEST_F(DrawStateTest, ResetDefaultsRestoresOpaqueBlack)
 
 TEST_F(DrawStateTest, GameStartTakesTheStartColourInLayeredGamesAndGameEndResets)
 {
-    const bool wasVersion2 = g_IsVersion2;
+    const bool wasVersion2 = Header_IsVersion2();
     const uint32_t wasStart = g_Options.startDrawColour;
     g_Options.startDrawColour = 0x80112233u;
     Draw_SetAlpha(0.5f);
 
-    g_IsVersion2 = false;
+    g_GameHeader.version2 = false;
     StartGame();
     EXPECT_EQ(Draw_GetColour(), 0x7F000000u) << "older games keep their colour";
     EndGame();
     EXPECT_EQ(Draw_GetColour(), kDrawDefaultColourWord);
 
     Draw_SetAlpha(0.5f);
-    g_IsVersion2 = true;
+    g_GameHeader.version2 = true;
     StartGame();
     EXPECT_EQ(Draw_GetColour(), 0x80112233u);
     EXPECT_EQ(Draw_GetAlphaByte(), 127) << "the alpha byte is left alone";
@@ -279,6 +279,6 @@ TEST_F(DrawStateTest, GameStartTakesTheStartColourInLayeredGamesAndGameEndResets
     EXPECT_EQ(Draw_GetColour(), kDrawDefaultColourWord);
     EXPECT_EQ(Draw_GetAlphaByte(), 255);
 
-    g_IsVersion2 = wasVersion2;
+    g_GameHeader.version2 = wasVersion2;
     g_Options.startDrawColour = wasStart;
 }

@@ -122,7 +122,7 @@ struct FrameDrawTest : WorldTest {
         g_MainConsole = savedMain;
         delete console;
         WorldTest::TearDown();
-        g_IsVersion2 = false;
+        g_GameHeader.version2 = false;
     }
 
     // An object whose listed draw events record.

@@ -77,7 +77,7 @@ TEST_F(FrameDrawTest, ViewPassesOnePerVisibleView)
         room.flags = c.viewsOn ? kViewsEnabled : 0;
         room.instances.push_back(InstanceDef(10, 10, 0, 100001));
         Build({Drawer("obj_all", {72, 73})}, room);
-        g_IsVersion2 = c.version2;
+        g_GameHeader.version2 = c.version2;
         if (c.version2) {
             CameraManager_Clear();
             Camera_CreateDefault();
@@ -347,7 +347,7 @@ TEST_F(FrameDrawTest, FastPathRunsOnlyTheLoneInstancesLayerScripts)
         LayerCalls().clear();
         RoomDef room("rm");
         Build({Drawer("obj_gui", {64}), ObjectDef("obj_plain")}, room);
-        g_IsVersion2 = true;
+        g_GameHeader.version2 = true;
         CLayer* a = Layer_Create(live, 0, "A");
         CLayer* b = Layer_Create(live, 10, "B");
         CLayer* hidden = Layer_Create(live, 20, "C");
@@ -385,7 +385,7 @@ TEST_F(FrameDrawTest, EventsWithoutAnyInstanceRunNoLayerScripts)
     DrawEvent_SetLayerCalls(&recorder);
     LayerCalls().clear();
     Build({Drawer("obj_gui", {64})}, RoomDef("rm"));
-    g_IsVersion2 = true;
+    g_GameHeader.version2 = true;
     Layer_Create(live, 0, "A")->beginScript = 1;
     ObjectLists_Build();
     DrawEvent_Perform({0, 0, 640, 480}, EVENT_DRAW, 64);  // an object with the event, no instance

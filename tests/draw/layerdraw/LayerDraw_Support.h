@@ -48,7 +48,7 @@ struct LayerScene : world_test::WorldTest {
     // Call after the back end is up (textures need it).
     void SetUpScene()
     {
-        g_IsVersion2 = true;
+        g_GameHeader.version2 = true;
         g_WadBase = wad.data();
         g_WadSize = wad.size();
         Draw_ResetDefaults();

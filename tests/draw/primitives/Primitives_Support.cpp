@@ -51,7 +51,7 @@ void PrimitiveTest::SetUp()
     GR_Batch_Alloc(PR_TRIANGLELIST, nullptr, kVertexTextured, 4096);
     GR_Batch_Unreserve(4096);
     GR_Batch_Flush();
-    g_IsVersion2 = false;
+    g_GameHeader.version2 = false;
     GR_SetDepth(0);
     Draw_ResetDefaults();
     Draw_SetCirclePrecision(24);
@@ -63,7 +63,7 @@ void PrimitiveTest::TearDown()
     GR_Shutdown();
     GR_SetDeviceFactory(nullptr);
     s_device = nullptr;
-    g_IsVersion2 = false;
+    g_GameHeader.version2 = false;
     Draw_ResetDefaults();
     Draw_SetCirclePrecision(24);
     ClearErrors();

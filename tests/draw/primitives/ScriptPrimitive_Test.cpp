@@ -58,7 +58,7 @@ TEST_F(ScriptPrimitiveTest, AllHeldVerticesAreSentWhenTheyMakeOneWholePrimitive)
 
 TEST_F(ScriptPrimitiveTest, VerticesKeepTheirPositionsColoursAndDepth)
 {
-    g_IsVersion2 = true;
+    g_GameHeader.version2 = true;
     Draw_SetColour(0x123456);
     Draw_SetAlpha(0.5f);
     auto got = Capture([] {

@@ -101,7 +101,7 @@ TEST_F(ShapeTest, EachShapeEmitsItsVerticesInOrder)
 
 TEST_F(ShapeTest, CallerColoursTakeTheCurrentAlphaAndEveryVertexTheCurrentDepth)
 {
-    g_IsVersion2 = true;  // the depth is kept only in rooms with layers
+    g_GameHeader.version2 = true;  // the depth is kept only in rooms with layers
     GR_SetDepth(-300);
     Draw_SetAlpha(0.5f);  // byte 127
     Draw_SetColour(0x00AA00);

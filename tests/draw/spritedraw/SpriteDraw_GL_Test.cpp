@@ -44,7 +44,7 @@ struct SpriteGLTest : ::testing::Test {
         ASSERT_TRUE(GR_D3D_Init(window, W, H, 0));
         ASSERT_TRUE(GR_Batch_Init());
         GR_SetTextureFilter(false);
-        g_IsVersion2 = false;
+        g_GameHeader.version2 = false;
         Draw_ResetDefaults();
         gfx::Texture2DDesc sd;
         sd.width = W;

@@ -299,7 +299,7 @@ TEST_F(SpriteDrawTest, ATurnedOrProjectedCameraOfAVersion2GameDefeatsCulling)
         size_t far, tiled;  // vertices of a sprite far outside the view; of a tiled row
     } cases[] = {{false, 0, 36}, {true, 6, 6}};
     for (const auto& c : cases) {
-        g_IsVersion2 = c.version2;
+        g_GameHeader.version2 = c.version2;
         SpriteDrawSimple(Sprite_Get(spr), 0, 500, 500);
         EXPECT_EQ(Vertices().size(), c.far) << "version 2: " << c.version2;
         // The tiler draws a single quad under such a camera.
@@ -308,5 +308,5 @@ TEST_F(SpriteDrawTest, ATurnedOrProjectedCameraOfAVersion2GameDefeatsCulling)
     }
     g_CameraManager.SetActiveCamera(-1);
     g_CameraManager.DestroyById(camera->GetID());
-    g_IsVersion2 = false;
+    g_GameHeader.version2 = false;
 }

@@ -250,7 +250,7 @@ TEST_F(QuadTest, EmptyTextureEntryIsDrawnAsEightByEight)
 
 TEST_F(QuadTest, VerticesCarryTheDrawingDepth)
 {
-    g_IsVersion2 = true;
+    g_GameHeader.version2 = true;
     GR_SetDepth(-42);
     const int32_t id = MakeTexture(16, 16);
     TexturePageEntry e = Entry(0, 0, 16, 16, 0, 0, 16, 16, 16, 16, id);

@@ -95,7 +95,7 @@ std::vector<uint8_t> Pages()
 
 TEST_F(DrawTest, FramesAndEmbeddedImagesDrawFromTheirPages)
 {
-    g_IsVersion2 = true;
+    g_GameHeader.version2 = true;
     const std::vector<uint8_t> both = Pages();
     const std::vector<uint8_t> raw(both.begin(), both.begin() + 256), png(both.begin() + 256, both.end());
     CDataFileBuilder b;

@@ -73,7 +73,7 @@ TEST_F(GeometryTest, IntegerRuleFollowsBothOptionsAndTheNewerFormat)
     for (const Case& c : cases) {
         g_Options.collisionTree = c.tree;
         g_Options.boundingBoxMode = c.rounded;
-        g_IsVersion2 = c.version2;
+        g_GameHeader.version2 = c.version2;
         EXPECT_EQ(BoundingBox_ToInt(3.5f), c.want) << c.tree << c.rounded << c.version2;
         EXPECT_EQ(BoundingBox_ToInt(-3.5f), -c.want) << c.tree << c.rounded << c.version2;
     }

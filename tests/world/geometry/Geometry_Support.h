@@ -87,7 +87,7 @@ struct GeometryTest : ::testing::Test {
         savedOptions = g_Options;
         g_Options.collisionTree = false;
         g_Options.boundingBoxMode = false;
-        g_IsVersion2 = false;
+        g_GameHeader.version2 = false;
     }
     void TearDown() override
     {
@@ -102,7 +102,7 @@ struct GeometryTest : ::testing::Test {
         ObjectTable_Reset();
         VariableNames_FreeAll();
         g_Options = savedOptions;
-        g_IsVersion2 = false;
+        g_GameHeader.version2 = false;
     }
 
     // An instance of no object type at (x, y) showing `sprite` (-1 none).

@@ -248,7 +248,7 @@ TEST_F(InstanceTest, WithCollectsAnInstanceOfBothListsOnce)
 
 TEST_F(InstanceTest, ChangeObjectThenRelink)
 {
-    g_IsVersion2 = false;
+    g_GameHeader.version2 = false;
     CObject* from = Object_Add(0, "obj_from", -1);
     CObject* to = Object_Add(1, "obj_to", -1);
     to->m_depth = 7;
@@ -281,12 +281,12 @@ TEST_F(InstanceTest, ChangeObjectThenRelink)
     EXPECT_EQ(room.m_Active.last, i);
 
     // A version-2 game keeps the depth and queues no depth change.
-    g_IsVersion2 = true;
+    g_GameHeader.version2 = true;
     InstanceArray_Clear(&g_DepthChangeQueue);
     deep->ChangeObject(1);
     EXPECT_EQ(deep->m_depth, 5.0f);
     EXPECT_EQ(g_DepthChangeQueue.count, 0);
-    g_IsVersion2 = false;
+    g_GameHeader.version2 = false;
     // Destruction takes it off the step lists and its previous object's lists.
     made.pop_back();
     CInstanceList::Remove(&room.m_Active, deep);

@@ -36,7 +36,7 @@ struct ErrorCleanUpTest : WorldTest {
     void SetUp() override
     {
         WorldTest::SetUp();
-        g_IsVersion2 = true;  // rooms send Clean Up when they are destroyed
+        g_GameHeader.version2 = true;  // rooms send Clean Up when they are destroyed
         wasHeadless = Error_IsHeadless();
         Error_SetHeadless(true);
         ObjectDef a("obj_a");
@@ -54,7 +54,7 @@ struct ErrorCleanUpTest : WorldTest {
         g_RunRoom = nullptr;
         Error_SetHeadless(wasHeadless);
         g_ExitCode = 0;
-        g_IsVersion2 = false;
+        g_GameHeader.version2 = false;
         WorldTest::TearDown();
     }
     // A live room with one instance of obj_a, made current.

@@ -377,11 +377,11 @@ TEST_F(RoomTest, OutsideViewForTurnedUnturnedAndCameraViews)
         SCOPED_TRACE(k.angle);
         Log().clear();
         v.angle = k.angle;
-        g_IsVersion2 = k.version2;
+        g_GameHeader.version2 = k.version2;
         HandleOther();
         EXPECT_EQ(Log(), k.outside);
     }
-    g_IsVersion2 = false;
+    g_GameHeader.version2 = false;
     // (125, 50) is outside a 45-degree view, (50, 98) inside it.
     Log().clear();
     v.angle = 45;

@@ -217,12 +217,12 @@ TEST_F(GlobalVariablesTest, RoomSpeedRefusesLessThanOneAndTruncatesInOlderGames)
 
     // A version-2 game sets and reads the frame-rate timer.
     const double savedRate = g_FrameRateTimer.m_rate;
-    g_IsVersion2 = true;
+    g_GameHeader.version2 = true;
     ASSERT_TRUE(Write("room_speed", 45.5));
     EXPECT_EQ(g_FrameRateTimer.m_rate, 45.5);
     EXPECT_EQ(ReadNumber("room_speed"), 45.5);
     EXPECT_EQ(room->m_speed, 30);
-    g_IsVersion2 = false;
+    g_GameHeader.version2 = false;
     g_FrameRateTimer.m_rate = savedRate;
 }
 
