@@ -8,6 +8,7 @@
 #include "net/Net_Hooks.h"
 #include "render/Render_Hooks.h"
 #include "runtime/Timing.h"
+#include "shell/Loader_Game.h"
 #include "shell/Runner_Messages.h"
 #include "world/World_Hooks.h"
 
@@ -17,6 +18,9 @@ void InstallShellHooks()
 {
     // Waits in the runtime and the library keep the window's messages flowing.
     Timing_SetMessagePump(ProcessMessages);
+    // The header, extension and embedded-image chunks are read by the
+    // loader itself.
+    Loader_RegisterChunkReaders();
 }
 }  // namespace
 
