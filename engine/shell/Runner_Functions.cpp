@@ -2,6 +2,7 @@
 
 #include "audio/Sound_Builtins.h"
 #include "draw/Graphics_Builtins.h"
+#include "draw/Layer_Builtins.h"
 #include "world/Resource_Builtins.h"
 #include "ext/Steam_Builtins.h"
 #include "library/buffer/Buffer_Builtins.h"
@@ -77,5 +78,6 @@ void InitLXSFunctions()
     g_QuietConsole->Output("Trevant..");
     InitTrevantFunctions();
     InitWin8Functions();
+    Layer_RegisterBuiltins();
     g_QuietConsole->Output("Fini\n");
 }
