@@ -1,7 +1,8 @@
 #pragma once
-// Platform built-ins: the store platform's family and the built-ins of other
-// platforms (tiles, layers, push notifications).
-
+// The platform built-ins' registrars: InitTrevantFunctions (the 499 names of
+// the platform family, after the achievement cache and the callback queue
+// are set up), InitWin8Functions (Windows Store names) and InitPushFunctions
+// (local push notifications), called by the built-in registration sequence.
 void InitTrevantFunctions();
 void InitWin8Functions();
 void InitPushFunctions();
