@@ -12,7 +12,10 @@
 #include "library/file/LoadSave.h"
 #include "library/json/Json_SecureMap.h"
 #include "render/Window_Views.h"
+#include "draw/Room_Draw.h"
+#include "runtime/Array_Ref.h"
 #include "runtime/Error_Report.h"
+#include "shell/Runner_State.h"
 #include "runtime/Function_Registry.h"
 #include "runtime/RValue.h"
 #include "shell/Platform_Builtins.h"
@@ -493,4 +496,53 @@ TEST_F(PlatformBuiltinsTest, AnalyticsPairsAndTheAchievementEventLine)
     Call(ev, "achievement_event", {Str("e")});
     EXPECT_EQ(ev.Real(), 0);
     EXPECT_EQ(main.text, "Calling F_Trevant_AchievementEvent\n");
+}
+
+TEST_F(PlatformBuiltinsTest, ReleaseModeSurfaceSwitchesAndPosition)
+{
+    EXPECT_EQ(Platform_ReleaseChecks(), 1);
+    Result unchecked, checked;
+    Call(unchecked, "lxs_release_mode", {Num(1)});
+    EXPECT_EQ(Platform_ReleaseChecks(), 0);
+    Call(checked, "lxs_release_mode", {Num(0.4)});
+    EXPECT_EQ(Platform_ReleaseChecks(), 1);
+
+    Result off, isOn, on, isOn2;
+    Call(off, "application_surface_enable", {Num(0.5)});  // not above 0.5: off
+    Call(isOn, "application_surface_is_enabled", {});
+    EXPECT_EQ(isOn.Real(), 0);
+    Call(on, "application_surface_enable", {Num(1)});
+    Call(isOn2, "application_surface_is_enabled", {});
+    EXPECT_EQ(isOn2.Real(), 1);
+
+    Result position;
+    Call(position, "application_get_position", {});
+    ASSERT_EQ(position.v.Kind(), uint32_t(VALUE_ARRAY));
+    const DrawRect r = AppSurface_GetDrawRect();
+    const double expected[4] = {double(r.left), double(r.top), double(r.right), double(r.bottom)};
+    for (int i = 0; i < 4; ++i) {
+        const RValue* element = RValue_ArrayElementPtr(&position.v, i);
+        ASSERT_NE(element, nullptr) << i;
+        EXPECT_EQ(element->val, expected[i]) << i;
+    }
+}
+
+TEST_F(PlatformBuiltinsTest, PlayerRunQueuesAGameChange)
+{
+    Runner_SetFirstGamePath("/games/first.win");
+    Result r;
+    Call(r, "trg_player_run", {Str("other.win"), Str("sub"), Num(0), Num(0)});
+    EXPECT_TRUE(Runner_GameChangeQueued());
+    EXPECT_NE(tree.console.text.find("Launching game from trg_player_run..\n"), std::string::npos);
+    std::string game, back, save;
+    ASSERT_TRUE(Runner_TakeGameChange(&game, &back, &save));
+    // Found in neither folder: the save area's path.
+    EXPECT_EQ(game, tree.save + "other.win");
+    EXPECT_EQ(back, "/games/first.win");
+    EXPECT_EQ(save, tree.save + "sub");
+    Runner_SetFirstGamePath("");
+    LoadSave_SetLaunchingSaveFolder(nullptr);
+    Result restarted;
+    Call(restarted, "trg_player_restarted", {});
+    EXPECT_EQ(restarted.Real(), g_FirstPass ? 0 : 1);
 }
