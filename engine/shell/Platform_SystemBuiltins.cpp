@@ -26,6 +26,7 @@
 #include "runtime/Error_Report.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Timing.h"
+#include "shell/Platform_Builtins.h"
 #include "shell/Platform_Rows.h"
 #include "shell/Platform_Services.h"
 #include "shell/Runner_CommandLine.h"
@@ -279,12 +280,12 @@ void F_MouseY(RValue& result, CInstance*, CInstance*, int, RValue* args)
 
 void F_MouseRawX(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    Result_SetReal(result, IO_GetMouseX(Arg_GetInt32(args, 0)));
+    Result_SetReal(result, Device_GetRawMouseX(Arg_GetInt32(args, 0)));
 }
 
 void F_MouseRawY(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    Result_SetReal(result, IO_GetMouseY(Arg_GetInt32(args, 0)));
+    Result_SetReal(result, Device_GetRawMouseY(Arg_GetInt32(args, 0)));
 }
 
 // axis 0: x, 1: y. Outside devices 0 to 9 the result stays as prepared.
@@ -293,9 +294,9 @@ void F_MouseToGui(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
     const int device = Arg_GetInt32(args, 0);
     if (device < 0 || device >= kIODevices) return;
-    const float x = float(IO_GetMouseX(device)), y = float(IO_GetMouseY(device));
-    const float* m = Gui_WindowToGui();
-    Result_SetReal(result, std::floor(x * m[Axis] + y * m[4 + Axis] + m[12 + Axis]));
+    float gui[2] = {0, 0};
+    GUI_WindowToGui(float(Device_GetRawMouseX(device)), float(Device_GetRawMouseY(device)), &gui[0], &gui[1]);
+    Result_SetReal(result, std::floor(gui[Axis]));
 }
 
 template <int Axis>
@@ -594,6 +595,16 @@ const PlatformRowGroup kPlatformSurfaceSwitchRows = PlatformGroup(kSurfaceSwitch
 const PlatformRowGroup kPlatformSurfacePositionRows = PlatformGroup(kSurfacePosition);
 const PlatformRowGroup kPlatformPlayerRows = PlatformGroup(kPlayer);
 const PlatformRowGroup kPlatformExtensionStubRows = PlatformGroup(kExtensionStubs);
+
+void GUI_WindowToGui(float x, float y, float* gx, float* gy)
+{
+    const float* m = Gui_WindowToGui();
+    *gx = x * m[0] + y * m[4] + m[12];
+    *gy = x * m[1] + y * m[5] + m[13];
+}
+
+int Device_GetRawMouseX(int device) { return IO_GetMouseX(device); }
+int Device_GetRawMouseY(int device) { return IO_GetMouseY(device); }
 
 uint8_t Platform_ReleaseChecks() { return s_settings.releaseChecks; }
 

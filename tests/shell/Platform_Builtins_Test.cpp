@@ -223,6 +223,13 @@ TEST_F(PlatformBuiltinsTest, MouseDevicesOutsideTheRangeAnswerZeroOrNothing)
     EXPECT_EQ(gy.Real(), std::floor(y * 0.5 - 0.5));
     Call(outside, "device_mouse_x_to_gui", {Num(10)});
     EXPECT_TRUE(outside.Undefined());
+    // The shared helper keeps the fractions the built-ins floor.
+    float fx = 0, fy = 0;
+    GUI_WindowToGui(3.0f, 5.0f, &fx, &fy);
+    EXPECT_FLOAT_EQ(fx, 11.5f);
+    EXPECT_FLOAT_EQ(fy, 2.0f);
+    EXPECT_EQ(Device_GetRawMouseX(10), 0);
+    EXPECT_EQ(Device_GetRawMouseY(-1), 0);
     Result none;
     Call(none, "device_mouse_check_button", {Num(3), Num(0)});  // device 3, no button held
     EXPECT_EQ(none.Real(), 1);
