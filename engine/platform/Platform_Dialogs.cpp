@@ -113,6 +113,8 @@ Uint32 SdlFlags(int kind)
 void Platform_SetHeadless(bool headless) { s_headless = headless; }
 bool Platform_IsHeadless() { return s_headless; }
 
+bool Platform_CanShowDialogs() { return !s_headless && CanShowBox(); }
+
 bool Platform_ShowMessage(const char* title, const char* text, int kind)
 {
     if (s_headless || !CanShowBox()) return false;

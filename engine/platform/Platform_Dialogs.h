@@ -9,6 +9,8 @@
 
 void Platform_SetHeadless(bool headless);
 bool Platform_IsHeadless();
+// Whether boxes and dialogs can be shown at all (see above).
+bool Platform_CanShowDialogs();
 
 enum PlatformMessageKind { PLATFORM_MSG_INFO = 0, PLATFORM_MSG_WARNING = 1, PLATFORM_MSG_ERROR = 2 };
 

@@ -14,11 +14,12 @@
 #include "shell/Runner_State.h"
 #include "draw/Room_Draw.h"
 #include "shell/Runner_Step.h"
+#include "shell/VirtualKey_Ini.h"
 #include "world/Room_Main.h"
 
 
 namespace {
-// LX_PENDING: sound tick, display reset, virtual keys,
+// LX_PENDING: sound tick, display reset,
 // gamepad announcements, breakpoint re-arming and the debugger service belong
 // to subsystems not built yet; their entries stay null until then.
 FrameHooks DefaultHooks()
@@ -27,6 +28,7 @@ FrameHooks DefaultHooks()
     h.wait = Timing_Wait;
     h.startFrame = Start_Frame;
     h.endFrame = End_Frame;
+    h.drawVirtualKeys = IO_DrawVirtualKeys;
     return h;
 }
 FrameHooks s_hooks = DefaultHooks();

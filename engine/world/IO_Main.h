@@ -35,6 +35,10 @@ void IO_End();
 void IO_Update();
 // The merge of the pending copy into the visible one (part of IO_Update).
 void IO_SyncFromWindow();
+// Flags ORed into the visible state after the merge (virtual keys): they can
+// only add to real input.
+void IO_AddKeyFlags(int key, bool pressed, bool down, bool released);
+void IO_AddButtonFlags(int button, int device, bool pressed, bool down, bool released);
 
 // ---- window-message handlers: pending copy and live pointer record 0 only
 void IO_OnKeyDown(int key, int modifiers, bool repeat);
