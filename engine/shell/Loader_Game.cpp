@@ -7,6 +7,7 @@
 
 #include "audio/Audio_Load.h"
 #include "audio/Audio_Main.h"
+#include "audio/Sound_Main.h"
 #include "assets/Background_Load.h"
 #include "assets/Background_Main.h"
 #include "world/Camera_Default.h"
@@ -433,7 +434,7 @@ bool Wad_ReadHeader(const WadChunk& c)
 bool Wad_ProcessChunks(uint8_t* image, size_t size)
 {
     g_QuietConsole->Output("initialise everything!\n");
-    Sound_FreeAll();
+    Sound_ClearAll();
     Sprite_FreeAll();
     Background_FreeAll();
     Path_ClearList();
@@ -481,7 +482,7 @@ bool Wad_ProcessChunks(uint8_t* image, size_t size)
         } else if (is("AGRP")) {
             if (Options_NewAudio()) AudioGroup_Load(c.content, c.length);
         } else if (is("AUDO")) {
-            if (Options_NewAudio()) Audio_WAVs(c.content, c.length);
+            if (Options_NewAudio()) Audio_WAVs(c.content, c.length, g_WadBase, g_WadSize, 0);
             else Wave_Init(c.content, c.length);
         } else if (is("SPRT")) {
             Sprite_Load(c.content, c.length);
@@ -594,12 +595,12 @@ bool Runner_PrepareChain()
     g_QuietConsole->Output("Room_Prepare() \n");
     Room_Prepare();
     g_QuietConsole->Output("Sound_Prepare() \n");
-    Audio_Prepare();
-    if (Sound_Prepare() != true) {
+    SoundHardware_Create();
+    if (Sound_PrepareAll() != true) {
         Platform_ShowMessageBox("Failed to prepare the sounds.");
         return false;
     }
-    AudioGroup_Prepare();
+    Audio_PrepareSounds();
     g_QuietConsole->Output("InitGraphics() \n");
     g_QuietConsole->Output("Finished PrepareGame() \n");
     return true;

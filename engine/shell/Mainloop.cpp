@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "audio/Sound_Main.h"
 #include "render/Render_Frame.h"
 #include "runtime/Args_Scratch.h"
 #include "runtime/Console.h"
@@ -18,7 +19,7 @@
 
 
 namespace {
-// LX_PENDING: sound tick, display reset, virtual keys,
+// LX_PENDING: display reset, virtual keys,
 // gamepad announcements, breakpoint re-arming and the debugger service belong
 // to subsystems not built yet; their entries stay null until then.
 FrameHooks DefaultHooks()
@@ -27,6 +28,7 @@ FrameHooks DefaultHooks()
     h.wait = Timing_Wait;
     h.startFrame = Start_Frame;
     h.endFrame = End_Frame;
+    h.soundTick = SoundTick;
     return h;
 }
 FrameHooks s_hooks = DefaultHooks();
