@@ -1,7 +1,10 @@
 #include "audio/Audio_Hooks.h"
 
 #include "audio/Audio_Load.h"
+#include "audio/Audio_Main.h"
+#include "audio/Sound_Main.h"
 #include "gamedata/Chunk_Readers.h"
+#include "gamedata/Loader_Wad.h"
 #include "gamedata/Options_Chunk.h"
 #include "runtime/Constants.h"
 
@@ -19,7 +22,7 @@ void ReadAudioGroups(const WadChunk& c)
 }
 void ReadWaves(const WadChunk& c)
 {
-    if (Options_NewAudio()) Audio_WAVs(c.content, c.length);
+    if (Options_NewAudio()) Audio_WAVs(c.content, c.length, g_WadBase, g_WadSize, 0);
     else Wave_Init(c.content, c.length);
 }
 }  // namespace
@@ -30,5 +33,5 @@ void Audio_InstallHooks()
     Chunk_RegisterReader("AGRP", ReadAudioGroups);
     Chunk_RegisterReader("AUDO", ReadWaves);
     Asset_SetFinder(ASSET_FIND_SOUND, Sound_Find);
-    Asset_SetFinder(ASSET_FIND_AUDIO, Audio_FindAsset);
+    Asset_SetFinder(ASSET_FIND_AUDIO, Audio_FindSound);
 }

@@ -8,6 +8,7 @@
 #include "gamedata/Chunk_Readers.h"
 #include "audio/Audio_Load.h"
 #include "audio/Audio_Main.h"
+#include "audio/Sound_Main.h"
 #include "assets/Background_Load.h"
 #include "assets/Background_Main.h"
 #include "world/Camera_Default.h"
@@ -448,7 +449,7 @@ void Loader_RegisterChunkReaders()
 bool Wad_ProcessChunks(uint8_t* image, size_t size)
 {
     g_QuietConsole->Output("initialise everything!\n");
-    Sound_FreeAll();
+    Sound_ClearAll();
     Sprite_FreeAll();
     Background_FreeAll();
     Path_ClearList();
@@ -547,12 +548,12 @@ bool Runner_PrepareChain()
     g_QuietConsole->Output("Room_Prepare() \n");
     Room_Prepare();
     g_QuietConsole->Output("Sound_Prepare() \n");
-    Audio_Prepare();
-    if (Sound_Prepare() != true) {
+    SoundHardware_Create();
+    if (Sound_PrepareAll() != true) {
         Platform_ShowMessageBox("Failed to prepare the sounds.");
         return false;
     }
-    AudioGroup_Prepare();
+    Audio_PrepareSounds();
     g_QuietConsole->Output("InitGraphics() \n");
     g_QuietConsole->Output("Finished PrepareGame() \n");
     return true;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "audio/Sound_Main.h"
 #include "render/Render_Frame.h"
 #include "runtime/Args_Scratch.h"
 #include "runtime/Console.h"
@@ -17,9 +18,8 @@
 #include "shell/VirtualKey_Ini.h"
 #include "world/Room_Main.h"
 
-
 namespace {
-// LX_PENDING: sound tick, display reset,
+// LX_PENDING: display reset,
 // gamepad announcements, breakpoint re-arming and the debugger service belong
 // to subsystems not built yet; their entries stay null until then.
 FrameHooks DefaultHooks()
@@ -29,6 +29,7 @@ FrameHooks DefaultHooks()
     h.startFrame = Start_Frame;
     h.endFrame = End_Frame;
     h.drawVirtualKeys = IO_DrawVirtualKeys;
+    h.soundTick = SoundTick;
     return h;
 }
 FrameHooks s_hooks = DefaultHooks();

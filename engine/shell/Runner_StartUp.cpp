@@ -5,7 +5,8 @@
 #include <ctime>
 #include <string>
 
-#include "audio/Audio_Main.h"
+#include "audio/Audio_Builtins.h"
+#include "audio/Sound_Main.h"
 #include "assets/Background_Main.h"
 #include "draw/Draw_Primitive.h"
 #include "assets/Font_Main.h"
@@ -182,16 +183,14 @@ bool PrepareGame()
     if (!Runner_PrepareChain()) return false;
     g_QuietConsole->Output("Run_Start\n");
     Run_Start();
-    const char* pairs[] = {"event_type", "audio_system_status", "status", "available"};
-    int map = DsMap_CreateFromPairs(2, pairs);
-    Async_PostMapEvent(map, 75);
+    Audio_PostSystemStatus();
     return true;
 }
 
 void Runner_Finish()
 {
     IO_End();
-    Audio_Finish();
+    Sound_Quit();
     Profiler::DumpAtExit();
 }
 

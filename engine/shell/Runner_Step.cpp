@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "audio/Audio_Main.h"
 #include "render/Draw_State.h"
 #include "draw/Room_Draw.h"
 #include "library/async/Async_Requests.h"
@@ -263,9 +264,10 @@ void EndGame()
     Room_SetCurrent(nullptr);
     g_RoomIndex = -1;
     if (s_hooks.extensionFinals && !s_hooks.extensionFinals()) return;
+    // LX_PENDING: the default cursor and the GPU state reset come with their
+    // subsystems.
+    Audio_StopAll(true);
     Draw_ResetDefaults();
-    // LX_PENDING: the default cursor, stopping all audio and the GPU state
-    // reset come with their subsystems.
     CollisionTree_Reset();
     Call(s_hooks.gameEnded);
     Call(s_hooks.markRoots);
