@@ -15,6 +15,7 @@
 #include "draw/Room_Draw.h"
 #include "shell/Runner_Step.h"
 #include "world/Room_Main.h"
+#include "world/Gamepad.h"
 
 
 namespace {
@@ -27,6 +28,7 @@ FrameHooks DefaultHooks()
     h.wait = Timing_Wait;
     h.startFrame = Start_Frame;
     h.endFrame = End_Frame;
+    h.gamepadAnnounceAll = Gamepad_AnnounceAll;
     return h;
 }
 FrameHooks s_hooks = DefaultHooks();

@@ -50,6 +50,7 @@ StepHooks DefaultHooks()
     h.ioUpdate = IO_Update;
     h.handleKeyboard = HandleKeyboard;
     h.handleMouse = HandleMouse;
+    h.handleJoystick = HandleJoystick;
     h.handleOther = HandleOther;
     h.handleInstanceMovement = HandleInstanceMovement;
     h.handleAsyncEvents = Async_Process;

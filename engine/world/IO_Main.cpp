@@ -7,6 +7,8 @@
 #include "platform/Platform_Events.h"
 #include "platform/Platform_Window.h"
 #include "render/Window_State.h"
+#include "world/Gamepad.h"
+#include "world/Joystick_Legacy.h"
 
 PointerRecord g_PointerTableLive[kPointerRecords];
 PointerRecord g_PointerTableFrame[kPointerRecords];
@@ -114,7 +116,7 @@ void WindowKeyDown(int key, int modifiers, bool repeat)
 }
 const WindowInputSink kWindowSink = {
     WindowKeyDown, IO_OnKeyUp, IO_OnChar,  IO_OnMouseDown, IO_OnMouseUp, IO_OnWheelUp, IO_OnWheelDown,
-    IO_ClearKeys,  IO_ClearMouse, nullptr, nullptr,
+    IO_ClearKeys,  IO_ClearMouse, nullptr, IO_RescanDevices,
 };
 }  // namespace
 
@@ -128,11 +130,22 @@ void IO_Init()
     s_resync = true;
     IO_Clear();
     IO_ResetKeyMap();
+    Joystick_Reset();
     Window_SetInputSink(&kWindowSink);
 }
 
-// LX_PENDING: gamepads, input recording and virtual keys are not built yet.
-void IO_End() { Window_SetInputSink(nullptr); }
+// LX_PENDING: input recording and virtual keys are not built yet.
+void IO_End()
+{
+    Window_SetInputSink(nullptr);
+    Gamepad_Shutdown();
+}
+
+void IO_RescanDevices()
+{
+    IO_RequestJoystickRescan();
+    Gamepad_Rescan();
+}
 
 // ---------------------------------------------------------------- window messages
 
@@ -280,8 +293,8 @@ void IO_SyncFromWindow()
     s_pend.wheelUp = s_pend.wheelDown = 0;
 }
 
-// LX_PENDING: playback and recording of the visible state, the gamepads and
-// the virtual keys take their share here once they are built.
+// LX_PENDING: playback and recording of the visible state and the virtual
+// keys take their share here once they are built.
 void IO_Update()
 {
     memset(s_vis.pressed, 0, sizeof s_vis.pressed);
@@ -291,6 +304,7 @@ void IO_Update()
     memset(s_vis.wheelUp, 0, sizeof s_vis.wheelUp);
     memset(s_vis.wheelDown, 0, sizeof s_vis.wheelDown);
     IO_SyncFromWindow();
+    Gamepad_Update();
 }
 
 // ---------------------------------------------------------------- queries
