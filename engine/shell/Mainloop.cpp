@@ -17,10 +17,10 @@
 #include "shell/Runner_Step.h"
 #include "shell/VirtualKey_Ini.h"
 #include "world/Room_Main.h"
+#include "world/Gamepad.h"
 
 namespace {
-// LX_PENDING: display reset,
-// gamepad announcements, breakpoint re-arming and the debugger service belong
+// LX_PENDING: display reset, breakpoint re-arming and the debugger service belong
 // to subsystems not built yet; their entries stay null until then.
 FrameHooks DefaultHooks()
 {
@@ -30,6 +30,7 @@ FrameHooks DefaultHooks()
     h.endFrame = End_Frame;
     h.drawVirtualKeys = IO_DrawVirtualKeys;
     h.soundTick = SoundTick;
+    h.gamepadAnnounceAll = Gamepad_AnnounceAll;
     return h;
 }
 FrameHooks s_hooks = DefaultHooks();

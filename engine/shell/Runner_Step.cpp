@@ -53,6 +53,7 @@ StepHooks DefaultHooks()
     h.platformTick = PlatformServices_Tick;
     h.handleKeyboard = HandleKeyboard;
     h.handleMouse = HandleMouse;
+    h.handleJoystick = HandleJoystick;
     h.handleOther = HandleOther;
     h.handleInstanceMovement = HandleInstanceMovement;
     h.handleAsyncEvents = [] {

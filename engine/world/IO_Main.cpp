@@ -7,8 +7,10 @@
 #include "platform/Platform_Events.h"
 #include "platform/Platform_Window.h"
 #include "render/Window_State.h"
+#include "world/Gamepad.h"
 #include "world/IO_Pause.h"
 #include "world/IO_VirtualKeys.h"
+#include "world/Joystick_Legacy.h"
 
 PointerRecord g_PointerTableLive[kPointerRecords];
 PointerRecord g_PointerTableFrame[kPointerRecords];
@@ -116,7 +118,7 @@ void WindowKeyDown(int key, int modifiers, bool repeat)
 }
 const WindowInputSink kWindowSink = {
     WindowKeyDown, IO_OnKeyUp, IO_OnChar,  IO_OnMouseDown, IO_OnMouseUp, IO_OnWheelUp, IO_OnWheelDown,
-    IO_ClearKeys,  IO_ClearMouse, PauseLatch_Register, nullptr,
+    IO_ClearKeys,  IO_ClearMouse, PauseLatch_Register, IO_RescanDevices,
 };
 }  // namespace
 
@@ -131,15 +133,23 @@ void IO_Init()
     s_resync = true;
     IO_Clear();
     IO_ResetKeyMap();
+    Joystick_Reset();
     Window_SetInputSink(&kWindowSink);
 }
 
-// LX_PENDING: gamepads and input recording are not built yet.
+// LX_PENDING: input recording is not built yet.
 void IO_End()
 {
     Window_SetInputSink(nullptr);
+    Gamepad_Shutdown();
     // No table is left behind: a restart in the same process starts empty.
     IO_DestroyVirtualKeys();
+}
+
+void IO_RescanDevices()
+{
+    IO_RequestJoystickRescan();
+    Gamepad_Rescan();
 }
 
 // ---------------------------------------------------------------- window messages
@@ -288,8 +298,8 @@ void IO_SyncFromWindow()
     s_pend.wheelUp = s_pend.wheelDown = 0;
 }
 
-// LX_PENDING: playback and recording of the visible state and the gamepads
-// take their share here once they are built.
+// LX_PENDING: playback and recording of the visible state take their share
+// here once they are built.
 void IO_Update()
 {
     memset(s_vis.pressed, 0, sizeof s_vis.pressed);
@@ -299,6 +309,7 @@ void IO_Update()
     memset(s_vis.wheelUp, 0, sizeof s_vis.wheelUp);
     memset(s_vis.wheelDown, 0, sizeof s_vis.wheelDown);
     IO_SyncFromWindow();
+    Gamepad_Update();
     IO_UpdateVirtualKeys();
 }
 

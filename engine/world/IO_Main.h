@@ -31,6 +31,8 @@ void IO_CopyPointerTable();
 // Start-up step "IO Init" and its counterpart at the end of a run.
 void IO_Init();
 void IO_End();
+// Devices came or went: the legacy joysticks and the gamepads look again.
+void IO_RescanDevices();
 // Once per step: one-step flags cleared, pending input merged.
 void IO_Update();
 // The merge of the pending copy into the visible one (part of IO_Update).
