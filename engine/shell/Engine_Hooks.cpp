@@ -9,6 +9,7 @@
 #include "render/Render_Hooks.h"
 #include "runtime/Timing.h"
 #include "shell/Runner_Messages.h"
+#include "shell/Window_Builtins.h"
 #include "world/World_Hooks.h"
 
 namespace {
@@ -17,6 +18,8 @@ void InstallShellHooks()
 {
     // Waits in the runtime and the library keep the window's messages flowing.
     Timing_SetMessagePump(ProcessMessages);
+    // The graphics family's window_ rows run the shell's window operations.
+    Window_InstallBuiltins();
 }
 }  // namespace
 

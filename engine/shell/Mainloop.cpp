@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "render/Graphics_DisplayM.h"
 #include "render/Render_Frame.h"
 #include "runtime/Args_Scratch.h"
 #include "runtime/Console.h"
@@ -18,15 +19,17 @@
 
 
 namespace {
-// LX_PENDING: sound tick, display reset, virtual keys,
-// gamepad announcements, breakpoint re-arming and the debugger service belong
-// to subsystems not built yet; their entries stay null until then.
+// LX_PENDING: sound tick, virtual keys, gamepad announcements, breakpoint
+// re-arming and the debugger service belong to subsystems not built yet;
+// their entries stay null until then.
 FrameHooks DefaultHooks()
 {
     FrameHooks h;
     h.wait = Timing_Wait;
     h.startFrame = Start_Frame;
     h.endFrame = End_Frame;
+    h.prepareDisplayReset = GR_ApplyPendingWindowSize;
+    h.resetDisplayAndClear = GR_ResetDisplayAndClear;
     return h;
 }
 FrameHooks s_hooks = DefaultHooks();
