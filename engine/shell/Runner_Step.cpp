@@ -45,6 +45,7 @@ StepHooks DefaultHooks()
 {
     StepHooks h;
     h.gcStep = GC_Step;
+    h.gpuStateApply = GPUState_Apply;
     h.markRoots = [] { GC_MarkRoots(nullptr); };
     h.animateBackgrounds = Step_AnimateLayers;
     h.handleStep = [](int kind) { HandleStep(kind); };
