@@ -488,7 +488,7 @@ bool Wad_ProcessChunks(uint8_t* image, size_t size)
         } else if (is("BGND")) {
             Background_Load(c.content, c.length);
         } else if (is("FONT")) {
-            Font_Load(c.content, c.length);
+            Font_LoadChunk(c.content, c.length);
         } else if (is("PATH")) {
             Path_Load(c.content, c.length);
         } else if (is("SCPT")) {

@@ -4,6 +4,7 @@
 
 #include "render/Draw_State.h"
 #include "draw/Room_Draw.h"
+#include "draw/Text_Draw.h"
 #include "library/async/Async_Requests.h"
 #include "render/Graphics_DisplayM.h"
 #include "render/StateManagerM.h"
@@ -258,7 +259,7 @@ void EndGame()
     Room_SetCurrent(nullptr);
     g_RoomIndex = -1;
     if (s_hooks.extensionFinals && !s_hooks.extensionFinals()) return;
-    Draw_ResetDefaults();
+    Text_ResetState();  // the draw colour and alpha too
     // LX_PENDING: the default cursor, stopping all audio and the GPU state
     // reset come with their subsystems.
     CollisionTree_Reset();

@@ -198,7 +198,7 @@ TEST_F(GraphicsTableTest, EntriesNotBuiltYetReportAndTheGameGoesOn)
     LineConsole console;
     tagIConsole* saved = g_DebugConsole;
     g_DebugConsole = &console;
-    for (const char* name : {"display_get_frequency", "font_get_uvs", "window_get_caption", "draw_text", "draw_set_font"}) {
+    for (const char* name : {"display_get_frequency", "texture_exists", "window_get_caption", "texture_get_width", "window_get_x"}) {
         console.text.clear();
         Error_SetOccurred(false);
         Result r;
