@@ -14,6 +14,7 @@
 #include "assets/Font_Main.h"
 #include "assets/Sprite_Main.h"
 #include "gamedata/Game_Header.h"
+#include "library/debug/Debug_Output.h"
 #include "gamedata/Loader_Wad.h"
 #include "render/Texture_Table.h"
 #include "render/TexturesM.h"
@@ -139,6 +140,8 @@ TEST_F(FontsTest, ChunkFontRoundTripsEveryFieldWithGlyphsInPlace)
     EXPECT_EQ(f->TextHeight(nullptr), 28);
     EXPECT_EQ(f->GetShift('Z'), 0);
     EXPECT_EQ(f->GetTexture(), static_cast<void*>(f->m_pageEntry));
+    DebugEvent_Run("ResourceCounts");
+    EXPECT_NE(DebugText().find("Fonts: 1\n"), std::string::npos);
 }
 
 TEST_F(FontsTest, SizeWordAndRecordLayoutFollowTheFormatVersion)
