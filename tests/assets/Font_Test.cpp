@@ -7,6 +7,8 @@
 
 #include "support/Backgrounds_Support.h"
 #include "support/FileTestTree.h"
+#include "datafile/DebugInfo.h"
+#include "datafile/Manifest.h"
 #include "assets/Font_Builtins.h"
 #include "assets/Font_Class.h"
 #include "assets/Font_GlyphCache.h"
@@ -474,4 +476,52 @@ TEST_F(FontsTest, FreeTypeFailuresPrintTheirLines)
     EXPECT_NE(tree.console.text.find(":: Unable to open font file broken.ttf"), std::string::npos);
     EXPECT_EQ(Font_Get(index)->m_textureId, -1);
     EXPECT_EQ(Font_Get(index)->GetGlyph('A'), nullptr);
+}
+
+TEST_F(FontsTest, ManifestFontsAreRenderedFromTrueTypeOntoTheBaseline)
+{
+    const std::string text = R"({"header": {"format_version": 17}, "fonts": [null, {"name": "fnt_sans",
+        "file": "DejaVuSans.ttf", "size": 16, "bold": true, "first": 32, "last": 127}]})";
+    CDataFileBuilder b;
+    std::optional<CDebugInfoBuilder> dbg;
+    std::string error;
+    ASSERT_TRUE(Manifest_LoadText(text, "/usr/share/fonts/truetype/dejavu", b, dbg, error)) << error;
+    ASSERT_TRUE(Load(b)) << Loader_FailureText();
+    CFontLX* f = Font_Get(1);
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(Font_Exists(0));
+    EXPECT_STREQ(Font_GetName(1), "fnt_sans");
+    EXPECT_STREQ(f->m_name, "DejaVu Sans");
+    EXPECT_EQ(f->m_size, 16.0f);
+    EXPECT_EQ(f->m_bold, 1);
+    EXPECT_EQ(f->m_glyphCount, 95);  // 32 to 126: the face has no glyph for 127
+    ASSERT_NE(f->m_pageEntry, nullptr);
+    // Rectangles start at the line's top: letters without descenders end on
+    // the baseline together, a descender reaches below it.
+    const FontGlyph* A = f->GetGlyph('A');
+    const FontGlyph* x = f->GetGlyph('x');
+    const FontGlyph* g = f->GetGlyph('g');
+    ASSERT_TRUE(A && x && g);
+    EXPECT_EQ(A->height, x->height);
+    EXPECT_GT(g->height, A->height);
+    EXPECT_EQ(f->GetShift(' '), 7);  // DejaVu Sans: a space is 0.318 em of 21.33 pixels, rounded
+    EXPECT_GT(A->shift, x->shift);
+    int tallest = 0;
+    for (int32_t i = 0; i < f->m_glyphCount; ++i) tallest = std::max<int>(tallest, f->m_glyphs[i]->height);
+    EXPECT_EQ(f->m_lineHeight, tallest);
+
+    // Bad font entries are refused naming the key.
+    const struct {
+        const char* json;
+        const char* message;
+    } bad[] = {
+        {R"({"fonts": [{"name": "f", "file": "DejaVuSans.ttf"}]})", "fonts[0]"},
+        {R"({"fonts": [{"name": "f", "file": "DejaVuSans.ttf", "size": 0}]})", "fonts[0].size"},
+        {R"({"fonts": [{"name": "f", "file": "fonts.conf", "size": 12}]})", "fonts[0].file"},
+    };
+    for (const auto& k : bad) {
+        CDataFileBuilder bb;
+        EXPECT_FALSE(Manifest_LoadText(k.json, "/usr/share/fonts/truetype/dejavu", bb, dbg, error)) << k.json;
+        EXPECT_NE(error.find(k.message), std::string::npos) << error;
+    }
 }
