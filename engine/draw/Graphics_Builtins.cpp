@@ -22,6 +22,8 @@
 #include "runtime/MemoryManager.h"
 #include "runtime/RValue.h"
 #include "runtime/RValue_Text.h"
+#include "assets/Font_Builtins.h"
+#include "draw/Text_Builtins.h"
 #include "draw/Room_Draw.h"
 
 namespace {
@@ -219,7 +221,7 @@ void F_MergeColour(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
 // ---------------------------------------------------------------- not built yet
 
 // LX_PENDING: the entries whose drawing, display, window, texture, surface,
-// tile, text and skeleton code is not built yet are F_NotYetAvailable.
+// tile and skeleton code is not built yet are F_NotYetAvailable.
 
 // The whole family in its registration order. The window_ rows (a null
 // routine here) take the routines the shell hands over by name
@@ -377,10 +379,10 @@ const BuiltinTableRow kEntries[] = {
     {"draw_vertex_texture_colour", F_DrawVertexTextureColour, 6},
     {"sprite_get_uvs", F_SpriteGetUVs, 2},
     {"background_get_uvs", F_BackgroundGetUVs, 2},
-    {"font_get_uvs", F_NotYetAvailable, 2},
+    {"font_get_uvs", F_FontGetUVs, 2},
     {"sprite_get_texture", F_SpriteGetTexture, 2},
     {"background_get_texture", F_BackgroundGetTexture, 1},
-    {"font_get_texture", F_NotYetAvailable, 1},
+    {"font_get_texture", F_FontGetTexture, 1},
     {"texture_exists", F_NotYetAvailable, 1},
     {"texture_set_interpolation", F_NotYetAvailable, 1},
     {"texture_set_interpolation_ext", F_NotYetAvailable, 2},
@@ -393,28 +395,28 @@ const BuiltinTableRow kEntries[] = {
     {"texture_set_priority", F_NotYetAvailable, 2},
     {"texture_global_scale", F_NotYetAvailable, 1},
     {"texture_get_uvs", F_NotYetAvailable, 1},
-    {"draw_get_font", F_NotYetAvailable, 0},
-    {"draw_set_font", F_NotYetAvailable, 1},
-    {"draw_get_halign", F_NotYetAvailable, 0},
-    {"draw_set_halign", F_NotYetAvailable, 1},
-    {"draw_get_valign", F_NotYetAvailable, 0},
-    {"draw_set_valign", F_NotYetAvailable, 1},
-    {"string_width", F_NotYetAvailable, 1},
-    {"string_height", F_NotYetAvailable, 1},
-    {"string_width_ext", F_NotYetAvailable, 3},
-    {"string_height_ext", F_NotYetAvailable, 3},
-    {"draw_text", F_NotYetAvailable, 3},
-    {"draw_text_ext", F_NotYetAvailable, 5},
-    {"draw_text_transformed", F_NotYetAvailable, 6},
-    {"draw_text_ext_transformed", F_NotYetAvailable, 8},
-    {"draw_text_color", F_NotYetAvailable, 8},
-    {"draw_text_colour", F_NotYetAvailable, 8},
-    {"draw_text_transformed_color", F_NotYetAvailable, 11},
-    {"draw_text_transformed_colour", F_NotYetAvailable, 11},
-    {"draw_text_ext_color", F_NotYetAvailable, 10},
-    {"draw_text_ext_colour", F_NotYetAvailable, 10},
-    {"draw_text_ext_transformed_color", F_NotYetAvailable, 13},
-    {"draw_text_ext_transformed_colour", F_NotYetAvailable, 13},
+    {"draw_get_font", F_DrawGetFont, 0},
+    {"draw_set_font", F_DrawSetFont, 1},
+    {"draw_get_halign", F_DrawGetHAlign, 0},
+    {"draw_set_halign", F_DrawSetHAlign, 1},
+    {"draw_get_valign", F_DrawGetVAlign, 0},
+    {"draw_set_valign", F_DrawSetVAlign, 1},
+    {"string_width", F_StringWidth, 1},
+    {"string_height", F_StringHeight, 1},
+    {"string_width_ext", F_StringWidthExt, 3},
+    {"string_height_ext", F_StringHeightExt, 3},
+    {"draw_text", F_DrawText, 3},
+    {"draw_text_ext", F_DrawTextExt, 5},
+    {"draw_text_transformed", F_DrawTextTransformed, 6},
+    {"draw_text_ext_transformed", F_DrawTextExtTransformed, 8},
+    {"draw_text_color", F_DrawTextColour, 8},
+    {"draw_text_colour", F_DrawTextColour, 8},
+    {"draw_text_transformed_color", F_DrawTextTransformedColour, 11},
+    {"draw_text_transformed_colour", F_DrawTextTransformedColour, 11},
+    {"draw_text_ext_color", F_DrawTextExtColour, 10},
+    {"draw_text_ext_colour", F_DrawTextExtColour, 10},
+    {"draw_text_ext_transformed_color", F_DrawTextExtTransformedColour, 13},
+    {"draw_text_ext_transformed_colour", F_DrawTextExtTransformedColour, 13},
     {"collision_shape", F_NotYetAvailable, 9},
     {"draw_self", F_DrawSelf, 0},
     {"draw_sprite", F_DrawSprite, 4},

@@ -5,6 +5,7 @@
 #include "audio/Audio_Main.h"
 #include "render/Draw_State.h"
 #include "draw/Room_Draw.h"
+#include "draw/Text_Draw.h"
 #include "library/async/Async_Requests.h"
 #include "shell/Achievement_Cache.h"
 #include "render/Graphics_DisplayM.h"
@@ -269,7 +270,7 @@ void EndGame()
     // LX_PENDING: the default cursor and the GPU state reset come with their
     // subsystems.
     Audio_StopAll(true);
-    Draw_ResetDefaults();
+    Text_ResetState();  // the draw colour and alpha too
     CollisionTree_Reset();
     Call(s_hooks.gameEnded);
     Call(s_hooks.markRoots);

@@ -219,6 +219,12 @@ int32_t CDataFileBuilder::AddBackground(const SBackgroundAsset& background)
     return BackgroundCount() - 1;
 }
 
+int32_t CDataFileBuilder::AddFont(const SFontAsset& font)
+{
+    m_Fonts.push_back(font);
+    return FontCount() - 1;
+}
+
 int32_t CDataFileBuilder::AddObject(const SObject& object)
 {
     m_Objects.push_back(object);

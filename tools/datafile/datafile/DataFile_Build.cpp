@@ -5,6 +5,7 @@
 #include "datafile/ByteWriter.h"
 #include "datafile/DataFile.h"
 #include "datafile/DataFile_Backgrounds.h"
+#include "datafile/DataFile_Fonts.h"
 
 #include <algorithm>
 #include <cstring>
@@ -99,6 +100,7 @@ private:
     bool WriteTextureGroups();
     bool WriteSprites();
     bool WriteBackgrounds();
+    bool WriteFonts();
     bool WriteObjects();
     bool WriteRooms();
     bool WriteRoomLayer(SChunk& c, const SRoomLayer& l, const std::string& what);
@@ -137,6 +139,7 @@ private:
     std::vector<uint32_t> m_ItemPos;     // TPAG content positions of the records
     std::vector<uint32_t> m_SpritePos;   // SPRT content positions of the records (0: empty slot)
     std::vector<uint32_t> m_BackgroundPos;   // BGND content positions of the records (0: empty slot)
+    std::vector<uint32_t> m_FontPos;     // FONT content positions of the records (0: empty slot)
     std::vector<uint32_t> m_ObjectPos;   // OBJT content positions of the records (0: empty slot)
     std::vector<uint32_t> m_RoomPos;     // ROOM content positions of the records (0: empty slot)
     std::vector<uint32_t> m_CodeRecordPos, m_CodeBlockPos, m_PageRecordPos, m_BlobPos;
@@ -528,6 +531,26 @@ bool CFileLayout::WriteBackgrounds()
     for (const auto& [pos, target] : b.locals)
         c.Local(pos, target);
     m_BackgroundPos = std::move(b.records);
+    return true;
+}
+
+// ---------------------------------------------------------------- FONT
+
+bool CFileLayout::WriteFonts()
+{
+    if (m_B.m_Fonts.empty()) return true;
+    SFontChunk f;
+    std::string error;
+    if (!Fonts_Write(m_B.m_Fonts, m_B.m_Header.formatVersion, m_B.TextureItemCount(), f, error)) return Fail(error);
+    SChunk& c = Chunk("FONT");
+    c.w = std::move(f.w);
+    for (const auto& [pos, text] : f.texts)
+        c.Text(pos, Intern(text));
+    for (const auto& [pos, item] : f.items)
+        c.fixups.push_back({pos, EFixup::Item, static_cast<uint32_t>(item)});
+    for (const auto& [pos, target] : f.locals)
+        c.Local(pos, target);
+    m_FontPos = std::move(f.records);
     return true;
 }
 
@@ -1148,7 +1171,7 @@ bool CFileLayout::Build(std::vector<uint8_t>& out, std::string& error, SLayout* 
               WriteCodeList("GLOB", "global_scripts", m_B.m_GlobalScripts) &&
               WriteCodeList("LXEN", "end_scripts", m_B.m_EndScripts) &&
               WriteEmbeddedImages() && WriteTextureItems() && WriteTextureGroups() && WriteSprites() &&
-              WriteBackgrounds() && WriteObjects() && WriteRooms();
+              WriteBackgrounds() && WriteFonts() && WriteObjects() && WriteRooms();
     if (ok && m_B.HasCode())
         ok = WriteCode() && WriteVariables() && WriteFunctions();
     if (ok && !m_B.HasCode() && (!m_B.m_Variables.empty() || !m_B.m_Functions.empty() || !m_B.m_CodeLocals.empty()))
@@ -1160,7 +1183,7 @@ bool CFileLayout::Build(std::vector<uint8_t>& out, std::string& error, SLayout* 
     }
 
     static const char* const kOrder[] = {"GEN8", "GEN7", "GENL", "OPTN", "LANG", "SCPT", "GLOB", "LXEN", "EMBI",
-                                         "TPAG", "TGIN", "SPRT", "BGND", "OBJT", "ROOM", "CODE", "VARI", "FUNC", "STRG",
+                                         "TPAG", "TGIN", "SPRT", "BGND", "FONT", "OBJT", "ROOM", "CODE", "VARI", "FUNC", "STRG",
                                          "TXTR"};
     std::vector<SChunk*> order;
     for (const char* tag : kOrder)
@@ -1240,6 +1263,11 @@ bool CFileLayout::Build(std::vector<uint8_t>& out, std::string& error, SLayout* 
             if (c->tag == "BGND" && !bgnd) bgnd = c;
         for (uint32_t p : m_BackgroundPos)
             layout->backgroundRecords.push_back(p ? base[bgnd] + p : 0);
+        const SChunk* font = nullptr;
+        for (SChunk* c : order)
+            if (c->tag == "FONT" && !font) font = c;
+        for (uint32_t p : m_FontPos)
+            layout->fontRecords.push_back(p ? base[font] + p : 0);
         const SChunk* objt = nullptr;
         const SChunk* room = nullptr;
         for (SChunk* c : order) {

@@ -1,4 +1,5 @@
 #include "datafile/Manifest.h"
+#include "datafile/FontRender.h"
 
 #include "datafile/Image.h"
 
@@ -258,6 +259,7 @@ private:
     bool Sprites(json_object* v);
     bool SpriteMasks(json_object* v, const std::string& path, SSprite& s);
     bool Backgrounds(json_object* v);
+    bool Fonts(json_object* v);
     bool Languages(json_object* v);
     bool DebugInfo(json_object* v);
 
@@ -271,8 +273,8 @@ bool CManifest::Load(json_object* root)
     if (!Object(root, "manifest",
                 {"header", "options", "strings", "has_code", "variable_counts", "variables", "functions", "code",
                  "code_locals", "scripts", "global_scripts", "end_scripts", "texture_pages", "texture_items",
-                 "texture_groups", "embedded_images", "sprites", "backgrounds", "languages", "objects", "rooms",
-                 "debug_info"}))
+                 "texture_groups", "embedded_images", "sprites", "backgrounds", "fonts", "languages", "objects",
+                 "rooms", "debug_info"}))
         return false;
     if (Has(root, "header") && !Header(Get(root, "header"))) return false;
     if (Has(root, "options") && !Options(Get(root, "options"))) return false;
@@ -302,6 +304,7 @@ bool CManifest::Load(json_object* root)
     if (Has(root, "embedded_images") && !EmbeddedImages(Get(root, "embedded_images"))) return false;
     if (Has(root, "sprites") && !Sprites(Get(root, "sprites"))) return false;
     if (Has(root, "backgrounds") && !Backgrounds(Get(root, "backgrounds"))) return false;
+    if (Has(root, "fonts") && !Fonts(Get(root, "fonts"))) return false;
     if (Has(root, "languages") && !Languages(Get(root, "languages"))) return false;
     if (Has(root, "objects") && !Objects(Get(root, "objects"))) return false;
     if (Has(root, "rooms") && !Rooms(Get(root, "rooms"))) return false;
@@ -779,6 +782,49 @@ bool CManifest::Backgrounds(json_object* v)
             !IntList(e, ep, "tile_frames", b.tileFrames))
             return false;
         m_B.AddBackground(b);
+    }
+    return true;
+}
+
+// Fonts in slot order, each rendered from its TrueType file onto a glyph page
+// of its own with one texture item covering the page; null is an empty slot.
+bool CManifest::Fonts(json_object* v)
+{
+    if (!List(v, "fonts")) return false;
+    for (size_t k = 0; k < json_object_array_length(v); ++k) {
+        json_object* e = json_object_array_get_idx(v, k);
+        const std::string ep = At("fonts", k);
+        SFontAsset f;
+        if (e == nullptr) {
+            f.empty = true;
+            m_B.AddFont(f);
+            continue;
+        }
+        f.last = 127;
+        if (!Object(e, ep, {"name", "file", "size", "bold", "italic", "first", "last", "antialias"}) ||
+            !Required(e, ep, "name") || !Str(e, ep, "name", f.name) || !Required(e, ep, "file") ||
+            !Required(e, ep, "size") || !F32(e, ep, "size", f.size) || !Bool(e, ep, "bold", f.bold) ||
+            !Bool(e, ep, "italic", f.italic) || !I32(e, ep, "first", f.first) || !I32(e, ep, "last", f.last) ||
+            !I32(e, ep, "antialias", f.antialias))
+            return false;
+        if (!(f.size > 0 && f.size <= 512)) return Fail(ep + ".size", "expected a size above 0 and at most 512 points");
+        if (f.first < 0 || f.last > 0xFFFF || f.first > f.last)
+            return Fail(ep, "expected 0 <= first <= last <= 65535");
+        std::vector<uint8_t> file;
+        if (!ReadPath(Get(e, "file"), ep + ".file", file)) return false;
+        SRenderedFont rendered;
+        std::string why;
+        if (!Font_RenderTrueType(file, f.size, f.first, f.last, rendered, why)) return Fail(ep + ".file", why);
+        STexturePage page;
+        page.blob = Blob_MakeRaw(rendered.width, rendered.height, RAW_FORMAT_RGBA8, rendered.rgba);
+        STextureItem item;
+        item.sourceWidth = item.targetWidth = item.boundingWidth = static_cast<int16_t>(rendered.width);
+        item.sourceHeight = item.targetHeight = item.boundingHeight = static_cast<int16_t>(rendered.height);
+        item.page = static_cast<int16_t>(m_B.AddTexturePage(page));
+        f.item = m_B.AddTextureItem(item);
+        f.faceName = rendered.faceName;
+        f.glyphs = std::move(rendered.glyphs);
+        m_B.AddFont(f);
     }
     return true;
 }

@@ -50,6 +50,10 @@
 //                    tileset_version, tile_width, tile_height, border_x,
 //                    border_y, tile_columns, frames_per_tile, kept_value,
 //                    unread_value, frame_time, tile_frames [number]}]
+//   fonts           [null | {name, file (TrueType), size (points at 96 dpi),
+//                    bold, italic, first, last, antialias}]: each rendered
+//                    onto a glyph page of its own (a texture page and item
+//                    added after those listed)
 //   languages       {names [text], entries [{name, second, texts [text]}]}
 //   objects         [null | {name, sprite, sprite_marker, visible, solid,
 //                    persistent, depth, parent, mask, physics {uses_physics,
