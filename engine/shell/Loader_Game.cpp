@@ -494,7 +494,7 @@ bool Wad_ProcessChunks(uint8_t* image, size_t size)
         } else if (is("SCPT")) {
             Script_Load(c);
         } else if (is("TMLN")) {
-            TimeLine_Load(c.content, c.length);
+            TimeLine_Load(c);
         } else if (is("OBJT")) {
             Object_Load(c);
         } else if (is("ROOM")) {

@@ -1,5 +1,6 @@
 #include "world/World_Hooks.h"
 
+#include "assets/Sprite_Builtins.h"
 #include "gamedata/Loader_Wad.h"
 #include "library/async/Async_Requests.h"
 #include "render/Render_Sources.h"
@@ -11,6 +12,7 @@
 #include "world/Async_Events.h"
 #include "world/Camera_Default.h"
 #include "world/Camera_Manager.h"
+#include "world/CollisionTree_Main.h"
 #include "world/Event_Names.h"
 #include "world/Game_Control.h"
 #include "world/IO_Main.h"
@@ -121,6 +123,25 @@ void InstallAssetFinders()
     Asset_SetFinder(ASSET_FIND_TIMELINE, TimeLine_Find);
     Asset_SetFinder(ASSET_FIND_ROOM, Room_Find);
 }
+
+// ---- a sprite's changed origin, box or mask reaches the instances showing it.
+void MarkSpriteInstancesDirty(int32_t spriteIndex)
+{
+    if (!g_RunRoom) return;
+    for (CInstanceList* list : {&g_RunRoom->m_Active, &g_RunRoom->m_Deactive})
+        for (CInstance* i = list->first; i; i = i->m_roomNext) {
+            if (i->m_spriteIndex != spriteIndex) continue;
+            i->m_instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+            CollisionTree_MarkDirty(i);
+        }
+}
+
+void InstallSpriteHooks()
+{
+    SpriteHooks hooks;
+    hooks.markInstancesDirty = MarkSpriteInstancesDirty;
+    Sprite_SetHooks(&hooks);
+}
 }  // namespace
 
 void World_InstallHooks()
@@ -131,4 +152,5 @@ void World_InstallHooks()
     InstallRenderHooks();
     InstallErrorHooks();
     InstallAssetFinders();
+    InstallSpriteHooks();
 }
