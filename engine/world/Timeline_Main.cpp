@@ -56,6 +56,14 @@ int32_t CTimeLine::FirstMomentAtOrAfter(double position) const
     return lo;
 }
 
+int32_t CTimeLine::FirstMomentAtOrAfter(double position, int32_t hint) const
+{
+    if (hint >= 0 && hint <= m_count && (hint == m_count || static_cast<double>(m_steps[hint]) >= position) &&
+        (hint == 0 || static_cast<double>(m_steps[hint - 1]) < position))
+        return hint;
+    return FirstMomentAtOrAfter(position);
+}
+
 int32_t CTimeLine::LastMomentAtOrBefore(double position) const
 {
     int32_t lo = 0, hi = m_count;
@@ -265,7 +273,7 @@ void PerformTimeLineMoment(CInstance* self, CInstance* other, int32_t timeline, 
 namespace {
 // The moments that one instance's position passes in this stage, then the
 // position's advance and the loop.
-void AdvanceInstance(CInstance* inst, PathAndTimelineState* st, const CTimeLine* t)
+inline void AdvanceInstance(CInstance* inst, PathAndTimelineState* st, const CTimeLine* t)
 {
     const int32_t index = st->timelineIndex;
     const float p = st->timelinePosition;
@@ -275,7 +283,8 @@ void AdvanceInstance(CInstance* inst, PathAndTimelineState* st, const CTimeLine*
         for (int32_t m = t->FirstMomentAtOrAfter(st->timelinePositionPrevious); m < end; ++m)
             PerformTimeLineMoment(inst, inst, index, m);
     } else if (s > 0) {
-        const int32_t first = t->FirstMomentAtOrAfter(p);
+        const int32_t first = t->FirstMomentAtOrAfter(p, st->timelineMomentHint);
+        st->timelineMomentHint = first;
         // Most steps pass no moment: one comparison decides it.
         if (first < t->GetMomentCount() && static_cast<double>(t->GetMomentTime(first)) < static_cast<double>(p + s)) {
             const int32_t end = t->FirstMomentAtOrAfter(p + s);
@@ -306,11 +315,13 @@ void HandleTimeLines()
     CRoom* room = g_RunRoom;
     if (!room) return;
     const int64_t stamp = g_EventPassCounter++;
+    // One test of the flag word: running, neither marked nor deactivated.
+    constexpr uint32_t kFlags = INSTANCE_FLAG_TIMELINE_RUNNING | INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DEACTIVATED;
     for (CInstance* inst = room->m_Active.first; inst;) {
         CInstance* next = inst->m_roomNext;
         PathAndTimelineState* st = inst->m_pathState;
-        if (inst->IsActive() && inst->m_eventPassStamp <= stamp && (inst->m_instFlags & INSTANCE_FLAG_TIMELINE_RUNNING) &&
-            st && st->timelineIndex >= 0) {
+        if ((inst->m_instFlags & kFlags) == INSTANCE_FLAG_TIMELINE_RUNNING && st && st->timelineIndex >= 0 &&
+            inst->m_eventPassStamp <= stamp) {
             const CTimeLine* t = TimeLine_Get(st->timelineIndex);
             if (t && t->GetMomentCount() > 0) AdvanceInstance(inst, st, t);
         }

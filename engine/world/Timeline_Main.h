@@ -44,6 +44,9 @@ public:
     int32_t FindMoment(int32_t step) const;
     // First moment whose step >= position; the count when none.
     int32_t FirstMomentAtOrAfter(double position) const;
+    // The same, trying `hint` first: an instance's position moves little
+    // between steps, so the answer is mostly where it was.
+    int32_t FirstMomentAtOrAfter(double position, int32_t hint) const;
     // Last moment whose step <= position; -1 when none.
     int32_t LastMomentAtOrBefore(double position) const;
     // A script moment at its sorted place; nothing when the step has a moment.
