@@ -106,6 +106,12 @@ TEST(TimelineMoments, KeepStepOrderAndSearchBothWays)
         EXPECT_EQ(t.FirstMomentAtOrAfter(position), atOrAfter) << position;
         EXPECT_EQ(t.LastMomentAtOrBefore(position), atOrBefore) << position;
     }
+    // A hint is checked before it is trusted: any hint gives the plain answer.
+    for (auto [position, atOrAfter, atOrBefore] : searches) {
+        (void)atOrBefore;
+        for (int32_t hint : {-1, 0, 1, 2, 3, 4, 1000})
+            EXPECT_EQ(t.FirstMomentAtOrAfter(position, hint), atOrAfter) << position << " hint " << hint;
+    }
     t.SetMomentScript(30, 7);
     EXPECT_EQ(MomentAction_ScriptIndex(t.GetMomentAction(1)), 7);
     t.DeleteMoment(10);
