@@ -35,10 +35,11 @@
 #include "world/Room_Main.h"
 #include "world/Step_Clock.h"
 #include "world/Step_Events.h"
+#include "world/Timeline_Main.h"
 #include "world/Layer_Main.h"
 
 namespace {
-// LX_PENDING: the stage handlers of network, timelines, movement,
+// LX_PENDING: the stage handlers of network, movement,
 // asynchronous results, collisions and particles belong to
 // subsystems not built yet; their entries stay null until those subsystems
 // fill them in.
@@ -50,6 +51,7 @@ StepHooks DefaultHooks()
     h.markRoots = [] { GC_MarkRoots(nullptr); };
     h.animateBackgrounds = Step_AnimateLayers;
     h.handleStep = [](int kind) { HandleStep(kind); };
+    h.handleTimeLines = HandleTimeLines;
     h.handleAlarm = HandleAlarm;
     h.ioUpdate = IO_Update;
     h.platformTick = PlatformServices_Tick;

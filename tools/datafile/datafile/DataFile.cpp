@@ -231,6 +231,12 @@ int32_t CDataFileBuilder::AddObject(const SObject& object)
     return ObjectCount() - 1;
 }
 
+int32_t CDataFileBuilder::AddTimeline(const STimeline& timeline)
+{
+    m_Timelines.push_back(timeline);
+    return static_cast<int32_t>(m_Timelines.size()) - 1;
+}
+
 int32_t CDataFileBuilder::AddRoom(const SRoom& room)
 {
     m_Rooms.push_back(room);

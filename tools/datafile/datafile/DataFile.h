@@ -385,6 +385,21 @@ struct SObject
     std::vector<SObjectEvent> events;
 };
 
+// A moment of a timeline: its step and the CODE entry its event runs.
+struct STimelineMoment
+{
+    int32_t step = 0;
+    int32_t code = 0;
+};
+
+// A timeline of the TMLN chunk: moments in ascending steps, no step twice.
+struct STimeline
+{
+    bool empty = false;                 // an empty slot (offset 0)
+    std::string name;
+    std::vector<STimelineMoment> moments;
+};
+
 // A legacy background slot of a room.
 struct SRoomBackground
 {
@@ -597,6 +612,7 @@ public:
     int32_t AddObject(const SObject& object);
     int32_t ObjectCount() const { return static_cast<int32_t>(m_Objects.size()); }
     int32_t AddRoom(const SRoom& room);
+    int32_t AddTimeline(const STimeline& timeline);
     int32_t RoomCount() const { return static_cast<int32_t>(m_Rooms.size()); }
 
     // Language table.
@@ -642,6 +658,7 @@ private:
     std::vector<SFontAsset> m_Fonts;
     std::vector<SObject> m_Objects;
     std::vector<SRoom> m_Rooms;
+    std::vector<STimeline> m_Timelines;
     bool m_HasLanguages = false;
     std::vector<std::optional<std::string>> m_LanguageNames;
     std::vector<SLanguageEntry> m_LanguageEntries;

@@ -102,6 +102,7 @@ private:
     bool WriteBackgrounds();
     bool WriteFonts();
     bool WriteObjects();
+    bool WriteTimelines();
     bool WriteRooms();
     bool WriteRoomLayer(SChunk& c, const SRoomLayer& l, const std::string& what);
     bool CheckOptionalCode(const std::string& what, int32_t index);
@@ -687,6 +688,54 @@ bool CFileLayout::WriteObjects()
     return true;
 }
 
+// ---------------------------------------------------------------- TMLN
+
+// Each moment's event record is an action count of 1 and the offset of one
+// action record whose code index sits at kActionCodeOffset.
+bool CFileLayout::WriteTimelines()
+{
+    const std::vector<STimeline>& timelines = m_B.m_Timelines;
+    if (timelines.empty()) return true;
+    const int32_t n = static_cast<int32_t>(timelines.size());
+    for (int32_t i = 0; i < n; ++i) {
+        const STimeline& t = timelines[i];
+        if (t.empty) continue;
+        const std::string what = "timelines[" + std::to_string(i) + "] (" + t.name + ")";
+        for (size_t k = 0; k < t.moments.size(); ++k) {
+            const std::string mw = what + ".moments[" + std::to_string(k) + "]";
+            if (k > 0 && t.moments[k].step <= t.moments[k - 1].step)
+                return Fail(mw + ": steps must ascend without repeats");
+            if (!CheckCodeIndex(mw.c_str(), t.moments[k].code)) return false;
+        }
+    }
+    SChunk& c = Chunk("TMLN");
+    const uint32_t table = PutList(c, static_cast<uint32_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        const STimeline& t = timelines[i];
+        if (t.empty) continue;
+        c.w.Align(4);
+        const uint32_t rec = static_cast<uint32_t>(c.w.Size());
+        c.Local(table + 4 * i, rec);
+        PutText(c, t.name);
+        c.w.Put32(static_cast<uint32_t>(t.moments.size()));
+        const uint32_t pairs = static_cast<uint32_t>(c.w.Size());
+        for (const STimelineMoment& m : t.moments) {
+            c.w.PutI32(m.step);
+            c.w.Put32(0);
+        }
+        for (size_t k = 0; k < t.moments.size(); ++k) {
+            const uint32_t er = static_cast<uint32_t>(c.w.Size());
+            c.Local(pairs + 8 * static_cast<uint32_t>(k) + 4, er);
+            c.w.Put32(1);
+            c.Local(er + 4, er + 8);
+            c.w.Put32(0);
+            c.w.PutZeros(kActionCodeOffset);
+            c.w.PutI32(t.moments[k].code);
+        }
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------- ROOM
 
 namespace {
@@ -1171,7 +1220,7 @@ bool CFileLayout::Build(std::vector<uint8_t>& out, std::string& error, SLayout* 
               WriteCodeList("GLOB", "global_scripts", m_B.m_GlobalScripts) &&
               WriteCodeList("LXEN", "end_scripts", m_B.m_EndScripts) &&
               WriteEmbeddedImages() && WriteTextureItems() && WriteTextureGroups() && WriteSprites() &&
-              WriteBackgrounds() && WriteFonts() && WriteObjects() && WriteRooms();
+              WriteBackgrounds() && WriteFonts() && WriteTimelines() && WriteObjects() && WriteRooms();
     if (ok && m_B.HasCode())
         ok = WriteCode() && WriteVariables() && WriteFunctions();
     if (ok && !m_B.HasCode() && (!m_B.m_Variables.empty() || !m_B.m_Functions.empty() || !m_B.m_CodeLocals.empty()))
@@ -1183,7 +1232,7 @@ bool CFileLayout::Build(std::vector<uint8_t>& out, std::string& error, SLayout* 
     }
 
     static const char* const kOrder[] = {"GEN8", "GEN7", "GENL", "OPTN", "LANG", "SCPT", "GLOB", "LXEN", "EMBI",
-                                         "TPAG", "TGIN", "SPRT", "BGND", "FONT", "OBJT", "ROOM", "CODE", "VARI", "FUNC", "STRG",
+                                         "TPAG", "TGIN", "SPRT", "BGND", "FONT", "TMLN", "OBJT", "ROOM", "CODE", "VARI", "FUNC", "STRG",
                                          "TXTR"};
     std::vector<SChunk*> order;
     for (const char* tag : kOrder)

@@ -246,6 +246,7 @@ private:
 
     bool Header(json_object* v);
     bool Objects(json_object* v);
+    bool Timelines(json_object* v);
     bool Rooms(json_object* v);
     bool RoomLayer(json_object* v, const std::string& path, SRoomLayer& l);
     bool Tile(json_object* v, const std::string& path, const char* indexKey, STileRecord& t);
@@ -274,7 +275,7 @@ bool CManifest::Load(json_object* root)
                 {"header", "options", "strings", "has_code", "variable_counts", "variables", "functions", "code",
                  "code_locals", "scripts", "global_scripts", "end_scripts", "texture_pages", "texture_items",
                  "texture_groups", "embedded_images", "sprites", "backgrounds", "fonts", "languages", "objects",
-                 "rooms", "debug_info"}))
+                 "rooms", "timelines", "debug_info"}))
         return false;
     if (Has(root, "header") && !Header(Get(root, "header"))) return false;
     if (Has(root, "options") && !Options(Get(root, "options"))) return false;
@@ -308,6 +309,7 @@ bool CManifest::Load(json_object* root)
     if (Has(root, "languages") && !Languages(Get(root, "languages"))) return false;
     if (Has(root, "objects") && !Objects(Get(root, "objects"))) return false;
     if (Has(root, "rooms") && !Rooms(Get(root, "rooms"))) return false;
+    if (Has(root, "timelines") && !Timelines(Get(root, "timelines"))) return false;
     if (Has(root, "debug_info") && !DebugInfo(Get(root, "debug_info"))) return false;
     return true;
 }
@@ -867,6 +869,39 @@ bool CManifest::Languages(json_object* v)
                 return Fail(ep + ".texts", "expected one text per language (" + std::to_string(names.size()) + ")");
             m_B.AddLanguageEntry(entry);
         }
+    }
+    return true;
+}
+
+bool CManifest::Timelines(json_object* v)
+{
+    if (!List(v, "timelines")) return false;
+    for (size_t k = 0; k < json_object_array_length(v); ++k) {
+        json_object* e = json_object_array_get_idx(v, k);
+        const std::string ep = At("timelines", k);
+        STimeline t;
+        if (e == nullptr) {
+            t.empty = true;
+            m_B.AddTimeline(t);
+            continue;
+        }
+        if (!Object(e, ep, {"name", "moments"}) || !Required(e, ep, "name") || !Str(e, ep, "name", t.name))
+            return false;
+        if (Has(e, "moments")) {
+            json_object* a = Get(e, "moments");
+            const std::string ap = ep + ".moments";
+            if (!List(a, ap)) return false;
+            for (size_t i = 0; i < json_object_array_length(a); ++i) {
+                json_object* m = json_object_array_get_idx(a, i);
+                const std::string ip = At(ap, i);
+                STimelineMoment moment;
+                if (!Object(m, ip, {"step", "code"}) || !Required(m, ip, "step") || !Required(m, ip, "code") ||
+                    !I32(m, ip, "step", moment.step) || !I32(m, ip, "code", moment.code))
+                    return false;
+                t.moments.push_back(moment);
+            }
+        }
+        m_B.AddTimeline(t);
     }
     return true;
 }

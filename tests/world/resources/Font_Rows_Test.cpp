@@ -12,7 +12,7 @@
 
 namespace {
 
-struct ResourceTableTest : ::testing::Test {
+struct ResourceFontRowsTest : ::testing::Test {
     void TearDown() override
     {
         Function_FreeAll();
@@ -35,7 +35,7 @@ struct ResourceTableTest : ::testing::Test {
 
 }  // namespace
 
-TEST_F(ResourceTableTest, RowsOfEachKindOfGame)
+TEST_F(ResourceFontRowsTest, RowsOfEachKindOfGame)
 {
     const struct {
         bool version2;
@@ -55,7 +55,7 @@ TEST_F(ResourceTableTest, RowsOfEachKindOfGame)
     }
 }
 
-TEST_F(ResourceTableTest, FontRowsInTheirOrderWithTheirRoutines)
+TEST_F(ResourceFontRowsTest, FontRowsInTheirOrderWithTheirRoutines)
 {
     Register(true);
     const struct {
