@@ -1,5 +1,6 @@
 #include "shell/Loader_Game.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -250,6 +251,72 @@ void NoGame(const std::string& path)
     Loader_Exit(1);
 }
 
+// A game data file that exists but cannot be used: one line naming it and
+// why, and the process ends with code 1 (a sub-game returns to the first).
+void RefuseGameFile(const std::string& path, const std::string& why)
+{
+    const std::string text = "cannot read the game data file " + path + ": " + why;
+    Platform_ShowMessageBox(text.c_str());
+    fprintf(stderr, "ludaxis: %s\n", text.c_str());
+    Loader_Exit(1);
+}
+
+// The size of an open file; -1 when it cannot be told.
+int64_t SizeOf(FILE* f)
+{
+    if (fseek(f, 0, SEEK_END) != 0) return -1;
+    const long size = ftell(f);
+    if (size < 0 || fseek(f, 0, SEEK_SET) != 0) return -1;
+    return size;
+}
+
+// The game data file read whole, or why not.
+struct GameFileRead {
+    uint8_t* data = nullptr;  // size + 1 bytes, a NUL after the data
+    size_t size = 0;
+    bool missing = false;  // no file there (or a folder)
+    bool damaged = false;  // refused by the container check (failure recorded)
+    std::string refusal;   // any other reason
+};
+
+// Only a regular file is opened (a pipe or a device could block or never
+// end), and its container length word is compared with its size before
+// anything is allocated for it.
+GameFileRead ReadGameFile(const std::string& path)
+{
+    GameFileRead r;
+    const FileKind kind = Files_KindOf(path.c_str());
+    if (kind == FILE_KIND_NONE || kind == FILE_KIND_FOLDER) {
+        r.missing = true;
+        return r;
+    }
+    if (kind != FILE_KIND_REGULAR) {
+        r.refusal = "it is not a regular file";
+        return r;
+    }
+    FILE* f = File_OpenUtf8(path.c_str(), "rb");
+    if (!f) {
+        r.refusal = strerror(errno);
+        return r;
+    }
+    const int64_t fileSize = Files_OpenKind(f) == FILE_KIND_REGULAR ? SizeOf(f) : -1;
+    uint8_t head[8] = {};
+    const size_t headBytes = fileSize > 0 ? fread(head, 1, sizeof head, f) : 0;
+    if (fileSize < 0 || fseek(f, 0, SEEK_SET) != 0) {
+        r.refusal = "its size cannot be told";
+    } else if (headBytes == sizeof head && !Wad_CheckSize(head, (uint64_t)fileSize)) {
+        r.damaged = true;
+    } else if (!(r.data = static_cast<uint8_t*>(MemoryManager::TryAlloc((size_t)fileSize + 1)))) {
+        r.refusal = "not enough memory for its " + std::to_string(fileSize) + " bytes";
+    } else {
+        // A file that shrank meanwhile gives what was there; the walk refuses it.
+        r.size = fileSize ? fread(r.data, 1, (size_t)fileSize, f) : 0;
+        r.data[r.size] = 0;
+    }
+    fclose(f);
+    return r;
+}
+
 bool ReadOptionsIni(const std::string& gamePath)
 {
     const std::string folder = FolderOf(gamePath);
@@ -294,7 +361,6 @@ bool RunnerLoadGame()
     CompiledCode_Fill(g_CompiledCode);
 
     std::string path;
-    bool fromSave = false;
     const bool embedded = g_CompiledCode->gameData != nullptr;
     if (embedded) {
         path = Paths_Executable();
@@ -311,11 +377,12 @@ bool RunnerLoadGame()
             return false;
         }
         char resolved[4096];
-        if (LoadSave_BundleFileExists(given.c_str())) {
+        // Any entry in the game folder is the one meant, readable or not: the
+        // read names what is wrong with it.
+        if (Files_KindOf(LoadSave_BundleName(given.c_str()).c_str()) != FILE_KIND_NONE) {
             LoadSave_BundlePath(resolved, sizeof resolved, given.c_str());
         } else {
             LoadSave_SavePath(resolved, sizeof resolved, given.c_str());
-            fromSave = true;
         }
         path = resolved[0] ? resolved : given;
         g_QuietConsole->Output("RunnerLoadGame() - %s\n", path.c_str());
@@ -331,6 +398,7 @@ bool RunnerLoadGame()
     g_QuietConsole->Output("Reading File %s\n", path.c_str());
     uint8_t* data = nullptr;
     size_t size = 0;
+    GameFileRead read;
     MemoryManager::PushTag("WAD file");
     if (embedded) {
         // The loader patches the image in place: it works on its own copy.
@@ -338,12 +406,16 @@ bool RunnerLoadGame()
         data = static_cast<uint8_t*>(LX_ALLOC_NOCLEAR(size ? size : 1));
         if (size) memcpy(data, g_CompiledCode->gameData, size);
     } else {
-        data = fromSave ? LoadSave_ReadSaveFile(path.c_str(), &size) : LoadSave_ReadBundleFile(path.c_str(), &size);
+        read = ReadGameFile(path);
+        data = read.data;
+        size = read.size;
     }
     MemoryManager::PopTag();
     if (!data) {
         g_MainConsole->Output("FAILED to load File %s\n", path.c_str());
-        NoGame(Paths_GamePath());
+        if (read.damaged) Loader_Abort();
+        else if (!read.refusal.empty()) RefuseGameFile(path, read.refusal);
+        else NoGame(Paths_GamePath());
         return false;
     }
     g_QuietConsole->Output("Loaded File %s(%d)\n", path.c_str(), (int)size);

@@ -8,6 +8,7 @@
 #include "runtime/Code_Unit.h"
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"
+#include "runtime/Value_Convert.h"
 #include "gamedata/Game_Header.h"
 #include "gamedata/Loader_Wad.h"
 #include "world/Step_Events.h"
@@ -138,8 +139,8 @@ bool LoadFromData(CRoom* room, const RecordReader& rr, char** nameOut)
     room->m_format = format;
     if (v >= 6) {
         room->m_physicsWorld = rr.Word(56) != 0;
-        room->m_gravityX = (int32_t)AsFloat(rr.Word(76));
-        room->m_gravityY = (int32_t)AsFloat(rr.Word(80));
+        room->m_gravityX = Value_ClampToInt32(AsFloat(rr.Word(76)));
+        room->m_gravityY = Value_ClampToInt32(AsFloat(rr.Word(80)));
         room->m_pixelsToMetres = AsFloat(rr.Word(84));
         // LX_PENDING: the room's physics world is made with physics.
     }
