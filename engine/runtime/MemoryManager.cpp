@@ -520,26 +520,29 @@ void MemoryManager::RegisterPoolBlock(const void* first, const void* last)
 namespace {
 // What the calling thread is loading, innermost last (deeper pushes are
 // counted but not kept).
-constexpr int kTagDepth = 8;
-thread_local const char* t_tags[kTagDepth];
-thread_local int t_tagCount = 0;
+struct LoadTags {
+    static constexpr int kDepth = 8;
+    const char* labels[kDepth] = {};
+    int count = 0;
+};
+thread_local LoadTags t_tags;
 }  // namespace
 
 void MemoryManager::PushTag(const char* label)
 {
-    if (t_tagCount < kTagDepth) t_tags[t_tagCount] = label;
-    ++t_tagCount;
+    if (t_tags.count < LoadTags::kDepth) t_tags.labels[t_tags.count] = label;
+    ++t_tags.count;
 }
 
 void MemoryManager::PopTag()
 {
-    if (t_tagCount > 0) --t_tagCount;
+    if (t_tags.count > 0) --t_tags.count;
 }
 
 const char* MemoryManager::CurrentTag()
 {
-    if (t_tagCount <= 0) return nullptr;
-    return t_tags[t_tagCount <= kTagDepth ? t_tagCount - 1 : kTagDepth - 1];
+    if (t_tags.count <= 0) return nullptr;
+    return t_tags.labels[t_tags.count <= LoadTags::kDepth ? t_tags.count - 1 : LoadTags::kDepth - 1];
 }
 
 void* MemoryManager::TryAlloc(size_t size)

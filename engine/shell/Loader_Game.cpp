@@ -611,11 +611,29 @@ bool Wad_ProcessChunks(uint8_t* image, size_t size)
         Loader_Abort();
         return false;
     }
+    Room_RaiseIdCounters();
     if (Header_CollectedObjects()) JS_PublishAssetNames();
     BindDescriptorNames();
     // The default camera comes after the rooms' view cameras.
     if (g_IsVersion2) Camera_CreateDefault();
     return result;
+}
+
+bool Wad_CheckRoomOrder()
+{
+    const GameHeader& h = g_GameHeader;
+    if (!h.location || !IsWadPointer(h.location)) return true;
+    char tag[5] = {};
+    memcpy(tag, h.location - 8, 4);
+    const uint64_t orderAt = (uint64_t)(h.location - g_WadBase) + Header_RoomOrderOffset(h.formatVersion);
+    if (h.roomOrderCount <= 0) return Loader_Fail(tag, orderAt, "the room order is empty");
+    for (int32_t i = 0; i < h.roomOrderCount; ++i) {
+        const uint64_t at = orderAt + 4 + 4ull * (uint64_t)i;
+        const int32_t room = (int32_t)Wad_Read32(g_WadBase + at);
+        if (!Room_Exists(room))
+            return Loader_Fail(tag, at, "room order entry %d names room %d, which the file does not hold", i, room);
+    }
+    return true;
 }
 
 bool LoadGameData()

@@ -26,6 +26,10 @@ bool Wad_ReadHeader(const WadChunk& chunk);
 // "LoadGameData()" and the chunk walk of the loaded image.
 bool LoadGameData();
 bool Wad_ProcessChunks(uint8_t* image, size_t size);
+// The room order of a loaded game names rooms the file holds, at least one:
+// false (failure recorded, naming the header chunk and the entry) otherwise,
+// since such a game has no room to run.
+bool Wad_CheckRoomOrder();
 bool Runner_InitGraphics();
 bool Runner_PrepareChain();
 // Frees the image, the side file and the descriptor; forgets every pointer

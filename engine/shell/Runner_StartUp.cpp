@@ -194,6 +194,10 @@ bool PrepareGame()
         g_DebugConsole->Output("Failed to load the game\n");
         return false;
     }
+    if (!Wad_CheckRoomOrder()) {
+        Loader_Abort();
+        return false;
+    }
     GlobalScopeFlags_Reset(10000);
     g_QuietConsole->Output("PrepareGame()\n");
     if (!Runner_PrepareChain()) return false;

@@ -326,6 +326,18 @@ void Room_ReadOrder(const uint8_t* order, int32_t count)
 void Instance_SetNextId(int32_t id) { g_RoomInstanceIdCounter = id; }
 void Tile_SetNextId(int32_t id) { g_RoomTileIdCounter = id; }
 
+void Room_RaiseIdCounters()
+{
+    for (int32_t i = 0; i < s_count; ++i) {
+        const RoomRecords* r = s_rooms[i] ? s_rooms[i]->m_records : nullptr;
+        if (!r) continue;
+        for (int32_t k = 0; k < r->instanceCount; ++k)
+            if (r->instances[k].id > g_RoomInstanceIdCounter) g_RoomInstanceIdCounter = r->instances[k].id;
+        for (int32_t k = 0; k < r->tileCount; ++k)
+            if (r->tiles[k].id > g_RoomTileIdCounter) g_RoomTileIdCounter = r->tiles[k].id;
+    }
+}
+
 CRoom* Room_Get(int32_t index) { return index >= 0 && index < s_count ? s_rooms[index] : nullptr; }
 bool Room_Exists(int32_t index) { return Room_Get(index) != nullptr; }
 int32_t Room_Count() { return s_count; }
