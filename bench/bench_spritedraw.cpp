@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "assets/Sprite_Class.h"
-#include "draw/Sprite_DrawBuiltins.h"
+#include "draw/Sprite_Builtins.h"
 #include "assets/Sprite_Main.h"
 #include "platform/Gfx_Device.h"
 #include "render/GR_Device.h"

@@ -39,7 +39,7 @@ void BM_IdleFrameCpu_Report(benchmark::State& state)
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     Runner_RecordMainThread();
     Timing_Init();
-    g_IsVersion2 = false;
+    g_GameHeader.version2 = false;
     g_RunRoom = nullptr;
     g_NewRoom = kRoomChangeNone;
     g_Running = 1;

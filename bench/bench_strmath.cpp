@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "library/text/Function_String.h"
+#include "library/text/String_Builtins.h"
 #include "runtime/RValue.h"
 
 namespace {

@@ -1,8 +1,24 @@
-# One GoogleTest program per folder under tests/ (tests/runtime -> test_runtime),
-# each with the shared main of tests/support (it installs the engine's hooks),
-# the end-to-end folder included; tests/fuzz holds the fuzz targets instead.
+# One GoogleTest program per folder under tests/, built from every source of
+# the folder and its topic subfolders: a folder per engine folder, named as it
+# (tests/runtime -> test_runtime), plus tests/e2e (the built programs end to
+# end) and tests/datafile (the data-file builder). tests/fuzz holds the fuzz
+# targets instead, and tests/support the fixtures more than one folder uses:
+# its sources make a library every test program links, and its main installs
+# the engine's hooks. tests/ is an include root, so a shared fixture is
+# "support/X.h"; so is each folder, whose topic subfolders include the
+# folder's own fixtures by name.
 find_package(GTest REQUIRED)
 include(GoogleTest)
+
+file(GLOB LX_TEST_SUPPORT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+list(REMOVE_ITEM LX_TEST_SUPPORT_SOURCES ${CMAKE_SOURCE_DIR}/tests/support/Test_Main.cpp)
+add_library(lx_test_support STATIC ${LX_TEST_SUPPORT_SOURCES})
+target_compile_options(lx_test_support PRIVATE ${LX_WARNINGS})
+target_include_directories(lx_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(lx_test_support PUBLIC ludaxis_engine GTest::gtest)
+if(TARGET lxdatafile)
+  target_link_libraries(lx_test_support PUBLIC lxdatafile)
+endif()
 
 file(GLOB LX_TEST_DIRS LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/tests/*)
 foreach(dir ${LX_TEST_DIRS})
@@ -22,8 +38,8 @@ foreach(dir ${LX_TEST_DIRS})
     target_sources(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/Sanitize_KeepLibraries.cpp)
   endif()
   target_compile_options(test_${name} PRIVATE ${LX_WARNINGS})
-  target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(test_${name} PRIVATE ludaxis_engine GTest::gtest GTest::gmock)
+  target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${dir})
+  target_link_libraries(test_${name} PRIVATE lx_test_support ludaxis_engine GTest::gtest GTest::gmock)
   if(TARGET lxdatafile)
     target_link_libraries(test_${name} PRIVATE lxdatafile)
   endif()

@@ -8,18 +8,10 @@
 #include "runtime/Array_Ref.h"
 #include "runtime/Error_Report.h"
 #include "runtime/RValue.h"
-#include "runtime/Script_Error.h"
 
 namespace {
 
 const char kNoBackground[] = "Trying to get texture from non-existing background.";
-
-bool ArgCount(const char* name, int argc, int expected)
-{
-    if (argc == expected) return true;
-    Script_Error("%s() - wrong number of arguments", name);
-    return false;
-}
 
 CBackground* BackgroundArg(const RValue* args)
 {
@@ -68,20 +60,24 @@ void GetUVs(RValue& result, const RValue* args)
 
 void F_BackgroundGetTexture(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    if (ArgCount("background_get_texture", argc, 1)) GetTexture(result, args);
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 1, "background_get_texture"));
+    GetTexture(result, args);
 }
 
 void F_TilesetGetTexture(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    if (ArgCount("tileset_get_texture", argc, 1)) GetTexture(result, args);
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 1, "tileset_get_texture"));
+    GetTexture(result, args);
 }
 
 void F_BackgroundGetUVs(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    if (ArgCount("background_get_uvs", argc, 2)) GetUVs(result, args);
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 2, "background_get_uvs"));
+    GetUVs(result, args);
 }
 
 void F_TilesetGetUVs(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    if (ArgCount("tileset_get_uvs", argc, 1)) GetUVs(result, args);
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 1, "tileset_get_uvs"));
+    GetUVs(result, args);
 }

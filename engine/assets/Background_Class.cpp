@@ -72,7 +72,7 @@ bool CBackground::LoadFromChunk(uint32_t recordOffset)
 {
     Clear();
     const uint64_t at = recordOffset;
-    const uint32_t need = g_IsVersion2 ? kRecordBase + 4 : kRecordBase;
+    const uint32_t need = Header_IsVersion2() ? kRecordBase + 4 : kRecordBase;
     if (!Wad_Holds(at, need))
         return Loader_Fail("BGND", at, "background record at %u runs past the end of the file", recordOffset);
     m_transparent = Wad_Read32(g_WadBase + at + 4) != 0;
@@ -88,7 +88,7 @@ bool CBackground::LoadFromChunk(uint32_t recordOffset)
     }
     m_pageEntryOwned = false;
 
-    if (!g_IsVersion2 || ReadInt(at + kTilesetVersionAt) <= 1) return true;
+    if (!Header_IsVersion2() || ReadInt(at + kTilesetVersionAt) <= 1) return true;
     if (!Wad_Holds(at, kTileFrameTableAt))
         return Loader_Fail("BGND", at, "tile set record at %u runs past the end of the file", recordOffset);
     const uint64_t f = at + kTileFieldsAt;

@@ -105,7 +105,7 @@ bool CSprite::LoadFromChunk(uint32_t recordOffset)
     if (static_cast<int32_t>(frameWord) == -1) {
         uint32_t version = 0;
         if (!r.Word(60, &version) || !r.Int(64, &m_kind)) return false;
-        if (g_IsVersion2) {
+        if (Header_IsVersion2()) {
             uint32_t speed = 0;
             if (!r.Word(68, &speed) || !r.Int(72, &m_playbackSpeedType)) return false;
             memcpy(&m_playbackSpeed, &speed, 4);
@@ -121,7 +121,7 @@ bool CSprite::LoadFromChunk(uint32_t recordOffset)
     }
 
     if (m_kind == SPRITE_KIND_BITMAP) {
-        if (m_frameCount == 0 && g_IsVersion2) {
+        if (m_frameCount == 0 && Header_IsVersion2()) {
             if (!r.Int(at, &m_frameCount)) return false;
             at += 4;
         }

@@ -3,17 +3,9 @@
 // depth to 1 and stencil to 0. The frame draw clears through these too.
 #include <cstdint>
 
-struct RValue;
-class CInstance;
-
 // Flushes the batch, then clears colour, depth and stencil. The colour word
 // is used as given (0xAABBGGRR).
 void Draw_Clear(uint32_t colour);
 // The same with the colour's top byte ORed with alpha (clamped to 0..1) x 255
 // truncated; the colour's own top byte is kept.
 void Draw_ClearAlpha(uint32_t colour, float alpha);
-
-// draw_clear (colour): opaque.
-void F_DrawClear(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-// draw_clear_alpha (colour, alpha).
-void F_DrawClearAlpha(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

@@ -110,7 +110,7 @@ void DrawViews(CRoom* room)
         bool onSurface = false;
         if (v.surfaceId != -1 && Surface_Exists(v.surfaceId)) {
             GR_Batch_Flush();
-            if (g_IsVersion2) g_CameraManager.SetActiveCamera(v.cameraId);
+            if (Header_IsVersion2()) g_CameraManager.SetActiveCamera(v.cameraId);
             const Surface* s = Surface_Get(v.surfaceId);
             if (Surface_SetTarget(0, v.surfaceId)) {
                 onSurface = true;
@@ -121,7 +121,7 @@ void DrawViews(CRoom* room)
         if (!onSurface)
             GR_SetViewport(int32_t(float(v.portX) * s_portScaleX), int32_t(float(v.portY) * s_portScaleY),
                            int32_t(float(v.portWidth) * s_portScaleX), int32_t(float(v.portHeight) * s_portScaleY));
-        if (g_IsVersion2) {
+        if (Header_IsVersion2()) {
             g_CameraManager.SetActiveCamera(v.cameraId);
             if (CCamera* camera = g_CameraManager.GetActiveCamera()) {
                 camera->RunBeginScript();
@@ -137,7 +137,7 @@ void DrawViews(CRoom* room)
             Surface_ResetTarget();
         }
         s_portScaleX = savedX, s_portScaleY = savedY;
-        if (g_IsVersion2) {
+        if (Header_IsVersion2()) {
             if (CCamera* camera = g_CameraManager.GetActiveCamera()) camera->RunEndScript();
             g_CameraManager.SetActiveCamera(-1);
         }
@@ -152,7 +152,7 @@ void DrawWholeRoom(CRoom* room)
     GR_Batch_Flush();
     GR_SetViewport(0, 0, s_app.width, s_app.height);
     const float w = float(room->m_width), h = float(room->m_height);
-    if (g_IsVersion2) Camera_ApplyDefaultView(0, 0, w, h, 0);
+    if (Header_IsVersion2()) Camera_ApplyDefaultView(0, 0, w, h, 0);
     else Surface_SetViewArea(0, 0, w, h, 0);
     DrawTheRoom(VisibleRect());
 }
@@ -210,16 +210,16 @@ void DrawRoom()
     PrepareApplicationSurface(W, H);
 
     const bool saved3D = GR_Get3DMode();
-    if (g_IsVersion2) GR_Set3DMode(false);
+    if (Header_IsVersion2()) GR_Set3DMode(false);
     GR_SetViewport(0, 0, W, H);
-    if (g_IsVersion2) Camera_ApplyDefaultView(0, 0, float(W), float(H), 0);
+    if (Header_IsVersion2()) Camera_ApplyDefaultView(0, 0, float(W), float(H), 0);
     else Surface_SetViewArea(0, 0, float(W), float(H), 0);
     s_portScaleX = s_portScaleY = 1.0f;
 
     const bool clearRequest = room && room->m_clearDisplay && s_app.inUse;
     const bool cleared = DrawEvent_PreDraw({0, 0, W, H}, EVENT_DRAW, kDrawSubPre, clearRequest);
     bool clearDue = clearRequest && !cleared;
-    if (g_IsVersion2) GR_Set3DMode(saved3D);
+    if (Header_IsVersion2()) GR_Set3DMode(saved3D);
 
     const bool onAppSurface = s_app.inUse && Surface_SetTarget(0, Surface_GetApplicationSurface());
     Views_Update();
@@ -256,7 +256,7 @@ void DrawRoom()
         return;
     }
     s_portScaleX = savedScaleX, s_portScaleY = savedScaleY;
-    if (g_IsVersion2) GR_SetDepth(0);
+    if (Header_IsVersion2()) GR_SetDepth(0);
 
     if (s_app.drawAutomatically && s_app.inUse)
         AppSurface_Draw(Surface_GetApplicationSurface(), 0, 0, W, H, AppSurface_KeepAspect(),
@@ -265,7 +265,7 @@ void DrawRoom()
     const bool perspective = g_GPUCompanions.perspective != 0;
     GR_Set3DMode(saved3DLate);
     GR_Set3DMode(false);
-    if (!g_IsVersion2) GR_SetDepth(0);
+    if (!Header_IsVersion2()) GR_SetDepth(0);
 
     s_inGui = true;
     GUI_BeginPass();

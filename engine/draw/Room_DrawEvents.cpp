@@ -265,7 +265,7 @@ void DrawTheRoom(const DrawRect& rect)
     CRoom* room = g_RunRoom;
     if (!room) return;
     uint32_t flags = 0;
-    if (GR_Get3DMode() || g_IsVersion2) flags |= 2;
+    if (GR_Get3DMode() || Header_IsVersion2()) flags |= 2;
     const uint32_t colour = room->m_colour | 0xFF000000u;
     if (room->m_showColour) flags |= 1;
     if (flags) GR_D3D_Clear(colour, 1.0f, 0, flags | 6);

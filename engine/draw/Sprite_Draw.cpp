@@ -73,7 +73,7 @@ int32_t InstanceFrame(CInstance* inst, int32_t n)
 // then the view bounds say nothing about what is on screen.
 bool CameraDefeatsCulling()
 {
-    if (!g_IsVersion2) return false;
+    if (!Header_IsVersion2()) return false;
     const CCamera* camera = g_CameraManager.GetActiveCamera();
     return camera && !camera->Is2D();
 }

@@ -82,7 +82,7 @@ void Views_Update()
     for (int i = 0; i < 8; ++i) {
         RoomView& v = room->m_views[i];
         if (!v.visible) continue;
-        if (g_IsVersion2) {
+        if (Header_IsVersion2()) {
             g_GameGlobals.viewCurrent = i;
             if (CCamera* camera = g_CameraManager.GetCamera(v.cameraId)) camera->Update();
             g_GameGlobals.viewCurrent = 0;

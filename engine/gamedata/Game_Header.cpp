@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-bool g_IsVersion2 = false;
 GameHeader g_GameHeader;
 int32_t g_GameFormatMark = 0;
 bool g_NewCodeLayout = false;
@@ -29,7 +28,6 @@ int32_t Header_RoomOrderAt(int32_t i)
 void Header_Reset()
 {
     g_GameHeader = GameHeader();
-    g_IsVersion2 = false;
     g_GameFormatMark = 0;
     g_NewCodeLayout = false;
 }

@@ -4,11 +4,6 @@
 // with the game data.
 #include <cstdint>
 
-// Set when the header names an authoring-tool major version of 2 or more; it
-// selects the newer behaviours (console newlines, text hashes, cameras, ...).
-// False before any game data is read.
-extern bool g_IsVersion2;
-
 // Header option flag bits (offset 68).
 constexpr uint32_t kHeaderFlagFullscreen = 0x1;
 constexpr uint32_t kHeaderFlagKeepAspect = 0x10;
@@ -48,8 +43,16 @@ struct GameHeader {
     int32_t roomOrderCount = 0;
     float gameSpeed = 0;                 // 0 when the header has none
     bool hasGameSpeed = false;
+    // Set when the header names an authoring-tool major version of 2 or more;
+    // it selects the newer behaviours (console newlines, text hashes, cameras,
+    // ...). False before any game data is read.
+    bool version2 = false;
 };
 extern GameHeader g_GameHeader;
+
+// The format-version question every module asks: does the game use the newer
+// behaviours?
+inline bool Header_IsVersion2() { return g_GameHeader.version2; }
 
 // Format mark: 800 after the pre-scan, 700 when a "GEN7" or "GENL" chunk is walked.
 extern int32_t g_GameFormatMark;

@@ -29,7 +29,7 @@ bool GR_Get3DMode() { return g_GR3DMode; }
 
 void GR_SetDepth(float depth)
 {
-    if (g_IsVersion2 || g_GR3DMode) {
+    if (Header_IsVersion2() || g_GR3DMode) {
         if (!(depth >= -16000.0f)) depth = std::isnan(depth) ? 0.0f : -16000.0f;
         if (depth > 16000.0f) depth = 16000.0f;
         s_depth = depth;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/Platform_Threads.h"
 #include "platform/Platform_Window.h"
 #include "render/Bitmap_Main.h"
 #include "render/GR_Device.h"
@@ -17,13 +16,8 @@
 #include "render/Texture_Table.h"
 #include "render/TexturesM.h"
 #include "render/VertexBuilderM.h"
-#include "runtime/Args.h"
 #include "runtime/Console.h"
-#include "runtime/Function_Registry.h"
 #include "runtime/MemoryManager.h"
-#include "runtime/RValue.h"
-#include "runtime/RValue_Text.h"
-#include "runtime/Script_Error.h"
 
 namespace {
 
@@ -46,15 +40,6 @@ bool ClipTo(int32_t texW, int32_t texH, int32_t x, int32_t y, int32_t width, int
 
 int32_t DeviceWidth(const D3DTexture* t) { return t->gpu ? int32_t(t->gpu->desc.width) : t->width; }
 int32_t DeviceHeight(const D3DTexture* t) { return t->gpu ? int32_t(t->gpu->desc.height) : t->height; }
-
-bool ArgCount(int argc, int expected, const char* name)
-{
-    if (argc == expected) return true;
-    Script_Error("%s() - wrong number of arguments", name);
-    return false;
-}
-
-int32_t s_nice = 0;
 
 }  // namespace
 
@@ -231,86 +216,4 @@ void Pixels_SwapRedBlue(uint8_t* pixels, int32_t width, int32_t height)
     if (!pixels || width <= 0 || height <= 0) return;
     const size_t n = size_t(width) * size_t(height);
     for (size_t i = 0; i < n; ++i) std::swap(pixels[i * 4], pixels[i * 4 + 2]);
-}
-
-// ---------------------------------------------------------------- window built-ins
-
-void F_ClipboardHasText(RValue& result, CInstance*, CInstance*, int argc, RValue*)
-{
-    if (!ArgCount(argc, 0, "clipboard_has_text")) return;
-    RValue_InitReal(&result, Platform_ClipboardHasText() ? 1.0 : 0.0);
-}
-
-void F_ClipboardGetText(RValue& result, CInstance*, CInstance*, int argc, RValue*)
-{
-    if (!ArgCount(argc, 0, "clipboard_get_text")) return;
-    RValue_InitString(&result, Platform_ClipboardText().c_str());
-}
-
-void F_ClipboardSetText(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
-{
-    if (!ArgCount(argc, 1, "clipboard_set_text")) return;
-    const char* text = Arg_GetString(args, 0);
-    if (!text) {
-        RValue_InitReal(&result, 0);
-        return;
-    }
-    // An empty text empties the clipboard.
-    Platform_SetClipboardText(text);
-}
-
-void F_SetApplicationTitle(RValue&, CInstance*, CInstance*, int argc, RValue* args)
-{
-    if (!ArgCount(argc, 1, "set_application_title")) return;
-    const char* text = Arg_GetString(args, 0);
-    Platform_WindowSetTitle(text ? text : "");
-}
-
-void F_SetProgramPriority(RValue&, CInstance*, CInstance*, int argc, RValue* args)
-{
-    if (!ArgCount(argc, 1, "set_program_priority")) return;
-    // Priority class and thread priority, as one nice value: the class's
-    // base plus the thread's step.
-    int32_t nice = 0;
-    switch (Arg_GetInt32(args, 0)) {
-        case 1: nice = -1; break;    // normal class, above normal
-        case 2: nice = -12; break;   // high class, highest
-        case 3: nice = -20; break;   // realtime class, time critical
-        case -1: nice = 1; break;    // normal class, below normal
-        case -2: nice = 2; break;    // normal class, lowest
-        case -3: nice = 19; break;   // idle class, idle
-        default: nice = 0; break;    // normal class, normal
-    }
-    s_nice = nice;
-    // Raising the priority needs a privilege the player may not have; the
-    // request is then left as it was.
-    Threads_SetProcessNice(nice);
-}
-
-void F_WindowHandle(RValue& result, CInstance*, CInstance*, int argc, RValue*)
-{
-    if (!ArgCount(argc, 0, "window_handle")) return;
-    RValue_InitPtr(&result, Platform_WindowHandle());
-}
-
-void F_WindowDevice(RValue& result, CInstance*, CInstance*, int argc, RValue*)
-{
-    if (!ArgCount(argc, 0, "window_device")) return;
-    RValue_InitPtr(&result, GR_D3D_Device);
-}
-
-int32_t Graphics_ProgramNice() { return s_nice; }
-
-void Graphics_RegisterWindowBuiltins()
-{
-    static const BuiltinTableRow rows[] = {
-        {"clipboard_has_text", F_ClipboardHasText, 0},
-        {"clipboard_get_text", F_ClipboardGetText, 0},
-        {"clipboard_set_text", F_ClipboardSetText, 1},
-        {"set_application_title", F_SetApplicationTitle, 1},
-        {"set_program_priority", F_SetProgramPriority, 1},
-        {"window_handle", F_WindowHandle, 0},
-        {"window_device", F_WindowDevice, 0},
-    };
-    Function_AddTable(rows, 0);
 }

@@ -3,15 +3,12 @@
 // of device textures and of surfaces into blocks of 32-bit pixels (R, G, B, A
 // bytes, rows top first, unpadded; freed by the caller with LX_FREE) or
 // bitmaps; pixel blocks written back into textures; one texture region drawn
-// into the current target. Also the window and system built-ins of the back
-// end.
+// into the current target.
 #include <cstdint>
 
 struct D3DTexture;
 struct Surface;
 class TBitmap;
-struct RValue;
-class CInstance;
 
 // A new width x height block (outside parts zero), or null when the clipped
 // rectangle is empty or nothing could be read.
@@ -38,19 +35,3 @@ bool GR_WindowHasFocus();
 // Pixel operations of the screen saves.
 void Pixels_SetOpaque(uint8_t* pixels, int32_t width, int32_t height);
 void Pixels_SwapRedBlue(uint8_t* pixels, int32_t width, int32_t height);
-
-// The window and system built-ins: clipboard_has_text, clipboard_get_text,
-// clipboard_set_text, set_application_title, set_program_priority,
-// window_handle, window_device.
-void F_ClipboardHasText(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_ClipboardGetText(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_ClipboardSetText(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_SetApplicationTitle(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_SetProgramPriority(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_WindowHandle(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_WindowDevice(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-// Registers them in that order.
-void Graphics_RegisterWindowBuiltins();
-// The process priority class and thread priority set_program_priority chose
-// last: the nice value applied (0 normal).
-int32_t Graphics_ProgramNice();

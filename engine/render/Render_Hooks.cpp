@@ -1,7 +1,7 @@
 #include "render/Render_Hooks.h"
 
 #include "gamedata/Options_Chunk.h"
-#include "library/buffer/Function_Buffer.h"
+#include "library/buffer/Buffer_Builtins.h"
 #include "render/Draw_State.h"
 #include "render/Surface_Buffer.h"
 #include "render/Surface_Main.h"

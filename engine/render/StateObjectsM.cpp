@@ -209,7 +209,7 @@ void GR_SetRenderState(int id, uint32_t value)
     switch (id) {
     case RS_ZTestEnable:
         d.depthEnable = value != 0;
-        if (!g_IsVersion2) d.depthWrite = value != 0;
+        if (!Header_IsVersion2()) d.depthWrite = value != 0;
         group = SG_DepthStencil;
         break;
     case RS_FillMode: d.fillMode = value; group = SG_Rasterizer; break;

@@ -21,17 +21,6 @@
 
 namespace {
 
-bool ArgCount(int argc, int expected, const char* name)
-{
-    if (argc == expected) return true;
-    Script_Error("%s() - wrong number of arguments", name);
-    return false;
-}
-#define SURF_ARGS(n, name) \
-    if (!ArgCount(argc, n, name)) return
-
-void SetReal(RValue& r, double d) { RValue_InitReal(&r, d); }
-
 bool s_depthDisabled = false;
 
 // The error every built-in that names a surface reports when it is missing.
@@ -78,7 +67,7 @@ uint32_t SurfacePixel(int32_t id, int32_t x, int32_t y)
 void CreateCommon(RValue& result, int32_t w, int32_t h, bool special, int32_t kind)
 {
     if (w == 0 || h == 0) Script_Error("Can't create a surface with either a width or height of 0");
-    SetReal(result, special ? Surface_CreateExt(w, h, -1, kind) : Surface_Create(w, h, -1));
+    Result_SetReal(result, special ? Surface_CreateExt(w, h, -1, kind) : Surface_Create(w, h, -1));
 }
 
 }  // namespace
@@ -87,26 +76,26 @@ bool Surface_GetDepthDisabled() { return s_depthDisabled; }
 
 void F_SurfaceCreate(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    SURF_ARGS(2, "surface_create");
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 2, "surface_create"));
     CreateCommon(result, Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), false, 0);
 }
 
 void F_SurfaceCreateExt(RValue& result, CInstance*, CInstance*, int argc, RValue*)
 {
-    SURF_ARGS(3, "surface_create_ext");
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 3, "surface_create_ext"));
     Error_ReportRuntime("surface_create_ext() not supported", false);
-    SetReal(result, -1);
+    Result_SetReal(result, -1);
 }
 
 void F_SurfaceCreateSpecial(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    SURF_ARGS(3, "surface_create_special");
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 3, "surface_create_special"));
     CreateCommon(result, Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), true, Arg_GetInt32(args, 2));
 }
 
 void F_SurfaceResize(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    SURF_ARGS(3, "surface_resize");
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 3, "surface_resize"));
     const int32_t id = Arg_GetInt32(args, 0), w = Arg_GetInt32(args, 1), h = Arg_GetInt32(args, 2);
     if (w < 1 || h < 1 || w > 8192 || h > 8192) {
         Error_ReportRuntime("Invalid surface dimensions", false);
@@ -114,19 +103,19 @@ void F_SurfaceResize(RValue& result, CInstance*, CInstance*, int argc, RValue* a
     }
     if (id == Surface_GetApplicationSurface() && id != kNoApplicationSurface) {
         Surface_RequestApplicationSize(w, h);
-        SetReal(result, 1);
+        Result_SetReal(result, 1);
         return;
     }
     if (!Surface_Exists(id)) {
         Error_ReportRuntime("Surface does not exist", false);
         return;
     }
-    SetReal(result, Surface_Resize(id, w, h) ? 1 : 0);
+    Result_SetReal(result, Surface_Resize(id, w, h) ? 1 : 0);
 }
 
 void F_SurfaceFree(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    SURF_ARGS(1, "surface_free");
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 1, "surface_free"));
     const int32_t id = Arg_GetInt32(args, 0);
     if (id < 0) return;
     if (Surface_IsOnStack(id)) {
@@ -140,81 +129,81 @@ void F_SurfaceFree(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 
 void F_SurfaceExists(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    SURF_ARGS(1, "surface_exists");
-    SetReal(result, Surface_Exists(Arg_GetInt32(args, 0)) ? 1 : 0);
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 1, "surface_exists"));
+    Result_SetReal(result, Surface_Exists(Arg_GetInt32(args, 0)) ? 1 : 0);
 }
 
 void F_SurfaceGetWidth(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    SURF_ARGS(1, "surface_get_width");
-    SetReal(result, Surface_GetWidth(Arg_GetInt32(args, 0)));
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 1, "surface_get_width"));
+    Result_SetReal(result, Surface_GetWidth(Arg_GetInt32(args, 0)));
 }
 
 void F_SurfaceGetHeight(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    SURF_ARGS(1, "surface_get_height");
-    SetReal(result, Surface_GetHeight(Arg_GetInt32(args, 0)));
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 1, "surface_get_height"));
+    Result_SetReal(result, Surface_GetHeight(Arg_GetInt32(args, 0)));
 }
 
 void F_SurfaceGetTexture(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    SURF_ARGS(1, "surface_get_texture");
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 1, "surface_get_texture"));
     RValue_InitPtr(&result, reinterpret_cast<void*>(intptr_t(Surface_GetTexture(Arg_GetInt32(args, 0)))));
 }
 
 void F_SurfaceGetTarget(RValue& result, CInstance*, CInstance*, int argc, RValue*)
 {
-    SURF_ARGS(0, "surface_get_target");
-    SetReal(result, Surface_GetTarget());
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 0, "surface_get_target"));
+    Result_SetReal(result, Surface_GetTarget());
 }
 
 void F_SurfaceSetTarget(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    SURF_ARGS(1, "surface_set_target");
-    SetReal(result, Surface_SetTarget(0, Arg_GetInt32(args, 0)) ? 1 : 0);
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 1, "surface_set_target"));
+    Result_SetReal(result, Surface_SetTarget(0, Arg_GetInt32(args, 0)) ? 1 : 0);
 }
 
 void F_SurfaceGetTargetExt(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    SURF_ARGS(1, "surface_get_target_ext");
-    SetReal(result, Surface_GetTargetExt(Arg_GetInt32(args, 0)));
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 1, "surface_get_target_ext"));
+    Result_SetReal(result, Surface_GetTargetExt(Arg_GetInt32(args, 0)));
 }
 
 void F_SurfaceSetTargetExt(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    SURF_ARGS(2, "surface_set_target_ext");
-    SetReal(result, Surface_SetTarget(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)) ? 1 : 0);
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 2, "surface_set_target_ext"));
+    Result_SetReal(result, Surface_SetTarget(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)) ? 1 : 0);
 }
 
 void F_SurfaceResetTarget(RValue& result, CInstance*, CInstance*, int argc, RValue*)
 {
-    SURF_ARGS(0, "surface_reset_target");
-    SetReal(result, Surface_ResetTarget() ? 1 : 0);
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 0, "surface_reset_target"));
+    Result_SetReal(result, Surface_ResetTarget() ? 1 : 0);
 }
 
 void F_SurfaceDepthDisable(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    SURF_ARGS(1, "surface_depth_disable");
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 1, "surface_depth_disable"));
     s_depthDisabled = Arg_GetBool(args, 0);
     Texture_SetDepthBuffers(!s_depthDisabled);
 }
 
 void F_SurfaceGetDepthDisable(RValue& result, CInstance*, CInstance*, int argc, RValue*)
 {
-    SURF_ARGS(0, "surface_get_depth_disable");
-    SetReal(result, s_depthDisabled ? 1 : 0);
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 0, "surface_get_depth_disable"));
+    Result_SetReal(result, s_depthDisabled ? 1 : 0);
 }
 
 void F_DrawSurface(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    SURF_ARGS(3, "draw_surface");
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 3, "draw_surface"));
     const int32_t id = Arg_GetInt32(args, 0);
     if (CheckSurface(id)) Surface_Draw(id, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
 }
 
 void F_DrawSurfaceExt(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    SURF_ARGS(8, "draw_surface_ext");
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 8, "draw_surface_ext"));
     const int32_t id = Arg_GetInt32(args, 0);
     if (!CheckSurface(id)) return;
     Surface_DrawExt(id, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3), Arg_GetFloat(args, 4),
@@ -223,7 +212,7 @@ void F_DrawSurfaceExt(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 
 void F_DrawSurfaceStretched(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    SURF_ARGS(5, "draw_surface_stretched");
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 5, "draw_surface_stretched"));
     const int32_t id = Arg_GetInt32(args, 0);
     if (!CheckSurface(id)) return;
     Surface_DrawStretched(id, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3),
@@ -232,7 +221,7 @@ void F_DrawSurfaceStretched(RValue&, CInstance*, CInstance*, int argc, RValue* a
 
 void F_DrawSurfaceStretchedExt(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    SURF_ARGS(7, "draw_surface_stretched_ext");
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 7, "draw_surface_stretched_ext"));
     const int32_t id = Arg_GetInt32(args, 0);
     if (!CheckSurface(id)) return;
     Surface_DrawStretched(id, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3),
@@ -241,7 +230,7 @@ void F_DrawSurfaceStretchedExt(RValue&, CInstance*, CInstance*, int argc, RValue
 
 void F_DrawSurfacePart(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    SURF_ARGS(7, "draw_surface_part");
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 7, "draw_surface_part"));
     Surface_DrawPart(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3),
                      Arg_GetFloat(args, 4), Arg_GetFloat(args, 5), Arg_GetFloat(args, 6), 1, 1, 0xFFFFFF,
                      Draw_GetAlpha());
@@ -249,7 +238,7 @@ void F_DrawSurfacePart(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 
 void F_DrawSurfacePartExt(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    SURF_ARGS(11, "draw_surface_part_ext");
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 11, "draw_surface_part_ext"));
     Surface_DrawPart(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3),
                      Arg_GetFloat(args, 4), Arg_GetFloat(args, 5), Arg_GetFloat(args, 6), Arg_GetFloat(args, 7),
                      Arg_GetFloat(args, 8), uint32_t(Arg_GetInt32(args, 9)), Arg_GetFloat(args, 10));
@@ -257,7 +246,7 @@ void F_DrawSurfacePartExt(RValue&, CInstance*, CInstance*, int argc, RValue* arg
 
 void F_DrawSurfaceGeneral(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    SURF_ARGS(15, "draw_surface_general");
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 15, "draw_surface_general"));
     const int32_t id = Arg_GetInt32(args, 0);
     if (!CheckSurface(id)) return;
     Surface_DrawGeneral(id, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3),
@@ -281,20 +270,20 @@ void DrawTiled(const RValue* args, float xs, float ys, uint32_t colour, float al
 
 void F_DrawSurfaceTiled(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    SURF_ARGS(3, "draw_surface_tiled");
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 3, "draw_surface_tiled"));
     DrawTiled(args, 1, 1, 0xFFFFFF, Draw_GetAlpha());
 }
 
 void F_DrawSurfaceTiledExt(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    SURF_ARGS(7, "draw_surface_tiled_ext");
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 7, "draw_surface_tiled_ext"));
     DrawTiled(args, Arg_GetFloat(args, 3), Arg_GetFloat(args, 4), uint32_t(Arg_GetInt32(args, 5)),
               Arg_GetFloat(args, 6));
 }
 
 void F_SurfaceSave(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    SURF_ARGS(2, "surface_save");
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 2, "surface_save"));
     const int32_t id = Arg_GetInt32(args, 0);
     if (!CheckSurface(id)) return;
     const Surface* s = Surface_Get(id);
@@ -303,7 +292,7 @@ void F_SurfaceSave(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 
 void F_SurfaceSavePart(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    SURF_ARGS(6, "surface_save_part");
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 6, "surface_save_part"));
     const int32_t id = Arg_GetInt32(args, 0);
     if (!CheckSurface(id)) return;
     SavePart(id, Arg_GetString(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4),
@@ -312,18 +301,18 @@ void F_SurfaceSavePart(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 
 void F_SurfaceGetPixel(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    SURF_ARGS(3, "surface_getpixel");
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 3, "surface_getpixel"));
     const int32_t id = Arg_GetInt32(args, 0);
     if (!CheckSurface(id)) return;
-    SetReal(result, double(SurfacePixel(id, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)) & 0xFFFFFFu));
+    Result_SetReal(result, double(SurfacePixel(id, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)) & 0xFFFFFFu));
 }
 
 void F_SurfaceGetPixelExt(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    SURF_ARGS(3, "surface_getpixel_ext");
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 3, "surface_getpixel_ext"));
     const int32_t id = Arg_GetInt32(args, 0);
     if (!CheckSurface(id)) return;
-    SetReal(result, double(SurfacePixel(id, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2))));
+    Result_SetReal(result, double(SurfacePixel(id, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2))));
 }
 
 namespace {
@@ -340,7 +329,7 @@ void CopyPart(int32_t dest, int32_t x, int32_t y, int32_t source, int32_t xs, in
 
 void F_SurfaceCopy(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    SURF_ARGS(4, "surface_copy");
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 4, "surface_copy"));
     const int32_t source = Arg_GetInt32(args, 3);
     const Surface* s = Surface_Get(source);
     CopyPart(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), source, 0, 0, s ? s->width : 0,
@@ -349,7 +338,7 @@ void F_SurfaceCopy(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 
 void F_SurfaceCopyPart(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    SURF_ARGS(8, "surface_copy_part");
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 8, "surface_copy_part"));
     CopyPart(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3),
              Arg_GetInt32(args, 4), Arg_GetInt32(args, 5), Arg_GetInt32(args, 6), Arg_GetInt32(args, 7));
 }
@@ -358,14 +347,14 @@ void F_SurfaceCopyPart(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 
 void F_ScreenSave(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    SURF_ARGS(1, "screen_save");
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 1, "screen_save"));
     const DrawRect r = AppSurface_GetDrawRect();
     SaveScreenRect(Arg_GetString(args, 0), r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
 void F_ScreenSavePart(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    SURF_ARGS(5, "screen_save_part");
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 5, "screen_save_part"));
     int32_t x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2), w = Arg_GetInt32(args, 3), h = Arg_GetInt32(args, 4);
     if (x < 0) w += x, x = 0;
     if (y < 0) h += y, y = 0;
@@ -376,17 +365,17 @@ void F_ScreenSavePart(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 
 void F_DrawGetPixel(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 {
-    SURF_ARGS(2, "draw_getpixel");
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 2, "draw_getpixel"));
     F_DrawGetPixelExt(result, self, other, argc, args);
-    SetReal(result, double(uint32_t(RValue_GetReal(&result)) & 0xFFFFFFu));
+    Result_SetReal(result, double(uint32_t(RValue_GetReal(&result)) & 0xFFFFFFu));
 }
 
 void F_DrawGetPixelExt(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    SURF_ARGS(2, "draw_getpixel_ext");
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 2, "draw_getpixel_ext"));
     const float x = std::nearbyint(Arg_GetFloat(args, 0)), y = std::nearbyint(Arg_GetFloat(args, 1));
     // The room point reaches the window through the record of the view being drawn.
     int32_t wx = 0, wy = 0;
     View_RoomToWindow(RenderDraw_CurrentView(), x, y, &wx, &wy);
-    SetReal(result, double(Screen_GetPixel(wx, wy)));
+    Result_SetReal(result, double(Screen_GetPixel(wx, wy)));
 }

@@ -291,7 +291,7 @@ bool Surface_SetTarget(int32_t slot, int32_t id)
     e.viewportX = int32_t(vp.x), e.viewportY = int32_t(vp.y);
     e.viewportWidth = int32_t(vp.width), e.viewportHeight = int32_t(vp.height);
     RenderCameraView& v = e.view;
-    if (!g_IsVersion2 || !RenderCamera_ActiveView(&v)) {
+    if (!Header_IsVersion2() || !RenderCamera_ActiveView(&v)) {
         v.id = -1;
         v.x = s_surf.viewArea[0], v.y = s_surf.viewArea[1], v.width = s_surf.viewArea[2];
         v.height = s_surf.viewArea[3], v.angle = s_surf.viewArea[4];
@@ -307,7 +307,7 @@ bool Surface_SetTarget(int32_t slot, int32_t id)
         }
         if (!GR_SetRenderTarget(0, texture)) return false;
         GR_SetViewport(0, 0, s->width, s->height);
-        if (g_IsVersion2)
+        if (Header_IsVersion2())
             RenderCamera_ApplyDefaultView(0, 0, float(s->width), float(s->height), 0);
         else
             Surface_SetViewArea(0, 0, float(s->width), float(s->height), 0);
@@ -338,7 +338,7 @@ bool Surface_ResetTarget()
         RenderDraw_BeginGuiPass();
     } else if (changed) {
         GR_SetViewport(e.viewportX, e.viewportY, e.viewportWidth, e.viewportHeight);
-        if (g_IsVersion2)
+        if (Header_IsVersion2())
             RenderCamera_RestoreView(e.view);
         else
             Surface_SetViewArea(e.view.x, e.view.y, e.view.width, e.view.height, e.view.angle);

@@ -168,7 +168,7 @@ bool Txtr_Read(const WadChunk& c)
     LX_FREE(s_load.textureIds);
     s_load.textureIds = static_cast<int32_t*>(LX_ALLOC(sizeof(int32_t) * (n ? n : 1)));
     s_load.textureCount = 0;
-    const uint32_t recordSize = g_IsVersion2 ? 12 : 8;
+    const uint32_t recordSize = Header_IsVersion2() ? 12 : 8;
     for (uint32_t i = 0; i < n; ++i) {
         const uint32_t recOffset = Wad_Read32(c.content + 4 + 4 * (size_t)i);
         if (recOffset == 0) {  // no page
@@ -178,7 +178,7 @@ bool Txtr_Read(const WadChunk& c)
         uint8_t* rec;
         if (!Wad_Record(c, 4 + 4 * (uint64_t)i, recOffset, recordSize, &rec)) return false;
         const uint32_t flags = Wad_Read32(rec);
-        const uint32_t extra = g_IsVersion2 ? Wad_Read32(rec + 4) : 0;
+        const uint32_t extra = Header_IsVersion2() ? Wad_Read32(rec + 4) : 0;
         const uint32_t data = Wad_Read32(rec + recordSize - 4);
         const uint8_t* blob = nullptr;
         uint32_t available = 0;
@@ -192,7 +192,7 @@ bool Txtr_Read(const WadChunk& c)
             available = (uint32_t)(toEnd < c.length ? toEnd : c.length);
         }
         const int32_t id = Texture_CreateFromPage(blob, available, 0, (flags & 1) != 0);
-        if (g_IsVersion2 && extra != 0) Texture_SetPageExtra(id, extra);
+        if (Header_IsVersion2() && extra != 0) Texture_SetPageExtra(id, extra);
         s_load.textureIds[s_load.textureCount++] = id;
     }
     if (s_load.haveTpag && !FixPageItems(s_load.tpag)) return false;

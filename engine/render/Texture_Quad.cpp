@@ -347,7 +347,7 @@ bool TPE_DrawTiled(TexturePageEntry* e, float xo, float yo, float x, float y, fl
     if (!e || !(xscale >= 0.0001f) || !(yscale >= 0.0001f)) return false;
     TexturePage* page = PageOf(e);
     if (!page) return false;
-    if ((g_IsVersion2 && RenderCamera_Active3D()) || (!horizontal && !vertical)) {
+    if ((Header_IsVersion2() && RenderCamera_Active3D()) || (!horizontal && !vertical)) {
         TPE_DrawExt(e, xo, yo, x, y, xscale, yscale, 0, colour, alpha);
         return true;
     }

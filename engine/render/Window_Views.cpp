@@ -11,7 +11,7 @@ bool NoRoom() { return false; }
 int32_t NoSize() { return 0; }
 bool NoViewVisible(int) { return false; }
 int32_t NoViewSurface(int) { return -1; }
-bool HeaderIsVersion2() { return g_IsVersion2; }
+bool HeaderIsVersion2() { return Header_IsVersion2(); }
 bool NoCamera(int32_t, float*) { return false; }
 const ViewRoomSource kNoRoom = {NoRoom, NoSize, NoSize, NoViewVisible, NoViewSurface, HeaderIsVersion2, NoCamera};
 

@@ -1,8 +1,10 @@
 #include "runtime/Args.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "runtime/Args_Scratch.h"
+#include "runtime/Error_Report.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/RValue_Text.h"
 #include "runtime/Script_Error.h"
@@ -48,7 +50,49 @@ bool Arg_ThroughToNumber(const RValue* arg, RValue* number)
     RValue_InitUnset(number);
     return JS_ToNumber(number, arg) == 0 && (number->kind & MASK_KIND_RVALUE) == VALUE_REAL;
 }
+// The name a count report gives.
+const char* CountName(const ArgCountFamily& family, const char* name)
+{
+    if (name) return name;
+    return g_CurrentBuiltin ? g_CurrentBuiltin : family.fallbackName;
+}
+
+bool CountFails(const ArgCountFamily& family, int argc, int lowest, const char* name, RValue* answer)
+{
+    const char* shown = CountName(family, name);
+    switch (family.words) {
+    case ArgCountWords::WrongNumber:
+        Script_Error("%s() - wrong number of arguments", shown);
+        break;
+    case ArgCountWords::Expects:
+        Script_Error("%s: expects %d arguments, %d given", shown, lowest, argc);
+        break;
+    case ArgCountWords::WrongNumberShown: {
+        char text[128];
+        snprintf(text, sizeof text, "%s() - wrong number of arguments", shown);
+        Error_Show(text, false);
+        if (answer) Result_SetReal(*answer, -1.0);
+        break;
+    }
+    }
+    return false;
+}
 }  // namespace
+
+bool Args_Exact(const ArgCountFamily& family, int argc, int expected, const char* name, RValue* answer)
+{
+    return argc == expected || CountFails(family, argc, expected, name, answer);
+}
+
+bool Args_Range(const ArgCountFamily& family, int argc, int lowest, int highest, const char* name, RValue* answer)
+{
+    return (argc >= lowest && argc <= highest) || CountFails(family, argc, lowest, name, answer);
+}
+
+bool Args_AtLeast(const ArgCountFamily& family, int argc, int lowest, const char* name, RValue* answer)
+{
+    return argc >= lowest || CountFails(family, argc, lowest, name, answer);
+}
 
 bool Arg_GetBool(const RValue* args, int index)
 {
@@ -191,4 +235,38 @@ const char* Arg_GetString(const RValue* args, int index)
         Arg_Error(kErrString, a, index);
         return nullptr;
     }
+}
+
+// ---------------------------------------------------------------- results
+
+void Result_SetString(RValue& result, const char* text) { Result_SetBytes(result, text, text ? strlen(text) : 0); }
+
+void Result_SetBytes(RValue& result, const char* bytes, size_t length)
+{
+    RValue_Free(&result);
+    result.flags = 0;
+    result.pStr = StringRef_CreateCopyN(bytes ? bytes : "", bytes ? length : 0);
+    result.kind = VALUE_STRING;
+}
+
+void Result_SetText(RValue& result, char* ownedText)
+{
+    if (!ownedText) return Result_SetBytes(result, "", 0);
+    // The record takes the text over instead of copying it.
+    StringRef* s = StringRef_CreateLength(0);
+    LX_FREE(s->m_text);
+    s->m_text = ownedText;
+    s->m_length = static_cast<uint32_t>(strlen(ownedText));
+    StringRef_Seal(s);
+    RValue_Free(&result);
+    result.flags = 0;
+    result.pStr = s;
+    result.kind = VALUE_STRING;
+}
+
+void Result_SetCopy(RValue& result, const RValue* value)
+{
+    if (value == &result) return;
+    RValue_Free(&result);
+    RValue_Copy(&result, value);
 }

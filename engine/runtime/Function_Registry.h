@@ -11,6 +11,8 @@ class CInstance;
 // caller has made the result undefined and keeps ownership of the arguments,
 // which the routine must not release.
 typedef void (*PFUNC_BUILTIN)(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+// Declares a routine of that shape (the headers that list a family's routines).
+#define LX_BUILTIN(name) void name(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 
 constexpr int kBuiltinNameSize = 64;  // the name field, terminator included
 

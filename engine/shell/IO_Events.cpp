@@ -133,14 +133,14 @@ void HandleMouse()
     s_roomX = Device_GetRoomMouseX(0);
     s_roomY = Device_GetRoomMouseY(0);
 
-    if (!g_IsVersion2) HeldButtons();
+    if (!Header_IsVersion2()) HeldButtons();
     for (int b = 1; b <= 3; ++b) {
         if (!IO_ButtonPressed(b, 0)) continue;
         Event_PerformMouseUnder(b + 3);
         Event_PerformMouseAll(12);
         Event_PerformMouseAll(b + 52);
     }
-    if (g_IsVersion2) HeldButtons();
+    if (Header_IsVersion2()) HeldButtons();
     for (int b = 1; b <= 3; ++b) {
         if (!IO_ButtonReleased(b, 0)) continue;
         Event_PerformMouseUnder(b + 6);

@@ -151,8 +151,8 @@ bool PreScanHeader(const WadChunk& c)
     g_NewCodeLayout = v > 14;
     g_VariableByteCodeVersion = v;
     g_QuietConsole->Output("InitLXSFunctions\n");
-    g_IsVersion2 = h.majorVersion >= 2;
-    Console_SetStdoutNewlines(g_IsVersion2);
+    g_GameHeader.version2 = h.majorVersion >= 2;
+    Console_SetStdoutNewlines(Header_IsVersion2());
     InitLXSFunctions();
     return true;
 }
@@ -490,7 +490,7 @@ bool Wad_ReadHeader(const WadChunk& c)
     Room_ReadOrder(c.content + r + 4, (int32_t)n);
     if (Header_CollectedObjects()) JS_InitLibrary();
     h.hasGameSpeed = false;
-    if (v > 13 && g_IsVersion2) {
+    if (v > 13 && Header_IsVersion2()) {
         const uint64_t at = r + 44ull + 4ull * n;
         uint32_t bits;
         if (!Chunk_Word(c, at, &bits)) return false;
@@ -515,7 +515,7 @@ bool Wad_ProcessChunks(uint8_t* image, size_t size)
     Object_Init();
     Room_Init();
     Options_SetDefaults();
-    if (g_IsVersion2) CameraManager_Clear();
+    if (Header_IsVersion2()) CameraManager_Clear();
     PrepareVariablesFromDescriptor();
     if (!image) return false;
 
@@ -615,7 +615,7 @@ bool Wad_ProcessChunks(uint8_t* image, size_t size)
     if (Header_CollectedObjects()) JS_PublishAssetNames();
     BindDescriptorNames();
     // The default camera comes after the rooms' view cameras.
-    if (g_IsVersion2) Camera_CreateDefault();
+    if (Header_IsVersion2()) Camera_CreateDefault();
     return result;
 }
 
@@ -726,7 +726,7 @@ void Game_FreeData()
     delete s_optionsIni;
     s_optionsIni = nullptr;
     Header_Reset();
-    Console_SetStdoutNewlines(g_IsVersion2);
+    Console_SetStdoutNewlines(Header_IsVersion2());
 }
 
 uint8_t* Game_Image() { return g_WadBase; }

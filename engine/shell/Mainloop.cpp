@@ -80,7 +80,7 @@ int32_t Mainloop_Process()
     if (now < t.frameStart) t.frameStart = now;
 
     bool usesRate = true;
-    if (g_IsVersion2) {
+    if (Header_IsVersion2()) {
         g_FrameRateTimer.Tick();
         if (g_FrameRateTimer.m_rate > 0.0) {
             t.targetRate = (int32_t)g_FrameRateTimer.GetFPS();
@@ -168,6 +168,6 @@ int32_t Mainloop_Process()
 
     // LX_PENDING: Profiler::EndFrame when the profiler is built.
     Call(s_hooks.debugTick);
-    if (g_IsVersion2) return (int32_t)g_FrameRateTimer.GetFPS();
+    if (Header_IsVersion2()) return (int32_t)g_FrameRateTimer.GetFPS();
     return g_RunRoom ? g_RunRoom->m_speed : 60;
 }

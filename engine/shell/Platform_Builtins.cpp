@@ -5,3 +5,12 @@ void InitTrevantFunctions()
 {
 }
 
+// LX_PENDING: registers nothing until this family is built.
+void InitWin8Functions()
+{
+}
+
+// LX_PENDING: registers nothing until this family is built.
+void InitPushFunctions()
+{
+}

@@ -118,7 +118,7 @@ bool Runner_InitSubsystems()
     Runner_InitPlatformUI();
     Paths_InitTempFolder();
     Draw_Init();
-    InitConstants(g_IsVersion2);
+    InitConstants(Header_IsVersion2());
     InitOSConstants();
     View_ResetMappings();
     Particle_Init();

@@ -107,7 +107,7 @@ void UpdateActiveLists()
     }
     InstanceArray& depth = g_DepthChangeQueue;
     if (depth.count) {
-        if (g_RunRoom && g_IsVersion2) {
+        if (g_RunRoom && Header_IsVersion2()) {
             for (int32_t i = 0; i < depth.count; ++i) Layer_InstanceDepthChanged(g_RunRoom, depth.items[i]);
         } else if (g_RunRoom) {
             for (int32_t i = 0; i < depth.count; ++i) {
@@ -226,11 +226,11 @@ void Run_Start()
 
 void StartGame()
 {
-    if (g_IsVersion2) g_FrameRateTimer.SetFrameRate(g_GameHeader.gameSpeed);
+    if (Header_IsVersion2()) g_FrameRateTimer.SetFrameRate(g_GameHeader.gameSpeed);
     Random_SetSeed(0);
     // Rooms with layers start drawing in the options' start colour; the alpha
     // byte stays as it is.
-    if (g_IsVersion2) Draw_SetColourWord(g_Options.startDrawColour);
+    if (Header_IsVersion2()) Draw_SetColourWord(g_Options.startDrawColour);
     // The collision pair list depends on the collision-tree mode.
     CollisionTree_SetModeFromOptions();
     ObjectLists_Build();

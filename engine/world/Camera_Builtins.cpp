@@ -12,48 +12,35 @@
 #include "world/Variable_Builtin.h"
 
 namespace {
-void SetReal(RValue& result, double d)
-{
-    RValue_Free(&result);
-    RValue_InitReal(&result, d);
-}
 
-// The common head: result -1, the argument count, then the camera.
+// The common head: result -1, the argument count, then the camera (null
+// when the count is wrong or there is no such camera).
 CCamera* Head(RValue& result, int argc, int want, const char* name, RValue* args)
 {
-    SetReal(result, -1);
-    if (argc != want) {
-        char text[128];
-        snprintf(text, sizeof text, "%s() - wrong number of arguments", name);
-        Error_Show(text, false);
-        return nullptr;
-    }
+    Result_SetReal(result, -1);
+    if (!Args_Exact(kArgsGame, argc, want, name)) return nullptr;
     return g_CameraManager.GetCamera(Arg_GetInt32(args, 0));
 }
 
-#define CAMERA_HEAD(name, want)                                 \
-    CCamera* c = Head(result, argc, want, name, args);          \
-    if (!c) return
-
 void F_CameraCreate(RValue& result, CInstance*, CInstance*, int argc, RValue*)
 {
-    SetReal(result, -1);
+    Result_SetReal(result, -1);
     if (argc != 0) {
         Error_Show("camera_create() - doesn't take any arguments", false);
         return;
     }
-    SetReal(result, g_CameraManager.CreateCamera()->GetID());
+    Result_SetReal(result, g_CameraManager.CreateCamera()->GetID());
 }
 
 void F_CameraCreateView(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    SetReal(result, -1);
+    Result_SetReal(result, -1);
     if (argc < 4) {
         Error_Show("camera_create_view() - must have at least 4 arguments", false);
         return;
     }
     CCamera* c = g_CameraManager.CreateCamera();
-    SetReal(result, c->GetID());
+    Result_SetReal(result, c->GetID());
     c->m_viewX = Arg_GetFloat(args, 0);
     c->m_viewY = Arg_GetFloat(args, 1);
     c->m_viewWidth = Arg_GetFloat(args, 2);
@@ -69,26 +56,28 @@ void F_CameraCreateView(RValue& result, CInstance*, CInstance*, int argc, RValue
 
 void F_CameraDestroy(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    CAMERA_HEAD("camera_destroy", 1);
+    CCamera* c = Head(result, argc, 1, "camera_destroy", args);
+    if (!c) return;
     g_CameraManager.DestroyById(c->GetID());
 }
 
 void F_CameraApply(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    CAMERA_HEAD("camera_apply", 1);
+    CCamera* c = Head(result, argc, 1, "camera_apply", args);
+    if (!c) return;
     c->Apply();
 }
 
 void F_CameraGetActive(RValue& result, CInstance*, CInstance*, int, RValue*)
 {
     CCamera* c = g_CameraManager.GetActiveCamera();
-    SetReal(result, c ? c->GetID() : -1);
+    Result_SetReal(result, c ? c->GetID() : -1);
 }
 
 void F_CameraGetDefault(RValue& result, CInstance*, CInstance*, int, RValue*)
 {
     CCamera* c = g_CameraManager.GetCamera(g_DefaultCamera);
-    SetReal(result, c ? c->GetID() : -1);
+    Result_SetReal(result, c ? c->GetID() : -1);
 }
 
 void F_CameraSetDefault(RValue&, CInstance*, CInstance*, int argc, RValue* args)
@@ -119,7 +108,8 @@ bool ReadMatrix(const RValue* arg, const char* name, Matrix* out)
 template <bool View>
 void SetMat(RValue& result, int argc, RValue* args, const char* name)
 {
-    CAMERA_HEAD(name, 2);
+    CCamera* c = Head(result, argc, 2, name, args);
+    if (!c) return;
     Matrix m;
     if (!ReadMatrix(&args[1], name, &m)) return;
     if (c->IsViewDirty()) c->RebuildView();
@@ -138,7 +128,8 @@ void F_CameraSetProjMat(RValue& result, CInstance*, CInstance*, int argc, RValue
 template <bool View>
 void GetMat(RValue& result, int argc, RValue* args, const char* name)
 {
-    CAMERA_HEAD(name, 1);
+    CCamera* c = Head(result, argc, 1, name, args);
+    if (!c) return;
     if (c->IsViewDirty()) c->RebuildView();
     Matrix m;
     if (View) c->GetViewMat(&m);
@@ -160,7 +151,8 @@ void F_CameraGetProjMat(RValue& result, CInstance*, CInstance*, int argc, RValue
 #define CAMERA_SET_INT(fn, name, field)                                         \
     void fn(RValue& result, CInstance*, CInstance*, int argc, RValue* args)     \
     {                                                                           \
-        CAMERA_HEAD(name, 2);                                                   \
+        CCamera* c = Head(result, argc, 2, name, args);                         \
+        if (!c) return;                                                         \
         c->field = Arg_GetInt32(args, 1);                                       \
     }
 CAMERA_SET_INT(F_CameraSetUpdateScript, "camera_set_update_script", m_updateScript)
@@ -172,7 +164,8 @@ CAMERA_SET_INT(F_CameraSetViewTarget, "camera_set_view_target", m_target)
 #define CAMERA_SET_PAIR(fn, name, a, b, dirty)                                  \
     void fn(RValue& result, CInstance*, CInstance*, int argc, RValue* args)     \
     {                                                                           \
-        CAMERA_HEAD(name, 3);                                                   \
+        CCamera* c = Head(result, argc, 3, name, args);                         \
+        if (!c) return;                                                         \
         c->a = Arg_GetFloat(args, 1);                                           \
         c->b = Arg_GetFloat(args, 2);                                           \
         if (dirty) c->MarkViewDirty();                                          \
@@ -184,7 +177,8 @@ CAMERA_SET_PAIR(F_CameraSetViewBorder, "camera_set_view_border", m_borderX, m_bo
 
 void F_CameraSetViewAngle(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    CAMERA_HEAD("camera_set_view_angle", 2);
+    CCamera* c = Head(result, argc, 2, "camera_set_view_angle", args);
+    if (!c) return;
     c->m_angle = Arg_GetFloat(args, 1);
     c->MarkViewDirty();
 }
@@ -192,8 +186,9 @@ void F_CameraSetViewAngle(RValue& result, CInstance*, CInstance*, int argc, RVal
 #define CAMERA_GET(fn, name, field)                                             \
     void fn(RValue& result, CInstance*, CInstance*, int argc, RValue* args)     \
     {                                                                           \
-        CAMERA_HEAD(name, 1);                                                   \
-        SetReal(result, c->field);                                              \
+        CCamera* c = Head(result, argc, 1, name, args);                         \
+        if (!c) return;                                                         \
+        Result_SetReal(result, c->field);                                       \
     }
 CAMERA_GET(F_CameraGetUpdateScript, "camera_get_update_script", m_updateScript)
 CAMERA_GET(F_CameraGetBeginScript, "camera_get_begin_script", m_beginScript)

@@ -67,7 +67,7 @@ void CollisionLink_PushHead(CInstanceLink* head, CInstanceLink* link)
 
 // ---------------------------------------------------------------- the tree
 
-void CollisionTree_SetModeFromOptions() { g_CollisionTreeMode = g_Options.collisionTree || g_IsVersion2; }
+void CollisionTree_SetModeFromOptions() { g_CollisionTreeMode = g_Options.collisionTree || Header_IsVersion2(); }
 
 CollisionRTree* CollisionTree_Get() { return s_tree; }
 

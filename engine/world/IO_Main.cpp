@@ -3,7 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "library/text/Function_String_Utf8.h"
+#include "library/text/String_Utf8.h"
 #include "platform/Platform_Events.h"
 #include "platform/Platform_Window.h"
 #include "render/Window_State.h"

@@ -129,10 +129,10 @@ void CInstance::ChangeObject(int32_t objectIndex)
     m_pObject = Object_FindByIndex(objectIndex);
     if (!m_pObject) return;
     m_maskIndex = m_pObject->m_maskIndex;
-    if (!g_IsVersion2) m_depth = static_cast<float>(m_pObject->m_depth);
+    if (!Header_IsVersion2()) m_depth = static_cast<float>(m_pObject->m_depth);
     TakeObjectFlags();
     SetSpriteIndex(m_pObject->m_spriteIndex);
-    if (!g_IsVersion2) InstanceArray_AddOnce(&g_DepthChangeQueue, this);
+    if (!Header_IsVersion2()) InstanceArray_AddOnce(&g_DepthChangeQueue, this);
     // LX_PENDING: physics bodies (destroyed here and rebuilt for an object
     // that uses physics) come with the physics glue; none exists yet.
     m_instFlags |= INSTANCE_FLAG_BBOX_DIRTY;

@@ -140,8 +140,8 @@ bool Separated(const Range& a, const Range& b) { return a.max <= b.min || a.min 
 int32_t BoundingBox_ToInt(float v)
 {
     // Games of the newer format always have both options on.
-    const bool tree = g_Options.collisionTree || g_IsVersion2;
-    const bool rounded = g_Options.boundingBoxMode || g_IsVersion2;
+    const bool tree = g_Options.collisionTree || Header_IsVersion2();
+    const bool rounded = g_Options.boundingBoxMode || Header_IsVersion2();
     return tree && !rounded ? TruncInt(v) : RoundInt(v);
 }
 

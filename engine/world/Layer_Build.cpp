@@ -457,7 +457,7 @@ void LayerElement_BindOldTiles(CRoom*, CLayer*, CLayerOldTilemapElement* c)
 
 void Layer_BuildRoomLayers(CRoom* room)
 {
-    if (!g_IsVersion2 || !room) return;
+    if (!Header_IsVersion2() || !room) return;
     for (CLayer* l = Layer_First(room); l; l = l->next)
         for (CLayerElementBase* e = l->firstElement; e;) {
             // Binding an instance element may return another element of the

@@ -783,7 +783,7 @@ void Layer_UnbindRoomElements(CRoom* room)
 
 void Layer_AddInstance(CRoom* room, CInstance* inst)
 {
-    if (!g_IsVersion2 || !room || !inst || (inst->m_instFlags & INSTANCE_FLAG_ON_LAYER)) return;
+    if (!Header_IsVersion2() || !room || !inst || (inst->m_instFlags & INSTANCE_FLAG_ON_LAYER)) return;
     CLayer* layer = inst->m_layerId != -1 ? Layer_Find(room, inst->m_layerId) : nullptr;
     if (!layer) {
         const int32_t depth = static_cast<int32_t>(inst->m_depth);
@@ -887,7 +887,7 @@ void Layer_InstanceDepthChanged(CRoom* room, CInstance* inst)
 
 void Layer_UpdateInstanceActivation(CRoom* room, CInstance* inst)
 {
-    if (!g_IsVersion2 || !room || !inst || !(inst->m_instFlags & INSTANCE_FLAG_ON_LAYER)) return;
+    if (!Header_IsVersion2() || !room || !inst || !(inst->m_instFlags & INSTANCE_FLAG_ON_LAYER)) return;
     CLayer* layer = Layer_Find(room, inst->m_layerId);
     if (!layer) return;
     CLayerInstanceElement** hit = Layer_RoomData(room).instanceMap.FindValue(inst->m_id);
@@ -917,7 +917,7 @@ void Layer_SortDeactivatedInstances(CLayer* layer)
 
 void Layer_AnimateRoom(CRoom* room)
 {
-    if (!g_IsVersion2 || !room) return;
+    if (!Header_IsVersion2() || !room) return;
     const double rate = g_FrameRateTimer.GetFPS();
     for (CLayer* l = Layer_First(room); l; l = l->next) {
         l->xOffset += l->hspeed;

@@ -192,7 +192,7 @@ bool LoadFromData(CRoom* room, const RecordReader& rr, char** nameOut)
         s.speedX = at(11);
         s.speedY = at(12);
         s.object = at(13);
-        if (g_IsVersion2) {
+        if (Header_IsVersion2()) {
             RoomViewRecord record;
             memcpy(&record, w, sizeof record);
             s.cameraId = g_CameraManager.CreateFromView(record)->GetID();
@@ -271,7 +271,7 @@ bool Room_Load(const WadChunk& c)
         s_names[index] = name;
         if (!ok) return false;
     }
-    if (g_IsVersion2) CameraManager_RoomsRead();
+    if (Header_IsVersion2()) CameraManager_RoomsRead();
     return true;
 }
 

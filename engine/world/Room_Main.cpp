@@ -114,7 +114,7 @@ CRoom::~CRoom()
 {
     CRoom* previous = g_RunRoom;
     g_RunRoom = this;
-    if (g_IsVersion2) {
+    if (Header_IsVersion2()) {
         for (CInstance* inst = m_Active.first; inst;) {
             CInstance* next = inst->m_roomNext;
             if (!(inst->m_instFlags & (INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DEACTIVATED | INSTANCE_FLAG_PERSISTENT)))
@@ -233,7 +233,7 @@ void CRoom::CreateFromData(CRoom* source, bool clear, bool createInstances)
     for (int i = 0; i < 8; ++i) {
         m_views[i] = source->m_views[i];
         m_views[i].cameraId = -1;
-        if (g_IsVersion2) {
+        if (Header_IsVersion2()) {
             if (CCamera* clone = g_CameraManager.CloneCamera(source->m_views[i].cameraId))
                 m_views[i].cameraId = clone->GetID();
         }

@@ -270,7 +270,7 @@ void StartRoom(int index, bool isFirstRoom)
         Room_SetCurrent(nullptr);
     }
     if (!CollisionTree_Get()) CollisionTree_Rebuild(true);
-    if (room && g_IsVersion2) g_CameraManager.StartRoom();
+    if (room && Header_IsVersion2()) g_CameraManager.StartRoom();
     if (room) Layer_BuildRoomLayers(room);
     // LX_PENDING: particle systems without a layer element come with particles.
     if (room) Room_UpdateScreenSize();
@@ -302,7 +302,7 @@ void EndRoom(bool isGameEnd)
     if (room) {
         for (const RoomView& v : room->m_views)
             if (CCamera* c = g_CameraManager.GetCamera(v.cameraId)) c->m_keep = room->m_persistent;
-        if (g_IsVersion2) g_CameraManager.EndRoom();
+        if (Header_IsVersion2()) g_CameraManager.EndRoom();
         RemoveDead();
         const int saved = g_NewRoom;
         g_NewRoom = kRoomChangeNone;

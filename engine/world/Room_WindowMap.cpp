@@ -13,7 +13,7 @@ int32_t LiveRoomWidth() { return g_RunRoom ? g_RunRoom->m_width : 0; }
 int32_t LiveRoomHeight() { return g_RunRoom ? g_RunRoom->m_height : 0; }
 bool LiveViewVisible(int v) { return g_RunRoom && v >= 0 && v < 8 && g_RunRoom->m_views[v].visible; }
 int32_t LiveViewSurface(int v) { return g_RunRoom && v >= 0 && v < 8 ? g_RunRoom->m_views[v].surfaceId : -1; }
-bool LiveIsVersion2() { return g_IsVersion2; }
+bool LiveIsVersion2() { return Header_IsVersion2(); }
 // The camera's inverse view-projection, rebuilt first when out of date.
 bool CameraInverse(int32_t cameraId, float* out)
 {

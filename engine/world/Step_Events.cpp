@@ -107,7 +107,7 @@ int32_t RoundHalfEven(float v) { return static_cast<int32_t>(std::nearbyint(v));
 void MakeViewShape(const RoomView& v, ViewShape* s)
 {
     s->turned = false;
-    if (g_IsVersion2) {
+    if (Header_IsVersion2()) {
         CCamera* camera = g_CameraManager.GetCamera(v.cameraId);
         if (!camera) {
             s->left = s->top = s->right = s->bottom = 0;

@@ -11,7 +11,7 @@
 #include <ctime>
 
 #include "library/date/Date_Core.h"
-#include "library/text/Function_String_Utf8.h"
+#include "library/text/String_Utf8.h"
 #include "render/Surface_Main.h"
 #include "runtime/Args.h"
 #include "runtime/Array_Ref.h"

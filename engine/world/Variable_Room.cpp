@@ -76,7 +76,7 @@ bool SetRoomCaption(CInstance*, int32_t, RValue* value)
 // room's speed.
 bool GetRoomSpeed(CInstance*, int32_t, RValue* result)
 {
-    if (g_IsVersion2) return BuiltinResult_Real(result, g_FrameRateTimer.GetFPS());
+    if (Header_IsVersion2()) return BuiltinResult_Real(result, g_FrameRateTimer.GetFPS());
     return BuiltinResult_Real(result, g_RunRoom ? g_RunRoom->m_speed : 0);
 }
 bool SetRoomSpeed(CInstance*, int32_t, RValue* value)
@@ -85,7 +85,7 @@ bool SetRoomSpeed(CInstance*, int32_t, RValue* value)
         Error_ReportRuntime("Trying to set the room speed to a value <= 0.", false);
         return false;
     }
-    if (g_IsVersion2) {
+    if (Header_IsVersion2()) {
         g_FrameRateTimer.SetFrameRate(BuiltinValue_Number(value));
         return true;
     }

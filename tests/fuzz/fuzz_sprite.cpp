@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     memcpy(image, data, size);
     g_WadBase = image;
     g_WadSize = size;
-    g_IsVersion2 = (data[0] & 1) != 0;
+    g_GameHeader.version2 = (data[0] & 1) != 0;
     Loader_ClearFailure();
     Sprite_FreeAll();
     if (Sprite_Load(image + 4, static_cast<uint32_t>(size - 4))) {

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "library/FileTestTree.h"
+#include "support/FileTestTree.h"
 #include "library/file/File_Execute.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "library/FileTestTree.h"
+#include "support/FileTestTree.h"
 #include "library/file/File_Names.h"
 #include "platform/Platform_Files.h"
 #include "runtime/MemoryManager.h"

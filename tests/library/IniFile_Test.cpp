@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "FileTestTree.h"
+#include "support/FileTestTree.h"
 #include "library/ini/IniFile.h"
 #include "library/file/LoadSave.h"
 #include "runtime/MemoryManager.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "FileTestTree.h"
+#include "support/FileTestTree.h"
 #include "library/file/LoadSave.h"
 #include "runtime/MemoryManager.h"
 #include "library/file/File_Names.h"

@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "library/FileTestTree.h"
+#include "support/FileTestTree.h"
 #include "platform/Platform_Process.h"
 
 namespace {

@@ -47,7 +47,7 @@ protected:
         GR_SetTextureFilter(false);
         staging = gltest::MakeStaging(W, H);
         ASSERT_NE(staging, 0u);
-        g_IsVersion2 = true;
+        g_GameHeader.version2 = true;
     }
     void TearDown() override
     {
@@ -61,6 +61,7 @@ protected:
         Draw_SetCornerIds(false);
         GR_Shutdown();
         gltest::CloseWindow(window);
+        g_GameHeader.version2 = false;
     }
 
     // A frame begun, cleared to the test colour, with the room's 2-D view.

@@ -7,7 +7,7 @@
 #include "gamedata/Loader_Wad.h"
 #include "gamedata/Options_Chunk.h"
 #include "library/async/Async_Requests.h"
-#include "library/buffer/Function_Buffer.h"
+#include "library/buffer/Buffer_Builtins.h"
 #include "render/Draw_State.h"
 #include "render/Render_Sources.h"
 #include "render/Surface_Buffer.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "library/FileTestTree.h"
+#include "support/FileTestTree.h"
 #include "platform/Platform_Dialogs.h"
 #include "runtime/MemoryManager.h"
 #include "shell/OS_Dialogs.h"

@@ -1,7 +1,6 @@
 #pragma once
 // A hidden window with the OpenGL device on the offscreen driver, for tests
-// that draw through the batch and read the back buffer back. Header only: the
-// folder holds no test program of its own.
+// that draw through the batch and read the back buffer back. Header only.
 #include <gtest/gtest.h>
 
 #include <SDL.h>

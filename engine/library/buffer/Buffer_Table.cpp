@@ -4,7 +4,7 @@
 
 #include "library/buffer/Buffer_Fast.h"
 #include "library/buffer/Buffer_Standard.h"
-#include "library/buffer/Function_Buffer.h"
+#include "library/buffer/Buffer_Async.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Mutex.h"
 #include "runtime/Script_Error.h"

@@ -1,7 +1,10 @@
 #include "library/date/Date_Core.h"
 
+#include <locale.h>
+
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -152,4 +155,28 @@ int32_t Date_SecondsOfYear(int64_t year, int64_t month, int64_t day, int64_t hou
     int64_t days = day;
     for (int64_t m = 1; m < month && m <= 12; ++m) days += Date_DaysInMonth(year, m);
     return static_cast<int32_t>((((days - 1) * 24 + hour) * 60 + minute) * 60 + second);
+}
+
+char* Date_FormatText(double value, const char* format, char* out, unsigned size)
+{
+    if (size == 0) return out;
+    struct tm tm;
+    if (!Date_Split(value, &tm)) {
+        snprintf(out, size, "%s", "invalid time");
+        return out;
+    }
+    // The texts follow the user's regional settings while everything else in
+    // the process keeps the "C" locale. A locale object of its own formats
+    // them, so no other thread ever sees the process locale change.
+    locale_t user = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(0));
+    if (!user) user = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    size_t n;
+    if (user) {
+        n = strftime_l(out, size, format, &tm, user);
+        freelocale(user);
+    } else {
+        n = strftime(out, size, format, &tm);
+    }
+    out[n < size ? n : size - 1] = '\0';
+    return out;
 }

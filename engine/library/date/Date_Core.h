@@ -93,3 +93,9 @@ bool Date_IsValid(int64_t day, int64_t month, int64_t year);
 // the day counted from 1 and the other fields taken as given; 0 for a
 // negative year.
 int32_t Date_SecondsOfYear(int64_t year, int64_t month, int64_t day, int64_t hour, int64_t minute, int64_t second);
+
+// The text the three formatting built-ins give for a date value: "%c", "%x"
+// or "%X" of the value's calendar fields in the user's default locale, or
+// "invalid time" for a value the conversions do not accept. Writes at most
+// `size` bytes (terminator included) and answers `out`.
+char* Date_FormatText(double value, const char* format, char* out, unsigned size);

@@ -2,11 +2,8 @@
 
 #include <cstring>
 
-#include "library/maths/Function_Math.h"
-#include "library/text/Function_String_Utf8.h"
-#include "runtime/Args.h"
+#include "library/text/String_Utf8.h"
 #include "runtime/Console.h"
-#include "runtime/Function_Registry.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/RValue.h"
 #include "runtime/vm/VM_Switches.h"
@@ -23,7 +20,7 @@ constexpr uint32_t kOverlayBit = 2;
 // LX_PENDING: the header's switch that turns debugger output off and the
 // link's message queue (Debug_QueueMessage) are not built; while no debugger
 // link exists there is nothing to queue for.
-bool DebuggerOutputWanted() { return g_IsVersion2; }
+bool DebuggerOutputWanted() { return Header_IsVersion2(); }
 void QueueForDebugger(const char* text) { (void)text; }
 
 // LX_PENDING: the live counts of the resource tables are not built yet; each
@@ -72,37 +69,6 @@ const CommandName kCommands[] = {
     {"ResourceCounts", 14, Command::ResourceCounts},
 };
 
-void F_ShowDebugMessage(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
-{
-    (void)result;
-    (void)self;
-    (void)other;
-    if (!Builtin_HasArgs(argc, 1)) return;
-    DebugMessage_Output(&args[0]);
-}
-
-void F_ShowDebugOverlay(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
-{
-    (void)result;
-    (void)self;
-    (void)other;
-    if (!Builtin_HasArgs(argc, 1)) return;
-    if (Arg_GetBool(args, 0))
-        g_CommandLine.debugOverlayFlags |= kOverlayBit;
-    else
-        g_CommandLine.debugOverlayFlags &= ~kOverlayBit;
-}
-
-void F_DebugEvent(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
-{
-    (void)result;
-    (void)self;
-    (void)other;
-    if (!Builtin_HasArgs(argc, 1)) return;
-    const char* text = Arg_GetString(args, 0);
-    DebugEvent_Run(text ? text : "");
-}
-
 }  // namespace
 
 void DebugMessage_Output(const RValue* value)
@@ -148,9 +114,10 @@ void DebugEvent_Run(const char* command)
     if (DebuggerOutputWanted()) QueueForDebugger(command);
 }
 
-void DebugOutput_RegisterBuiltins()
+void DebugOverlay_SetShown(bool shown)
 {
-    Function_Add("show_debug_message", F_ShowDebugMessage, 1, 0);
-    Function_Add("show_debug_overlay", F_ShowDebugOverlay, 1, 0);
-    Function_Add("debug_event", F_DebugEvent, 1, 0);
+    if (shown)
+        g_CommandLine.debugOverlayFlags |= kOverlayBit;
+    else
+        g_CommandLine.debugOverlayFlags &= ~kOverlayBit;
 }

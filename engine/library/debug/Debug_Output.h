@@ -1,6 +1,7 @@
 #pragma once
-// Debug output built-ins: show_debug_message, show_debug_overlay and
-// debug_event, and the message core the compiled game code prints through.
+// Debug output: the message core the compiled game code and
+// show_debug_message print through, the debug_event commands and the debug
+// overlay switch.
 
 struct RValue;
 
@@ -13,5 +14,5 @@ void DebugMessage_Output(const RValue* value);
 // commands over their leading characters).
 void DebugEvent_Run(const char* command);
 
-// Registers the three built-ins (part of the "Misc.." family).
-void DebugOutput_RegisterBuiltins();
+// Shows or hides the debug overlay.
+void DebugOverlay_SetShown(bool shown);

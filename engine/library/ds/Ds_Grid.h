@@ -1,12 +1,13 @@
 #pragma once
 // Grids: fixed-size two-dimensional arrays of values, cell (x, y) at index
 // x + y * width, with region, disk and grid-region operations.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "library/ds/Ds_Main.h"
 #include "runtime/RValue.h"
-
-class CInstance;
+#include "runtime/Value_Convert.h"
 
 enum DsGridOperation : int { eDsGrid_Set = 1, eDsGrid_Add = 2, eDsGrid_Multiply = 3 };
 
@@ -48,64 +49,42 @@ public:
     int32_t m_height = 0;
 };
 
+template <typename F>
+inline void CDS_Grid::WalkRegion(int32_t x1, int32_t y1, int32_t x2, int32_t y2, F&& visit)
+{
+    const int32_t xa = std::max(0, std::min(x1, x2)), xb = std::min(m_width - 1, std::max(x1, x2));
+    const int32_t ya = std::max(0, std::min(y1, y2)), yb = std::min(m_height - 1, std::max(y1, y2));
+    for (int32_t x = xa; x <= xb; ++x)
+        for (int32_t y = ya; y <= yb; ++y)
+            if (!visit(x, y, Cell(x, y))) return;
+}
+
+template <typename F>
+inline void CDS_Grid::WalkDisk(double xm, double ym, double r, F&& visit)
+{
+    const int32_t xa = std::max(0, Value_TruncToInt32(std::floor(xm - r)));
+    const int32_t xb = std::min(m_width - 1, Value_TruncToInt32(std::ceil(xm + r)));
+    const int32_t ya = std::max(0, Value_TruncToInt32(std::floor(ym - r)));
+    const int32_t yb = std::min(m_height - 1, Value_TruncToInt32(std::ceil(ym + r)));
+    for (int32_t x = xa; x <= xb; ++x)
+        for (int32_t y = ya; y <= yb; ++y) {
+            const double dx = x - xm, dy = y - ym;
+            if (dx * dx + dy * dy <= r * r && !visit(x, y, Cell(x, y))) return;
+        }
+}
+
 extern DsKindTable<CDS_Grid> g_DsGrids;
 // Warnings of the checked accessors (off in release mode).
 extern bool g_DsGridWarnings;
 
+// The warning of a write outside the grid (when the warnings are on).
+void DsGrid_ReportOutOfBounds(int32_t id, int32_t x, int32_t y, const CDS_Grid* g);
 // A new grid in the lowest free slot (no lock); answers its id.
 int32_t DsGrid_Create(int32_t width, int32_t height);
 // The slot array and its count.
 CDS_Grid** Ds_GridTable(int32_t* count);
-// Binds the checked (true) or unchecked ds_grid_get / ds_grid_set and turns
-// the grid warnings on or off with them.
-void Ds_SetGridAccessors(bool checked);
 
 bool DsGrid_IsLive(int32_t id);
 void DsGrid_VisitAll(DsValueVisitor visit);
 int DsGrid_LiveCount();
 void DsGrid_Shutdown();
-
-#define DS_GRID_BUILTIN(name) void name(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
-DS_GRID_BUILTIN(F_DsGridCreate);
-DS_GRID_BUILTIN(F_DsGridDestroy);
-DS_GRID_BUILTIN(F_DsGridCopy);
-DS_GRID_BUILTIN(F_DsGridResize);
-DS_GRID_BUILTIN(F_DsGridWidth);
-DS_GRID_BUILTIN(F_DsGridHeight);
-DS_GRID_BUILTIN(F_DsGridClear);
-DS_GRID_BUILTIN(F_DsGridSet);
-DS_GRID_BUILTIN(F_DsGridSetPre);
-DS_GRID_BUILTIN(F_DsGridSetPost);
-DS_GRID_BUILTIN(F_DsGridAdd);
-DS_GRID_BUILTIN(F_DsGridMultiply);
-DS_GRID_BUILTIN(F_DsGridSetRegion);
-DS_GRID_BUILTIN(F_DsGridAddRegion);
-DS_GRID_BUILTIN(F_DsGridMultiplyRegion);
-DS_GRID_BUILTIN(F_DsGridSetDisk);
-DS_GRID_BUILTIN(F_DsGridAddDisk);
-DS_GRID_BUILTIN(F_DsGridMultiplyDisk);
-DS_GRID_BUILTIN(F_DsGridSetGridRegion);
-DS_GRID_BUILTIN(F_DsGridAddGridRegion);
-DS_GRID_BUILTIN(F_DsGridMultiplyGridRegion);
-DS_GRID_BUILTIN(F_DsGridGet);
-DS_GRID_BUILTIN(F_DsGridGetSum);
-DS_GRID_BUILTIN(F_DsGridGetMax);
-DS_GRID_BUILTIN(F_DsGridGetMin);
-DS_GRID_BUILTIN(F_DsGridGetMean);
-DS_GRID_BUILTIN(F_DsGridGetDiskSum);
-DS_GRID_BUILTIN(F_DsGridGetDiskMax);
-DS_GRID_BUILTIN(F_DsGridGetDiskMin);
-DS_GRID_BUILTIN(F_DsGridGetDiskMean);
-DS_GRID_BUILTIN(F_DsGridValueExists);
-DS_GRID_BUILTIN(F_DsGridValueX);
-DS_GRID_BUILTIN(F_DsGridValueY);
-DS_GRID_BUILTIN(F_DsGridValueDiskExists);
-DS_GRID_BUILTIN(F_DsGridValueDiskX);
-DS_GRID_BUILTIN(F_DsGridValueDiskY);
-DS_GRID_BUILTIN(F_DsGridShuffle);
-DS_GRID_BUILTIN(F_DsGridWrite);
-DS_GRID_BUILTIN(F_DsGridRead);
-DS_GRID_BUILTIN(F_DsGridSort);
-DS_GRID_BUILTIN(F_DsGridGetUnchecked);
-DS_GRID_BUILTIN(F_DsGridSetUnchecked);
-#undef DS_GRID_BUILTIN

@@ -223,3 +223,31 @@ void DsList_Destroy(int32_t id)
     g_DsLists.Release(id);
     delete l;
 }
+
+// ------------------------------------------------------------ native code
+
+int32_t DsList_CreateIndex() { return DsList_NewIndex(); }
+
+void DsList_AddInt64(int32_t list, int64_t value)
+{
+    CDS_List* l = DsList_Get(list);
+    if (!l) return;
+    RValue v;
+    RValue_InitInt64(&v, value);
+    l->Add(&v);
+}
+
+void DsList_AddMap(int32_t list, int32_t map)
+{
+    CDS_List* l = DsList_Get(list);
+    if (!l) return;
+    RValue v;
+    RValue_InitReal(&v, map);
+    l->Add(&v);
+    l->m_items[l->m_count - 1].kind |= DS_MARK_MAP;
+}
+
+void DsList_Clear(int32_t list)
+{
+    if (CDS_List* l = DsList_Get(list)) l->Clear();
+}

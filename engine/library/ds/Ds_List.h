@@ -54,3 +54,9 @@ CDS_List* DsList_Get(int32_t id);
 int32_t DsList_NewIndex();
 // Destroys the list at the id (its marked structures too) and empties the slot.
 void DsList_Destroy(int32_t id);
+
+// Lists for native code.
+int32_t DsList_CreateIndex();
+void DsList_AddInt64(int32_t list, int64_t value);
+void DsList_AddMap(int32_t list, int32_t map);
+void DsList_Clear(int32_t list);

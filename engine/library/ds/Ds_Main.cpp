@@ -1,10 +1,6 @@
 // The shared frame of the data-structure kinds.
 #include "library/ds/Ds_Main.h"
 
-#include "runtime/GC_Main.h"
-#include "runtime/Script_Error.h"
-#include "runtime/Args.h"
-
 #include <cstring>
 
 #include "library/ds/Ds_Grid.h"
@@ -14,6 +10,7 @@
 #include "library/ds/Ds_Queue.h"
 #include "library/ds/Ds_Stack.h"
 #include "runtime/Error_Report.h"
+#include "runtime/GC_Main.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Mutex.h"
 #include "runtime/Value_Convert.h"
@@ -191,13 +188,6 @@ void Ds_InstallCollectorWalks()
 {
     static const bool installed = InstallCollectorWalks();
     (void)installed;
-}
-
-bool Ds_ArgCount(int argc, int lowest, int highest, const char* fallback)
-{
-    if (argc >= lowest && argc <= highest) return true;
-    Script_Error("%s() - wrong number of arguments", g_CurrentBuiltin ? g_CurrentBuiltin : fallback);
-    return false;
 }
 
 int DsList_LiveCount() { return g_DsLists.LiveCount(); }

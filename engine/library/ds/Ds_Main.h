@@ -75,11 +75,6 @@ constexpr const char* kDsBadIndexText = "Data structure with index does not exis
 // value itself is released. Runs under "DsMutex".
 void Ds_ReleaseNested(RValue* v);
 
-// The argument-count check every data-structure built-in makes before it
-// reads an argument: a count outside lowest..highest is the fatal
-// "<name>() - wrong number of arguments" (fallback names the family).
-bool Ds_ArgCount(int argc, int lowest, int highest, const char* fallback);
-
 // ds_exists: 1 when the table of that type holds a live structure at the id.
 bool Ds_Exists(int32_t id, int32_t type);
 

@@ -3,13 +3,8 @@
 #include <cstring>
 #include <utility>
 
-#include "library/ds/Ds_List.h"
 #include "library/ds/Ds_Text.h"
-#include "runtime/Args.h"
-#include "runtime/Console.h"
 #include "runtime/Crc32.h"
-#include "runtime/Error_Report.h"
-#include "runtime/Function_Registry.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Mutex.h"
 #include "runtime/Script_Error.h"
@@ -21,7 +16,6 @@ DsKindTable<CDS_Map> g_DsMaps;
 namespace {
 constexpr int32_t kMapVersion = 402;
 constexpr int32_t kMapVersionEarlier = 401;
-constexpr int32_t kDefaultBuckets = 256;
 
 uint32_t RealHash(double d) { return Crc32_Compute(&d, sizeof d); }
 
@@ -79,11 +73,11 @@ uint32_t DsMap_KeyHash(const RValue* key)
 void* CDS_Map::operator new(size_t size) { return LX_ALLOC_NOCLEAR(size); }
 void CDS_Map::operator delete(void* p) { LX_FREE(p); }
 
-CDS_Map::CDS_Map() : CDS_Map(kDefaultBuckets) {}
+CDS_Map::CDS_Map() : CDS_Map(kDsMapDefaultBuckets) {}
 
 CDS_Map::CDS_Map(int32_t buckets)
 {
-    if (buckets < 1) buckets = kDefaultBuckets;
+    if (buckets < 1) buckets = kDsMapDefaultBuckets;
     m_hash = new (LX_ALLOC_NOCLEAR(sizeof(CHash<CDS_MapEntry>))) CHash<CDS_MapEntry>(buckets);
 }
 
@@ -466,286 +460,6 @@ void DsMap_Shutdown()
     g_DsMaps.Reset();
 }
 
-// ------------------------------------------------------------ built-ins
-
-namespace {
-bool ArgCount(int argc, int lowest, int highest) { return Ds_ArgCount(argc, lowest, highest, "ds_map"); }
-#define MAP_ARGS(n) \
-    if (!ArgCount(argc, n, n)) return
-#define MAP_ARGS_RANGE(lo, hi) \
-    if (!ArgCount(argc, lo, hi)) return
-
-void SetReal(RValue& result, double d)
-{
-    RValue_Free(&result);
-    RValue_InitReal(&result, d);
-}
-
-void ReturnCopy(RValue& result, const RValue* v)
-{
-    RValue_Free(&result);
-    RValue_Copy(&result, v);
-    result.kind &= MASK_KIND_RVALUE;
-}
-
-// The map named by an argument; a bad index is reported.
-CDS_Map* ArgMap(const RValue* args, int index)
-{
-    CDS_Map* m = g_DsMaps.Get(Arg_GetInt32(args, index));
-    if (!m) Ds_ReportBadIndex();
-    return m;
-}
-
-// The value of ds_map_add_list / ds_map_add_map: a plain real naming a live
-// structure, re-marked; false (reported) otherwise.
-bool MarkedAddArgument(const RValue* arg, bool isMap, RValue* out)
-{
-    const char* error = isMap ? "Invalid map index for value" : "Invalid list index for value";
-    if (arg->kind != VALUE_REAL) {
-        Error_ReportRuntime(error, false);
-        return false;
-    }
-    const int32_t id = Value_TruncToInt32(arg->val);
-    const bool live = isMap ? g_DsMaps.Get(id) != nullptr : g_DsLists.Get(id) != nullptr;
-    if (!live) {
-        Error_ReportRuntime(error, false);
-        return false;
-    }
-    *out = *arg;
-    out->kind = isMap ? DS_MARK_MAP : DS_MARK_LIST;
-    return true;
-}
-
-// The value of ds_map_replace_list / ds_map_replace_map: any number kind.
-bool MarkedReplaceArgument(const RValue* args, bool isMap, RValue* out)
-{
-    const int32_t id = Arg_GetInt32(args, 2);
-    const bool live = isMap ? g_DsMaps.Get(id) != nullptr : g_DsLists.Get(id) != nullptr;
-    if (!live) {
-        Error_ReportRuntime(isMap ? "Invalid map index for value" : "Invalid list index for value", false);
-        return false;
-    }
-    *out = args[2];
-    out->kind = (out->kind & 0x0FFFFFFFu) | (isMap ? DS_MARK_MAP : DS_MARK_LIST);
-    return true;
-}
-}  // namespace
-
-void F_DsMapCreate(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
-{
-    MAP_ARGS_RANGE(0, 1);
-    const int32_t buckets = argc == 1 ? Arg_GetInt32(args, 0) : kDefaultBuckets;
-    SetReal(result, DsMap_NewIndex(buckets));
-}
-
-void F_DsMapDestroy(RValue&, CInstance*, CInstance*, int argc, RValue* args)
-{
-    MAP_ARGS(1);
-    MutexLock lock(Ds_Mutex());
-    const int32_t id = Arg_GetInt32(args, 0);
-    if (id < 0 || id >= g_DsMaps.count) return Ds_ReportBadIndex();
-    DsMap_DestroyNested(id);  // an empty slot inside the table is quietly ignored
-}
-
-void F_DsMapClear(RValue&, CInstance*, CInstance*, int argc, RValue* args)
-{
-    MAP_ARGS(1);
-    MutexLock lock(Ds_Mutex());
-    if (CDS_Map* m = ArgMap(args, 0)) m->Clear();
-}
-
-void F_DsMapCopy(RValue&, CInstance*, CInstance*, int argc, RValue* args)
-{
-    MAP_ARGS(2);
-    MutexLock lock(Ds_Mutex());
-    CDS_Map* dest = ArgMap(args, 0);
-    if (!dest) return;
-    if (CDS_Map* source = ArgMap(args, 1)) dest->CopyFrom(source);
-}
-
-void F_DsMapSize(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
-{
-    MAP_ARGS(1);
-    MutexLock lock(Ds_Mutex());
-    if (CDS_Map* m = ArgMap(args, 0)) SetReal(result, m->Size());
-}
-
-void F_DsMapEmpty(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
-{
-    MAP_ARGS(1);
-    MutexLock lock(Ds_Mutex());
-    if (CDS_Map* m = ArgMap(args, 0)) SetReal(result, m->Empty() ? 1.0 : 0.0);
-}
-
-void F_DsMapAdd(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
-{
-    MAP_ARGS(3);
-    MutexLock lock(Ds_Mutex());
-    SetReal(result, 0.0);
-    if (CDS_Map* m = ArgMap(args, 0)) SetReal(result, m->Add(&args[1], &args[2]) ? 1.0 : 0.0);
-}
-
-void F_DsMapSet(RValue&, CInstance*, CInstance*, int argc, RValue* args)
-{
-    MAP_ARGS(3);
-    MutexLock lock(Ds_Mutex());
-    if (CDS_Map* m = ArgMap(args, 0)) m->Set(&args[1], &args[2]);
-}
-
-void F_DsMapSetPre(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
-{
-    MAP_ARGS(3);
-    MutexLock lock(Ds_Mutex());
-    RValue_Free(&result);
-    RValue_Copy(&result, &args[2]);
-    if (CDS_Map* m = ArgMap(args, 0)) m->Set(&args[1], &args[2]);
-}
-
-void F_DsMapSetPost(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
-{
-    MAP_ARGS(3);
-    MutexLock lock(Ds_Mutex());
-    if (CDS_Map* m = ArgMap(args, 0)) m->Set(&args[1], &args[2], &result);
-}
-
-namespace {
-void AddMarked(RValue& result, int argc, RValue* args, bool isMap)
-{
-    MAP_ARGS(3);
-    MutexLock lock(Ds_Mutex());
-    SetReal(result, 0.0);
-    const int32_t id = Arg_GetInt32(args, 0);
-    CDS_Map* m = ArgMap(args, 0);
-    if (!m) return;
-    RValue v;
-    if (!MarkedAddArgument(&args[2], isMap, &v)) return;
-    // A map that marked itself would be destroyed while its own entries are
-    // being released: refused.
-    if (isMap && Value_TruncToInt32(v.val) == id) {
-        Error_ReportRuntime("Invalid map index for value", false);
-        return;
-    }
-    SetReal(result, m->Add(&args[1], &v) ? 1.0 : 0.0);
-}
-
-void ReplaceMarked(RValue& result, int argc, RValue* args, bool isMap)
-{
-    MAP_ARGS(3);
-    MutexLock lock(Ds_Mutex());
-    SetReal(result, 0.0);
-    CDS_Map* m = ArgMap(args, 0);
-    if (!m) return;
-    if (isMap && Arg_GetInt32(args, 2) == Arg_GetInt32(args, 0)) {
-        Error_ReportRuntime("Unable to use same map for replace", false);
-        return;
-    }
-    RValue v;
-    if (!MarkedReplaceArgument(args, isMap, &v)) return;
-    SetReal(result, m->Replace(&args[1], &v) ? 1.0 : 0.0);
-}
-}  // namespace
-
-void F_DsMapAddList(RValue& result, CInstance*, CInstance*, int argc, RValue* args) { AddMarked(result, argc, args, false); }
-void F_DsMapAddMap(RValue& result, CInstance*, CInstance*, int argc, RValue* args) { AddMarked(result, argc, args, true); }
-
-void F_DsMapReplace(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
-{
-    MAP_ARGS(3);
-    MutexLock lock(Ds_Mutex());
-    SetReal(result, 0.0);
-    if (CDS_Map* m = ArgMap(args, 0)) SetReal(result, m->Replace(&args[1], &args[2]) ? 1.0 : 0.0);
-}
-
-void F_DsMapReplaceList(RValue& result, CInstance*, CInstance*, int argc, RValue* args) { ReplaceMarked(result, argc, args, false); }
-void F_DsMapReplaceMap(RValue& result, CInstance*, CInstance*, int argc, RValue* args) { ReplaceMarked(result, argc, args, true); }
-
-void F_DsMapDelete(RValue&, CInstance*, CInstance*, int argc, RValue* args)
-{
-    MAP_ARGS(2);
-    MutexLock lock(Ds_Mutex());
-    if (CDS_Map* m = ArgMap(args, 0)) m->Delete(&args[1]);
-}
-
-void F_DsMapExists(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
-{
-    MAP_ARGS(2);
-    MutexLock lock(Ds_Mutex());
-    if (CDS_Map* m = ArgMap(args, 0)) SetReal(result, m->Exists(&args[1]) ? 1.0 : 0.0);
-}
-
-void F_DsMapFindValue(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
-{
-    MAP_ARGS(2);
-    MutexLock lock(Ds_Mutex());
-    CDS_Map* m = ArgMap(args, 0);
-    if (!m) return;
-    if (CDS_MapEntry* e = m->Find(&args[1])) ReturnCopy(result, &e->value);
-    else {
-        RValue_Free(&result);
-        RValue_SetUndefined(&result);
-    }
-}
-
-namespace {
-void ReturnKey(RValue& result, const CDS_MapEntry* e)
-{
-    if (e) return ReturnCopy(result, &e->key);
-    RValue_Free(&result);
-    RValue_SetUndefined(&result);
-}
-}  // namespace
-
-void F_DsMapFindPrevious(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
-{
-    MAP_ARGS(2);
-    MutexLock lock(Ds_Mutex());
-    if (CDS_Map* m = ArgMap(args, 0)) ReturnKey(result, m->FindPrevious(&args[1]));
-}
-
-void F_DsMapFindNext(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
-{
-    MAP_ARGS(2);
-    MutexLock lock(Ds_Mutex());
-    if (CDS_Map* m = ArgMap(args, 0)) ReturnKey(result, m->FindNext(&args[1]));
-}
-
-void F_DsMapFindFirst(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
-{
-    MAP_ARGS(1);
-    MutexLock lock(Ds_Mutex());
-    if (CDS_Map* m = ArgMap(args, 0)) ReturnKey(result, m->FindFirst());
-}
-
-void F_DsMapFindLast(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
-{
-    MAP_ARGS(1);
-    MutexLock lock(Ds_Mutex());
-    if (CDS_Map* m = ArgMap(args, 0)) ReturnKey(result, m->FindLast());
-}
-
-void F_DsMapWrite(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
-{
-    MAP_ARGS(1);
-    MutexLock lock(Ds_Mutex());
-    CDS_Map* m = ArgMap(args, 0);
-    if (!m) return;
-    char* text = m->WriteToText();
-    RValue_Free(&result);
-    result.flags = 0;
-    RValue_InitString(&result, text);
-    LX_FREE(text);
-}
-
-void F_DsMapRead(RValue&, CInstance*, CInstance*, int argc, RValue* args)
-{
-    MAP_ARGS_RANGE(2, 3);
-    MutexLock lock(Ds_Mutex());
-    CDS_Map* m = ArgMap(args, 0);
-    if (!m) return;
-    if (argc > 2) (void)Arg_GetReal(args, 2);  // read, no effect on maps
-    m->ReadFromText(Arg_GetString(args, 1));
-}
-
 // ------------------------------------------------------------ native code
 
 int DsMap_CreateFromPairsEx(int count, const DsMapPair* pairs)
@@ -767,7 +481,7 @@ bool DsMap_AddValue(int32_t id, const RValue* key, const RValue* value)
     return m->Add(key, value);
 }
 
-double DsMap_CreateLocked() { return DsMap_NewIndex(kDefaultBuckets); }
+double DsMap_CreateLocked() { return DsMap_NewIndex(kDsMapDefaultBuckets); }
 
 bool DsMap_AddStringLocked(int32_t id, const char* key, const char* text)
 {
@@ -797,68 +511,3 @@ bool DsMap_PutReal(int32_t id, const char* key, double real)
     return true;
 }
 
-namespace {
-void CallBuiltin(PFUNC_BUILTIN routine, int argc, RValue* args)
-{
-    RValue result;
-    RValue_SetUndefined(&result);
-    routine(result, nullptr, nullptr, argc, args);
-    RValue_Free(&result);
-    for (int i = 0; i < argc; ++i) RValue_Free(&args[i]);
-}
-
-void AddThroughBuiltin(int32_t map, const char* key, const RValue& value, PFUNC_BUILTIN routine)
-{
-    RValue args[3];
-    RValue_InitReal(&args[0], map);
-    args[1].flags = 0;
-    RValue_InitString(&args[1], key);
-    args[2] = value;
-    CallBuiltin(routine, 3, args);
-}
-}  // namespace
-
-void DsMap_AddReal(int32_t map, const char* key, double real)
-{
-    RValue v;
-    RValue_InitReal(&v, real);
-    AddThroughBuiltin(map, key, v, F_DsMapAdd);
-}
-
-void DsMap_AddInt(int32_t map, const char* key, int32_t value) { DsMap_AddReal(map, key, value); }
-
-void DsMap_AddInt64(int32_t map, const char* key, int64_t value)
-{
-    RValue v;
-    RValue_InitInt64(&v, value);
-    AddThroughBuiltin(map, key, v, F_DsMapAdd);
-}
-
-void DsMap_AddString(int32_t map, const char* key, const char* text)
-{
-    RValue v;
-    v.flags = 0;
-    RValue_InitString(&v, text);
-    AddThroughBuiltin(map, key, v, F_DsMapAdd);
-}
-
-void DsMap_AddList(int32_t map, const char* key, int32_t list)
-{
-    RValue v;
-    RValue_InitReal(&v, list);
-    AddThroughBuiltin(map, key, v, F_DsMapAddList);
-}
-
-void DsMap_ClearIndex(int32_t map)
-{
-    RValue arg;
-    RValue_InitReal(&arg, map);
-    CallBuiltin(F_DsMapClear, 1, &arg);
-}
-
-void DsMap_DestroyIndex(int32_t map)
-{
-    RValue arg;
-    RValue_InitReal(&arg, map);
-    CallBuiltin(F_DsMapDestroy, 1, &arg);
-}

@@ -10,7 +10,8 @@
 #include "runtime/CHash.h"
 #include "runtime/RValue.h"
 
-class CInstance;
+// The bucket count of a map made without one.
+constexpr int32_t kDsMapDefaultBuckets = 256;
 
 // One pair; both are counted copies.
 struct CDS_MapEntry {
@@ -119,38 +120,3 @@ double DsMap_CreateLocked();
 bool DsMap_AddStringLocked(int32_t map, const char* key, const char* text);
 bool DsMap_AddRealLocked(int32_t map, const char* key, double real);
 bool DsMap_PutReal(int32_t map, const char* key, double real);
-void DsMap_AddReal(int32_t map, const char* key, double real);
-void DsMap_AddInt(int32_t map, const char* key, int32_t value);
-void DsMap_AddInt64(int32_t map, const char* key, int64_t value);
-void DsMap_AddString(int32_t map, const char* key, const char* text);
-void DsMap_AddList(int32_t map, const char* key, int32_t list);
-void DsMap_ClearIndex(int32_t map);
-void DsMap_DestroyIndex(int32_t map);
-
-// ---------------------------------------------------------------- built-ins
-#define DS_MAP_BUILTIN(name) void name(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
-DS_MAP_BUILTIN(F_DsMapCreate);
-DS_MAP_BUILTIN(F_DsMapDestroy);
-DS_MAP_BUILTIN(F_DsMapClear);
-DS_MAP_BUILTIN(F_DsMapCopy);
-DS_MAP_BUILTIN(F_DsMapSize);
-DS_MAP_BUILTIN(F_DsMapEmpty);
-DS_MAP_BUILTIN(F_DsMapAdd);
-DS_MAP_BUILTIN(F_DsMapSet);
-DS_MAP_BUILTIN(F_DsMapSetPre);
-DS_MAP_BUILTIN(F_DsMapSetPost);
-DS_MAP_BUILTIN(F_DsMapAddList);
-DS_MAP_BUILTIN(F_DsMapAddMap);
-DS_MAP_BUILTIN(F_DsMapReplace);
-DS_MAP_BUILTIN(F_DsMapReplaceList);
-DS_MAP_BUILTIN(F_DsMapReplaceMap);
-DS_MAP_BUILTIN(F_DsMapDelete);
-DS_MAP_BUILTIN(F_DsMapExists);
-DS_MAP_BUILTIN(F_DsMapFindValue);
-DS_MAP_BUILTIN(F_DsMapFindPrevious);
-DS_MAP_BUILTIN(F_DsMapFindNext);
-DS_MAP_BUILTIN(F_DsMapFindFirst);
-DS_MAP_BUILTIN(F_DsMapFindLast);
-DS_MAP_BUILTIN(F_DsMapWrite);
-DS_MAP_BUILTIN(F_DsMapRead);
-#undef DS_MAP_BUILTIN

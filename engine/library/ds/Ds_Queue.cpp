@@ -148,3 +148,42 @@ void DsQueue_Clear(int32_t id)
     if (CDS_Queue* q = g_DsQueues.Get(id)) q->Clear();
     else Ds_ReportBadIndex();
 }
+
+// ------------------------------------------------------------ native code
+
+int32_t DsQueue_Create() { return g_DsQueues.Add(new CDS_Queue()); }
+
+int32_t DsQueue_Size(int32_t queue)
+{
+    if (queue < 0) return 0;
+    CDS_Queue* q = g_DsQueues.Get(queue);
+    if (!q) {
+        Ds_ReportBadIndex();
+        return 0;
+    }
+    return q->Size();
+}
+
+void DsQueue_Enqueue(int32_t queue, int32_t count, const DsQueueItem* items)
+{
+    if (queue < 0) return;
+    CDS_Queue* q = g_DsQueues.Get(queue);
+    if (!q) return Ds_ReportBadIndex();
+    for (int32_t i = 0; i < count; ++i) {
+        RValue v;
+        if (items[i].pointer) RValue_InitPtr(&v, items[i].pointer);
+        else RValue_InitReal(&v, items[i].real);
+        q->Enqueue(&v);
+    }
+}
+
+void DsQueue_Dequeue(int32_t queue, RValue* out)
+{
+    if (queue < 0) return;
+    CDS_Queue* q = g_DsQueues.Get(queue);
+    if (!q) return Ds_ReportBadIndex();
+    if (RValue* v = q->Dequeue()) {
+        RValue_Free(out);
+        RValue_Copy(out, v);
+    }
+}

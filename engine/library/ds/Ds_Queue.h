@@ -42,3 +42,13 @@ extern DsKindTable<CDS_Queue> g_DsQueues;
 CDS_Queue** Ds_QueueTable(int32_t* count);
 // ds_queue_clear of the id when it is not negative (purchases).
 void DsQueue_Clear(int32_t id);
+
+// Queues for native code (through the queue built-ins).
+struct DsQueueItem {
+    double real;
+    void* pointer;  // enqueued as a ptr value when not null
+};
+int32_t DsQueue_Create();
+int32_t DsQueue_Size(int32_t queue);
+void DsQueue_Enqueue(int32_t queue, int32_t count, const DsQueueItem* items);
+void DsQueue_Dequeue(int32_t queue, RValue* out);

@@ -1,24 +1,19 @@
-// Binary-file built-ins over the file handles.
+#include "library/file/File_Binary.h"
+
 #include <string>
 
-#include "library/file/File_Builtins.h"
-#include "library/file/File_Handles.h"
 #include "library/file/LoadSave.h"
-#include "runtime/Args.h"
 #include "runtime/Console.h"
 #include "runtime/Error_Report.h"
 #include "runtime/MemoryManager.h"
 
 namespace {
 
-constexpr const char* kNotOpenedText = "File is not opened.";
-
 void Report(const char* text) { Error_ReportRuntime(text, false); }
 
 // The entry of an id in use; null (reported with `text`) otherwise.
-BinaryFileEntry* UsedEntry(const RValue* args, const char* text)
+BinaryFileEntry* UsedEntry(int32_t id, const char* text)
 {
-    const int32_t id = Arg_GetInt32(args, 0);
     if (id >= 1 && id < kFileTableSize && g_BinaryFileUsed[id] && g_BinaryFiles[id].handle) return &g_BinaryFiles[id];
     Report(text);
     return nullptr;
@@ -35,21 +30,16 @@ const char* OpenMode(int32_t mode)
 
 }  // namespace
 
-FILE_BUILTIN(F_FileBinOpen)
+int32_t FileBinary_TakeSlot()
 {
-    FILE_ARGS(2);
-    int32_t id = -1;
     for (int32_t i = 1; i < kFileTableSize; ++i)
-        if (!g_BinaryFileUsed[i]) {
-            id = i;
-            break;
-        }
-    if (id < 0) {
-        Report("Cannot open another file (maximum exceeded).");
-        return File_SetReal(result, -1);
-    }
-    const char* name = Arg_GetString(args, 0);
-    int32_t mode = Arg_GetInt32(args, 1);
+        if (!g_BinaryFileUsed[i]) return i;
+    Report("Cannot open another file (maximum exceeded).");
+    return -1;
+}
+
+bool FileBinary_Open(int32_t id, const char* name, int32_t mode)
+{
     if (mode != eBinFile_Read && mode != eBinFile_Write) mode = eBinFile_ReadWrite;
     // The save area's copy first, then the game's own file; a new file goes
     // into the save area. Written files always end up in the save area.
@@ -64,7 +54,7 @@ FILE_BUILTIN(F_FileBinOpen)
     }
     if (!f) {
         g_DebugConsole->Output("Error opening binary file %s\n", name ? name : "");
-        return File_SetReal(result, -1);
+        return false;
     }
     BinaryFileEntry& e = g_BinaryFiles[id];
     if (e.name) LX_FREE(e.name);
@@ -72,25 +62,21 @@ FILE_BUILTIN(F_FileBinOpen)
     e.mode = mode;
     e.handle = f;
     g_BinaryFileUsed[id] = 1;
-    File_SetReal(result, id);
+    return true;
 }
 
-FILE_BUILTIN(F_FileBinRewrite)
+void FileBinary_Rewrite(int32_t id)
 {
-    (void)result;
-    FILE_ARGS(1);
-    BinaryFileEntry* e = UsedEntry(args, "Trying to rewrite unopened file.");
+    BinaryFileEntry* e = UsedEntry(id, "Trying to rewrite unopened file.");
     if (!e) return;
     LoadSave_fclose(e->handle);
     e->handle = LoadSave_fopen(e->name, "wb+");
     e->mode = eBinFile_Write;
 }
 
-FILE_BUILTIN(F_FileBinClose)
+void FileBinary_Close(int32_t id)
 {
-    (void)result;
-    FILE_ARGS(1);
-    BinaryFileEntry* e = UsedEntry(args, "Trying to close unopened file.");
+    BinaryFileEntry* e = UsedEntry(id, "Trying to close unopened file.");
     if (!e) return;
     LoadSave_fclose(e->handle);
     e->handle = nullptr;
@@ -99,44 +85,20 @@ FILE_BUILTIN(F_FileBinClose)
     g_BinaryFileUsed[e - g_BinaryFiles] = 0;
 }
 
-FILE_BUILTIN(F_FileBinPosition)
-{
-    FILE_ARGS(1);
-    if (BinaryFileEntry* e = UsedEntry(args, kNotOpenedText)) File_SetReal(result, double(LoadSave_ftell(e->handle)));
-}
+BinaryFileEntry* FileBinary_Entry(int32_t id) { return UsedEntry(id, "File is not opened."); }
 
-FILE_BUILTIN(F_FileBinSize)
+bool FileBinary_ReadByte(BinaryFileEntry* e, uint8_t* byte)
 {
-    FILE_ARGS(1);
-    if (BinaryFileEntry* e = UsedEntry(args, kNotOpenedText)) File_SetReal(result, double(e->handle->size));
-}
-
-FILE_BUILTIN(F_FileBinSeek)
-{
-    (void)result;
-    FILE_ARGS(2);
-    if (BinaryFileEntry* e = UsedEntry(args, kNotOpenedText)) LoadSave_fseek(e->handle, Arg_GetInt64(args, 1), SEEK_SET);
-}
-
-FILE_BUILTIN(F_FileBinReadByte)
-{
-    FILE_ARGS(1);
-    BinaryFileEntry* e = UsedEntry(args, kNotOpenedText);
-    if (!e) return;
-    uint8_t byte = 0;
-    if (e->mode == eBinFile_Write || LoadSave_fread(&byte, 1, 1, e->handle) != 1) {
+    *byte = 0;
+    if (e->mode == eBinFile_Write || LoadSave_fread(byte, 1, 1, e->handle) != 1) {
         Report("Error reading byte.");
-        return File_SetReal(result, 0);
+        return false;
     }
-    File_SetReal(result, byte);
+    return true;
 }
 
-FILE_BUILTIN(F_FileBinWriteByte)
+void FileBinary_WriteByte(BinaryFileEntry* e, uint8_t byte)
 {
-    (void)result;
-    FILE_ARGS(2);
-    BinaryFileEntry* e = UsedEntry(args, kNotOpenedText);
-    if (!e || e->mode == eBinFile_Read) return;
-    const uint8_t byte = uint8_t(Arg_GetInt64(args, 1) & 0xFF);
+    if (e->mode == eBinFile_Read) return;
     LoadSave_fwrite(&byte, 1, 1, e->handle);
 }

@@ -1,7 +1,7 @@
-// File-system built-ins: tests, copies, renames, deletes, folders, the file
-// search, file-name parts, the command line and environment, starting other
-// programs, CSV files and zip archives. Every name passes the resolvers, so a
-// script sees one file whether it lies in the save area or the game folder.
+// The file system as scripts see it: tests, copies, renames, deletes, folders,
+// the file search, file-name parts, the environment, starting other programs
+// and zip archives. Every name passes the resolvers, so a script sees one file
+// whether it lies in the save area or the game folder.
 #include "library/file/File_System.h"
 
 #include <cstdio>
@@ -9,19 +9,13 @@
 #include <cstring>
 #include <string>
 
-#include "library/file/Csv_Load.h"
-#include "library/file/File_Builtins.h"
 #include "library/file/File_Execute.h"
 #include "library/file/File_Handles.h"
 #include "library/file/File_Names.h"
 #include "library/file/LoadSave.h"
 #include "platform/Platform_Files.h"
-#include "runtime/Args.h"
 #include "runtime/Console.h"
-#include "runtime/Error_Report.h"
 #include "runtime/MemoryManager.h"
-#include "runtime/Script_Error.h"
-#include "runtime/Runner_Settings.h"
 #include "library/file/File_Search.h"
 
 FileFindList g_FileFindList;
@@ -57,31 +51,11 @@ void FindListAdd(const char* name, void*)
     l.names[l.count++] = File_CopyText(name);
 }
 
-// A name argument that may be absent: null for undefined values.
-const char* OptionalName(const RValue* args, int index)
-{
-    const uint32_t kind = args[index].Kind();
-    if (kind == VALUE_UNDEFINED || kind == VALUE_UNSET || kind == VALUE_NULL) return nullptr;
-    if (kind == VALUE_STRING) return RValue_GetStringText(&args[index]);
-    return Arg_GetString(args, index);
-}
-
 std::string TakeText(char* text)
 {
     std::string s = text ? text : "";
     if (text) LX_FREE(text);
     return s;
-}
-
-// The folder part of a name (before its last backslash or slash); for a bare
-// name, the folder of the file it resolves to. Empty when there is none.
-std::string FolderOf(const char* name)
-{
-    std::string folder = TakeText(Path_GetDirectory(name));
-    if (!folder.empty()) return folder;
-    const std::string resolved = ExistingName(name);
-    if (resolved.empty()) return std::string();
-    return TakeText(Path_GetDirectory(resolved.c_str()));
 }
 
 // Copies the open source (or the bytes read for it) into the destination.
@@ -148,40 +122,24 @@ void FileFind_Close()
 
 // ---------------------------------------------------------------- files
 
-FILE_BUILTIN(F_FileExists)
-{
-    FILE_ARGS(1);
-    const char* name = Arg_GetString(args, 0);
-    File_SetReal(result, LoadSave_BundleFileExists(name) || LoadSave_SaveFileExists(name) ? 1 : 0);
-}
+bool FileSystem_Exists(const char* name) { return LoadSave_BundleFileExists(name) || LoadSave_SaveFileExists(name); }
 
-FILE_BUILTIN(F_FileDelete)
+bool FileSystem_Delete(const char* name)
 {
-    FILE_ARGS(1);
-    const char* name = Arg_GetString(args, 0);
     // Only the save area's files: the game's own files are never deleted.
-    File_SetReal(result, LoadSave_SaveFileExists(name) && LoadSave_DeleteSaveFile(name) ? 1 : 0);
+    return LoadSave_SaveFileExists(name) && LoadSave_DeleteSaveFile(name);
 }
 
-FILE_BUILTIN(F_FileRename)
+bool FileSystem_Rename(const char* oldName, const char* newName)
 {
-    FILE_ARGS(2);
-    const char* oldName = Arg_GetString(args, 0);
-    const char* newName = Arg_GetString(args, 1);
-    bool renamed = false;
-    if (LoadSave_SaveFileExists(oldName)) {
-        const std::string from = LoadSave_SaveName(oldName);
-        const std::string to = LoadSave_SaveName(newName);
-        renamed = !from.empty() && !to.empty() && RenameNoReplace(from, to);
-    }
-    File_SetReal(result, renamed ? 1 : 0);
+    if (!LoadSave_SaveFileExists(oldName)) return false;
+    const std::string from = LoadSave_SaveName(oldName);
+    const std::string to = LoadSave_SaveName(newName);
+    return !from.empty() && !to.empty() && RenameNoReplace(from, to);
 }
 
-FILE_BUILTIN(F_FileCopy)
+int FileSystem_Copy(const char* source, const char* destination)
 {
-    FILE_ARGS(2);
-    const char* source = Arg_GetString(args, 0);
-    const char* destination = Arg_GetString(args, 1);
     const std::string from = ExistingName(source);
     const std::string to = LoadSave_SaveName(destination);
     if (!to.empty()) File_CreateFolderOf(to.c_str());
@@ -192,7 +150,7 @@ FILE_BUILTIN(F_FileCopy)
         bytes = LoadSave_ReadBundleFile(source, &length);
         if (!bytes) {
             g_DebugConsole->Output("Unable to open source file %s\n", source ? source : "");
-            return File_SetReal(result, -1);
+            return -1;
         }
     }
     int copied;
@@ -203,204 +161,96 @@ FILE_BUILTIN(F_FileCopy)
     }
     if (in) fclose(in);
     if (bytes) LX_FREE(bytes);
-    File_SetReal(result, copied);
+    return copied;
 }
 
-FILE_BUILTIN(F_FileAttributes)
+int32_t FileSystem_Attributes(const char* name)
 {
-    FILE_ARGS(1);
-    const std::string resolved = ExistingName(Arg_GetString(args, 0));
-    File_SetReal(result, resolved.empty() ? 0 : (Command_FileAttributes(resolved.c_str()) & kFileAttrMask));
+    const std::string resolved = ExistingName(name);
+    return resolved.empty() ? 0 : (Command_FileAttributes(resolved.c_str()) & kFileAttrMask);
 }
 
 // ---------------------------------------------------------------- folders
 
-FILE_BUILTIN(F_DirectoryExists)
+bool FileSystem_DirectoryExists(const char* name)
 {
-    FILE_ARGS(1);
-    const char* name = Arg_GetString(args, 0);
     const std::string save = LoadSave_SaveName(name);
-    bool exists = !save.empty() && Directory_Exists(save.c_str());
-    if (!exists) {
-        const std::string game = LoadSave_BundleName(name);
-        exists = !game.empty() && Directory_Exists(game.c_str());
-    }
-    File_SetReal(result, exists ? 1 : 0);
+    if (!save.empty() && Directory_Exists(save.c_str())) return true;
+    const std::string game = LoadSave_BundleName(name);
+    return !game.empty() && Directory_Exists(game.c_str());
 }
 
-FILE_BUILTIN(F_DirectoryCreate)
+bool FileSystem_DirectoryCreate(const char* name)
 {
-    FILE_ARGS(1);
-    const std::string save = LoadSave_SaveName(Arg_GetString(args, 0));
-    File_SetReal(result, !save.empty() && Directory_Create(save.c_str()) ? 1 : 0);
+    const std::string save = LoadSave_SaveName(name);
+    return !save.empty() && Directory_Create(save.c_str());
 }
 
-FILE_BUILTIN(F_DirectoryDestroy)
+void FileSystem_DirectoryDestroy(const char* name)
 {
-    (void)result;
-    FILE_ARGS(1);
     // The tree remover refuses the save area itself, anything outside the two
     // roots and symbolic links.
-    const std::string save = LoadSave_SaveName(Arg_GetString(args, 0));
+    const std::string save = LoadSave_SaveName(name);
     if (!save.empty()) Directory_Destroy(save.c_str());
 }
 
-FILE_BUILTIN(F_FileFindFirst)
+const char* FileFind_First(const char* mask, int32_t attributes)
 {
-    FILE_ARGS(2);
-    const char* mask = Arg_GetString(args, 0);
-    const int32_t attributes = Arg_GetInt32(args, 1);
     const std::string save = LoadSave_SaveName(mask);
     const std::string game = LoadSave_BundleName(mask);
-    const char* first = FileFind_Scan(save.c_str(), game.c_str(), attributes);
-    File_SetString(result, first ? first : "");
-}
-
-FILE_BUILTIN(F_FileFindNext)
-{
-    (void)args;
-    FILE_ARGS(0);
-    const char* next = FileFind_Next();
-    File_SetString(result, next ? next : "");
-}
-
-FILE_BUILTIN(F_FileFindClose)
-{
-    (void)result;
-    (void)args;
-    FILE_ARGS(0);
-    FileFind_Close();
+    return FileFind_Scan(save.c_str(), game.c_str(), attributes);
 }
 
 // ---------------------------------------------------------------- file names
 
-FILE_BUILTIN(F_FilenameName)
+std::string FileSystem_FolderOf(const char* name)
 {
-    FILE_ARGS(1);
-    File_SetString(result, TakeText(Path_GetFileName(Arg_GetString(args, 0))).c_str());
+    std::string folder = TakeText(Path_GetDirectory(name));
+    if (!folder.empty()) return folder;
+    const std::string resolved = ExistingName(name);
+    if (resolved.empty()) return std::string();
+    return TakeText(Path_GetDirectory(resolved.c_str()));
 }
 
-FILE_BUILTIN(F_FilenamePath)
+std::string FileSystem_ChangeExtension(const char* name, const char* extension)
 {
-    FILE_ARGS(1);
-    const char* name = OptionalName(args, 0);
-    if (!name) return Script_Error("null string passed to filename_path");
-    const std::string folder = FolderOf(name);
-    File_SetString(result, folder.empty() ? "" : (folder + "\\").c_str());
+    std::string changed = name ? name : "";
+    const std::string ext = extension ? extension : "";
+    const size_t dot = changed.rfind('.');
+    if (dot != std::string::npos) changed.erase(dot);
+    else if (!ext.empty() && ext[0] != '.') changed += '.';
+    return changed + ext;
 }
 
-FILE_BUILTIN(F_FilenameDir)
-{
-    FILE_ARGS(1);
-    const char* name = OptionalName(args, 0);
-    if (!name) return Script_Error("null string passed to filename_dir");
-    std::string folder = FolderOf(name);
-    if (folder.size() >= 2 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
-    File_SetString(result, folder.c_str());
-}
+// ---------------------------------------------------------------- environment and other programs
 
-FILE_BUILTIN(F_FilenameDrive)
-{
-    FILE_ARGS(1);
-    File_SetString(result, TakeText(Path_GetDrive(Arg_GetString(args, 0))).c_str());
-}
+const char* FileSystem_Environment(const char* name) { return name ? getenv(name) : nullptr; }
 
-FILE_BUILTIN(F_FilenameExt)
+bool FileSystem_RunProgram(const char* program, const char* arguments, bool wait)
 {
-    FILE_ARGS(1);
-    File_SetString(result, TakeText(Path_GetExtension(Arg_GetString(args, 0))).c_str());
-}
-
-FILE_BUILTIN(F_FilenameChangeExt)
-{
-    FILE_ARGS(2);
-    const char* nameArg = Arg_GetString(args, 0);
-    std::string name = nameArg ? nameArg : "";
-    const char* extArg = Arg_GetString(args, 1);
-    const std::string ext = extArg ? extArg : "";
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos) name.erase(dot);
-    else if (!ext.empty() && ext[0] != '.') name += '.';
-    File_SetString(result, (name + ext).c_str());
-}
-
-// ---------------------------------------------------------------- command line and environment
-
-FILE_BUILTIN(F_ParameterCount)
-{
-    (void)args;
-    FILE_ARGS(0);
-    File_SetReal(result, Runner_ParameterCount());
-}
-
-FILE_BUILTIN(F_ParameterString)
-{
-    FILE_ARGS(1);
-    const char* token = Runner_ParameterString(Arg_GetInt32(args, 0));
-    File_SetString(result, token ? token : "");
-}
-
-FILE_BUILTIN(F_EnvironmentGetVariable)
-{
-    FILE_ARGS(1);
-    const char* name = Arg_GetString(args, 0);
-    const char* value = name ? getenv(name) : nullptr;
-    File_SetString(result, value ? value : "");
-}
-
-FILE_BUILTIN(F_ExecuteProgram)
-{
-    FILE_ARGS(3);
-    const char* program = Arg_GetString(args, 0);
-    const char* arguments = Arg_GetString(args, 1);
-    const bool wait = Arg_GetBool(args, 2);
-    if (!program) program = "";
-    if (!arguments) arguments = "";
     // Longer texts would be cut where the starter takes them, which could
     // start something else: they are refused instead.
     const bool fits = strlen(program) <= kExecuteTextMax && strlen(arguments) <= kExecuteTextMax;
-    if (!fits || !File_ExecuteProgram(program, arguments, nullptr, wait)) {
-        g_DebugConsole->Output("Cannot execute %s %s\n", program, arguments);
-        return File_SetReal(result, -1);
-    }
-    File_SetReal(result, 0);
+    if (fits && File_ExecuteProgram(program, arguments, nullptr, wait)) return true;
+    g_DebugConsole->Output("Cannot execute %s %s\n", program, arguments);
+    return false;
 }
 
-FILE_BUILTIN(F_ExecuteShell)
+bool FileSystem_RunShell(const char* file, const char* arguments)
 {
-    FILE_ARGS(2);
-    const char* file = Arg_GetString(args, 0);
-    const char* arguments = Arg_GetString(args, 1);
-    if (!file) file = "";
-    if (!arguments) arguments = "";
     const bool fits = strlen(file) <= kExecuteTextMax && strlen(arguments) <= kExecuteTextMax;
-    if (!fits || !File_ShellExecute(file, arguments, nullptr)) {
-        g_DebugConsole->Output("Cannot execute %s\n", file);
-        return File_SetReal(result, -1);
-    }
-    File_SetReal(result, 0);
+    if (fits && File_ShellExecute(file, arguments, nullptr)) return true;
+    g_DebugConsole->Output("Cannot execute %s\n", file);
+    return false;
 }
 
-// ---------------------------------------------------------------- readers
+// ---------------------------------------------------------------- archives
 
-FILE_BUILTIN(F_LoadCsv)
+int32_t FileSystem_Unzip(const char* archive, const char* folder)
 {
-    FILE_ARGS(1);
-    if (args[0].Kind() != VALUE_STRING) {
-        Error_ReportRuntime("load_csv - parameter should be a filename", false);
-        return File_SetReal(result, -1);
-    }
-    File_SetReal(result, Csv_Load(RValue_GetStringText(&args[0])));
-}
-
-FILE_BUILTIN(F_ZipUnzip)
-{
-    FILE_ARGS(2);
-    const char* archive = Arg_GetString(args, 0);
-    const char* folder = Arg_GetString(args, 1);
     std::string from = ExistingName(archive);
     if (from.empty()) from = LoadSave_SaveName(archive);
     const std::string to = LoadSave_SaveName(folder);
     // A refused target folder extracts nothing.
-    File_SetReal(result, to.empty() ? 0 : Command_Unzip(from.c_str(), to.c_str()));
+    return to.empty() ? 0 : Command_Unzip(from.c_str(), to.c_str());
 }

@@ -1,7 +1,52 @@
 #pragma once
-// The file search of file_find_first / file_find_next: the names of the last
-// search, save-area matches before game-folder matches, each name once.
+// The file system as scripts see it: every name passes the resolvers, so a
+// script sees one file whether it lies in the save area or the game folder.
+// Also the file search of file_find_first / file_find_next: the names of the
+// last search, save-area matches before game-folder matches, each name once.
 #include <cstdint>
+#include <string>
+
+// ---- files and folders
+
+// True when the game folder or the save area holds the file.
+bool FileSystem_Exists(const char* name);
+// Deletes the save area's file (the game's own files are never deleted).
+bool FileSystem_Delete(const char* name);
+// Renames a save-area file without replacing an existing one.
+bool FileSystem_Rename(const char* oldName, const char* newName);
+// Copies the file (save area first, then the game folder) into the save
+// area: 0, or -1 after the console line naming the file that did not open.
+int FileSystem_Copy(const char* source, const char* destination);
+// The attribute bits of the existing file; 0 when there is none.
+int32_t FileSystem_Attributes(const char* name);
+bool FileSystem_DirectoryExists(const char* name);
+bool FileSystem_DirectoryCreate(const char* name);
+// Removes the save area's folder tree.
+void FileSystem_DirectoryDestroy(const char* name);
+
+// ---- file names
+
+// The folder part of a name (before its last backslash or slash); for a bare
+// name, the folder of the file it resolves to. Empty when there is none.
+std::string FileSystem_FolderOf(const char* name);
+// The name with its extension (from the last dot) replaced; an extension
+// without a dot gets one.
+std::string FileSystem_ChangeExtension(const char* name, const char* extension);
+
+// ---- environment and other programs
+
+// The environment variable's value, or null.
+const char* FileSystem_Environment(const char* name);
+// Starts the program (waiting for it when asked) or opens the file with its
+// program; false after the console line "Cannot execute ..." when the start
+// failed or a text is longer than 1,023 bytes.
+bool FileSystem_RunProgram(const char* program, const char* arguments, bool wait);
+bool FileSystem_RunShell(const char* file, const char* arguments);
+// Extracts the archive (save area first, then the game folder) into the save
+// area's folder: what the extraction answers, 0 when the folder is refused.
+int32_t FileSystem_Unzip(const char* archive, const char* folder);
+
+// ---- the file search
 
 struct FileFindList {
     char** names;     // owned texts
@@ -12,6 +57,8 @@ struct FileFindList {
 };
 extern FileFindList g_FileFindList;
 
+// Resolves the mask in both places and scans (below).
+const char* FileFind_First(const char* mask, int32_t attributes);
 // Forgets any previous search and lists the matches of the two resolved
 // masks (either may be empty); "." and ".." and names already listed are
 // left out. The first name, or null when nothing matched.

@@ -1,17 +1,11 @@
-// Text-file built-ins over the file handles, and the legacy single-file
-// built-ins over one C library stream.
-#include <cstring>
-#include <string>
+#include "library/file/File_Text.h"
 
-#include "library/file/File_Builtins.h"
-#include "library/file/File_Handles.h"
-#include "library/maths/Function_Math.h"
+#include <cstring>
+
 #include "library/file/LoadSave.h"
-#include "runtime/Args.h"
 #include "runtime/Console.h"
 #include "runtime/Error_Report.h"
 #include "runtime/MemoryManager.h"
-#include "runtime/Script_Error.h"
 
 namespace {
 
@@ -23,36 +17,11 @@ constexpr size_t kLegacyLineMax = 1023;
 
 void Report(const char* text) { Error_ReportRuntime(text, false); }
 
-// The lowest closed text id; -1 (reported) when all are in use.
-int32_t TakeTextSlot()
-{
-    for (int32_t id = 1; id < kFileTableSize; ++id) {
-        if (g_TextFileState[id] != eTextFile_Closed) continue;
-        if (g_TextFiles[id].name) {
-            LX_FREE(g_TextFiles[id].name);
-            g_TextFiles[id].name = nullptr;
-        }
-        return id;
-    }
-    Report(kNoFreeIdText);
-    return -1;
-}
-
 void FillSlot(int32_t id, const std::string& name, LoadSaveFile* handle, TextFileState state)
 {
     g_TextFiles[id].name = File_CopyText(name.c_str());
     g_TextFiles[id].handle = handle;
     g_TextFileState[id] = state;
-}
-
-// The handle of an id open in that state; null (reported) otherwise.
-LoadSaveFile* OpenText(const RValue* args, TextFileState state)
-{
-    const int32_t id = Arg_GetInt32(args, 0);
-    if (id >= 1 && id < kFileTableSize && g_TextFileState[id] == state && g_TextFiles[id].handle)
-        return g_TextFiles[id].handle;
-    Report(state == eTextFile_Read ? kNotReadingText : kNotWritingText);
-    return nullptr;
 }
 
 // The name a reader opens: the save area's copy when there is one, else the
@@ -80,15 +49,6 @@ void CopyGameFileForAppend(const char* name)
 
 FILE*& LegacyStream() { return g_TextFiles[0].stream; }
 
-void LegacyClose()
-{
-    if (LegacyStream()) fclose(LegacyStream());
-    LegacyStream() = nullptr;
-    if (g_TextFiles[0].name) LX_FREE(g_TextFiles[0].name);
-    g_TextFiles[0].name = nullptr;
-    g_TextFileState[0] = eTextFile_Closed;
-}
-
 void LegacyOpen(const std::string& resolved, const char* mode, TextFileState state)
 {
     if (resolved.empty()) return;
@@ -98,13 +58,6 @@ void LegacyOpen(const std::string& resolved, const char* mode, TextFileState sta
     LegacyStream() = f;
     g_TextFiles[0].name = File_CopyText(resolved.c_str());
     g_TextFileState[0] = state;
-}
-
-FILE* LegacyFor(TextFileState state)
-{
-    if (g_TextFileState[0] == state && LegacyStream()) return LegacyStream();
-    Report(state == eTextFile_Read ? "File not opened for reading." : kNotWritingText);
-    return nullptr;
 }
 
 // The streams are read and written as the game's home system does in text
@@ -120,103 +73,63 @@ int LegacyGetc(FILE* f)
     return c;
 }
 
-void LegacyPuts(FILE* f, const char* text)
-{
-    for (const char* p = text; *p; ++p) {
-        if (*p == '\n') fputc('\r', f);
-        fputc(*p, f);
-    }
-}
-
 }  // namespace
-
-void File_SetReal(RValue& result, double d)
-{
-    RValue_Free(&result);
-    RValue_InitReal(&result, d);
-}
-
-void File_SetString(RValue& result, const char* text)
-{
-    Builtin_SetStringResult(result, text, text ? strlen(text) : 0);
-}
-
-bool File_HasArgs(int argc, int needed) { return Builtin_HasArgs(argc, needed); }
 
 // ---------------------------------------------------------------- opening
 
-FILE_BUILTIN(F_FileTextOpenRead)
+int32_t FileText_TakeSlot()
 {
-    FILE_ARGS(1);
-    const int32_t id = TakeTextSlot();
-    if (id < 0) return File_SetReal(result, -1);
-    const char* name = Arg_GetString(args, 0);
+    for (int32_t id = 1; id < kFileTableSize; ++id) {
+        if (g_TextFileState[id] != eTextFile_Closed) continue;
+        if (g_TextFiles[id].name) {
+            LX_FREE(g_TextFiles[id].name);
+            g_TextFiles[id].name = nullptr;
+        }
+        return id;
+    }
+    Report(kNoFreeIdText);
+    return -1;
+}
+
+bool FileText_OpenRead(int32_t id, const char* name)
+{
     const std::string resolved = ReadName(name);
     LoadSaveFile* f = resolved.empty() ? nullptr : LoadSave_fopen(resolved.c_str(), "rt");
     if (!f) {
         g_DebugConsole->Output("ERROR!!! :: Failed to open file: %s\n", name ? name : "");
-        return File_SetReal(result, -1);
+        return false;
     }
     FillSlot(id, resolved, f, eTextFile_Read);
-    File_SetReal(result, id);
+    return true;
 }
 
-namespace {
-// Opens a text file of the save area for writing ("w") or appending ("a+"),
-// an append first taking a copy of a file that only the game folder holds.
-void OpenTextForWriting(RValue& result, const char* name, const char* mode)
+bool FileText_OpenWrite(int32_t id, const char* name, bool append)
 {
-    const int32_t id = TakeTextSlot();
-    if (id < 0) return File_SetReal(result, -1);
     const std::string resolved = LoadSave_SaveName(name);
     LoadSaveFile* f = nullptr;
     if (!resolved.empty()) {
-        if (mode[0] == 'a') CopyGameFileForAppend(name);
+        if (append) CopyGameFileForAppend(name);
         File_CreateFolderOf(resolved.c_str());
-        f = LoadSave_fopen(resolved.c_str(), mode);
+        f = LoadSave_fopen(resolved.c_str(), append ? "a+" : "w");
     }
     if (!f) {
         g_DebugConsole->Output("ERROR!!! :: Failed to open file: %s\n", resolved.c_str());
-        return File_SetReal(result, -1);
+        return false;
     }
     FillSlot(id, resolved, f, eTextFile_Write);
-    File_SetReal(result, id);
-}
-}  // namespace
-
-FILE_BUILTIN(F_FileTextOpenWrite)
-{
-    FILE_ARGS(1);
-    OpenTextForWriting(result, Arg_GetString(args, 0), "w");
+    return true;
 }
 
-FILE_BUILTIN(F_FileTextOpenAppend)
+bool FileText_OpenFromString(int32_t id, const char* text)
 {
-    FILE_ARGS(1);
-    OpenTextForWriting(result, Arg_GetString(args, 0), "a+");
-}
-
-FILE_BUILTIN(F_FileTextOpenFromString)
-{
-    FILE_ARGS(1);
-    const int32_t id = TakeTextSlot();
-    if (id < 0) return File_SetReal(result, -1);
-    const char* text = RValue_GetStringText(&args[0]);
-    if (args[0].Kind() != VALUE_STRING) {
-        g_DebugConsole->Output("ERROR!!! :: wrong type for filename\n");
-        return File_SetReal(result, -1);
-    }
     LoadSaveFile* f = LoadSave_OpenMemory(text, text ? strlen(text) : 0);
-    if (!f) return File_SetReal(result, -1);
+    if (!f) return false;
     FillSlot(id, kFromStringName, f, eTextFile_Read);
-    File_SetReal(result, id);
+    return true;
 }
 
-FILE_BUILTIN(F_FileTextClose)
+void FileText_Close(int32_t id)
 {
-    (void)result;
-    FILE_ARGS(1);
-    const int32_t id = Arg_GetInt32(args, 0);
     if (id < 1 || id >= kFileTableSize) return Report("Trying to close text file that has not been opened.");
     if (g_TextFileState[id] == eTextFile_Closed) return;
     TextFileEntry& e = g_TextFiles[id];
@@ -227,13 +140,18 @@ FILE_BUILTIN(F_FileTextClose)
     g_TextFileState[id] = eTextFile_Closed;
 }
 
-// ---------------------------------------------------------------- reading
-
-FILE_BUILTIN(F_FileTextReadString)
+LoadSaveFile* FileText_Handle(int32_t id, TextFileState state)
 {
-    FILE_ARGS(1);
-    LoadSaveFile* f = OpenText(args, eTextFile_Read);
-    if (!f) return;
+    if (id >= 1 && id < kFileTableSize && g_TextFileState[id] == state && g_TextFiles[id].handle)
+        return g_TextFiles[id].handle;
+    Report(state == eTextFile_Read ? kNotReadingText : kNotWritingText);
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- reading and writing
+
+std::string FileText_ReadString(LoadSaveFile* f)
+{
     std::string text;
     while (!LoadSave_feof(f)) {
         const int c = LoadSave_fgetc(f);
@@ -245,149 +163,94 @@ FILE_BUILTIN(F_FileTextReadString)
         if (c == kLoadSaveEndMarker) continue;
         text += char(c);
     }
-    File_SetString(result, text.c_str());
+    return text;
 }
 
-FILE_BUILTIN(F_FileTextReadReal)
+double FileText_ReadReal(LoadSaveFile* f)
 {
-    FILE_ARGS(1);
-    LoadSaveFile* f = OpenText(args, eTextFile_Read);
-    if (!f) return;
     double value = 0;
     LoadSave_ReadReal(f, &value);
-    File_SetReal(result, value);
+    return value;
 }
 
-FILE_BUILTIN(F_FileTextReadln)
+std::string FileText_ReadLine(LoadSaveFile* f)
 {
-    FILE_ARGS(1);
-    LoadSaveFile* f = OpenText(args, eTextFile_Read);
-    if (!f) return;
     std::string text;
     while (!LoadSave_feof(f)) {
         const int c = LoadSave_fgetc(f);
         text += char(c);
         if (c == '\n') break;
     }
-    File_SetString(result, text.c_str());
+    return text;
 }
 
-FILE_BUILTIN(F_FileTextEof)
+void FileText_WriteReal(LoadSaveFile* f, double value)
 {
-    FILE_ARGS(1);
-    LoadSaveFile* f = OpenText(args, eTextFile_Read);
-    if (f) File_SetReal(result, LoadSave_feof(f) ? 1 : 0);
-}
-
-FILE_BUILTIN(F_FileTextEoln)
-{
-    FILE_ARGS(1);
-    LoadSaveFile* f = OpenText(args, eTextFile_Read);
-    if (f) File_SetReal(result, LoadSave_feoln(f) ? 1 : 0);
-}
-
-// ---------------------------------------------------------------- writing
-
-FILE_BUILTIN(F_FileTextWriteString)
-{
-    (void)result;
-    FILE_ARGS(2);
-    LoadSaveFile* f = OpenText(args, eTextFile_Write);
-    if (!f) return;
-    const char* text = Arg_GetString(args, 1);
-    if (text) LoadSave_fputs(f, text);
-}
-
-FILE_BUILTIN(F_FileTextWriteReal)
-{
-    (void)result;
-    FILE_ARGS(2);
-    LoadSaveFile* f = OpenText(args, eTextFile_Write);
-    if (!f) return;
     char text[64];
-    snprintf(text, sizeof text, "%g ", Arg_GetReal(args, 1));
+    snprintf(text, sizeof text, "%g ", value);
     LoadSave_fputs(f, text);
 }
 
-FILE_BUILTIN(F_FileTextWriteln)
+// ---------------------------------------------------------------- the legacy stream
+
+void FileLegacy_Close()
 {
-    (void)result;
-    FILE_ARGS(1);
-    LoadSaveFile* f = OpenText(args, eTextFile_Write);
-    if (f) LoadSave_fputs(f, "\n");
+    if (LegacyStream()) fclose(LegacyStream());
+    LegacyStream() = nullptr;
+    if (g_TextFiles[0].name) LX_FREE(g_TextFiles[0].name);
+    g_TextFiles[0].name = nullptr;
+    g_TextFileState[0] = eTextFile_Closed;
 }
 
-// ---------------------------------------------------------------- legacy
+void FileLegacy_OpenRead(const char* name) { LegacyOpen(ReadName(name), "r", eTextFile_Read); }
 
-FILE_BUILTIN(F_FileOpenRead)
+void FileLegacy_OpenWrite(const char* name)
 {
-    (void)result;
-    FILE_ARGS(1);
-    LegacyClose();
-    LegacyOpen(ReadName(Arg_GetString(args, 0)), "r", eTextFile_Read);
-}
-
-FILE_BUILTIN(F_FileOpenWrite)
-{
-    (void)result;
-    FILE_ARGS(1);
-    LegacyClose();
-    LegacyOpen(LoadSave_SaveName(Arg_GetString(args, 0)), "w+", eTextFile_Write);
+    LegacyOpen(LoadSave_SaveName(name), "w+", eTextFile_Write);
     if (!LegacyStream()) Report("Error opening file for writing.");
 }
 
-FILE_BUILTIN(F_FileOpenAppend)
+void FileLegacy_OpenAppend(const char* name)
 {
-    (void)result;
-    FILE_ARGS(1);
-    LegacyClose();
-    const char* name = Arg_GetString(args, 0);
     const std::string resolved = LoadSave_SaveName(name);
     if (!resolved.empty()) CopyGameFileForAppend(name);
     LegacyOpen(resolved, "a+", eTextFile_Write);
     if (!LegacyStream()) Report("Error opening file for appending.");
 }
 
-FILE_BUILTIN(F_FileClose)
+FILE* FileLegacy_Stream(TextFileState state)
 {
-    (void)result;
-    (void)args;
-    FILE_ARGS(0);
-    LegacyClose();
+    if (g_TextFileState[0] == state && LegacyStream()) return LegacyStream();
+    Report(state == eTextFile_Read ? "File not opened for reading." : kNotWritingText);
+    return nullptr;
 }
 
-FILE_BUILTIN(F_FileEof)
+bool FileLegacy_AtEnd(bool* atEnd)
 {
-    FILE_ARGS(0);
-    (void)args;
-    if (g_TextFileState[0] != eTextFile_Read || !LegacyStream()) return Report(kNotReadingText);
+    if (g_TextFileState[0] != eTextFile_Read || !LegacyStream()) {
+        Report(kNotReadingText);
+        return false;
+    }
     FILE* f = LegacyStream();
     const int c = fgetc(f);
     if (c != EOF) ungetc(c, f);
-    File_SetReal(result, c == EOF ? 1 : 0);
+    *atEnd = c == EOF;
+    return true;
 }
 
-FILE_BUILTIN(F_FileReadString)
+std::string FileLegacy_ReadString(FILE* f)
 {
-    FILE_ARGS(0);
-    (void)args;
-    FILE* f = LegacyFor(eTextFile_Read);
-    if (!f) return;
     std::string text;
     while (text.size() < kLegacyLineMax) {
         const int c = LegacyGetc(f);
         if (c == EOF || c == '\n' || c == '\r') break;
         text += char(c);
     }
-    File_SetString(result, text.c_str());
+    return text;
 }
 
-FILE_BUILTIN(F_FileReadln)
+std::string FileLegacy_ReadLine(FILE* f)
 {
-    FILE_ARGS(0);
-    (void)args;
-    FILE* f = LegacyFor(eTextFile_Read);
-    if (!f) return;
     std::string text;
     while (text.size() < kLegacyLineMax) {
         const int c = LegacyGetc(f);
@@ -395,43 +258,22 @@ FILE_BUILTIN(F_FileReadln)
         text += char(c);
         if (c == '\n') break;
     }
-    File_SetString(result, text.c_str());
+    return text;
 }
 
-FILE_BUILTIN(F_FileReadReal)
+double FileLegacy_ReadReal(FILE* f)
 {
-    FILE_ARGS(0);
-    (void)args;
-    FILE* f = LegacyFor(eTextFile_Read);
-    if (!f) return;
     double value = 0;
     if (fscanf(f, "%lf", &value) != 1) value = 0;
-    File_SetReal(result, value);
+    return value;
 }
 
-FILE_BUILTIN(F_FileWriteString)
+void FileLegacy_Write(FILE* f, const char* text)
 {
-    (void)result;
-    FILE_ARGS(1);
-    FILE* f = LegacyFor(eTextFile_Write);
-    if (!f) return;
-    const char* text = Arg_GetString(args, 0);
-    if (text) LegacyPuts(f, text);
+    for (const char* p = text; *p; ++p) {
+        if (*p == '\n') fputc('\r', f);
+        fputc(*p, f);
+    }
 }
 
-FILE_BUILTIN(F_FileWriteReal)
-{
-    (void)result;
-    FILE_ARGS(1);
-    FILE* f = LegacyFor(eTextFile_Write);
-    if (f) fprintf(f, "%10.4f", Arg_GetReal(args, 0));
-}
-
-FILE_BUILTIN(F_FileWriteln)
-{
-    (void)result;
-    (void)args;
-    FILE_ARGS(0);
-    FILE* f = LegacyFor(eTextFile_Write);
-    if (f) LegacyPuts(f, "\n");
-}
+void FileLegacy_WriteReal(FILE* f, double value) { fprintf(f, "%10.4f", value); }

@@ -17,20 +17,8 @@
 #include "runtime/MemoryManager.h"
 #include "runtime/Mutex.h"
 #include "runtime/RValue_Text.h"
-#include "runtime/Script_Error.h"
 
 namespace {
-
-void SetReal(RValue& r, double d) { RValue_InitReal(&r, d); }
-
-bool ArgCount(int argc, int expected, const char* name)
-{
-    if (argc == expected) return true;
-    Script_Error("%s() - wrong number of arguments", name);
-    return false;
-}
-#define HTTP_ARGS(n, name) \
-    if (!ArgCount(argc, n, name)) return
 
 // Only web addresses are fetched: the scheme is compared byte for byte.
 bool UrlAllowed(const char* url)
@@ -87,18 +75,18 @@ char* CopyText(const std::string& text)
 
 void F_HttpGet(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    HTTP_ARGS(1, "http_get");
-    SetReal(result, -1);
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 1, "http_get"));
+    Result_SetReal(result, -1);
     const char* url = Arg_GetString(args, 0);
     if (!UrlAllowed(url)) return;
     Http_SetReportErrors();
-    SetReal(result, Http_StartGet(url, Http_StringResult, nullptr, nullptr));
+    Result_SetReal(result, Http_StartGet(url, Http_StringResult, nullptr, nullptr));
 }
 
 void F_HttpGetFile(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    HTTP_ARGS(2, "http_get_file");
-    SetReal(result, -1);
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 2, "http_get_file"));
+    Result_SetReal(result, -1);
     const char* url = Arg_GetString(args, 0);
     if (!UrlAllowed(url)) return;
     const std::string url0 = url;  // the next argument may reuse the scratch text
@@ -106,25 +94,25 @@ void F_HttpGetFile(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
     const std::string resolved = LoadSave_SaveName(name ? name : "");
     if (!resolved.empty()) File_CreateFolderOf(resolved.c_str());
     Http_SetReportErrors();
-    SetReal(result, Http_StartGet(url0.c_str(), Http_FileResult, Http_FileCleanup, CopyText(resolved)));
+    Result_SetReal(result, Http_StartGet(url0.c_str(), Http_FileResult, Http_FileCleanup, CopyText(resolved)));
 }
 
 void F_HttpPostString(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    HTTP_ARGS(2, "http_post_string");
-    SetReal(result, -1);
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 2, "http_post_string"));
+    Result_SetReal(result, -1);
     const char* url = Arg_GetString(args, 0);
     if (!UrlAllowed(url)) return;
     const std::string url0 = url;
     const char* body = Arg_GetString(args, 1);
     Http_SetReportErrors();
-    SetReal(result, Http_StartPost(url0.c_str(), body ? body : "", Http_StringResult, nullptr, nullptr));
+    Result_SetReal(result, Http_StartPost(url0.c_str(), body ? body : "", Http_StringResult, nullptr, nullptr));
 }
 
 void F_HttpRequest(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    HTTP_ARGS(4, "http_request");
-    SetReal(result, -1);
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 4, "http_request"));
+    Result_SetReal(result, -1);
     const char* url = Arg_GetString(args, 0);
     if (!UrlAllowed(url)) return;
     const std::string url0 = url;
@@ -146,8 +134,9 @@ void F_HttpRequest(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
     Http_SetReportErrors();
     if (kind == VALUE_STRING) {
         const char* text = RValue_GetStringText(body);
-        SetReal(result, Http_StartRequest(url0.c_str(), method.c_str(), headers.c_str(), text ? text : "", -1,
-                                          Http_StringResult, nullptr, nullptr));
+        const int32_t id = Http_StartRequest(url0.c_str(), method.c_str(), headers.c_str(), text ? text : "", -1,
+                                             Http_StringResult, nullptr, nullptr);
+        Result_SetReal(result, id);
         return;
     }
     const bool numeric = kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64 || kind == VALUE_BOOL;
@@ -155,8 +144,9 @@ void F_HttpRequest(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
     IBuffer* buffer = Buffer_Get(index);
     if (buffer && buffer->m_Position == 0) {
         // No body; the reply is copied into the buffer.
-        SetReal(result, Http_StartRequest(url0.c_str(), method.c_str(), headers.c_str(), nullptr, -1,
-                                          Http_BufferResult, Http_BufferCleanup, Http_NewBufferTarget(index)));
+        const int32_t id = Http_StartRequest(url0.c_str(), method.c_str(), headers.c_str(), nullptr, -1,
+                                             Http_BufferResult, Http_BufferCleanup, Http_NewBufferTarget(index));
+        Result_SetReal(result, id);
         return;
     }
     if (buffer) {
@@ -165,25 +155,27 @@ void F_HttpRequest(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
         const char* data = reinterpret_cast<const char*>(buffer->m_pData);
         const int32_t size = data ? buffer->m_Size : 0;
         const int32_t length = declared >= 0 ? std::min(declared, size) : (int32_t)strnlen(data ? data : "", (size_t)size);
-        SetReal(result, Http_StartRequest(url0.c_str(), method.c_str(), headers.c_str(), data ? data : "", length,
-                                          Http_StringResult, nullptr, nullptr));
+        const int32_t id = Http_StartRequest(url0.c_str(), method.c_str(), headers.c_str(), data ? data : "", length,
+                                             Http_StringResult, nullptr, nullptr);
+        Result_SetReal(result, id);
         return;
     }
     // A number naming no buffer: no body, the reply as a string.
-    SetReal(result, Http_StartRequest(url0.c_str(), method.c_str(), headers.c_str(), nullptr, -1, Http_StringResult,
-                                      nullptr, nullptr));
+    const int32_t id = Http_StartRequest(url0.c_str(), method.c_str(), headers.c_str(), nullptr, -1, Http_StringResult,
+                                         nullptr, nullptr);
+    Result_SetReal(result, id);
 }
 
 void F_HttpGetRequestCrossOrigin(RValue& result, CInstance*, CInstance*, int argc, RValue*)
 {
-    HTTP_ARGS(0, "http_get_request_crossorigin");
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 0, "http_get_request_crossorigin"));
     result.flags = 0;
     RValue_InitString(&result, "");
 }
 
 void F_HttpSetRequestCrossOrigin(RValue&, CInstance*, CInstance*, int argc, RValue*)
 {
-    HTTP_ARGS(1, "http_set_request_crossorigin");
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 1, "http_set_request_crossorigin"));
 }
 
 const BuiltinTableRow kBuiltins[] = {

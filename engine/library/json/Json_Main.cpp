@@ -10,12 +10,9 @@
 #include "library/ds/Ds_List.h"
 #include "library/ds/Ds_Main.h"
 #include "library/ds/Ds_Map.h"
-#include "runtime/Args.h"
 #include "runtime/Array_Ref.h"
-#include "runtime/Function_Registry.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Mutex.h"
-#include "runtime/Script_Error.h"
 #include "runtime/Value_Convert.h"
 
 namespace {
@@ -273,7 +270,6 @@ private:
         }
     }
 
-
     // Member names repeat from object to object (every record of a level has
     // the same keys): the string values of recent names are kept and shared.
     const RValue* Key(const char* name)
@@ -354,35 +350,4 @@ int32_t Json_TextToMap(const char* text, int32_t map)
     }
     json_object_put(o);
     return result;
-}
-
-// ------------------------------------------------------------ built-ins
-
-void F_JsonEncode(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
-{
-    if (argc != 1) return Script_Error("json_encode() - wrong number of arguments");
-    RValue_Free(&result);
-    result.flags = 0;
-    char* text = Json_EncodeMap(Arg_GetInt32(args, 0));
-    RValue_InitString(&result, text ? text : "");
-    if (text) LX_FREE(text);
-}
-
-void F_JsonDecode(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
-{
-    if (argc != 1) return Script_Error("json_decode() - wrong number of arguments");
-    const char* text = args[0].kind == VALUE_STRING ? RValue_GetStringText(&args[0]) : nullptr;
-    char number[400];
-    if (!text || !text[0]) {
-        std::snprintf(number, sizeof number, "{ \"default\" : \"%.2f\" }", Arg_GetReal(args, 0));
-        text = number;
-    }
-    RValue_Free(&result);
-    RValue_InitReal(&result, Json_Decode(text));
-}
-
-void Json_RegisterBuiltins()
-{
-    Function_Add("json_encode", F_JsonEncode, 1, 1);
-    Function_Add("json_decode", F_JsonDecode, 1, 1);
 }

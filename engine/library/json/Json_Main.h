@@ -4,7 +4,6 @@
 
 #include "runtime/RValue.h"
 
-class CInstance;
 struct json_object;
 
 // JSON value of a stored value (marks followed), or null for none.
@@ -18,10 +17,3 @@ int32_t Json_Decode(const char* text);
 // Parses the text; a negative map index makes a new map (its index is the
 // result), otherwise the members go into that map and the result is -1.
 int32_t Json_TextToMap(const char* text, int32_t map);
-
-// Registers json_encode and json_decode (one argument each) after the
-// data-structure family, whose maps they convert.
-void Json_RegisterBuiltins();
-
-void F_JsonEncode(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_JsonDecode(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

@@ -1,17 +1,11 @@
 #include "library/json/Json_SecureMap.h"
 
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "library/buffer/Buffer_Table.h"
 #include "library/digest/Digest_Sha1.h"
-#include "library/ds/Ds_Main.h"
-#include "runtime/IBuffer.h"
 #include "library/json/Json_Main.h"
-#include "library/file/LoadSave.h"
-#include "runtime/Args.h"
 #include "runtime/Base64.h"
 #include "runtime/MemoryManager.h"
 
@@ -115,64 +109,4 @@ int32_t SecureMap_Decode(const char* bytes, size_t length)
     const int32_t map = Json_TextToMap(json, -1);
     LX_FREE(json);
     return map;
-}
-
-// ------------------------------------------------------------ built-ins
-
-void F_DsMapSecureSave(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
-{
-    if (!Ds_ArgCount(argc, 2, 2, "ds_map_secure_save")) return;
-    RValue_Free(&result);
-    RValue_InitReal(&result, 0.0);
-    const int32_t map = Arg_GetInt32(args, 0);
-    const char* name = Arg_GetString(args, 1);
-    if (!name) return;
-    char* text = SecureMap_Encode(map);
-    LoadSave_WriteSaveFile(name, text, std::strlen(text));
-    LX_FREE(text);
-}
-
-void F_DsMapSecureSaveBuffer(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
-{
-    if (!Ds_ArgCount(argc, 2, 2, "ds_map_secure_save_buffer")) return;
-    const int32_t map = Arg_GetInt32(args, 0);
-    const int32_t buffer = Arg_GetInt32(args, 1);
-    char* text = SecureMap_Encode(map);
-    RValue value;
-    value.flags = 0;
-    RValue_InitString(&value, text);
-    LX_FREE(text);
-    const int32_t written = Buffer_WriteValue(buffer, eBuffer_Text, &value);
-    RValue_Free(&value);
-    RValue_Free(&result);
-    RValue_InitReal(&result, written);
-}
-
-void F_DsMapSecureLoad(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
-{
-    if (!Ds_ArgCount(argc, 1, 1, "ds_map_secure_load")) return;
-    RValue_Free(&result);
-    RValue_InitReal(&result, -1.0);
-    const char* name = Arg_GetString(args, 0);
-    if (!name) return;
-    size_t size = 0;
-    uint8_t* bytes = LoadSave_ReadSaveFile(name, &size);
-    if (!bytes) return;
-    const int32_t map = SecureMap_Decode(reinterpret_cast<const char*>(bytes), size);
-    LX_FREE(bytes);
-    RValue_InitReal(&result, map);
-}
-
-void F_DsMapSecureLoadBuffer(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
-{
-    if (!Ds_ArgCount(argc, 1, 1, "ds_map_secure_load_buffer")) return;
-    RValue_Free(&result);
-    RValue_InitReal(&result, -1.0);
-    IBuffer* buffer = Buffer_Get(Arg_GetInt32(args, 0));
-    if (!buffer) return;
-    char* text = buffer->ReadString();
-    if (!text) return;
-    const int32_t map = SecureMap_Decode(text, std::strlen(text));
-    LX_FREE(text);
-    RValue_InitReal(&result, map);
 }

@@ -7,8 +7,6 @@
 
 #include "runtime/RValue.h"
 
-class CInstance;
-
 constexpr size_t kSecureMapHeaderSize = 80;
 
 // The machine identifier the header is derived from. By default the machine's
@@ -27,8 +25,3 @@ char* SecureMap_Encode(int32_t map);
 // A new map from a secure text of `length` bytes; -1 when the header does not
 // match, the rest does not parse or does not hold an object.
 int32_t SecureMap_Decode(const char* bytes, size_t length);
-
-void F_DsMapSecureSave(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_DsMapSecureLoad(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_DsMapSecureSaveBuffer(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-void F_DsMapSecureLoadBuffer(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "library/maths/Function_Math.h"
+#include "library/maths/Math_Main.h"
 #include "runtime/RValue.h"
 #include "runtime/Random.h"
 #include "runtime/Value_Convert.h"

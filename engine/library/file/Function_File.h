@@ -1,5 +1,0 @@
-#pragma once
-// The "File.." built-in family: text, binary and legacy files and the
-// file-system built-ins. Registration also empties the file tables.
-
-void File_RegisterBuiltins();

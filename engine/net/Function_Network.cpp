@@ -1,7 +1,0 @@
-#include "net/Function_Network.h"
-
-// LX_PENDING: registers nothing until this family is built.
-void Network_RegisterBuiltins()
-{
-}
-

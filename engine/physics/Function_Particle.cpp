@@ -1,7 +1,0 @@
-#include "physics/Function_Particle.h"
-
-// LX_PENDING: registers nothing until this family is built.
-void Particle_RegisterBuiltins()
-{
-}
-

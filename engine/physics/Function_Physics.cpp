@@ -1,7 +1,0 @@
-#include "physics/Function_Physics.h"
-
-// LX_PENDING: registers nothing until this family is built.
-void Physics_RegisterBuiltins()
-{
-}
-

@@ -1,0 +1,182 @@
+// Layers drawn on OpenGL (offscreen driver) and read back: overlapping layers
+// end with the one of smaller depth on top, a background element without a
+// sprite fills the view's port in its translucent colour whatever the view's
+// matrices, and a tile map over a cropped page entry lands pixel for pixel
+// where the same map over the uncropped image does.
+#include <cstdlib>
+
+#include "support/GL_Window.h"
+#include "LayerDraw_Support.h"
+
+using namespace layerdraw_test;
+
+namespace {
+
+constexpr int W = 64, H = 64;
+
+constexpr uint32_t Rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a = 255)
+{
+    return r | g << 8 | b << 16 | a << 24;
+}
+
+struct GLLayers : LayerScene {
+    SDL_Window* window = nullptr;
+    gfx::Handle staging = 0;
+    int32_t page = -1;
+    std::vector<uint32_t> pixels = std::vector<uint32_t>(W * H, 0);
+
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        window = gltest::OpenWindow("layers", W, H);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(gltest::StartDevice(window, W, H));
+        GR_SetTextureFilter(false);
+        staging = gltest::MakeStaging(W, H);
+        PaintPage();
+        page = Texture_CreateFromPixels(W, H, pixels.data(), uint32_t(pixels.size() * 4));
+        ASSERT_GE(page, 0);
+        SetUpScene();
+    }
+    void TearDown() override
+    {
+        TearDownScene();
+        if (GR_D3D_Device && staging) GR_D3D_Device->Release(staging);
+        Texture_FreeAll();
+        GR_Shutdown();
+        gltest::CloseWindow(window);
+        WorldTest::TearDown();
+    }
+
+    // The page: a 48 x 16 tile-set image of three 16-pixel tiles at (0, 0)
+    // (tile 0 empty, tiles 1 and 2 shaded so that every texel differs, the
+    // top two rows of the image empty); the same image cropped to its
+    // non-empty part (x 16..47, y 2..15) stored at (0, 16); an opaque red and
+    // an opaque blue square of 16 at (48, 0) and (48, 16).
+    static uint32_t TileTexel(int x, int y)
+    {
+        if (y < 2 || x < 16) return 0;
+        const uint32_t lx = uint32_t(x % 16) * 16, ly = uint32_t(y) * 16;
+        return x < 32 ? Rgba(lx, 255, ly) : Rgba(lx, ly, 255);
+    }
+    void PaintPage()
+    {
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 48; ++x) pixels[size_t(y * W + x)] = TileTexel(x, y);
+        for (int y = 2; y < 16; ++y)
+            for (int x = 16; x < 48; ++x) pixels[size_t((16 + y - 2) * W + (x - 16))] = TileTexel(x, y);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 48; x < 64; ++x) {
+                pixels[size_t(y * W + x)] = Rgba(255, 0, 0);
+                pixels[size_t((16 + y) * W + x)] = Rgba(0, 0, 255);
+            }
+    }
+
+    void Begin() { gltest::BeginFrame(W, H, 0xFF000000u); }
+    std::vector<uint8_t> End() { return gltest::EndFrame(staging, W, H); }
+    // 0xRRGGBB of a read-back pixel.
+    static uint32_t At(const std::vector<uint8_t>& px, int x, int y)
+    {
+        const uint8_t* p = &px[(size_t(y) * W + size_t(x)) * 4];
+        return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    }
+};
+
+TEST_F(GLLayers, TheLayerOfSmallerDepthEndsOnTop)
+{
+    const int32_t red = AddSprite(PutEntry(48, 0, 16, 16, 0, 0, 16, 16, 16, 16, page), 16, 16);
+    const int32_t blue = AddSprite(PutEntry(48, 16, 16, 16, 0, 0, 16, 16, 16, 16, page), 16, 16);
+    // Made in the other order, so that only the depths decide.
+    AddSpriteElement(AddLayer(100), red, 8, 8);
+    AddSpriteElement(AddLayer(200), blue, 16, 16);
+    Begin();
+    Room_DrawLayers(Rect(0, 0, W, H));
+    const std::vector<uint8_t> px = End();
+    EXPECT_EQ(At(px, 20, 20), 0xFF0000u) << "the overlap shows the layer of depth 100";
+    EXPECT_EQ(At(px, 28, 28), 0x0000FFu);
+    EXPECT_EQ(At(px, 10, 10), 0xFF0000u);
+}
+
+TEST_F(GLLayers, ABackgroundWithoutASpriteFillsThePortInHalfTransparentRed)
+{
+    AddBackground(AddLayer(0), -1, 0x0000FF, 0.5f);
+    Begin();
+    // A view of another part of the room shown through a port.
+    GR_SetViewport(16, 8, 32, 40);
+    GR_SetProjectionOrtho(300, 200, 64, 80, 30);
+    Room_DrawLayers(Rect(300, 200, 364, 280));
+    const std::vector<uint8_t> px = End();
+    for (int y : {8, 30, 47})
+        for (int x : {16, 30, 47}) {
+            const uint32_t c = At(px, x, y);
+            EXPECT_NEAR(double(c >> 16), 127.5, 1.0) << x << "," << y;
+            EXPECT_EQ(c & 0xFFFF, 0u) << x << "," << y;
+        }
+    EXPECT_EQ(At(px, 15, 30), 0u) << "outside the port";
+    EXPECT_EQ(At(px, 30, 48), 0u);
+}
+
+TEST_F(GLLayers, ACroppedTilesetOnAnOffsetLayerLandsWhereTheUncroppedOneDoes)
+{
+    TilesetDef d;
+    d.columns = 3;
+    d.frames = {0, 1, 2};
+    const int32_t whole = AddTileset(PutEntry(0, 0, 48, 16, 0, 0, 48, 16, 48, 16, page), d);
+    const int32_t cropped = AddTileset(PutEntry(0, 16, 32, 14, 16, 2, 32, 14, 48, 16, page), d);
+    ASSERT_FALSE(Tileset_GetDrawInfo(Background_Get(cropped)).fastPath);
+
+    CLayer* layer = AddLayer(0, 10, 5);
+    CLayerTilemapElement* map = AddTilemap(layer, whole, 2, 2, 0, 3, 4);
+    map->cells[0] = 1;
+    map->cells[1] = 2 | kTileMirror;
+    map->cells[2] = 1 | kTileRotate;
+    map->cells[3] = 2 | kTileFlip;
+
+    std::vector<uint8_t> shots[2];
+    for (int i = 0; i < 2; ++i) {
+        map->tileset = i == 0 ? whole : cropped;
+        Begin();
+        Room_DrawLayers(Rect(0, 0, W, H));
+        shots[i] = End();
+    }
+    // The map's corner is at (3 + 10, 4 + 5).
+    EXPECT_EQ(At(shots[0], 13 + 4, 9 + 6), 0x40FF60u) << "tile 1, texel (4, 6)";
+    EXPECT_EQ(At(shots[0], 13 + 4, 9 + 1), 0u) << "the image's empty top rows";
+    EXPECT_EQ(At(shots[0], 29 + 15 - 5, 9 + 6), 0x5060FFu) << "tile 2 mirrored, texel (5, 6)";
+    EXPECT_EQ(At(shots[0], 13 + 15 - 6, 25 + 4), 0x40FF60u) << "tile 1 turned clockwise, texel (4, 6)";
+    EXPECT_EQ(At(shots[0], 29 + 4, 25 + 15 - 6), 0x4060FFu) << "tile 2 flipped, texel (4, 6)";
+    size_t differing = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) differing += At(shots[0], x, y) != At(shots[1], x, y);
+    EXPECT_EQ(differing, 0u);
+
+    // draw_tile: the same at the position it is given.
+    for (int i = 0; i < 2; ++i) {
+        Begin();
+        Tilemap_DrawTile(i == 0 ? whole : cropped, 1 | kTileRotate, 0, 20, 30, 0);
+        GR_Batch_Flush();
+        shots[i] = End();
+    }
+    EXPECT_EQ(At(shots[0], 20 + 15 - 6, 30 + 4), 0x40FF60u);
+    differing = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) differing += At(shots[0], x, y) != At(shots[1], x, y);
+    EXPECT_EQ(differing, 0u);
+
+    // Turned tiles that are also mirrored or flipped: the cropped margins move
+    // the quad along its own (scaled, turned) axes.
+    for (const uint32_t bits : {kTileFlip | kTileRotate, kTileMirror | kTileRotate, kTileMirror | kTileFlip | kTileRotate}) {
+        for (int i = 0; i < 2; ++i) {
+            Begin();
+            Tilemap_DrawTile(i == 0 ? whole : cropped, 2 | bits, 0, 20, 30, 0);
+            GR_Batch_Flush();
+            shots[i] = End();
+        }
+        differing = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) differing += At(shots[0], x, y) != At(shots[1], x, y);
+        EXPECT_EQ(differing, 0u) << std::hex << bits;
+    }
+}
+
+}  // namespace

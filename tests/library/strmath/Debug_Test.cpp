@@ -1,0 +1,118 @@
+// Debug output built-ins and the message core.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "StrMath_Support.h"
+#include "library/debug/Debug_Output.h"
+#include "runtime/vm/VM_Switches.h"
+#include "shell/Runner_CommandLine.h"
+
+using namespace strmath_test;
+
+namespace {
+
+// These suites run in the maths and string tests' fixture.
+using DebugMessage = strmath_test::StrMathTest;
+using DebugOverlay = strmath_test::StrMathTest;
+using DebugEvent = strmath_test::StrMathTest;
+
+TEST_F(DebugMessage, NumberPrintsItsTextAndALineEnd)
+{
+    ConsoleCapture capture;
+    Call("show_debug_message", {R(5)});
+    Call("show_debug_message", {R(2.5)});
+    Call("show_debug_message", {S("hi")});
+    Call("show_debug_message", {Undef()});
+    ASSERT_EQ(capture.main.pieces.size(), 4u);
+    EXPECT_EQ(capture.main.pieces[0], "5\n");
+    EXPECT_EQ(capture.main.pieces[1], "2.50\n");
+    EXPECT_EQ(capture.main.pieces[2], "hi\n");
+    EXPECT_EQ(capture.main.pieces[3], "undefined\n");
+}
+
+TEST_F(DebugMessage, LongTextsArePrintedInPiecesOf1023Bytes)
+{
+    struct Case {
+        size_t length;
+        std::vector<size_t> pieces;  // lengths, the last one with its line end
+    } cases[] = {{3000, {1023, 1023, 955}}, {1024, {1025}}, {1025, {1023, 3}}, {2047, {1023, 1023, 2}},
+                 {2046, {1023, 1024}}, {0, {1}}};
+    for (const Case& c : cases) {
+        std::string text;
+        for (size_t i = 0; i < c.length; ++i) text += static_cast<char>('a' + i % 26);
+        ConsoleCapture capture;
+        RValue v = S(text.c_str());
+        DebugMessage_Output(&v);
+        RValue_Free(&v);
+        ASSERT_EQ(capture.main.pieces.size(), c.pieces.size()) << c.length;
+        for (size_t i = 0; i < c.pieces.size(); ++i) EXPECT_EQ(capture.main.pieces[i].size(), c.pieces[i]) << c.length;
+        EXPECT_EQ(capture.main.All(), text + "\n");
+        for (size_t i = 0; i + 1 < c.pieces.size(); ++i) EXPECT_EQ(capture.main.pieces[i].back() == '\n', false);
+    }
+}
+
+TEST_F(DebugMessage, NonStringTextsGrowPast256Bytes)
+{
+    ConsoleCapture capture;
+    Owned array = Call("array_create", {R(100), R(123456)});
+    RValue v = Copy(array.v);
+    DebugMessage_Output(&v);
+    RValue_Free(&v);
+    ASSERT_EQ(capture.main.pieces.size(), 1u);
+    EXPECT_GT(capture.main.pieces[0].size(), 256u);
+    EXPECT_EQ(capture.main.pieces[0].back(), '\n');
+}
+
+TEST_F(DebugOverlay, SetsAndClearsBitTwo)
+{
+    const uint32_t saved = g_CommandLine.debugOverlayFlags;
+    g_CommandLine.debugOverlayFlags = 0x10;
+    Call("show_debug_overlay", {B(true)});
+    EXPECT_EQ(g_CommandLine.debugOverlayFlags, 0x12u);
+    Call("show_debug_overlay", {R(0)});
+    EXPECT_EQ(g_CommandLine.debugOverlayFlags, 0x10u);
+    g_CommandLine.debugOverlayFlags = saved;
+}
+
+TEST_F(DebugEvent, CommandsCompareTheirLeadingCharacters)
+{
+    const VMSwitches saved = g_VMSwitches;
+    ConsoleCapture capture;
+    g_VMSwitches = VMSwitches{};
+    Call("debug_event", {S("VMTraceOn")});
+    EXPECT_TRUE(g_VMSwitches.trace);
+    Call("debug_event", {S("VMTraceOffPlease")});  // only the first ten characters count
+    EXPECT_FALSE(g_VMSwitches.trace);
+    Call("debug_event", {S("VMTrace")});  // too short for either
+    EXPECT_FALSE(g_VMSwitches.trace);
+    Call("debug_event", {S("VMBadRefsIgnore")});
+    EXPECT_TRUE(g_VMSwitches.badRefsIgnore);
+    Call("debug_event", {S("VMBadRefsCrash")});
+    EXPECT_FALSE(g_VMSwitches.badRefsIgnore);
+    Call("debug_event", {S("MultithreadGCOff")});
+    EXPECT_FALSE(g_VMSwitches.gcThreaded);
+    Call("debug_event", {S("MultithreadGCOn")});
+    EXPECT_TRUE(g_VMSwitches.gcThreaded);
+    Call("debug_event", {S("SaveGif")});
+    Call("debug_event", {S("SomethingElse")});
+    EXPECT_TRUE(capture.main.pieces.empty());
+    // "DumpMe" prints the memory totals on the main console, nothing else.
+    Call("debug_event", {S("DumpMe")});
+    EXPECT_TRUE(capture.debug.pieces.empty());
+    ASSERT_EQ(capture.main.pieces.size(), 1u);
+    EXPECT_EQ(capture.main.pieces[0].rfind("Total memory used = ", 0), 0u);
+    g_VMSwitches = saved;
+}
+
+TEST_F(DebugEvent, ResourceCountsPrintEveryKind)
+{
+    ConsoleCapture capture;
+    Call("debug_event", {S("ResourceCounts")});
+    ASSERT_EQ(capture.debug.pieces.size(), 20u);
+    EXPECT_EQ(capture.debug.pieces[0], "Resource Counts\n");
+    EXPECT_EQ(capture.debug.pieces[1].rfind("DS Lists: ", 0), 0u);
+    EXPECT_EQ(capture.debug.pieces[19].rfind("Particle Emitters: ", 0), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,320 @@
+#include <cstring>
+#include <vector>
+
+#include "support/Objects_Support.h"
+#include "runtime/Array_Ref.h"
+#include "runtime/CHash.h"
+#include "runtime/Object_Global.h"
+#include "runtime/Variable_Main.h"
+
+using namespace objects_test;
+
+namespace {
+using ObjectBaseTest = ObjectsTest;
+
+TEST_F(ObjectBaseTest, SlotsAreMadeInTheMapOnFirstAccessWithTheInitialKind)
+{
+    TRObjectBase* o = TRObjectBase_Allocate(3, VALUE_UNSET, false);
+    EXPECT_EQ(o->m_slots, nullptr);
+    EXPECT_EQ(o->m_slotMap, nullptr);
+    EXPECT_EQ(o->m_tableIndex, 0);
+    EXPECT_EQ(o->m_flags, OBJECT_FLAG_EXTENSIBLE);
+
+    RValue* hp = o->GetOrCreateSlotByName("hp");
+    ASSERT_NE(hp, nullptr);
+    EXPECT_EQ(hp->Kind(), static_cast<uint32_t>(VALUE_UNSET));
+    EXPECT_NE(o->m_slotMap, nullptr);
+    EXPECT_FALSE(o->HasOwnSlot("hp"));      // made, but unset
+    EXPECT_FALSE(o->HasOwnSlot("nobody"));  // unknown name
+    EXPECT_EQ(o->FindSlotByName("nobody"), nullptr);
+    RValue_InitReal(hp, 5);
+    EXPECT_TRUE(o->HasOwnSlot("hp"));
+    EXPECT_EQ(o->FindSlotByName("hp"), hp);  // same cell every time
+    EXPECT_EQ(o->SlotByIndex(Variable_SlotByName(o, "hp")), hp);
+
+    // The map holds up to five entries at capacity 8, then doubles.
+    for (int32_t s = 10; s < 14; ++s) o->GetSlot(s);
+    EXPECT_EQ(o->m_slotMap->m_count, 5);
+    EXPECT_EQ(o->m_slotMap->m_capacity, 8);
+    o->GetSlot(14);
+    EXPECT_EQ(o->m_slotMap->m_capacity, 16);
+    EXPECT_EQ(o->SlotByIndex(0 + Variable_SlotByName(o, "hp"))->val, 5);
+    TRObjectBase_Free(o, false);
+}
+
+TEST_F(ObjectBaseTest, ArrayObjectsUseTheirArrayFirst)
+{
+    TRObjectBase* a = TRObjectBase_Allocate(4, VALUE_REAL, true);
+    ASSERT_NE(a->m_slots, nullptr);
+    EXPECT_EQ(a->m_capacity, 4);
+    EXPECT_EQ(a->SlotByIndex(2), &a->m_slots[2]);
+    EXPECT_EQ(a->m_slotMap, nullptr);
+    EXPECT_NE(a->SlotByIndex(9), nullptr);  // beyond the array: the map
+    EXPECT_NE(a->m_slotMap, nullptr);
+    TRObjectBase_Free(a, false);
+}
+
+TEST_F(ObjectBaseTest, ReleaseRecyclesPlainObjectsAndAllocationReusesThem)
+{
+    TRObjectBase* o = TRObjectBase_Allocate(2, VALUE_UNSET, true);
+    RValue s;
+    s.flags = 0;
+    RValue_InitString(&s, "kept");
+    StringRef* text = s.pStr;
+    RValue_Copy(o->SlotByIndex(0), &s);
+    EXPECT_EQ(text->m_refCount.load(), 2);
+    o->m_className = "Thing";
+    o->GetSlot(7);
+    const int64_t released = ValueCell_ReleasedCount();
+
+    TRObjectBase_Free(o, false);
+    EXPECT_EQ(text->m_refCount.load(), 1);  // the slot's reference is dropped
+    EXPECT_EQ(o->m_tableIndex, -1);
+    EXPECT_EQ(o->m_slots, nullptr);
+    EXPECT_EQ(o->m_capacity, 0);
+    EXPECT_EQ(o->m_className, nullptr);
+    EXPECT_EQ(o->m_slotMap, nullptr);
+    EXPECT_EQ(ValueCell_ReleasedCount(), released + 1);
+    EXPECT_EQ(TRObjectBase_RecycledCount(), 1);
+    EXPECT_EQ(g_ObjectTable.count, 0);
+
+    TRObjectBase* again = TRObjectBase_Allocate(3, VALUE_UNSET, true);
+    EXPECT_EQ(again, o);  // same storage
+    ASSERT_NE(again->m_slots, nullptr);
+    EXPECT_EQ(again->m_capacity, 3);
+    EXPECT_EQ(again->m_slots[2].Kind(), static_cast<uint32_t>(VALUE_UNSET));
+    TRObjectBase_Free(again, false);
+
+    TRObjectBase* plain = TRObjectBase_Allocate(3, VALUE_UNSET, false);
+    EXPECT_EQ(plain, o);
+    EXPECT_EQ(plain->m_slots, nullptr);  // no array without the flag
+    // A released cell is taken before the pool.
+    const int64_t pool = ValueCell_PoolCount();
+    plain->GetSlot(1);
+    EXPECT_EQ(ValueCell_PoolCount(), pool);
+    TRObjectBase_Free(plain, false);
+    RValue_Free(&s);
+}
+
+TEST_F(ObjectBaseTest, KeepMapKeepsSmallMapsOnly)
+{
+    TRObjectBase* small = TRObjectBase_Allocate(0, VALUE_UNSET, false);
+    for (int32_t i = 0; i < 3; ++i) RValue_InitReal(small->GetSlot(i), i);
+    CSlotMap* map = small->m_slotMap;
+    TRObjectBase_ClearSlots(small, true);
+    EXPECT_EQ(small->m_slotMap, map);
+    EXPECT_EQ(map->m_count, 0);
+
+    TRObjectBase* big = TRObjectBase_Allocate(0, VALUE_UNSET, false);
+    for (int32_t i = 0; i < 9; ++i) big->GetSlot(i);
+    EXPECT_GT(big->m_slotMap->m_capacity, 8);
+    RValue* head = nullptr;
+    RValue* tail = nullptr;
+    const int64_t released = ValueCell_ReleasedCount();
+    TRObjectBase_ClearSlots(big, true, &head, &tail);
+    EXPECT_EQ(big->m_slotMap, nullptr);
+    EXPECT_EQ(ValueCell_ReleasedCount(), released);  // went to the given list instead
+    int n = 0;
+    for (RValue* c = head; c; c = (c == tail) ? nullptr : *reinterpret_cast<RValue**>(c)) ++n;
+    EXPECT_EQ(n, 9);
+    ValueCell_ReleaseList(head, tail);
+    EXPECT_EQ(ValueCell_ReleasedCount(), released + 9);
+    TRObjectBase_Free(small, false);
+    TRObjectBase_Free(big, false);
+}
+
+TEST_F(ObjectBaseTest, TableReusesTheLowestFreedEntryAndGrowsByHalf)
+{
+    std::vector<TRObjectBase*> objects;
+    for (int i = 0; i < 128; ++i) objects.push_back(TRObjectBase_Allocate(0, VALUE_UNSET, false));
+    EXPECT_EQ(g_ObjectTable.capacity, 128);
+    EXPECT_EQ(g_ObjectTable.count, 128);
+    for (int i = 0; i < 128; ++i) EXPECT_EQ(objects[i]->m_tableIndex, i);
+    EXPECT_EQ(g_ObjectTable.hint, 127);
+
+    TRObjectBase_Free(objects[5], false);
+    EXPECT_EQ(g_ObjectTable.hint, 5);
+    objects[5] = TRObjectBase_Allocate(0, VALUE_UNSET, false);
+    EXPECT_EQ(objects[5]->m_tableIndex, 5);
+
+    // Growth: 128 -> 192 -> 288, new entries cleared and used in order.
+    struct Step {
+        int adds;
+        int capacity;
+        int lastIndex;
+    };
+    for (const Step& s : {Step{1, 192, 128}, Step{63, 192, 191}, Step{1, 288, 192}}) {
+        TRObjectBase* last = nullptr;
+        for (int i = 0; i < s.adds; ++i) objects.push_back(last = TRObjectBase_Allocate(0, VALUE_UNSET, false));
+        EXPECT_EQ(g_ObjectTable.capacity, s.capacity);
+        EXPECT_EQ(last->m_tableIndex, s.lastIndex);
+    }
+    for (int i = 193; i < 288; ++i) EXPECT_EQ(g_ObjectTable.items[i], nullptr);
+
+    // Two holes: the lower one is taken first whatever order they were freed in.
+    TRObjectBase_Free(objects[40], false);
+    TRObjectBase_Free(objects[20], false);
+    TRObjectBase* x = TRObjectBase_Allocate(0, VALUE_UNSET, false);
+    EXPECT_EQ(x->m_tableIndex, 20);
+    TRObjectBase* y = TRObjectBase_Allocate(0, VALUE_UNSET, false);
+    EXPECT_EQ(y->m_tableIndex, 40);
+    objects[20] = x;
+    objects[40] = y;
+    for (TRObjectBase* o : objects) TRObjectBase_Free(o, false);
+}
+
+TEST_F(ObjectBaseTest, MethodObjectsAreDeletedNotRecycled)
+{
+    RValue v;
+    ObjectBase_NewMethod(&v, nullptr);
+    ASSERT_EQ(v.Kind(), static_cast<uint32_t>(VALUE_OBJECT));
+    TRObjectBase* m = v.pObj;
+    EXPECT_EQ(m->m_kind, OBJECT_KIND_METHOD);
+    EXPECT_GE(m->m_tableIndex, 0);
+    EXPECT_EQ(m->m_slotCount, kInstanceVariables);
+    EXPECT_EQ(static_cast<CScriptRef*>(m)->m_value1.Kind(), static_cast<uint32_t>(VALUE_UNSET));
+    TRObjectBase_Free(m, false);
+    EXPECT_EQ(TRObjectBase_RecycledCount(), 0);
+    EXPECT_EQ(g_ObjectTable.count, 0);
+}
+
+TEST_F(ObjectBaseTest, NamedPropertySetters)
+{
+    TRObjectBase* o = TRObjectBase_Allocate(0, VALUE_UNSET, false);
+    TRObjectBase* other = TRObjectBase_Allocate(0, VALUE_UNSET, false);
+    int anchor = 0;
+    o->AddStringProperty("s", "text", 7);
+    o->AddIntProperty("i", -3, 1);
+    o->AddRealProperty("r", 2.5, 2);
+    o->AddObjectProperty("o", other, 3);
+    o->AddPointerProperty("p", &anchor, 4);
+    o->AddBoolProperty("b", true, 5);
+    RValue arr;
+    RValue_SetUndefined(&arr);
+    RValue one = Real(1);
+    RValue_SetArrayElement(&arr, &one, 0);
+    o->AddValueProperty("v", &arr, 6);
+
+    struct Expect {
+        const char* name;
+        uint32_t kind;
+        uint32_t flags;
+    };
+    for (const Expect& e : {Expect{"s", VALUE_STRING, 7}, Expect{"i", VALUE_REAL, 1}, Expect{"r", VALUE_REAL, 2},
+                            Expect{"o", VALUE_OBJECT, 3}, Expect{"p", VALUE_PTR, 4}, Expect{"b", VALUE_BOOL, 5},
+                            Expect{"v", VALUE_ARRAY, 6}}) {
+        RValue* cell = o->FindSlotByName(e.name);
+        ASSERT_NE(cell, nullptr) << e.name;
+        EXPECT_EQ(cell->Kind(), e.kind) << e.name;
+        EXPECT_EQ(cell->flags, e.flags) << e.name;
+    }
+    EXPECT_STREQ(RValue_GetStringText(o->FindSlotByName("s")), "text");
+    EXPECT_EQ(o->FindSlotByName("i")->val, -3);
+    EXPECT_EQ(o->FindSlotByName("b")->val, 1.0);
+    EXPECT_EQ(o->FindSlotByName("o")->pObj, other);
+    EXPECT_EQ(o->FindSlotByName("p")->ptr, &anchor);
+    EXPECT_EQ(arr.pArr->m_refCount.load(), 2);  // the property shares the array
+
+    // Replacing releases the old value.
+    o->AddRealProperty("v", 0, 0);
+    EXPECT_EQ(arr.pArr->m_refCount.load(), 1);
+
+    // Not extensible: nothing changes.
+    o->m_flags &= ~OBJECT_FLAG_EXTENSIBLE;
+    o->AddRealProperty("r", 9, 0);
+    o->AddStringProperty("fresh", "x", 0);
+    EXPECT_EQ(o->FindSlotByName("r")->val, 2.5);
+    EXPECT_EQ(o->FindSlotByName("fresh"), nullptr);
+    RValue_Free(&arr);
+    TRObjectBase_Free(o, false);
+    TRObjectBase_Free(other, false);
+}
+
+TEST_F(ObjectBaseTest, CopySlotMapCopiesEveryCellByTheCopyRules)
+{
+    TRObjectBase* a = TRObjectBase_Allocate(0, VALUE_UNSET, false);
+    TRObjectBase* b = TRObjectBase_Allocate(0, VALUE_UNSET, false);
+    a->AddStringProperty("name", "hero", 7);
+    a->AddRealProperty("hp", 3, 1);
+    StringRef* text = a->FindSlotByName("name")->pStr;
+    RValue_InitReal(b->GetSlot(30), 1);  // replaced by the copy
+    b->CopySlotMap(a);
+    EXPECT_EQ(b->m_slotMap->m_count, 2);
+    EXPECT_EQ(b->FindSlotByName("name")->pStr, text);
+    EXPECT_EQ(text->m_refCount.load(), 2);
+    EXPECT_EQ(b->FindSlotByName("hp")->flags, 1u);
+    EXPECT_NE(b->FindSlotByName("hp"), a->FindSlotByName("hp"));
+    TRObjectBase_Free(a, false);
+    EXPECT_EQ(text->m_refCount.load(), 1);
+    TRObjectBase_Free(b, false);
+}
+
+TEST_F(ObjectBaseTest, GlobalObjectAndLocals)
+{
+    TRObjectBase* g = Object_CreateGlobal(4);
+    EXPECT_EQ(g, g_pGlobal);
+    EXPECT_EQ(ObjectBase_GlobalScope(), g);
+    EXPECT_EQ(g->m_generation, 3);
+    TRObjectBase* locals = ObjectBase_AllocateLocals(2);
+    EXPECT_STREQ(locals->m_className, "Locals");
+    TRObjectBase_Free(locals, false);
+    Object_FreeGlobal();
+    EXPECT_EQ(g_pGlobal, nullptr);
+    EXPECT_EQ(ObjectBase_GlobalScope(), nullptr);
+    EXPECT_EQ(TRObjectBase_RecycledCount(), 0);
+}
+
+// ---------------------------------------------------------------- CHash
+
+struct Counted {
+    static int alive;
+    int key;
+    explicit Counted(int k) : key(k) { ++alive; }
+    virtual ~Counted() { --alive; }
+    static void* operator new(size_t n) { return LX_ALLOC(n); }
+    static void operator delete(void* p) { LX_FREE(p); }
+};
+int Counted::alive = 0;
+
+TEST(CHashTest, BucketsDuplicatesAndDeletion)
+{
+    CHash<Counted> map(8);
+    EXPECT_EQ(map.Mask(), 7u);
+    Counted* first = new Counted(1);
+    Counted* second = new Counted(2);
+    Counted* other = new Counted(3);
+    map.Insert(5, first);
+    map.Insert(13, other);  // same bucket as 5
+    map.Insert(5, second);  // a duplicate key
+    EXPECT_EQ(map.Count(), 3);
+    EXPECT_EQ(map.Find(5), first);
+    EXPECT_EQ(map.Find(13), other);
+    EXPECT_EQ(map.Find(21), nullptr);
+
+    std::vector<int> order;
+    map.ForEach([&](int32_t, Counted* c) {
+        order.push_back(c->key);
+        return true;
+    });
+    EXPECT_EQ(order, (std::vector<int>{1, 3, 2}));  // bucket tail appends
+
+    EXPECT_TRUE(map.Delete(5));  // the first node only
+    EXPECT_EQ(map.Find(5), second);
+    EXPECT_FALSE(map.Delete(99));
+    EXPECT_EQ(map.Count(), 2);
+    delete first;  // Delete leaves the value alone
+
+    map.Clear(CHASH_DELETE);
+    EXPECT_EQ(map.Count(), 0);
+    EXPECT_EQ(Counted::alive, 0);
+    EXPECT_EQ(map.Find(13), nullptr);
+
+    // Negative keys land in a bucket by their low bits.
+    Counted* neg = new Counted(4);
+    map.Insert(-1, neg);
+    EXPECT_EQ(map.Find(-1), neg);
+    map.Clear(CHASH_DESTRUCT_FREE);
+    EXPECT_EQ(Counted::alive, 0);
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#include "support/Loader_Support.h"
+
+#include <cstring>
+
+#include "runtime/Script_Error.h"
+#include "shell/Loader_Game.h"
+
+CompiledCodeDescriptor g_TestDescriptor;
+
+namespace {
+void FillTestDescriptor(CompiledCodeDescriptor* descriptor) { *descriptor = g_TestDescriptor; }
+LoaderTest* s_current = nullptr;
+void OnScriptError(const char* text) { s_current->errors.push_back(text); }
+}  // namespace
+
+void LoaderTest::SetUp()
+{
+    BuiltGameTest::SetUp();
+    s_current = this;
+    // Registered before the test runs, as a program registers its compiled code.
+    CompiledCode_SetFiller(FillTestDescriptor);
+    memset(&g_TestDescriptor, 0, sizeof g_TestDescriptor);
+    ScriptError_SetHandler(OnScriptError);
+}
+
+void LoaderTest::TearDown()
+{
+    BuiltGameTest::TearDown();
+    CompiledCode_SetFiller(nullptr);
+    ScriptError_SetHandler(nullptr);
+    s_current = nullptr;
+}
+
+uint32_t LoaderTest::Word(uint32_t fileOffset) const
+{
+    uint32_t v;
+    memcpy(&v, Game_Image() + fileOffset, 4);
+    return v;
+}
