@@ -279,18 +279,30 @@ struct GameFileRead {
     std::string refusal;   // any other reason
 };
 
+// Whether no entry has the name; one that cannot be looked at (a folder on
+// the way without permission) is there but cannot be read.
+bool Absent(const FileStatus& s)
+{
+    return s.kind == FILE_KIND_NONE && (s.error == ENOENT || s.error == ENOTDIR || s.error == 0);
+}
+
 // Only a regular file is opened (a pipe or a device could block or never
 // end), and its container length word is compared with its size before
 // anything is allocated for it.
 GameFileRead ReadGameFile(const std::string& path)
 {
     GameFileRead r;
-    const FileKind kind = Files_KindOf(path.c_str());
-    if (kind == FILE_KIND_NONE || kind == FILE_KIND_FOLDER) {
+    FileStatus status;
+    Files_Status(path.c_str(), &status);
+    if (Absent(status) || status.kind == FILE_KIND_FOLDER) {
         r.missing = true;
         return r;
     }
-    if (kind != FILE_KIND_REGULAR) {
+    if (status.kind == FILE_KIND_NONE) {
+        r.refusal = strerror(status.error);
+        return r;
+    }
+    if (status.kind != FILE_KIND_REGULAR) {
         r.refusal = "it is not a regular file";
         return r;
     }
@@ -379,7 +391,9 @@ bool RunnerLoadGame()
         char resolved[4096];
         // Any entry in the game folder is the one meant, readable or not: the
         // read names what is wrong with it.
-        if (Files_KindOf(LoadSave_BundleName(given.c_str()).c_str()) != FILE_KIND_NONE) {
+        FileStatus inGameFolder;
+        Files_Status(LoadSave_BundleName(given.c_str()).c_str(), &inGameFolder);
+        if (!Absent(inGameFolder)) {
             LoadSave_BundlePath(resolved, sizeof resolved, given.c_str());
         } else {
             LoadSave_SavePath(resolved, sizeof resolved, given.c_str());
