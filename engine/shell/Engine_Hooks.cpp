@@ -2,21 +2,39 @@
 
 #include "assets/Assets_Hooks.h"
 #include "audio/Audio_Hooks.h"
+#include "audio/Sound_Main.h"
 #include "draw/Draw_Hooks.h"
+#include "gamedata/Game_Header.h"
 #include "gamedata/Gamedata_Hooks.h"
 #include "library/Library_Hooks.h"
 #include "net/Net_Hooks.h"
 #include "render/Render_Hooks.h"
 #include "runtime/Timing.h"
+#include "shell/Loader_Game.h"
 #include "shell/Runner_Messages.h"
+#include "world/Frame_RateTimer.h"
+#include "world/Room_Main.h"
 #include "world/World_Hooks.h"
 
 namespace {
+// The rate legacy sound fades count frames in: the frame-rate timer's with
+// version-2 timing, else the running room's speed (30 without a room).
+int32_t SoundFramesPerSecond()
+{
+    if (Header_IsVersion2()) return int32_t(g_FrameRateTimer.GetFPS());
+    return g_RunRoom ? g_RunRoom->m_speed : 30;
+}
+
 // The shell's own hooks into the folders below it.
 void InstallShellHooks()
 {
+    static const SoundHooks sound = {SoundFramesPerSecond};
+    Sound_SetHooks(&sound);
     // Waits in the runtime and the library keep the window's messages flowing.
     Timing_SetMessagePump(ProcessMessages);
+    // The header, extension and embedded-image chunks are read by the
+    // loader itself.
+    Loader_RegisterChunkReaders();
 }
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "library/buffer/Buffer_Builtins.h"
 #include "library/ds/Ds_Builtins.h"
 #include "library/file/File_Builtins.h"
+#include "library/ini/Ini_Builtins.h"
 #include "library/maths/Math_Builtins.h"
 #include "library/misc/Misc_Builtins.h"
 #include "library/misc/HighScore.h"
@@ -42,6 +43,7 @@ void InitLXSFunctions()
     Action_RegisterBuiltins();
     g_QuietConsole->Output("File..");
     File_RegisterBuiltins();
+    Ini_RegisterBuiltins();
     g_QuietConsole->Output("Resource..");
     Resource_RegisterBuiltins();
     g_QuietConsole->Output("Interaction..");

@@ -5,7 +5,8 @@
 #include <ctime>
 #include <string>
 
-#include "audio/Audio_Main.h"
+#include "audio/Audio_Builtins.h"
+#include "audio/Sound_Main.h"
 #include "assets/Background_Main.h"
 #include "draw/Draw_Primitive.h"
 #include "assets/Font_Main.h"
@@ -16,6 +17,8 @@
 #include "library/ds/Ds_Main.h"
 #include "library/file/File_Handles.h"
 #include "library/misc/HighScore.h"
+#include "world/Gamepad.h"
+#include "platform/Platform_Window.h"
 #include "library/async/Async_Requests.h"
 #include "net/Network_Main.h"
 #include "physics/Particle_Main.h"
@@ -141,6 +144,8 @@ bool Runner_StartUp()
     }
     g_QuietConsole->Output("IO Init\n");
     IO_Init();
+    Gamepad_Init(g_CommandLine.noDirectInput);
+    Gamepad_SetFocusQuery(Platform_WindowHasKeyboardFocus);
     g_QuietConsole->Output("Process Messages\n");
     ProcessMessages();
     g_QuietConsole->Output("Splash!\n");
@@ -182,16 +187,14 @@ bool PrepareGame()
     if (!Runner_PrepareChain()) return false;
     g_QuietConsole->Output("Run_Start\n");
     Run_Start();
-    const char* pairs[] = {"event_type", "audio_system_status", "status", "available"};
-    int map = DsMap_CreateFromPairs(2, pairs);
-    Async_PostMapEvent(map, 75);
+    Audio_PostSystemStatus();
     return true;
 }
 
 void Runner_Finish()
 {
     IO_End();
-    Audio_Finish();
+    Sound_Quit();
     Profiler::DumpAtExit();
 }
 

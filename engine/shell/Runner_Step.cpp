@@ -2,9 +2,11 @@
 
 #include <cstring>
 
+#include "audio/Audio_Main.h"
 #include "render/Draw_State.h"
 #include "draw/Room_Draw.h"
 #include "library/async/Async_Requests.h"
+#include "shell/Achievement_Cache.h"
 #include "render/Graphics_DisplayM.h"
 #include "render/StateManagerM.h"
 #include "runtime/Console.h"
@@ -48,11 +50,16 @@ StepHooks DefaultHooks()
     h.handleStep = [](int kind) { HandleStep(kind); };
     h.handleAlarm = HandleAlarm;
     h.ioUpdate = IO_Update;
+    h.platformTick = PlatformServices_Tick;
     h.handleKeyboard = HandleKeyboard;
     h.handleMouse = HandleMouse;
+    h.handleJoystick = HandleJoystick;
     h.handleOther = HandleOther;
     h.handleInstanceMovement = HandleInstanceMovement;
-    h.handleAsyncEvents = Async_Process;
+    h.handleAsyncEvents = [] {
+        Async_Process();
+        PlatformCallbacks_Drain();
+    };
     h.handleCollision = HandleCollision;
     h.drawRoom = DrawRoom;
     h.removeDeadInstances = [] {
@@ -258,9 +265,10 @@ void EndGame()
     Room_SetCurrent(nullptr);
     g_RoomIndex = -1;
     if (s_hooks.extensionFinals && !s_hooks.extensionFinals()) return;
+    // LX_PENDING: the default cursor and the GPU state reset come with their
+    // subsystems.
+    Audio_StopAll(true);
     Draw_ResetDefaults();
-    // LX_PENDING: the default cursor, stopping all audio and the GPU state
-    // reset come with their subsystems.
     CollisionTree_Reset();
     Call(s_hooks.gameEnded);
     Call(s_hooks.markRoots);
