@@ -25,6 +25,7 @@
 #include "assets/Font_Builtins.h"
 #include "draw/Text_Builtins.h"
 #include "draw/Room_Draw.h"
+#include "world/RoomTile_Builtins.h"
 
 namespace {
 
@@ -220,8 +221,8 @@ void F_MergeColour(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
 
 // ---------------------------------------------------------------- not built yet
 
-// LX_PENDING: the entries whose drawing, display, window, texture, surface,
-// tile and skeleton code is not built yet are F_NotYetAvailable.
+// LX_PENDING: the entries whose drawing, texture, surface or skeleton code is
+// not built yet are F_NotYetAvailable.
 
 // The whole family in its registration order. The window_ rows (a null
 // routine here) take the routines the shell hands over by name
@@ -441,41 +442,41 @@ const BuiltinTableRow kEntries[] = {
     {"draw_background_tiled", F_DrawBackgroundTiled, 3},
     {"draw_background_tiled_ext", F_DrawBackgroundTiledExt, 7},
     {"shader_enable_corner_id", F_ShaderEnableCornerId, 1},
-    {"tile_get_x", F_NotYetAvailable, 1},
-    {"tile_get_y", F_NotYetAvailable, 1},
-    {"tile_get_left", F_NotYetAvailable, 1},
-    {"tile_get_top", F_NotYetAvailable, 1},
-    {"tile_get_width", F_NotYetAvailable, 1},
-    {"tile_get_height", F_NotYetAvailable, 1},
-    {"tile_get_depth", F_NotYetAvailable, 1},
-    {"tile_get_visible", F_NotYetAvailable, 1},
-    {"tile_get_xscale", F_NotYetAvailable, 1},
-    {"tile_get_yscale", F_NotYetAvailable, 1},
-    {"tile_get_blend", F_NotYetAvailable, 1},
-    {"tile_get_alpha", F_NotYetAvailable, 1},
-    {"tile_get_background", F_NotYetAvailable, 1},
-    {"tile_set_visible", F_NotYetAvailable, 2},
-    {"tile_set_background", F_NotYetAvailable, 2},
-    {"tile_set_region", F_NotYetAvailable, 5},
-    {"tile_set_position", F_NotYetAvailable, 3},
-    {"tile_set_depth", F_NotYetAvailable, 2},
-    {"tile_set_scale", F_NotYetAvailable, 3},
-    {"tile_set_blend", F_NotYetAvailable, 2},
-    {"tile_set_alpha", F_NotYetAvailable, 2},
-    {"tile_get_count", F_NotYetAvailable, 0},
-    {"tile_get_id", F_NotYetAvailable, 1},
-    {"tile_get_ids", F_NotYetAvailable, 0},
-    {"tile_get_ids_at_depth", F_NotYetAvailable, 1},
-    {"tile_add", F_NotYetAvailable, 8},
-    {"tile_exists", F_NotYetAvailable, 1},
-    {"tile_delete", F_NotYetAvailable, 1},
-    {"tile_layer_hide", F_NotYetAvailable, 1},
-    {"tile_layer_show", F_NotYetAvailable, 1},
-    {"tile_layer_delete", F_NotYetAvailable, 1},
-    {"tile_layer_shift", F_NotYetAvailable, 3},
-    {"tile_layer_find", F_NotYetAvailable, 3},
-    {"tile_layer_delete_at", F_NotYetAvailable, 3},
-    {"tile_layer_depth", F_NotYetAvailable, 2},
+    {"tile_get_x", F_TileGetX, 1},
+    {"tile_get_y", F_TileGetY, 1},
+    {"tile_get_left", F_TileGetLeft, 1},
+    {"tile_get_top", F_TileGetTop, 1},
+    {"tile_get_width", F_TileGetWidth, 1},
+    {"tile_get_height", F_TileGetHeight, 1},
+    {"tile_get_depth", F_TileGetDepth, 1},
+    {"tile_get_visible", F_TileGetVisible, 1},
+    {"tile_get_xscale", F_TileGetXscale, 1},
+    {"tile_get_yscale", F_TileGetYscale, 1},
+    {"tile_get_blend", F_TileGetBlend, 1},
+    {"tile_get_alpha", F_TileGetAlpha, 1},
+    {"tile_get_background", F_TileGetBackground, 1},
+    {"tile_set_visible", F_TileSetVisible, 2},
+    {"tile_set_background", F_TileSetBackground, 2},
+    {"tile_set_region", F_TileSetRegion, 5},
+    {"tile_set_position", F_TileSetPosition, 3},
+    {"tile_set_depth", F_TileSetDepth, 2},
+    {"tile_set_scale", F_TileSetScale, 3},
+    {"tile_set_blend", F_TileSetBlend, 2},
+    {"tile_set_alpha", F_TileSetAlpha, 2},
+    {"tile_get_count", F_TileGetCount, 0},
+    {"tile_get_id", F_TileGetId, 1},
+    {"tile_get_ids", F_TileGetIds, 0},
+    {"tile_get_ids_at_depth", F_TileGetIdsAtDepth, 1},
+    {"tile_add", F_TileAdd, 8},
+    {"tile_exists", F_TileExists, 1},
+    {"tile_delete", F_TileDelete, 1},
+    {"tile_layer_hide", F_TileLayerHide, 1},
+    {"tile_layer_show", F_TileLayerShow, 1},
+    {"tile_layer_delete", F_TileLayerDelete, 1},
+    {"tile_layer_shift", F_TileLayerShift, 3},
+    {"tile_layer_find", F_TileLayerFind, 3},
+    {"tile_layer_delete_at", F_TileLayerDeleteAt, 3},
+    {"tile_layer_depth", F_TileLayerDepth, 2},
     {"surface_create", F_SurfaceCreate, 2},
     {"surface_create_ext", F_SurfaceCreateExt, 3},
     {"surface_create_special", F_SurfaceCreateSpecial, 3},

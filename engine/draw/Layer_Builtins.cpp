@@ -4,6 +4,7 @@
 #include "assets/Background_Class.h"
 #include "assets/Background_Main.h"
 #include "draw/Layer_Draw.h"
+#include "render/StateManagerM.h"
 #include "runtime/Args.h"
 #include "runtime/Console.h"
 #include "runtime/Error_Report.h"
@@ -31,8 +32,10 @@ void F_DrawTilemap(RValue& result, CInstance* self, CInstance*, int argc, RValue
         Error_Show("draw_tilemap() - tilemap element corrupted", false);
         return;
     }
-    // At the given room position: the layer's offsets are not added.
-    LayerTilemap_Draw(AppSurface_GetDrawRect(), nullptr, t, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2),
+    // At the given room position: the layer's offsets are not added. The
+    // cells outside the current view's visible area are left out.
+    const GRRect area = GR_GetVisibleArea();
+    LayerTilemap_Draw(DrawRect{area.left, area.top, area.right, area.bottom}, nullptr, t, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2),
                       CallerDepth(self));
 }
 

@@ -23,6 +23,7 @@ int32_t g_LayerElementIdCounter = 0;
 int32_t g_LayerHighestRoomDataId = 0;
 int32_t g_LayerLastAssignedId = 0;
 int32_t LayerTargetRoom = -1;
+LayerRoomCache g_LayerRoomCache;
 bool g_LayerForcedDepthOn = false;
 float g_LayerForcedDepth = 0.0f;
 CInstance* ScriptRunnerInstance = nullptr;
@@ -199,11 +200,19 @@ RoomEntry* s_rooms = nullptr;
 int32_t s_roomCount = 0, s_roomCapacity = 0;
 int32_t s_lastRoom = -1;
 
+// Remembers entry i as the last room looked up, here and in the inline cache.
+int32_t RememberRoom(int32_t i)
+{
+    s_lastRoom = i;
+    g_LayerRoomCache = {s_rooms[i].room, s_rooms[i].data};
+    return i;
+}
+
 int32_t FindRoomEntry(const CRoom* room)
 {
     if (s_lastRoom >= 0 && s_lastRoom < s_roomCount && s_rooms[s_lastRoom].room == room) return s_lastRoom;
     for (int32_t i = 0; i < s_roomCount; ++i)
-        if (s_rooms[i].room == room) return s_lastRoom = i;
+        if (s_rooms[i].room == room) return RememberRoom(i);
     return -1;
 }
 
@@ -217,6 +226,7 @@ void ForgetRoom(CRoom* room)
     LX_FREE(d);
     s_rooms[i] = s_rooms[--s_roomCount];
     s_lastRoom = -1;
+    g_LayerRoomCache = {};
 }
 
 bool InGameData(const void* p)
@@ -339,7 +349,7 @@ RoomLayers& Layer_RoomData(CRoom* room)
         d->elementMap.Init(128);
         d->instanceMap.Init(128);
         s_rooms[s_roomCount] = {room, d};
-        i = s_lastRoom = s_roomCount++;
+        i = RememberRoom(s_roomCount++);
     }
     return *s_rooms[i].data;
 }

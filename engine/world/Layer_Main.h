@@ -185,6 +185,24 @@ CLayer* Layer_Find(CRoom* room, int32_t id);
 CLayer* Layer_FindByName(CRoom* room, const char* name);
 CLayer* Layer_FindAtDepth(CRoom* room, int32_t depth, bool dynamicOnly);
 CLayerElementBase* Layer_FindElement(CRoom* room, int32_t id, CLayer** layerOut);
+// The room whose layer storage was looked up last, with that storage; cleared
+// when the storage goes. Lets the per-call lookups of tight script loops (a
+// tilemap cell read and written cell by cell) skip the room search.
+struct LayerRoomCache {
+    const CRoom* room = nullptr;
+    RoomLayers* data = nullptr;
+};
+extern LayerRoomCache g_LayerRoomCache;
+// Layer_FindElement without the layer, answered inline when the element is
+// the last one found in the last room looked up.
+inline CLayerElementBase* Layer_FindElementQuick(CRoom* room, int32_t id)
+{
+    if (room && g_LayerRoomCache.room == room) {
+        CLayerElementBase* e = g_LayerRoomCache.data->lastFound;
+        if (e && e->id == id) return e;
+    }
+    return Layer_FindElement(room, id, nullptr);
+}
 CLayerElementBase* Layer_FindElementInLayer(CLayer* layer, int32_t id);
 CLayerElementBase* Layer_FindElementInLayerByName(CLayer* layer, const char* name);
 int32_t Layer_GetInstanceLayerId(CRoom* room, int32_t instanceId);

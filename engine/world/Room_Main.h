@@ -120,6 +120,29 @@ public:
     // The room's own record (room_add, room_duplicate).
     void MakeOwnRecords(const RoomRecords* from);
 
+    // ---- legacy tiles (Room_Tiles.cpp). A tile layer is the tiles of one
+    // depth; a tile's rectangle is half-open, its left and top edges inside.
+    // Appends a live tile with the next tile id; answers its index.
+    int32_t AddTile(const RoomTile& tile);
+    // The index of the tile with that id, or -1; the cached last hit first.
+    int32_t FindTile(int32_t id);
+    void DeleteTile(int32_t index);
+    void DeleteTilesAtDepth(float depth);
+    void DeleteTilesAtPoint(float depth, float x, float y);
+    // Of the tiles of the depth holding the point, the one whose centre is
+    // nearest (the earlier of equals); its index or -1.
+    int32_t FindTileAtPoint(float depth, float x, float y);
+    void ShiftTiles(float depth, float dx, float dy);
+    void ShowTiles(float depth);
+    void HideTiles(float depth);
+    void SetTileDepth(float depth, float newDepth);
+    // room_tile_add: a tile record with the next tile id in the room's own
+    // records; answers the id.
+    int32_t AddTileToData(int32_t background, int32_t left, int32_t top, int32_t width, int32_t height, int32_t x,
+                          int32_t y, int32_t depth, float xscale, float yscale, uint32_t colour);
+    // room_tile_clear: no tile records any more.
+    void ClearTileData();
+
     int32_t m_lastFoundTile = -1;
     char* m_caption = nullptr;
     char* m_codeText = nullptr;     // room_set_code's text, kept as given

@@ -39,7 +39,32 @@ Tilemap* Find(const RValue* args, const char* name, CLayer** layer = nullptr)
     return static_cast<Tilemap*>(e);
 }
 
-void Corrupted(const char* name, const char* end = "")
+// Argument `index` as Arg_GetInt32 reads it, the plain real of a script
+// number converted inline: cell reads and writes run in tight loops.
+inline int32_t CellArg(const RValue* args, int index)
+{
+    const RValue& a = args[index];
+    if ((a.kind & MASK_KIND_RVALUE) == VALUE_REAL && a.val > -2147483649.0 && a.val < 2147483648.0) [[likely]]
+        return static_cast<int32_t>(a.val);
+    return Arg_GetInt32(args, index);
+}
+
+[[gnu::noinline]] void NoTilemap(const char* name) { g_DebugConsole->Output("%s() - couldn't find specified tilemap\n", name); }
+
+// Find() for the cell rows, which need no layer: the last element found in
+// the room is answered inline.
+inline Tilemap* FindForCell(const RValue* args, const char* name)
+{
+    CRoom* room = LayerTargetRoom == -1 ? g_RunRoom : Layer_GetTargetRoom();
+    CLayerElementBase* e = Layer_FindElementQuick(room, CellArg(args, 0));
+    if (!e || e->kind != eLayerElement_Tilemap) {
+        NoTilemap(name);
+        return nullptr;
+    }
+    return static_cast<Tilemap*>(e);
+}
+
+[[gnu::noinline]] void Corrupted(const char* name, const char* end = "")
 {
     char text[128];
     snprintf(text, sizeof text, "%s() - tilemap element corrupted%s", name, end);
@@ -156,27 +181,34 @@ TILEMAP_SET(F_TilemapTileset, "tilemap_tileset", tileset, Arg_GetInt32)
 TILEMAP_SET(F_TilemapX, "tilemap_x", x, Arg_GetFloat)
 TILEMAP_SET(F_TilemapY, "tilemap_y", y, Arg_GetFloat)
 
+// The failure reports of the cell rows stay out of line, off their fast path.
+[[gnu::noinline]] void CellCountWrong(int argc, int want, const char* name) { LayerArgs_Count(argc, want, name); }
+[[gnu::noinline]] void SetCountWrong() { Error_Show("tilemap_set() - wrong number of arguments\n", false); }
+[[gnu::noinline]] void SetOnEmpty()
+{
+    g_DebugConsole->Output("tilemap_set() - tilemap is 0 by 0, not setting anything\n");
+}
+[[gnu::noinline]] void SetOutsideTileset()
+{
+    g_DebugConsole->Output("tilemap_set() - tile index outside tile set size\n");
+}
+
 void F_TilemapSet(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     Result_SetBool(result, false);
-    if (argc != 4) {
-        Error_Show("tilemap_set() - wrong number of arguments\n", false);
+    if (argc != 4) [[unlikely]]
+        return SetCountWrong();
+    Tilemap* t = FindForCell(args, "tilemap_set");
+    if (!t) [[unlikely]]
         return;
-    }
-    Tilemap* t = Find(args, "tilemap_set");
-    if (!t) return;
-    if (!t->cells) {
-        g_DebugConsole->Output("tilemap_set() - tilemap is 0 by 0, not setting anything\n");
-        return;
-    }
-    const int32_t cx = Arg_GetInt32(args, 2), cy = Arg_GetInt32(args, 3);
+    if (!t->cells) [[unlikely]]
+        return SetOnEmpty();
+    const int32_t cx = CellArg(args, 2), cy = CellArg(args, 3);
     if (cx < 0 || cx >= t->width || cy < 0 || cy >= t->height) return;
-    const uint32_t data = static_cast<uint32_t>(Arg_GetInt32(args, 1));
+    const uint32_t data = static_cast<uint32_t>(CellArg(args, 1));
     const CBackground* ts = Background_Get(t->tileset);
-    if (ts && static_cast<int64_t>(data & EffectiveMask(t) & kTileIndexMask) >= ts->GetTileCount()) {
-        g_DebugConsole->Output("tilemap_set() - tile index outside tile set size\n");
-        return;
-    }
+    if (ts && static_cast<int64_t>(data & EffectiveMask(t) & kTileIndexMask) >= ts->GetTileCount()) [[unlikely]]
+        return SetOutsideTileset();
     Cell(t, cx, cy) = data;
     Result_SetBool(result, true);
 }
@@ -244,11 +276,14 @@ void F_TilemapSetHeight(RValue& result, CInstance*, CInstance*, int argc, RValue
 void F_TilemapGet(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     Result_SetReal(result, -1);
-    if (!LayerArgs_Count(argc, 3, "tilemap_get")) return;
-    Tilemap* t = Find(args, "tilemap_get");
-    if (!t) return;
-    if (!t->cells) return Corrupted("tilemap_get");
-    const int32_t cx = Arg_GetInt32(args, 1), cy = Arg_GetInt32(args, 2);
+    if (argc != 3) [[unlikely]]
+        return CellCountWrong(argc, 3, "tilemap_get");
+    Tilemap* t = FindForCell(args, "tilemap_get");
+    if (!t) [[unlikely]]
+        return;
+    if (!t->cells) [[unlikely]]
+        return Corrupted("tilemap_get");
+    const int32_t cx = CellArg(args, 1), cy = CellArg(args, 2);
     if (cx < 0 || cx >= t->width || cy < 0 || cy >= t->height) return;
     Result_SetReal(result, Cell(t, cx, cy));
 }

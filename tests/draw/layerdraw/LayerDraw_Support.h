@@ -35,6 +35,7 @@ namespace layerdraw_test {
 // A tile set's record fields.
 struct TilesetDef {
     int32_t tileWidth = 16, tileHeight = 16, borderX = 0, borderY = 0, columns = 4, framesPerTile = 1;
+    int32_t tileCount = 0;
     std::vector<uint32_t> frames;  // tile index x frames per tile + frame -> texture tile number
 };
 
@@ -120,7 +121,7 @@ struct LayerScene : world_test::WorldTest {
     {
         std::vector<uint32_t> words = {0, 0, 0, 0, entry, 2, uint32_t(d.tileWidth), uint32_t(d.tileHeight),
                                        uint32_t(d.borderX), uint32_t(d.borderY), uint32_t(d.columns),
-                                       uint32_t(d.framesPerTile), 0, 0, 0, 0};
+                                       uint32_t(d.framesPerTile), uint32_t(d.tileCount), 0, 0, 0};
         words.insert(words.end(), d.frames.begin(), d.frames.end());
         const uint32_t at = PutBytes(words.data(), words.size() * 4);
         CBackground* b = new CBackground();

@@ -1,0 +1,99 @@
+// 1,000,000 alternating tilemap_get / tilemap_set calls through their
+// registered routines (an argument array each, as compiled code hands them
+// over) on a 256 x 256 tilemap of the running room, against reading and
+// writing the same cell words of a plain array.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "draw/Layer_Builtins.h"
+#include "runtime/Function_Registry.h"
+#include "runtime/RValue.h"
+#include "world/Layer_Main.h"
+#include "world/Room_Main.h"
+
+namespace {
+
+constexpr int32_t kSide = 256;
+constexpr int kCalls = 1000000;
+
+PFUNC_BUILTIN Routine(const char* name)
+{
+    int32_t id = -1;
+    if (!Function_Find(name, &id)) return nullptr;
+    PFUNC_BUILTIN routine = nullptr;
+    Function_GetInfo(id, nullptr, &routine, nullptr, nullptr);
+    return routine;
+}
+
+// The cell visited by call i: a walk that touches every row and column.
+int32_t CellX(int i) { return (i * 7) & (kSide - 1); }
+int32_t CellY(int i) { return (i >> 8) & (kSide - 1); }
+
+struct Scene {
+    CRoom* room = new CRoom;
+    int32_t tilemap = -1;
+
+    Scene()
+    {
+        Layer_InitPools();
+        Room_SetCurrent(room);
+        Function_FreeAll();
+        Layer_RegisterBuiltins();
+        CLayer* layer = Layer_Create(room, 0, "map");
+        CLayerTilemapElement* t = Layer_NewTilemapElement();
+        Tilemap_Resize(t, kSide, kSide);
+        tilemap = Layer_AddElement(room, layer, t, true);
+    }
+    ~Scene()
+    {
+        Room_SetCurrent(nullptr);
+        delete room;
+        Function_FreeAll();
+    }
+};
+
+void BM_TilemapGetSet_Ours(benchmark::State& state)
+{
+    Scene s;
+    PFUNC_BUILTIN get = Routine("tilemap_get");
+    PFUNC_BUILTIN set = Routine("tilemap_set");
+    RValue getArgs[3], setArgs[4], result;
+    RValue_InitReal(&getArgs[0], s.tilemap);
+    RValue_InitReal(&setArgs[0], s.tilemap);
+    RValue_InitReal(&result, 0);
+    for (auto _ : state) {
+        for (int i = 0; i < kCalls; i += 2) {
+            RValue_InitReal(&getArgs[1], CellX(i));
+            RValue_InitReal(&getArgs[2], CellY(i));
+            get(result, nullptr, nullptr, 3, getArgs);
+            RValue_InitReal(&setArgs[1], result.val + 1);
+            RValue_InitReal(&setArgs[2], CellX(i));
+            RValue_InitReal(&setArgs[3], CellY(i));
+            set(result, nullptr, nullptr, 4, setArgs);
+        }
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetItemsProcessed(state.iterations() * kCalls);
+}
+BENCHMARK(BM_TilemapGetSet_Ours);
+
+void BM_TilemapGetSet_Anchor(benchmark::State& state)
+{
+    std::vector<uint32_t> cells(size_t(kSide) * kSide, 0);
+    benchmark::DoNotOptimize(cells.data());
+    for (auto _ : state) {
+        for (int i = 0; i < kCalls; i += 2) {
+            uint32_t& cell = cells[size_t(CellY(i)) * kSide + size_t(CellX(i))];
+            const uint32_t word = cell;
+            benchmark::DoNotOptimize(word);
+            cell = word + 1;
+            benchmark::ClobberMemory();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kCalls);
+}
+BENCHMARK(BM_TilemapGetSet_Anchor);
+
+}  // namespace
