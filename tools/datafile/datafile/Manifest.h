@@ -50,6 +50,10 @@
 //                    tileset_version, tile_width, tile_height, border_x,
 //                    border_y, tile_columns, frames_per_tile, kept_value,
 //                    unread_value, frame_time, tile_frames [number]}]
+//   sounds          [null | {name, kind, extension (text or null), file_name
+//                    (text or null), effects, volume, pan, group | preload,
+//                    audio_index, wav (file)}]; a sound with a wav file gets
+//                    the next AUDO entry as its audio index
 //   languages       {names [text], entries [{name, second, texts [text]}]}
 //   objects         [null | {name, sprite, sprite_marker, visible, solid,
 //                    persistent, depth, parent, mask, physics {uses_physics,
