@@ -81,3 +81,9 @@ void F_TilesetGetUVs(RValue& result, CInstance*, CInstance*, int argc, RValue* a
     LX_ARGS(Args_Exact(kArgsNamed, argc, 1, "tileset_get_uvs"));
     GetUVs(result, args);
 }
+
+void F_TilesetGetName(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 1, "tileset_get_name"));
+    Result_SetString(result, Background_GetName(Arg_GetInt32(args, 0)));
+}

@@ -13,3 +13,5 @@ void F_TilesetGetTexture(RValue& result, CInstance* self, CInstance* other, int 
 // of 8 numbers of the page entry, [0, 0, 1, 1, 0, 0, 1, 1] without one.
 void F_BackgroundGetUVs(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void F_TilesetGetUVs(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+// tileset_get_name (tileset): the background's name, "<undefined>" for none.
+void F_TilesetGetName(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

@@ -81,6 +81,9 @@ public:
     int32_t GetTileColumns() const { return m_tileColumns; }
     int32_t GetFramesPerTile() const { return m_framesPerTile; }
     int32_t GetKeptValue() const { return m_keptValue; }
+    // The kept value is the tile set's tile count: cell words whose index is
+    // not below it name no tile.
+    int32_t GetTileCount() const { return m_keptValue; }
     int64_t GetFrameTime() const { return m_frameTime; }
     const uint8_t* GetTileFrameTable() const { return m_tileFrames; }
     // Entry `tile` x frames per tile + `frame` of the tile-frame table; -1

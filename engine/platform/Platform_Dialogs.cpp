@@ -1,6 +1,7 @@
 #include "platform/Platform_Dialogs.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -11,6 +12,7 @@
 
 namespace {
 bool s_headless = false;
+std::string s_dialogProgram;
 
 bool HaveDisplay()
 {
@@ -113,6 +115,8 @@ Uint32 SdlFlags(int kind)
 void Platform_SetHeadless(bool headless) { s_headless = headless; }
 bool Platform_IsHeadless() { return s_headless; }
 
+bool Platform_CanShowDialogs() { return !s_headless && CanShowBox(); }
+
 bool Platform_ShowMessage(const char* title, const char* text, int kind)
 {
     if (s_headless || !CanShowBox()) return false;
@@ -169,4 +173,108 @@ bool Platform_PickExistingFile(const char* filter, char* buffer, size_t bufferLe
     if (chosen.size() + 1 > bufferLength) return false;
     memcpy(buffer, chosen.c_str(), chosen.size() + 1);
     return true;
+}
+
+// ---------------------------------------------------------------- questions and text input
+
+bool Platform_AskYesNo(const char* title, const char* text)
+{
+    static const char* const kButtons[] = {"Yes", "No"};
+    return Platform_AskButtons(title, text, kButtons, 2, 0) == 0;
+}
+
+void Platform_SetDialogProgram(const char* path) { s_dialogProgram = path ? path : ""; }
+
+namespace {
+// The program to run, or empty when no dialog can be shown.
+std::string DialogProgram()
+{
+    if (!s_dialogProgram.empty()) return s_dialogProgram;
+    if (s_headless || !CanShowBox()) return std::string();
+    return Process_FindProgram("zenity");
+}
+
+std::vector<std::string> DialogArguments(const std::string& program, int kind, const char* caption, const char* text,
+                                         const char* defaultText)
+{
+    std::vector<std::string> argv = {program};
+    switch (kind) {
+    case PLATFORM_DIALOG_INPUT:
+        argv.push_back("--entry");
+        argv.push_back(std::string("--text=") + (text ? text : ""));
+        argv.push_back(std::string("--entry-text=") + (defaultText ? defaultText : ""));
+        break;
+    case PLATFORM_DIALOG_QUESTION:
+        argv.push_back("--question");
+        argv.push_back("--no-markup");
+        argv.push_back(std::string("--text=") + (text ? text : ""));
+        break;
+    case PLATFORM_DIALOG_MESSAGE:
+        argv.push_back("--info");
+        argv.push_back("--no-markup");
+        argv.push_back(std::string("--text=") + (text ? text : ""));
+        break;
+    default:
+        argv.push_back("--password");
+        argv.push_back("--username");
+        break;
+    }
+    argv.push_back(std::string("--title=") + (caption ? caption : ""));
+    return argv;
+}
+
+void CutLineEnd(std::string& text)
+{
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+}
+}  // namespace
+
+bool Platform_DialogStart(int kind, const char* caption, const char* text, const char* defaultText,
+                          PlatformDialog* dialog)
+{
+    *dialog = PlatformDialog{};
+    const std::string program = DialogProgram();
+    if (program.empty()) return false;
+    ProcessId pid = -1;
+    int fd = -1;
+    if (!Process_Spawn(DialogArguments(program, kind, caption, text, defaultText), nullptr, &pid, &fd)) return false;
+    dialog->pid = pid;
+    dialog->outputFd = fd;
+    dialog->kind = kind;
+    return true;
+}
+
+bool Platform_DialogPoll(PlatformDialog* dialog, bool* confirmed, std::string* text, std::string* password)
+{
+    int code = -1;
+    if (!Process_Poll(dialog->pid, dialog->outputFd, dialog->output, &code)) return false;
+    dialog->outputFd = -1;
+    *confirmed = code == 0;
+    std::string answer = *confirmed ? dialog->output : std::string();
+    CutLineEnd(answer);
+    if (dialog->kind == PLATFORM_DIALOG_LOGIN) {
+        // "user|password"
+        const size_t bar = answer.find('|');
+        *text = answer.substr(0, bar);
+        *password = bar == std::string::npos ? std::string() : answer.substr(bar + 1);
+    } else {
+        *text = answer;
+        password->clear();
+    }
+    // The answer is the caller's now; nothing of it stays here.
+    std::fill(dialog->output.begin(), dialog->output.end(), '\0');
+    dialog->output.clear();
+    return true;
+}
+
+bool Platform_DialogInput(const char* caption, const char* prompt, const char* defaultText, std::string& text)
+{
+    PlatformDialog dialog;
+    if (!Platform_DialogStart(PLATFORM_DIALOG_INPUT, caption, prompt, defaultText, &dialog)) return false;
+    bool confirmed = false;
+    std::string answer, unused;
+    while (!Platform_DialogPoll(&dialog, &confirmed, &answer, &unused)) SDL_Delay(20);
+    if (confirmed) text = answer;
+    return confirmed;
 }

@@ -9,6 +9,8 @@
 
 void Platform_SetHeadless(bool headless);
 bool Platform_IsHeadless();
+// Whether boxes and dialogs can be shown at all (see above).
+bool Platform_CanShowDialogs();
 
 enum PlatformMessageKind { PLATFORM_MSG_INFO = 0, PLATFORM_MSG_WARNING = 1, PLATFORM_MSG_ERROR = 2 };
 
@@ -35,3 +37,42 @@ bool Platform_SaveFileDialog(const char* title, const char* filter, const char* 
 // buffer (cleared first). False when cancelled, not available, when the file
 // does not exist or is a folder, or when the path does not fit.
 bool Platform_PickExistingFile(const char* filter, char* buffer, size_t bufferLength);
+
+// ---------------------------------------------------------------- questions and text input
+
+// A Yes/No box: true for Yes; false for No, a closed box or none shown.
+bool Platform_AskYesNo(const char* title, const char* text);
+
+// The dialogs that ask for text, and the asynchronous ones, are zenity's,
+// each run as a process started with an argument vector.
+enum PlatformDialogKind {
+    PLATFORM_DIALOG_INPUT = 0,
+    PLATFORM_DIALOG_QUESTION = 1,
+    PLATFORM_DIALOG_MESSAGE = 2,
+    PLATFORM_DIALOG_LOGIN = 3,
+};
+
+// The program the dialogs run instead of zenity found on PATH (empty: zenity
+// again). A program set here runs even without a display, so tests can answer
+// dialogs through a stand-in of their own.
+void Platform_SetDialogProgram(const char* path);
+
+// A dialog running as a process.
+struct PlatformDialog {
+    int pid = -1;
+    int outputFd = -1;
+    int kind = 0;
+    std::string output;
+};
+// Starts the dialog of a kind: the caption, the text (prompt or message) and,
+// for an input, its default text. False when none can be shown (no program,
+// no display, a headless run).
+bool Platform_DialogStart(int kind, const char* caption, const char* text, const char* defaultText,
+                          PlatformDialog* dialog);
+// Without blocking: true once the dialog has ended, with whether it was
+// confirmed (OK or Yes) and its answer: the text entered, or for a login the
+// user name and the password.
+bool Platform_DialogPoll(PlatformDialog* dialog, bool* confirmed, std::string* text, std::string* password);
+// Runs the input dialog to its end (the modal form): true with the text on
+// OK; false when cancelled or none can be shown.
+bool Platform_DialogInput(const char* caption, const char* prompt, const char* defaultText, std::string& text);

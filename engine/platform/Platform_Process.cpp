@@ -140,6 +140,37 @@ int Process_Wait(ProcessId pid, void (*pump)())
     }
 }
 
+bool Process_Poll(ProcessId pid, int fd, std::string& output, int* exitCode)
+{
+    const auto drain = [&] {
+        if (fd < 0) return;
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n > 0) {
+                output.append(buffer, size_t(n));
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            break;
+        }
+    };
+    drain();
+    int status = 0;
+    pid_t r;
+    do {
+        r = waitpid(pid, &status, WNOHANG);
+    } while (r < 0 && errno == EINTR);
+    if (r == 0) return false;
+    // Ended: what it left in the pipe is read; a program it started and left
+    // holding the pipe cannot make this wait.
+    drain();
+    if (fd >= 0) close(fd);
+    *exitCode = r == pid ? ExitCodeOf(status) : -1;
+    return true;
+}
+
 void Process_Detach(ProcessId pid)
 {
     std::thread([pid] {

@@ -32,6 +32,12 @@ bool Process_Spawn(const std::vector<std::string>& argv, const char* folder, Pro
 // when it ended by a signal or cannot be waited for.
 int Process_Wait(ProcessId pid, void (*pump)() = nullptr);
 
+// Without blocking: reads what the process wrote to the pipe `fd` so far
+// (appended to output) and, when it has ended, its exit code (-1 for a
+// signal) with true; false while it still runs. The pipe is closed once the
+// process has ended and all of its output is read.
+bool Process_Poll(ProcessId pid, int fd, std::string& output, int* exitCode);
+
 // Collects the process's exit in the background (no zombie is left behind).
 void Process_Detach(ProcessId pid);
 

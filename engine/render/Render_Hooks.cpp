@@ -1,5 +1,6 @@
 #include "render/Render_Hooks.h"
 
+#include "gamedata/Chunk_Readers.h"
 #include "gamedata/Options_Chunk.h"
 #include "library/buffer/Buffer_Builtins.h"
 #include "render/Draw_State.h"
@@ -28,8 +29,22 @@ void InstallBufferHooks()
 }
 }  // namespace
 
+namespace {
+void ReadShaders(const WadChunk& c) { Shader_Load(c.content, c.length); }
+void ReadTextureGroups(const WadChunk& c) { TextureGroup_Load(c.content, c.length); }
+void ReadTextures(const WadChunk& c) { Txtr_Read(c); }
+void InstallChunkReaders()
+{
+    Chunk_RegisterReader("SHDR", ReadShaders);
+    Chunk_RegisterReader("TGIN", ReadTextureGroups);
+    Chunk_RegisterReader("TXTR", ReadTextures);
+    Chunk_RegisterReader("TPAG", Tpag_Keep);
+}
+}  // namespace
+
 void Render_InstallHooks()
 {
+    InstallChunkReaders();
     InstallOptionsHooks();
     InstallBufferHooks();
     // asset_get_index and the constants find shaders by name.

@@ -29,9 +29,9 @@ extern bool g_DisplayResizing;
 extern uint8_t g_WindowHasFocus;
 extern uint32_t g_WindowAliveWord;
 
-// Receivers of the window's input and focus messages. A null entry is skipped.
-// LX_PENDING: the keyboard and mouse state, the pause latch and the device
-// rescans are wired in by their modules.
+// Receivers of the window's input and focus messages (the input state
+// installs them at its start). A null entry is skipped.
+// LX_PENDING: the device rescans are wired in with the game controllers.
 struct WindowInputSink {
     void (*keyDown)(int key, int modifiers, bool repeat);
     void (*keyUp)(int key, int modifiers);

@@ -10,6 +10,7 @@
 #include "net/Net_Hooks.h"
 #include "render/Render_Hooks.h"
 #include "runtime/Timing.h"
+#include "shell/Loader_Game.h"
 #include "shell/Runner_Messages.h"
 #include "world/Frame_RateTimer.h"
 #include "world/Room_Main.h"
@@ -31,6 +32,9 @@ void InstallShellHooks()
     Sound_SetHooks(&sound);
     // Waits in the runtime and the library keep the window's messages flowing.
     Timing_SetMessagePump(ProcessMessages);
+    // The header, extension and embedded-image chunks are read by the
+    // loader itself.
+    Loader_RegisterChunkReaders();
 }
 }  // namespace
 

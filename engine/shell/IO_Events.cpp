@@ -9,6 +9,8 @@
 #include "world/Object_Main.h"
 #include "world/Room_Main.h"
 #include "world/Step_Events.h"
+#include "world/Joystick_Legacy.h"
+#include "runtime/Runner_Settings.h"
 
 namespace {
 constexpr int32_t kMouseEnter = 10, kMouseLeave = 11;
@@ -156,3 +158,5 @@ int32_t IO_MouseRoomX() { return s_roomX; }
 int32_t IO_MouseRoomY() { return s_roomY; }
 int32_t IO_MouseRoomPreviousX() { return s_previousX; }
 int32_t IO_MouseRoomPreviousY() { return s_previousY; }
+
+void HandleJoystick() { Joystick_HandleStep(g_CommandLine.noDirectInput, Event_PerformMouseAll); }

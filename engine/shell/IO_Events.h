@@ -21,6 +21,8 @@ void HandleMouseEnterLeave();
 
 void HandleKeyboard();
 void HandleMouse();
+// The legacy joysticks' Mouse sub-events (none with "-nodirectinput").
+void HandleJoystick();
 
 // The mouse's room position as HandleMouse last took it, and the one before.
 int32_t IO_MouseRoomX();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "gamedata/Chunk_Readers.h"
 #include "audio/Audio_Load.h"
 #include "audio/Audio_Main.h"
 #include "audio/Sound_Main.h"
@@ -160,16 +161,6 @@ bool PreScanHeader(const WadChunk& c)
 bool IsHeaderTag(const char* tag)
 {
     return strcmp(tag, "GEN8") == 0 || strcmp(tag, "GEN7") == 0 || strcmp(tag, "GENL") == 0;
-}
-
-// A list of code indices: a count and the entries after it.
-bool KeepList(const WadChunk& c, const uint8_t** entries, int32_t* count)
-{
-    uint32_t n;
-    if (!Chunk_Word(c, 0, &n) || !Chunk_Table(c, 4, n, 4)) return false;
-    *entries = c.content + 4;
-    *count = (int32_t)n;
-    return true;
 }
 
 // Under the collected object model the global object joins the collector's
@@ -431,6 +422,30 @@ bool Wad_ReadHeader(const WadChunk& c)
     return true;
 }
 
+namespace {
+void ReadHeader(const WadChunk& c) { Wad_ReadHeader(c); }
+void ReadOldHeader(const WadChunk& c)
+{
+    g_GameFormatMark = 700;
+    Wad_ReadHeader(c);
+}
+void ReadExtensions(const WadChunk& c) { Extension_Load(c.content, c.length); }
+void ReadEmbeddedImages(const WadChunk& c)
+{
+    EmbeddedImage_Load(c.content, c.length);
+    Particle_InitEmbeddedTextures();
+}
+}  // namespace
+
+void Loader_RegisterChunkReaders()
+{
+    Chunk_RegisterReader("GEN8", ReadHeader);
+    Chunk_RegisterReader("GEN7", ReadOldHeader);
+    Chunk_RegisterReader("GENL", ReadOldHeader);
+    Chunk_RegisterReader("EXTN", ReadExtensions);
+    Chunk_RegisterReader("EMBI", ReadEmbeddedImages);
+}
+
 bool Wad_ProcessChunks(uint8_t* image, size_t size)
 {
     g_QuietConsole->Output("initialise everything!\n");
@@ -463,70 +478,8 @@ bool Wad_ProcessChunks(uint8_t* image, size_t size)
         g_QuietConsole->Output("Process Chunk: %s   %d\n", c.tag, (int)c.length);
         if (c.length == 0) continue;
         MemoryManager::PushTag(c.tag);
-        const char* t = c.tag;
-        auto is = [t](const char* tag) { return strcmp(t, tag) == 0; };
-        if (is("GEN8")) {
-            Wad_ReadHeader(c);
-        } else if (is("GEN7") || is("GENL")) {
-            g_GameFormatMark = 700;
-            Wad_ReadHeader(c);
-        } else if (is("OPTN")) {
-            Options_Read(c.content, c.length);
-        } else if (is("LANG")) {
-            Language_Read(c);
-        } else if (is("EXTN")) {
-            Extension_Load(c.content, c.length);
-        } else if (is("SOND")) {
-            if (Options_NewAudio()) Audio_Load(c.content, c.length);
-            else Sound_Init(c.content, c.length);
-        } else if (is("AGRP")) {
-            if (Options_NewAudio()) AudioGroup_Load(c.content, c.length);
-        } else if (is("AUDO")) {
-            if (Options_NewAudio()) Audio_WAVs(c.content, c.length, g_WadBase, g_WadSize, 0);
-            else Wave_Init(c.content, c.length);
-        } else if (is("SPRT")) {
-            Sprite_Load(c.content, c.length);
-        } else if (is("BGND")) {
-            Background_Load(c.content, c.length);
-        } else if (is("FONT")) {
-            Font_Load(c.content, c.length);
-        } else if (is("PATH")) {
-            Path_Load(c.content, c.length);
-        } else if (is("SCPT")) {
-            Script_Load(c);
-        } else if (is("TMLN")) {
-            TimeLine_Load(c.content, c.length);
-        } else if (is("OBJT")) {
-            Object_Load(c);
-        } else if (is("ROOM")) {
-            Room_Load(c);
-        } else if (is("SHDR")) {
-            Shader_Load(c.content, c.length);
-        } else if (is("EMBI")) {
-            EmbeddedImage_Load(c.content, c.length);
-            Particle_InitEmbeddedTextures();
-        } else if (is("TGIN")) {
-            TextureGroup_Load(c.content, c.length);
-        } else if (is("CODE")) {
-            Code_ReadEntries(c);
-        } else if (is("FUNC")) {
-            LoaderCode_ResetReferenceBudget();
-            Func_Read(c);
-        } else if (is("TXTR")) {
-            Txtr_Read(c);
-        } else if (is("GLOB")) {
-            const uint8_t* entries;
-            int32_t n;
-            if (KeepList(c, &entries, &n)) Script_SetGlobalList(entries, n);
-        } else if (is("TPAG")) {
-            Tpag_Keep(c);
-        } else if (is("LXEN")) {
-            const uint8_t* entries;
-            int32_t n;
-            if (KeepList(c, &entries, &n)) GameControl_SetLoadedEndList(entries, n);
-        } else if (is("STRG") || is("VARI") || is("DAFL") || is("HELP") || is("RASP") || is("PSPS") ||
-                   is("STAT")) {
-            // read by the pre-scan, or nothing to read
+        if (ChunkReader reader = Chunk_FindReader(c.tag)) {
+            reader(c);
         } else {
             uint32_t word;
             memcpy(&word, image + c.offset - 8, 4);

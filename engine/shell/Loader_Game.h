@@ -26,6 +26,9 @@ bool Wad_ReadHeader(const WadChunk& chunk);
 // "LoadGameData()" and the chunk walk of the loaded image.
 bool LoadGameData();
 bool Wad_ProcessChunks(uint8_t* image, size_t size);
+// Registers the readers of the chunks the loader reads itself: the header
+// (GEN8, and GEN7/GENL of older files), extensions and embedded images.
+void Loader_RegisterChunkReaders();
 bool Runner_InitGraphics();
 bool Runner_PrepareChain();
 // Frees the image, the side file and the descriptor; forgets every pointer

@@ -15,12 +15,12 @@
 #include "shell/Runner_State.h"
 #include "draw/Room_Draw.h"
 #include "shell/Runner_Step.h"
+#include "shell/VirtualKey_Ini.h"
 #include "world/Room_Main.h"
-
+#include "world/Gamepad.h"
 
 namespace {
-// LX_PENDING: display reset, virtual keys,
-// gamepad announcements, breakpoint re-arming and the debugger service belong
+// LX_PENDING: display reset, breakpoint re-arming and the debugger service belong
 // to subsystems not built yet; their entries stay null until then.
 FrameHooks DefaultHooks()
 {
@@ -28,7 +28,9 @@ FrameHooks DefaultHooks()
     h.wait = Timing_Wait;
     h.startFrame = Start_Frame;
     h.endFrame = End_Frame;
+    h.drawVirtualKeys = IO_DrawVirtualKeys;
     h.soundTick = SoundTick;
+    h.gamepadAnnounceAll = Gamepad_AnnounceAll;
     return h;
 }
 FrameHooks s_hooks = DefaultHooks();

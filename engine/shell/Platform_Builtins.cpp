@@ -1,16 +1,43 @@
 #include "shell/Platform_Builtins.h"
 
-// LX_PENDING: registers nothing until this family is built.
+#include "runtime/Console.h"
+#include "shell/Achievement_Cache.h"
+#include "shell/Platform_Rows.h"
+#include "shell/Platform_Services.h"
+
+namespace {
+void AddGroup(const PlatformRowGroup& group) { Function_AddTable(group.rows, group.count, group.flag); }
+
+// The registration order scripts' function ids depend on.
+const PlatformRowGroup* const kTrevantGroups[] = {
+    &kPlatformVirtualKeyRows,   &kPlatformAchievementRows,   &kPlatformCloudRows,
+    &kPlatformWebRows,          &kPlatformAdvertisingRows,   &kPlatformClickableRows,
+    &kPlatformRatingRows,       &kPlatformRunnerRows,        &kPlatformOSRows,
+    &kPlatformDisplayRows,      &kPlatformChallengeRows,     &kPlatformMouseRows,
+    &kPlatformPauseRows,        &kPlatformDigestRows,        &kPlatformNetworkRows,
+    &kPlatformPowerRows,        &kPlatformOrientationRows,   &kPlatformAnalyticsRows,
+    &kPlatformWinPhoneRows,     &kPlatformSurfaceSwitchRows, &kPlatformSurfacePositionRows,
+    &kPlatformPlayerRows,       &kPlatformExtensionStubRows, &kPlatformConsoleRows,
+};
+}  // namespace
+
 void InitTrevantFunctions()
 {
+    AchievementCache_Init();
+    PlatformCallbacks_Init();
+    AchievementCache_Read();
+    // LX_PENDING: the purchase family registers here (before the platform
+    // names) once it is built.
+    Achievements_InitAvailability();
+    for (const PlatformRowGroup* group : kTrevantGroups) AddGroup(*group);
+    // LX_PENDING: the script object runtime's built-ins register here (after
+    // the platform names) once it is built.
 }
 
-// LX_PENDING: registers nothing until this family is built.
-void InitWin8Functions()
-{
-}
+void InitWin8Functions() { AddGroup(kPlatformWin8Rows); }
 
-// LX_PENDING: registers nothing until this family is built.
 void InitPushFunctions()
 {
+    g_QuietConsole->Output("InitPushFunctions...");
+    AddGroup(kPlatformPushRows);
 }

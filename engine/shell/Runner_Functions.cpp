@@ -2,11 +2,13 @@
 
 #include "audio/Sound_Builtins.h"
 #include "draw/Graphics_Builtins.h"
+#include "draw/Layer_Builtins.h"
 #include "world/Resource_Builtins.h"
 #include "ext/Steam_Builtins.h"
 #include "library/buffer/Buffer_Builtins.h"
 #include "library/ds/Ds_Builtins.h"
 #include "library/file/File_Builtins.h"
+#include "library/ini/Ini_Builtins.h"
 #include "library/maths/Math_Builtins.h"
 #include "library/misc/Misc_Builtins.h"
 #include "library/misc/HighScore.h"
@@ -41,6 +43,7 @@ void InitLXSFunctions()
     Action_RegisterBuiltins();
     g_QuietConsole->Output("File..");
     File_RegisterBuiltins();
+    Ini_RegisterBuiltins();
     g_QuietConsole->Output("Resource..");
     Resource_RegisterBuiltins();
     g_QuietConsole->Output("Interaction..");
@@ -75,5 +78,6 @@ void InitLXSFunctions()
     g_QuietConsole->Output("Trevant..");
     InitTrevantFunctions();
     InitWin8Functions();
+    Layer_RegisterBuiltins();
     g_QuietConsole->Output("Fini\n");
 }

@@ -17,6 +17,8 @@
 #include "library/ds/Ds_Main.h"
 #include "library/file/File_Handles.h"
 #include "library/misc/HighScore.h"
+#include "world/Gamepad.h"
+#include "platform/Platform_Window.h"
 #include "library/async/Async_Requests.h"
 #include "net/Network_Main.h"
 #include "physics/Particle_Main.h"
@@ -142,6 +144,8 @@ bool Runner_StartUp()
     }
     g_QuietConsole->Output("IO Init\n");
     IO_Init();
+    Gamepad_Init(g_CommandLine.noDirectInput);
+    Gamepad_SetFocusQuery(Platform_WindowHasKeyboardFocus);
     g_QuietConsole->Output("Process Messages\n");
     ProcessMessages();
     g_QuietConsole->Output("Splash!\n");

@@ -6,6 +6,7 @@
 #include "render/Draw_State.h"
 #include "draw/Room_Draw.h"
 #include "library/async/Async_Requests.h"
+#include "shell/Achievement_Cache.h"
 #include "render/Graphics_DisplayM.h"
 #include "render/StateManagerM.h"
 #include "runtime/Console.h"
@@ -49,11 +50,16 @@ StepHooks DefaultHooks()
     h.handleStep = [](int kind) { HandleStep(kind); };
     h.handleAlarm = HandleAlarm;
     h.ioUpdate = IO_Update;
+    h.platformTick = PlatformServices_Tick;
     h.handleKeyboard = HandleKeyboard;
     h.handleMouse = HandleMouse;
+    h.handleJoystick = HandleJoystick;
     h.handleOther = HandleOther;
     h.handleInstanceMovement = HandleInstanceMovement;
-    h.handleAsyncEvents = Async_Process;
+    h.handleAsyncEvents = [] {
+        Async_Process();
+        PlatformCallbacks_Drain();
+    };
     h.handleCollision = HandleCollision;
     h.drawRoom = DrawRoom;
     h.removeDeadInstances = [] {

@@ -13,6 +13,7 @@
 #include "world/Game_Control.h"
 #include "world/Instance_Activation.h"
 #include "world/Instance_Commands.h"
+#include "world/Move_Builtins.h"
 #include "world/Room_Commands.h"
 
 namespace {
@@ -40,9 +41,9 @@ void ReturnId(RValue& result, CInstance* inst)
 
 // ---------------------------------------------------------------- placeholder
 
-// LX_PENDING: the routines of movement, paths, motion planning, the point
-// and rectangle tests and game save / load are built with their modules;
-// until then each call reports itself and answers 0.
+// LX_PENDING: the routines of paths, motion planning and game save / load
+// are built with their modules; until then each call reports itself and
+// answers 0.
 void F_Pending(RValue& result, CInstance*, CInstance*, int, RValue*)
 {
     g_DebugConsole->Output("%s() - not yet available\n", g_CurrentBuiltin ? g_CurrentBuiltin : "?");
@@ -489,26 +490,26 @@ struct Entry {
 
 // Registration order of the family.
 const Entry kEntries[] = {
-    {"move_random", F_Pending, 2},
+    {"move_random", F_MoveRandom, 2},
     {"place_free", F_PlaceFree, 2},
     {"place_empty", F_PlaceEmpty, 2},
     {"place_meeting", F_PlaceMeeting, 3},
     {"place_snapped", F_PlaceSnapped, 2},
-    {"move_snap", F_Pending, 2},
-    {"move_towards_point", F_Pending, 3},
-    {"move_contact", F_Pending, 1},
-    {"move_contact_solid", F_Pending, 2},
-    {"move_contact_all", F_Pending, 2},
-    {"move_outside_solid", F_Pending, 2},
-    {"move_outside_all", F_Pending, 2},
-    {"move_bounce", F_Pending, 1},
-    {"move_bounce_solid", F_Pending, 1},
-    {"move_bounce_all", F_Pending, 1},
-    {"move_wrap", F_Pending, 3},
-    {"motion_set", F_Pending, 2},
-    {"motion_add", F_Pending, 2},
-    {"distance_to_point", F_Pending, 2},
-    {"distance_to_object", F_Pending, 1},
+    {"move_snap", F_MoveSnap, 2},
+    {"move_towards_point", F_MoveTowardsPoint, 3},
+    {"move_contact", F_MoveContact, 1},
+    {"move_contact_solid", F_MoveContactSolid, 2},
+    {"move_contact_all", F_MoveContactAll, 2},
+    {"move_outside_solid", F_MoveOutsideSolid, 2},
+    {"move_outside_all", F_MoveOutsideAll, 2},
+    {"move_bounce", F_MoveBounceSolid, 1},
+    {"move_bounce_solid", F_MoveBounceSolid, 1},
+    {"move_bounce_all", F_MoveBounceAll, 1},
+    {"move_wrap", F_MoveWrap, 3},
+    {"motion_set", F_MotionSet, 2},
+    {"motion_add", F_MotionAdd, 2},
+    {"distance_to_point", F_DistanceToPoint, 2},
+    {"distance_to_object", F_DistanceToObject, 1},
     {"path_start", F_Pending, 4},
     {"path_end", F_Pending, 0},
     {"mp_linear_step", F_Pending, 4},
@@ -585,12 +586,12 @@ const Entry kEntries[] = {
     {"transition_define", F_TransitionDefine, 2},
     {"transition_exists", F_TransitionExists, 1},
     {"sleep", F_Sleep, 1},
-    {"point_in_rectangle", F_Pending, 6},
-    {"point_in_triangle", F_Pending, 8},
-    {"point_in_circle", F_Pending, 5},
-    {"rectangle_in_rectangle", F_Pending, 8},
-    {"rectangle_in_triangle", F_Pending, 10},
-    {"rectangle_in_circle", F_Pending, 7},
+    {"point_in_rectangle", F_PointInRectangle, 6},
+    {"point_in_triangle", F_PointInTriangle, 8},
+    {"point_in_circle", F_PointInCircle, 5},
+    {"rectangle_in_rectangle", F_RectangleInRectangle, 8},
+    {"rectangle_in_triangle", F_RectangleInTriangle, 10},
+    {"rectangle_in_circle", F_RectangleInCircle, 7},
 };
 constexpr int32_t kEntryCount = static_cast<int32_t>(sizeof kEntries / sizeof kEntries[0]);
 }  // namespace

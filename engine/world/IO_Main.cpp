@@ -7,6 +7,10 @@
 #include "platform/Platform_Events.h"
 #include "platform/Platform_Window.h"
 #include "render/Window_State.h"
+#include "world/Gamepad.h"
+#include "world/IO_Pause.h"
+#include "world/IO_VirtualKeys.h"
+#include "world/Joystick_Legacy.h"
 
 PointerRecord g_PointerTableLive[kPointerRecords];
 PointerRecord g_PointerTableFrame[kPointerRecords];
@@ -114,25 +118,39 @@ void WindowKeyDown(int key, int modifiers, bool repeat)
 }
 const WindowInputSink kWindowSink = {
     WindowKeyDown, IO_OnKeyUp, IO_OnChar,  IO_OnMouseDown, IO_OnMouseUp, IO_OnWheelUp, IO_OnWheelDown,
-    IO_ClearKeys,  IO_ClearMouse, nullptr, nullptr,
+    IO_ClearKeys,  IO_ClearMouse, PauseLatch_Register, IO_RescanDevices,
 };
 }  // namespace
 
-// LX_PENDING: opening the record or playback file and the virtual-key slots
-// come with input recording and virtual keys.
+// LX_PENDING: opening the record or playback file comes with input recording.
 void IO_Init()
 {
+    IO_CreateVirtualKeys();
+    IO_ResetVirtualKeyHits();
     memset(g_PointerTableFrame, 0, sizeof g_PointerTableFrame);
     memset(&s_vis, 0, sizeof s_vis);
     memset(&s_pend, 0, sizeof s_pend);
     s_resync = true;
     IO_Clear();
     IO_ResetKeyMap();
+    Joystick_Reset();
     Window_SetInputSink(&kWindowSink);
 }
 
-// LX_PENDING: gamepads, input recording and virtual keys are not built yet.
-void IO_End() { Window_SetInputSink(nullptr); }
+// LX_PENDING: input recording is not built yet.
+void IO_End()
+{
+    Window_SetInputSink(nullptr);
+    Gamepad_Shutdown();
+    // No table is left behind: a restart in the same process starts empty.
+    IO_DestroyVirtualKeys();
+}
+
+void IO_RescanDevices()
+{
+    IO_RequestJoystickRescan();
+    Gamepad_Rescan();
+}
 
 // ---------------------------------------------------------------- window messages
 
@@ -280,8 +298,8 @@ void IO_SyncFromWindow()
     s_pend.wheelUp = s_pend.wheelDown = 0;
 }
 
-// LX_PENDING: playback and recording of the visible state, the gamepads and
-// the virtual keys take their share here once they are built.
+// LX_PENDING: playback and recording of the visible state take their share
+// here once they are built.
 void IO_Update()
 {
     memset(s_vis.pressed, 0, sizeof s_vis.pressed);
@@ -291,6 +309,24 @@ void IO_Update()
     memset(s_vis.wheelUp, 0, sizeof s_vis.wheelUp);
     memset(s_vis.wheelDown, 0, sizeof s_vis.wheelDown);
     IO_SyncFromWindow();
+    Gamepad_Update();
+    IO_UpdateVirtualKeys();
+}
+
+void IO_AddKeyFlags(int key, bool pressed, bool down, bool released)
+{
+    if (!KeyInRange(key)) return;
+    s_vis.pressed[key] |= pressed;
+    s_vis.down[key] |= down;
+    s_vis.released[key] |= released;
+}
+
+void IO_AddButtonFlags(int button, int device, bool pressed, bool down, bool released)
+{
+    if (!ButtonInRange(button) || !DeviceInRange(device)) return;
+    s_vis.buttonPressed[device][button - 1] |= pressed;
+    s_vis.buttonDown[device][button - 1] |= down;
+    s_vis.buttonReleased[device][button - 1] |= released;
 }
 
 // ---------------------------------------------------------------- queries

@@ -31,10 +31,16 @@ void IO_CopyPointerTable();
 // Start-up step "IO Init" and its counterpart at the end of a run.
 void IO_Init();
 void IO_End();
+// Devices came or went: the legacy joysticks and the gamepads look again.
+void IO_RescanDevices();
 // Once per step: one-step flags cleared, pending input merged.
 void IO_Update();
 // The merge of the pending copy into the visible one (part of IO_Update).
 void IO_SyncFromWindow();
+// Flags ORed into the visible state after the merge (virtual keys): they can
+// only add to real input.
+void IO_AddKeyFlags(int key, bool pressed, bool down, bool released);
+void IO_AddButtonFlags(int button, int device, bool pressed, bool down, bool released);
 
 // ---- window-message handlers: pending copy and live pointer record 0 only
 void IO_OnKeyDown(int key, int modifiers, bool repeat);

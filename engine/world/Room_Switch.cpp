@@ -13,6 +13,7 @@
 #include "runtime/MemoryManager.h"
 #include "gamedata/Game_Header.h"
 #include "world/IO_Main.h"
+#include "world/IO_VirtualKeys.h"
 #include "runtime/Runner_Settings.h"
 #include "render/Graphics_DisplayM.h"
 #include "render/TexturesM.h"
@@ -314,8 +315,8 @@ void EndRoom(bool isGameEnd)
             RemoveDead();
         }
         g_NewRoom = saved;
-        // LX_PENDING: the room's particle systems and the virtual keys are
-        // released with particles and input.
+        // LX_PENDING: the room's particle systems are released with particles.
+        IO_ClearVirtualKeys();
 
         CarriedList_Free();
         s_state.carriedCapacity = 10;

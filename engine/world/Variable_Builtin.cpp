@@ -25,9 +25,7 @@ void Variable_BuiltIn_Init()
     Variable_BuiltIn_InitInstance();
     InstanceBuiltinCount = g_BuiltinVariableCount;
     Variable_BuiltIn_InitGlobal();
-    // LX_PENDING: the operating-system variables (os_type, os_device,
-    // os_version, os_browser, browser_width, browser_height) are appended here
-    // by the platform layer's registrar once it exists.
+    InitOSVariables();
 }
 
 // ---------------------------------------------------------------- folders

@@ -22,6 +22,9 @@ void Variable_BuiltIn_Init();
 // Variable_Globals.cpp).
 void Variable_BuiltIn_InitInstance();
 void Variable_BuiltIn_InitGlobal();
+// The six read-only operating-system variables (os_type, os_device,
+// os_version, os_browser, browser_width, browser_height), Variable_OS.cpp.
+void InitOSVariables();
 
 // Fixes the working-directory text from the game file path the first time it
 // is called once the path is known: the path up to and including its last

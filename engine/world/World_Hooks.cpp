@@ -1,5 +1,6 @@
 #include "world/World_Hooks.h"
 
+#include "gamedata/Chunk_Readers.h"
 #include "gamedata/Loader_Wad.h"
 #include "library/async/Async_Requests.h"
 #include "render/Render_Sources.h"
@@ -123,8 +124,30 @@ void InstallAssetFinders()
 }
 }  // namespace
 
+namespace {
+void ReadPaths(const WadChunk& c) { Path_Load(c.content, c.length); }
+void ReadTimelines(const WadChunk& c) { TimeLine_Load(c.content, c.length); }
+void ReadObjects(const WadChunk& c) { Object_Load(c); }
+void ReadRooms(const WadChunk& c) { Room_Load(c); }
+void ReadEndScripts(const WadChunk& c)
+{
+    const uint8_t* entries;
+    int32_t n;
+    if (Chunk_KeepList(c, &entries, &n)) GameControl_SetLoadedEndList(entries, n);
+}
+void InstallChunkReaders()
+{
+    Chunk_RegisterReader("PATH", ReadPaths);
+    Chunk_RegisterReader("TMLN", ReadTimelines);
+    Chunk_RegisterReader("OBJT", ReadObjects);
+    Chunk_RegisterReader("ROOM", ReadRooms);
+    Chunk_RegisterReader("LXEN", ReadEndScripts);
+}
+}  // namespace
+
 void World_InstallHooks()
 {
+    InstallChunkReaders();
     GC_RegisterRootWalk(Room_WalkCollectorRoots);
     InstallLoaderHooks();
     InstallAsyncHooks();

@@ -95,7 +95,9 @@ TEST_F(StartupE2E, StartSequenceLinesGoToTheDebugOutputFileInOrder)
         "Get Resolution\n",
         "Get Header Information\n",
         "InitLXSFunctions\n",
-        "HighScore..Game..Math..Graphic..Action..File..Resource..Interaction..3D..Particle..Misc..DS..Sound.."
+        // Reading the high-score table is the first use of the save folder.
+        "HighScore..SavePrePend = ",
+        "Game..Math..Graphic..Action..File..Resource..Interaction..3D..Particle..Misc..DS..Sound.."
         "Physics..Gamepad..Buffers..Networking..Shaders..",
         "Trevant..",
         "Fini\n",

@@ -104,7 +104,8 @@ TEST_F(CommandsTest, TheFamilyIsRegisteredInItsOrderWithItsArgumentCounts)
 
 TEST_F(CommandsTest, RoutinesOfModulesNotBuiltReportThemselves)
 {
-    // The built entries: instance, room and game commands and activation.
+    // The built entries: instance, room and game commands, activation,
+    // movement and the geometry tests.
     const std::set<std::string> built = {
         "instance_find", "instance_exists", "instance_number", "instance_nearest", "instance_furthest",
         "instance_create", "instance_create_depth", "instance_create_layer", "instance_copy", "instance_change",
@@ -117,7 +118,11 @@ TEST_F(CommandsTest, RoutinesOfModulesNotBuiltReportThemselves)
         "collision_rectangle_list", "collision_circle", "collision_circle_list", "collision_ellipse",
         "collision_ellipse_list", "collision_line", "collision_line_list", "instance_position",
         "instance_position_list", "instance_place", "instance_place_list", "position_empty", "position_meeting",
-        "position_destroy", "position_change"};
+        "position_destroy", "position_change", "move_random", "move_snap", "move_towards_point", "move_contact",
+        "move_contact_solid", "move_contact_all", "move_outside_solid", "move_outside_all", "move_bounce",
+        "move_bounce_solid", "move_bounce_all", "move_wrap", "motion_set", "motion_add", "distance_to_point",
+        "distance_to_object", "point_in_rectangle", "point_in_triangle", "point_in_circle", "rectangle_in_rectangle",
+        "rectangle_in_triangle", "rectangle_in_circle"};
     int pending = 0;
     for (int32_t i = 0; i < Game_BuiltinCount(); ++i) {
         const GameBuiltinInfo info = Game_BuiltinAt(i);

@@ -1,0 +1,198 @@
+// The tilemap rows and the tile data word: cells written and read by cell and
+// by room position, the tile-set and mask checks, sizes, and the reports of
+// missing or damaged tilemaps.
+#include "layers/LayerBuiltins_Support.h"
+
+using namespace layerbuiltins_test;
+
+TEST_F(LayerBuiltinsTest, TileDataWord)
+{
+    struct Case {
+        const char* name;
+        std::vector<Arg> args;
+        double want;
+    } cases[] = {
+        {"tile_set_rotate", {0, 1}, 1073741824},
+        {"tile_get_rotate", {1073741824}, 1},
+        {"tile_get_index", {0x40000005}, 5},
+        {"tile_set_index", {0x10000003, 7}, 0x10000007},
+        {"tile_set_index", {0, 0x80000}, 0x80000},
+        {"tile_get_index", {0x80000}, 0},
+        {"tile_set_empty", {0x1000FFFF}, 0x10000000},
+        {"tile_get_empty", {0x10000000}, 1},
+        {"tile_get_empty", {0x10000001}, 0},
+        {"tile_set_mirror", {5, 0.6}, 0x10000005},
+        {"tile_set_mirror", {0x10000005, 0.5}, 5},
+        {"tile_set_flip", {5, 1}, 0x20000005},
+        {"tile_get_flip", {0x20000000}, 1},
+        {"tile_get_mirror", {0x20000000}, 0},
+        // Bit 31 makes the word negative.
+        {"tile_set_empty", {-1}, double(int32_t(0xFFF80000u))},
+    };
+    for (Case& c : cases) EXPECT_EQ(Num(c.name, c.args), c.want) << c.name;
+
+    struct Count {
+        const char* name;
+        const char* text;
+    } counts[] = {
+        {"tile_set_index", "tile_set_index() - wrong number of arguments"},
+        {"tile_get_empty", "tilemap_tile_get_empty() - wrong number of arguments"},
+        {"tile_get_rotate", "tilemap_tile_get_rotate() - wrong number of arguments"},
+    };
+    for (const Count& c : counts) {
+        EXPECT_EQ(Num(c.name, {1, 2, 3}), -1) << c.name;
+        EXPECT_EQ(LastError(), c.text);
+    }
+}
+
+TEST_F(LayerBuiltinsTest, TilemapCellsByCellAndByPixel)
+{
+    AddTileset(0, 16, 8, 10);
+    const double l = Num("layer_create", {0, "Map"});
+    Num("layer_x", {l, 20});
+    const double t = Num("layer_tilemap_create", {"Map", 100, 0, 0, 4, 3});
+    ASSERT_GE(t, 0);
+    EXPECT_EQ(Num("tilemap_get_width", {t}), 4);
+    EXPECT_EQ(Num("tilemap_get_height", {t}), 3);
+    EXPECT_EQ(Num("tilemap_get_tile_width", {t}), 16);
+    EXPECT_EQ(Num("tilemap_get_tile_height", {t}), 8);
+    EXPECT_EQ(Num("tilemap_get", {t, 3, 2}), 0) << "a new grid is empty";
+    EXPECT_EQ(Num("tilemap_get_mask", {t}), 0x7FFFFFFF);
+
+    // Written as given; read back unsigned, mirror bit and all.
+    RValue ok = Call("tilemap_set", {t, 0x10000003, 1, 2});
+    EXPECT_EQ(ok.Kind(), VALUE_BOOL);
+    EXPECT_EQ(RValue_GetReal(&ok), 1.0);
+    EXPECT_EQ(Num("tilemap_get", {t, 1, 2}), double(0x10000003));
+    EXPECT_EQ(Num("tilemap_get", {t, 4, 0}), -1) << "outside";
+    EXPECT_EQ(Num("tilemap_set", {t, 1, -1, 0}), 0);
+
+    // Room x 120 is the grid's left edge (100 + layer offset 20).
+    struct Pixel {
+        double x, y, column, row;
+    } pixels[] = {
+        {120, 0, 0, 0}, {135.9, 0, 0, 0}, {136, 0, 1, 0}, {119.9, 0, -1, -1},
+        {183.9, 23.9, 3, 2}, {184, 0, -1, -1}, {130, 24, -1, -1}, {140, 16, 1, 2},
+    };
+    for (const Pixel& p : pixels) {
+        EXPECT_EQ(Num("tilemap_get_cell_x_at_pixel", {t, p.x, p.y}), p.column) << p.x << "," << p.y;
+        EXPECT_EQ(Num("tilemap_get_cell_y_at_pixel", {t, p.x, p.y}), p.row) << p.x << "," << p.y;
+    }
+    EXPECT_EQ(Num("tilemap_set_at_pixel", {t, 7, 170, 9}), 1);
+    EXPECT_EQ(Num("tilemap_get", {t, 3, 1}), 7);
+    EXPECT_EQ(Num("tilemap_get_at_pixel", {t, 170, 9}), 7);
+    EXPECT_EQ(Num("tilemap_set_at_pixel", {t, 7, 300, 9}), 0) << "outside: nothing written";
+    EXPECT_EQ(TakeConsole(), "");
+
+    Num("tilemap_clear", {t, 2});
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(Num("tilemap_get", {t, x, y}), 2);
+}
+
+TEST_F(LayerBuiltinsTest, TileIndexIsCheckedThroughTheMasks)
+{
+    AddTileset(0, 16, 16, 10);
+    Num("layer_create", {0, "Map"});
+    const double t = Num("layer_tilemap_create", {"Map", 0, 0, 0, 2, 2});
+    EXPECT_EQ(Num("tilemap_set", {t, 10, 0, 0}), 0);
+    EXPECT_EQ(TakeConsole(), "tilemap_set() - tile index outside tile set size\n");
+    EXPECT_EQ(Num("tilemap_set_at_pixel", {t, 12, 0, 0}), 0);
+    EXPECT_EQ(TakeConsole(), "tilemap_set_at_pixel() - tile index outside tile set count\n");
+    EXPECT_EQ(Num("tilemap_get", {t, 0, 0}), 0);
+
+    // A mask that clears the high index bits lets the full word through.
+    Num("tilemap_set_mask", {t, 0x7});
+    EXPECT_EQ(Num("tilemap_set", {t, 0x1F, 0, 0}), 1);
+    EXPECT_EQ(Num("tilemap_get", {t, 0, 0}), 0x1F);
+    Num("tilemap_set_mask", {t, 0x7FFFFFFF});
+    Num("tilemap_set_global_mask", {0x3});
+    EXPECT_EQ(Num("tilemap_get_global_mask"), 3);
+    EXPECT_EQ(Num("tilemap_set", {t, 0x1F, 1, 1}), 1);
+    TilemapGlobalMask = 0x7FFFFFFF;
+
+    // Mirroring masked away still reads back from the cell.
+    Num("tilemap_set", {t, 0x10000001, 1, 0});
+    Num("tilemap_set_mask", {t, 0x7FFFFFFF & ~0x10000000});
+    EXPECT_EQ(Num("tilemap_get_mask", {t}), double(0x6FFFFFFF));
+    EXPECT_EQ(Num("tilemap_get", {t, 1, 0}), double(0x10000001));
+}
+
+TEST_F(LayerBuiltinsTest, TilemapElementsAndTheirReports)
+{
+    AddTileset(1, 8, 8, 4);
+    const double l = Num("layer_create", {0, "Ground"});
+    const double t = Num("layer_tilemap_create", {l, 3, 4, 1, 5, 5});
+    EXPECT_EQ(Num("tilemap_get_x", {t}), 3);
+    EXPECT_EQ(Num("tilemap_get_y", {t}), 4);
+    EXPECT_EQ(Num("tilemap_get_tileset", {t}), 1);
+    Num("tilemap_x", {t, 9});
+    Num("tilemap_y", {t, -9});
+    Num("tilemap_tileset", {t, 2});
+    EXPECT_EQ(Num("tilemap_get_x", {t}), 9);
+    EXPECT_EQ(Num("tilemap_get_y", {t}), -9);
+    EXPECT_EQ(Num("tilemap_get_tile_width", {t}), -1);
+    EXPECT_EQ(LastError(), "tilemap_get_tile_width() - could not find tileset for this map");
+    Num("tilemap_tileset", {t, 1});
+
+    EXPECT_EQ(Num("layer_tilemap_exists", {"Ground", t}), 1);
+    EXPECT_EQ(Num("layer_tilemap_exists", {"None", t}), 0);
+    EXPECT_EQ(TakeConsole(), "layer_tilemap_exists() - specified tilemap not found\n");
+    EXPECT_EQ(Num("layer_tilemap_get_id", {"Ground"}), -1) << "made tilemaps have no name";
+    Layer_FindElement(room, int32_t(t), nullptr)->name = "ground";
+    EXPECT_EQ(Num("layer_tilemap_get_id", {"Ground"}), t);
+    EXPECT_EQ(Num("layer_tilemap_get_id", {"None"}), -1);
+    EXPECT_EQ(TakeConsole(), "layer_tilemap_get_id() - specified tilemap not found\n");
+
+    Num("tilemap_set", {t, 3, 1, 1});
+    Num("tilemap_set_width", {t, 0});
+    EXPECT_EQ(Num("tilemap_get_width", {t}), 1) << "at least one cell";
+    Num("tilemap_set_height", {t, 7});
+    EXPECT_EQ(Num("tilemap_get_height", {t}), 7);
+    EXPECT_EQ(Num("tilemap_get", {t, 0, 6}), 0);
+    EXPECT_EQ(Num("tilemap_get_frame", {t}), 0);
+
+    // No grid is never made: a size below one answers -1 and says so.
+    EXPECT_EQ(Num("layer_tilemap_create", {l, 0, 0, 1, 0, 5}), -1);
+    EXPECT_EQ(Num("layer_tilemap_create", {l, 0, 0, 1, 4, -2}), -1);
+    EXPECT_EQ(TakeConsole(), "layer_tilemap_create() - width and height must be at least 1\n"
+                             "layer_tilemap_create() - width and height must be at least 1\n");
+    Num("layer_tilemap_create", {"None", 0, 0, 1, 1, 1});
+    EXPECT_EQ(TakeConsole(), "layer_tilemap_create() - could not find specified layer in current room\n");
+
+    // Not a tilemap: the lines of the rows that have one.
+    const double sprite = Num("layer_sprite_create", {l, 0, 0, 1});
+    const char* lines[] = {"tilemap_get", "tilemap_get_at_pixel", "tilemap_get_cell_x_at_pixel",
+                           "tilemap_get_cell_y_at_pixel", "tilemap_set_at_pixel"};
+    for (const char* name : lines) {
+        Num(name, name == std::string("tilemap_set_at_pixel") ? std::vector<Arg>{sprite, 1, 0, 0}
+                                                               : std::vector<Arg>{sprite, 0, 0});
+        EXPECT_EQ(TakeConsole(), std::string(name) + "() - couldn't find specified tilemap\n");
+    }
+    Num("tilemap_set", {sprite, 1, 0, 0});
+    EXPECT_EQ(TakeConsole(), "tilemap_set() - couldn't find specified tilemap\n");
+    Num("tilemap_set_mask", {sprite, 1});
+    EXPECT_EQ(TakeConsole(), "tilemap_set_mask() - couldn't find specified tilemap\n");
+    Num("tilemap_get_frame", {sprite});
+    EXPECT_EQ(TakeConsole(), "tilemap_get_frame() - couldn't find specified tilemap\n");
+    EXPECT_EQ(Num("tilemap_get_mask", {sprite}), -1);
+    Num("tilemap_set", {t, 1, 0});
+    EXPECT_EQ(LastError(), "tilemap_set() - wrong number of arguments\n");
+
+    // A grid lost from under an element is reported as corrupted.
+    auto* e = static_cast<CLayerTilemapElement*>(Layer_FindElement(room, int32_t(t), nullptr));
+    uint32_t* cells = e->cells;
+    e->cells = nullptr;
+    Num("tilemap_get", {t, 0, 0});
+    EXPECT_EQ(LastError(), "tilemap_get() - tilemap element corrupted");
+    Num("tilemap_clear", {t, 0});
+    EXPECT_EQ(LastError(), "tilemap_clear() - tilemap element corrupted");
+    Num("tilemap_set", {t, 1, 0, 0});
+    EXPECT_EQ(TakeConsole(), "tilemap_set() - tilemap is 0 by 0, not setting anything\n");
+    e->cells = cells;
+
+    // Destroy takes any kind; the tilemap row destroys a sprite element.
+    Num("layer_tilemap_destroy", {sprite});
+    EXPECT_EQ(Layer_FindElement(room, int32_t(sprite), nullptr), nullptr);
+    Num("layer_tilemap_destroy", {t});
+    EXPECT_EQ(Num("layer_tilemap_exists", {l, t}), 0);
+}
