@@ -5,6 +5,7 @@
 // pointer.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 #include "runtime/Code_Descriptor.h"
@@ -17,6 +18,8 @@
 #include "world/Object_Main.h"
 #include "world/Room_Main.h"
 #include "world/Step_Events.h"
+#include "world/Instance_Geometry.h"
+#include "world/Move_Main.h"
 
 namespace {
 
@@ -36,6 +39,23 @@ template <int... N>
 void FillFunctions(std::integer_sequence<int, N...>)
 {
     ((g_functions[N].name = "lxs_step", g_functions[N].event = EmptyStep<N>), ...);
+}
+
+// Removes and deletes the instances, then frees the object types and the
+// tables a bench world made.
+void FreeWorld(CRoom* room, std::vector<CInstance*>* instances)
+{
+    for (CInstance* inst : *instances) {
+        CInstanceList::Remove(&room->m_Active, inst);
+        delete inst;
+    }
+    instances->clear();
+    g_RunRoom = nullptr;
+    Object_FreeAll();
+    ObjectLists_FreeAll();
+    Instance_FreePendingLists();
+    TRObjectBase_FreeRecycled();
+    VariableNames_FreeAll();
 }
 
 struct World {
@@ -66,17 +86,8 @@ struct World {
     }
     ~World()
     {
-        for (CInstance* inst : instances) {
-            CInstanceList::Remove(&room.m_Active, inst);
-            delete inst;
-        }
-        g_RunRoom = nullptr;
-        Object_FreeAll();
-        ObjectLists_FreeAll();
         g_CompiledCode = nullptr;
-        Instance_FreePendingLists();
-        TRObjectBase_FreeRecycled();
-        VariableNames_FreeAll();
+        FreeWorld(&room, &instances);
     }
 };
 
@@ -100,5 +111,70 @@ void BM_StepDispatch_Anchor(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kTypes * kPerType);
 }
 BENCHMARK(BM_StepDispatch_Anchor);
+
+}  // namespace
+
+// distance_to_object over an object with 10,000 instances whose boxes are up
+// to date, against a plain loop computing the same box gaps over an array of
+// 10,000 boxes.
+namespace {
+
+constexpr int kBoxes = 10000;
+
+struct BoxWorld {
+    CRoom room;
+    std::vector<CInstance*> instances;
+    CInstance* caller = nullptr;
+
+    BoxWorld()
+    {
+        Variable_InitTables(4, 6);
+        Object_Add(0, "obj_box", -1);
+        Object_Add(1, "obj_caller", -1);
+        g_RunRoom = &room;
+        for (int i = 0; i < kBoxes; ++i) {
+            auto* inst = new CInstance(float(100 + (i % 100) * 37), float(100 + (i / 100) * 29), 100001 + i, 0, true);
+            CInstanceList::AddByDepth(&room.m_Active, inst);
+            instances.push_back(inst);
+        }
+        caller = new CInstance(-500, -500, 200001, 1, true);
+        CInstanceList::AddByDepth(&room.m_Active, caller);
+        instances.push_back(caller);
+        ObjectLists_Build();
+        for (CInstance* inst : instances) Compute_BoundingBox(inst, false);
+    }
+    ~BoxWorld() { FreeWorld(&room, &instances); }
+};
+
+void BM_DistanceToObject_Ours(benchmark::State& state)
+{
+    BoxWorld w;
+    for (auto _ : state) benchmark::DoNotOptimize(Distance_ToObject(w.caller, 0));
+    state.SetItemsProcessed(state.iterations() * kBoxes);
+}
+BENCHMARK(BM_DistanceToObject_Ours);
+
+void BM_DistanceToObject_Anchor(benchmark::State& state)
+{
+    BoxWorld w;
+    std::vector<BoundingBox> boxes;
+    for (int i = 0; i < kBoxes; ++i) boxes.push_back(w.instances[size_t(i)]->m_bbox);
+    const BoundingBox a = w.caller->m_bbox;
+    for (auto _ : state) {
+        double best = 1000000.0;
+        for (const BoundingBox& b : boxes) {
+            const int64_t gx = a.right < b.left ? int64_t(b.left) - a.right
+                                                : (b.right < a.left ? int64_t(a.left) - b.right : 0);
+            const int64_t gy = a.bottom < b.top ? int64_t(b.top) - a.bottom
+                                                : (b.bottom < a.top ? int64_t(a.top) - b.bottom : 0);
+            const float fx = float(gx), fy = float(gy);
+            const double d = std::sqrt(fx * fx + fy * fy);
+            if (d < best) best = d;
+        }
+        benchmark::DoNotOptimize(best);
+    }
+    state.SetItemsProcessed(state.iterations() * kBoxes);
+}
+BENCHMARK(BM_DistanceToObject_Anchor);
 
 }  // namespace

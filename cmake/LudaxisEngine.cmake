@@ -64,6 +64,7 @@ lx_engine_folder(shell BELOW lx_draw lx_net lx_ext lx_js)
 # The built-in images are drawn at build time by our own generator and
 # compiled into the renderer (nothing generated is kept in the sources).
 find_package(Freetype REQUIRED)
+target_link_libraries(lx_platform PUBLIC Freetype::Freetype)
 set(LX_FONT_DIR /usr/share/fonts/truetype/dejavu)
 add_executable(lx_imagegen ${CMAKE_SOURCE_DIR}/tools/imagegen/ImageGen_Main.cpp)
 target_compile_options(lx_imagegen PRIVATE ${LX_WARNINGS})
@@ -72,7 +73,7 @@ set(LX_BUILTIN_IMAGES ${CMAKE_BINARY_DIR}/generated/BuiltinImages_Data.cpp)
 add_custom_command(OUTPUT ${LX_BUILTIN_IMAGES}
                    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
                    COMMAND lx_imagegen ${LX_BUILTIN_IMAGES} ${LX_FONT_DIR}/DejaVuSansMono.ttf
-                           ${LX_FONT_DIR}/DejaVuSans-Bold.ttf
+                           ${LX_FONT_DIR}/DejaVuSans-Bold.ttf ${LX_FONT_DIR}/DejaVuSansMono-Bold.ttf
                    DEPENDS lx_imagegen
                    COMMENT "Drawing the built-in images" VERBATIM)
 target_sources(lx_render PRIVATE ${LX_BUILTIN_IMAGES})

@@ -2,6 +2,8 @@
 
 #include "assets/Background_Load.h"
 #include "assets/Font_Load.h"
+#include "assets/Font_Main.h"
+#include "library/debug/Debug_Output.h"
 #include "assets/Sprite_Load.h"
 #include "gamedata/Chunk_Readers.h"
 #include "runtime/Constants.h"
@@ -9,7 +11,7 @@
 namespace {
 void ReadSprites(const WadChunk& c) { Sprite_Load(c.content, c.length); }
 void ReadBackgrounds(const WadChunk& c) { Background_Load(c.content, c.length); }
-void ReadFonts(const WadChunk& c) { Font_Load(c.content, c.length); }
+void ReadFonts(const WadChunk& c) { Font_LoadChunk(c.content, c.length); }
 }  // namespace
 
 void Assets_InstallHooks()
@@ -20,4 +22,6 @@ void Assets_InstallHooks()
     Asset_SetFinder(ASSET_FIND_SPRITE, Sprite_Find);
     Asset_SetFinder(ASSET_FIND_BACKGROUND, Background_Find);
     Asset_SetFinder(ASSET_FIND_FONT, Font_Find);
+    static const ResourceCountHooks counts{Font_CountUsed};
+    DebugOutput_SetResourceCountHooks(&counts);
 }

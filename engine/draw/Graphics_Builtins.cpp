@@ -6,6 +6,7 @@
 #include "assets/Background_Builtins.h"
 #include "draw/Background_Builtins.h"
 #include "render/Colour_Convert.h"
+#include "render/Display_Builtins.h"
 #include "draw/Draw_Clear.h"
 #include "draw/Draw_Builtins.h"
 #include "render/Draw_State.h"
@@ -21,6 +22,8 @@
 #include "runtime/MemoryManager.h"
 #include "runtime/RValue.h"
 #include "runtime/RValue_Text.h"
+#include "assets/Font_Builtins.h"
+#include "draw/Text_Builtins.h"
 #include "draw/Room_Draw.h"
 
 namespace {
@@ -218,77 +221,80 @@ void F_MergeColour(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
 // ---------------------------------------------------------------- not built yet
 
 // LX_PENDING: the entries whose drawing, display, window, texture, surface,
-// tile, text and skeleton code is not built yet are F_NotYetAvailable.
+// tile and skeleton code is not built yet are F_NotYetAvailable.
 
-// The whole family in its registration order.
+// The whole family in its registration order. The window_ rows (a null
+// routine here) take the routines the shell hands over by name
+// (Graphics_SetWindowRoutines); a row it does not hand over reports itself
+// as not yet available.
 const BuiltinTableRow kEntries[] = {
-    {"display_get_width", F_NotYetAvailable, 0},
-    {"display_get_height", F_NotYetAvailable, 0},
-    {"display_get_colordepth", F_NotYetAvailable, 0},
-    {"display_get_frequency", F_NotYetAvailable, 0},
-    {"display_get_orientation", F_NotYetAvailable, 0},
-    {"display_set_size", F_NotYetAvailable, 2},
-    {"display_set_colordepth", F_NotYetAvailable, 1},
-    {"display_set_frequency", F_NotYetAvailable, 1},
-    {"display_set_all", F_NotYetAvailable, 4},
-    {"display_test_all", F_NotYetAvailable, 4},
-    {"display_reset", F_NotYetAvailable, 1},
-    {"display_mouse_get_x", F_NotYetAvailable, 0},
-    {"display_mouse_get_y", F_NotYetAvailable, 0},
-    {"display_mouse_set", F_NotYetAvailable, 2},
+    {"display_get_width", F_DisplayGetWidth, 0},
+    {"display_get_height", F_DisplayGetHeight, 0},
+    {"display_get_colordepth", F_DisplayGetColourDepth, 0},
+    {"display_get_frequency", F_DisplayGetFrequency, 0},
+    {"display_get_orientation", F_DisplayGetOrientation, 0},
+    {"display_set_size", F_DisplaySetSize, 2},
+    {"display_set_colordepth", F_DisplaySetColourDepth, 1},
+    {"display_set_frequency", F_DisplaySetFrequency, 1},
+    {"display_set_all", F_DisplaySetAll, 4},
+    {"display_test_all", F_DisplayTestAll, 4},
+    {"display_reset", F_DisplayReset, 1},
+    {"display_mouse_get_x", F_DisplayMouseGetX, 0},
+    {"display_mouse_get_y", F_DisplayMouseGetY, 0},
+    {"display_mouse_set", F_DisplayMouseSet, 2},
     {"draw_enable_drawevent", F_DrawEnableDrawEvent, 1},
-    {"display_get_windows_vertex_buffer_method", F_NotYetAvailable, 0},
-    {"display_get_windows_alternate_sync", F_NotYetAvailable, 0},
-    {"display_set_windows_vertex_buffer_method", F_NotYetAvailable, 1},
-    {"display_set_windows_alternate_sync", F_NotYetAvailable, 1},
-    {"display_set_ui_visibility", F_NotYetAvailable, 1},
-    {"display_set_timing_method", F_NotYetAvailable, 1},
-    {"display_get_timing_method", F_NotYetAvailable, 0},
-    {"display_set_sleep_margin", F_NotYetAvailable, 1},
-    {"display_get_sleep_margin", F_NotYetAvailable, 0},
-    {"window_set_visible", F_NotYetAvailable, 1},
-    {"window_get_visible", F_NotYetAvailable, 0},
-    {"window_set_fullscreen", F_NotYetAvailable, 1},
-    {"window_get_fullscreen", F_NotYetAvailable, 0},
-    {"window_set_showborder", F_NotYetAvailable, 1},
-    {"window_get_showborder", F_NotYetAvailable, 0},
-    {"window_set_showicons", F_NotYetAvailable, 1},
-    {"window_get_showicons", F_NotYetAvailable, 0},
-    {"window_set_stayontop", F_NotYetAvailable, 1},
-    {"window_get_stayontop", F_NotYetAvailable, 0},
-    {"window_set_sizeable", F_NotYetAvailable, 1},
-    {"window_get_sizeable", F_NotYetAvailable, 0},
-    {"window_set_caption", F_NotYetAvailable, 1},
-    {"window_get_caption", F_NotYetAvailable, 0},
-    {"window_set_cursor", F_NotYetAvailable, 1},
-    {"window_get_cursor", F_NotYetAvailable, 0},
-    {"window_set_color", F_NotYetAvailable, 1},
-    {"window_set_colour", F_NotYetAvailable, 1},
-    {"window_get_color", F_NotYetAvailable, 0},
-    {"window_get_colour", F_NotYetAvailable, 0},
-    {"window_set_min_width", F_NotYetAvailable, 1},
-    {"window_set_max_width", F_NotYetAvailable, 1},
-    {"window_set_min_height", F_NotYetAvailable, 1},
-    {"window_set_max_height", F_NotYetAvailable, 1},
-    {"window_set_position", F_NotYetAvailable, 2},
-    {"window_set_size", F_NotYetAvailable, 2},
-    {"window_set_rectangle", F_NotYetAvailable, 4},
-    {"window_center", F_NotYetAvailable, 0},
-    {"window_default", F_NotYetAvailable, 0},
-    {"window_get_x", F_NotYetAvailable, 0},
-    {"window_get_y", F_NotYetAvailable, 0},
-    {"window_get_width", F_NotYetAvailable, 0},
-    {"window_get_height", F_NotYetAvailable, 0},
-    {"window_get_visible_rects", F_NotYetAvailable, 4},
-    {"window_mouse_get_x", F_NotYetAvailable, 0},
-    {"window_mouse_get_y", F_NotYetAvailable, 0},
-    {"window_mouse_set", F_NotYetAvailable, 2},
-    {"window_view_mouse_get_x", F_NotYetAvailable, 1},
-    {"window_view_mouse_get_y", F_NotYetAvailable, 1},
-    {"window_view_mouse_set", F_NotYetAvailable, 3},
-    {"window_views_mouse_get_x", F_NotYetAvailable, 0},
-    {"window_views_mouse_get_y", F_NotYetAvailable, 0},
-    {"window_views_mouse_set", F_NotYetAvailable, 2},
+    {"display_get_windows_vertex_buffer_method", F_DisplayZero, 0},
+    {"display_get_windows_alternate_sync", F_DisplayZero, 0},
+    {"display_set_windows_vertex_buffer_method", F_DisplayIgnoredSetting, 1},
+    {"display_set_windows_alternate_sync", F_DisplayIgnoredSetting, 1},
+    {"display_set_ui_visibility", F_DisplayIgnoredSetting, 1},
+    {"display_set_timing_method", F_DisplaySetTimingMethod, 1},
+    {"display_get_timing_method", F_DisplayGetTimingMethod, 0},
+    {"display_set_sleep_margin", F_DisplaySetSleepMargin, 1},
+    {"display_get_sleep_margin", F_DisplayGetSleepMargin, 0},
+    {"window_set_visible", nullptr, 1},
+    {"window_get_visible", nullptr, 0},
+    {"window_set_fullscreen", nullptr, 1},
+    {"window_get_fullscreen", nullptr, 0},
+    {"window_set_showborder", nullptr, 1},
+    {"window_get_showborder", nullptr, 0},
+    {"window_set_showicons", nullptr, 1},
+    {"window_get_showicons", nullptr, 0},
+    {"window_set_stayontop", nullptr, 1},
+    {"window_get_stayontop", nullptr, 0},
+    {"window_set_sizeable", nullptr, 1},
+    {"window_get_sizeable", nullptr, 0},
+    {"window_set_caption", nullptr, 1},
+    {"window_get_caption", nullptr, 0},
+    {"window_set_cursor", nullptr, 1},
+    {"window_get_cursor", nullptr, 0},
+    {"window_set_color", nullptr, 1},
+    {"window_set_colour", nullptr, 1},
+    {"window_get_color", nullptr, 0},
+    {"window_get_colour", nullptr, 0},
+    {"window_set_min_width", nullptr, 1},
+    {"window_set_max_width", nullptr, 1},
+    {"window_set_min_height", nullptr, 1},
+    {"window_set_max_height", nullptr, 1},
+    {"window_set_position", nullptr, 2},
+    {"window_set_size", nullptr, 2},
+    {"window_set_rectangle", nullptr, 4},
+    {"window_center", nullptr, 0},
+    {"window_default", nullptr, 0},
+    {"window_get_x", nullptr, 0},
+    {"window_get_y", nullptr, 0},
+    {"window_get_width", nullptr, 0},
+    {"window_get_height", nullptr, 0},
+    {"window_get_visible_rects", nullptr, 4},
+    {"window_mouse_get_x", nullptr, 0},
+    {"window_mouse_get_y", nullptr, 0},
+    {"window_mouse_set", nullptr, 2},
+    {"window_view_mouse_get_x", nullptr, 1},
+    {"window_view_mouse_get_y", nullptr, 1},
+    {"window_view_mouse_set", nullptr, 3},
+    {"window_views_mouse_get_x", nullptr, 0},
+    {"window_views_mouse_get_y", nullptr, 0},
+    {"window_views_mouse_set", nullptr, 2},
     {"screen_save", F_ScreenSave, 1},
     {"screen_save_part", F_ScreenSavePart, 5},
     {"draw_getpixel", F_DrawGetPixel, 2},
@@ -373,10 +379,10 @@ const BuiltinTableRow kEntries[] = {
     {"draw_vertex_texture_colour", F_DrawVertexTextureColour, 6},
     {"sprite_get_uvs", F_SpriteGetUVs, 2},
     {"background_get_uvs", F_BackgroundGetUVs, 2},
-    {"font_get_uvs", F_NotYetAvailable, 2},
+    {"font_get_uvs", F_FontGetUVs, 2},
     {"sprite_get_texture", F_SpriteGetTexture, 2},
     {"background_get_texture", F_BackgroundGetTexture, 1},
-    {"font_get_texture", F_NotYetAvailable, 1},
+    {"font_get_texture", F_FontGetTexture, 1},
     {"texture_exists", F_NotYetAvailable, 1},
     {"texture_set_interpolation", F_NotYetAvailable, 1},
     {"texture_set_interpolation_ext", F_NotYetAvailable, 2},
@@ -389,28 +395,28 @@ const BuiltinTableRow kEntries[] = {
     {"texture_set_priority", F_NotYetAvailable, 2},
     {"texture_global_scale", F_NotYetAvailable, 1},
     {"texture_get_uvs", F_NotYetAvailable, 1},
-    {"draw_get_font", F_NotYetAvailable, 0},
-    {"draw_set_font", F_NotYetAvailable, 1},
-    {"draw_get_halign", F_NotYetAvailable, 0},
-    {"draw_set_halign", F_NotYetAvailable, 1},
-    {"draw_get_valign", F_NotYetAvailable, 0},
-    {"draw_set_valign", F_NotYetAvailable, 1},
-    {"string_width", F_NotYetAvailable, 1},
-    {"string_height", F_NotYetAvailable, 1},
-    {"string_width_ext", F_NotYetAvailable, 3},
-    {"string_height_ext", F_NotYetAvailable, 3},
-    {"draw_text", F_NotYetAvailable, 3},
-    {"draw_text_ext", F_NotYetAvailable, 5},
-    {"draw_text_transformed", F_NotYetAvailable, 6},
-    {"draw_text_ext_transformed", F_NotYetAvailable, 8},
-    {"draw_text_color", F_NotYetAvailable, 8},
-    {"draw_text_colour", F_NotYetAvailable, 8},
-    {"draw_text_transformed_color", F_NotYetAvailable, 11},
-    {"draw_text_transformed_colour", F_NotYetAvailable, 11},
-    {"draw_text_ext_color", F_NotYetAvailable, 10},
-    {"draw_text_ext_colour", F_NotYetAvailable, 10},
-    {"draw_text_ext_transformed_color", F_NotYetAvailable, 13},
-    {"draw_text_ext_transformed_colour", F_NotYetAvailable, 13},
+    {"draw_get_font", F_DrawGetFont, 0},
+    {"draw_set_font", F_DrawSetFont, 1},
+    {"draw_get_halign", F_DrawGetHAlign, 0},
+    {"draw_set_halign", F_DrawSetHAlign, 1},
+    {"draw_get_valign", F_DrawGetVAlign, 0},
+    {"draw_set_valign", F_DrawSetVAlign, 1},
+    {"string_width", F_StringWidth, 1},
+    {"string_height", F_StringHeight, 1},
+    {"string_width_ext", F_StringWidthExt, 3},
+    {"string_height_ext", F_StringHeightExt, 3},
+    {"draw_text", F_DrawText, 3},
+    {"draw_text_ext", F_DrawTextExt, 5},
+    {"draw_text_transformed", F_DrawTextTransformed, 6},
+    {"draw_text_ext_transformed", F_DrawTextExtTransformed, 8},
+    {"draw_text_color", F_DrawTextColour, 8},
+    {"draw_text_colour", F_DrawTextColour, 8},
+    {"draw_text_transformed_color", F_DrawTextTransformedColour, 11},
+    {"draw_text_transformed_colour", F_DrawTextTransformedColour, 11},
+    {"draw_text_ext_color", F_DrawTextExtColour, 10},
+    {"draw_text_ext_colour", F_DrawTextExtColour, 10},
+    {"draw_text_ext_transformed_color", F_DrawTextExtTransformedColour, 13},
+    {"draw_text_ext_transformed_colour", F_DrawTextExtTransformedColour, 13},
     {"collision_shape", F_NotYetAvailable, 9},
     {"draw_self", F_DrawSelf, 0},
     {"draw_sprite", F_DrawSprite, 4},
@@ -552,9 +558,31 @@ constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);
 
 }  // namespace
 
+namespace {
+struct WindowRoutines {
+    const BuiltinTableRow* rows = nullptr;
+    int count = 0;
+};
+WindowRoutines s_windowRoutines;
+
+PFUNC_BUILTIN WindowRoutine(const char* name)
+{
+    for (int i = 0; i < s_windowRoutines.count; ++i)
+        if (std::strcmp(s_windowRoutines.rows[i].name, name) == 0) return s_windowRoutines.rows[i].routine;
+    return F_NotYetAvailable;
+}
+}  // namespace
+
+void Graphics_SetWindowRoutines(const BuiltinTableRow* rows, int count)
+{
+    s_windowRoutines.rows = rows;
+    s_windowRoutines.count = rows ? count : 0;
+}
+
 void Graphics_RegisterBuiltins()
 {
-    Function_AddTable(kEntries, 0);
+    for (const BuiltinTableRow& row : kEntries)
+        Function_Add(row.name, row.routine ? row.routine : WindowRoutine(row.name), row.argumentCount, 0);
 }
 
 int Graphics_BuiltinCount() { return kEntryCount; }

@@ -8,9 +8,14 @@
 
 struct RValue;
 class CInstance;
+struct BuiltinTableRow;
 
 // Registers the whole family in its order with its argument counts.
 void Graphics_RegisterBuiltins();
+// The routines of the family's window_ rows belong to the window's owner above
+// this folder, which hands them over by name (null: none) before the family
+// registers. The rows keep their places and counts in the family's table.
+void Graphics_SetWindowRoutines(const BuiltinTableRow* rows, int count);
 
 // The number of entries Graphics_RegisterBuiltins adds, and entry i's name and
 // argument count (tests and tools; null for an index out of range).

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <deque>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -13,6 +14,8 @@
 namespace {
 bool s_headless = false;
 std::string s_dialogProgram;
+std::deque<int> s_boxAnswers;
+std::vector<std::string> s_answeredBoxes;
 
 bool HaveDisplay()
 {
@@ -130,8 +133,23 @@ void Platform_ShowMessageBox(const char* text)
     Platform_ShowMessage(Paths_GameName(), text, PLATFORM_MSG_INFO);
 }
 
+void Platform_AnswerNextBoxes(const std::vector<int>& buttons) { s_boxAnswers.assign(buttons.begin(), buttons.end()); }
+
+std::vector<std::string> Platform_TakeAnsweredBoxTexts()
+{
+    std::vector<std::string> texts;
+    texts.swap(s_answeredBoxes);
+    return texts;
+}
+
 int Platform_AskButtons(const char* title, const char* text, const char* const* buttons, int count, int defaultButton)
 {
+    if (!s_boxAnswers.empty()) {
+        const int answer = s_boxAnswers.front();
+        s_boxAnswers.pop_front();
+        s_answeredBoxes.push_back(std::string(title ? title : "") + "|" + (text ? text : ""));
+        return answer >= 0 && answer < count ? answer : -1;
+    }
     if (s_headless || !CanShowBox() || !buttons || count <= 0) return -1;
     std::vector<SDL_MessageBoxButtonData> data(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {

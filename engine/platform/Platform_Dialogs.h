@@ -6,6 +6,7 @@
 // dialog as cancelled, so nothing ever blocks.
 #include <cstddef>
 #include <string>
+#include <vector>
 
 void Platform_SetHeadless(bool headless);
 bool Platform_IsHeadless();
@@ -24,6 +25,12 @@ void Platform_ShowMessageBox(const char* text);
 // A modal box with buttons; the index of the button pressed, or -1 when the
 // box was closed or could not be shown.
 int Platform_AskButtons(const char* title, const char* text, const char* const* buttons, int count, int defaultButton);
+
+// Tests answer the next boxes with buttons of their choice (first in, first
+// used) instead of showing them; the texts of the boxes answered so are kept
+// for them to read.
+void Platform_AnswerNextBoxes(const std::vector<int>& buttons);
+std::vector<std::string> Platform_TakeAnsweredBoxTexts();
 
 // File dialogs. filter is in the game's form, pairs of a description and
 // patterns separated by "|" ("Images|*.png;*.jpg|All Files (*.*)|*.*"). True

@@ -9,6 +9,7 @@ struct WindowLayer {
     SDL_Window* window = nullptr;
     bool ownsVideo = false;
     SDL_Cursor* cursors[PLATFORM_CURSOR_COUNT] = {};
+    bool modeChosen = false;  // full screen uses a chosen mode, not the desktop's
 };
 WindowLayer s_layer;
 
@@ -25,6 +26,11 @@ const int kSystemCursor[PLATFORM_CURSOR_COUNT] = {
 };
 
 PlatformRect RectOf(const SDL_Rect& r) { return PlatformRect{r.x, r.y, r.w, r.h}; }
+
+PlatformDisplayMode ModeOf(const SDL_DisplayMode& m)
+{
+    return PlatformDisplayMode{m.w, m.h, int(SDL_BITSPERPIXEL(m.format)), m.refresh_rate};
+}
 
 void FreeCursors()
 {
@@ -90,6 +96,7 @@ void Platform_WindowDestroy()
     if (!s_layer.window) return;
     SDL_DestroyWindow(s_layer.window);
     s_layer.window = nullptr;
+    s_layer.modeChosen = false;
     FreeCursors();
 }
 
@@ -179,12 +186,75 @@ void Platform_WindowSetMaxSize(int w, int h)
 
 bool Platform_WindowSetFullscreen(bool on)
 {
-    return s_layer.window && SDL_SetWindowFullscreen(s_layer.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    const Uint32 fullscreen = s_layer.modeChosen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP;
+    return s_layer.window && SDL_SetWindowFullscreen(s_layer.window, on ? fullscreen : 0) == 0;
 }
 
 void Platform_WindowSetTitle(const char* text)
 {
     if (s_layer.window) SDL_SetWindowTitle(s_layer.window, text ? text : "");
+}
+
+bool Platform_DisplayCurrentMode(int display, PlatformDisplayMode* mode)
+{
+    SDL_DisplayMode m;
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetCurrentDisplayMode(display, &m) != 0) return false;
+    *mode = ModeOf(m);
+    return true;
+}
+
+bool Platform_DisplayDesktopMode(int display, PlatformDisplayMode* mode)
+{
+    SDL_DisplayMode m;
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetDesktopDisplayMode(display, &m) != 0) return false;
+    *mode = ModeOf(m);
+    return true;
+}
+
+bool Platform_DisplayHasMode(int display, const PlatformDisplayMode& wanted)
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
+    const int count = SDL_GetNumDisplayModes(display);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode m;
+        if (SDL_GetDisplayMode(display, i, &m) != 0) continue;
+        const PlatformDisplayMode listed = ModeOf(m);
+        if (listed.w == wanted.w && listed.h == wanted.h && listed.bits == wanted.bits && listed.hz == wanted.hz)
+            return true;
+    }
+    return false;
+}
+
+int Platform_WindowDisplay()
+{
+    const int display = s_layer.window ? SDL_GetWindowDisplayIndex(s_layer.window) : 0;
+    return display < 0 ? 0 : display;
+}
+
+bool Platform_WindowFullscreenMode(PlatformDisplayMode* mode)
+{
+    SDL_DisplayMode m;
+    if (!s_layer.window || SDL_GetWindowDisplayMode(s_layer.window, &m) != 0) return false;
+    *mode = ModeOf(m);
+    return true;
+}
+
+bool Platform_WindowSetFullscreenMode(const PlatformDisplayMode& mode)
+{
+    if (!s_layer.window) return false;
+    // Only a mode the display lists, with its own pixel format.
+    const int display = Platform_WindowDisplay();
+    const int count = SDL_GetNumDisplayModes(display);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode m;
+        if (SDL_GetDisplayMode(display, i, &m) != 0) continue;
+        const PlatformDisplayMode listed = ModeOf(m);
+        if (listed.w != mode.w || listed.h != mode.h || listed.bits != mode.bits || listed.hz != mode.hz) continue;
+        if (SDL_SetWindowDisplayMode(s_layer.window, &m) != 0) return false;
+        s_layer.modeChosen = true;
+        return true;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------- cursors
@@ -235,6 +305,11 @@ void Platform_GlobalMousePosition(int* x, int* y)
 void Platform_WarpMouse(int x, int y)
 {
     if (s_layer.window) SDL_WarpMouseInWindow(s_layer.window, x, y);
+}
+
+void Platform_WarpMouseGlobal(int x, int y)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_WarpMouseGlobal(x, y);
 }
 
 void Platform_CaptureMouse(bool on) { SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE); }

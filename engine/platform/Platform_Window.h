@@ -28,6 +28,16 @@ PlatformRect Platform_DisplayBounds(int display);
 // desktop mode when the system does not say; zeros when neither is known.
 PlatformRect Platform_DisplayUsableArea(int display);
 
+// A display mode: size, bits per pixel and refresh rate (0 where unknown).
+struct PlatformDisplayMode {
+    int w = 0, h = 0, bits = 0, hz = 0;
+};
+// The mode the display shows now / its desktop mode; false when unreadable.
+bool Platform_DisplayCurrentMode(int display, PlatformDisplayMode* mode);
+bool Platform_DisplayDesktopMode(int display, PlatformDisplayMode* mode);
+// Whether the display lists exactly that mode (every field compared).
+bool Platform_DisplayHasMode(int display, const PlatformDisplayMode& mode);
+
 // ---------------------------------------------------------------- the window
 
 enum PlatformWindowStyle {
@@ -62,8 +72,17 @@ void Platform_WindowCenter();
 // The smallest and largest client sizes the user may drag to (0: no limit).
 void Platform_WindowSetMinSize(int w, int h);
 void Platform_WindowSetMaxSize(int w, int h);
-// Full screen at the desktop's mode, or windowed again; false when refused.
+// Full screen, or windowed again; false when refused. Full screen shows the
+// mode chosen with Platform_WindowSetFullscreenMode, else the desktop's.
 bool Platform_WindowSetFullscreen(bool on);
+// The display the window is on (0 without a window).
+int Platform_WindowDisplay();
+// The mode the window uses in full screen (the display's desktop mode until
+// one is chosen); false without a window.
+bool Platform_WindowFullscreenMode(PlatformDisplayMode* mode);
+// Chooses that mode for full screen; the desktop of other programs is never
+// changed. False without a window or when the system refuses it.
+bool Platform_WindowSetFullscreenMode(const PlatformDisplayMode& mode);
 void Platform_WindowSetTitle(const char* text);
 
 // ---------------------------------------------------------------- cursors
@@ -104,6 +123,8 @@ int Platform_MouseButtons();
 void Platform_MousePosition(int* x, int* y);
 void Platform_GlobalMousePosition(int* x, int* y);
 void Platform_WarpMouse(int x, int y);
+// Moves the pointer to a desktop position.
+void Platform_WarpMouseGlobal(int x, int y);
 // Keeps the mouse messages coming while a button is held outside the window.
 void Platform_CaptureMouse(bool on);
 

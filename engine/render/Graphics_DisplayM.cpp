@@ -1,5 +1,7 @@
 #include "render/Graphics_DisplayM.h"
 
+#include "render/Display_Mode.h"
+
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
@@ -34,6 +36,9 @@ struct Display {
     int32_t pendingW = -1, pendingH = -1;
     int32_t screenW = -1, screenH = -1;  // drawing size; -1: the window's
     bool fullscreenWanted = false, fullscreenReached = false;
+    // While set, the display reset neither moves nor sizes the window: the
+    // user has sized it already, or its size does not change.
+    bool noPlacement = false;
     bool swapChain = false;
     gfx::Handle backBuffer = 0, backView = 0;
     bool frameBegun = false;
@@ -287,6 +292,7 @@ bool GR_D3D_Init(PlatformWindowHandle window, int32_t width, int32_t height, uin
     Display& d = s_display;
     d.window = window;
     d.flags = flags;
+    Display_RecordDesktopSize();
     d.windowW = width;
     d.windowH = height;
     if (flags & kDisplayFullscreen) {
@@ -391,6 +397,31 @@ void GR_SetPendingWindowSize(int32_t w, int32_t h)
 {
     s_display.pendingW = w;
     s_display.pendingH = h;
+}
+
+void GR_SetNoPlacement(bool on) { s_display.noPlacement = on; }
+bool GR_NoPlacement() { return s_display.noPlacement; }
+
+void GR_SetFullscreenWanted(bool on)
+{
+    Display& d = s_display;
+    // Leaving windowed mode keeps the windowed size for the way back.
+    if (on && !d.fullscreenWanted) {
+        d.savedW = d.swapW;
+        d.savedH = d.swapH;
+    }
+    d.fullscreenWanted = on;
+}
+
+bool GR_FullscreenWanted() { return s_display.fullscreenWanted; }
+
+void GR_ApplyPendingWindowSize()
+{
+    const Display& d = s_display;
+    if (d.fullscreenWanted || d.pendingW == -1 || !Platform_WindowExists()) return;
+    // The window keeps its top-left corner.
+    Platform_WindowSetSize(d.pendingW, d.pendingH);
+    GR_SetScreenSize(d.pendingW, d.pendingH);
 }
 
 void GR_SetScreenSize(int32_t width, int32_t height)
@@ -622,6 +653,7 @@ void GR_D3D_ResetDisplay()
     const int32_t targetW = d.pendingW != -1 ? d.pendingW : d.swapW;
     const int32_t targetH = d.pendingW != -1 ? d.pendingH : d.swapH;
     const bool unchanged = targetW == d.swapW && targetH == d.swapH;
+    if (unchanged) d.noPlacement = true;
     if (d.fullscreenWanted) {
         if (d.pendingW != -1) {
             d.lastWindowedW = d.pendingW;
@@ -647,11 +679,12 @@ void GR_D3D_ResetDisplay()
             d.windowH = d.swapH = d.pendingW != -1 ? d.pendingH : d.lastWindowedH;
         }
         CreateSwapChain(d.swapW, d.swapH);
-        if (!unchanged && Platform_WindowExists()) {
+        if (!d.noPlacement && Platform_WindowExists()) {
             g_DebugConsole->Output("Resizing window...");
             Window_Place(d.swapW, d.swapH);
         }
     }
+    d.noPlacement = false;
     GR_RecreateScreenTexture();
     GR_SetScreenSize(d.swapW, d.swapH);
     GR_SetViewport(0, 0, d.swapW, d.swapH);
@@ -661,6 +694,9 @@ void GR_D3D_ResetDisplay()
 
 void GR_ResetDisplayAndClear()
 {
+    // Without a device there is nothing to reset yet; the device starts at
+    // the window's size.
+    if (!GR_D3D_Device) return;
     Surface_FreeAll();
     GR_D3D_ResetDisplay();
     GR_D3D_Clear(0, 1.0f, 0, 7);

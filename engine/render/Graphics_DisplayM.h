@@ -36,6 +36,17 @@ void GR_SetMSAA(int32_t samples);
 void GR_SetVSync(bool on);
 // Window size (client area, as last configured) and pending size set by the shell.
 void GR_SetPendingWindowSize(int32_t width, int32_t height);
+// The frame loop's step while a display reset counts down: a pending size of
+// a windowed window is given to the window at once, its top-left kept.
+void GR_ApplyPendingWindowSize();
+// Set when the user has sized the window: the next reset keeps the window's
+// placement. Every reset clears it.
+void GR_SetNoPlacement(bool on);
+bool GR_NoPlacement();
+// Full screen asked for (the next reset applies it); entering it keeps the
+// windowed size for the way back.
+void GR_SetFullscreenWanted(bool on);
+bool GR_FullscreenWanted();
 
 // The drawing size of the back buffer: what a frame draws into, at most the
 // window's size (the window's size after start-up and every display reset).

@@ -6,6 +6,14 @@
 // Drawn at build time by tools/imagegen.
 extern const uint8_t kBuiltinImageTable[];
 extern const uint8_t kBuiltinGlyphCells[kBuiltinLastGlyph - kBuiltinFirstGlyph + 1][4];
+extern const uint8_t kBuiltinRecordFontPng[];
+extern const uint32_t kBuiltinRecordFontPngLength;
+extern const int16_t kBuiltinRecordGlyphs[96][8];
+
+const BuiltinRecordFont kBuiltinRecordFont = {
+    "builtin", "Roboto Mono", 11, 1, 0, 0x03010020u, 127, 1.0f, 1.0f, 96, kBuiltinRecordGlyphs, 0,
+    kBuiltinRecordFontPng, kBuiltinRecordFontPngLength,
+};
 
 namespace {
 const uint8_t* s_table = nullptr;

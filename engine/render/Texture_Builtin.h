@@ -28,3 +28,23 @@ D3DTexture* D3DTexture_CreateBuiltin(int32_t index);
 // The glyph sheet's cell of a character: {x, y, w, h} in pixels; null
 // outside 32 to 136.
 const uint8_t* BuiltinImages_GlyphCell(int32_t character);
+
+// The built-in record font, the version-2 games' default font: a record
+// compiled into the engine whose PNG page and glyph records (eight 16-bit
+// fields each: character, x, y, w, h, shift, offset, kerning count 0) are
+// drawn at build time from a bold monospaced face.
+struct BuiltinRecordFont {
+    const char* name;
+    const char* faceName;
+    int32_t size;
+    uint8_t bold, italic;
+    uint32_t range;  // first character, charset << 16, (anti-aliasing + 1) << 24
+    int32_t last;
+    float xscale, yscale;
+    int32_t glyphCount;
+    const int16_t (*glyphs)[8];
+    int32_t kerningPairs;
+    const uint8_t* png;
+    uint32_t pngLength;
+};
+extern const BuiltinRecordFont kBuiltinRecordFont;

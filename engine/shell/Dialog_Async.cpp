@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "library/async/Async_Requests.h"
@@ -176,4 +177,13 @@ double Dialog_LeadingNumber(const char* text)
     if (!((*q >= '0' && *q <= '9') || (*q == '.' && q[1] >= '0' && q[1] <= '9'))) return 0;
     if (*q == '0' && (q[1] == 'x' || q[1] == 'X')) return 0;
     return strtod(p, nullptr);
+}
+
+std::string Dialog_DefaultExtension(const char* filter)
+{
+    const char* bar = filter ? strchr(filter, '|') : nullptr;
+    const char* dot = bar ? strchr(bar, '.') : nullptr;
+    if (!dot) return std::string();
+    const char* end = strchr(dot + 1, '|');
+    return end ? std::string(dot + 1, size_t(end - dot - 1)) : std::string(dot + 1);
 }

@@ -7,6 +7,7 @@
 // at the next asynchronous stage: questions and inputs as cancelled, messages
 // as OK.
 #include <cstdint>
+#include <string>
 
 constexpr int32_t ASYNC_EVENT_DIALOG = 63;
 
@@ -22,3 +23,8 @@ int Dialog_QueuedCount();
 // "value" of an input's answer: the leading decimal number of the text (blanks,
 // sign, digits, fraction, exponent), 0 when it does not begin with one.
 double Dialog_LeadingNumber(const char* text);
+
+// The default extension of a save dialog's filter: the text after the first
+// "." that follows the first "|", up to the next "|"; empty when there is no
+// such ".".
+std::string Dialog_DefaultExtension(const char* filter);

@@ -12,6 +12,7 @@
 #include "runtime/Timing.h"
 #include "shell/Loader_Game.h"
 #include "shell/Runner_Messages.h"
+#include "shell/Window_Builtins.h"
 #include "world/Frame_RateTimer.h"
 #include "world/Room_Main.h"
 #include "world/World_Hooks.h"
@@ -35,6 +36,8 @@ void InstallShellHooks()
     // The header, extension and embedded-image chunks are read by the
     // loader itself.
     Loader_RegisterChunkReaders();
+    // The graphics family's window_ rows run the shell's window operations.
+    Window_InstallBuiltins();
 }
 }  // namespace
 

@@ -342,16 +342,6 @@ void F_GetLoginAsync(RValue& result, CInstance*, CInstance*, int argc, RValue* a
     Result_SetReal(result, Dialog_QueueLogin(user.c_str(), password.c_str()));
 }
 
-// The text after the first "." that follows the first "|", up to the next "|".
-std::string DefaultExtension(const char* filter)
-{
-    const char* bar = filter ? strchr(filter, '|') : nullptr;
-    const char* dot = bar ? strchr(bar, '.') : nullptr;
-    if (!dot) return std::string();
-    const char* end = strchr(dot + 1, '|');
-    return end ? std::string(dot + 1, size_t(end - dot - 1)) : std::string(dot + 1);
-}
-
 // The file dialogs: filter, file name[, folder, title]. The chosen file is
 // accepted by the open (or save) resolution as it is.
 void FileDialog(RValue& result, int argc, RValue* args, bool save)
@@ -366,7 +356,7 @@ void FileDialog(RValue& result, int argc, RValue* args, bool save)
     const bool ok = save ? Platform_SaveFileDialog(title, texts[0].c_str(), folder, name.c_str(), chosen)
                          : Platform_OpenFileDialog(title, texts[0].c_str(), folder, name.c_str(), chosen);
     if (ok && save) {
-        const std::string ext = DefaultExtension(texts[0].c_str());
+        const std::string ext = Dialog_DefaultExtension(texts[0].c_str());
         const size_t slash = chosen.rfind('/');
         if (!ext.empty() && ext != "*" && chosen.find('.', slash == std::string::npos ? 0 : slash) == std::string::npos)
             chosen += "." + ext;

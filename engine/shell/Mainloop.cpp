@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "audio/Sound_Main.h"
+#include "render/Graphics_DisplayM.h"
 #include "render/Render_Frame.h"
 #include "runtime/Args_Scratch.h"
 #include "runtime/Console.h"
@@ -20,8 +21,8 @@
 #include "world/Gamepad.h"
 
 namespace {
-// LX_PENDING: display reset, breakpoint re-arming and the debugger service belong
-// to subsystems not built yet; their entries stay null until then.
+// LX_PENDING: breakpoint re-arming and the debugger service belong to
+// subsystems not built yet; their entries stay null until then.
 FrameHooks DefaultHooks()
 {
     FrameHooks h;
@@ -31,6 +32,8 @@ FrameHooks DefaultHooks()
     h.drawVirtualKeys = IO_DrawVirtualKeys;
     h.soundTick = SoundTick;
     h.gamepadAnnounceAll = Gamepad_AnnounceAll;
+    h.prepareDisplayReset = GR_ApplyPendingWindowSize;
+    h.resetDisplayAndClear = GR_ResetDisplayAndClear;
     return h;
 }
 FrameHooks s_hooks = DefaultHooks();

@@ -10,6 +10,7 @@
 #include "assets/Background_Main.h"
 #include "draw/Draw_Primitive.h"
 #include "assets/Font_Main.h"
+#include "draw/Text_Draw.h"
 #include "draw/Room_Draw.h"
 #include "assets/Sprite_Main.h"
 #include "ext/Steam_Main.h"
@@ -229,10 +230,11 @@ void Runner_Shutdown()
     VertexFormat_FreeAll();
     DebugOverlay_PrintFpsStats();
     Background_Shutdown();
+    Text_Shutdown();
+    Font_Shutdown();
     Texture_FreeAll();
     Script_FreeAll();
     BuiltinVariables_FreeAll();
-    Font_FreeAll();
     EventCode_FreeAll();
     Object_FreeAll();
     File_FreeAll();

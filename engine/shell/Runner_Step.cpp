@@ -5,6 +5,7 @@
 #include "audio/Audio_Main.h"
 #include "render/Draw_State.h"
 #include "draw/Room_Draw.h"
+#include "draw/Text_Draw.h"
 #include "library/async/Async_Requests.h"
 #include "shell/Achievement_Cache.h"
 #include "render/Graphics_DisplayM.h"
@@ -34,10 +35,11 @@
 #include "world/Room_Main.h"
 #include "world/Step_Clock.h"
 #include "world/Step_Events.h"
+#include "world/Timeline_Main.h"
 #include "world/Layer_Main.h"
 
 namespace {
-// LX_PENDING: the stage handlers of network, timelines, movement,
+// LX_PENDING: the stage handlers of network, movement,
 // asynchronous results, collisions and particles belong to
 // subsystems not built yet; their entries stay null until those subsystems
 // fill them in.
@@ -45,9 +47,11 @@ StepHooks DefaultHooks()
 {
     StepHooks h;
     h.gcStep = GC_Step;
+    h.gpuStateApply = GPUState_Apply;
     h.markRoots = [] { GC_MarkRoots(nullptr); };
     h.animateBackgrounds = Step_AnimateLayers;
     h.handleStep = [](int kind) { HandleStep(kind); };
+    h.handleTimeLines = HandleTimeLines;
     h.handleAlarm = HandleAlarm;
     h.ioUpdate = IO_Update;
     h.platformTick = PlatformServices_Tick;
@@ -268,7 +272,7 @@ void EndGame()
     // LX_PENDING: the default cursor and the GPU state reset come with their
     // subsystems.
     Audio_StopAll(true);
-    Draw_ResetDefaults();
+    Text_ResetState();  // the draw colour and alpha too
     CollisionTree_Reset();
     Call(s_hooks.gameEnded);
     Call(s_hooks.markRoots);

@@ -5,6 +5,7 @@
 #include "gamedata/Game_Header.h"
 #include "gamedata/Options_Chunk.h"
 #include "platform/Platform_Events.h"
+#include "render/Graphics_DisplayM.h"
 #include "runtime/Console.h"
 #include "runtime/Timing.h"
 #include "shell/Runner_State.h"
@@ -52,6 +53,9 @@ void OnSize(bool restoredOrMaximised)
     if (w == 0 || h == 0) w = h = -1;
     g_Window.newWidth = w;
     g_Window.newHeight = h;
+    // The user has placed the window: the reset takes its size as it is.
+    if (w > 0) GR_SetPendingWindowSize(w, h);
+    GR_SetNoPlacement(true);
     StartDisplayReset();
 }
 
@@ -342,6 +346,7 @@ void Window_SetSize(int w, int h)
     g_Window.newWidth = w;
     g_Window.newHeight = h;
     if ((Window_GetWidth() == w && Window_GetHeight() == h) || g_Window.fullscreenWanted) return;
+    GR_SetPendingWindowSize(w, h);
     int& c = g_FrameTiming.displayResetCountdown;
     if (c != 1 && c <= 10) c = 10;
 }
@@ -364,6 +369,7 @@ void Window_SetFullscreen(bool on)
     }
     g_Window.fullscreenWanted = on;
     g_Window.fullscreenActive = on;
+    GR_SetFullscreenWanted(on);
     g_FrameTiming.displayResetCountdown = 1;
 }
 

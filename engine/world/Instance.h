@@ -67,6 +67,9 @@ struct PathAndTimelineState {
     float timelinePosition = 0;
     float timelinePositionPrevious = 0;
     float timelineSpeed = 1.0f;
+    // Where the timelines stage found the first moment at or after the
+    // position last time: checked before it is trusted, so any value is safe.
+    int32_t timelineMomentHint = 0;
 
     static void* operator new(size_t size);
     static void operator delete(void* p);

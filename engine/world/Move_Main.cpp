@@ -9,6 +9,7 @@
 #include "world/Instance.h"
 #include "world/Instance_Commands.h"
 #include "world/Instance_Geometry.h"
+#include "world/Object_Main.h"
 #include "world/Room_Main.h"
 
 namespace {
@@ -16,6 +17,7 @@ constexpr int32_t kDefaultSteps = 1000;
 constexpr int32_t kRandomTries = 100;
 constexpr int32_t kBounceSearchSteps = 35;
 constexpr double kNoDistance = 1000000.0;
+constexpr int32_t kFirstInstanceId = 100000;
 
 int32_t StepCount(float maxdist)
 {
@@ -93,23 +95,37 @@ float WrapOnce(float v, float size, float margin)
     return v;
 }
 
-struct NearestBox {
-    CInstance* caller;
-    double best;
-};
-
-bool MeasureGap(CInstance* other, void* context)
+// The squared gap between two boxes, from their integer gaps in single
+// precision; the square root is monotonic, so the nearest box is found on the
+// squares and the root taken once.
+float SquaredGap(const BoundingBox& a, const BoundingBox& b)
 {
-    auto* n = static_cast<NearestBox*>(context);
-    if (other == n->caller) return true;
-    RefreshBox(other);
-    const BoundingBox& a = n->caller->m_bbox;
-    const BoundingBox& b = other->m_bbox;
     const int64_t gx = a.right < b.left ? int64_t(b.left) - a.right : (b.right < a.left ? int64_t(a.left) - b.right : 0);
     const int64_t gy = a.bottom < b.top ? int64_t(b.top) - a.bottom : (b.bottom < a.top ? int64_t(a.top) - b.bottom : 0);
     const float fx = static_cast<float>(gx), fy = static_cast<float>(gy);
-    const double distance = std::sqrt(fx * fx + fy * fy);
-    if (distance < n->best) n->best = distance;
+    return fx * fx + fy * fy;
+}
+
+struct NearestBox {
+    CInstance* caller;
+    float best;  // squared
+    bool found;
+};
+
+void Measure(NearestBox* n, CInstance* other)
+{
+    if (other == n->caller || !other->IsActive()) return;
+    RefreshBox(other);
+    const float gap = SquaredGap(n->caller->m_bbox, other->m_bbox);
+    if (!n->found || gap < n->best) {
+        n->best = gap;
+        n->found = true;
+    }
+}
+
+bool MeasureGap(CInstance* other, void* context)
+{
+    Measure(static_cast<NearestBox*>(context), other);
     return true;
 }
 }  // namespace
@@ -254,7 +270,17 @@ double Distance_ToObject(CInstance* inst, int32_t target)
 {
     if (!inst) return kNoDistance;
     RefreshBox(inst);
-    NearestBox nearest{inst, kNoDistance};
-    Instance_ForEachTarget(inst, nullptr, target, MeasureGap, &nearest);
-    return nearest.best;
+    NearestBox nearest{inst, 0.0f, false};
+    // An object's instances are walked in its own list; the other targets
+    // (an id, all, the keywords) as a with-block names them.
+    if (target >= 0 && target < kFirstInstanceId) {
+        if (const CObject* object = Object_FindByIndex(target))
+            for (const CInstanceNode* node = object->m_instancesRecursive.first; node; node = node->next)
+                Measure(&nearest, node->instance);
+    } else {
+        Instance_ForEachTarget(inst, nullptr, target, MeasureGap, &nearest);
+    }
+    if (!nearest.found) return kNoDistance;
+    const double distance = std::sqrt(nearest.best);
+    return distance < kNoDistance ? distance : kNoDistance;
 }

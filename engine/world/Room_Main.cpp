@@ -139,6 +139,7 @@ void CRoom::Init()
 {
     m_lastFoundTile = -1;
     FreeText(m_caption);
+    FreeText(m_codeText);
     m_speed = 30;
     m_width = 640;
     m_height = 480;

@@ -122,6 +122,7 @@ public:
 
     int32_t m_lastFoundTile = -1;
     char* m_caption = nullptr;
+    char* m_codeText = nullptr;     // room_set_code's text, kept as given
     int32_t m_speed = 30;         // steps per second wanted (legacy games)
     int32_t m_width = 640, m_height = 480;
     bool m_persistent = false;

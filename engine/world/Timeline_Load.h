@@ -2,7 +2,11 @@
 // The timeline chunk and timeline preparation.
 #include <cstdint>
 
-bool TimeLine_Load(const uint8_t* content, uint32_t length);
+struct WadChunk;
+
+// Reads the timeline chunk into the timeline list. False (failure recorded,
+// naming the chunk, the record and the file offset) for a damaged chunk.
+bool TimeLine_Load(const WadChunk& chunk);
 bool TimeLine_Prepare();
-// The index of the asset of that exact name, -1 when none.
+// The index of the first existing timeline of that exact name, -1 when none.
 int32_t TimeLine_Find(const char* name);

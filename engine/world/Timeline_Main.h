@@ -1,4 +1,96 @@
 #pragma once
-// Timelines.
+// Timelines: lists of moments, each a step number with an action (an event's
+// code or a script), kept in a process-wide list by timeline index; the
+// running of moments on instances and the timelines stage of a step.
+#include <cstddef>
+#include <cstdint>
 
+class CEvent;
+class CInstance;
+
+// A moment's action in one word of native size: an even word is a CEvent the
+// timeline owns, an odd word a script (index = word >> 1); 0 is no action.
+typedef uintptr_t MomentAction;
+inline MomentAction MomentAction_Script(int32_t script)
+{
+    return (static_cast<MomentAction>(static_cast<intptr_t>(script)) << 1) | 1u;
+}
+inline bool MomentAction_IsScript(MomentAction a) { return (a & 1u) != 0; }
+inline int32_t MomentAction_ScriptIndex(MomentAction a)
+{
+    return static_cast<int32_t>(static_cast<intptr_t>(a) >> 1);
+}
+inline CEvent* MomentAction_Event(MomentAction a)
+{
+    return MomentAction_IsScript(a) ? nullptr : reinterpret_cast<CEvent*>(a);
+}
+
+class CTimeLine {
+public:
+    static void* operator new(size_t size);
+    static void operator delete(void* p);
+    CTimeLine() = default;
+    virtual ~CTimeLine();
+    CTimeLine(const CTimeLine&) = delete;
+    CTimeLine& operator=(const CTimeLine&) = delete;
+
+    // Every moment goes; the events it owns are destroyed.
+    void Clear();
+    int32_t GetMomentCount() const { return m_count; }
+    // 0 for an index out of range.
+    MomentAction GetMomentAction(int32_t moment) const;
+    int32_t GetMomentTime(int32_t moment) const;
+    // The moment of exactly that step, -1 when none.
+    int32_t FindMoment(int32_t step) const;
+    // First moment whose step >= position; the count when none.
+    int32_t FirstMomentAtOrAfter(double position) const;
+    // The same, trying `hint` first: an instance's position moves little
+    // between steps, so the answer is mostly where it was.
+    int32_t FirstMomentAtOrAfter(double position, int32_t hint) const;
+    // Last moment whose step <= position; -1 when none.
+    int32_t LastMomentAtOrBefore(double position) const;
+    // A script moment at its sorted place; nothing when the step has a moment.
+    void AddMomentScript(int32_t step, int32_t script);
+    // An event moment (the timeline takes the event) at its sorted place;
+    // false, with the event left to the caller, when the step has a moment.
+    bool AddMomentEvent(int32_t step, CEvent* event);
+    // The moment of exactly that step gets the script as its action.
+    void SetMomentScript(int32_t step, int32_t script);
+    // The moment of exactly that step goes (its event destroyed); later
+    // moments move down.
+    void DeleteMoment(int32_t step);
+
+private:
+    void InsertAt(int32_t at, int32_t step, MomentAction action);
+    void FreeAction(MomentAction action);
+
+    MomentAction* m_actions = nullptr;
+    int32_t* m_steps = nullptr;
+    int32_t m_count = 0;
+    int32_t m_capacity = 0;
+};
+
+// ---- the timeline list
+// Empties the list (before the chunk is read).
+void TimeLine_Init();
+CTimeLine* TimeLine_Get(int32_t index);
+bool TimeLine_Exists(int32_t index);
+// Entries of the list, empty ones included.
+int32_t TimeLine_Count();
+int32_t TimeLine_CountExisting();
+// timeline_add: an empty timeline at index = count, named "__newtimeline<index>".
+int32_t TimeLine_Add();
+// timeline_delete: the entry leaves the list and later timelines move down
+// one index, so instances running them then name others.
+bool TimeLine_Delete(int32_t index);
+// Puts a timeline (taken over) with a name into entry `index`, growing the
+// list; `ownName` says the list frees the name. The chunk reader and tests.
+void TimeLine_SetEntry(int32_t index, CTimeLine* timeline, const char* name, bool ownName);
 void TimeLine_FreeAll();
+
+// ---- running
+// Runs one moment on (self, other): nothing while a room change is pending,
+// for a missing timeline or a moment without an action.
+void PerformTimeLineMoment(CInstance* self, CInstance* other, int32_t timeline, int32_t moment);
+// The timelines stage of a step.
+void HandleTimeLines();

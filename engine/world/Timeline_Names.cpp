@@ -1,4 +1,7 @@
 #include "world/Timeline_Names.h"
 
-// LX_PENDING: timelines are not built; no index names a timeline.
-const char* TimeLine_GetName(int) { return "<undefined>"; }
+const char* TimeLine_GetName(int index)
+{
+    const char* name = TimeLine_NameAt(index);
+    return name ? name : "<undefined>";
+}

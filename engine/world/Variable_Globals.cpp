@@ -34,6 +34,7 @@
 #include "world/Room_Load.h"
 #include "world/Room_Main.h"
 #include "world/Variable_Builtin.h"
+#include "assets/Font_Class.h"
 
 GameGlobals g_GameGlobals;
 bool g_ArgumentRelative = false;
@@ -415,9 +416,16 @@ bool GetApplicationSurface(CInstance*, int32_t, RValue* result)
     return BuiltinResult_Real(result, Surface_GetApplicationSurface());
 }
 
+// The glyph page size is the font module's setting, shared with
+// font_set_dynamic_texture_size.
+bool GetFontTexturePageSize(CInstance*, int32_t, RValue* result)
+{
+    return BuiltinResult_Real(result, Font_GetPageSize());
+}
+
 bool SetFontTexturePageSize(CInstance*, int32_t, RValue* value)
 {
-    g_GameGlobals.fontTexturePageSize = Arg_GetInt32(value, 0);
+    Font_SetPageSize(Arg_GetInt32(value, 0));
     return true;
 }
 
@@ -502,5 +510,5 @@ void Variable_BuiltIn_InitGlobal()
     Variable_AddBuiltin("error_occurred", GetErrorOccurred, SetErrorOccurred);
     Variable_AddBuiltin("error_last", GetErrorLast, SetErrorLast);
     Variable_AddBuiltin("application_surface", GetApplicationSurface, nullptr);
-    Variable_AddBuiltin("font_texture_page_size", GetGlobalInt<&G::fontTexturePageSize>, SetFontTexturePageSize);
+    Variable_AddBuiltin("font_texture_page_size", GetFontTexturePageSize, SetFontTexturePageSize);
 }

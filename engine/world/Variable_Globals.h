@@ -22,7 +22,6 @@ struct GameGlobals {
     int32_t transitionKind = 0;
     int32_t cursorSprite = -1;
     int32_t viewCurrent = 0;  // the view the draw stage is drawing
-    int32_t fontTexturePageSize = 1024;
 };
 extern GameGlobals g_GameGlobals;
 

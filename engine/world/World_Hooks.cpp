@@ -1,5 +1,6 @@
 #include "world/World_Hooks.h"
 
+#include "assets/Sprite_Builtins.h"
 #include "gamedata/Chunk_Readers.h"
 #include "gamedata/Loader_Wad.h"
 #include "library/async/Async_Requests.h"
@@ -12,6 +13,7 @@
 #include "world/Async_Events.h"
 #include "world/Camera_Default.h"
 #include "world/Camera_Manager.h"
+#include "world/CollisionTree_Main.h"
 #include "world/Event_Names.h"
 #include "world/Game_Control.h"
 #include "world/IO_Main.h"
@@ -122,11 +124,30 @@ void InstallAssetFinders()
     Asset_SetFinder(ASSET_FIND_TIMELINE, TimeLine_Find);
     Asset_SetFinder(ASSET_FIND_ROOM, Room_Find);
 }
+
+// ---- a sprite's changed origin, box or mask reaches the instances showing it.
+void MarkSpriteInstancesDirty(int32_t spriteIndex)
+{
+    if (!g_RunRoom) return;
+    for (CInstanceList* list : {&g_RunRoom->m_Active, &g_RunRoom->m_Deactive})
+        for (CInstance* i = list->first; i; i = i->m_roomNext) {
+            if (i->m_spriteIndex != spriteIndex) continue;
+            i->m_instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+            CollisionTree_MarkDirty(i);
+        }
+}
+
+void InstallSpriteHooks()
+{
+    SpriteHooks hooks;
+    hooks.markInstancesDirty = MarkSpriteInstancesDirty;
+    Sprite_SetHooks(&hooks);
+}
 }  // namespace
 
 namespace {
 void ReadPaths(const WadChunk& c) { Path_Load(c.content, c.length); }
-void ReadTimelines(const WadChunk& c) { TimeLine_Load(c.content, c.length); }
+void ReadTimelines(const WadChunk& c) { TimeLine_Load(c); }
 void ReadObjects(const WadChunk& c) { Object_Load(c); }
 void ReadRooms(const WadChunk& c) { Room_Load(c); }
 void ReadEndScripts(const WadChunk& c)
@@ -154,4 +175,5 @@ void World_InstallHooks()
     InstallRenderHooks();
     InstallErrorHooks();
     InstallAssetFinders();
+    InstallSpriteHooks();
 }

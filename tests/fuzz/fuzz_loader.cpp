@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "assets/Font_Main.h"
 #include "platform/Platform_Dialogs.h"
 #include "render/Texture_Table.h"
 #include "runtime/Code_Unit.h"
@@ -57,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Code_FreeTable();
     // Page textures hold their blobs inside the image: free them first.
     Texture_FreeAll();
+    Font_FreeAll();  // chunk fonts point into the image
     Game_FreeData();
     Object_FreeGlobal();
     Function_FreeAll();

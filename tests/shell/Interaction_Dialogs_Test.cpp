@@ -262,6 +262,19 @@ TEST_F(InteractionTest, LeadingNumbersOfAnInputsAnswer)
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(Dialog_LeadingNumber(c.text), c.value) << c.text;
 }
 
+TEST_F(InteractionTest, SaveFiltersGiveTheirDefaultExtension)
+{
+    struct Case {
+        const char* filter;
+        const char* extension;
+    } cases[] = {
+        {"Saves|*.sav|All|*.*", "sav"}, {"Text|*.txt", "txt"}, {"No dot|*|x", ""},
+        {"a.b|c", ""},                   {nullptr, ""},        {"Later|*|All|*.*", "*"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Dialog_DefaultExtension(c.filter), c.extension) << (c.filter ? c.filter : "(none)");
+}
+
 TEST_F(InteractionTest, HighScoreRowsAndLegacyRows)
 {
     HighScore_Clear();

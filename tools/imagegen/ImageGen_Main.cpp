@@ -2,16 +2,19 @@
 // C++ source: the image table (a count, {length, offset} pairs, the images)
 // and the glyph cells of the built-in glyph sheet.
 //
-//   lx_imagegen <output.cpp> <monospaced font> <title font>
+//   lx_imagegen <output.cpp> <monospaced font> <title font> <bold monospaced font>
 //
 // Images 0 to 14 are 64 x 64 32-bit "RAW " images (1 to 14 the particle
 // shapes), 15 the 256 x 128 glyph sheet of characters 32 to 136, 16 and 17
-// the title cards (1024 x 1024 and 1920 x 1080 PNG images).
+// the title cards (1024 x 1024 and 1920 x 1080 PNG images). Apart from the
+// table: the built-in record font, a 256 x 128 PNG glyph page of characters
+// 32 to 127 and its glyph records {character, x, y, w, h, shift, offset, 0}.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -232,6 +235,38 @@ struct GlyphCell {
     uint8_t x, y, w, h;
 };
 
+constexpr int kRecordFirst = 32, kRecordCount = 96, kRecordCellW = 16, kRecordCellH = 20;
+constexpr int kRecordPoints = 11;
+
+// The record font's page: 11 points at 96 dpi, 16 cells a row of 16 x 20
+// pixels; each glyph rectangle starts at the top of its cell's line.
+bool RecordFontPage(FT_Face face, Image& page, std::vector<std::array<int16_t, 8>>& glyphs)
+{
+    if (FT_Set_Char_Size(face, 0, kRecordPoints * 64, 96, 96)) return false;
+    const int ascent = int((face->size->metrics.ascender + 63) >> 6);
+    const int height = std::min(kRecordCellH, int((face->size->metrics.height + 63) >> 6));
+    for (int y = 0; y < page.h; ++y)
+        for (int x = 0; x < page.w; ++x) {
+            uint8_t* p = page.At(x, y);
+            p[0] = p[1] = p[2] = 255;
+            p[3] = 0;
+        }
+    const uint8_t white[3] = {255, 255, 255};
+    for (int i = 0; i < kRecordCount; ++i) {
+        const int ch = kRecordFirst + i, cx = (i % 16) * kRecordCellW, cy = (i / 16) * kRecordCellH;
+        if (FT_Load_Char(face, FT_ULong(ch), FT_LOAD_RENDER)) return false;
+        const FT_GlyphSlot g = face->glyph;
+        const int advance = std::min(kRecordCellW, int((g->advance.x + 32) >> 6));
+        Image cell(kRecordCellW, kRecordCellH);
+        Blit(cell, g->bitmap, g->bitmap_left, ascent - g->bitmap_top, white, true);
+        for (int y = 0; y < kRecordCellH; ++y)
+            for (int x = 0; x < kRecordCellW; ++x) page.At(cx + x, cy + y)[3] = cell.At(x, y)[3];
+        glyphs.push_back({int16_t(ch), int16_t(cx), int16_t(cy), int16_t(advance), int16_t(height), int16_t(advance),
+                          0, 0});
+    }
+    return true;
+}
+
 // Characters 32 to 136 in 16 x 16 cells, white with the coverage as alpha.
 bool GlyphSheet(FT_Face face, Image& sheet, std::vector<GlyphCell>& cells)
 {
@@ -299,7 +334,8 @@ bool TitleCard(FT_Face face, Image& img)
     return true;
 }
 
-bool WriteSource(const char* path, const std::vector<std::vector<uint8_t>>& images, const std::vector<GlyphCell>& cells)
+bool WriteSource(const char* path, const std::vector<std::vector<uint8_t>>& images, const std::vector<GlyphCell>& cells,
+                 const std::vector<uint8_t>& recordPng, const std::vector<std::array<int16_t, 8>>& recordGlyphs)
 {
     std::vector<uint8_t> table;
     auto put = [&table](uint32_t v) {
@@ -325,6 +361,13 @@ bool WriteSource(const char* path, const std::vector<std::vector<uint8_t>>& imag
         std::fprintf(f, "%u,%s", table[i], (i % 32 == 31) ? "\n" : "");
     std::fprintf(f, "};\n\nextern const uint8_t kBuiltinGlyphCells[%zu][4] = {\n", cells.size());
     for (const GlyphCell& c : cells) std::fprintf(f, "{%u,%u,%u,%u},\n", c.x, c.y, c.w, c.h);
+    std::fprintf(f, "};\n\nextern const uint32_t kBuiltinRecordFontPngLength = %zu;\n", recordPng.size());
+    std::fprintf(f, "alignas(16) extern const uint8_t kBuiltinRecordFontPng[] = {\n");
+    for (size_t i = 0; i < recordPng.size(); ++i)
+        std::fprintf(f, "%u,%s", recordPng[i], (i % 32 == 31) ? "\n" : "");
+    std::fprintf(f, "};\n\nextern const int16_t kBuiltinRecordGlyphs[%zu][8] = {\n", recordGlyphs.size());
+    for (const auto& g : recordGlyphs)
+        std::fprintf(f, "{%d,%d,%d,%d,%d,%d,%d,%d},\n", g[0], g[1], g[2], g[3], g[4], g[5], g[6], g[7]);
     std::fprintf(f, "};\n");
     return std::fclose(f) == 0;
 }
@@ -333,14 +376,16 @@ bool WriteSource(const char* path, const std::vector<std::vector<uint8_t>>& imag
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s <output.cpp> <monospaced font> <title font>\n", argv[0]);
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s <output.cpp> <monospaced font> <title font> <bold monospaced font>\n",
+                     argv[0]);
         return 2;
     }
     FT_Library ft;
-    FT_Face mono, title;
-    if (FT_Init_FreeType(&ft) || FT_New_Face(ft, argv[2], 0, &mono) || FT_New_Face(ft, argv[3], 0, &title)) {
-        std::fprintf(stderr, "lx_imagegen: cannot open the fonts %s and %s\n", argv[2], argv[3]);
+    FT_Face mono, title, bold;
+    if (FT_Init_FreeType(&ft) || FT_New_Face(ft, argv[2], 0, &mono) || FT_New_Face(ft, argv[3], 0, &title) ||
+        FT_New_Face(ft, argv[4], 0, &bold)) {
+        std::fprintf(stderr, "lx_imagegen: cannot open the fonts %s, %s and %s\n", argv[2], argv[3], argv[4]);
         return 1;
     }
     std::vector<std::vector<uint8_t>> images;
@@ -368,10 +413,19 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "lx_imagegen: a PNG image could not be written\n");
             return 1;
         }
+    Image recordPage(kSheetW, kSheetH);
+    std::vector<std::array<int16_t, 8>> recordGlyphs;
+    const std::vector<uint8_t> recordPng = RecordFontPage(bold, recordPage, recordGlyphs) ? Png(recordPage)
+                                                                                         : std::vector<uint8_t>();
+    if (recordPng.empty()) {
+        std::fprintf(stderr, "lx_imagegen: the record font page could not be drawn\n");
+        return 1;
+    }
     FT_Done_Face(mono);
     FT_Done_Face(title);
+    FT_Done_Face(bold);
     FT_Done_FreeType(ft);
-    if (!WriteSource(argv[1], images, cells)) {
+    if (!WriteSource(argv[1], images, cells, recordPng, recordGlyphs)) {
         std::fprintf(stderr, "lx_imagegen: cannot write %s\n", argv[1]);
         return 1;
     }

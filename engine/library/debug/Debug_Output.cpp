@@ -27,6 +27,10 @@ void QueueForDebugger(const char* text) { (void)text; }
 // kind answers 0 until its table offers its count.
 int CountPending() { return 0; }
 
+const ResourceCountHooks kNoCounts{};
+const ResourceCountHooks* s_counts = &kNoCounts;
+int CountFonts() { return s_counts->fonts ? s_counts->fonts() : 0; }
+
 struct ResourceCount {
     const char* format;
     int (*count)();
@@ -38,7 +42,7 @@ const ResourceCount kResourceCounts[] = {
     {"MP Grids: %d\n", CountPending},         {"Instances: %d\n", CountPending},
     {"Sprites: %d\n", CountPending},          {"Surfaces: %d\n", CountPending},
     {"Paths: %d\n", CountPending},            {"Buffers: %d\n", CountPending},
-    {"Fonts: %d\n", CountPending},            {"Rooms: %d\n", CountPending},
+    {"Fonts: %d\n", CountFonts},            {"Rooms: %d\n", CountPending},
     {"Timelines: %d\n", CountPending},        {"Audio Emitters: %d\n", CountPending},
     {"Particle Systems: %d\n", CountPending}, {"Particle Types: %d\n", CountPending},
     {"Particle Emitters: %d\n", CountPending},
@@ -70,6 +74,8 @@ const CommandName kCommands[] = {
 };
 
 }  // namespace
+
+void DebugOutput_SetResourceCountHooks(const ResourceCountHooks* hooks) { s_counts = hooks ? hooks : &kNoCounts; }
 
 void DebugMessage_Output(const RValue* value)
 {

@@ -16,3 +16,10 @@ void DebugEvent_Run(const char* command);
 
 // Shows or hides the debug overlay.
 void DebugOverlay_SetShown(bool shown);
+
+// The live counts the "ResourceCounts" command prints for kinds of resource
+// kept above this module; each owner installs its counter (none: 0).
+struct ResourceCountHooks {
+    int (*fonts)() = nullptr;
+};
+void DebugOutput_SetResourceCountHooks(const ResourceCountHooks* hooks);  // null: none

@@ -225,10 +225,22 @@ int32_t CDataFileBuilder::AddSound(const SSound& sound)
     return SoundCount() - 1;
 }
 
+int32_t CDataFileBuilder::AddFont(const SFontAsset& font)
+{
+    m_Fonts.push_back(font);
+    return FontCount() - 1;
+}
+
 int32_t CDataFileBuilder::AddObject(const SObject& object)
 {
     m_Objects.push_back(object);
     return ObjectCount() - 1;
+}
+
+int32_t CDataFileBuilder::AddTimeline(const STimeline& timeline)
+{
+    m_Timelines.push_back(timeline);
+    return static_cast<int32_t>(m_Timelines.size()) - 1;
 }
 
 int32_t CDataFileBuilder::AddRoom(const SRoom& room)

@@ -12,8 +12,8 @@
 // sound chunk, TPAG and TGIN before TXTR, the asset chunks (SPRT) before OBJT,
 // and OBJT before ROOM (object types exist before rooms name them). The writer's
 // fixed order is
-//   GEN8 OPTN LANG SOND AUDO SCPT GLOB LXEN EMBI TPAG TGIN SPRT BGND OBJT ROOM CODE
-//   VARI FUNC STRG TXTR
+//   GEN8 OPTN LANG SOND AUDO SCPT GLOB LXEN EMBI TPAG TGIN SPRT BGND FONT TMLN OBJT ROOM
+//   CODE VARI FUNC STRG TXTR
 // followed by raw chunks in the order they were added.
 //
 // Layout choices where the readers leave the shape open (the engine's readers
@@ -58,6 +58,9 @@
 // - BGND: a count, the record offsets (0 for an empty slot), then the records,
 //   each starting on a 4-byte boundary; the tile-set version word is always
 //   written, the tile fields only for a tile set.
+// - FONT: a count, the record offsets (0 for an empty slot), then per font
+//   its record followed by its glyph records, each starting on a 4-byte
+//   boundary.
 // - OBJT: a count, the record offsets (0 for an empty slot), then per object
 //   its record, directly followed (as the readers require) by the physics
 //   block of its format version, the points and the event table. The event
@@ -327,6 +330,36 @@ struct SBackgroundAsset
     std::vector<int32_t> tileFrames;
 };
 
+// A glyph of a font: its place on the font's texture item, advance (shift),
+// x offset from the pen and kerning pairs {other character, amount}.
+struct SFontGlyph
+{
+    uint16_t character = 0;
+    int16_t x = 0, y = 0, width = 0, height = 0;
+    int16_t shift = 0, offset = 0;
+    std::vector<std::pair<int16_t, int16_t>> kerning;
+};
+
+// A font of the FONT chunk. The record layout follows the header's format
+// version: from 17 on it carries the ascender offset, and a fractional size
+// is stored as the bits of the negated float (earlier versions take integral
+// sizes only). Glyphs are written sorted by character.
+struct SFontAsset
+{
+    bool empty = false;                 // an empty slot (offset 0)
+    std::string name;
+    std::string faceName;
+    float size = 12;
+    bool bold = false, italic = false;
+    int32_t first = 32, last = 127;
+    int32_t charset = 0;                // 0: not stored
+    int32_t antialias = -1;             // -1: not stored (the loader keeps its default)
+    int32_t item = -1;                  // texture item index, -1 for none
+    float xscale = 1, yscale = 1;
+    int32_t ascenderOffset = 0;
+    std::vector<SFontGlyph> glyphs;
+};
+
 // An event of an object type: type 0 to 14, its sub-type and the CODE entry
 // that runs it.
 // A sound asset. `data` (a RIFF WAVE image, or whatever the kind plays)
@@ -375,6 +408,21 @@ struct SObject
     bool awake = true, kinematic = false;
     std::vector<std::pair<float, float>> physicsPoints;
     std::vector<SObjectEvent> events;
+};
+
+// A moment of a timeline: its step and the CODE entry its event runs.
+struct STimelineMoment
+{
+    int32_t step = 0;
+    int32_t code = 0;
+};
+
+// A timeline of the TMLN chunk: moments in ascending steps, no step twice.
+struct STimeline
+{
+    bool empty = false;                 // an empty slot (offset 0)
+    std::string name;
+    std::vector<STimelineMoment> moments;
 };
 
 // A legacy background slot of a room.
@@ -531,6 +579,7 @@ struct SLayout
     std::vector<uint32_t> texturePageRecords;
     std::vector<uint32_t> textureBlobs;              // 0 for a page without a blob
     std::vector<uint32_t> spriteRecords;             // 0 for an empty slot
+    std::vector<uint32_t> fontRecords;               // 0 for an empty slot
     std::vector<uint32_t> backgroundRecords;         // 0 for an empty slot
     std::vector<uint32_t> objectRecords;             // 0 for an empty slot
     std::vector<uint32_t> roomRecords;               // 0 for an empty slot
@@ -583,11 +632,15 @@ public:
     // Sound assets: each returns the sound index.
     int32_t AddSound(const SSound& sound);
     int32_t SoundCount() const { return static_cast<int32_t>(m_Sounds.size()); }
+    // Fonts: each returns the font index.
+    int32_t AddFont(const SFontAsset& font);
+    int32_t FontCount() const { return static_cast<int32_t>(m_Fonts.size()); }
 
     // Object types and rooms: each returns the index.
     int32_t AddObject(const SObject& object);
     int32_t ObjectCount() const { return static_cast<int32_t>(m_Objects.size()); }
     int32_t AddRoom(const SRoom& room);
+    int32_t AddTimeline(const STimeline& timeline);
     int32_t RoomCount() const { return static_cast<int32_t>(m_Rooms.size()); }
 
     // Language table.
@@ -631,8 +684,10 @@ private:
     std::vector<SSprite> m_Sprites;
     std::vector<SBackgroundAsset> m_Backgrounds;
     std::vector<SSound> m_Sounds;
+    std::vector<SFontAsset> m_Fonts;
     std::vector<SObject> m_Objects;
     std::vector<SRoom> m_Rooms;
+    std::vector<STimeline> m_Timelines;
     bool m_HasLanguages = false;
     std::vector<std::optional<std::string>> m_LanguageNames;
     std::vector<SLanguageEntry> m_LanguageEntries;

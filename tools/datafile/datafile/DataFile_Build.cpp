@@ -5,6 +5,7 @@
 #include "datafile/ByteWriter.h"
 #include "datafile/DataFile.h"
 #include "datafile/DataFile_Backgrounds.h"
+#include "datafile/DataFile_Fonts.h"
 
 #include <algorithm>
 #include <cstring>
@@ -100,7 +101,9 @@ private:
     bool WriteSprites();
     bool WriteBackgrounds();
     bool WriteSounds();
+    bool WriteFonts();
     bool WriteObjects();
+    bool WriteTimelines();
     bool WriteRooms();
     bool WriteRoomLayer(SChunk& c, const SRoomLayer& l, const std::string& what);
     bool CheckOptionalCode(const std::string& what, int32_t index);
@@ -138,6 +141,7 @@ private:
     std::vector<uint32_t> m_ItemPos;     // TPAG content positions of the records
     std::vector<uint32_t> m_SpritePos;   // SPRT content positions of the records (0: empty slot)
     std::vector<uint32_t> m_BackgroundPos;   // BGND content positions of the records (0: empty slot)
+    std::vector<uint32_t> m_FontPos;     // FONT content positions of the records (0: empty slot)
     std::vector<uint32_t> m_ObjectPos;   // OBJT content positions of the records (0: empty slot)
     std::vector<uint32_t> m_RoomPos;     // ROOM content positions of the records (0: empty slot)
     std::vector<uint32_t> m_CodeRecordPos, m_CodeBlockPos, m_PageRecordPos, m_BlobPos;
@@ -576,6 +580,26 @@ bool CFileLayout::WriteSounds()
     return true;
 }
 
+// ---------------------------------------------------------------- FONT
+
+bool CFileLayout::WriteFonts()
+{
+    if (m_B.m_Fonts.empty()) return true;
+    SFontChunk f;
+    std::string error;
+    if (!Fonts_Write(m_B.m_Fonts, m_B.m_Header.formatVersion, m_B.TextureItemCount(), f, error)) return Fail(error);
+    SChunk& c = Chunk("FONT");
+    c.w = std::move(f.w);
+    for (const auto& [pos, text] : f.texts)
+        c.Text(pos, Intern(text));
+    for (const auto& [pos, item] : f.items)
+        c.fixups.push_back({pos, EFixup::Item, static_cast<uint32_t>(item)});
+    for (const auto& [pos, target] : f.locals)
+        c.Local(pos, target);
+    m_FontPos = std::move(f.records);
+    return true;
+}
+
 // ---------------------------------------------------------------- OBJT
 
 namespace {
@@ -704,6 +728,54 @@ bool CFileLayout::WriteObjects()
                 c.w.PutI32(list[k]->code);
                 static_assert(kActionCodeOffset + 4 == 4 * kActionRecordWords);
             }
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- TMLN
+
+// Each moment's event record is an action count of 1 and the offset of one
+// action record whose code index sits at kActionCodeOffset.
+bool CFileLayout::WriteTimelines()
+{
+    const std::vector<STimeline>& timelines = m_B.m_Timelines;
+    if (timelines.empty()) return true;
+    const int32_t n = static_cast<int32_t>(timelines.size());
+    for (int32_t i = 0; i < n; ++i) {
+        const STimeline& t = timelines[i];
+        if (t.empty) continue;
+        const std::string what = "timelines[" + std::to_string(i) + "] (" + t.name + ")";
+        for (size_t k = 0; k < t.moments.size(); ++k) {
+            const std::string mw = what + ".moments[" + std::to_string(k) + "]";
+            if (k > 0 && t.moments[k].step <= t.moments[k - 1].step)
+                return Fail(mw + ": steps must ascend without repeats");
+            if (!CheckCodeIndex(mw.c_str(), t.moments[k].code)) return false;
+        }
+    }
+    SChunk& c = Chunk("TMLN");
+    const uint32_t table = PutList(c, static_cast<uint32_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        const STimeline& t = timelines[i];
+        if (t.empty) continue;
+        c.w.Align(4);
+        const uint32_t rec = static_cast<uint32_t>(c.w.Size());
+        c.Local(table + 4 * i, rec);
+        PutText(c, t.name);
+        c.w.Put32(static_cast<uint32_t>(t.moments.size()));
+        const uint32_t pairs = static_cast<uint32_t>(c.w.Size());
+        for (const STimelineMoment& m : t.moments) {
+            c.w.PutI32(m.step);
+            c.w.Put32(0);
+        }
+        for (size_t k = 0; k < t.moments.size(); ++k) {
+            const uint32_t er = static_cast<uint32_t>(c.w.Size());
+            c.Local(pairs + 8 * static_cast<uint32_t>(k) + 4, er);
+            c.w.Put32(1);
+            c.Local(er + 4, er + 8);
+            c.w.Put32(0);
+            c.w.PutZeros(kActionCodeOffset);
+            c.w.PutI32(t.moments[k].code);
         }
     }
     return true;
@@ -1193,7 +1265,8 @@ bool CFileLayout::Build(std::vector<uint8_t>& out, std::string& error, SLayout* 
               WriteCodeList("GLOB", "global_scripts", m_B.m_GlobalScripts) &&
               WriteCodeList("LXEN", "end_scripts", m_B.m_EndScripts) &&
               WriteEmbeddedImages() && WriteTextureItems() && WriteTextureGroups() && WriteSprites() &&
-              WriteBackgrounds() && WriteSounds() && WriteObjects() && WriteRooms();
+              WriteBackgrounds() && WriteSounds() && WriteFonts() && WriteTimelines() && WriteObjects() &&
+              WriteRooms();
     if (ok && m_B.HasCode())
         ok = WriteCode() && WriteVariables() && WriteFunctions();
     if (ok && !m_B.HasCode() && (!m_B.m_Variables.empty() || !m_B.m_Functions.empty() || !m_B.m_CodeLocals.empty()))
@@ -1205,7 +1278,7 @@ bool CFileLayout::Build(std::vector<uint8_t>& out, std::string& error, SLayout* 
     }
 
     static const char* const kOrder[] = {"GEN8", "GEN7", "GENL", "OPTN", "LANG", "SOND", "AUDO", "SCPT", "GLOB",
-                                         "LXEN", "EMBI", "TPAG", "TGIN", "SPRT", "BGND", "OBJT", "ROOM", "CODE", "VARI", "FUNC", "STRG",
+                                         "LXEN", "EMBI", "TPAG", "TGIN", "SPRT", "BGND", "FONT", "TMLN", "OBJT", "ROOM", "CODE", "VARI", "FUNC", "STRG",
                                          "TXTR"};
     std::vector<SChunk*> order;
     for (const char* tag : kOrder)
@@ -1285,6 +1358,11 @@ bool CFileLayout::Build(std::vector<uint8_t>& out, std::string& error, SLayout* 
             if (c->tag == "BGND" && !bgnd) bgnd = c;
         for (uint32_t p : m_BackgroundPos)
             layout->backgroundRecords.push_back(p ? base[bgnd] + p : 0);
+        const SChunk* font = nullptr;
+        for (SChunk* c : order)
+            if (c->tag == "FONT" && !font) font = c;
+        for (uint32_t p : m_FontPos)
+            layout->fontRecords.push_back(p ? base[font] + p : 0);
         const SChunk* objt = nullptr;
         const SChunk* room = nullptr;
         for (SChunk* c : order) {

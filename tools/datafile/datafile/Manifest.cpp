@@ -1,4 +1,5 @@
 #include "datafile/Manifest.h"
+#include "datafile/FontRender.h"
 
 #include "datafile/Image.h"
 
@@ -245,6 +246,7 @@ private:
 
     bool Header(json_object* v);
     bool Objects(json_object* v);
+    bool Timelines(json_object* v);
     bool Rooms(json_object* v);
     bool RoomLayer(json_object* v, const std::string& path, SRoomLayer& l);
     bool Tile(json_object* v, const std::string& path, const char* indexKey, STileRecord& t);
@@ -259,6 +261,7 @@ private:
     bool SpriteMasks(json_object* v, const std::string& path, SSprite& s);
     bool Backgrounds(json_object* v);
     bool Sounds(json_object* v);
+    bool Fonts(json_object* v);
     bool Languages(json_object* v);
     bool DebugInfo(json_object* v);
 
@@ -272,8 +275,8 @@ bool CManifest::Load(json_object* root)
     if (!Object(root, "manifest",
                 {"header", "options", "strings", "has_code", "variable_counts", "variables", "functions", "code",
                  "code_locals", "scripts", "global_scripts", "end_scripts", "texture_pages", "texture_items",
-                 "texture_groups", "embedded_images", "sprites", "backgrounds", "sounds", "languages", "objects",
-                 "rooms", "debug_info"}))
+                 "texture_groups", "embedded_images", "sprites", "backgrounds", "sounds", "fonts", "languages",
+                 "objects", "rooms", "timelines", "debug_info"}))
         return false;
     if (Has(root, "header") && !Header(Get(root, "header"))) return false;
     if (Has(root, "options") && !Options(Get(root, "options"))) return false;
@@ -304,9 +307,11 @@ bool CManifest::Load(json_object* root)
     if (Has(root, "sprites") && !Sprites(Get(root, "sprites"))) return false;
     if (Has(root, "backgrounds") && !Backgrounds(Get(root, "backgrounds"))) return false;
     if (Has(root, "sounds") && !Sounds(Get(root, "sounds"))) return false;
+    if (Has(root, "fonts") && !Fonts(Get(root, "fonts"))) return false;
     if (Has(root, "languages") && !Languages(Get(root, "languages"))) return false;
     if (Has(root, "objects") && !Objects(Get(root, "objects"))) return false;
     if (Has(root, "rooms") && !Rooms(Get(root, "rooms"))) return false;
+    if (Has(root, "timelines") && !Timelines(Get(root, "timelines"))) return false;
     if (Has(root, "debug_info") && !DebugInfo(Get(root, "debug_info"))) return false;
     return true;
 }
@@ -821,6 +826,49 @@ bool CManifest::Sounds(json_object* v)
     return true;
 }
 
+// Fonts in slot order, each rendered from its TrueType file onto a glyph page
+// of its own with one texture item covering the page; null is an empty slot.
+bool CManifest::Fonts(json_object* v)
+{
+    if (!List(v, "fonts")) return false;
+    for (size_t k = 0; k < json_object_array_length(v); ++k) {
+        json_object* e = json_object_array_get_idx(v, k);
+        const std::string ep = At("fonts", k);
+        SFontAsset f;
+        if (e == nullptr) {
+            f.empty = true;
+            m_B.AddFont(f);
+            continue;
+        }
+        f.last = 127;
+        if (!Object(e, ep, {"name", "file", "size", "bold", "italic", "first", "last", "antialias"}) ||
+            !Required(e, ep, "name") || !Str(e, ep, "name", f.name) || !Required(e, ep, "file") ||
+            !Required(e, ep, "size") || !F32(e, ep, "size", f.size) || !Bool(e, ep, "bold", f.bold) ||
+            !Bool(e, ep, "italic", f.italic) || !I32(e, ep, "first", f.first) || !I32(e, ep, "last", f.last) ||
+            !I32(e, ep, "antialias", f.antialias))
+            return false;
+        if (!(f.size > 0 && f.size <= 512)) return Fail(ep + ".size", "expected a size above 0 and at most 512 points");
+        if (f.first < 0 || f.last > 0xFFFF || f.first > f.last)
+            return Fail(ep, "expected 0 <= first <= last <= 65535");
+        std::vector<uint8_t> file;
+        if (!ReadPath(Get(e, "file"), ep + ".file", file)) return false;
+        SRenderedFont rendered;
+        std::string why;
+        if (!Font_RenderTrueType(file, f.size, f.first, f.last, rendered, why)) return Fail(ep + ".file", why);
+        STexturePage page;
+        page.blob = Blob_MakeRaw(rendered.width, rendered.height, RAW_FORMAT_RGBA8, rendered.rgba);
+        STextureItem item;
+        item.sourceWidth = item.targetWidth = item.boundingWidth = static_cast<int16_t>(rendered.width);
+        item.sourceHeight = item.targetHeight = item.boundingHeight = static_cast<int16_t>(rendered.height);
+        item.page = static_cast<int16_t>(m_B.AddTexturePage(page));
+        f.item = m_B.AddTextureItem(item);
+        f.faceName = rendered.faceName;
+        f.glyphs = std::move(rendered.glyphs);
+        m_B.AddFont(f);
+    }
+    return true;
+}
+
 bool CManifest::Languages(json_object* v)
 {
     const std::string p = "languages";
@@ -859,6 +907,39 @@ bool CManifest::Languages(json_object* v)
                 return Fail(ep + ".texts", "expected one text per language (" + std::to_string(names.size()) + ")");
             m_B.AddLanguageEntry(entry);
         }
+    }
+    return true;
+}
+
+bool CManifest::Timelines(json_object* v)
+{
+    if (!List(v, "timelines")) return false;
+    for (size_t k = 0; k < json_object_array_length(v); ++k) {
+        json_object* e = json_object_array_get_idx(v, k);
+        const std::string ep = At("timelines", k);
+        STimeline t;
+        if (e == nullptr) {
+            t.empty = true;
+            m_B.AddTimeline(t);
+            continue;
+        }
+        if (!Object(e, ep, {"name", "moments"}) || !Required(e, ep, "name") || !Str(e, ep, "name", t.name))
+            return false;
+        if (Has(e, "moments")) {
+            json_object* a = Get(e, "moments");
+            const std::string ap = ep + ".moments";
+            if (!List(a, ap)) return false;
+            for (size_t i = 0; i < json_object_array_length(a); ++i) {
+                json_object* m = json_object_array_get_idx(a, i);
+                const std::string ip = At(ap, i);
+                STimelineMoment moment;
+                if (!Object(m, ip, {"step", "code"}) || !Required(m, ip, "step") || !Required(m, ip, "code") ||
+                    !I32(m, ip, "step", moment.step) || !I32(m, ip, "code", moment.code))
+                    return false;
+                t.moments.push_back(moment);
+            }
+        }
+        m_B.AddTimeline(t);
     }
     return true;
 }

@@ -54,6 +54,10 @@
 //                    (text or null), effects, volume, pan, group | preload,
 //                    audio_index, wav (file)}]; a sound with a wav file gets
 //                    the next AUDO entry as its audio index
+//   fonts           [null | {name, file (TrueType), size (points at 96 dpi),
+//                    bold, italic, first, last, antialias}]: each rendered
+//                    onto a glyph page of its own (a texture page and item
+//                    added after those listed)
 //   languages       {names [text], entries [{name, second, texts [text]}]}
 //   objects         [null | {name, sprite, sprite_marker, visible, solid,
 //                    persistent, depth, parent, mask, physics {uses_physics,
