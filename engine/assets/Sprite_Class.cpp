@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "runtime/MemoryManager.h"
+#include "runtime/Value_Convert.h"
 #include "gamedata/Game_Header.h"
 #include "gamedata/Loader_Wad.h"
 
@@ -79,7 +80,7 @@ struct RecordReader {
 };
 
 // Rounds a single-precision distance up to a whole number.
-int32_t CornerDistance(float dx, float dy) { return static_cast<int32_t>(ceilf(sqrtf(dx * dx + dy * dy))); }
+int32_t CornerDistance(float dx, float dy) { return Value_ClampToInt32(ceilf(sqrtf(dx * dx + dy * dy))); }
 
 }  // namespace
 

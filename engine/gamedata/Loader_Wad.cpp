@@ -7,6 +7,7 @@
 
 #include "runtime/Console.h"
 #include "platform/Platform_Dialogs.h"
+#include "platform/Platform_Paths.h"
 #include "runtime/Runner_Settings.h"
 
 uint8_t* g_WadBase = nullptr;
@@ -59,6 +60,7 @@ const LoaderHooks& Loader_Hooks() { return s_hooks; }
 void Loader_Abort()
 {
     std::string text = std::string("The game data file is damaged: ") + Loader_FailureText();
+    if (*Paths_GamePath()) text = text + " (in " + Paths_GamePath() + ")";
     g_MainConsole->Output("%s\n", text.c_str());
     Platform_ShowMessageBox(text.c_str());
     Loader_Exit(1);
@@ -114,29 +116,100 @@ bool Chunk_Table(const WadChunk& c, uint64_t at, uint32_t n, uint64_t entryBytes
     return true;
 }
 
+uint64_t Wad_LargestFile()
+{
+    // Chunk offsets are 32-bit, and the image is one block with a NUL after it.
+    const uint64_t block = MemoryManager::LargestBlock() - 1;
+    return block < 0xFFFFFFFFull ? block : 0xFFFFFFFFull;
+}
+
+bool Wad_CheckSize(const uint8_t* head, uint64_t size)
+{
+    const uint64_t formLength = Wad_Read32(head + 4);
+    if (formLength + 8 != size)
+        return Loader_Fail("FORM", 4, "the file is %llu bytes but its length word says %llu",
+                           (unsigned long long)size, (unsigned long long)(formLength + 8));
+    if (size > Wad_LargestFile())
+        return Loader_Fail("FORM", 4, "the file is %llu bytes, more than the loader can hold (%llu)",
+                           (unsigned long long)size, (unsigned long long)Wad_LargestFile());
+    return true;
+}
+
+namespace {
+// The tags of the chunks this loader reads or knowingly skips.
+bool IsKnownTag(const char* tag)
+{
+    static const char* const kTags[] = {"GEN8", "GEN7", "GENL", "OPTN", "LANG", "EXTN", "SOND", "AGRP", "AUDO",
+                                        "SPRT", "BGND", "FONT", "PATH", "SCPT", "TMLN", "OBJT", "ROOM", "SHDR",
+                                        "EMBI", "TGIN", "CODE", "FUNC", "TXTR", "GLOB", "TPAG", "LXEN", "STRG",
+                                        "VARI", "DAFL", "HELP", "RASP", "PSPS", "STAT"};
+    for (const char* k : kTags)
+        if (memcmp(tag, k, 4) == 0) return true;
+    return false;
+}
+
+void ReadTag(const uint8_t* image, size_t size, size_t at, char tag[5])
+{
+    memset(tag, 0, 5);
+    const size_t tagBytes = size - at < 4 ? size - at : 4;
+    for (size_t i = 0; i < tagBytes; ++i) {
+        const char ch = static_cast<char>(image[at + i]);
+        tag[i] = (ch >= 32 && ch < 127) ? ch : '?';
+    }
+}
+
+// The chunk whose length word led the walk to a head with a tag of no chunk:
+// when the walk later fails, that length word is the likelier fault.
+struct Suspect {
+    bool set = false;
+    char tag[5] = {};
+    size_t at = 0;
+    uint32_t length = 0;
+    char next[5] = {};
+};
+
+// The failure of the walk at a chunk head: blamed on the suspect when there
+// is one.
+bool BlameSuspect(const Suspect& s)
+{
+    return Loader_Fail(s.tag, s.at + 4, "length %u leads to \"%s\", which is no chunk head", s.length, s.next);
+}
+}  // namespace
+
 bool Wad_ListChunks(uint8_t* image, size_t size, WadChunk** chunks, int32_t* count)
 {
     *chunks = nullptr;
     *count = 0;
     if (!image || size < 8)
         return Loader_Fail("FORM", 0, "the file is %zu bytes, too short for a container", size);
-    const uint64_t formLength = Wad_Read32(image + 4);
-    if (formLength + 8 != size)
-        return Loader_Fail("FORM", 4, "the file is %zu bytes but its length word says %llu", size,
-                           (unsigned long long)(formLength + 8));
+    if (!Wad_CheckSize(image, size)) return false;
     // First pass: check every chunk head and count the chunks.
     int32_t n = 0;
     size_t at = 8;
+    char previous[5] = {};
+    size_t previousAt = 0;
+    uint32_t previousLength = 0;
+    Suspect suspect;
     while (at < size) {
-        char tag[5] = {0};
-        const size_t tagBytes = size - at < 4 ? size - at : 4;
-        for (size_t i = 0; i < tagBytes; ++i) {
-            const char ch = static_cast<char>(image[at + i]);
-            tag[i] = (ch >= 32 && ch < 127) ? ch : '?';
+        char tag[5];
+        ReadTag(image, size, at, tag);
+        if (n > 0 && !suspect.set && !IsKnownTag(tag)) {
+            suspect = Suspect{true, {}, previousAt, previousLength, {}};
+            memcpy(suspect.tag, previous, 5);
+            memcpy(suspect.next, tag, 5);
         }
-        if (size - at < 8) return Loader_Fail(tag, at, "the chunk head runs past the end of the file");
+        if (size - at < 8) {
+            if (suspect.set) return BlameSuspect(suspect);
+            return Loader_Fail(tag, at, "the chunk head runs past the end of the file");
+        }
         const uint32_t length = Wad_Read32(image + at + 4);
-        if (length > size - at - 8) return Loader_Fail(tag, at + 4, "length %u runs past the end of the file", length);
+        if (length > size - at - 8) {
+            if (suspect.set) return BlameSuspect(suspect);
+            return Loader_Fail(tag, at + 4, "length %u runs past the end of the file", length);
+        }
+        memcpy(previous, tag, 5);
+        previousAt = at;
+        previousLength = length;
         at += 8 + (size_t)length;
         ++n;
     }
@@ -144,11 +217,7 @@ bool Wad_ListChunks(uint8_t* image, size_t size, WadChunk** chunks, int32_t* cou
     at = 8;
     for (int32_t i = 0; i < n; ++i) {
         WadChunk& c = list[i];
-        for (size_t k = 0; k < 4; ++k) {
-            const char ch = static_cast<char>(image[at + k]);
-            c.tag[k] = (ch >= 32 && ch < 127) ? ch : '?';
-        }
-        c.tag[4] = 0;
+        ReadTag(image, size, at, c.tag);
         c.length = Wad_Read32(image + at + 4);
         c.offset = static_cast<uint32_t>(at + 8);
         c.content = image + at + 8;

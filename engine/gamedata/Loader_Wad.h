@@ -67,6 +67,13 @@ bool Wad_Record(const WadChunk& c, uint64_t fieldAt, uint32_t offset, uint64_t s
 // Count n of a table of `entryBytes` entries starting at `at` in the chunk.
 bool Chunk_Table(const WadChunk& c, uint64_t at, uint32_t n, uint64_t entryBytes);
 
+// The container's length word (bytes 4 to 7 of the file, so at least 8 bytes
+// of head) against the file's size, checked before anything is allocated for
+// the file: false (failure recorded) when the file is not the length word + 8
+// bytes or is larger than the loader can hold.
+bool Wad_CheckSize(const uint8_t* head, uint64_t size);
+uint64_t Wad_LargestFile();
+
 // Walks the container: false (failure recorded) when the size is not the FORM
 // length + 8 or a chunk runs past the end. The chunks are allocated with the
 // memory manager (LX_FREE).

@@ -95,6 +95,8 @@ bool StatusOf(int rc, const struct stat& st, FileStatus* status)
     if (rc == 0) {
         s.kind = KindOfMode(st.st_mode);
         s.ownerWritable = (st.st_mode & S_IWUSR) != 0;
+    } else {
+        s.error = errno;
     }
     if (status) *status = s;
     return rc == 0;

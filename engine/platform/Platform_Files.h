@@ -66,6 +66,7 @@ enum FileKind {
 struct FileStatus {
     FileKind kind = FILE_KIND_NONE;
     bool ownerWritable = false;
+    int error = 0;  // why there is none: the system's error number (ENOENT, EACCES, ...)
 };
 
 // The entry a name leads to (symbolic links followed) / the entry itself.

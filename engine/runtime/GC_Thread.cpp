@@ -4,6 +4,7 @@
 // only its own counter. While idle the thread waits on a condition variable.
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -158,9 +159,30 @@ void GC_WaitForThread()
     g_GCToFree.count = 0;
 }
 
+namespace {
+// Stops the thread without touching the collector's lists: every exit() of
+// the process (a refused data file, the headless exit, a fatal script error)
+// comes here before the statics go, because destroying the condition variable
+// the thread waits on would block that exit forever.
+void StopAtExit()
+{
+    if (!s_thread) return;
+    {
+        std::lock_guard<std::mutex> lock(s_wakeLock);
+        s_stop.store(true, std::memory_order_release);
+    }
+    s_wake.notify_all();
+    s_thread->Join();
+}
+}  // namespace
+
 void GC_StartThread()
 {
     if (!GC_IsEnabled() || s_thread) return;
+    // Registered after the statics above were made, so it runs before their
+    // destructors.
+    static const bool s_stopsAtExit = std::atexit(StopAtExit) == 0;
+    (void)s_stopsAtExit;
     s_stop.store(false, std::memory_order_release);
     s_previousWake = -1;
     s_sleepEstimate = -1;

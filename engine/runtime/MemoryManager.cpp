@@ -170,11 +170,9 @@ inline void* PoolAllocLocked(size_t size, size_t& usable)
 // Pool cell or guarded heap block, not cleared; usable receives the bytes the
 // block really holds (the cell size for a cell). Null only for sizes whose
 // header arithmetic overflows. Lock held.
-inline void* RawAllocLocked(size_t size, size_t& usable)
+// Makes a heap block of the manager from raw memory for size + header bytes.
+inline void* HeapBlockLocked(HeapHeader* h, size_t size, size_t& usable)
 {
-    if (void* cell = PoolAllocLocked(size, usable)) return cell;
-    if (size > kMaxRequest) return nullptr;
-    auto* h = static_cast<HeapHeader*>(HeapMalloc(size + kHeaderBytes));
     h->zero = 0;
     h->size = uint32_t(size);
     h->guard1 = kGuard1;
@@ -185,6 +183,13 @@ inline void* RawAllocLocked(size_t size, size_t& usable)
     ++s_blockCount;
     usable = size;
     return reinterpret_cast<unsigned char*>(h) + kHeaderBytes;
+}
+
+inline void* RawAllocLocked(size_t size, size_t& usable)
+{
+    if (void* cell = PoolAllocLocked(size, usable)) return cell;
+    if (size > kMaxRequest) return nullptr;
+    return HeapBlockLocked(static_cast<HeapHeader*>(HeapMalloc(size + kHeaderBytes)), size, usable);
 }
 
 // The pool whose registered block holds the address, or null. Lock held.
@@ -512,8 +517,46 @@ void MemoryManager::RegisterPoolBlock(const void* first, const void* last)
     ++s_rangeCount;
 }
 
-void MemoryManager::PushTag(const char*) {}
-void MemoryManager::PopTag() {}
+namespace {
+// What the calling thread is loading, innermost last (deeper pushes are
+// counted but not kept).
+struct LoadTags {
+    static constexpr int kDepth = 8;
+    const char* labels[kDepth] = {};
+    int count = 0;
+};
+thread_local LoadTags t_tags;
+}  // namespace
+
+void MemoryManager::PushTag(const char* label)
+{
+    if (t_tags.count < LoadTags::kDepth) t_tags.labels[t_tags.count] = label;
+    ++t_tags.count;
+}
+
+void MemoryManager::PopTag()
+{
+    if (t_tags.count > 0) --t_tags.count;
+}
+
+const char* MemoryManager::CurrentTag()
+{
+    if (t_tags.count <= 0) return nullptr;
+    return t_tags.labels[t_tags.count <= LoadTags::kDepth ? t_tags.count - 1 : LoadTags::kDepth - 1];
+}
+
+void* MemoryManager::TryAlloc(size_t size)
+{
+    if (size == 0 || size > kMaxRequest) return nullptr;
+    if (size <= kLargestPooled) return Alloc(size, __FILE__, __LINE__, false);
+    void* raw = malloc(size + kHeaderBytes);
+    if (!raw) return nullptr;
+    size_t usable = 0;
+    ManagerLock lock;
+    return HeapBlockLocked(static_cast<HeapHeader*>(raw), size, usable);
+}
+
+size_t MemoryManager::LargestBlock() { return kMaxRequest; }
 // The memory event log is never opened, so events are dropped.
 void MemoryManager::LogEvent(const char*, ...) {}
 

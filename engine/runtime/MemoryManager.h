@@ -81,8 +81,16 @@ struct MemoryManager {
     static void PrintTotal();
     static void EnablePools();
     static CBucketBase* FindBucket(const void* p);
+    // What the calling thread is loading (a chunk tag, a file), kept while
+    // it loads so that a failure can name it; null when nothing is.
     static void PushTag(const char* label);
     static void PopTag();
+    static const char* CurrentTag();
+    // A block that may well not fit (a whole file): null, with no report and
+    // no out-of-memory exit, when it cannot be had. Freed with Free.
+    static void* TryAlloc(size_t size);
+    // The largest block the manager hands out.
+    static size_t LargestBlock();
     static void LogEvent(const char* fmt, ...) LX_PRINTF(1, 2);
 
     static void SetErrorCallback(MemoryErrorCallback cb);

@@ -121,6 +121,14 @@ int64_t Value_TruncToInt64(double d)
     return static_cast<int64_t>(d);
 }
 
+int32_t Value_ClampToInt32(double d)
+{
+    if (d != d) return 0;
+    if (d <= -2147483648.0) return INT32_MIN;
+    if (d >= 2147483647.0) return INT32_MAX;
+    return static_cast<int32_t>(d);
+}
+
 static inline int32_t ClampToInt32(int64_t v)
 {
     if (v > INT32_MAX) return INT32_MAX;

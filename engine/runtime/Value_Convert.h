@@ -23,6 +23,10 @@ int64_t Value_IntegerPrefix(const char* text, const char** end);
 // outside the target range (and NaN) gives the lowest integer of the range.
 int32_t Value_TruncToInt32(double d);
 int64_t Value_TruncToInt64(double d);
+// Truncation toward zero of a number that came from outside (a file, a
+// device): out-of-range values clamp to the nearest end of the range and NaN
+// gives 0, so damaged input never reaches an undefined conversion.
+int32_t Value_ClampToInt32(double d);
 
 bool RValue_GetBool(const RValue* v);
 int32_t RValue_GetInt32(const RValue* v);

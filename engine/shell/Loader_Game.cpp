@@ -1,5 +1,6 @@
 #include "shell/Loader_Game.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -242,6 +243,84 @@ void NoGame(const std::string& path)
     Loader_Exit(1);
 }
 
+// A game data file that exists but cannot be used: one line naming it and
+// why, and the process ends with code 1 (a sub-game returns to the first).
+void RefuseGameFile(const std::string& path, const std::string& why)
+{
+    const std::string text = "cannot read the game data file " + path + ": " + why;
+    Platform_ShowMessageBox(text.c_str());
+    fprintf(stderr, "ludaxis: %s\n", text.c_str());
+    Loader_Exit(1);
+}
+
+// The size of an open file; -1 when it cannot be told.
+int64_t SizeOf(FILE* f)
+{
+    if (fseek(f, 0, SEEK_END) != 0) return -1;
+    const long size = ftell(f);
+    if (size < 0 || fseek(f, 0, SEEK_SET) != 0) return -1;
+    return size;
+}
+
+// The game data file read whole, or why not.
+struct GameFileRead {
+    uint8_t* data = nullptr;  // size + 1 bytes, a NUL after the data
+    size_t size = 0;
+    bool missing = false;  // no file there (or a folder)
+    bool damaged = false;  // refused by the container check (failure recorded)
+    std::string refusal;   // any other reason
+};
+
+// Whether no entry has the name; one that cannot be looked at (a folder on
+// the way without permission) is there but cannot be read.
+bool Absent(const FileStatus& s)
+{
+    return s.kind == FILE_KIND_NONE && (s.error == ENOENT || s.error == ENOTDIR || s.error == 0);
+}
+
+// Only a regular file is opened (a pipe or a device could block or never
+// end), and its container length word is compared with its size before
+// anything is allocated for it.
+GameFileRead ReadGameFile(const std::string& path)
+{
+    GameFileRead r;
+    FileStatus status;
+    Files_Status(path.c_str(), &status);
+    if (Absent(status) || status.kind == FILE_KIND_FOLDER) {
+        r.missing = true;
+        return r;
+    }
+    if (status.kind == FILE_KIND_NONE) {
+        r.refusal = strerror(status.error);
+        return r;
+    }
+    if (status.kind != FILE_KIND_REGULAR) {
+        r.refusal = "it is not a regular file";
+        return r;
+    }
+    FILE* f = File_OpenUtf8(path.c_str(), "rb");
+    if (!f) {
+        r.refusal = strerror(errno);
+        return r;
+    }
+    const int64_t fileSize = Files_OpenKind(f) == FILE_KIND_REGULAR ? SizeOf(f) : -1;
+    uint8_t head[8] = {};
+    const size_t headBytes = fileSize > 0 ? fread(head, 1, sizeof head, f) : 0;
+    if (fileSize < 0 || fseek(f, 0, SEEK_SET) != 0) {
+        r.refusal = "its size cannot be told";
+    } else if (headBytes == sizeof head && !Wad_CheckSize(head, (uint64_t)fileSize)) {
+        r.damaged = true;
+    } else if (!(r.data = static_cast<uint8_t*>(MemoryManager::TryAlloc((size_t)fileSize + 1)))) {
+        r.refusal = "not enough memory for its " + std::to_string(fileSize) + " bytes";
+    } else {
+        // A file that shrank meanwhile gives what was there; the walk refuses it.
+        r.size = fileSize ? fread(r.data, 1, (size_t)fileSize, f) : 0;
+        r.data[r.size] = 0;
+    }
+    fclose(f);
+    return r;
+}
+
 bool ReadOptionsIni(const std::string& gamePath)
 {
     const std::string folder = FolderOf(gamePath);
@@ -286,7 +365,6 @@ bool RunnerLoadGame()
     CompiledCode_Fill(g_CompiledCode);
 
     std::string path;
-    bool fromSave = false;
     const bool embedded = g_CompiledCode->gameData != nullptr;
     if (embedded) {
         path = Paths_Executable();
@@ -303,11 +381,14 @@ bool RunnerLoadGame()
             return false;
         }
         char resolved[4096];
-        if (LoadSave_BundleFileExists(given.c_str())) {
+        // Any entry in the game folder is the one meant, readable or not: the
+        // read names what is wrong with it.
+        FileStatus inGameFolder;
+        Files_Status(LoadSave_BundleName(given.c_str()).c_str(), &inGameFolder);
+        if (!Absent(inGameFolder)) {
             LoadSave_BundlePath(resolved, sizeof resolved, given.c_str());
         } else {
             LoadSave_SavePath(resolved, sizeof resolved, given.c_str());
-            fromSave = true;
         }
         path = resolved[0] ? resolved : given;
         g_QuietConsole->Output("RunnerLoadGame() - %s\n", path.c_str());
@@ -323,6 +404,7 @@ bool RunnerLoadGame()
     g_QuietConsole->Output("Reading File %s\n", path.c_str());
     uint8_t* data = nullptr;
     size_t size = 0;
+    GameFileRead read;
     MemoryManager::PushTag("WAD file");
     if (embedded) {
         // The loader patches the image in place: it works on its own copy.
@@ -330,12 +412,16 @@ bool RunnerLoadGame()
         data = static_cast<uint8_t*>(LX_ALLOC_NOCLEAR(size ? size : 1));
         if (size) memcpy(data, g_CompiledCode->gameData, size);
     } else {
-        data = fromSave ? LoadSave_ReadSaveFile(path.c_str(), &size) : LoadSave_ReadBundleFile(path.c_str(), &size);
+        read = ReadGameFile(path);
+        data = read.data;
+        size = read.size;
     }
     MemoryManager::PopTag();
     if (!data) {
         g_MainConsole->Output("FAILED to load File %s\n", path.c_str());
-        NoGame(Paths_GamePath());
+        if (read.damaged) Loader_Abort();
+        else if (!read.refusal.empty()) RefuseGameFile(path, read.refusal);
+        else NoGame(Paths_GamePath());
         return false;
     }
     g_QuietConsole->Output("Loaded File %s(%d)\n", path.c_str(), (int)size);
@@ -493,11 +579,29 @@ bool Wad_ProcessChunks(uint8_t* image, size_t size)
         Loader_Abort();
         return false;
     }
+    Room_RaiseIdCounters();
     if (Header_CollectedObjects()) JS_PublishAssetNames();
     BindDescriptorNames();
     // The default camera comes after the rooms' view cameras.
     if (Header_IsVersion2()) Camera_CreateDefault();
     return result;
+}
+
+bool Wad_CheckRoomOrder()
+{
+    const GameHeader& h = g_GameHeader;
+    if (!h.location || !IsWadPointer(h.location)) return true;
+    char tag[5] = {};
+    memcpy(tag, h.location - 8, 4);
+    const uint64_t orderAt = (uint64_t)(h.location - g_WadBase) + Header_RoomOrderOffset(h.formatVersion);
+    if (h.roomOrderCount <= 0) return Loader_Fail(tag, orderAt, "the room order is empty");
+    for (int32_t i = 0; i < h.roomOrderCount; ++i) {
+        const uint64_t at = orderAt + 4 + 4ull * (uint64_t)i;
+        const int32_t room = (int32_t)Wad_Read32(g_WadBase + at);
+        if (!Room_Exists(room))
+            return Loader_Fail(tag, at, "room order entry %d names room %d, which the file does not hold", i, room);
+    }
+    return true;
 }
 
 bool LoadGameData()

@@ -29,6 +29,10 @@ bool Wad_ProcessChunks(uint8_t* image, size_t size);
 // Registers the readers of the chunks the loader reads itself: the header
 // (GEN8, and GEN7/GENL of older files), extensions and embedded images.
 void Loader_RegisterChunkReaders();
+// The room order of a loaded game names rooms the file holds, at least one:
+// false (failure recorded, naming the header chunk and the entry) otherwise,
+// since such a game has no room to run.
+bool Wad_CheckRoomOrder();
 bool Runner_InitGraphics();
 bool Runner_PrepareChain();
 // Frees the image, the side file and the descriptor; forgets every pointer

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "runtime/Console.h"
 #include "physics/Physics_Main.h"
@@ -70,7 +71,8 @@ const char* Runner_NextToken(const char* pos, const char* text)
 
 const char* Runner_CurrentToken() { return s_token; }
 
-void Runner_ParseCommandLine(const char* cmd)
+namespace {
+void ResetSwitches()
 {
     g_CommandLine.extensionCallsOff = false;
     g_CommandLine.record = false;
@@ -80,18 +82,68 @@ void Runner_ParseCommandLine(const char* cmd)
     g_CommandLine.inAWindow = false;
     g_CommandLine.debugOverlayFlags = 0;
     s_error.clear();
-    if (!cmd) return;
+}
 
+// Where the tokens come from: the text's tokenizer, or words that arrived
+// separately (each one token, its bytes kept).
+struct TokenSource {
+    const char* text = nullptr;
+    const char* pos = nullptr;
+    const std::vector<std::string>* words = nullptr;
+    size_t next = 0;
+
+    bool More() const { return words ? next < words->size() : *pos != 0; }
+    // Reads the next token into the token buffer and the parameter list (an
+    // end of the words leaves the buffer empty, as the end of a text does).
+    void Take()
+    {
+        if (!words) {
+            pos = Runner_NextToken(pos, text);
+            return;
+        }
+        s_token[0] = 0;
+        if (next >= words->size()) return;
+        const std::string& w = (*words)[next++];
+        const size_t len = w.size() < size_t(kCommandLineMaxToken) ? w.size() : size_t(kCommandLineMaxToken);
+        memcpy(s_token, w.data(), len);
+        s_token[len] = 0;
+        Runner_AddParameter(s_token);
+    }
+};
+
+void ParseTokens(TokenSource& src);
+}  // namespace
+
+void Runner_ParseCommandLine(const char* cmd)
+{
+    ResetSwitches();
+    if (!cmd) return;
     Runner_FreeParameters();
-    const char* pos = cmd;
+    TokenSource src;
+    src.text = src.pos = cmd;
+    ParseTokens(src);
+}
+
+void Runner_ParseCommandWords(const std::vector<std::string>& words)
+{
+    ResetSwitches();
+    Runner_FreeParameters();
+    TokenSource src;
+    src.words = &words;
+    ParseTokens(src);
+}
+
+namespace {
+void ParseTokens(TokenSource& src)
+{
     // Reads the value token of an option into a kept text.
     auto value = [&](std::string& out) {
-        pos = Runner_NextToken(pos, cmd);
+        src.Take();
         out = s_token;
     };
 
-    while (*pos) {
-        pos = Runner_NextToken(pos, cmd);
+    while (src.More()) {
+        src.Take();
         const char* t = s_token;
         if (!*t) continue;
 
@@ -174,6 +226,7 @@ void Runner_ParseCommandLine(const char* cmd)
         }
     }
 }
+}  // namespace
 
 const char* CommandLine_Dir() { return s_dir.c_str(); }
 const char* CommandLine_DebugPath() { return s_debugPath.c_str(); }

@@ -3,6 +3,8 @@
 // The settings record and the parameter list live in the runtime
 // (runtime/Runner_Settings.h), where the folders below the shell read them.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "runtime/Runner_Settings.h"
 
@@ -15,6 +17,9 @@ const char* Runner_CurrentToken();
 
 // Resets the switches, empties the parameter list and reads every token.
 void Runner_ParseCommandLine(const char* commandLine);
+// The same for words that arrived separately (the process's arguments): each
+// word is one token with its bytes kept, quotes and blanks included.
+void Runner_ParseCommandWords(const std::vector<std::string>& words);
 
 // The option texts the shell alone reads (empty when not given).
 const char* CommandLine_Dir();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "runtime/Console.h"
 #include "runtime/Error_Report.h"
@@ -26,7 +27,8 @@
 
 namespace {
 // The process command line as one text, quoted so the tokenizer gives the
-// same tokens back.
+// same tokens back (a word holding a quote does not come back whole, hence
+// the first pass reads the words themselves).
 std::string JoinArguments(int argc, char** argv)
 {
     std::string line;
@@ -75,6 +77,7 @@ int Runner_Main(int argc, char** argv)
     g_ExitCode = 0;
     Runner_RecordMainThread();
     Runner_SetCommandLine(JoinArguments(argc, argv).c_str());
+    Runner_SetCommandWords(argc, argv);
     Runner_MoveAtFiles();
 
     do {
@@ -86,7 +89,10 @@ int Runner_Main(int argc, char** argv)
             Paths_SetGamePath(beside.c_str());
         }
 
-        Runner_ParseCommandLine(Runner_GetCommandLine());
+        // The first pass reads the arguments as they arrived; a game change
+        // gives a text.
+        if (const std::vector<std::string>* words = Runner_GetCommandWords()) Runner_ParseCommandWords(*words);
+        else Runner_ParseCommandLine(Runner_GetCommandLine());
         if (const char* bad = CommandLine_Error()) {
             fprintf(stderr, "ludaxis: %s\n", bad);
             return 1;

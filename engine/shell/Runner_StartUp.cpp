@@ -44,6 +44,8 @@
 #include "runtime/Variable_Names.h"
 #include "runtime/vm/VM_Breakpoints.h"
 #include "gamedata/Game_Header.h"
+#include "gamedata/Loader_Wad.h"
+#include "platform/Platform_Dialogs.h"
 #include "shell/Achievement_Cache.h"
 #include "world/CollisionTree_Main.h"
 #include "shell/Debug_Overlay.h"
@@ -77,8 +79,23 @@
 namespace {
 std::string s_startFailure;
 
-// A failed allocation becomes a run-time error report.
-void OnAllocationFailure(const char* text, bool) { Script_Error("%s", text); }
+// A failed allocation becomes a run-time error report. While the game data
+// file is loaded no script runs: the failure is reported as what it is,
+// naming what was being loaded, and the load ends.
+void OnAllocationFailure(const char* text, bool)
+{
+    const char* loading = MemoryManager::CurrentTag();
+    if (!loading) {
+        Script_Error("%s", text);
+        return;
+    }
+    std::string line(text);
+    while (!line.empty() && line.back() == '\n') line.pop_back();
+    line = line + " while loading " + loading;
+    g_MainConsole->Output("%s\n", line.c_str());
+    Platform_ShowMessageBox(line.c_str());
+    Loader_Exit(1);
+}
 }  // namespace
 
 const char* Runner_StartFailure() { return s_startFailure.c_str(); }
@@ -181,6 +198,10 @@ bool PrepareGame()
     Crc32_InitTable();
     if (!LoadGameData()) {
         g_DebugConsole->Output("Failed to load the game\n");
+        return false;
+    }
+    if (!Wad_CheckRoomOrder()) {
+        Loader_Abort();
         return false;
     }
     GlobalScopeFlags_Reset(10000);

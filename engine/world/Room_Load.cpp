@@ -8,6 +8,7 @@
 #include "runtime/Code_Unit.h"
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"
+#include "runtime/Value_Convert.h"
 #include "gamedata/Game_Header.h"
 #include "gamedata/Loader_Wad.h"
 #include "world/Step_Events.h"
@@ -138,8 +139,8 @@ bool LoadFromData(CRoom* room, const RecordReader& rr, char** nameOut)
     room->m_format = format;
     if (v >= 6) {
         room->m_physicsWorld = rr.Word(56) != 0;
-        room->m_gravityX = (int32_t)AsFloat(rr.Word(76));
-        room->m_gravityY = (int32_t)AsFloat(rr.Word(80));
+        room->m_gravityX = Value_ClampToInt32(AsFloat(rr.Word(76)));
+        room->m_gravityY = Value_ClampToInt32(AsFloat(rr.Word(80)));
         room->m_pixelsToMetres = AsFloat(rr.Word(84));
         // LX_PENDING: the room's physics world is made with physics.
     }
@@ -324,6 +325,18 @@ void Room_ReadOrder(const uint8_t* order, int32_t count)
 
 void Instance_SetNextId(int32_t id) { g_RoomInstanceIdCounter = id; }
 void Tile_SetNextId(int32_t id) { g_RoomTileIdCounter = id; }
+
+void Room_RaiseIdCounters()
+{
+    for (int32_t i = 0; i < s_count; ++i) {
+        const RoomRecords* r = s_rooms[i] ? s_rooms[i]->m_records : nullptr;
+        if (!r) continue;
+        for (int32_t k = 0; k < r->instanceCount; ++k)
+            if (r->instances[k].id > g_RoomInstanceIdCounter) g_RoomInstanceIdCounter = r->instances[k].id;
+        for (int32_t k = 0; k < r->tileCount; ++k)
+            if (r->tiles[k].id > g_RoomTileIdCounter) g_RoomTileIdCounter = r->tiles[k].id;
+    }
+}
 
 CRoom* Room_Get(int32_t index) { return index >= 0 && index < s_count ? s_rooms[index] : nullptr; }
 bool Room_Exists(int32_t index) { return Room_Get(index) != nullptr; }

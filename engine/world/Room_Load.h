@@ -20,6 +20,9 @@ int32_t Room_Find(const char* name);
 void Room_ReadOrder(const uint8_t* order, int32_t count);
 void Instance_SetNextId(int32_t id);
 void Tile_SetNextId(int32_t id);
+// Raises the instance and tile id counters to at least the highest id the
+// loaded rooms hold, so that no new instance or tile takes a loaded one's id.
+void Room_RaiseIdCounters();
 
 CRoom* Room_Get(int32_t index);
 bool Room_Exists(int32_t index);

@@ -207,6 +207,9 @@ FILE* File_OpenUtf8(const char* name, const char* mode)
 
 uint8_t* LoadSave_ReadWholeFile(const char* fullName, size_t* size)
 {
+    // Opening a pipe for reading waits for a writer, maybe forever: only a
+    // regular file is opened.
+    if (!fullName || Files_KindOf(File_ResolvedName(fullName).c_str()) != FILE_KIND_REGULAR) return nullptr;
     FILE* f = File_OpenUtf8(fullName, "rb");
     if (!f) return nullptr;
     // A folder opens fine for reading on this system but has no bytes.

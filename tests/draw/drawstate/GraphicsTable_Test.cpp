@@ -198,7 +198,7 @@ TEST_F(GraphicsTableTest, EntriesNotBuiltYetReportAndTheGameGoesOn)
     LineConsole console;
     tagIConsole* saved = g_DebugConsole;
     g_DebugConsole = &console;
-    for (const char* name : {"texture_exists", "texture_get_width", "texture_get_height", "texture_get_texel_width"}) {
+    for (const char* name : {"texture_exists", "texture_get_width", "texture_get_height", "texture_preload"}) {
         console.text.clear();
         Error_SetOccurred(false);
         Result r;

@@ -180,6 +180,26 @@ TEST_F(ValueConvert, GetInt64)
     RunTable(rows, RValue_GetInt64, "GetInt64");
 }
 
+TEST_F(ValueConvert, ClampToInt32KeepsInRangeTruncationAndClampsTheRest)
+{
+    struct Case {
+        double in;
+        int32_t out;
+    } cases[] = {
+        {0.0, 0},           {2.9, 2},
+        {-2.9, -2},         {-0.5, 0},
+        {2147483646.9, 2147483646},
+        {-2147483648.0, INT32_MIN},
+        {2147483647.0, INT32_MAX},
+        {2.1e9, 2100000000},
+        {3.5e12, INT32_MAX}, {4.1e21, INT32_MAX},
+        {-3.5e12, INT32_MIN}, {kInf, INT32_MAX},
+        {-kInf, INT32_MIN}, {kNaN, 0},
+        {-kNaN, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Value_ClampToInt32(c.in), c.out) << c.in;
+}
+
 TEST_F(ValueConvert, GetReal)
 {
     std::vector<Row<double>> rows = {

@@ -128,8 +128,12 @@ struct SHeader
     uint8_t formatVersion = kNewCodeLayoutVersion;
     std::optional<std::string> overlayName;
     std::optional<std::string> configName = std::string("Default");
-    int32_t firstInstanceId = 100000;
-    int32_t firstTileId = 10000000;
+    // The last instance id and last tile id in use (new ones count on from
+    // them). Unset: the highest id the rooms' instances / tiles use, at least
+    // 100000 / 10000000. A value given lower than an id the rooms use is
+    // refused, since new instances would take ids the rooms already hold.
+    std::optional<int32_t> firstInstanceId;
+    std::optional<int32_t> firstTileId;
     int32_t gameId = 0;
     std::array<uint8_t, 16> afterGameId{};   // kept with the game id
     std::optional<std::string> gameName;

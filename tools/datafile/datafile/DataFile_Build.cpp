@@ -8,6 +8,7 @@
 #include "datafile/DataFile_Fonts.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <deque>
 #include <limits>
@@ -91,6 +92,7 @@ private:
     }
 
     bool WriteHeader();
+    bool LastIds(int32_t* lastInstance, int32_t* lastTile);
     bool WriteOptions();
     bool WriteLanguages();
     bool WriteScripts();
@@ -151,6 +153,37 @@ private:
 
 // ---------------------------------------------------------------- GEN8
 
+// The header's last instance id and last tile id: the ones given, or the
+// highest the rooms use; a given one below an id in use is refused.
+bool CFileLayout::LastIds(int32_t* lastInstance, int32_t* lastTile)
+{
+    const SHeader& h = m_B.m_Header;
+    // The highest id in use and its room (empty: none in use).
+    struct Highest {
+        int32_t id = INT32_MIN;
+        std::string room;
+        void See(int32_t candidate, const std::string& in)
+        {
+            if (room.empty() || candidate > id) id = candidate, room = in;
+        }
+    } instance, tile;
+    for (const SRoom& r : m_B.m_Rooms) {
+        if (r.empty) continue;
+        for (const SRoomInstance& i : r.instances) instance.See(i.id, r.name);
+        for (const STileRecord& t : r.tiles) tile.See(t.id, r.name);
+    }
+    auto pick = [this](const char* what, const std::optional<int32_t>& given, const Highest& used, int32_t base,
+                       int32_t* out) {
+        if (given && !used.room.empty() && *given < used.id)
+            return Fail(std::string("header: last ") + what + " id " + std::to_string(*given) + " is below " + what +
+                        " id " + std::to_string(used.id) + " of room \"" + used.room + "\"");
+        *out = given ? *given : (!used.room.empty() && used.id > base ? used.id : base);
+        return true;
+    };
+    return pick("instance", h.firstInstanceId, instance, 100000, lastInstance) &&
+           pick("tile", h.firstTileId, tile, 10000000, lastTile);
+}
+
 bool CFileLayout::WriteHeader()
 {
     const SHeader& h = m_B.m_Header;
@@ -173,6 +206,9 @@ bool CFileLayout::WriteHeader()
                         " puts the room order over the game name and major version; leave those unset (major 0)");
     }
 
+    int32_t lastInstance = 0, lastTile = 0;
+    if (!LastIds(&lastInstance, &lastTile)) return false;
+
     SChunk& c = Chunk(h.tag);
     c.w.PutZeros(size);
     auto put = [&](uint32_t off, uint32_t value) { c.w.Patch32(off, value); };
@@ -183,8 +219,8 @@ bool CFileLayout::WriteHeader()
     c.w.Bytes()[1] = h.formatVersion;
     text(4, h.overlayName);
     text(8, h.configName);
-    put(12, static_cast<uint32_t>(h.firstInstanceId));
-    put(16, static_cast<uint32_t>(h.firstTileId));
+    put(12, static_cast<uint32_t>(lastInstance));
+    put(16, static_cast<uint32_t>(lastTile));
     put(20, static_cast<uint32_t>(h.gameId));
     std::copy(h.afterGameId.begin(), h.afterGameId.end(), c.w.Bytes().begin() + 24);
     text(40, h.gameName);

@@ -111,6 +111,15 @@ private:
     {
         return Field(obj, path, key, out, kI32Min, kI32Max);
     }
+    // A field that may be left out (left unset then).
+    bool OptI32(json_object* obj, const std::string& path, const char* key, std::optional<int32_t>& out)
+    {
+        if (!Has(obj, key)) return true;
+        int32_t value = 0;
+        if (!I32(obj, path, key, value)) return false;
+        out = value;
+        return true;
+    }
     bool U32(json_object* obj, const std::string& path, const char* key, uint32_t& out)
     {
         return Field(obj, path, key, out, 0, kU32Max);
@@ -330,8 +339,8 @@ bool CManifest::Header(json_object* v)
     if (h.tag != "GEN8" && h.tag != "GEN7" && h.tag != "GENL") return Fail(p + ".tag", "expected GEN8, GEN7 or GENL");
     if (!Field(v, p, "disable_debugger", h.disableDebugger, 0, 255) ||
         !Field(v, p, "format_version", h.formatVersion, 0, 255) || !OptStr(v, p, "overlay_name", h.overlayName) ||
-        !OptStr(v, p, "config_name", h.configName) || !I32(v, p, "first_instance_id", h.firstInstanceId) ||
-        !I32(v, p, "first_tile_id", h.firstTileId) || !I32(v, p, "game_id", h.gameId) ||
+        !OptStr(v, p, "config_name", h.configName) || !OptI32(v, p, "first_instance_id", h.firstInstanceId) ||
+        !OptI32(v, p, "first_tile_id", h.firstTileId) || !I32(v, p, "game_id", h.gameId) ||
         !OptStr(v, p, "game_name", h.gameName) || !I32(v, p, "major_version", h.majorVersion) ||
         !I32(v, p, "window_width", h.windowWidth) || !I32(v, p, "window_height", h.windowHeight) ||
         !OptStr(v, p, "display_name", h.displayName) || !U32(v, p, "feature_flags_low", h.featureFlagsLow) ||

@@ -13,7 +13,9 @@
 //                    steam roaming_save borderless collected_objects splash),
 //                    display_name, feature_flags_low, feature_flags_high,
 //                    steam_app_id, room_order, game_speed}
-//                    Texts may be null (offset 0).
+//                    Texts may be null (offset 0). first_instance_id and
+//                    first_tile_id are the last ids in use: left out, the
+//                    highest ids the rooms use; given lower, refused.
 //   options         {layout "old"|"new", fullscreen, new_audio, show_cursor,
 //                    change_display_mode, alt_enter_fullscreen,
 //                    freeze_while_inactive, abort_on_error, collision_tree,
