@@ -5,6 +5,7 @@
 // the variable references, both bound by the engine when the game loads; the
 // controller's own variable lives in instance slot 0.
 #include <cstdint>
+#include <cstdio>
 
 #include "Demo_Code.h"
 #include "Demo_Layout.h"
@@ -22,9 +23,10 @@ namespace {
 
 // ---- variables: the own-name block (slot i, id i as stored), then the
 // built-in variables the events use (-1 until bound).
-enum OwnVariable { OWN_FRAMES, OWN_COUNT };
+enum OwnVariable { OWN_FRAMES, OWN_TONE_B_STARTED, OWN_COUNT };
 enum VariableRef {
     VAR_FRAMES,
+    VAR_TONE_B_STARTED,
     VAR_X,
     VAR_Y,
     VAR_XSTART,
@@ -34,9 +36,11 @@ enum VariableRef {
     VAR_IMAGE_INDEX,
     VAR_SPRITE_INDEX,
     VAR_ROOM_WIDTH,
+    VAR_ASYNC_LOAD,
 };
 CompiledNameRef s_variables[] = {
     {"frames", OWN_FRAMES},
+    {"tone_b_started", OWN_TONE_B_STARTED},
     {"x", -1},
     {"y", -1},
     {"xstart", -1},
@@ -46,6 +50,7 @@ CompiledNameRef s_variables[] = {
     {"image_index", -1},
     {"sprite_index", -1},
     {"room_width", -1},
+    {"async_load", -1},
     {nullptr, 0},
 };
 
@@ -58,6 +63,17 @@ enum FunctionRef {
     FN_DRAW_RECTANGLE,
     FN_SCREEN_SAVE,
     FN_GAME_END,
+    FN_SHOW_DEBUG_MESSAGE,
+    FN_AUDIO_SYSTEM_IS_AVAILABLE,
+    FN_AUDIO_FALLOFF_SET_MODEL,
+    FN_AUDIO_PLAY_SOUND,
+    FN_AUDIO_EMITTER_CREATE,
+    FN_AUDIO_EMITTER_POSITION,
+    FN_AUDIO_EMITTER_FALLOFF,
+    FN_AUDIO_PLAY_SOUND_ON,
+    FN_AUDIO_IS_PLAYING,
+    FN_DS_MAP_FIND_VALUE,
+    FN_GET_TIMER,
 };
 CompiledNameRef s_functions[] = {
     {"draw_self", 0},
@@ -68,6 +84,17 @@ CompiledNameRef s_functions[] = {
     {"draw_rectangle", 0},
     {"screen_save", 0},
     {"game_end", 0},
+    {"show_debug_message", 0},
+    {"audio_system_is_available", 0},
+    {"audio_falloff_set_model", 0},
+    {"audio_play_sound", 0},
+    {"audio_emitter_create", 0},
+    {"audio_emitter_position", 0},
+    {"audio_emitter_falloff", 0},
+    {"audio_play_sound_on", 0},
+    {"audio_is_playing", 0},
+    {"ds_map_find_value", 0},
+    {"get_timer", 0},
     {nullptr, 0},
 };
 
@@ -85,6 +112,9 @@ Constant kShadowSprite(demo::kSpriteShadow);
 Constant kHudR(demo::kHud.r), kHudG(demo::kHud.g), kHudB(demo::kHud.b);
 Constant kHudX1(demo::kHudX1), kHudY1(demo::kHudY1), kHudX2(demo::kHudX2), kHudY2(demo::kHudY2);
 Constant kFirstSaved(demo::kFirstSavedStep), kLastSaved(demo::kLastSavedStep);
+Constant kToneA(demo::kSoundToneA), kToneB(demo::kSoundToneB), kToneAStep(demo::kToneAStep);
+Constant kFalloffModel(demo::kFalloffModel), kEmitterX(demo::kEmitterX);
+Constant kFalloffReference(demo::kFalloffReference), kFalloffMaximum(demo::kFalloffMaximum);
 
 constexpr double kEpsilon = 1e-10;
 
@@ -221,6 +251,26 @@ void Hud_DrawGui(CInstance* self, CInstance* other)
 
 // ---- obj_controller
 
+// string(value) of a built-in's answer: a number, or "undefined" where the
+// built-in left the result untouched (as every audio built-in does with
+// "-noaudio").
+void NumberText(RValue* value, char* out, size_t size)
+{
+    if ((value->kind & MASK_KIND_RVALUE) == VALUE_UNDEFINED)
+        std::snprintf(out, size, "undefined");
+    else
+        std::snprintf(out, size, "%g", RValue_GetReal(value));
+}
+
+// show_debug_message(text): the text is made here with the step's numbers,
+// as generated code would concatenate them.
+void Print(CInstance* self, CInstance* other, const char* text)
+{
+    Temp result, message;
+    RValue_InitString(&message.value, text);
+    Call(self, other, FN_SHOW_DEBUG_MESSAGE, &result, &message);
+}
+
 void Controller_Create(CInstance* self, CInstance*)
 {
     ScriptFrameScope frame("lxs_Object_obj_controller_Create_0");
@@ -228,6 +278,21 @@ void Controller_Create(CInstance* self, CInstance*)
     RValue* slot = self->SlotByIndex(OWN_FRAMES);
     RValue_Release(slot);
     RValue_InitReal(slot, 0);
+    // tone_b_started = false;
+    RValue* started = self->SlotByIndex(OWN_TONE_B_STARTED);
+    RValue_Release(started);
+    RValue_InitReal(started, 0);
+    // show_debug_message("audio_system_is_available " + string(audio_system_is_available()));
+    frame.SetLine(1);
+    Temp available, result;
+    Call(self, nullptr, FN_AUDIO_SYSTEM_IS_AVAILABLE, &available);
+    char number[16], text[64];
+    NumberText(&available.value, number, sizeof number);
+    std::snprintf(text, sizeof text, "audio_system_is_available %s", number);
+    Print(self, nullptr, text);
+    // audio_falloff_set_model(audio_falloff_inverse_distance_clamped);
+    frame.SetLine(2);
+    Call(self, nullptr, FN_AUDIO_FALLOFF_SET_MODEL, &result, &kFalloffModel);
 }
 
 void Controller_Step(CInstance* self, CInstance* other)
@@ -238,8 +303,54 @@ void Controller_Step(CInstance* self, CInstance* other)
     const double frames = RValue_GetReal(slot) + 1;
     RValue_Release(slot);
     RValue_InitReal(slot, frames);
-    // if (frames > 60) game_end();
+    // if (frames == 1) audio_play_sound(snd_tone_a, 1, false);
+    // if (!tone_b_started && frames > 1 && audio_is_playing(snd_tone_a) == false) {
+    //     tone_b_started = true;
+    //     var e = audio_emitter_create();
+    //     audio_emitter_position(e, 100, 0, 0);
+    //     audio_emitter_falloff(e, 50, 200, 1);
+    //     audio_play_sound_on(e, snd_tone_b, false, 1);
+    // }
     frame.SetLine(1);
+    if (RValue_Compare(slot, &kToneAStep, kEpsilon, true) == 0) {
+        Temp result;
+        Call(self, other, FN_AUDIO_PLAY_SOUND, &result, &kToneA, &k1, &kFalse);
+    }
+    RValue* started = self->SlotByIndex(OWN_TONE_B_STARTED);
+    bool startB = false;
+    if (RValue_GetReal(started) == 0 && RValue_Compare(slot, &kToneAStep, kEpsilon, true) > 0) {
+        // With "-noaudio" the answer stays undefined, which is not false.
+        Temp playing;
+        Call(self, other, FN_AUDIO_IS_PLAYING, &playing, &kToneA);
+        startB = playing.value.Kind() != VALUE_UNDEFINED && RValue_Compare(&playing.value, &kFalse, kEpsilon, true) == 0;
+    }
+    if (startB) {
+        RValue_Release(started);
+        RValue_InitReal(started, 1);
+        Temp emitter, result;
+        Call(self, other, FN_AUDIO_EMITTER_CREATE, &emitter);
+        Call(self, other, FN_AUDIO_EMITTER_POSITION, &result, &emitter, &kEmitterX, &k0, &k0);
+        Call(self, other, FN_AUDIO_EMITTER_FALLOFF, &result, &emitter, &kFalloffReference, &kFalloffMaximum, &k1);
+        Call(self, other, FN_AUDIO_PLAY_SOUND_ON, &result, &emitter, &kToneB, &kFalse, &k1);
+    }
+    // show_debug_message("step " + string(frames) + " time " + string(get_timer())
+    //     + " audio_is_playing " + string(audio_is_playing(snd_tone_a)) + " "
+    //     + string(audio_is_playing(snd_tone_b)));
+    frame.SetLine(2);
+    {
+        Temp time, a, b;
+        Call(self, other, FN_GET_TIMER, &time);
+        Call(self, other, FN_AUDIO_IS_PLAYING, &a, &kToneA);
+        Call(self, other, FN_AUDIO_IS_PLAYING, &b, &kToneB);
+        char textA[16], textB[16], text[128];
+        NumberText(&a.value, textA, sizeof textA);
+        NumberText(&b.value, textB, sizeof textB);
+        std::snprintf(text, sizeof text, "step %g time %.0f audio_is_playing %s %s", frames, RValue_GetReal(&time),
+                      textA, textB);
+        Print(self, other, text);
+    }
+    // if (frames > 60) game_end();
+    frame.SetLine(3);
     if (RValue_Compare(slot, &kLastSaved, kEpsilon, true) > 0) {
         Temp result;
         Call(self, other, FN_GAME_END, &result);
@@ -267,6 +378,25 @@ void Controller_DrawGuiEnd(CInstance* self, CInstance* other)
     }
 }
 
+// Other 75 (system event): show_debug_message("status event " +
+// async_load[? "event_type"] + " " + async_load[? "status"]);
+void Controller_System(CInstance* self, CInstance* other)
+{
+    ScriptFrameScope frame("lxs_Object_obj_controller_Other_75");
+    Temp map, key, type, status;
+    Get(self, VAR_ASYNC_LOAD, &map);
+    RValue_InitString(&key.value, "event_type");
+    Call(self, other, FN_DS_MAP_FIND_VALUE, &type, &map, &key);
+    RValue_Release(&key.value);
+    RValue_InitString(&key.value, "status");
+    Call(self, other, FN_DS_MAP_FIND_VALUE, &status, &map, &key);
+    const char* typeText = RValue_GetStringText(&type);
+    const char* statusText = RValue_GetStringText(&status);
+    char text[160];
+    std::snprintf(text, sizeof text, "status event %s %s", typeText ? typeText : "?", statusText ? statusText : "?");
+    Print(self, other, text);
+}
+
 // In CODE order, then the closing entry of two nulls.
 const CompiledFunctionEntry s_table[] = {
     {"lxs_Object_obj_ship_Create_0", {.event = Ship_Create}},
@@ -279,6 +409,7 @@ const CompiledFunctionEntry s_table[] = {
     {"lxs_Object_obj_controller_Create_0", {.event = Controller_Create}},
     {"lxs_Object_obj_controller_Step_0", {.event = Controller_Step}},
     {"lxs_Object_obj_controller_Draw_75", {.event = Controller_DrawGuiEnd}},
+    {"lxs_Object_obj_controller_Other_75", {.event = Controller_System}},
     {nullptr, {.routine = nullptr}},
 };
 

@@ -2,8 +2,9 @@
 // The demo's own numbers: the texture page the image generator draws, the
 // colours of every image, the room, its view and the instances' start
 // positions and speeds. demo.json repeats the positions, sizes and indices
-// given here; the image generator, the compiled events and the end-to-end
-// test read them from this header.
+// given here; the image and tone generators, the compiled events and the
+// end-to-end test read them from this header.
+#include <cmath>
 #include <cstdint>
 
 namespace demo {
@@ -96,5 +97,36 @@ constexpr int kFirstSavedStep = 1;
 constexpr int kLastSavedStep = 60;
 constexpr const char* kFirstFrameFile = "frame_001.png";
 constexpr const char* kLastFrameFile = "frame_060.png";
+
+// ---- the sounds: two mono 16-bit tones at 48 kHz, synthesised at build time
+// (sound indices in the order of demo.json's sounds). The controller plays
+// tone A with audio_play_sound at step kToneAStep, and tone B in the first
+// later step where tone A no longer plays, on an emitter on the listener's x axis under falloff model 2.
+constexpr int kToneRate = 48000;
+constexpr int kSoundToneA = 0, kSoundToneB = 1;
+constexpr const char* kToneAFile = "tone_a.wav";
+constexpr const char* kToneBFile = "tone_b.wav";
+struct Tone {
+    double frequency;   // Hz
+    double amplitude;   // peak, in 16-bit sample units
+    int frames;         // length in samples
+};
+constexpr Tone kToneA = {440.0, 12000.0, 12000};
+constexpr Tone kToneB = {660.0, 12000.0, 9600};
+// Sample i of a tone; the generator writes these and the end-to-end test
+// compares the mixed output against them.
+inline int16_t ToneSample(const Tone& t, int i)
+{
+    const double kPi = 3.14159265358979323846;
+    return int16_t(std::lround(t.amplitude * std::sin(2.0 * kPi * t.frequency * i / kToneRate)));
+}
+constexpr int kToneAStep = 1;
+// The emitter: kEmitterX to the right of the listener (which stays at the
+// origin), falloff reference kFalloffReference, maximum kFalloffMaximum,
+// factor 1. Model 2 (inverse distance, clamped) gives it the gain
+// reference / (reference + (distance - reference)).
+constexpr double kEmitterX = 100.0;
+constexpr double kFalloffReference = 50.0, kFalloffMaximum = 200.0;
+constexpr int kFalloffModel = 2;
 
 }  // namespace demo

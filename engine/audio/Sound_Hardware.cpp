@@ -95,6 +95,8 @@ void SoundHardware_CheckError()
 
 void SoundHardware_Create()
 {
+    // A game started again in the same process makes its device anew.
+    delete s_state.hardware;
     s_state.hardware = new SoundHardware();
     s_state.hardware->Init();
     for (HardwareSlot& slot : s_state.slots) DeleteHardware(slot.sound);

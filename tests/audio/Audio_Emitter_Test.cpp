@@ -1,4 +1,6 @@
 // Emitters, the listener, falloff models and listener masks.
+#include <cmath>
+
 #include "Audio_Fixture.h"
 #include "library/ds/Ds_Main.h"
 #include "library/ds/Ds_Map.h"
@@ -182,4 +184,34 @@ TEST_F(AudioEmitterTest, ListenerIsHandedToTheMixerEachTickAndOnlyIndexZeroExist
         }
         DsMap_DestroyNested(k.map);
     }
+}
+
+TEST_F(AudioEmitterTest, MixedOutputOfASimplePlayAndAnEmitterOnTheListenersSide)
+{
+    // A constant tone: any start offset inside the block shows as leading
+    // silence, never as other values.
+    const int32_t s = AddTone("snd", 48000, 16384);
+    const float sample = 16384.0f / 32768.0f;
+    Audio_PlaySimpleSound(s, 1, 0);
+    std::vector<float> out = Block(256);
+    const float centre = sample * 0.70710677f;
+    EXPECT_NEAR(out[2 * 255], centre, 1e-4);
+    EXPECT_NEAR(out[2 * 255 + 1], centre, 1e-4);
+    for (size_t i = 0; i < out.size(); i += 2) EXPECT_EQ(out[i], out[i + 1]) << i;
+    Audio_StopAll(true);
+
+    // On the listener's x axis (look-at +z, up +y, as the engine starts it):
+    // one channel only, at the gain the clamped inverse model gives for
+    // distance 100 with reference 50.
+    Audio_SetFalloffModel(2);
+    const int32_t e = Audio_CreateEmitter();
+    Audio_EmitterSetPosition(e, 100, 0, 0);
+    Audio_EmitterSetFalloff(e, 50, 200, 1);
+    Audio_PlaySound(e, s, 0, 1);
+    Audio_Tick();
+    Block(256);
+    out = Block(256);
+    const float left = out[2 * 100], right = out[2 * 100 + 1];
+    EXPECT_TRUE((left == 0.0f) != (right == 0.0f)) << left << " " << right;
+    EXPECT_NEAR(std::fabs(left + right), sample * 0.5f, 1e-4);
 }

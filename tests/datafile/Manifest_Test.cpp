@@ -276,6 +276,11 @@ TEST(Lxpack, ManifestErrorsNameTheKey)
         {R"({"debug_info": {"lines": [{"code": 0, "entries": [[4, 1], [0, 2]]}]}})", "debug_info: line table of code entry 0"},
         {"{\n  \"header\": {\n    \"game_id\": ,\n  }\n}", "line 3: not valid JSON"},
         {R"([1, 2])", "manifest: expected an object, found a list"},
+        {R"({"sounds": [{"name": "s", "group": 1, "preload": true}]})",
+         "sounds[0]: \"group\" and \"preload\" name the same word"},
+        {R"({"sounds": [{"name": "s", "wav": "nope.wav"}]})", "sounds[0].wav: cannot read file"},
+        {R"({"sounds": [{"kind": 0}]})", "sounds[0].name: missing"},
+        {R"({"sounds": [{"name": "s", "group": -2}]})", "sounds[0].group: must not be negative"},
     };
     CTempDir dir("errors");
     for (const SCase& c : cases) {
@@ -287,6 +292,51 @@ TEST(Lxpack, ManifestErrorsNameTheKey)
         EXPECT_FALSE(fs::exists(dir.path / "out.win"));
         EXPECT_FALSE(fs::exists(dir.path / "out.trdebug"));
     }
+}
+
+TEST(Lxpack, SoundsBecomeSondEntriesAndAudoData)
+{
+    CTempDir dir("sounds");
+    WriteFile(dir.path / "tone.wav", "RIFFwave");
+    WriteFile(dir.path / "manifest.json", R"({
+      "sounds": [
+        {"name": "snd_tone", "file_name": "tone.wav", "volume": 0.5, "pan": -1, "effects": 2, "group": 3,
+         "wav": "tone.wav"},
+        null,
+        {"name": "mus", "kind": 1, "extension": ".mp3", "file_name": "mus.mp3", "preload": true,
+         "audio_index": 9}
+      ]})");
+    const SRun run = RunLxpack(dir.path / "manifest.json", dir.path / "out.win");
+    ASSERT_EQ(run.code, 0) << run.err;
+    CTestFile f(ReadBytes(dir.path / "out.win"));
+    const uint32_t sond = f.At("SOND"), audo = f.At("AUDO");
+    ASSERT_EQ(f.U32(sond), 3u);
+    EXPECT_EQ(f.U32(sond + 8), 0u);
+    const uint32_t e0 = f.U32(sond + 4), e2 = f.U32(sond + 12);
+    ASSERT_TRUE(f.Inside("SOND", e0, 36));
+    ASSERT_TRUE(f.Inside("SOND", e2, 36));
+    EXPECT_EQ(f.Str(f.U32(e0)), "snd_tone");
+    EXPECT_EQ(f.I32(e0 + 4), 0);
+    EXPECT_EQ(f.Str(f.U32(e0 + 8)), ".wav");
+    EXPECT_EQ(f.Str(f.U32(e0 + 12)), "tone.wav");
+    EXPECT_EQ(f.I32(e0 + 16), 2);
+    EXPECT_EQ(f.F32(e0 + 20), 0.5f);
+    EXPECT_EQ(f.F32(e0 + 24), -1.0f);
+    EXPECT_EQ(f.U32(e0 + 28), 3u);
+    EXPECT_EQ(f.U32(e0 + 32), 0u);
+    EXPECT_EQ(f.Str(f.U32(e2 + 8)), ".mp3");
+    EXPECT_EQ(f.I32(e2 + 4), 1);
+    EXPECT_EQ(f.U32(e2 + 28), 1u);
+    EXPECT_EQ(f.U32(e2 + 32), 9u);
+    ASSERT_EQ(f.U32(audo), 1u);
+    const uint32_t entry = f.U32(audo + 4);
+    ASSERT_TRUE(f.Inside("AUDO", entry, 4 + 8));
+    EXPECT_EQ(entry % 4, 0u);
+    EXPECT_EQ(f.U32(entry), 8u);
+    EXPECT_EQ(std::string(f.b.begin() + entry + 4, f.b.begin() + entry + 12), "RIFFwave");
+    // Sounds come after the options, which select the reader.
+    const std::vector<std::string> tags = f.Tags();
+    EXPECT_EQ(tags.front(), "GEN8");
 }
 
 TEST(Lxpack, UsageAndMissingManifest)

@@ -219,6 +219,12 @@ int32_t CDataFileBuilder::AddBackground(const SBackgroundAsset& background)
     return BackgroundCount() - 1;
 }
 
+int32_t CDataFileBuilder::AddSound(const SSound& sound)
+{
+    m_Sounds.push_back(sound);
+    return SoundCount() - 1;
+}
+
 int32_t CDataFileBuilder::AddFont(const SFontAsset& font)
 {
     m_Fonts.push_back(font);

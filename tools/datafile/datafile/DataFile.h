@@ -12,8 +12,8 @@
 // sound chunk, TPAG and TGIN before TXTR, the asset chunks (SPRT) before OBJT,
 // and OBJT before ROOM (object types exist before rooms name them). The writer's
 // fixed order is
-//   GEN8 OPTN LANG SCPT GLOB LXEN EMBI TPAG TGIN SPRT BGND FONT OBJT ROOM CODE VARI FUNC
-//   STRG TXTR
+//   GEN8 OPTN LANG SOND AUDO SCPT GLOB LXEN EMBI TPAG TGIN SPRT BGND FONT TMLN OBJT ROOM
+//   CODE VARI FUNC STRG TXTR
 // followed by raw chunks in the order they were added.
 //
 // Layout choices where the readers leave the shape open (the engine's readers
@@ -71,6 +71,13 @@
 //   follows it: 9 words, all 0 but the code index at offset 32. Events keep the
 //   order in which they were given (a repeated key stays; the reader keeps the
 //   last).
+// - SOND: a count, the entry offsets (0 for an empty slot), then the 36-byte
+//   entries {name, kind, extension, file name, effects, volume, pan, group,
+//   audio index}; the engine reads word 28 as the audio group, the legacy
+//   layer as its preload flag.
+// - AUDO: a count, the entry offsets, then the entries, each a 32-bit byte
+//   length and the bytes, starting on a 4-byte boundary. A sound with data
+//   gets the next entry; its audio index is that entry's.
 // - ROOM: a count, the record offsets (0 for an empty slot), then per room its
 //   92-byte record (the same size for every format version; words the version
 //   does not read are 0, offsets 60 to 72 always), followed by its lists in
@@ -359,6 +366,24 @@ struct SFontAsset
 
 // An event of an object type: type 0 to 14, its sub-type and the CODE entry
 // that runs it.
+// A sound asset. `data` (a RIFF WAVE image, or whatever the kind plays)
+// becomes its AUDO entry; without data the entry's audio index is
+// `audioIndex` as given.
+struct SSound
+{
+    bool empty = false;                      // an empty slot (offset 0)
+    std::string name;
+    int32_t kind = 0;                        // flags word: engine kind, or legacy kind
+    std::optional<std::string> extension = std::string(".wav");
+    std::optional<std::string> fileName;
+    int32_t effects = 0;
+    float volume = 1.0f;
+    float pan = 0.0f;
+    uint32_t groupOrPreload = 0;             // audio group (engine), preload (legacy)
+    int32_t audioIndex = 0;
+    std::vector<uint8_t> data;
+};
+
 struct SObjectEvent
 {
     int32_t type = 0;
@@ -608,6 +633,9 @@ public:
     int32_t AddBackground(const SBackgroundAsset& background);
     int32_t BackgroundCount() const { return static_cast<int32_t>(m_Backgrounds.size()); }
 
+    // Sound assets: each returns the sound index.
+    int32_t AddSound(const SSound& sound);
+    int32_t SoundCount() const { return static_cast<int32_t>(m_Sounds.size()); }
     // Fonts: each returns the font index.
     int32_t AddFont(const SFontAsset& font);
     int32_t FontCount() const { return static_cast<int32_t>(m_Fonts.size()); }
@@ -659,6 +687,7 @@ private:
     std::vector<SEmbeddedImage> m_EmbeddedImages;
     std::vector<SSprite> m_Sprites;
     std::vector<SBackgroundAsset> m_Backgrounds;
+    std::vector<SSound> m_Sounds;
     std::vector<SFontAsset> m_Fonts;
     std::vector<SObject> m_Objects;
     std::vector<SRoom> m_Rooms;

@@ -102,6 +102,7 @@ private:
     bool WriteTextureGroups();
     bool WriteSprites();
     bool WriteBackgrounds();
+    bool WriteSounds();
     bool WriteFonts();
     bool WriteObjects();
     bool WriteTimelines();
@@ -568,6 +569,50 @@ bool CFileLayout::WriteBackgrounds()
     for (const auto& [pos, target] : b.locals)
         c.Local(pos, target);
     m_BackgroundPos = std::move(b.records);
+    return true;
+}
+
+// ---------------------------------------------------------------- SOND, AUDO
+
+bool CFileLayout::WriteSounds()
+{
+    if (m_B.m_Sounds.empty()) return true;
+    constexpr uint32_t kEntryBytes = 36;
+    const auto& sounds = m_B.m_Sounds;
+    SChunk& sond = Chunk("SOND");
+    const uint32_t table = PutList(sond, static_cast<uint32_t>(sounds.size()));
+    SChunk& audo = Chunk("AUDO");
+    uint32_t withData = 0;
+    for (const SSound& s : sounds)
+        withData += !s.empty && !s.data.empty() ? 1 : 0;
+    const uint32_t audoTable = PutList(audo, withData);
+    uint32_t nextEntry = 0;
+    for (size_t i = 0; i < sounds.size(); ++i) {
+        const SSound& s = sounds[i];
+        if (s.empty) continue;
+        int32_t audioIndex = s.audioIndex;
+        if (!s.data.empty()) {
+            if (s.data.size() > 0x7FFFFFF0u) return Fail("sounds[" + std::to_string(i) + "].data: too large");
+            audo.w.Align(4);
+            audo.Local(audoTable + 4 * nextEntry, static_cast<uint32_t>(audo.w.Size()));
+            audo.w.Put32(static_cast<uint32_t>(s.data.size()));
+            audo.w.PutBytes(s.data.data(), s.data.size());
+            audioIndex = static_cast<int32_t>(nextEntry++);
+        }
+        const uint32_t at = static_cast<uint32_t>(sond.w.Size());
+        sond.Local(table + 4 * static_cast<uint32_t>(i), at);
+        PutText(sond, s.name);
+        sond.w.PutI32(s.kind);
+        PutText(sond, s.extension);
+        PutText(sond, s.fileName);
+        sond.w.PutI32(s.effects);
+        sond.w.PutF32(s.volume);
+        sond.w.PutF32(s.pan);
+        sond.w.Put32(s.groupOrPreload);
+        sond.w.PutI32(audioIndex);
+        if (sond.w.Size() - at != kEntryBytes) return Fail("sounds: entry layout");
+    }
+    audo.w.Align(4);
     return true;
 }
 
@@ -1256,7 +1301,8 @@ bool CFileLayout::Build(std::vector<uint8_t>& out, std::string& error, SLayout* 
               WriteCodeList("GLOB", "global_scripts", m_B.m_GlobalScripts) &&
               WriteCodeList("LXEN", "end_scripts", m_B.m_EndScripts) &&
               WriteEmbeddedImages() && WriteTextureItems() && WriteTextureGroups() && WriteSprites() &&
-              WriteBackgrounds() && WriteFonts() && WriteTimelines() && WriteObjects() && WriteRooms();
+              WriteBackgrounds() && WriteSounds() && WriteFonts() && WriteTimelines() && WriteObjects() &&
+              WriteRooms();
     if (ok && m_B.HasCode())
         ok = WriteCode() && WriteVariables() && WriteFunctions();
     if (ok && !m_B.HasCode() && (!m_B.m_Variables.empty() || !m_B.m_Functions.empty() || !m_B.m_CodeLocals.empty()))
@@ -1267,8 +1313,8 @@ bool CFileLayout::Build(std::vector<uint8_t>& out, std::string& error, SLayout* 
         return false;
     }
 
-    static const char* const kOrder[] = {"GEN8", "GEN7", "GENL", "OPTN", "LANG", "SCPT", "GLOB", "LXEN", "EMBI",
-                                         "TPAG", "TGIN", "SPRT", "BGND", "FONT", "TMLN", "OBJT", "ROOM", "CODE", "VARI", "FUNC", "STRG",
+    static const char* const kOrder[] = {"GEN8", "GEN7", "GENL", "OPTN", "LANG", "SOND", "AUDO", "SCPT", "GLOB",
+                                         "LXEN", "EMBI", "TPAG", "TGIN", "SPRT", "BGND", "FONT", "TMLN", "OBJT", "ROOM", "CODE", "VARI", "FUNC", "STRG",
                                          "TXTR"};
     std::vector<SChunk*> order;
     for (const char* tag : kOrder)

@@ -269,6 +269,7 @@ private:
     bool Sprites(json_object* v);
     bool SpriteMasks(json_object* v, const std::string& path, SSprite& s);
     bool Backgrounds(json_object* v);
+    bool Sounds(json_object* v);
     bool Fonts(json_object* v);
     bool Languages(json_object* v);
     bool DebugInfo(json_object* v);
@@ -283,8 +284,8 @@ bool CManifest::Load(json_object* root)
     if (!Object(root, "manifest",
                 {"header", "options", "strings", "has_code", "variable_counts", "variables", "functions", "code",
                  "code_locals", "scripts", "global_scripts", "end_scripts", "texture_pages", "texture_items",
-                 "texture_groups", "embedded_images", "sprites", "backgrounds", "fonts", "languages", "objects",
-                 "rooms", "timelines", "debug_info"}))
+                 "texture_groups", "embedded_images", "sprites", "backgrounds", "sounds", "fonts", "languages",
+                 "objects", "rooms", "timelines", "debug_info"}))
         return false;
     if (Has(root, "header") && !Header(Get(root, "header"))) return false;
     if (Has(root, "options") && !Options(Get(root, "options"))) return false;
@@ -314,6 +315,7 @@ bool CManifest::Load(json_object* root)
     if (Has(root, "embedded_images") && !EmbeddedImages(Get(root, "embedded_images"))) return false;
     if (Has(root, "sprites") && !Sprites(Get(root, "sprites"))) return false;
     if (Has(root, "backgrounds") && !Backgrounds(Get(root, "backgrounds"))) return false;
+    if (Has(root, "sounds") && !Sounds(Get(root, "sounds"))) return false;
     if (Has(root, "fonts") && !Fonts(Get(root, "fonts"))) return false;
     if (Has(root, "languages") && !Languages(Get(root, "languages"))) return false;
     if (Has(root, "objects") && !Objects(Get(root, "objects"))) return false;
@@ -793,6 +795,42 @@ bool CManifest::Backgrounds(json_object* v)
             !IntList(e, ep, "tile_frames", b.tileFrames))
             return false;
         m_B.AddBackground(b);
+    }
+    return true;
+}
+
+// Sound assets in slot order; null is an empty slot. "group" (the audio
+// engine's reading of word 28) and "preload" (the legacy layer's) are two
+// names for the same word.
+bool CManifest::Sounds(json_object* v)
+{
+    if (!List(v, "sounds")) return false;
+    for (size_t k = 0; k < json_object_array_length(v); ++k) {
+        json_object* e = json_object_array_get_idx(v, k);
+        const std::string ep = At("sounds", k);
+        SSound s;
+        if (e == nullptr) {
+            s.empty = true;
+            m_B.AddSound(s);
+            continue;
+        }
+        bool preload = false;
+        int32_t group = 0;
+        if (!Object(e, ep,
+                    {"name", "kind", "extension", "file_name", "effects", "volume", "pan", "group", "preload",
+                     "audio_index", "wav"}) ||
+            !Required(e, ep, "name") || !Str(e, ep, "name", s.name) || !I32(e, ep, "kind", s.kind) ||
+            !OptStr(e, ep, "extension", s.extension) || !OptStr(e, ep, "file_name", s.fileName) ||
+            !I32(e, ep, "effects", s.effects) || !F32(e, ep, "volume", s.volume) || !F32(e, ep, "pan", s.pan) ||
+            !I32(e, ep, "group", group) || !Bool(e, ep, "preload", preload) ||
+            !I32(e, ep, "audio_index", s.audioIndex))
+            return false;
+        if (Has(e, "group") && Has(e, "preload"))
+            return Fail(ep, "\"group\" and \"preload\" name the same word; give one");
+        if (group < 0) return Fail(Join(ep, "group"), "must not be negative");
+        s.groupOrPreload = Has(e, "preload") ? (preload ? 1u : 0u) : static_cast<uint32_t>(group);
+        if (Has(e, "wav") && !ReadPath(Get(e, "wav"), Join(ep, "wav"), s.data)) return false;
+        m_B.AddSound(s);
     }
     return true;
 }

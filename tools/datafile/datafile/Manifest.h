@@ -52,6 +52,10 @@
 //                    tileset_version, tile_width, tile_height, border_x,
 //                    border_y, tile_columns, frames_per_tile, kept_value,
 //                    unread_value, frame_time, tile_frames [number]}]
+//   sounds          [null | {name, kind, extension (text or null), file_name
+//                    (text or null), effects, volume, pan, group | preload,
+//                    audio_index, wav (file)}]; a sound with a wav file gets
+//                    the next AUDO entry as its audio index
 //   fonts           [null | {name, file (TrueType), size (points at 96 dpi),
 //                    bold, italic, first, last, antialias}]: each rendered
 //                    onto a glyph page of its own (a texture page and item
