@@ -44,8 +44,7 @@ constexpr ResourceRowFormats kNotV2 = ResourceRowFormats::WithoutVersion2;
 
 // LX_PENDING: the rows routed to F_NotYetAvailable belong to modules not built
 // yet: the background getters and makers and the texture groups, the legacy
-// sounds, paths, the run-time sprite
-// makers, and the room tiles (the stored tile list's add and clear).
+// sounds, paths and the run-time sprite makers.
 #define LX_PENDING_ROW F_NotYetAvailable
 
 const ResourceRow kRows[] = {
@@ -263,9 +262,9 @@ const ResourceRow kRows[] = {
     {"room_assign", F_RoomAssign, 2, 1, kBoth},
     {"room_instance_add", F_RoomInstanceAdd, 4, 1, kBoth},
     {"room_instance_clear", F_RoomInstanceClear, 1, 1, kBoth},
-    {"room_tile_add", LX_PENDING_ROW, 9, 1, kBoth},
-    {"room_tile_add_ext", LX_PENDING_ROW, 12, 1, kBoth},
-    {"room_tile_clear", LX_PENDING_ROW, 1, 1, kBoth},
+    {"room_tile_add", F_RoomTileAdd, 9, 1, kBoth},
+    {"room_tile_add_ext", F_RoomTileAddExt, 12, 1, kBoth},
+    {"room_tile_clear", F_RoomTileClear, 1, 1, kBoth},
     {"room_get_camera", F_RoomGetCamera, 2, 1, kV2},
     {"room_set_camera", F_RoomSetCamera, 3, 1, kV2},
     // look-ups by name
