@@ -85,3 +85,8 @@ foreach(src ${LX_FUZZ_SOURCES})
              COMMAND ${base} ${CMAKE_SOURCE_DIR}/tests/fuzz/${target})
   endif()
 endforeach()
+
+# The game's tests run its compiled code, linked whole as in the program.
+if(TARGET test_bridge AND TARGET ludaxis_game)
+  target_link_libraries(test_bridge PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,ludaxis_game>")
+endif()
