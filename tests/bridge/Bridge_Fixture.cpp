@@ -65,16 +65,16 @@ std::string BridgeTest::RunScript(PFUNC_SCRIPT script, std::vector<double> args)
     }
     bridge::Temp result;
     script(self, self, &result.value, static_cast<int>(args.size()), pointers.data());
-    return bridgetest::Printed(&result.value);
+    return builtinfakes::Printed(&result.value);
 }
 
-std::string BridgeTest::Own(bridge::OwnName v) { return bridgetest::Printed(self->SlotByIndex(v)); }
+std::string BridgeTest::Own(bridge::OwnName v) { return builtinfakes::Printed(self->SlotByIndex(v)); }
 
 std::string BridgeTest::Global(bridge::OwnName v)
 {
     bridge::Temp value;
     bridge::Global_Get(v, &value.value);
-    return bridgetest::Printed(&value.value);
+    return builtinfakes::Printed(&value.value);
 }
 
 std::string BridgeTest::GlobalElement(bridge::OwnName v, int32_t i)
@@ -82,7 +82,7 @@ std::string BridgeTest::GlobalElement(bridge::OwnName v, int32_t i)
     bridge::Temp value;
     bridge::Global_Get(v, &value.value);
     RValue* element = RValue_ArrayElementPtr(&value.value, i);
-    return element ? bridgetest::Printed(element) : "none";
+    return element ? builtinfakes::Printed(element) : "none";
 }
 
 int32_t BridgeTest::GlobalLength(bridge::OwnName v)

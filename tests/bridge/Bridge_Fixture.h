@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "Bridge_Fakes.h"
+#include "support/Builtin_Fakes.h"
 #include "bridge/Bridge_Code.h"
 #include "support/Built_Game.h"
 #include "support/Script_Errors.h"
 
 struct BridgeTest : BuiltGameTest {
-    bridgetest::Fakes fakes;
+    builtinfakes::Fakes fakes;
     CInstance* self = nullptr;
     ScriptErrorRecording errors;
 

@@ -1,4 +1,4 @@
-#include "Bridge_Fakes.h"
+#include "support/Builtin_Fakes.h"
 
 #include <cstdio>
 
@@ -6,7 +6,7 @@
 #include "runtime/Function_Registry.h"
 #include "runtime/Value_Convert.h"
 
-namespace bridgetest {
+namespace builtinfakes {
 namespace {
 
 Fakes* s_fakes = nullptr;
@@ -56,4 +56,4 @@ void Fakes::AnswerReal(const std::string& name, double value)
     answers[name] = [value](RValue& result, int, RValue*) { RValue_InitReal(&result, value); };
 }
 
-}  // namespace bridgetest
+}  // namespace builtinfakes

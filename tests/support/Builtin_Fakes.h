@@ -10,7 +10,7 @@
 
 #include "runtime/RValue.h"
 
-namespace bridgetest {
+namespace builtinfakes {
 
 // A value as a test reads it: numbers with %g, texts in double quotes,
 // true/false, "undefined", "array".
@@ -28,8 +28,8 @@ struct Fakes {
     // The calls since the last Clear, joined with "; ".
     std::string Log() const;
     void Clear() { calls.clear(); }
-    // Answers a number / a text for every call of the name.
+    // Answers the number for every call of the name.
     void AnswerReal(const std::string& name, double value);
 };
 
-}  // namespace bridgetest
+}  // namespace builtinfakes
