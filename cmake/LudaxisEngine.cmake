@@ -21,8 +21,6 @@ set(LX_INCLUDE_ROOTS ${CMAKE_BINARY_DIR}/include)
 function(lx_engine_folder folder)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "BELOW")
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${LX_ENGINE_DIR}/${folder}/*.cpp ${LX_ENGINE_DIR}/${folder}/*.c)
-  # A program's entry is not part of the library.
-  list(FILTER srcs EXCLUDE REGEX ".*/engine/shell/Entry_Main\\.cpp$")
   set(root ${LX_INCLUDE_ROOTS}/${folder})
   file(MAKE_DIRECTORY ${root})
   file(CREATE_LINK ${LX_ENGINE_DIR}/${folder} ${root}/${folder} SYMBOLIC)

@@ -85,3 +85,19 @@ foreach(src ${LX_FUZZ_SOURCES})
              COMMAND ${base} ${CMAKE_SOURCE_DIR}/tests/fuzz/${target})
   endif()
 endforeach()
+
+# The game's tests run its compiled code, linked whole as in the program.
+if(TARGET test_bridge AND TARGET ludaxis_game)
+  target_link_libraries(test_bridge PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,ludaxis_game>")
+endif()
+# The game's end-to-end runs: the harness runs the real entry with the game's
+# code on build/data.win; the unit check runs the build's manifest step.
+if(TARGET test_e2e AND TARGET game_data)
+  target_link_libraries(test_e2e PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,ludaxis_game>")
+  add_dependencies(test_e2e game_data game_manifest)
+  target_compile_definitions(test_e2e PRIVATE LX_GAME_DATA_FILE="${CMAKE_BINARY_DIR}/data.win"
+                             LX_GAME_UNBOUND_FILE="${CMAKE_SOURCE_DIR}/game/bridge/Bridge_Unbound.txt"
+                             LX_GAME_MANIFEST="${CMAKE_SOURCE_DIR}/game/assets/game.json"
+                             LX_GAME_ASSETS_JSON="${CMAKE_BINARY_DIR}/game/assets.json"
+                             LX_GAME_MANIFEST_TOOL="$<TARGET_FILE:game_manifest>")
+endif()

@@ -1,5 +1,6 @@
-// Runs the built program the way a player or a script would and checks what
-// it prints and how it exits.
+// Runs the built player the way a player or a script would and checks what
+// it prints and how it exits. These runs need a player with no game beside
+// it: the demo program, whose folder holds no data.win.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,7 +24,7 @@ using e2e::Quote;
 PlayerRun RunPlayer(const std::string& args, const fs::path& cwd)
 {
     std::string cmd = "cd " + Quote(cwd.string()) + " && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
-                      Quote(LX_PLAYER_PATH) + " " + args + " 2>&1";
+                      Quote(LX_DEMO_PLAYER_PATH) + " " + args + " 2>&1";
     return e2e::RunCommand(cmd);
 }
 

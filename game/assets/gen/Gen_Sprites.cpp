@@ -1,0 +1,468 @@
+// The sprite table. Hero skins are white (the game tints them with the
+// player's colour) and centred; level objects are 16 x 16 and centred; the
+// two cursors keep their hot spot at the origin. Frame counts are those the
+// game's code draws or counts; sizes and looks elsewhere are ours.
+#include "Gen_Sprites.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace gen {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kPageSize = 1024;
+constexpr int kPadding = 1;
+
+enum class Look {
+    Dot, Hero, Block, Spring, Gravity, Door, Switch, Platform, Saw, SawBase, Spike, Killzone, Cannon, Rocket, Laser,
+    Gun, Bullet, Bomb, Letter, Symbols, Button, Arrow, Panel, Strip, Logo, Cursor, EditorCursor, Explosion,
+    Countdown, Ring, Slider, Grid, Mark, Picture,
+};
+
+struct SpriteDef {
+    std::string name;
+    int width = 16, height = 16, frames = 1;
+    int xOrigin = 8, yOrigin = 8;
+    Look look = Look::Picture;
+    uint32_t colour = Rgb(0xFFFFFF);
+    int variant = 0;  // the hero's skin * 4 + part (standing, running, jumping, falling)
+};
+
+SpriteDef Def(const char* name, int w, int h, int frames, Look look, uint32_t colour, bool centred = true)
+{
+    SpriteDef d;
+    d.name = name;
+    d.width = w;
+    d.height = h;
+    d.frames = frames;
+    d.look = look;
+    d.colour = colour;
+    d.xOrigin = centred ? w / 2 : 0;
+    d.yOrigin = centred ? h / 2 : 0;
+    return d;
+}
+
+std::vector<SpriteDef> Table()
+{
+    std::vector<SpriteDef> t(112);
+    for (int i = 0; i < 112; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "spr_picture_%d", i);
+        t[size_t(i)] = Def(name, 32, 32, 1, Look::Picture, Rgb(0x8090A0));
+    }
+    t[0] = Def("spr_dust", 2, 2, 1, Look::Dot, Rgb(0xFFFFFF));
+    t[1] = Def("spr_pixel", 1, 1, 1, Look::Dot, Rgb(0xFFFFFF), false);
+    t[2] = Def("spr_shadow", 16, 4, 1, Look::Dot, Rgb(0x000000, 96));
+    t[3] = Def("spr_spark", 4, 4, 1, Look::Dot, Rgb(0xFFE070));
+    t[4] = Def("spr_square", 8, 8, 1, Look::Dot, Rgb(0xFFFFFF));
+    // Hero skins: standing, running, jumping, falling for each of four skins.
+    const char* parts[] = {"stand", "run", "jump", "fall"};
+    const int partFrames[] = {1, 4, 2, 4};
+    for (int skin = 0; skin < 4; ++skin)
+        for (int p = 0; p < 4; ++p) {
+            char name[32];
+            std::snprintf(name, sizeof name, "spr_player_%d_%s", skin, parts[p]);
+            SpriteDef d = Def(name, 16, 16, partFrames[p], Look::Hero, Rgb(0xFFFFFF));
+            d.variant = skin * 4 + p;
+            t[size_t(5 + skin * 4 + p)] = d;
+        }
+    t[21] = Def("spr_saw", 16, 16, 2, Look::Saw, Rgb(0xC8CCD4));
+    t[22] = Def("spr_saw_base", 16, 16, 1, Look::SawBase, Rgb(0x707880));
+    t[23] = Def("spr_spike", 16, 16, 1, Look::Spike, Rgb(0xE04040));
+    t[24] = Def("spr_killzone", 16, 16, 1, Look::Killzone, Rgb(0xC02020, 160));
+    t[25] = Def("spr_cannon", 16, 16, 1, Look::Cannon, Rgb(0x505868));
+    t[26] = Def("spr_rocket", 16, 8, 2, Look::Rocket, Rgb(0xE0E0E0));
+    t[27] = Def("spr_warning", 16, 16, 1, Look::Mark, Rgb(0xFF3030, 160));
+    t[28] = Def("spr_laser_gun", 16, 16, 1, Look::Gun, Rgb(0x4060C0));
+    t[29] = Def("spr_laser", 16, 4, 1, Look::Laser, Rgb(0xFF4040));
+    t[30] = Def("spr_gun", 16, 16, 1, Look::Gun, Rgb(0x606870));
+    t[31] = Def("spr_bullet", 4, 4, 1, Look::Bullet, Rgb(0xFFE040));
+    t[32] = Def("spr_gun_barrel", 16, 8, 1, Look::Gun, Rgb(0x505860));
+    t[33] = Def("spr_mobile_saw_base", 16, 16, 1, Look::SawBase, Rgb(0x8060A0));
+    t[34] = Def("spr_bomb", 16, 16, 2, Look::Bomb, Rgb(0x303038));
+    t[35] = Def("spr_gun_wall", 16, 16, 1, Look::Gun, Rgb(0x807060));
+    t[36] = Def("spr_clock_bomb", 16, 16, 2, Look::Bomb, Rgb(0x403030));
+    t[37] = Def("spr_room_properties", 24, 24, 1, Look::Button, Rgb(0x3C80C0));
+    t[53] = Def("spr_editor_marker", 16, 16, 1, Look::Mark, Rgb(0x40C0FF, 200));
+    t[54] = Def("spr_block", 16, 16, 9, Look::Block, Rgb(0x5A6478));
+    t[55] = Def("spr_block_2", 16, 16, 9, Look::Block, Rgb(0x6A5A78));
+    t[56] = Def("spr_springboard", 16, 16, 2, Look::Spring, Rgb(0x40C060));
+    t[57] = Def("spr_power_gravity", 16, 16, 2, Look::Gravity, Rgb(0xA060E0));
+    t[58] = Def("spr_special_block", 16, 16, 4, Look::Block, Rgb(0xA08040));
+    t[59] = Def("spr_final_door", 16, 16, 1, Look::Door, Rgb(0x40E0A0));
+    t[60] = Def("spr_switch", 16, 16, 2, Look::Switch, Rgb(0xE0C040));
+    t[61] = Def("spr_platform_1", 16, 16, 1, Look::Platform, Rgb(0x70A0C0));
+    t[62] = Def("spr_platform_2", 16, 16, 1, Look::Platform, Rgb(0x70C0A0));
+    t[63] = Def("spr_platform_3", 16, 16, 1, Look::Platform, Rgb(0xC0A070));
+    t[64] = Def("spr_corner", 48, 48, 1, Look::Panel, Rgb(0xFFFFFF), false);
+    t[65] = Def("spr_menu_strip", 20, 64, 1, Look::Strip, Rgb(0x202838), false);
+    t[66] = Def("spr_menu_shade", 32, 32, 1, Look::Dot, Rgb(0x000000, 128));
+    t[67] = Def("spr_hue_parts", 64, 64, 7, Look::Ring, Rgb(0xFFFFFF));
+    t[68] = Def("spr_slider_parts", 100, 8, 6, Look::Slider, Rgb(0xFFFFFF));
+    t[69] = Def("spr_explosion", 32, 32, 8, Look::Explosion, Rgb(0xFFA030));
+    t[70] = Def("spr_sight_dot", 4, 4, 3, Look::Dot, Rgb(0xFF4040));
+    t[71] = Def("spr_notice_1", 64, 64, 1, Look::Picture, Rgb(0x406080));
+    t[72] = Def("spr_notice_2", 64, 64, 1, Look::Picture, Rgb(0x608040));
+    t[73] = Def("spr_notice_3", 64, 64, 1, Look::Picture, Rgb(0x804060));
+    t[74] = Def("spr_back_button", 32, 32, 3, Look::Button, Rgb(0xFFFFFF));
+    t[75] = Def("spr_zoom_slider", 80, 10, 2, Look::Slider, Rgb(0xFFFFFF));
+    t[76] = Def("spr_logo", 160, 64, 1, Look::Logo, Rgb(0xFFFFFF));
+    t[77] = Def("spr_cursor", 12, 16, 1, Look::Cursor, Rgb(0xFFFFFF), false);
+    t[78] = Def("spr_intro_hero", 32, 32, 2, Look::Hero, Rgb(0xFFFFFF));
+    t[78].variant = 1;
+    t[79] = Def("spr_level_bar", 98, 25, 1, Look::Slider, Rgb(0x40C040), false);
+    t[80] = Def("spr_intro_start", 32, 32, 2, Look::Hero, Rgb(0xFFFFFF));
+    t[80].variant = 2;
+    t[81] = Def("spr_death_mark", 16, 16, 1, Look::Mark, Rgb(0xFF2020));
+    t[82] = Def("spr_intro_ground", 64, 16, 1, Look::Block, Rgb(0x404850), false);
+    t[83] = Def("spr_intro_phase", 64, 64, 1, Look::Picture, Rgb(0x304050));
+    t[84] = Def("spr_countdown", 32, 32, 4, Look::Countdown, Rgb(0xFFFFFF));
+    t[85] = Def("spr_slider_tracks", 100, 8, 4, Look::Slider, Rgb(0xFFFFFF));
+    t[86] = Def("spr_hint_pointer", 16, 16, 1, Look::Arrow, Rgb(0xFFFFFF));
+    t[87] = Def("spr_editor_cursor", 16, 16, 4, Look::EditorCursor, Rgb(0xFFFFFF), false);
+    t[88] = Def("spr_panel_buttons", 24, 24, 8, Look::Button, Rgb(0xFFFFFF));
+    t[89] = Def("spr_touch_buttons", 32, 32, 4, Look::Button, Rgb(0xFFFFFF, 200));
+    t[90] = Def("spr_mode_cards", 96, 64, 2, Look::Panel, Rgb(0x30405C));
+    t[91] = Def("spr_toolbar_buttons", 32, 32, 8, Look::Button, Rgb(0xFFFFFF));
+    t[92] = Def("spr_selector_tab", 20, 40, 3, Look::Panel, Rgb(0xFFFFFF));
+    t[93] = Def("spr_arrow", 16, 16, 1, Look::Arrow, Rgb(0xFFFFFF));
+    t[94] = Def("spr_check", 16, 16, 2, Look::Switch, Rgb(0xFFFFFF));
+    t[95] = Def("spr_lock", 16, 16, 1, Look::Mark, Rgb(0xFFFFFF));
+    t[96] = Def("spr_toggle", 24, 16, 2, Look::Switch, Rgb(0xFFFFFF));
+    t[97] = Def("spr_star", 16, 16, 2, Look::Mark, Rgb(0xFFE040));
+    t[98] = Def("spr_pause_button", 32, 32, 1, Look::Button, Rgb(0xFFFFFF));
+    t[99] = Def("spr_menu_button", 120, 24, 1, Look::Panel, Rgb(0x3C4C6C));
+    t[100] = Def("spr_colour_tabs", 40, 20, 8, Look::Panel, Rgb(0xFFFFFF));
+    t[101] = Def("spr_link_buttons", 24, 24, 5, Look::Button, Rgb(0xFFFFFF));
+    t[102] = Def("spr_letter", 16, 16, 1, Look::Letter, Rgb(0xF0E0A0));
+    t[103] = Def("spr_letter_symbols", 16, 16, 18, Look::Symbols, Rgb(0x303030));
+    t[104] = Def("spr_download", 24, 24, 1, Look::Arrow, Rgb(0x60C0FF));
+    t[105] = Def("spr_upload", 24, 24, 1, Look::Arrow, Rgb(0x60FFC0));
+    t[106] = Def("spr_trash", 24, 24, 1, Look::Button, Rgb(0xFF6060));
+    t[107] = Def("spr_play", 24, 24, 1, Look::Arrow, Rgb(0x60FF60));
+    t[108] = Def("spr_grid_tile", 16, 16, 1, Look::Grid, Rgb(0xFFFFFF, 64), false);
+    t[109] = Def("spr_column_buttons", 48, 32, 3, Look::Button, Rgb(0xFFFFFF));
+    t[110] = Def("spr_corner_buttons", 129, 50, 3, Look::Panel, Rgb(0xFFFFFF), false);
+    t[111] = Def("spr_credits_heart", 32, 32, 1, Look::Mark, Rgb(0xFF5070));
+    return t;
+}
+
+// ---------------------------------------------------------------- looks
+
+uint32_t Shade(uint32_t colour, double f)
+{
+    auto c = [&](int shift) {
+        return uint32_t(std::clamp(double((colour >> shift) & 0xFF) * f, 0.0, 255.0)) << shift;
+    };
+    return (colour & 0xFF000000) | c(16) | c(8) | c(0);
+}
+
+void DrawHero(Canvas& c, const SpriteDef& d, int frame)
+{
+    const uint32_t ink = Rgb(0xFFFFFF);
+    const int kind = d.variant % 4, skin = d.variant / 4;
+    const double s = d.width / 16.0;
+    // Head, body, then the legs: apart while running, tucked while jumping,
+    // spread while falling.
+    c.FillCircle(8 * s, 4 * s, (2.5 + 0.3 * skin) * s, ink);
+    c.FillRect(int(6 * s), int(6 * s), int(10 * s) - 1, int(11 * s) - 1, ink);
+    const double swing = kind == 1 ? std::sin(frame * kPi / 2) * 3 : kind == 3 ? 2 + frame % 2 : kind == 2 ? 1 : 0;
+    c.Line(7 * s, 11 * s, (7 - swing) * s, 15 * s, 1.6 * s, ink);
+    c.Line(9 * s, 11 * s, (9 + swing) * s, 15 * s, 1.6 * s, ink);
+    const double arm = kind == 2 ? -2 - frame : kind == 3 ? -3 + frame % 2 : 1;
+    c.Line(6 * s, 7 * s, 3 * s, (9 + arm) * s, 1.2 * s, ink);
+    c.Line(10 * s, 7 * s, 13 * s, (9 + arm) * s, 1.2 * s, ink);
+    if (skin == 1) c.FillRect(int(5 * s), int(1 * s), int(11 * s), int(2 * s), ink);  // cap
+    if (skin == 2) c.Line(4 * s, 6 * s, 12 * s, 6 * s, 1.0 * s, Rgb(0xC0C0C0));      // scarf
+    if (skin == 3) c.FillTriangle(5 * s, 2 * s, 8 * s, -1 * s, 11 * s, 2 * s, ink);   // crest
+}
+
+void DrawBlock(Canvas& c, const SpriteDef& d, int frame)
+{
+    c.FillRect(0, 0, d.width - 1, d.height - 1, Shade(d.colour, 0.7));
+    c.FillRect(1, 1, d.width - 2, d.height - 2, d.colour);
+    c.FillRect(1, 1, d.width - 2, 1, Shade(d.colour, 1.3));
+    // A few lighter stones that differ from frame to frame.
+    uint32_t seed = uint32_t(frame) * 2654435761u + 12345u;
+    for (int k = 0; k < 3; ++k) {
+        seed = seed * 1103515245u + 12345u;
+        const int x = 2 + int((seed >> 8) % uint32_t(std::max(1, d.width - 6)));
+        const int y = 3 + int((seed >> 16) % uint32_t(std::max(1, d.height - 7)));
+        c.FillRect(x, y, x + 1, y + 1, Shade(d.colour, 1.2));
+    }
+}
+
+void DrawSaw(Canvas& c, const SpriteDef& d, int frame)
+{
+    const double cx = d.width / 2.0, cy = d.height / 2.0, r = d.width / 2.0 - 1;
+    c.FillCircle(cx, cy, r - 2, d.colour);
+    for (int k = 0; k < 8; ++k) {
+        const double a = (k + frame * 0.5) * kPi / 4;
+        c.FillTriangle(cx + std::cos(a - 0.25) * (r - 2), cy + std::sin(a - 0.25) * (r - 2),
+                       cx + std::cos(a + 0.25) * (r - 2), cy + std::sin(a + 0.25) * (r - 2), cx + std::cos(a) * r,
+                       cy + std::sin(a) * r, d.colour);
+    }
+    c.FillCircle(cx, cy, 2, Shade(d.colour, 0.5));
+}
+
+void DrawButton(Canvas& c, const SpriteDef& d, int frame)
+{
+    const uint32_t edge = d.colour, fill = Rgb(0x283040, 220);
+    c.FillRect(1, 1, d.width - 2, d.height - 2, fill);
+    c.FrameRect(0, 0, d.width - 1, d.height - 1, edge);
+    // The frame's own mark: a row of dots counting the frame, so every frame
+    // of a button strip looks different.
+    const int n = frame + 1;
+    for (int k = 0; k < n; ++k) {
+        const double x = d.width / 2.0 + (k - (n - 1) / 2.0) * 4.0;
+        c.FillCircle(x, d.height / 2.0, 1.5, edge);
+    }
+}
+
+void DrawArrow(Canvas& c, const SpriteDef& d)
+{
+    c.FillTriangle(2, d.height / 2.0, d.width - 3, 2, d.width - 3, d.height - 3, d.colour);
+}
+
+void DrawSymbols(Canvas& c, const SpriteDef& d, int frame)
+{
+    c.FillRect(0, 0, d.width - 1, d.height - 1, 0);
+    // Each frame a different 3 x 3 pattern of the bits of frame + 1.
+    const int bits = (frame + 1) * 37 % 511 + 1;
+    for (int k = 0; k < 9; ++k)
+        if (bits & (1 << k)) {
+            const int x = 2 + (k % 3) * 4, y = 2 + (k / 3) * 4;
+            c.FillRect(x, y, x + 3, y + 3, d.colour);
+        }
+}
+
+void DrawCursor(Canvas& c, const SpriteDef& d, int frame)
+{
+    // The tip is the hot spot, at the origin (0, 0).
+    const uint32_t outline = Rgb(0x000000);
+    if (frame == 0) {
+        c.FillTriangle(0, 0, 0, d.height - 3, d.width * 0.75, d.height * 0.7, outline);
+        c.FillTriangle(1, 2, 1, d.height - 5, d.width * 0.75 - 2, d.height * 0.7 - 1, d.colour);
+    } else if (frame == 1) {  // move
+        c.Line(0, 0, 10, 10, 3, outline);
+        c.Line(0, 0, 10, 10, 1.5, d.colour);
+        c.FillRect(0, 0, 4, 1, d.colour);
+        c.FillRect(0, 0, 1, 4, d.colour);
+    } else if (frame == 2) {  // place
+        c.FillRect(0, 0, 2, 8, outline);
+        c.FillRect(0, 0, 8, 2, outline);
+        c.FillRect(0, 0, 1, 7, d.colour);
+        c.FillRect(0, 0, 7, 1, d.colour);
+    } else {  // erase
+        c.Line(1, 1, 10, 10, 2, Rgb(0xFF4040));
+        c.Line(10, 1, 1, 10, 2, Rgb(0xFF4040));
+    }
+}
+
+void DrawLogo(Canvas& c, const SpriteDef& d)
+{
+    // Blocky initials over an underline: the game's own mark.
+    const int h = d.height - 16;
+    int x = 8;
+    auto bar = [&](int x1, int y1, int x2, int y2) { c.FillRect(x1, y1, x2, y2, d.colour); };
+    bar(x, 4, x + 5, 4 + h);
+    bar(x, h - 1, x + 22, 4 + h);
+    x += 30;
+    for (int k = 0; k < 5; ++k) {  // a stair of blocks
+        const int top = 4 + h - (k + 1) * h / 5;
+        bar(x + k * 22, top, x + k * 22 + 18, 4 + h);
+    }
+    c.FillRect(4, d.height - 6, d.width - 5, d.height - 4, Rgb(0x40A0FF));
+}
+
+void DrawPicture(Canvas& c, const SpriteDef& d, int frame)
+{
+    c.FillRect(0, 0, d.width - 1, d.height - 1, Shade(d.colour, 0.6 + 0.1 * frame));
+    c.FrameRect(0, 0, d.width - 1, d.height - 1, d.colour);
+    c.Line(2, d.height - 3.0, d.width - 3.0, 2, 1.5, Shade(d.colour, 1.4));
+}
+
+void DrawFrame(Canvas& c, const SpriteDef& d, int frame)
+{
+    const double cx = d.width / 2.0, cy = d.height / 2.0;
+    switch (d.look) {
+    case Look::Dot: c.FillRect(0, 0, d.width - 1, d.height - 1, frame ? Shade(d.colour, 1 - 0.2 * frame) : d.colour); break;
+    case Look::Hero: DrawHero(c, d, frame); break;
+    case Look::Block: DrawBlock(c, d, frame); break;
+    case Look::Spring:
+        c.FillRect(1, 12, 14, 15, Shade(d.colour, 0.7));
+        c.Line(3, 12, 13, frame ? 4 : 8, 1.5, d.colour);
+        c.FillRect(1, frame ? 2 : 6, 14, frame ? 4 : 8, d.colour);
+        break;
+    case Look::Gravity:
+        c.FillCircle(cx, cy, 7, Shade(d.colour, 0.6));
+        c.FillTriangle(cx, frame ? 13 : 3, cx - 4, frame ? 7 : 9, cx + 4, frame ? 7 : 9, d.colour);
+        break;
+    case Look::Door:
+        c.FillRect(2, 0, 13, 15, Shade(d.colour, 0.5));
+        c.FillRect(4, 2, 11, 15, d.colour);
+        c.FillRect(9, 8, 10, 9, Rgb(0xFFFFFF));
+        break;
+    case Look::Switch:
+        c.FrameRect(1, 1, d.width - 2, d.height - 2, d.colour);
+        c.FillCircle(frame ? d.width - 6.0 : 6.0, cy, 3, frame ? Rgb(0x40E040) : d.colour);
+        break;
+    case Look::Platform:
+        c.FillRect(0, 4, 15, 11, d.colour);
+        c.FillRect(0, 4, 15, 5, Shade(d.colour, 1.3));
+        break;
+    case Look::Saw: DrawSaw(c, d, frame); break;
+    case Look::SawBase:
+        c.FillRect(0, 10, 15, 15, d.colour);
+        c.FillRect(6, 2, 9, 10, Shade(d.colour, 0.8));
+        break;
+    case Look::Spike:
+        for (int k = 0; k < 2; ++k) c.FillTriangle(k * 8, 15.5, k * 8 + 4, 2, k * 8 + 8, 15.5, d.colour);
+        break;
+    case Look::Killzone:
+        c.FillRect(0, 0, 15, 15, d.colour);
+        c.Line(3, 3, 12, 12, 1.5, Rgb(0xFFFFFF));
+        c.Line(12, 3, 3, 12, 1.5, Rgb(0xFFFFFF));
+        break;
+    case Look::Cannon:
+        c.FillCircle(7, 9, 5, d.colour);
+        c.FillRect(7, 6, 15, 11, Shade(d.colour, 1.3));
+        break;
+    case Look::Rocket:
+        c.FillRect(2, 2, d.width - 5, d.height - 3, d.colour);
+        c.FillTriangle(d.width - 5.0, 1, d.width - 1.0, cy, d.width - 5.0, d.height - 1.0, Rgb(0xE04040));
+        c.FillRect(0, 3, 1, d.height - 4, frame ? Rgb(0xFFC040) : Rgb(0xFF6020));
+        break;
+    case Look::Laser: c.FillRect(0, 1, d.width - 1, d.height - 2, d.colour); break;
+    case Look::Gun:
+        c.FillRect(1, d.height / 4, d.width * 2 / 3, d.height * 3 / 4, d.colour);
+        c.FillRect(d.width / 2, d.height / 2 - 1, d.width - 1, d.height / 2 + 1, Shade(d.colour, 1.4));
+        break;
+    case Look::Bullet: c.FillCircle(cx, cy, d.width / 2.0, d.colour); break;
+    case Look::Bomb:
+        c.FillCircle(cx, 9, 6, d.colour);
+        c.Line(cx, 3, cx + 3, 0, 1, Rgb(0xC0A060));
+        if (frame) c.FillCircle(cx + 3, 1, 1.5, Rgb(0xFFD040));
+        break;
+    case Look::Letter:
+        c.FillRect(1, 3, 14, 12, d.colour);
+        c.Line(1, 3, 7.5, 8, 1, Shade(d.colour, 0.6));
+        c.Line(14, 3, 7.5, 8, 1, Shade(d.colour, 0.6));
+        break;
+    case Look::Symbols: DrawSymbols(c, d, frame); break;
+    case Look::Button: DrawButton(c, d, frame); break;
+    case Look::Arrow: DrawArrow(c, d); break;
+    case Look::Panel:
+        c.FillRect(0, 0, d.width - 1, d.height - 1, (frame % 2) ? Shade(d.colour, 0.9) : Shade(d.colour, 0.6));
+        c.FrameRect(0, 0, d.width - 1, d.height - 1, d.colour);
+        for (int k = 0; k < frame / 2; ++k) c.FillRect(3 + 4 * k, 3, 4 + 4 * k, 4, Rgb(0xFFFFFF));
+        break;
+    case Look::Strip:
+        for (int x = 0; x < d.width; ++x) c.FillRect(x, 0, x, d.height - 1, Shade(d.colour, 0.6 + 0.04 * x));
+        break;
+    case Look::Logo: DrawLogo(c, d); break;
+    case Look::Cursor:
+    case Look::EditorCursor: DrawCursor(c, d, frame); break;
+    case Look::Explosion:
+        c.Ring(cx, cy, 3 + frame * 1.7, 3, Shade(d.colour, 1.0 - frame * 0.08));
+        break;
+    case Look::Countdown:
+        c.Ring(cx, cy, 14, 2, d.colour);
+        for (int k = 0; k < 3 - frame; ++k) c.FillRect(9 + 5 * k, 11, 11 + 5 * k, 20, d.colour);
+        if (frame == 3) c.FillCircle(cx, cy, 6, Rgb(0x40E040));
+        break;
+    case Look::Ring:
+        if (frame == 0) c.Ring(cx, cy, 30, 6, d.colour);
+        else if (frame == 1) c.FillRect(7, 7, 56, 56, d.colour);
+        else c.FillCircle(cx, cy, 3 + frame, d.colour);
+        break;
+    case Look::Slider:
+        if (frame % 2 == 0) c.FillRect(0, d.height / 2 - 1, d.width - 1, d.height / 2 + 1, Shade(d.colour, 0.5 + 0.1 * frame));
+        else c.FillRect(int(cx) - 2, 0, int(cx) + 2, d.height - 1, d.colour);
+        break;
+    case Look::Grid:
+        c.FrameRect(0, 0, d.width - 1, d.height - 1, d.colour);
+        break;
+    case Look::Mark:
+        c.Ring(cx, cy, d.width / 2.0 - 1, 2, d.colour);
+        c.FillCircle(cx, cy, 2, d.colour);
+        break;
+    case Look::Picture: DrawPicture(c, d, frame); break;
+    }
+}
+
+// ---------------------------------------------------------------- packing
+
+struct Placed {
+    int x, y, w, h;
+};
+
+// Shelf packing in the table's order: rows of frames, a new row when one is full.
+bool Pack(const std::vector<SpriteDef>& table, std::vector<Placed>& out, std::string& why)
+{
+    int x = kPadding, y = kPadding, rowHeight = 0;
+    for (const SpriteDef& d : table)
+        for (int f = 0; f < d.frames; ++f) {
+            if (x + d.width + kPadding > kPageSize) {
+                x = kPadding;
+                y += rowHeight + kPadding;
+                rowHeight = 0;
+            }
+            if (y + d.height + kPadding > kPageSize) {
+                why = "the frames of " + d.name + " do not fit the texture page";
+                return false;
+            }
+            out.push_back({x, y, d.width, d.height});
+            x += d.width + kPadding;
+            rowHeight = std::max(rowHeight, d.height);
+        }
+    return true;
+}
+
+}  // namespace
+
+bool Sprites_Generate(const std::string& pagePath, const std::string& pageName, std::string& json, std::string& why)
+{
+    const std::vector<SpriteDef> table = Table();
+    std::vector<Placed> placed;
+    if (!Pack(table, placed, why)) return false;
+    Canvas page(kPageSize, kPageSize);
+    std::string items, sprites;
+    size_t item = 0;
+    char buf[512];
+    for (const SpriteDef& d : table) {
+        std::string frames;
+        for (int f = 0; f < d.frames; ++f, ++item) {
+            Canvas frame(d.width, d.height);
+            DrawFrame(frame, d, f);
+            const Placed& p = placed[item];
+            page.Blit(frame, p.x, p.y);
+            std::snprintf(buf, sizeof buf,
+                          "%s\n  {\"source\": [%d, %d, %d, %d], \"target\": [0, 0, %d, %d], \"bounding\": [%d, %d], "
+                          "\"page\": 0}",
+                          item ? "," : "", p.x, p.y, p.w, p.h, p.w, p.h, p.w, p.h);
+            items += buf;
+            frames += (f ? ", " : "") + std::to_string(item);
+        }
+        std::snprintf(buf, sizeof buf,
+                      "%s\n  {\"name\": \"%s\", \"width\": %d, \"height\": %d, \"bbox\": [0, %d, %d, 0], "
+                      "\"bbox_mode\": 1, \"origin\": [%d, %d], \"frames\": [",
+                      sprites.empty() ? "" : ",", d.name.c_str(), d.width, d.height, d.width - 1, d.height - 1,
+                      d.xOrigin, d.yOrigin);
+        sprites += buf + frames + "]}";
+    }
+    if (!WritePng(page, pagePath)) {
+        why = "cannot write " + pagePath;
+        return false;
+    }
+    json += "\"texture_pages\": [{\"png\": \"" + pageName + "\"}],\n";
+    json += "\"texture_items\": [" + items + "\n],\n";
+    json += "\"sprites\": [" + sprites + "\n]";
+    return true;
+}
+
+}  // namespace gen
