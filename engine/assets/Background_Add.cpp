@@ -61,19 +61,20 @@ void CBackground::CreateFromPixels(const uint8_t* pixels, int32_t width, int32_t
 bool CBackground::LoadJPEG(const uint8_t* data, size_t size, bool transparent, bool smooth, bool preload,
                            bool keepAlpha)
 {
-    int32_t w = 0, h = 0;
-    uint8_t* px = LoadJPEGFromMemory(data, size, &w, &h);
-    if (!px) return false;
-    CreateFromPixels(px, w, h, transparent, smooth, preload, keepAlpha);
-    LX_FREE(px);
-    return true;
+    return LoadDecoded(LoadJPEGFromMemory, data, size, transparent, smooth, preload, keepAlpha);
 }
 
 bool CBackground::LoadGIF(const uint8_t* data, size_t size, bool transparent, bool smooth, bool preload,
                           bool keepAlpha)
 {
+    return LoadDecoded(LoadGIFFromMemory, data, size, transparent, smooth, preload, keepAlpha);
+}
+
+bool CBackground::LoadDecoded(uint8_t* (*decode)(const uint8_t*, size_t, int32_t*, int32_t*), const uint8_t* data,
+                              size_t size, bool transparent, bool smooth, bool preload, bool keepAlpha)
+{
     int32_t w = 0, h = 0;
-    uint8_t* px = LoadGIFFromMemory(data, size, &w, &h);
+    uint8_t* px = decode(data, size, &w, &h);
     if (!px) return false;
     CreateFromPixels(px, w, h, transparent, smooth, preload, keepAlpha);
     LX_FREE(px);

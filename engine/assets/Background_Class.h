@@ -106,6 +106,9 @@ private:
     // The image of decoded pixels (red, green, blue, alpha bytes).
     void CreateFromPixels(const uint8_t* pixels, int32_t width, int32_t height, bool transparent, bool smooth,
                           bool preload, bool keepAlpha);
+    // The image of pixels the decoder makes (freed here); false when it fails.
+    bool LoadDecoded(uint8_t* (*decode)(const uint8_t*, size_t, int32_t*, int32_t*), const uint8_t* data,
+                     size_t size, bool transparent, bool smooth, bool preload, bool keepAlpha);
 
     int32_t m_width = 0;
     int32_t m_height = 0;

@@ -260,6 +260,18 @@ void CreateFromCapture(RValue& result, TBitmap* captured, int32_t index, const R
     delete captured;
 }
 
+// The sprite of argument 0 that a captured frame goes into; null when it is
+// missing or (reported with `refusal`) not a bitmap sprite.
+CSprite* CaptureTarget(const RValue* args, const char* refusal)
+{
+    CSprite* s = SpriteArg(args);
+    if (s && s->m_kind != SPRITE_KIND_BITMAP) {
+        Error_ReportRuntime(refusal, false);
+        return nullptr;
+    }
+    return s;
+}
+
 void AddCapturedFrame(CSprite* s, TBitmap* captured, const RValue* args, int at)
 {
     if (!captured) return;
@@ -318,12 +330,8 @@ void F_SpriteCreateFromSurface(RValue& result, CInstance*, CInstance*, int argc,
 void F_SpriteAddFromScreen(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
     LX_ARGS(Count(argc, 7));
-    CSprite* s = SpriteArg(args);
+    CSprite* s = CaptureTarget(args, "sprite_add_from_screen: not supported with vector sprites");
     if (!s) return;
-    if (s->m_kind != SPRITE_KIND_BITMAP) {
-        Error_ReportRuntime("sprite_add_from_screen: not supported with vector sprites", false);
-        return;
-    }
     AddCapturedFrame(s,
                      Screen_GrabToBitmap(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3),
                                          Arg_GetInt32(args, 4)),
@@ -333,12 +341,8 @@ void F_SpriteAddFromScreen(RValue&, CInstance*, CInstance*, int argc, RValue* ar
 void F_SpriteAddFromSurface(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
     LX_ARGS(Count(argc, 8));
-    CSprite* s = SpriteArg(args);
+    CSprite* s = CaptureTarget(args, "sprite_add_from_surface: not supported with vector sprites");
     if (!s) return;
-    if (s->m_kind != SPRITE_KIND_BITMAP) {
-        Error_ReportRuntime("sprite_add_from_surface: not supported with vector sprites", false);
-        return;
-    }
     if (s->m_bitmapCount == 0) {
         Error_ReportRuntime("sprite_add_from_surface() requires the destination sprite to have been duplicated", false);
         return;

@@ -191,4 +191,8 @@ private:
     const uint32_t* FramePixels(int32_t frame) const;
     // Owned entries cut to their frames' opaque pixels.
     void CropOwnedEntries();
+    // A strip from pixels the decoder makes (freed here); false when it fails.
+    bool LoadDecoded(uint8_t* (*decode)(const uint8_t*, size_t, int32_t*, int32_t*), const uint8_t* data,
+                     size_t size, int32_t n, bool precise, bool transparent, bool smooth, int32_t xo, int32_t yo,
+                     bool keepAlpha);
 };

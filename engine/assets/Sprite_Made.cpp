@@ -58,19 +58,21 @@ bool CSprite::LoadFromFile(const char* name, int32_t n, bool precise, bool trans
 bool CSprite::LoadJPEG(const uint8_t* data, size_t size, int32_t n, bool precise, bool transparent, bool smooth,
                        int32_t xo, int32_t yo, bool keepAlpha)
 {
-    int32_t w = 0, h = 0;
-    uint8_t* px = LoadJPEGFromMemory(data, size, &w, &h);
-    if (!px) return false;
-    LoadFromImage(reinterpret_cast<const uint32_t*>(px), w, h, n, precise, transparent, smooth, xo, yo, keepAlpha);
-    LX_FREE(px);
-    return true;
+    return LoadDecoded(LoadJPEGFromMemory, data, size, n, precise, transparent, smooth, xo, yo, keepAlpha);
 }
 
 bool CSprite::LoadGIF(const uint8_t* data, size_t size, int32_t n, bool precise, bool transparent, bool smooth,
                       int32_t xo, int32_t yo, bool keepAlpha)
 {
+    return LoadDecoded(LoadGIFFromMemory, data, size, n, precise, transparent, smooth, xo, yo, keepAlpha);
+}
+
+bool CSprite::LoadDecoded(uint8_t* (*decode)(const uint8_t*, size_t, int32_t*, int32_t*), const uint8_t* data,
+                          size_t size, int32_t n, bool precise, bool transparent, bool smooth, int32_t xo, int32_t yo,
+                          bool keepAlpha)
+{
     int32_t w = 0, h = 0;
-    uint8_t* px = LoadGIFFromMemory(data, size, &w, &h);
+    uint8_t* px = decode(data, size, &w, &h);
     if (!px) return false;
     LoadFromImage(reinterpret_cast<const uint32_t*>(px), w, h, n, precise, transparent, smooth, xo, yo, keepAlpha);
     LX_FREE(px);

@@ -9,28 +9,15 @@
 // camera (the live room's copy of it, as every room start makes).
 #include <gtest/gtest.h>
 
-#include <png.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
-#include "datafile/Manifest.h"
-#include "platform/Platform_Paths.h"
 #include "runtime/Code_Builtin.h"
-#include "runtime/Code_Descriptor.h"
-#include "runtime/Error_Report.h"
 #include "runtime/RValue.h"
-#include "runtime/Script_Frame.h"
-#include "shell/Mainloop.h"
-#include "shell/Runner_CommandLine.h"
-#include "shell/Runner_Messages.h"
-#include "shell/Runner_StartUp.h"
-#include "shell/Runner_State.h"
+#include "support/Packed_Game.h"
 #include "world/Instance.h"
 #include "world/Instance_Variable.h"
 
@@ -88,33 +75,10 @@ struct Game {
 };
 Game s_game;
 
-RValue Real(double v)
-{
-    RValue r;
-    RValue_InitReal(&r, v);
-    return r;
-}
+using packedgame::Real;
+using packedgame::Text;
 
-RValue Text(const char* text)
-{
-    RValue r;
-    RValue_InitString(&r, text);
-    return r;
-}
-
-double Call(CInstance* self, int f, std::vector<RValue> args)
-{
-    RValue result;
-    RValue_InitUnset(&result);
-    std::vector<RValue*> list;
-    for (RValue& a : args) list.push_back(&a);
-    list.push_back(nullptr);
-    VM_CallBuiltinRef(self, self, &result, static_cast<int>(args.size()), &s_functions[f], list.data());
-    for (RValue& a : args) RValue_Free(&a);
-    const double v = result.val;
-    RValue_Release(&result);
-    return v;
-}
+double Call(CInstance* self, int f, std::vector<RValue> args) { return packedgame::Call(self, &s_functions[f], std::move(args)); }
 
 void Set(CInstance* self, VariableRef v, double value)
 {
@@ -224,18 +188,7 @@ const CompiledFunctionEntry kFunctions[] = {
     {nullptr, {.routine = nullptr}},
 };
 
-void FillCode(CompiledCodeDescriptor* d)
-{
-    d->gameData = nullptr;
-    d->gameDataSize = 0;
-    d->globalVariableCount = 0;
-    d->instanceVariableCount = 0;
-    d->functionCount = 9;
-    d->variableRefs = s_variables;
-    d->functionRefs = s_functions;
-    d->functions = kFunctions;
-    d->frameHead = &g_ScriptFrameHead;
-}
+void FillCode(CompiledCodeDescriptor* d) { packedgame::Describe(d, s_variables, s_functions, kFunctions, 9); }
 
 const char* kManifest = R"({
  "header": {"game_name": "timeline_sprites_e2e", "display_name": "Timeline test", "major_version": 2,
@@ -274,16 +227,6 @@ struct Rgb {
 constexpr Rgb kTop[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}};
 constexpr Rgb kBottom[4] = {{0, 255, 255}, {255, 0, 255}, {255, 255, 255}, {128, 64, 0}};
 
-bool WritePng(const fs::path& path, int w, int h, const std::vector<uint8_t>& rgba)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = uint32_t(w);
-    image.height = uint32_t(h);
-    image.format = PNG_FORMAT_RGBA;
-    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
-}
-
 std::vector<uint8_t> StripPixels()
 {
     std::vector<uint8_t> rgba(32 * 8 * 4);
@@ -296,53 +239,19 @@ std::vector<uint8_t> StripPixels()
     return rgba;
 }
 
-std::vector<uint8_t> LoadPng(const fs::path& path, int* width)
-{
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return {};
-    png.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(png));
-    *width = int(png.width);
-    if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr)) return {};
-    return rgba;
-}
-
-fs::path Find(const fs::path& dir, const char* name)
-{
-    for (const auto& entry : fs::recursive_directory_iterator(dir))
-        if (entry.path().filename() == name) return entry.path();
-    return {};
-}
-
 }  // namespace
 
 TEST(TimelineSpritesE2E, MomentsLoopAStripIsAddedAndARoomTakesItsCamera)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
     char dirTemplate[] = "/tmp/lx_timeline_e2e_XXXXXX";
     const fs::path dir = mkdtemp(dirTemplate);
-    { std::ofstream(dir / "game.json") << kManifest; }
     std::vector<uint8_t> page(16 * 8 * 4, 255);
-    ASSERT_TRUE(WritePng(dir / "page.png", 16, 8, page));
-    ASSERT_TRUE(WritePng(dir / "strip.png", 32, 8, StripPixels()));
-    setenv("XDG_DATA_HOME", (dir / "save").c_str(), 1);
-    const std::string manifest = (dir / "game.json").string(), data = (dir / "data.win").string();
-    const char* argv[] = {"lxpack", manifest.c_str(), data.c_str()};
-    ASSERT_EQ(Lxpack_Run(3, const_cast<char**>(argv), stdout, stderr), 0);
-
-    CompiledCode_SetFiller(FillCode);
-    Runner_RecordMainThread();
-    const std::string line = "timeline_sprites_e2e -game " + data;
-    Runner_SetCommandLine(line.c_str());
-    Runner_ParseCommandLine(Runner_GetCommandLine());
-    Paths_SetGamePath(data.c_str());
-    Error_SetHeadless(true);
-    Runner_InitSubsystems();
-    ASSERT_TRUE(Runner_StartUp()) << Runner_StartFailure();
-    Mainloop_Hooks().wait = nullptr;
-    for (int i = 0; i < 28; ++i) Mainloop_Process();
+    ASSERT_TRUE(packedgame::WritePng(dir / "page.png", 16, 8, page));
+    ASSERT_TRUE(packedgame::WritePng(dir / "strip.png", 32, 8, StripPixels()));
+    const std::string data = packedgame::Pack(dir, kManifest);
+    ASSERT_FALSE(data.empty());
+    ASSERT_EQ(packedgame::Start("timeline_sprites_e2e", data, FillCode), "");
+    packedgame::RunFrames(28);
 
     ASSERT_TRUE(s_game.created);
     EXPECT_GE(s_game.sprite, 1);  // after the data file's sprite
@@ -362,7 +271,7 @@ TEST(TimelineSpritesE2E, MomentsLoopAStripIsAddedAndARoomTakesItsCamera)
     EXPECT_EQ(g_Running, 1);
 
     // The moments and the steps they ran in, from the game's file.
-    const fs::path moments = Find(dir / "save", "moments.txt");
+    const fs::path moments = packedgame::FindFile(dir / "save", "moments.txt");
     ASSERT_FALSE(moments.empty()) << "the moments were not written";
     std::ifstream in(moments);
     std::vector<std::pair<double, double>> seen;
@@ -373,10 +282,10 @@ TEST(TimelineSpritesE2E, MomentsLoopAStripIsAddedAndARoomTakesItsCamera)
     EXPECT_EQ(seen, expected);
 
     // The strip's four frames where they were drawn, top and bottom halves.
-    const fs::path saved = Find(dir / "save", "frame.png");
+    const fs::path saved = packedgame::FindFile(dir / "save", "frame.png");
     ASSERT_FALSE(saved.empty()) << "the frame was not saved";
     int width = 0;
-    const std::vector<uint8_t> frame = LoadPng(saved, &width);
+    const std::vector<uint8_t> frame = packedgame::LoadPng(saved, &width);
     ASSERT_FALSE(frame.empty());
     for (int f = 0; f < 4; ++f)
         for (int half = 0; half < 2; ++half) {
