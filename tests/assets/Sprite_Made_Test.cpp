@@ -22,6 +22,7 @@
 #include "library/ds/Ds_Map.h"
 #include "library/http/Http_Client.h"
 #include "render/Bitmap_Main.h"
+#include "render/Texture_QuadHandles.h"
 #include "render/Texture_Table.h"
 #include "runtime/Error_Report.h"
 #include "runtime/Value_Convert.h"
@@ -410,8 +411,12 @@ TEST_F(MadeSpriteTest, CopiesOwnTheirFrames)
     EXPECT_FALSE(Sprite_Assign(-1, source->m_index));
     EXPECT_EQ(Sprite_Duplicate(Sprite_GetCount()), -1);
 
-    // Deleting the source leaves the copies whole.
+    // Deleting the source leaves the copies whole, and a handle a script
+    // was given for its frame is refused from then on.
+    void* handle = TPE_Issue(Sprite_FrameEntry(source, 0));
+    ASSERT_EQ(TPE_FromValue(reinterpret_cast<uintptr_t>(handle)), Sprite_FrameEntry(source, 0));
     ASSERT_TRUE(Sprite_Delete(source->m_index));
+    EXPECT_EQ(TPE_FromValue(reinterpret_cast<uintptr_t>(handle)), nullptr);
     EXPECT_EQ(Sprite_Get(copyIndex)->m_bitmaps[0]->GetData().pixels[0], 0xFF00FF00u);
 }
 
