@@ -3,7 +3,7 @@
 // table is CODE entry i of the demo's data file. Built-ins are called through
 // the function references and built-in variables read and written through
 // the variable references, both bound by the engine when the game loads; the
-// controller's own variable lives in instance slot 0.
+// controller's own variables live in instance slots 0 and 1, the HUD's in 2.
 #include <cstdint>
 #include <cstdio>
 
@@ -23,10 +23,11 @@ namespace {
 
 // ---- variables: the own-name block (slot i, id i as stored), then the
 // built-in variables the events use (-1 until bound).
-enum OwnVariable { OWN_FRAMES, OWN_TONE_B_STARTED, OWN_COUNT };
+enum OwnVariable { OWN_FRAMES, OWN_TONE_B_STARTED, OWN_ADDED_FONT, OWN_COUNT };
 enum VariableRef {
     VAR_FRAMES,
     VAR_TONE_B_STARTED,
+    VAR_ADDED_FONT,
     VAR_X,
     VAR_Y,
     VAR_XSTART,
@@ -41,6 +42,7 @@ enum VariableRef {
 CompiledNameRef s_variables[] = {
     {"frames", OWN_FRAMES},
     {"tone_b_started", OWN_TONE_B_STARTED},
+    {"added_font", OWN_ADDED_FONT},
     {"x", -1},
     {"y", -1},
     {"xstart", -1},
@@ -74,6 +76,16 @@ enum FunctionRef {
     FN_AUDIO_IS_PLAYING,
     FN_DS_MAP_FIND_VALUE,
     FN_GET_TIMER,
+    FN_DRAW_SET_FONT,
+    FN_DRAW_SET_HALIGN,
+    FN_DRAW_SET_VALIGN,
+    FN_DRAW_TEXT,
+    FN_DRAW_TEXT_TRANSFORMED,
+    FN_DRAW_TEXT_COLOUR,
+    FN_FONT_ADD,
+    FN_FONT_ADD_ENABLE_AA,
+    FN_STRING_WIDTH,
+    FN_STRING_HEIGHT,
 };
 CompiledNameRef s_functions[] = {
     {"draw_self", 0},
@@ -95,6 +107,16 @@ CompiledNameRef s_functions[] = {
     {"audio_is_playing", 0},
     {"ds_map_find_value", 0},
     {"get_timer", 0},
+    {"draw_set_font", 0},
+    {"draw_set_halign", 0},
+    {"draw_set_valign", 0},
+    {"draw_text", 0},
+    {"draw_text_transformed", 0},
+    {"draw_text_colour", 0},
+    {"font_add", 0},
+    {"font_add_enable_aa", 0},
+    {"string_width", 0},
+    {"string_height", 0},
     {nullptr, 0},
 };
 
@@ -104,7 +126,7 @@ struct Constant {
     explicit Constant(double d) { RValue_InitReal(&value, d); }
     RValue* operator&() { return &value; }
 };
-Constant k0(0), k1(1), k2(2), kWhite(0xFFFFFF);
+Constant k0(0), k1(1), k2(2), kWhite(0xFFFFFF), kNoFont(-1), k90(90);
 Constant kFalse(0);
 Constant kShipSpeed(demo::kShipSpeed), kOrbSpeed(demo::kOrbSpeed), kOrbSwitch(demo::kOrbSwitchDistance);
 Constant kOrbScale(demo::kOrbScale);
@@ -115,6 +137,15 @@ Constant kFirstSaved(demo::kFirstSavedStep), kLastSaved(demo::kLastSavedStep);
 Constant kToneA(demo::kSoundToneA), kToneB(demo::kSoundToneB), kToneAStep(demo::kToneAStep);
 Constant kFalloffModel(demo::kFalloffModel), kEmitterX(demo::kEmitterX);
 Constant kFalloffReference(demo::kFalloffReference), kFalloffMaximum(demo::kFalloffMaximum);
+// A colour value as the built-ins take it: red in the low byte.
+constexpr double ColourValue(demo::Rgb c) { return double(c.r | (c.g << 8) | (c.b << 16)); }
+Constant kTextColour(ColourValue(demo::kTextColour));
+Constant kGradientFrom(ColourValue(demo::kGradientFrom)), kGradientTo(ColourValue(demo::kGradientTo));
+Constant kFontDemo(demo::kFontDemo), kFontSize(demo::kFontSize), kFirstChar(32), kLastChar(127);
+Constant kAlignX(demo::kAlignX), kAlignY0(demo::kAlignY[0]), kAlignY1(demo::kAlignY[1]), kAlignY2(demo::kAlignY[2]);
+Constant kTurnX(demo::kTurnX), kTurnY(demo::kTurnY), kBlockX(demo::kBlockX), kBlockY(demo::kBlockY);
+Constant kGradientX(demo::kGradientX), kGradientY(demo::kGradientY);
+Constant kDefaultX(demo::kDefaultX), kDefaultY(demo::kDefaultY), kAddedX(demo::kAddedX), kAddedY(demo::kAddedY);
 
 constexpr double kEpsilon = 1e-10;
 
@@ -126,6 +157,11 @@ struct Temp {
     Temp(const Temp&) = delete;
     Temp& operator=(const Temp&) = delete;
     RValue* operator&() { return &value; }
+};
+
+// A string operand, made for the call.
+struct Text : Temp {
+    explicit Text(const char* text) { RValue_InitString(&value, text); }
 };
 
 void Get(CInstance* self, VariableRef v, RValue* out)
@@ -155,6 +191,26 @@ void Call(CInstance* self, CInstance* other, FunctionRef f, RValue* result, A*..
 {
     RValue* list[] = {args..., nullptr};
     VM_CallBuiltinRef(self, other, result, static_cast<int>(sizeof...(args)), &s_functions[f], list);
+}
+
+// string(value) of a built-in's answer: a number, or "undefined" where the
+// built-in left the result untouched (as every audio built-in does with
+// "-noaudio").
+void NumberText(RValue* value, char* out, size_t size)
+{
+    if ((value->kind & MASK_KIND_RVALUE) == VALUE_UNDEFINED)
+        std::snprintf(out, size, "undefined");
+    else
+        std::snprintf(out, size, "%g", RValue_GetReal(value));
+}
+
+// show_debug_message(text): the text is made here with the step's numbers,
+// as generated code would concatenate them.
+void Print(CInstance* self, CInstance* other, const char* text)
+{
+    Temp result, message;
+    RValue_InitString(&message.value, text);
+    Call(self, other, FN_SHOW_DEBUG_MESSAGE, &result, &message);
 }
 
 // ---- obj_ship
@@ -247,29 +303,78 @@ void Hud_DrawGui(CInstance* self, CInstance* other)
     // draw_rectangle(8, 8, 200, 40, false);
     frame.SetLine(1);
     Call(self, other, FN_DRAW_RECTANGLE, &result, &kHudX1, &kHudY1, &kHudX2, &kHudY2, &kFalse);
+    // draw_set_colour(c_white); draw_set_font(fnt_demo);
+    frame.SetLine(2);
+    Call(self, other, FN_DRAW_SET_COLOUR, &result, &kTextColour);
+    Call(self, other, FN_DRAW_SET_FONT, &result, &kFontDemo);
+    // One line at one x, left, centred and right aligned.
+    // draw_set_halign(fa_left); draw_text(460, 2, "Ludaxis text"); ...
+    frame.SetLine(3);
+    Text align(demo::kAlignText);
+    Call(self, other, FN_DRAW_SET_HALIGN, &result, &k0);
+    Call(self, other, FN_DRAW_TEXT, &result, &kAlignX, &kAlignY0, &align);
+    Call(self, other, FN_DRAW_SET_HALIGN, &result, &k1);
+    Call(self, other, FN_DRAW_TEXT, &result, &kAlignX, &kAlignY1, &align);
+    Call(self, other, FN_DRAW_SET_HALIGN, &result, &k2);
+    Call(self, other, FN_DRAW_TEXT, &result, &kAlignX, &kAlignY2, &align);
+    Call(self, other, FN_DRAW_SET_HALIGN, &result, &k0);
+    // draw_text_transformed(612, 400, "Ludaxis text", 1, 1, 90);
+    frame.SetLine(4);
+    Call(self, other, FN_DRAW_TEXT_TRANSFORMED, &result, &kTurnX, &kTurnY, &align, &k1, &k1, &k90);
+    // draw_set_valign(fa_bottom); draw_text(360, 176, "...\n..."); draw_set_valign(fa_top);
+    frame.SetLine(5);
+    Text block(demo::kBlockText);
+    Call(self, other, FN_DRAW_SET_VALIGN, &result, &k2);
+    Call(self, other, FN_DRAW_TEXT, &result, &kBlockX, &kBlockY, &block);
+    Call(self, other, FN_DRAW_SET_VALIGN, &result, &k0);
+    // draw_text_colour(240, 232, "Gradient of colours", c_red, c_lime, c_lime, c_red, 1);
+    frame.SetLine(6);
+    Text gradient(demo::kGradientText);
+    Call(self, other, FN_DRAW_TEXT_COLOUR, &result, &kGradientX, &kGradientY, &gradient, &kGradientFrom, &kGradientTo,
+         &kGradientTo, &kGradientFrom, &k1);
+    // draw_set_font(-1); draw_text(240, 262, "default font");
+    frame.SetLine(7);
+    Text plain(demo::kDefaultText);
+    Call(self, other, FN_DRAW_SET_FONT, &result, &kNoFont);
+    Call(self, other, FN_DRAW_TEXT, &result, &kDefaultX, &kDefaultY, &plain);
+    // draw_set_font(added_font); draw_text(240, 452, "font_add DejaVu");
+    frame.SetLine(8);
+    Text added(demo::kAddedText);
+    Call(self, other, FN_DRAW_SET_FONT, &result, self->SlotByIndex(OWN_ADDED_FONT));
+    Call(self, other, FN_DRAW_TEXT, &result, &kAddedX, &kAddedY, &added);
+}
+
+void Hud_Create(CInstance* self, CInstance* other)
+{
+    ScriptFrameScope frame("lxs_Object_obj_hud_Create_0");
+    // font_add_enable_aa(false);
+    Temp result, font;
+    Call(self, other, FN_FONT_ADD_ENABLE_AA, &result, &kFalse);
+    // added_font = font_add("DejaVuSans.ttf", 12, false, false, 32, 127);
+    frame.SetLine(1);
+    Text file(demo::kFontFile);
+    Call(self, other, FN_FONT_ADD, &font, &file, &kFontSize, &kFalse, &kFalse, &kFirstChar, &kLastChar);
+    RValue* slot = self->SlotByIndex(OWN_ADDED_FONT);
+    RValue_Release(slot);
+    RValue_InitReal(slot, RValue_GetReal(&font));
+    // draw_set_font(added_font);
+    // show_debug_message("font_add string_width " + string(string_width(text))
+    //     + " string_height " + string(string_height(text)));
+    // draw_set_font(-1);
+    frame.SetLine(2);
+    Text added(demo::kAddedText);
+    Temp width, height;
+    Call(self, other, FN_DRAW_SET_FONT, &result, slot);
+    Call(self, other, FN_STRING_WIDTH, &width, &added);
+    Call(self, other, FN_STRING_HEIGHT, &height, &added);
+    Call(self, other, FN_DRAW_SET_FONT, &result, &kNoFont);
+    char text[96];
+    std::snprintf(text, sizeof text, "font_add string_width %g string_height %g", RValue_GetReal(&width),
+                  RValue_GetReal(&height));
+    Print(self, other, text);
 }
 
 // ---- obj_controller
-
-// string(value) of a built-in's answer: a number, or "undefined" where the
-// built-in left the result untouched (as every audio built-in does with
-// "-noaudio").
-void NumberText(RValue* value, char* out, size_t size)
-{
-    if ((value->kind & MASK_KIND_RVALUE) == VALUE_UNDEFINED)
-        std::snprintf(out, size, "undefined");
-    else
-        std::snprintf(out, size, "%g", RValue_GetReal(value));
-}
-
-// show_debug_message(text): the text is made here with the step's numbers,
-// as generated code would concatenate them.
-void Print(CInstance* self, CInstance* other, const char* text)
-{
-    Temp result, message;
-    RValue_InitString(&message.value, text);
-    Call(self, other, FN_SHOW_DEBUG_MESSAGE, &result, &message);
-}
 
 void Controller_Create(CInstance* self, CInstance*)
 {
@@ -410,6 +515,7 @@ const CompiledFunctionEntry s_table[] = {
     {"lxs_Object_obj_controller_Step_0", {.event = Controller_Step}},
     {"lxs_Object_obj_controller_Draw_75", {.event = Controller_DrawGuiEnd}},
     {"lxs_Object_obj_controller_Other_75", {.event = Controller_System}},
+    {"lxs_Object_obj_hud_Create_0", {.event = Hud_Create}},
     {nullptr, {.routine = nullptr}},
 };
 

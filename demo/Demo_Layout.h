@@ -91,6 +91,43 @@ constexpr int kOrbSwitchDistance = 90;
 constexpr int kHudX1 = 8, kHudY1 = 8, kHudX2 = 200, kHudY2 = 40;
 constexpr Rgb kHud = {0xFF, 0xD7, 0x00};
 
+// ---- the text (Draw GUI, window coordinates, white unless said). Every line
+// lies on open background at both saved steps, inside its panel below.
+// Font 0 of the data file: lxpack renders it from DejaVu Sans at kFontSize
+// points; the HUD's Create event adds the same file again with font_add,
+// anti-aliasing off, from the game folder.
+constexpr int kFontDemo = 0;
+constexpr double kFontSize = 12;
+constexpr const char* kFontFile = "DejaVuSans.ttf";
+constexpr Rgb kTextColour = {0xFF, 0xFF, 0xFF};
+// One line drawn at kAlignX with halign 0, 1 and 2, one row each; then the
+// same line turned 90 degrees about (kTurnX, kTurnY).
+constexpr const char* kAlignText = "Ludaxis text";
+constexpr int kAlignX = 460;
+constexpr int kAlignY[3] = {2, 22, 42};
+constexpr int kTurnX = 612, kTurnY = 400;
+// Two lines with valign bottom: the block ends at kBlockY.
+constexpr const char* kBlockText = "Two lines, valign\njumping to the bottom";
+constexpr int kBlockX = 360, kBlockY = 176;
+// draw_text_colour from colour 1 on the left to colour 2 on the right.
+constexpr const char* kGradientText = "Gradient of colours";
+constexpr int kGradientX = 240, kGradientY = 232;
+constexpr Rgb kGradientFrom = {0xFF, 0x00, 0x00}, kGradientTo = {0x00, 0xFF, 0x00};
+// A line in the default font (draw_set_font(-1)).
+constexpr const char* kDefaultText = "default font";
+constexpr int kDefaultX = 240, kDefaultY = 262;
+// A line in the font added at run time.
+constexpr const char* kAddedText = "font_add DejaVu";
+constexpr int kAddedX = 240, kAddedY = 452;
+// Where text may be drawn at all: the rest of the window is the scene.
+constexpr Rect kTextPanels[] = {
+    {340, 0, 240, 62},    // the three aligned rows
+    {350, 120, 200, 60},  // the bottom-aligned block
+    {600, 280, 40, 130},  // the turned line
+    {230, 226, 180, 64},  // the gradient and the default-font line
+    {230, 450, 200, 26},  // the font_add line
+};
+
 // ---- the controller saves these two steps' frames and ends the game in
 // the step after the last.
 constexpr int kFirstSavedStep = 1;

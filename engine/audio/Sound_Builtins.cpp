@@ -7,6 +7,7 @@
 #include "audio/Audio_Builtins.h"
 #include "audio/Audio_Main.h"
 #include "audio/Sound_Main.h"
+#include "gamedata/Options_Chunk.h"
 #include "runtime/Args.h"
 #include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"
@@ -220,6 +221,112 @@ const SoundBuiltinRow kSoundRows[] = {
     {"MCI_command", kCdPending, 1, 1},
 };
 
+// ---------------------------------------------------------------- asset rows
+
+// The sound rows of the resource table. They follow the options' choice of
+// sound system (not the "-noaudio" switch): a game made for the audio engine
+// keeps its sounds there and its legacy list empty.
+bool NewAudio() { return Options_NewAudio(); }
+
+ROUTINE(F_SoundAssetExists)
+{
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 1));
+    const int32_t index = Arg_GetInt32(args, 0);
+    Result_SetReal(result, (NewAudio() ? Audio_Exists(index) : Sound_Exists(index)) ? 1.0 : 0.0);
+}
+
+ROUTINE(F_SoundAssetName)
+{
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 1));
+    const int32_t index = Arg_GetInt32(args, 0);
+    Result_SetString(result, NewAudio() ? Audio_GetName(index) : Sound_GetName(index));
+}
+
+// Kind and preload flag come from the legacy list whichever system is in use.
+ROUTINE(F_SoundGetKind)
+{
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 1));
+    const LegacySound* sound = Sound_Get(Arg_GetInt32(args, 0));
+    Result_SetReal(result, sound ? sound->kind : -1);
+}
+
+ROUTINE(F_SoundGetPreload)
+{
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 1));
+    const LegacySound* sound = Sound_Get(Arg_GetInt32(args, 0));
+    Result_SetReal(result, sound && sound->preload ? 1.0 : 0.0);
+}
+
+// The sound gives its slot back and is prepared again at its next play.
+ROUTINE(F_SoundDiscard)
+{
+    (void)result;
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 1));
+    if (NewAudio()) return;
+    if (LegacySound* sound = Sound_Get(Arg_GetInt32(args, 0))) sound->ReleaseHandle();
+}
+
+ROUTINE(F_SoundRestore)
+{
+    (void)result;
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 1));
+    if (NewAudio()) return;
+    if (LegacySound* sound = Sound_Get(Arg_GetInt32(args, 0))) sound->Prepare();
+}
+
+ROUTINE(F_SoundAdd)
+{
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 3));
+    if (NewAudio()) return;
+    const char* fileName = Arg_GetString(args, 0);
+    const int32_t kind = Arg_GetInt32(args, 1);
+    const bool preload = Arg_GetBool(args, 2);
+    Result_SetReal(result, Sound_Add(fileName, kind, preload));
+}
+
+ROUTINE(F_SoundReplace)
+{
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 4));
+    if (NewAudio()) return;
+    const int32_t index = Arg_GetInt32(args, 0);
+    if (!Sound_Exists(index)) {
+        Result_SetReal(result, 0);
+        return;
+    }
+    const char* fileName = Arg_GetString(args, 1);
+    const int32_t kind = Arg_GetInt32(args, 2);
+    const bool preload = Arg_GetBool(args, 3);
+    Result_SetReal(result, Sound_Replace(index, fileName, kind, preload) ? 1.0 : 0.0);
+}
+
+// sound_delete and audio_delete.
+ROUTINE(F_SoundDelete)
+{
+    LX_ARGS(Args_Exact(kArgsNamed, argc, 1));
+    if (NewAudio()) return;
+    const int32_t index = Arg_GetInt32(args, 0);
+    if (!Sound_Exists(index)) {
+        Error_ReportRuntime("Trying to delete non-existing sound.", false);
+        Result_SetReal(result, 0);
+        return;
+    }
+    Result_SetReal(result, Sound_Delete(index) ? 1.0 : 0.0);
+}
+
+const BuiltinTableRow kAssetRows[] = {
+    {"sound_name", F_SoundAssetName, 1},
+    {"sound_exists", F_SoundAssetExists, 1},
+    {"sound_get_name", F_SoundAssetName, 1},
+    {"sound_get_kind", F_SoundGetKind, 1},
+    {"sound_get_preload", F_SoundGetPreload, 1},
+    {"sound_discard", F_SoundDiscard, 1},
+    {"sound_restore", F_SoundRestore, 1},
+    {"sound_add", F_SoundAdd, 3},
+    {"sound_replace", F_SoundReplace, 4},
+    {"sound_delete", F_SoundDelete, 1},
+    {"audio_delete", F_SoundDelete, 1},
+};
+
 void Register(const SoundBuiltinRow* rows, int count)
 {
     for (int i = 0; i < count; ++i) Function_Add(rows[i].name, rows[i].routine, rows[i].argumentCount, rows[i].flag);
@@ -230,4 +337,10 @@ void InitSoundFunctions()
 {
     Register(kSoundRows, int(sizeof kSoundRows / sizeof kSoundRows[0]));
     Register(kAudioBuiltinRows, kAudioBuiltinRowCount);
+}
+
+const BuiltinTableRow* Sound_AssetRows(int* count)
+{
+    if (count) *count = int(sizeof kAssetRows / sizeof kAssetRows[0]);
+    return kAssetRows;
 }

@@ -91,6 +91,12 @@ bool LegacySound::LoadFile(const char* path, int32_t newKind, bool newPreload)
     fileName = Path_GetFileName(path);
     stream = new CStream();
     Stream_LoadFile(stream, path, 0);
+    // A file the game may not read (outside its own and its save folders)
+    // exists but gives no bytes: that is no sound either.
+    if (stream->GetSize() <= 0) {
+        Clear();
+        return false;
+    }
     kind = newKind;
     preload = newPreload ? 1 : 0;
     if (preload) Prepare();

@@ -2,6 +2,7 @@
 
 #include "assets/Assets_Hooks.h"
 #include "audio/Audio_Hooks.h"
+#include "audio/Sound_Builtins.h"
 #include "audio/Sound_Main.h"
 #include "draw/Draw_Hooks.h"
 #include "gamedata/Game_Header.h"
@@ -14,6 +15,7 @@
 #include "shell/Runner_Messages.h"
 #include "shell/Window_Builtins.h"
 #include "world/Frame_RateTimer.h"
+#include "world/Resource_Builtins.h"
 #include "world/Room_Main.h"
 #include "world/World_Hooks.h"
 
@@ -38,6 +40,10 @@ void InstallShellHooks()
     Loader_RegisterChunkReaders();
     // The graphics family's window_ rows run the shell's window operations.
     Window_InstallBuiltins();
+    // The resource table's sound rows run the audio engine's routines.
+    int soundRows = 0;
+    const BuiltinTableRow* rows = Sound_AssetRows(&soundRows);
+    Resource_SetSoundRoutines(rows, soundRows);
 }
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "draw/Text_Draw.h"
 #include "gamedata/Game_Header.h"
 #include "library/file/LoadSave.h"
 #include "library/misc/HighScore.h"
@@ -521,6 +522,28 @@ void F_HighscoreSetStrings(RValue&, CInstance*, CInstance*, int argc, RValue* ar
     for (int i = 0; i < 3; ++i) *texts[i] = Arg_GetString(args, i) ? Arg_GetString(args, i) : "";
 }
 
+// The ten places as rows between x1 and x2 in the current font: the name
+// from the left edge, the score ending at the right edge.
+void F_DrawHighscore(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 4));
+    const int64_t x1 = Arg_GetInt32(args, 0), y1 = Arg_GetInt32(args, 1);
+    const int64_t x2 = Arg_GetInt32(args, 2), y2 = Arg_GetInt32(args, 3);
+    const int64_t step = (y2 - y1) / 10;
+    int64_t y = y1;
+    for (int place = 1; place <= kHighScoreEntries; ++place, y += step) {
+        // The text cores may rewrite what they draw, so each gets its own copy.
+        const char* stored = HighScore_GetName(place);
+        std::string name = stored ? stored : "";
+        Text_Draw(float(x1), float(y), name.data(), -1, -1);
+        char score[16], measured[16];
+        std::snprintf(score, sizeof score, "%d", HighScore_GetValue(place));
+        std::memcpy(measured, score, sizeof score);
+        const int64_t width = Text_Width(measured, -1, -1);
+        Text_Draw(float(x1 + (x2 - x1) - width), float(y), score, -1, -1);
+    }
+}
+
 // ---------------------------------------------------------------- splash and media
 
 // Settings of the splash built-ins; nothing is shown on this platform.
@@ -636,8 +659,7 @@ const BuiltinTableRow kHighscoreRows[] = {
     {"highscore_set_colors", F_HighscoreSetColors, 3},
     {"highscore_set_font", F_HighscoreSetFont, 3},
     {"highscore_set_strings", F_HighscoreSetStrings, 3},
-    // LX_PENDING: draw_highscore draws through the text drawing, not built yet.
-    {"draw_highscore", F_NotYetAvailable, 4},
+    {"draw_highscore", F_DrawHighscore, 4},
 };
 
 // Registered with flag 1.

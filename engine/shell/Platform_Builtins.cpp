@@ -1,6 +1,7 @@
 #include "shell/Platform_Builtins.h"
 
 #include "runtime/Console.h"
+#include "runtime/object/JS_Runtime_Builtins.h"
 #include "shell/Achievement_Cache.h"
 #include "shell/Platform_Rows.h"
 #include "shell/Platform_Services.h"
@@ -30,8 +31,8 @@ void InitTrevantFunctions()
     // names) once it is built.
     Achievements_InitAvailability();
     for (const PlatformRowGroup* group : kTrevantGroups) AddGroup(*group);
-    // LX_PENDING: the script object runtime's built-ins register here (after
-    // the platform names) once it is built.
+    // The script object runtime's built-ins come after the platform names.
+    JS_RegisterRuntimeHelpers();
 }
 
 void InitWin8Functions() { AddGroup(kPlatformWin8Rows); }

@@ -1,5 +1,7 @@
 #include "world/Resource_Builtins.h"
 
+#include <cstring>
+
 #include "assets/Background_Main.h"
 #include "assets/Font_Builtins.h"
 #include "assets/Sprite_Builtins.h"
@@ -43,10 +45,11 @@ constexpr ResourceRowFormats kV2 = ResourceRowFormats::Version2Only;
 constexpr ResourceRowFormats kNotV2 = ResourceRowFormats::WithoutVersion2;
 
 // LX_PENDING: the rows routed to F_NotYetAvailable belong to modules not built
-// yet: the background getters and makers and the texture groups, the legacy
-// sounds, paths, the sprite prefetch and flush rows,
-// and the room tiles (the stored tile list's add and clear).
+// yet: the background getters and makers and the texture groups, paths and
+// the sprite prefetch and flush rows.
 #define LX_PENDING_ROW F_NotYetAvailable
+// A row whose routine the audio engine hands over by name.
+constexpr PFUNC_BUILTIN kSoundRow = nullptr;
 
 const ResourceRow kRows[] = {
     // sprites
@@ -133,18 +136,18 @@ const ResourceRow kRows[] = {
     {"texturegroup_get_fonts", LX_PENDING_ROW, 1, 1, kV2},
     {"texturegroup_get_tilesets", LX_PENDING_ROW, 1, 1, kV2},
     {"texture_debug_messages", LX_PENDING_ROW, 1, 1, kV2},
-    // legacy sounds
-    {"sound_name", LX_PENDING_ROW, 1, 0, kBoth},
-    {"sound_exists", LX_PENDING_ROW, 1, 0, kBoth},
-    {"sound_get_name", LX_PENDING_ROW, 1, 0, kBoth},
-    {"sound_get_kind", LX_PENDING_ROW, 1, 0, kBoth},
-    {"sound_get_preload", LX_PENDING_ROW, 1, 0, kBoth},
-    {"sound_discard", LX_PENDING_ROW, 1, 0, kBoth},
-    {"sound_restore", LX_PENDING_ROW, 1, 0, kBoth},
-    {"sound_add", LX_PENDING_ROW, 3, 1, kBoth},
-    {"sound_replace", LX_PENDING_ROW, 4, 1, kBoth},
-    {"sound_delete", LX_PENDING_ROW, 1, 1, kBoth},
-    {"audio_delete", LX_PENDING_ROW, 1, 1, kBoth},
+    // legacy sounds (routines handed over by the audio engine)
+    {"sound_name", kSoundRow, 1, 0, kBoth},
+    {"sound_exists", kSoundRow, 1, 0, kBoth},
+    {"sound_get_name", kSoundRow, 1, 0, kBoth},
+    {"sound_get_kind", kSoundRow, 1, 0, kBoth},
+    {"sound_get_preload", kSoundRow, 1, 0, kBoth},
+    {"sound_discard", kSoundRow, 1, 0, kBoth},
+    {"sound_restore", kSoundRow, 1, 0, kBoth},
+    {"sound_add", kSoundRow, 3, 1, kBoth},
+    {"sound_replace", kSoundRow, 4, 1, kBoth},
+    {"sound_delete", kSoundRow, 1, 1, kBoth},
+    {"audio_delete", kSoundRow, 1, 1, kBoth},
     // fonts
     {"font_name", F_FontGetName, 1, 0, kBoth},
     {"font_exists", F_FontExists, 1, 0, kBoth},
@@ -263,9 +266,9 @@ const ResourceRow kRows[] = {
     {"room_assign", F_RoomAssign, 2, 1, kBoth},
     {"room_instance_add", F_RoomInstanceAdd, 4, 1, kBoth},
     {"room_instance_clear", F_RoomInstanceClear, 1, 1, kBoth},
-    {"room_tile_add", LX_PENDING_ROW, 9, 1, kBoth},
-    {"room_tile_add_ext", LX_PENDING_ROW, 12, 1, kBoth},
-    {"room_tile_clear", LX_PENDING_ROW, 1, 1, kBoth},
+    {"room_tile_add", F_RoomTileAdd, 9, 1, kBoth},
+    {"room_tile_add_ext", F_RoomTileAddExt, 12, 1, kBoth},
+    {"room_tile_clear", F_RoomTileClear, 1, 1, kBoth},
     {"room_get_camera", F_RoomGetCamera, 2, 1, kV2},
     {"room_set_camera", F_RoomSetCamera, 3, 1, kV2},
     // look-ups by name
@@ -289,7 +292,28 @@ constexpr TypedFinder kTypeOrder[] = {
     {ASSET_FIND_SHADER, ASSET_TYPE_SHADER},
 };
 
+struct SoundRoutines {
+    const BuiltinTableRow* rows = nullptr;
+    int count = 0;
+};
+SoundRoutines s_soundRoutines;
+
+// The handed-over routine of that name; one not handed over reports itself
+// as not yet available.
+PFUNC_BUILTIN SoundRoutine(const char* name)
+{
+    for (int i = 0; i < s_soundRoutines.count; ++i)
+        if (std::strcmp(s_soundRoutines.rows[i].name, name) == 0) return s_soundRoutines.rows[i].routine;
+    return F_NotYetAvailable;
+}
+
 }  // namespace
+
+void Resource_SetSoundRoutines(const BuiltinTableRow* rows, int count)
+{
+    s_soundRoutines.rows = rows;
+    s_soundRoutines.count = rows ? count : 0;
+}
 
 const ResourceRow* Resource_Rows(int32_t* count)
 {
@@ -303,7 +327,7 @@ void Resource_RegisterBuiltins()
     for (const ResourceRow& row : kRows) {
         if (row.formats == kV2 && !version2) continue;
         if (row.formats == kNotV2 && version2) continue;
-        Function_Add(row.name, row.routine, row.argumentCount, row.flag);
+        Function_Add(row.name, row.routine ? row.routine : SoundRoutine(row.name), row.argumentCount, row.flag);
     }
 }
 

@@ -10,6 +10,10 @@
 // Registers the table; the header's version-2 flag decides the rows marked
 // for one format only.
 void Resource_RegisterBuiltins();
+// The legacy sound rows' routines belong to the audio engine beside this
+// folder, which hands them over by name (null: none) before the table
+// registers. The rows keep their places and counts here.
+void Resource_SetSoundRoutines(const BuiltinTableRow* rows, int count);
 
 // Which formats register a row.
 enum class ResourceRowFormats : uint8_t { Both, Version2Only, WithoutVersion2 };
@@ -20,7 +24,8 @@ struct ResourceRow {
     uint8_t flag;
     ResourceRowFormats formats;
 };
-// The whole table in order, both formats' rows included.
+// The whole table in order, both formats' rows included; the sound rows
+// carry a null routine (see Resource_SetSoundRoutines).
 const ResourceRow* Resource_Rows(int32_t* count);
 
 LX_BUILTIN(F_AssetGetIndex);

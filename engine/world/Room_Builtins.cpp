@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "assets/Background_Main.h"
 #include "runtime/Args.h"
 #include "runtime/Array_Ref.h"
 #include "runtime/Error_Report.h"
@@ -203,4 +204,51 @@ void F_RoomInstanceClear(RValue&, CInstance*, CInstance*, int argc, RValue* args
     // The stored placed instances stay: clearing them is not this row's
     // work in any game that relies on it.
     (void)RoomArg(args);
+}
+
+namespace {
+// The tile rows' shared start: the background is checked before the room is
+// looked at, so a bad background is reported even for a missing room. Null
+// when the tile cannot be added (the result is then -1).
+CRoom* TileRoom(RValue& result, const RValue* args)
+{
+    Result_SetReal(result, -1);
+    if (!Background_Exists(Arg_GetInt32(args, 1))) {
+        Error_ReportRuntime("Background does not exist.", false);
+        return nullptr;
+    }
+    return RoomArg(args);
+}
+
+int32_t AddTile(CRoom* room, const RValue* args, float xscale, float yscale, uint32_t colour)
+{
+    int32_t v[8];
+    for (int i = 0; i < 8; ++i) v[i] = Arg_GetInt32(args, i + 1);
+    return room->AddTileToData(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], xscale, yscale, colour);
+}
+}  // namespace
+
+void F_RoomTileAdd(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Count(argc, 9));
+    if (CRoom* room = TileRoom(result, args)) Result_SetReal(result, AddTile(room, args, 1.0f, 1.0f, 0xFFFFFFFFu));
+}
+
+void F_RoomTileAddExt(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Count(argc, 12));
+    CRoom* room = TileRoom(result, args);
+    if (!room) return;
+    const float xscale = Arg_GetFloat(args, 9), yscale = Arg_GetFloat(args, 10);
+    // Clamped to 0..1 (a NaN counts as 0), then the alpha byte over white.
+    const float a = Arg_GetFloat(args, 11);
+    const float alpha = a > 1.0f ? 1.0f : (a >= 0.0f ? a : 0.0f);
+    const uint32_t colour = (static_cast<uint32_t>(alpha * 255.0f) << 24) | 0xFFFFFFu;
+    Result_SetReal(result, AddTile(room, args, xscale, yscale, colour));
+}
+
+void F_RoomTileClear(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Count(argc, 1));
+    if (CRoom* room = RoomArg(args)) room->ClearTileData();
 }

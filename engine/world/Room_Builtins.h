@@ -20,5 +20,8 @@ LX_BUILTIN(F_RoomDuplicate);
 LX_BUILTIN(F_RoomAssign);
 LX_BUILTIN(F_RoomInstanceAdd);
 LX_BUILTIN(F_RoomInstanceClear);
+LX_BUILTIN(F_RoomTileAdd);
+LX_BUILTIN(F_RoomTileAddExt);
+LX_BUILTIN(F_RoomTileClear);
 LX_BUILTIN(F_RoomGetCamera);
 LX_BUILTIN(F_RoomSetCamera);

@@ -64,6 +64,46 @@ inline Tilemap* FindForCell(const RValue* args, const char* name)
     return static_cast<Tilemap*>(e);
 }
 
+// The cell rows' common case, answered inline: a result holding nothing to
+// release, plain numbers naming the tilemap found last in the running room
+// and a cell inside its grid. Anything else (a null answer, a false test)
+// goes down the full path, which repeats every check in order and reports
+// what is wrong; the quick tests have no effect of their own.
+inline Tilemap* QuickTilemap(const RValue& result, const RValue* args)
+{
+    const uint32_t held = result.kind & MASK_KIND_RVALUE;
+    if (held != VALUE_REAL && held != VALUE_BOOL && held != VALUE_UNDEFINED) return nullptr;
+    const CRoom* room = g_LayerRoomCache.room;
+    if (LayerTargetRoom != -1 || !room || room != g_RunRoom) return nullptr;
+    CLayerElementBase* e = g_LayerRoomCache.data->lastFound;
+    const RValue& id = args[0];
+    if (!e || e->kind != eLayerElement_Tilemap || (id.kind & MASK_KIND_RVALUE) != VALUE_REAL ||
+        id.val != static_cast<double>(e->id))
+        return nullptr;
+    Tilemap* t = static_cast<Tilemap*>(e);
+    return t->cells ? t : nullptr;
+}
+
+// A real inside [0, size): the cell index it truncates to, as CellArg reads it.
+inline bool QuickIndex(const RValue& a, int32_t size, size_t* index)
+{
+    if ((a.kind & MASK_KIND_RVALUE) != VALUE_REAL || !(a.val >= 0.0 && a.val < static_cast<double>(size)))
+        return false;
+    *index = static_cast<size_t>(static_cast<int32_t>(a.val));
+    return true;
+}
+
+// A real inside the int32 range, truncated as CellArg reads it.
+inline bool QuickInt32(const RValue& a, int32_t* value)
+{
+    if ((a.kind & MASK_KIND_RVALUE) != VALUE_REAL || !(a.val > -2147483649.0 && a.val < 2147483648.0))
+        return false;
+    *value = static_cast<int32_t>(a.val);
+    return true;
+}
+
+uint32_t& QuickCell(Tilemap* t, size_t cx, size_t cy) { return t->cells[cy * static_cast<size_t>(t->width) + cx]; }
+
 [[gnu::noinline]] void Corrupted(const char* name, const char* end = "")
 {
     char text[128];
@@ -193,7 +233,7 @@ TILEMAP_SET(F_TilemapY, "tilemap_y", y, Arg_GetFloat)
     g_DebugConsole->Output("tilemap_set() - tile index outside tile set size\n");
 }
 
-void F_TilemapSet(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+[[gnu::noinline]] void TilemapSetFull(RValue& result, int argc, RValue* args)
 {
     Result_SetBool(result, false);
     if (argc != 4) [[unlikely]]
@@ -211,6 +251,26 @@ void F_TilemapSet(RValue& result, CInstance*, CInstance*, int argc, RValue* args
         return SetOutsideTileset();
     Cell(t, cx, cy) = data;
     Result_SetBool(result, true);
+}
+
+void F_TilemapSet(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    if (argc == 4) [[likely]]
+        if (Tilemap* t = QuickTilemap(result, args)) {
+            size_t cx, cy;
+            int32_t data;
+            if (QuickIndex(args[2], t->width, &cx) && QuickIndex(args[3], t->height, &cy) &&
+                QuickInt32(args[1], &data)) [[likely]] {
+                const CBackground* ts = Background_Get(t->tileset);
+                const uint32_t word = static_cast<uint32_t>(data);
+                if (!ts || static_cast<int64_t>(word & EffectiveMask(t) & kTileIndexMask) < ts->GetTileCount()) [[likely]] {
+                    QuickCell(t, cx, cy) = word;
+                    RValue_InitBool(&result, true);
+                    return;
+                }
+            }
+        }
+    TilemapSetFull(result, argc, args);
 }
 
 void F_TilemapSetAtPixel(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
@@ -273,7 +333,7 @@ void F_TilemapSetHeight(RValue& result, CInstance*, CInstance*, int argc, RValue
         Tilemap_Resize(t, t->width, Arg_GetInt32(args, 1));
 }
 
-void F_TilemapGet(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+[[gnu::noinline]] void TilemapGetFull(RValue& result, int argc, RValue* args)
 {
     Result_SetReal(result, -1);
     if (argc != 3) [[unlikely]]
@@ -286,6 +346,19 @@ void F_TilemapGet(RValue& result, CInstance*, CInstance*, int argc, RValue* args
     const int32_t cx = CellArg(args, 1), cy = CellArg(args, 2);
     if (cx < 0 || cx >= t->width || cy < 0 || cy >= t->height) return;
     Result_SetReal(result, Cell(t, cx, cy));
+}
+
+void F_TilemapGet(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    if (argc == 3) [[likely]]
+        if (Tilemap* t = QuickTilemap(result, args)) {
+            size_t cx, cy;
+            if (QuickIndex(args[1], t->width, &cx) && QuickIndex(args[2], t->height, &cy)) [[likely]] {
+                RValue_InitReal(&result, QuickCell(t, cx, cy));
+                return;
+            }
+        }
+    TilemapGetFull(result, argc, args);
 }
 
 // The pixel rows: 0 the word, 1 the column, 2 the row of the cell under (x, y).

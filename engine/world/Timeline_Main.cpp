@@ -56,14 +56,6 @@ int32_t CTimeLine::FirstMomentAtOrAfter(double position) const
     return lo;
 }
 
-int32_t CTimeLine::FirstMomentAtOrAfter(double position, int32_t hint) const
-{
-    if (hint >= 0 && hint <= m_count && (hint == m_count || static_cast<double>(m_steps[hint]) >= position) &&
-        (hint == 0 || static_cast<double>(m_steps[hint - 1]) < position))
-        return hint;
-    return FirstMomentAtOrAfter(position);
-}
-
 int32_t CTimeLine::LastMomentAtOrBefore(double position) const
 {
     int32_t lo = 0, hi = m_count;

@@ -45,8 +45,15 @@ public:
     // First moment whose step >= position; the count when none.
     int32_t FirstMomentAtOrAfter(double position) const;
     // The same, trying `hint` first: an instance's position moves little
-    // between steps, so the answer is mostly where it was.
-    int32_t FirstMomentAtOrAfter(double position, int32_t hint) const;
+    // between steps, so the answer is mostly where it was. Inline: the
+    // timelines stage asks it for every running instance.
+    int32_t FirstMomentAtOrAfter(double position, int32_t hint) const
+    {
+        if (hint >= 0 && hint <= m_count && (hint == m_count || static_cast<double>(m_steps[hint]) >= position) &&
+            (hint == 0 || static_cast<double>(m_steps[hint - 1]) < position))
+            return hint;
+        return FirstMomentAtOrAfter(position);
+    }
     // Last moment whose step <= position; -1 when none.
     int32_t LastMomentAtOrBefore(double position) const;
     // A script moment at its sorted place; nothing when the step has a moment.

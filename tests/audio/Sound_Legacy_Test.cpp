@@ -1,12 +1,16 @@
 // The legacy sound layer: the table, the device's four sources per sound,
-// per-frame fades, music routing and the "sound_" built-ins.
+// per-frame fades, music routing, the "sound_" built-ins and the sound rows
+// of the resource table.
 #include "Audio_Fixture.h"
 #include "support/Builtin_Call.h"
+#include "support/FileTestTree.h"
 #include "support/Script_Errors.h"
+#include "support/Values.h"
 #include "audio/Sound_Builtins.h"
 #include "audio/Sound_Main.h"
 #include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"
+#include "world/Resource_Builtins.h"
 
 using namespace audiotest;
 using builtincall::CallNumbers;
@@ -216,4 +220,179 @@ TEST_F(SoundLegacyTest, MusicNamesRouteToTheMusicAndMidiPlaysTheMp3OfItsStem)
     CallNumbers("sound_fade", {double(m), 0.5, 1000});
     EXPECT_EQ(Sound_State().musicFadeFrames, 62);
     EXPECT_EQ(Hardware(m), nullptr);
+}
+
+// ---------------------------------------------------------------- the resource table's sound rows
+
+namespace {
+// The resource table registered too, the options choosing the legacy layer,
+// and a game folder to hold sound files.
+class SoundAssetRowsTest : public SoundLegacyTest {
+protected:
+    void SetUp() override
+    {
+        SoundLegacyTest::SetUp();
+        g_Options.newAudio = false;  // the fixture above restores it
+        Resource_RegisterBuiltins();
+    }
+    // Selects the audio engine as a game made for it does.
+    void UseAudioEngine()
+    {
+        g_Options.newAudio = true;
+        Audio_SetEngineSwitch(true);
+    }
+    // A WAV file of n samples at that path; the path.
+    static std::string WavFile(const std::string& path, size_t samples = 4800)
+    {
+        const std::vector<uint8_t> wav = Wav(1, 16, 48000, Samples16(std::vector<int16_t>(samples, 300)));
+        FileTestTree::Put(path, std::string(wav.begin(), wav.end()));
+        return path;
+    }
+    RValue CallText(const char* name, const std::string& text, std::initializer_list<double> after)
+    {
+        std::vector<RValue> args{testvalue::Str(text.c_str())};
+        for (double d : after) args.push_back(testvalue::Real(d));
+        RValue r = builtincall::CallValues(name, args);
+        RValue_Free(&args[0]);
+        return r;
+    }
+    RValue CallIndexText(const char* name, double index, const std::string& text, std::initializer_list<double> after)
+    {
+        std::vector<RValue> args{testvalue::Real(index), testvalue::Str(text.c_str())};
+        for (double d : after) args.push_back(testvalue::Real(d));
+        RValue r = builtincall::CallValues(name, args);
+        RValue_Free(&args[1]);
+        return r;
+    }
+    static std::string Text(RValue v)
+    {
+        std::string s = v.kind == VALUE_STRING && v.pStr && v.pStr->m_text ? v.pStr->m_text : "<not a string>";
+        RValue_Free(&v);
+        return s;
+    }
+    static bool Undefined(const RValue& v) { return v.kind == VALUE_UNDEFINED; }
+
+    FileTestTree tree;
+};
+}  // namespace
+
+TEST_F(SoundAssetRowsTest, QueriesAnswerFromTheListTheOptionsChoose)
+{
+    const int32_t a = AddLegacy("snd_a", "a.wav", 0);
+    const int32_t b = AddLegacy("snd_b", "b.mp3", 1);
+    Sound_Get(b)->preload = 1;
+    const int32_t gone = AddLegacy("snd_gone", "c.wav");
+    ASSERT_TRUE(Sound_Delete(gone));
+    const struct {
+        double index;
+        double exists;
+        const char* name;
+        double kind, preload;
+    } cases[] = {
+        {double(a), 1, "snd_a", 0, 0},
+        {double(b), 1, "snd_b", 1, 1},
+        {double(gone), 0, "<undefined>", -1, 0},
+        {-1, 0, "<undefined>", -1, 0},
+        {99, 0, "<undefined>", -1, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Real(CallNumbers("sound_exists", {c.index})), c.exists) << c.index;
+        EXPECT_EQ(Text(CallNumbers("sound_name", {c.index})), c.name) << c.index;
+        EXPECT_EQ(Text(CallNumbers("sound_get_name", {c.index})), c.name) << c.index;
+        EXPECT_EQ(Real(CallNumbers("sound_get_kind", {c.index})), c.kind) << c.index;
+        EXPECT_EQ(Real(CallNumbers("sound_get_preload", {c.index})), c.preload) << c.index;
+    }
+    // With the audio engine chosen, existence and names come from its
+    // assets; kind and preload stay the legacy list's.
+    UseAudioEngine();
+    const int32_t tone = AddTone("aud_tone");
+    ASSERT_EQ(tone, 0);
+    EXPECT_EQ(Real(CallNumbers("sound_exists", {0})), 1);
+    EXPECT_EQ(Text(CallNumbers("sound_get_name", {0})), "aud_tone");
+    EXPECT_EQ(Real(CallNumbers("sound_exists", {double(b)})), 0);
+    EXPECT_EQ(Text(CallNumbers("sound_name", {double(b)})), "<undefined>");
+    EXPECT_EQ(Real(CallNumbers("sound_get_kind", {double(b)})), 1);
+    EXPECT_EQ(Real(CallNumbers("sound_get_preload", {double(b)})), 1);
+    EXPECT_EQ(LastError(), "");
+}
+
+TEST_F(SoundAssetRowsTest, DeleteReportsAMissingSoundAndStandsAsideForTheAudioEngine)
+{
+    const int32_t a = AddLegacy("snd_a", "a.wav");
+    const int32_t b = AddLegacy("snd_b", "b.wav");
+    for (const char* row : {"sound_delete", "audio_delete"}) {
+        const double index = row[0] == 's' ? a : b;
+        EXPECT_EQ(Real(CallNumbers(row, {index})), 1) << row;
+        EXPECT_FALSE(Sound_Exists(int32_t(index))) << row;
+        EXPECT_EQ(LastError(), "");
+        EXPECT_EQ(Real(CallNumbers(row, {index})), 0) << row;
+        EXPECT_NE(LastError().find("Trying to delete non-existing sound."), std::string::npos) << row;
+        Error_SetLast("");
+    }
+    const int32_t c = AddLegacy("snd_c", "c.wav");
+    UseAudioEngine();
+    EXPECT_TRUE(Undefined(CallNumbers("sound_delete", {double(c)})));
+    EXPECT_TRUE(Undefined(CallNumbers("audio_delete", {42})));
+    EXPECT_TRUE(Sound_Exists(c));
+    EXPECT_EQ(LastError(), "");
+}
+
+TEST_F(SoundAssetRowsTest, AddAndReplaceLoadFiles)
+{
+    const std::string first = WavFile(tree.game + "first.wav"), second = WavFile(tree.game + "second.wav");
+    const double s = Real(CallText("sound_add", first, {0, 1}));
+    ASSERT_EQ(s, 0);
+    EXPECT_EQ(Text(CallNumbers("sound_get_name", {s})), first);  // named by the path given
+    EXPECT_EQ(Real(CallNumbers("sound_get_kind", {s})), 0);
+    EXPECT_EQ(Real(CallNumbers("sound_get_preload", {s})), 1);
+    EXPECT_GE(Sound_Get(0)->handle, 0);  // preloaded: prepared at once
+    CallNumbers("sound_play", {s});
+    ASSERT_NE(Hardware(0), nullptr);
+    EXPECT_EQ(SourceInt(Hardware(0)->sources[0], AL_SOURCE_STATE), AL_PLAYING);
+
+    // No file, and a file the game may not read, load nothing.
+    const std::string outside = WavFile(tree.root + "/elsewhere/third.wav");
+    for (const std::string& path : {tree.game + "none.wav", outside})
+        EXPECT_EQ(Real(CallText("sound_add", path, {0, 1})), -1) << path;
+
+    EXPECT_EQ(Real(CallIndexText("sound_replace", s, second, {1, 0})), 1);
+    EXPECT_EQ(Real(CallNumbers("sound_get_kind", {s})), 1);
+    EXPECT_EQ(Real(CallNumbers("sound_get_preload", {s})), 0);
+    EXPECT_EQ(Sound_Get(0)->handle, -1);  // not preloaded
+    EXPECT_STREQ(Sound_Get(0)->fileName, "second.wav");
+    EXPECT_EQ(Real(CallIndexText("sound_replace", s, outside, {0, 0})), 0);
+    EXPECT_EQ(Real(CallIndexText("sound_replace", 7, second, {0, 0})), 0);  // a missing sound
+    EXPECT_EQ(LastError(), "");
+
+    UseAudioEngine();
+    const int32_t count = Sound_Count();
+    EXPECT_TRUE(Undefined(CallText("sound_add", first, {0, 1})));
+    EXPECT_EQ(Sound_Count(), count);
+    EXPECT_TRUE(Undefined(CallIndexText("sound_replace", s, first, {0, 1})));
+    EXPECT_EQ(Real(CallNumbers("sound_get_kind", {s})), -1);  // still the failed replace's
+}
+
+TEST_F(SoundAssetRowsTest, DiscardGivesTheSlotBackAndRestorePreparesAgain)
+{
+    const int32_t s = AddLegacy("snd", "a.wav");
+    CallNumbers("sound_play", {double(s)});
+    const int32_t slot = Sound_Get(s)->handle;
+    ASSERT_GE(slot, 0);
+    CallNumbers("sound_discard", {double(s)});
+    EXPECT_EQ(Sound_Get(s)->handle, -1);
+    // The next play prepares it in a new slot, and it plays.
+    CallNumbers("sound_play", {double(s)});
+    EXPECT_EQ(Sound_Get(s)->handle, slot + 1);
+    EXPECT_EQ(Real(CallNumbers("sound_isplaying", {double(s)})), 1);
+    CallNumbers("sound_restore", {double(s)});
+    EXPECT_EQ(Sound_Get(s)->handle, slot + 2);
+    CallNumbers("sound_discard", {99});  // a missing sound: nothing
+    CallNumbers("sound_restore", {99});
+    EXPECT_EQ(LastError(), "");
+
+    UseAudioEngine();
+    CallNumbers("sound_discard", {double(s)});
+    EXPECT_EQ(Sound_Get(s)->handle, slot + 2);
+    CallNumbers("sound_restore", {double(s)});
+    EXPECT_EQ(Sound_Get(s)->handle, slot + 2);
 }

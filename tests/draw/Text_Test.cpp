@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/Backgrounds_Support.h"
+#include "support/Text_Fixture.h"
 #include "assets/Font_Class.h"
 #include "assets/Font_Main.h"
 #include "draw/Text_Builtins.h"
@@ -22,24 +22,6 @@ using namespace datafile;
 
 namespace {
 
-// Every printable character 10 wide and 12 tall; "W" 20 wide.
-SFontAsset TestFont()
-{
-    SFontAsset f;
-    f.name = "fnt_test";
-    f.faceName = "Test";
-    f.item = 0;
-    for (int ch = 32; ch < 127; ++ch) {
-        SFontGlyph g;
-        g.character = uint16_t(ch);
-        g.x = int16_t((ch - 32) % 8 * 8), g.y = int16_t((ch - 32) / 8 * 2);
-        g.width = 8, g.height = 12;
-        g.shift = ch == 'W' ? 20 : 10;
-        f.glyphs.push_back(g);
-    }
-    return f;
-}
-
 std::string Narrow(const uint16_t* line)
 {
     std::string s;
@@ -47,34 +29,7 @@ std::string Narrow(const uint16_t* line)
     return s;
 }
 
-struct TextTest : BackgroundsTest {
-    void SetUp() override
-    {
-        BackgroundsTest::SetUp();
-        CDataFileBuilder b;
-        b.Header().majorVersion = 1;  // a legacy game: "#" breaks lines
-        b.AddTexturePage({0, 0, RawPage(64, 32)});
-        STextureItem item;
-        item.sourceWidth = 64, item.sourceHeight = 32, item.targetWidth = 64, item.targetHeight = 32;
-        item.boundingWidth = 64, item.boundingHeight = 32;
-        b.AddTextureItem(item);
-        b.AddFont(TestFont());
-        ASSERT_TRUE(Load(b)) << Loader_FailureText();
-        Text_SetFont(0);
-        Text_SetHAlign(0);
-        Text_SetVAlign(0);
-        // A batch store large enough that no test line is flushed midway.
-        GR_Batch_Alloc(PR_TRIANGLELIST, nullptr, kVertexTextured, 1024);
-        GR_Batch_Unreserve(1024);
-        GR_Batch_Flush();
-    }
-    void TearDown() override
-    {
-        Text_Shutdown();
-        Font_FreeAll();
-        BackgroundsTest::TearDown();
-    }
-
+struct TextTest : TextFontTest {
     std::vector<std::string> Split(const char* text, int32_t width)
     {
         std::string copy = text;
@@ -84,15 +39,6 @@ struct TextTest : BackgroundsTest {
         std::vector<std::string> out;
         for (TStringList::Node* n = list.m_head; n; n = n->next) out.push_back(Narrow(n->line));
         EXPECT_EQ(int32_t(out.size()), list.m_count);
-        return out;
-    }
-
-    // The vertices queued since the last flush.
-    std::vector<VertexTextured> Queued()
-    {
-        const auto* v = reinterpret_cast<const VertexTextured*>(g_VertexBatch.store);
-        std::vector<VertexTextured> out(v, v + g_VertexBatch.count);
-        GR_Batch_Flush();
         return out;
     }
 

@@ -1,14 +1,21 @@
 // The demo played by the built program without a screen: frames 1 and 60 are
 // saved by the game itself (screen_save) and checked against what the demo's
 // own numbers say must be on screen — background, tiles, each sprite's
-// rectangle through the view, the HUD — and against the kept reference images.
+// rectangle through the view, the HUD, the text lines — and against the kept
+// reference images.
 #include <gtest/gtest.h>
 
 #include <png.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -71,6 +78,96 @@ struct Box {
     int x, y, w, h;
     bool Holds(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
 };
+
+bool InTextPanel(int x, int y)
+{
+    for (const Rect& r : kTextPanels)
+        if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) return true;
+    return false;
+}
+
+// The pixels of a box that are not the background: their bounding box
+// (inclusive) and number.
+struct Ink {
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    int count = 0;
+};
+
+Ink InkIn(const Image& image, const Box& b)
+{
+    Ink ink;
+    for (int y = std::max(b.y, 0); y < std::min(b.y + b.h, image.height); ++y)
+        for (int x = std::max(b.x, 0); x < std::min(b.x + b.w, image.width); ++x) {
+            if (Near(image.At(x, y), kBackground)) continue;
+            ++ink.count;
+            ink.left = std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+            ink.top = std::min(ink.top, y);
+            ink.bottom = std::max(ink.bottom, y);
+        }
+    return ink;
+}
+
+// The demo's font as its data file stores it: each character's advance and
+// glyph height. Read from the file itself, so the checks below do not take
+// the engine's word for what it drew.
+struct DataFont {
+    std::map<int, int> shift, height;
+    int lineHeight = 0;  // the tallest glyph: the spacing of lines at scale 1
+
+    int Width(const char* text) const
+    {
+        int w = 0;
+        for (; *text; ++text) w += shift.count(uint8_t(*text)) ? shift.at(uint8_t(*text)) : 0;
+        return w;
+    }
+    int Tallest(const char* text) const
+    {
+        int h = 0;
+        for (; *text; ++text) h = std::max(h, height.count(uint8_t(*text)) ? height.at(uint8_t(*text)) : 0);
+        return h;
+    }
+};
+
+std::optional<DataFont> ReadDataFont(int index)
+{
+    std::ifstream in(LX_DEMO_DATA_FILE, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bool inside = true;
+    const auto word = [&](size_t at) -> uint32_t {
+        uint32_t w = 0;
+        if (at + 4 > bytes.size()) inside = false;
+        else std::memcpy(&w, &bytes[at], 4);
+        return w;
+    };
+    const auto half = [&](size_t at) -> int {
+        int16_t h = 0;
+        if (at + 2 > bytes.size()) inside = false;
+        else std::memcpy(&h, &bytes[at], 2);
+        return h;
+    };
+    size_t header = 0, fonts = 0;
+    for (size_t at = 8; at + 8 <= bytes.size(); at += 8 + size_t(word(at + 4))) {
+        if (std::memcmp(&bytes[at], "GEN8", 4) == 0) header = at + 8;
+        if (std::memcmp(&bytes[at], "FONT", 4) == 0) fonts = at + 8;
+    }
+    if (!header || !fonts || word(fonts) <= uint32_t(index)) return std::nullopt;
+    // From format version 17 on, the record has an ascender word before the
+    // glyph count.
+    const size_t countWord = bytes[header + 1] >= 17 ? 11 : 10;
+    const size_t record = word(fonts + 4 + 4 * size_t(index));
+    const uint32_t glyphs = word(record + 4 * countWord);
+    DataFont font;
+    for (uint32_t i = 0; i < glyphs && inside; ++i) {
+        const size_t g = word(record + 4 * (countWord + 1 + i));
+        const int character = half(g) & 0xFFFF;
+        font.height[character] = half(g + 8);
+        font.shift[character] = half(g + 10);
+        font.lineHeight = std::max(font.lineHeight, font.height[character]);
+    }
+    if (!inside || font.shift.empty()) return std::nullopt;
+    return font;
+}
 
 // What the demo draws at step k, in window pixels: room positions minus the
 // view's corner, in drawing order.
@@ -267,18 +364,24 @@ TEST_F(DemoE2E, HudRectangleIsDrawnOverTheFrame)
     for (int step : {kFirstSavedStep, kLastSavedStep}) CheckBox(*Frame(step), Scene{step}, Scene::Hud());
 }
 
-// Nothing else is drawn: every pixel of both frames is what the scene says.
+// Nothing else is drawn: every pixel of both frames outside the text panels
+// is what the scene says, and the panels lie on open background.
 TEST_F(DemoE2E, EveryPixelIsWhatTheSceneSays)
 {
     if (!HaveFrames()) return;
     for (int step : {kFirstSavedStep, kLastSavedStep}) {
         const Scene scene{step};
+        for (const Rect& r : kTextPanels)
+            for (int y = r.y; y < r.y + r.h; ++y)
+                for (int x = r.x; x < r.x + r.w; ++x)
+                    ASSERT_TRUE(Near(scene.At(x, y), kBackground))
+                        << "step " << step << ": the scene itself covers text panel pixel (" << x << ", " << y << ")";
         const Image& image = *Frame(step);
         int differing = 0;
         std::ostringstream first;
         for (int y = 0; y < image.height; ++y)
             for (int x = 0; x < image.width; ++x)
-                if (!Near(image.At(x, y), scene.At(x, y)) && differing++ < 5)
+                if (!InTextPanel(x, y) && !Near(image.At(x, y), scene.At(x, y)) && differing++ < 5)
                     first << " (" << x << ", " << y << ") " << Show(image.At(x, y)) << " not "
                           << Show(scene.At(x, y));
         EXPECT_EQ(differing, 0) << "step " << step << " at" << first.str();
@@ -306,5 +409,194 @@ TEST_F(DemoE2E, FramesMatchTheKeptReferences)
                 if (!Near(got.At(x, y), want->At(x, y)) && differing++ < 5)
                     first << " (" << x << ", " << y << ") " << Show(got.At(x, y)) << " not " << Show(want->At(x, y));
         EXPECT_EQ(differing, 0) << name << " differs from " << reference << " at" << first.str();
+    }
+}
+
+// ---- the text lines of the HUD's Draw GUI event
+
+namespace {
+
+// The font's measures from the data file, and the row of the aligned line i
+// (wide enough for every alignment).
+struct TextLayout {
+    DataFont font;
+    int width = 0;  // of kAlignText, the sum of its advances
+    Box Row(int i) const { return {"aligned row", kAlignX - width - 2, kAlignY[i], 2 * width + 4, font.lineHeight}; }
+};
+
+std::optional<TextLayout> ReadTextLayout()
+{
+    const std::optional<DataFont> font = ReadDataFont(kFontDemo);
+    EXPECT_TRUE(font.has_value()) << "no font " << kFontDemo << " in " << LX_DEMO_DATA_FILE;
+    if (!font) return std::nullopt;
+    TextLayout t{*font, font->Width(kAlignText)};
+    // The rows must not overlap for the comparisons below to mean anything.
+    EXPECT_LE(t.font.lineHeight, kAlignY[1] - kAlignY[0]);
+    EXPECT_LE(t.font.lineHeight, kAlignY[2] - kAlignY[1]);
+    return t;
+}
+
+}  // namespace
+
+// The same line at one x: the centred copy is the left copy moved left by
+// trunc(w / 2), the right-aligned copy by w, pixel for pixel.
+TEST_F(DemoE2E, AlignedCopiesAreTheLeftCopyShiftedByTheLineWidth)
+{
+    if (!HaveFrames()) return;
+    const std::optional<TextLayout> t = ReadTextLayout();
+    if (!t) return;
+    ASSERT_GT(t->width, 0);
+    for (int step : {kFirstSavedStep, kLastSavedStep}) {
+        const Image& image = *Frame(step);
+        const Ink left = InkIn(image, t->Row(0));
+        ASSERT_GT(left.count, 0) << "step " << step << ": the left-aligned line has no ink";
+        EXPECT_GE(left.left, kAlignX - 1) << "step " << step;
+        EXPECT_LT(left.right, kAlignX + t->width + 1) << "step " << step;
+        for (int i : {1, 2}) {
+            const int shift = i == 1 ? t->width / 2 : t->width;
+            EXPECT_EQ(InkIn(image, t->Row(i)).count, left.count) << "step " << step << ", halign " << i;
+            int differing = 0;
+            std::ostringstream first;
+            for (int dy = 0; dy < t->font.lineHeight; ++dy)
+                for (int x = kAlignX - 2; x < kAlignX + t->width + 2; ++x) {
+                    const Rgb want = image.At(x, kAlignY[0] + dy), got = image.At(x - shift, kAlignY[i] + dy);
+                    if (!Near(got, want) && differing++ < 5)
+                        first << " (" << x - shift << ", " << kAlignY[i] + dy << ") " << Show(got) << " not "
+                              << Show(want);
+                }
+            EXPECT_EQ(differing, 0) << "step " << step << ", halign " << i << " moved by " << shift << ":"
+                                    << first.str();
+        }
+    }
+}
+
+// Two lines with valign bottom: the block's last line ends at its y.
+TEST_F(DemoE2E, BottomAlignedBlockEndsAtItsY)
+{
+    if (!HaveFrames()) return;
+    const std::optional<TextLayout> t = ReadTextLayout();
+    if (!t) return;
+    const std::string text = kBlockText;
+    const size_t brk = text.find('\n');
+    ASSERT_NE(brk, std::string::npos);
+    const std::string second = text.substr(brk + 1);
+    const int sep = t->font.lineHeight;
+    const int widest = std::max(t->font.Width(text.substr(0, brk).c_str()), t->font.Width(second.c_str()));
+    // The last line's glyph rectangles reach its tallest glyph's height below
+    // the line's top, one line height above y.
+    const int inkEnd = kBlockY - sep + t->font.Tallest(second.c_str());
+    ASSERT_LE(inkEnd, kBlockY);
+    const Box around = {"block", kBlockX - 2, kBlockY - 2 * sep - 4, widest + 4, 2 * sep + 8};
+    for (int step : {kFirstSavedStep, kLastSavedStep}) {
+        const Ink ink = InkIn(*Frame(step), around);
+        ASSERT_GT(ink.count, 0) << "step " << step;
+        EXPECT_GE(ink.top, kBlockY - 2 * sep) << "step " << step;
+        EXPECT_LE(ink.bottom, inkEnd - 1) << "step " << step;
+        EXPECT_GE(ink.bottom, inkEnd - 2) << "step " << step;
+        EXPECT_GE(ink.bottom, kBlockY - 3) << "step " << step << ": the block does not end at its y";
+    }
+}
+
+// The line turned 90 degrees about (kTurnX, kTurnY): a point (dx, dy) of the
+// plain line from its origin lands at (dy, -dx) from the turned one's.
+TEST_F(DemoE2E, TurnedLineIsThePlainLineTurnedAboutItsOrigin)
+{
+    if (!HaveFrames()) return;
+    const std::optional<TextLayout> t = ReadTextLayout();
+    if (!t) return;
+    const int sep = t->font.lineHeight;
+    const Box around = {"turned line", kTurnX - 4, kTurnY - t->width - 6, sep + 8, t->width + 12};
+    for (int step : {kFirstSavedStep, kLastSavedStep}) {
+        const Image& image = *Frame(step);
+        const Ink plain = InkIn(image, t->Row(0));
+        const Ink turned = InkIn(image, around);
+        ASSERT_GT(plain.count, 0) << "step " << step;
+        ASSERT_GT(turned.count, 0) << "step " << step;
+        const int l = plain.left - kAlignX, r = plain.right - kAlignX;
+        const int top = plain.top - kAlignY[0], bottom = plain.bottom - kAlignY[0];
+        // Pixel (dx, dy) covers [dx, dx + 1) x [dy, dy + 1); turned, it
+        // covers [dy, dy + 1) x (-dx - 1, -dx].
+        EXPECT_NEAR(turned.left, kTurnX + top, 1) << "step " << step;
+        EXPECT_NEAR(turned.right, kTurnX + bottom, 1) << "step " << step;
+        EXPECT_NEAR(turned.top, kTurnY - r - 1, 1) << "step " << step;
+        EXPECT_NEAR(turned.bottom, kTurnY - l - 1, 1) << "step " << step;
+    }
+}
+
+// draw_text_colour from colour 1 to colour 2: the left third of the ink
+// leans to colour 1, the right third to colour 2.
+TEST_F(DemoE2E, GradientLineLeansFromColourOneToColourTwo)
+{
+    if (!HaveFrames()) return;
+    const std::optional<TextLayout> t = ReadTextLayout();
+    if (!t) return;
+    const Box around = {"gradient", kGradientX - 2, kGradientY, t->font.Width(kGradientText) + 4, t->font.lineHeight};
+    // How far an ink pixel is pulled from the background towards colour 1
+    // rather than colour 2.
+    const auto lean = [](Rgb p) {
+        const int dr = p.r - kBackground.r, dg = p.g - kBackground.g, db = p.b - kBackground.b;
+        return dr * (kGradientFrom.r - kGradientTo.r) + dg * (kGradientFrom.g - kGradientTo.g) +
+               db * (kGradientFrom.b - kGradientTo.b);
+    };
+    for (int step : {kFirstSavedStep, kLastSavedStep}) {
+        const Image& image = *Frame(step);
+        const Ink ink = InkIn(image, around);
+        ASSERT_GT(ink.count, 0) << "step " << step;
+        const int third = (ink.right - ink.left + 1) / 3;
+        long leftLean = 0, rightLean = 0;
+        for (int y = ink.top; y <= ink.bottom; ++y) {
+            for (int x = ink.left; x < ink.left + third; ++x) leftLean += lean(image.At(x, y));
+            for (int x = ink.right - third + 1; x <= ink.right; ++x) rightLean += lean(image.At(x, y));
+        }
+        EXPECT_GT(leftLean, 0) << "step " << step << ": the left of the line does not lean to colour 1";
+        EXPECT_LT(rightLean, 0) << "step " << step << ": the right of the line does not lean to colour 2";
+    }
+}
+
+// The line drawn after draw_set_font(-1) shows the default font.
+TEST_F(DemoE2E, DefaultFontLineHasInk)
+{
+    if (!HaveFrames()) return;
+    const Box around = {"default font", kDefaultX - 2, kDefaultY - 2, 160, 28};
+    for (int step : {kFirstSavedStep, kLastSavedStep}) {
+        const Ink ink = InkIn(*Frame(step), around);
+        EXPECT_GT(ink.count, 0) << "step " << step;
+        EXPECT_GE(ink.left, kDefaultX - 1) << "step " << step;
+        EXPECT_GE(ink.top, kDefaultY) << "step " << step;
+    }
+}
+
+// The font the HUD adds with font_add, anti-aliasing off: its line lies in
+// [x, x + string_width) x [y, y + string_height) as the game measured it, and
+// every pixel around it is the background or the full text colour.
+TEST_F(DemoE2E, AddedFontLineIsSolidInsideItsMeasuredBox)
+{
+    if (!HaveFrames()) return;
+    const size_t at = s_run.out.find("font_add string_width ");
+    ASSERT_NE(at, std::string::npos) << "the game did not print its measures; output:\n" << s_run.out;
+    int width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(s_run.out.c_str() + at, "font_add string_width %d string_height %d", &width, &height), 2);
+    ASSERT_GT(width, 0);
+    ASSERT_GT(height, 0);
+    const Rect& panel = kTextPanels[std::size(kTextPanels) - 1];
+    const Box around = {"font_add panel", panel.x, panel.y, panel.w, panel.h};
+    ASSERT_TRUE(around.Holds(kAddedX, kAddedY) && around.Holds(kAddedX + width - 1, kAddedY + height - 1));
+    for (int step : {kFirstSavedStep, kLastSavedStep}) {
+        const Image& image = *Frame(step);
+        const Ink ink = InkIn(image, around);
+        ASSERT_GT(ink.count, 0) << "step " << step;
+        EXPECT_GE(ink.left, kAddedX) << "step " << step;
+        EXPECT_LT(ink.right, kAddedX + width) << "step " << step;
+        EXPECT_GE(ink.top, kAddedY) << "step " << step;
+        EXPECT_LT(ink.bottom, kAddedY + height) << "step " << step;
+        int blended = 0;
+        std::ostringstream first;
+        for (int y = around.y; y < around.y + around.h; ++y)
+            for (int x = around.x; x < around.x + around.w; ++x) {
+                const Rgb c = image.At(x, y);
+                if (!Near(c, kBackground) && !Near(c, kTextColour) && blended++ < 5)
+                    first << " (" << x << ", " << y << ") " << Show(c);
+            }
+        EXPECT_EQ(blended, 0) << "step " << step << ": pixels neither background nor text colour:" << first.str();
     }
 }

@@ -1,6 +1,7 @@
 // The registered table as the player builds it: the ini, window, display,
-// movement, motion, distance and point / rectangle families answer with
-// their own routines, not with the placeholder of modules not built yet.
+// movement, motion, distance and point / rectangle families, the legacy
+// sound and room tile rows and draw_highscore answer with their own
+// routines, not with the placeholder of modules not built yet.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,8 +17,9 @@ TEST(BuiltinPlaceholders, BuiltFamiliesHaveTheirOwnRoutines)
 {
     Function_FreeAll();
     InitLXSFunctions();
-    const char* const prefixes[] = {"ini_",     "window_",    "display_",  "move_",
-                                    "motion_",  "distance_",  "point_in_", "rectangle_in_"};
+    const char* const prefixes[] = {"ini_",      "window_",    "display_",  "move_",
+                                    "motion_",   "distance_",  "point_in_", "rectangle_in_",
+                                    "sound_",    "audio_delete", "room_tile_", "draw_highscore"};
     int checked = 0;
     for (int32_t i = 0; i < g_BuiltinFunctionCount; ++i) {
         const BuiltinFunctionEntry& e = g_BuiltinFunctions[i];

@@ -259,6 +259,16 @@ const char* const kPushNames[] = {
     "push_set_application_badge_number/1/0",
 };
 
+// The script object runtime's built-ins, registered last by the platform
+// registrar: compiled code binds them by these positions.
+const char* const kObjectRuntimeNames[] = {
+    "$PRINT/1/1", "$FAIL/1/1", "$ERROR/1/1", "ERROR/1/1", "testFailed/1/1", "@@typeof@@/1/1", "@@new@@/1/1",
+    "@@delete@@/1/1", "@@try_hook@@/2/1", "@@try_unhook@@/0/1", "@@throw@@/1/1", "@@finish_catch@@/0/1",
+    "@@finish_finally@@/0/1", "@@script_ref@@/0/1", "@@instanceof@@/2/1", "@@This@@/0/1", "@@Null@@/0/1",
+    "@@Other@@/0/1", "@@GlobalScope@@/0/1", "@@NewLXSArray@@/0/1", "@@NewArray@@/0/1", "@@NewObject@@/0/1",
+    "@@NewProperty@@/0/1", "@@ForInIterator@@/0/1", "@@ForInIteratorGetNext@@/0/1", "@@ForInIteratorDelete@@/0/1",
+};
+
 std::string Describe(int32_t index)
 {
     const BuiltinFunctionEntry& e = g_BuiltinFunctions[index];
@@ -296,13 +306,14 @@ TEST(PlatformRegistry, TheThreeRegistrarsAddEveryNameInOrderWithCountAndFlag)
     int32_t at = 0;
     ExpectRun(&at, kPushNames, "push");
     ExpectRun(&at, kTrevantNames, "platform");
+    ExpectRun(&at, kObjectRuntimeNames, "object runtime");
     ExpectRun(&at, kWin8Names, "windows 8");
     EXPECT_EQ(g_BuiltinFunctionCount, at);
     EXPECT_EQ(std::size(kTrevantNames), 499u);
     EXPECT_EQ(quiet.text.rfind("InitPushFunctions...", 0), 0u) << quiet.text;
     // The one name of 64 characters.
     EXPECT_EQ(g_BuiltinFunctionCount, int32_t(std::size(kPushNames) + std::size(kTrevantNames) - 1 +
-                                              std::size(kWin8Names)));
+                                              std::size(kObjectRuntimeNames) + std::size(kWin8Names)));
     EXPECT_NE(tree.console.text.find("Built-in name too long (64 bytes), not registered: "
                                      "switch_irsensor_moment_config_set_preprocess_intensity_threshol"),
               std::string::npos);

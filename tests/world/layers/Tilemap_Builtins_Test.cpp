@@ -196,3 +196,133 @@ TEST_F(LayerBuiltinsTest, TilemapElementsAndTheirReports)
     Num("layer_tilemap_destroy", {t});
     EXPECT_EQ(Num("layer_tilemap_exists", {l, t}), 0);
 }
+
+// tilemap_get and tilemap_set answer the common call from the tilemap found
+// last; every change of room, target room, element, layer or grid must reach
+// them at once.
+TEST_F(LayerBuiltinsTest, TilemapCellCallsFollowEveryChange)
+{
+    AddTileset(0, 16, 16, 10);
+    Num("layer_create", {0, "Map"});
+    const double t = Num("layer_tilemap_create", {"Map", 0, 0, 0, 3, 2});
+    EXPECT_EQ(Num("tilemap_set", {t, 4, 2, 1}), 1);
+    EXPECT_EQ(Num("tilemap_get", {t, 2, 1}), 4);
+    // Not found: reported by both rows, nothing read or written.
+    auto expectGone = [&](double id) {
+        EXPECT_EQ(Num("tilemap_get", {id, 1, 1}), -1);
+        EXPECT_EQ(Num("tilemap_set", {id, 5, 1, 1}), 0);
+        EXPECT_EQ(TakeConsole(), "tilemap_get() - couldn't find specified tilemap\n"
+                                 "tilemap_set() - couldn't find specified tilemap\n");
+    };
+
+    // Another running room: the tilemap is not there, and nothing is written.
+    CRoom* other = new CRoom;
+    Room_SetCurrent(other);
+    expectGone(t);
+    Room_SetCurrent(room);
+    delete other;
+    EXPECT_EQ(Num("tilemap_get", {t, 2, 1}), 4);
+
+    // A target room other than the running one is searched instead.
+    const int32_t index = Room_Add();
+    Num("layer_set_target_room", {index});
+    expectGone(t);
+    Num("layer_create", {0, "Far"});
+    const double far = Num("layer_tilemap_create", {"Far", 0, 0, 0, 2, 2});
+    EXPECT_EQ(Num("tilemap_set", {far, 6, 1, 1}), 1);
+    EXPECT_EQ(Num("tilemap_get", {far, 1, 1}), 6);
+    Num("layer_reset_target_room");
+    EXPECT_EQ(Num("tilemap_get", {far, 1, 1}), -1);
+    EXPECT_EQ(TakeConsole(), "tilemap_get() - couldn't find specified tilemap\n");
+    EXPECT_EQ(Num("tilemap_get", {t, 2, 1}), 4);
+
+    // The grid shrunk under the last cell read: that cell is now outside.
+    Num("tilemap_set_width", {t, 2});
+    EXPECT_EQ(Num("tilemap_get", {t, 2, 1}), -1);
+    EXPECT_EQ(Num("tilemap_set", {t, 1, 2, 1}), 0);
+    EXPECT_EQ(Num("tilemap_get", {t, 1, 1}), 0);
+    // A tile set shrunk under the tilemap refuses the index it took before.
+    EXPECT_EQ(Num("tilemap_set", {t, 9, 1, 1}), 1);
+    AddTileset(0, 16, 16, 5);
+    EXPECT_EQ(Num("tilemap_set", {t, 9, 1, 1}), 0);
+    EXPECT_EQ(TakeConsole(), "tilemap_set() - tile index outside tile set size\n");
+
+    // Another element found last, then the tilemap again.
+    const double sprite = Num("layer_sprite_create", {"Map", 0, 0, 1});
+    EXPECT_EQ(Num("tilemap_get", {sprite, 0, 0}), -1);
+    EXPECT_EQ(TakeConsole(), "tilemap_get() - couldn't find specified tilemap\n");
+    EXPECT_EQ(Num("tilemap_get", {t, 1, 1}), 9);
+
+    // Destroyed, alone and with its layer: reported, never read or written.
+    Num("layer_tilemap_destroy", {t});
+    expectGone(t);
+    Num("layer_create", {0, "Gone"});
+    const double g = Num("layer_tilemap_create", {"Gone", 0, 0, 0, 2, 2});
+    EXPECT_EQ(Num("tilemap_set", {g, 3, 1, 1}), 1);
+    Num("layer_destroy", {"Gone"});
+    expectGone(g);
+}
+
+// Every kind and size of number reads as the plain whole number would, and a
+// result holding a string is released before the answer is written.
+TEST_F(LayerBuiltinsTest, TilemapCellCallsReadEveryNumberAlike)
+{
+    AddTileset(0, 16, 16, 10);
+    Num("layer_create", {0, "Map"});
+    const int32_t t = int32_t(Num("layer_tilemap_create", {"Map", 0, 0, 0, 3, 2}));
+    auto* e = static_cast<CLayerTilemapElement*>(Layer_FindElement(room, t, nullptr));
+    ASSERT_NE(e, nullptr);
+    for (uint32_t i = 0; i < 6; ++i) e->cells[i] = 10 * i;  // cell (x, y) holds 10 * (3y + x)
+    const double wrap = 4294967296.0;  // whole numbers wrap into the int32 range
+    struct Case {
+        std::vector<RValue> args;
+        double want;
+    } gets[] = {
+        {{testvalue::Real(t + 0.7), testvalue::Real(1), testvalue::Real(1)}, 40},
+        {{testvalue::I32(t), testvalue::I64(2), testvalue::Bool(true)}, 50},
+        {{testvalue::Real(t), testvalue::Real(-0.5), testvalue::Real(1.9)}, 30},
+        {{testvalue::Real(t), testvalue::Real(2.999), testvalue::Real(0)}, 20},
+        {{testvalue::Real(t), testvalue::Real(wrap + 1), testvalue::Real(0)}, 10},
+        {{testvalue::Real(t + wrap), testvalue::Real(0), testvalue::Real(1)}, 30},
+        {{testvalue::Real(t), testvalue::Real(3), testvalue::Real(0)}, -1},
+        {{testvalue::Real(t), testvalue::Real(-1), testvalue::Real(0)}, -1},
+        {{testvalue::Real(t), testvalue::Real(0), testvalue::Real(2)}, -1},
+    };
+    for (Case& c : gets) {
+        RValue r = builtincall::CallValues("tilemap_get", c.args);
+        EXPECT_EQ(r.Kind(), VALUE_REAL);
+        EXPECT_EQ(RValue_GetReal(&r), c.want) << RValue_GetReal(&c.args[0]) << " " << RValue_GetReal(&c.args[1]);
+    }
+    struct Write {
+        std::vector<RValue> args;
+        uint32_t cell, word;
+    } sets[] = {
+        {{testvalue::Real(t), testvalue::Real(6.9), testvalue::Real(0.5), testvalue::Real(0)}, 0, 6},
+        {{testvalue::Real(t), testvalue::I64(int64_t(wrap) + 7), testvalue::I32(2), testvalue::Real(1)}, 5, 7},
+        {{testvalue::Real(t), testvalue::Real(wrap + 8), testvalue::Real(1), testvalue::Real(wrap + 1)}, 4, 8},
+    };
+    for (Write& w : sets) {
+        RValue r = builtincall::CallValues("tilemap_set", w.args);
+        EXPECT_EQ(r.Kind(), VALUE_BOOL);
+        EXPECT_EQ(RValue_GetReal(&r), 1.0) << w.cell;
+        EXPECT_EQ(e->cells[w.cell], w.word);
+    }
+    EXPECT_EQ(TakeConsole(), "");
+
+    // The routines called with a result that holds a string of two holders.
+    PFUNC_BUILTIN get = nullptr, set = nullptr;
+    Function_GetInfo(Id("tilemap_get"), nullptr, &get, nullptr, nullptr);
+    Function_GetInfo(Id("tilemap_set"), nullptr, &set, nullptr, nullptr);
+    RValue held = testvalue::Str("held");
+    RValue getArgs[] = {testvalue::Real(t), testvalue::Real(1), testvalue::Real(0)};
+    RValue setArgs[] = {testvalue::Real(t), testvalue::Real(2), testvalue::Real(1), testvalue::Real(0)};
+    for (PFUNC_BUILTIN routine : {get, set}) {
+        RValue result = testvalue::Copy(held);
+        ASSERT_EQ(held.pStr->m_refCount.load(), 2);
+        routine(result, nullptr, nullptr, routine == get ? 3 : 4, routine == get ? getArgs : setArgs);
+        EXPECT_EQ(held.pStr->m_refCount.load(), 1);
+        EXPECT_EQ(RValue_GetReal(&result), routine == get ? 10 : 1);
+    }
+    EXPECT_EQ(e->cells[1], 2u);
+    RValue_Free(&held);
+}

@@ -308,6 +308,68 @@ TEST_F(ResourcesTest, RoomPropertiesBackgroundsAndInstances)
     EXPECT_TRUE(Reported("Error assigning a room."));
 }
 
+TEST_F(ResourcesTest, RoomTileRowsEditTheStoredTileList)
+{
+    const double rm = Number(CallNumbers("room_add", {}));
+    const double back = Background_Create();
+    CRoom* room = Room_Get(static_cast<int32_t>(rm));
+    const double first = Number(CallNumbers("room_tile_add", {rm, back, 1, 2, 16, 8, 40.7, 50, 1000}));
+    ASSERT_EQ(room->m_records->tileCount, 1);
+    const RoomTileRecord& t = room->m_records->tiles[0];
+    EXPECT_EQ(t.id, first);
+    EXPECT_EQ(t.background, back);
+    EXPECT_EQ(t.left, 1);
+    EXPECT_EQ(t.top, 2);
+    EXPECT_EQ(t.width, 16);
+    EXPECT_EQ(t.height, 8);
+    EXPECT_EQ(t.x, 40);  // integers, not floats
+    EXPECT_EQ(t.y, 50);
+    EXPECT_EQ(t.depth, 1000);
+    EXPECT_EQ(t.xscale, 1.0f);
+    EXPECT_EQ(t.yscale, 1.0f);
+    EXPECT_EQ(t.colour, 0xFFFFFFFFu);
+
+    // The alpha is clamped to 0..1 and becomes the colour's top byte.
+    const struct {
+        double alpha;
+        uint32_t colour;
+    } alphas[] = {{0.5, 0x7FFFFFFFu}, {2, 0xFFFFFFFFu}, {-1, 0x00FFFFFFu}, {1, 0xFFFFFFFFu}};
+    double previous = first;
+    for (const auto& c : alphas) {
+        const double id = Number(CallNumbers("room_tile_add_ext", {rm, back, 0, 0, 4, 4, 1, 2, -5, 2.5, 0.5, c.alpha}));
+        EXPECT_GT(id, previous) << c.alpha;  // every tile a new id
+        previous = id;
+        const RoomTileRecord& e = room->m_records->tiles[room->m_records->tileCount - 1];
+        EXPECT_EQ(e.colour, c.colour) << c.alpha;
+        EXPECT_EQ(e.xscale, 2.5f);
+        EXPECT_EQ(e.yscale, 0.5f);
+        EXPECT_EQ(e.depth, -5);
+    }
+    EXPECT_EQ(room->m_records->tileCount, 5);
+    EXPECT_TRUE(NothingReported());
+
+    // A missing background is reported first, also for a missing room; a
+    // missing room alone answers -1 in silence.
+    const struct {
+        double room, background;
+        bool reported;
+    } refusals[] = {{rm, back + 1, true}, {rm + 9, -1, true}, {rm + 9, back, false}};
+    for (const auto& c : refusals) {
+        EXPECT_EQ(Number(CallNumbers("room_tile_add", {c.room, c.background, 0, 0, 1, 1, 0, 0, 0})), -1);
+        EXPECT_EQ(Reported("Background does not exist."), c.reported);
+        EXPECT_EQ(Number(CallNumbers("room_tile_add_ext", {c.room, c.background, 0, 0, 1, 1, 0, 0, 0, 1, 1, 1})), -1);
+        EXPECT_EQ(Reported("Background does not exist."), c.reported);
+    }
+    EXPECT_EQ(room->m_records->tileCount, 5);
+
+    CallNumbers("room_tile_clear", {rm});
+    EXPECT_EQ(room->m_records->tileCount, 0);
+    CallNumbers("room_tile_clear", {rm + 9});  // a missing room: nothing
+    // The ids go on after a clear.
+    EXPECT_GT(Number(CallNumbers("room_tile_add", {rm, back, 0, 0, 1, 1, 0, 0, 0})), previous);
+    EXPECT_EQ(room->m_records->tileCount, 1);
+}
+
 TEST(ResourceFormats, LegacyRowsReplaceTheCameraRows)
 {
     const bool saved = g_GameHeader.version2;

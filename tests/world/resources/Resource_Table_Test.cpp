@@ -277,7 +277,9 @@ TEST_P(ResourceTableTest, NamesSharingARoutineShareIt)
                               {"background_name", "background_get_name"},
                               {"object_name", "object_get_name"},
                               {"room_name", "room_get_name"},
-                              {"room_set_background_color", "room_set_background_colour"}};
+                              {"room_set_background_color", "room_set_background_colour"},
+                              {"sound_name", "sound_get_name"},
+                              {"sound_delete", "audio_delete"}};
     for (auto& p : pairs) {
         int32_t a = -1, b = -1;
         ASSERT_TRUE(Function_Find(p[0], &a));

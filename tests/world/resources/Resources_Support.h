@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "assets/Background_Main.h"
 #include "assets/Sprite_Main.h"
 #include "gamedata/Game_Header.h"
 #include "runtime/Console.h"
@@ -37,6 +38,7 @@ struct ResourcesTest : ::testing::Test {
         Error_SetHeadless(true);
         Error_SetLast(nullptr);
         Sprite_FreeAll();
+        Background_FreeAll();
         Object_FreeAll();
         Room_Init();
         Script_ClearTable();
@@ -46,6 +48,7 @@ struct ResourcesTest : ::testing::Test {
         Script_ClearTable();
         Room_FreeAll();
         Object_FreeAll();
+        Background_FreeAll();
         Sprite_FreeAll();
         Error_SetHeadless(wasHeadless);
         Error_SetLast(nullptr);
