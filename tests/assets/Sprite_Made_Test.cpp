@@ -3,8 +3,6 @@
 // found only through the save-area and game-folder resolvers), the frames'
 // own textures, owned entries, boxes and masks, replacement, copies, merges,
 // alpha from another sprite, and address loads finished by their reply.
-#include <png.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
@@ -28,6 +26,7 @@
 #include "runtime/Value_Convert.h"
 #include "support/Backgrounds_Support.h"
 #include "support/FileTestTree.h"
+#include "support/Png_Files.h"
 
 namespace {
 
@@ -51,20 +50,7 @@ struct Image {
         std::memcpy(&v, &rgba[(size_t(y) * w + x) * 4], 4);
         return v;
     }
-    std::string Png() const
-    {
-        png_image png{};
-        png.version = PNG_IMAGE_VERSION;
-        png.width = uint32_t(w);
-        png.height = uint32_t(h);
-        png.format = PNG_FORMAT_RGBA;
-        size_t size = 0;
-        png_image_write_to_memory(&png, nullptr, &size, 0, rgba.data(), 0, nullptr);
-        std::string out(size, '\0');
-        png_image_write_to_memory(&png, out.data(), &size, 0, rgba.data(), 0, nullptr);
-        out.resize(size);
-        return out;
-    }
+    std::string Png() const { return pngfiles::Encode(w, h, rgba); }
 };
 
 // A one-pixel red GIF: the header, a two-colour table, one image of colour 0.

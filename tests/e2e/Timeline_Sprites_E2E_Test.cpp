@@ -246,8 +246,8 @@ TEST(TimelineSpritesE2E, MomentsLoopAStripIsAddedAndARoomTakesItsCamera)
     char dirTemplate[] = "/tmp/lx_timeline_e2e_XXXXXX";
     const fs::path dir = mkdtemp(dirTemplate);
     std::vector<uint8_t> page(16 * 8 * 4, 255);
-    ASSERT_TRUE(packedgame::WritePng(dir / "page.png", 16, 8, page));
-    ASSERT_TRUE(packedgame::WritePng(dir / "strip.png", 32, 8, StripPixels()));
+    ASSERT_TRUE(pngfiles::Write(dir / "page.png", 16, 8, page));
+    ASSERT_TRUE(pngfiles::Write(dir / "strip.png", 32, 8, StripPixels()));
     const std::string data = packedgame::Pack(dir, kManifest);
     ASSERT_FALSE(data.empty());
     ASSERT_EQ(packedgame::Start("timeline_sprites_e2e", data, FillCode), "");
@@ -285,7 +285,7 @@ TEST(TimelineSpritesE2E, MomentsLoopAStripIsAddedAndARoomTakesItsCamera)
     const fs::path saved = packedgame::FindFile(dir / "save", "frame.png");
     ASSERT_FALSE(saved.empty()) << "the frame was not saved";
     int width = 0;
-    const std::vector<uint8_t> frame = packedgame::LoadPng(saved, &width);
+    const std::vector<uint8_t> frame = pngfiles::Read(saved, &width);
     ASSERT_FALSE(frame.empty());
     for (int f = 0; f < 4; ++f)
         for (int half = 0; half < 2; ++half) {

@@ -2,10 +2,9 @@
 // Games packed with lxpack from a manifest and run in this process through
 // the real start-up and frame loop without a screen (the off-screen video and
 // dummy audio drivers): packing, starting with the test's compiled code,
-// running frames, and the PNG files a game reads and saves.
+// calling built-ins as that code does, running frames, and finding the files
+// a game saves.
 #include <gtest/gtest.h>
-
-#include <png.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -26,6 +25,7 @@
 #include "shell/Runner_Messages.h"
 #include "shell/Runner_StartUp.h"
 #include "shell/Runner_State.h"
+#include "support/Png_Files.h"
 
 namespace packedgame {
 
@@ -110,29 +110,6 @@ inline double Call(CInstance* self, CompiledNameRef* function, std::vector<RValu
 inline void RunFrames(int n)
 {
     for (int i = 0; i < n; ++i) Mainloop_Process();
-}
-
-inline bool WritePng(const fs::path& path, int width, int height, const std::vector<uint8_t>& rgba)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = uint32_t(width);
-    image.height = uint32_t(height);
-    image.format = PNG_FORMAT_RGBA;
-    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
-}
-
-// RGBA bytes of a PNG file and its width; empty when it cannot be read.
-inline std::vector<uint8_t> LoadPng(const fs::path& path, int* width)
-{
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return {};
-    png.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(png));
-    *width = int(png.width);
-    if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr)) return {};
-    return rgba;
 }
 
 // The first file of that name below `dir` (the save area's folder is named

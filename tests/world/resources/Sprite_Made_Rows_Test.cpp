@@ -2,8 +2,6 @@
 // answers, the files they read (game folder) and write (save area), and the
 // refusals they report for missing sprites, other kinds and frames that live
 // on the game's texture pages.
-#include <png.h>
-
 #include <string>
 #include <vector>
 
@@ -11,6 +9,7 @@
 #include "library/async/Async_Requests.h"
 #include "library/http/Http_Client.h"
 #include "runtime/MemoryManager.h"
+#include "support/Png_Files.h"
 #include "Resources_Support.h"
 
 using namespace resources_test;
@@ -34,34 +33,6 @@ std::vector<uint8_t> StripPixels()
     return rgba;
 }
 
-std::string Png(int w, int h, const std::vector<uint8_t>& rgba)
-{
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = uint32_t(w);
-    png.height = uint32_t(h);
-    png.format = PNG_FORMAT_RGBA;
-    size_t size = 0;
-    png_image_write_to_memory(&png, nullptr, &size, 0, rgba.data(), 0, nullptr);
-    std::string out(size, '\0');
-    png_image_write_to_memory(&png, out.data(), &size, 0, rgba.data(), 0, nullptr);
-    out.resize(size);
-    return out;
-}
-
-std::vector<uint8_t> ReadPng(const std::string& path, int* w, int* h)
-{
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return {};
-    png.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(png));
-    *w = int(png.width);
-    *h = int(png.height);
-    if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr)) return {};
-    return rgba;
-}
-
 double Call(const char* name, std::vector<RValue> args)
 {
     RValue r = CallValues(name, args);
@@ -76,7 +47,7 @@ struct MadeRowsTest : ResourcesTest {
     void SetUp() override
     {
         ResourcesTest::SetUp();
-        FileTestTree::Put(tree.game + "strip.png", Png(12, 4, StripPixels()));
+        FileTestTree::Put(tree.game + "strip.png", pngfiles::Encode(12, 4, StripPixels()));
         Sprite_ResizeList(3);
         // Slot 0: frames on the game's texture pages; 1: a vector sprite; 2: a skeleton.
         for (int32_t i = 0; i < 3; ++i) {
@@ -159,7 +130,7 @@ TEST_F(MadeRowsTest, SavesWriteFramesAndStripsIntoTheSaveArea)
     Call("sprite_save_strip", {Real(index), Str("strip_out.png")});
     const std::vector<uint8_t> strip = StripPixels();
     int w = 0, h = 0;
-    const std::vector<uint8_t> one = ReadPng(tree.save + "frames/one.png", &w, &h);
+    const std::vector<uint8_t> one = pngfiles::Read(tree.save + "frames/one.png", &w, &h);
     ASSERT_FALSE(one.empty());
     EXPECT_EQ(w, 4);
     EXPECT_EQ(h, 4);
@@ -167,7 +138,7 @@ TEST_F(MadeRowsTest, SavesWriteFramesAndStripsIntoTheSaveArea)
         for (int x = 0; x < 4; ++x)
             for (int k = 0; k < 4; ++k)
                 ASSERT_EQ(one[(size_t(y) * 4 + x) * 4 + k], strip[(size_t(y) * 12 + 4 + x) * 4 + k]) << x << "," << y;
-    const std::vector<uint8_t> whole = ReadPng(tree.save + "strip_out.png", &w, &h);
+    const std::vector<uint8_t> whole = pngfiles::Read(tree.save + "strip_out.png", &w, &h);
     EXPECT_EQ(w, 12);
     EXPECT_EQ(h, 4);
     EXPECT_EQ(whole, strip);
