@@ -34,6 +34,17 @@ public:
     // gives a red bitmap cut to that size and a quiet-console line. The
     // caller keeps the image.
     void CreateFromBitmap(TBitmap* image, bool transparent, bool smooth, bool preload, bool keepAlpha);
+    // Reads a file by name (save area first, then the game folder) and
+    // decodes it; true even when it is missing or does not decode (the
+    // background is then left without an image).
+    bool LoadFromFile(const char* name, bool transparent, bool smooth, bool preload, bool keepAlpha);
+    // Decodes JPEG, GIF or PNG data, each only under its signature; a line on
+    // the quiet console naming `name` when none decodes.
+    void LoadFromMemory(const char* name, const uint8_t* data, size_t size, bool transparent, bool smooth,
+                        bool preload, bool keepAlpha);
+    bool LoadJPEG(const uint8_t* data, size_t size, bool transparent, bool smooth, bool preload, bool keepAlpha);
+    bool LoadGIF(const uint8_t* data, size_t size, bool transparent, bool smooth, bool preload, bool keepAlpha);
+    bool LoadPNG(const uint8_t* data, size_t size, bool transparent, bool smooth, bool preload, bool keepAlpha);
     // A bitmap of that size in one colour (0x00BBGGRR, opaque), or a gradient
     // of the given kind from colour1 to colour2.
     void CreateColour(int32_t width, int32_t height, uint32_t colour, bool preload);
@@ -92,6 +103,13 @@ public:
     int32_t GetTileFrame(int32_t tile, int32_t frame) const;
 
 private:
+    // The image of decoded pixels (red, green, blue, alpha bytes).
+    void CreateFromPixels(const uint8_t* pixels, int32_t width, int32_t height, bool transparent, bool smooth,
+                          bool preload, bool keepAlpha);
+    // The image of pixels the decoder makes (freed here); false when it fails.
+    bool LoadDecoded(uint8_t* (*decode)(const uint8_t*, size_t, int32_t*, int32_t*), const uint8_t* data,
+                     size_t size, bool transparent, bool smooth, bool preload, bool keepAlpha);
+
     int32_t m_width = 0;
     int32_t m_height = 0;
     bool m_transparent = false;

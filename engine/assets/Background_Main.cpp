@@ -121,12 +121,18 @@ int32_t Background_Find(const char* name)
 
 int32_t Background_Create() { return AppendNew(new CBackground()); }
 
+CBackground* Background_EnsureSlot(int32_t index)
+{
+    if (index < 0 || index >= s_count) return nullptr;
+    if (!s_backgrounds[index]) s_backgrounds[index] = new CBackground();
+    return s_backgrounds[index];
+}
+
 bool Background_Assign(int32_t destination, int32_t source)
 {
     CBackground* from = Background_Get(source);
     if (!from || destination < 0 || destination >= s_count) return false;
-    if (!s_backgrounds[destination]) s_backgrounds[destination] = new CBackground();
-    s_backgrounds[destination]->Assign(from);
+    Background_EnsureSlot(destination)->Assign(from);
     return true;
 }
 

@@ -21,6 +21,9 @@ int32_t Background_GetCount();
 
 // Appends a slot named "__newbackground<index>" holding an empty background.
 int32_t Background_Create();
+// The background of a slot of the list, made empty in an empty slot; null for
+// an index outside the list.
+CBackground* Background_EnsureSlot(int32_t index);
 // False unless the source holds a background and the destination is a slot
 // of the list; an empty destination slot gets a new background.
 bool Background_Assign(int32_t destination, int32_t source);

@@ -350,7 +350,7 @@ void CFontLX::MakeSpriteFont(int32_t sprite, const uint16_t* map, int32_t mapLen
         if (proportional && j < s->m_frameCount) {
             int32_t left = s->m_bbox.left, right = s->m_bbox.right;
             const TexturePageEntry* e =
-                s->m_kind != SPRITE_KIND_VECTOR && s->m_pageEntryCount > 0 ? Sprite_FrameEntry(s, j) : nullptr;
+                s->m_kind != SPRITE_KIND_VECTOR && s->HasPageEntries() ? Sprite_FrameEntry(s, j) : nullptr;
             if (e) left = e->targetX, right = e->targetX + e->targetWidth;
             g.shift = int16_t(separation + right - left);
             g.offset = int16_t(-left);

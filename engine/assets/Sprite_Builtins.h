@@ -1,7 +1,7 @@
 #pragma once
 // The sprite rows of the resource built-in table: property getters, the
-// origin, box, mask and speed setters, the no-operation cache rows and
-// deletion. The resource table registers them in its order.
+// origin, box, mask and speed setters, the no-operation cache rows, sprites
+// made, copied and saved at run time, and deletion. The resource table registers them in its order.
 #include "runtime/Function_Registry.h"
 
 LX_BUILTIN(F_SpriteGetNumber);
@@ -28,6 +28,19 @@ LX_BUILTIN(F_SpriteSetPrecise);
 // sprite_add_sprite and sprite_replace_sprite.
 LX_BUILTIN(F_SpriteUnsupported);
 LX_BUILTIN(F_SpriteDelete);
+// Sprites made, changed, copied and saved at run time.
+LX_BUILTIN(F_SpriteAdd);
+LX_BUILTIN(F_SpriteReplace);
+LX_BUILTIN(F_SpriteCreateFromScreen);
+LX_BUILTIN(F_SpriteCreateFromSurface);
+LX_BUILTIN(F_SpriteAddFromScreen);
+LX_BUILTIN(F_SpriteAddFromSurface);
+LX_BUILTIN(F_SpriteSetAlphaFromSprite);
+LX_BUILTIN(F_SpriteDuplicate);
+LX_BUILTIN(F_SpriteAssign);
+LX_BUILTIN(F_SpriteMerge);
+LX_BUILTIN(F_SpriteSave);
+LX_BUILTIN(F_SpriteSaveStrip);
 LX_BUILTIN(F_SpriteSetSpeed);
 LX_BUILTIN(F_SpriteGetSpeedType);
 LX_BUILTIN(F_SpriteGetSpeed);

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "render/Bitmap_Main.h"
+#include "render/Texture_Table.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Value_Convert.h"
 #include "gamedata/Game_Header.h"
@@ -14,7 +16,7 @@ void CSprite::operator delete(void* p) { LX_FREE(p); }
 
 CSprite::CSprite()
     : m_maskCount(0), m_masks(nullptr), m_pageEntries(nullptr), m_pageEntryCount(0), m_packedMasks(nullptr),
-      m_name(nullptr), m_vectorVersion(0)
+      m_name(nullptr), m_vectorVersion(0), m_frameCount(0)
 {
     Clear();
 }
@@ -23,8 +25,14 @@ CSprite::~CSprite() { Clear(); }
 
 void CSprite::Clear()
 {
-    // LX_PENDING: vector data, skeleton data, frame bitmaps and frame textures
-    // come with their modules; a sprite read from the file owns none of them.
+    // LX_PENDING: vector data and skeleton data come with their modules; a
+    // sprite read from the file owns none of them.
+    FreePageEntries();
+    FreeBitmaps();
+    FreeTextures();
+    if (m_textures) LX_FREE(m_textures);
+    m_textures = nullptr;
+    m_textureCount = 0;
     if (m_pageEntries) LX_FREE(m_pageEntries);
     m_pageEntries = nullptr;
     m_pageEntryCount = 0;
@@ -198,19 +206,40 @@ void CSprite::ComputeBoundingRadius()
     m_boundingRadius = r;
 }
 
-void CSprite::SetBoundingBoxMode(uint32_t mode)
+void CSprite::ComputeBoundingBox()
 {
-    if (mode > 2 || static_cast<int32_t>(mode) == m_bboxMode) return;
-    m_bboxMode = static_cast<int32_t>(mode);
     ComputeBoundingRadius();
     if (m_bboxMode == BBOX_MANUAL) return;
     if (!m_transparent || m_bboxMode == BBOX_FULL_IMAGE) {
         m_bbox = SpriteRect{0, 0, m_width - 1, m_height - 1};
         return;
     }
-    if (m_frameCount == 0) m_bbox = SpriteRect{};
-    // LX_PENDING: the automatic box from frame pixels needs the frames read
-    // back from their texture pages, which comes with the texture table.
+    if (m_frameCount == 0) {
+        m_bbox = SpriteRect{};
+        return;
+    }
+    // LX_PENDING: a vector sprite's box comes from its timeline's extent,
+    // read by the vector sprite module.
+    if (m_kind != SPRITE_KIND_BITMAP) return;
+    if (m_bitmapCount == 0) ReadBackFrames();
+    if (m_bitmapCount == 0) return;
+    SpriteRect box{m_width - 1, m_height - 1, 0, 0};
+    for (int32_t i = 0; i < m_bitmapCount; ++i) {
+        if (!m_bitmaps[i]) continue;
+        const BitmapBox b = m_bitmaps[i]->GetBoundingBox();
+        box.left = b.left < box.left ? b.left : box.left;
+        box.top = b.top < box.top ? b.top : box.top;
+        box.right = b.right > box.right ? b.right : box.right;
+        box.bottom = b.bottom > box.bottom ? b.bottom : box.bottom;
+    }
+    m_bbox = box;
+}
+
+void CSprite::SetBoundingBoxMode(uint32_t mode)
+{
+    if (mode > 2 || static_cast<int32_t>(mode) == m_bboxMode) return;
+    m_bboxMode = static_cast<int32_t>(mode);
+    ComputeBoundingBox();
 }
 
 void CSprite::SetBoundingBox(int32_t left, int32_t top, int32_t right, int32_t bottom)
@@ -231,14 +260,27 @@ int64_t CSprite::GetFrameTexture(int32_t i) const
     if (m_kind == SPRITE_KIND_VECTOR || m_frameCount <= 0 || m_kind == SPRITE_KIND_SKELETON) return -1;
     int32_t f = i % m_frameCount;
     if (f < 0) f += m_frameCount;
-    if (m_pageEntries && f < m_pageEntryCount) return m_pageEntries[f];
-    return -1;  // LX_PENDING: frames made at run time answer with their texture ids
+    if (m_pageEntries) return f < m_pageEntryCount ? m_pageEntries[f] : -1;
+    // Frames made at run time: the texture id (their owned entries are
+    // reached through Sprite_FrameEntry).
+    return f < m_textureCount ? m_textures[f] : -1;
 }
 
 SpriteRect CSprite::GetFrameBounds(int32_t i) const
 {
-    if (i < 0 || i >= m_frameCount || m_kind != SPRITE_KIND_BITMAP || !m_pageEntries || i >= m_pageEntryCount)
-        return SpriteRect{};
+    // LX_PENDING: a vector sprite's frame bounds come from its timeline.
+    if (i < 0 || i >= m_frameCount || m_kind != SPRITE_KIND_BITMAP) return SpriteRect{};
+    if (m_ownedEntries && !m_pageEntries) {
+        if (i >= m_ownedEntryCount) return SpriteRect{};
+        const TexturePageEntry& o = m_ownedEntries[i];
+        return SpriteRect{o.targetX, o.targetY, o.targetX + o.sourceWidth, o.targetY + o.sourceHeight};
+    }
+    if (!m_pageEntries) {
+        if (i >= m_bitmapCount || !m_bitmaps[i]) return SpriteRect{};
+        const BitmapBox b = m_bitmaps[i]->GetBoundingBox();
+        return SpriteRect{b.left, b.top, b.right, b.bottom};
+    }
+    if (i >= m_pageEntryCount) return SpriteRect{};
     const uint32_t e = m_pageEntries[i];
     if (e == 0 || !Wad_Holds(e, 22)) return SpriteRect{};
     auto field = [e](int k) { return static_cast<int16_t>(Wad_Read16(g_WadBase + e + 2 * k)); };

@@ -2,9 +2,16 @@
 // CSprite: one sprite asset with its frames, origin, bounding box, flags and
 // collision masks. Frames read from the game data file are kept as file
 // offsets of their texture-page entries inside the loaded image (which stays
-// in memory for the whole run); the texture layer resolves them.
+// in memory for the whole run); the texture layer resolves them. Frames made
+// at run time are bitmaps, each with a texture of its own and an owned page
+// entry covering it, so both kinds draw through the same entry path.
 #include <cstddef>
 #include <cstdint>
+
+class CBitmap32;
+class IBitmapLoader;
+class TBitmap;
+struct TexturePageEntry;
 
 enum SpriteKind : int32_t { SPRITE_KIND_BITMAP = 0, SPRITE_KIND_VECTOR = 1, SPRITE_KIND_SKELETON = 2 };
 enum BoundingBoxMode : int32_t { BBOX_AUTOMATIC = 0, BBOX_FULL_IMAGE = 1, BBOX_MANUAL = 2 };
@@ -41,6 +48,10 @@ public:
     bool LoadFromChunk(uint32_t recordOffset);
     // Largest distance from the origin to a frame corner, each distance rounded up.
     void ComputeBoundingRadius();
+    // The radius, then (unless the mode is manual) the box: the whole frame
+    // for an opaque sprite or mode 1, else the union of the frames' opaque
+    // pixels (frames on texture pages are read back for it).
+    void ComputeBoundingBox();
 
     void SetBoundingBoxMode(uint32_t mode);
     void SetBoundingBox(int32_t left, int32_t top, int32_t right, int32_t bottom);
@@ -50,8 +61,62 @@ public:
     // -1 for a vector sprite or a sprite without frames, 0 for a frame without one.
     int64_t GetFrameTexture(int32_t i) const;
     // {target x, target y, target x + source width, target y + source height}
-    // of frame i's entry; all 0 for a frame out of range or without an entry.
+    // of frame i's entry; without entries the frame bitmap's opaque bounds;
+    // all 0 for a frame out of range.
     SpriteRect GetFrameBounds(int32_t i) const;
+
+    // ---- frames (Sprite_Frame.cpp)
+    // Whether frames draw from the game's texture pages (entries not owned).
+    bool UsesFilePages() const { return m_pageEntries != nullptr; }
+    bool HasPageEntries() const { return m_pageEntries != nullptr || m_ownedEntries != nullptr; }
+    // Whether every frame has a bitmap of its own (made or read back).
+    bool HasAllBitmaps() const { return m_bitmaps != nullptr && m_bitmapCount >= m_frameCount; }
+    // One texture per frame bitmap (prefetched when preload is set); nothing
+    // for frames on the game's texture pages.
+    void CreateTextures();
+    void FreeTextures();
+    // One owned entry per frame bitmap covering its texture; nothing for
+    // frames on the game's texture pages.
+    void CreatePageEntries();
+    void FreePageEntries();
+    void FreeBitmaps();
+    // Frame bitmaps read back from the texture pages; false when a page
+    // cannot be read (the frames read so far stay).
+    bool ReadBackFrames();
+    // A new 32-bit bitmap of frame i's pixels (the caller deletes it); null
+    // without frame bitmaps or for i out of range.
+    TBitmap* GetFrameBitmap(int32_t i) const;
+    // Appends a frame bitmap (the sprite takes it).
+    void AppendBitmap(CBitmap32* bitmap);
+
+    // ---- frames made at run time (Sprite_Made.cpp)
+    // Reads a file by name (save area first, then the game folder) and
+    // decodes it (JPEG, GIF by signature, else PNG) as a strip of n frames.
+    bool LoadFromFile(const char* name, int32_t n, bool precise, bool transparent, bool smooth, bool preload,
+                      int32_t xo, int32_t yo, bool keepAlpha);
+    // Decodes data as a JPEG / GIF / PNG strip; false when it does not decode.
+    bool LoadJPEG(const uint8_t* data, size_t size, int32_t n, bool precise, bool transparent, bool smooth,
+                  int32_t xo, int32_t yo, bool keepAlpha);
+    bool LoadGIF(const uint8_t* data, size_t size, int32_t n, bool precise, bool transparent, bool smooth,
+                 int32_t xo, int32_t yo, bool keepAlpha);
+    bool LoadPNG(const uint8_t* data, size_t size, int32_t n, bool precise, bool transparent, bool smooth,
+                 int32_t xo, int32_t yo, bool keepAlpha);
+    // Pixels (red, green, blue, alpha bytes) cut into n frames side by side.
+    bool LoadFromImage(const uint32_t* pixels, int32_t width, int32_t height, int32_t n, bool precise,
+                       bool transparent, bool smooth, int32_t xo, int32_t yo, bool keepAlpha);
+    void LoadStrip(IBitmapLoader* loader, bool transparent, bool smooth, int32_t n, bool keepAlpha);
+    bool LoadVectorFile(const char* name, int32_t xo, int32_t yo);
+    // One frame from the image (the caller keeps it).
+    void CreateFromBitmap(TBitmap* image, bool precise, bool transparent, bool smooth, bool preload, int32_t xo,
+                          int32_t yo, bool keepAlpha);
+    // Appends the image as a frame, resized to the sprite's size; only for
+    // sprites whose frames all have bitmaps.
+    void AddFrameFromBitmap(TBitmap* image, bool transparent, bool smooth, bool keepAlpha);
+    void Merge(const CSprite* source);
+    void CopyFrom(const CSprite* source);
+    void SetAlphaFromSprite(const CSprite* source);
+    // Textures, entries, box and masks after the frames changed.
+    void Finish();
 
     // ---- collision masks
     void UnpackMasks();
@@ -109,10 +174,25 @@ public:
     bool m_smooth;
     bool m_preload;
     bool m_maskPerFrame;
+    // Frames made at run time (or read back from the pages).
+    CBitmap32** m_bitmaps = nullptr;
+    int32_t m_bitmapCount = 0;
+    int32_t* m_textures = nullptr;              // one id per frame bitmap, -1 for none
+    int32_t m_textureCount = 0;
+    TexturePageEntry* m_ownedEntries = nullptr;  // one per frame bitmap, covering its texture
+    int32_t m_ownedEntryCount = 0;
 
 private:
     bool MakeMasks(int32_t count);
     bool PointSolidGeneral(const SpriteMask* mask, float px, float py, int32_t x, int32_t y, float sx, float sy,
                            float c, float s) const;
     bool MaskHolds(const SpriteMask* mask, int32_t mx, int32_t my) const;
+    // Frame bitmap i's pixels when it has the sprite's size, else null.
+    const uint32_t* FramePixels(int32_t frame) const;
+    // Owned entries cut to their frames' opaque pixels.
+    void CropOwnedEntries();
+    // A strip from pixels the decoder makes (freed here); false when it fails.
+    bool LoadDecoded(uint8_t* (*decode)(const uint8_t*, size_t, int32_t*, int32_t*), const uint8_t* data,
+                     size_t size, int32_t n, bool precise, bool transparent, bool smooth, int32_t xo, int32_t yo,
+                     bool keepAlpha);
 };

@@ -1,7 +1,8 @@
 #pragma once
 // Sprite frames and the texture pages they draw from: a frame read from the
 // game data file names its texture page entry, whose page field holds the
-// texture id once the pages are created.
+// texture id once the pages are created; a frame made at run time has a
+// bitmap, a texture of its own and an owned entry covering that texture.
 #include <cstdint>
 
 class CSprite;

@@ -1,5 +1,6 @@
 #include "assets/Sprite_Main.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "assets/Sprite_Class.h"
@@ -29,6 +30,19 @@ void RemoveName(const char* name)
         i = (i + 1) & s_nameMap.m_mask;
     }
 }
+// Whether the map holds an entry whose key is exactly this text (the object).
+bool HoldsName(const char* name)
+{
+    if (!name || !s_nameMap.m_slots) return false;
+    int32_t i = static_cast<int32_t>(CStringHashMap::HashOf(name) & static_cast<uint32_t>(s_nameMap.m_mask));
+    for (int32_t n = 0; n < s_nameMap.m_capacity; ++n) {
+        const CStringHashMap::Slot& s = s_nameMap.m_slots[i];
+        if (s.hash == 0) return false;
+        if (s.key == name) return true;
+        i = (i + 1) & s_nameMap.m_mask;
+    }
+    return false;
+}
 }  // namespace
 
 void Sprite_FreeAll()
@@ -47,8 +61,65 @@ void Sprite_FreeAll()
 
 void Sprite_Shutdown()
 {
-    // LX_PENDING: frame textures are freed here once sprites own textures.
+    for (int32_t i = 0; i < s_count; ++i)
+        if (s_sprites[i]) s_sprites[i]->FreeTextures();
     Sprite_FreeAll();
+}
+
+int32_t Sprite_AppendSlot(bool mapName)
+{
+    const int32_t index = s_count;
+    const size_t n = size_t(index) + 1;
+    s_sprites = static_cast<CSprite**>(LX_REALLOC(s_sprites, sizeof(CSprite*) * n));
+    s_names = static_cast<char**>(LX_REALLOC(s_names, sizeof(char*) * n));
+    char name[256];
+    snprintf(name, sizeof name, "__newsprite%d", index);
+    const size_t length = strlen(name) + 1;
+    s_names[index] = static_cast<char*>(LX_ALLOC_NOCLEAR(length));
+    memcpy(s_names[index], name, length);
+    CSprite* sprite = new CSprite();
+    sprite->m_index = index;
+    sprite->m_name = s_names[index];
+    s_sprites[index] = sprite;
+    s_count = index + 1;
+    if (mapName) Sprite_MapName(index);
+    return index;
+}
+
+void Sprite_DropLastSlot()
+{
+    if (s_count <= 0) return;
+    const int32_t last = s_count - 1;
+    delete s_sprites[last];
+    if (s_names[last]) {
+        RemoveName(s_names[last]);
+        LX_FREE(s_names[last]);
+    }
+    s_sprites[last] = nullptr;
+    s_names[last] = nullptr;
+    s_count = last;
+}
+
+void Sprite_MapName(int32_t index)
+{
+    CSprite* sprite = Sprite_Get(index);
+    if (!sprite) return;
+    sprite->m_index = index;
+    sprite->m_name = s_names[index];
+    // A name is entered once: a second entry of the same text would outlive
+    // it when the slot is deleted.
+    if (s_names[index] && !HoldsName(s_names[index])) s_nameMap.Insert(s_names[index], index);
+}
+
+CSprite* Sprite_EnsureSlot(int32_t index)
+{
+    if (index < 0 || index >= s_count) return nullptr;
+    if (!s_sprites[index]) {
+        s_sprites[index] = new CSprite();
+        s_sprites[index]->m_index = index;
+        s_sprites[index]->m_name = s_names[index];
+    }
+    return s_sprites[index];
 }
 
 bool Sprite_ResizeList(int32_t count)
@@ -126,7 +197,11 @@ bool Sprite_Delete(int32_t index)
 
 void Sprite_InitTextures()
 {
-    // LX_PENDING: textures and owned page entries for frames made at run time
-    // come with the texture table; sprites read from the file draw from their
-    // page entries and need nothing here.
+    // Sprites made before the device existed get their textures now; frames
+    // on the game's texture pages are left alone by both steps.
+    for (int32_t i = 0; i < s_count; ++i) {
+        if (!s_sprites[i]) continue;
+        s_sprites[i]->CreateTextures();
+        s_sprites[i]->CreatePageEntries();
+    }
 }

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "assets/Sprite_Class.h"
+#include "render/Bitmap_Main.h"
+#include "render/Texture_Table.h"
 #include "runtime/MemoryManager.h"
 
 bool CSprite::MakeMasks(int32_t count)
@@ -52,7 +54,20 @@ void CSprite::CreateMasksFromBitmaps()
     FreeMasks();
     if (!m_precise || !m_transparent || m_frameCount <= 0 || m_kind != SPRITE_KIND_BITMAP) return;
     if (m_pageEntries) return;  // frames on the game's texture pages keep their packed masks
-    // LX_PENDING: frame bitmaps made at run time come with run-time sprites.
+    if (m_bitmapCount < m_frameCount || !MakeMasks(m_frameCount)) return;
+    for (int32_t i = 0; i < m_frameCount; ++i) BuildMask(nullptr, &m_masks[i], FramePixels(i), MASK_PRECISE, 0);
+    m_maskPerFrame = true;
+    m_masksReady = true;
+}
+
+const uint32_t* CSprite::FramePixels(int32_t frame) const
+{
+    // A frame bitmap of another size than the sprite's cannot be read as a
+    // mask of the sprite's size.
+    if (frame < 0 || frame >= m_bitmapCount || !m_bitmaps[frame]) return nullptr;
+    const CBitmap32* b = m_bitmaps[frame];
+    if (b->GetWidth() != m_width || b->GetHeight() != m_height) return nullptr;
+    return b->GetData().pixels;
 }
 
 void CSprite::SetCollisionMask(bool separate, int32_t mode, int32_t left, int32_t top, int32_t right,
@@ -63,9 +78,55 @@ void CSprite::SetCollisionMask(bool separate, int32_t mode, int32_t left, int32_
     // Frames on the game's texture pages: their masks come back from the
     // packed data at the next test.
     if (m_pageEntries) return;
-    (void)separate, (void)mode, (void)left, (void)top, (void)right, (void)bottom, (void)kind, (void)tolerance;
-    // LX_PENDING: frame bitmaps made at run time come with run-time sprites;
-    // BuildMask holds the shapes for them.
+    if (m_frameCount <= 0 || !MakeMasks(m_frameCount)) return;
+    if (mode == BBOX_FULL_IMAGE) {
+        m_bbox = SpriteRect{0, 0, m_width - 1, m_height - 1};
+    } else if (mode == BBOX_MANUAL) {
+        auto clamp = [](int32_t v, int32_t most) { return v < 0 ? 0 : v > most ? most : v; };
+        m_bbox = SpriteRect{clamp(left, m_width - 1), clamp(top, m_height - 1), clamp(right, m_width - 1),
+                            clamp(bottom, m_height - 1)};
+    } else if (mode == BBOX_AUTOMATIC) {
+        SpriteRect box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        for (int32_t f = 0; f < m_frameCount; ++f) {
+            const uint32_t* px = FramePixels(f);
+            for (int32_t y = 0; px && y < m_height; ++y)
+                for (int32_t x = 0; x < m_width; ++x)
+                    if ((px[size_t(y) * m_width + x] & 0xFF000000u) > tolerance) {
+                        box.left = x < box.left ? x : box.left, box.top = y < box.top ? y : box.top;
+                        box.right = x > box.right ? x : box.right, box.bottom = y > box.bottom ? y : box.bottom;
+                    }
+        }
+        m_bbox = box.left == INT32_MAX ? SpriteRect{} : box;
+        CropOwnedEntries();
+    }
+    for (int32_t i = 0; i < m_frameCount; ++i)
+        BuildMask(separate || i == 0 ? nullptr : &m_masks[0], &m_masks[i], FramePixels(i), kind, tolerance);
+    m_maskPerFrame = true;
+    m_masksReady = true;
+}
+
+void CSprite::CropOwnedEntries()
+{
+    for (int32_t i = 0; i < m_ownedEntryCount && i < m_bitmapCount; ++i) {
+        TexturePageEntry& e = m_ownedEntries[i];
+        const CBitmap32* b = m_bitmaps[i];
+        const BitmapBox c = b ? b->GetBoundingBox() : BitmapBox{1, 1, 0, 0};
+        if (c.left > c.right || c.top > c.bottom) {
+            // Nothing opaque: a one-pixel entry at the corner.
+            e.targetX = e.targetY = 0;
+            e.targetWidth = e.targetHeight = 1;
+            continue;
+        }
+        const int16_t w = int16_t(c.right - c.left + 1), h = int16_t(c.bottom - c.top + 1);
+        // The uncropped entry starts at the texture's corner, so cropping
+        // again (a second call) lands on the same rectangle.
+        e.sourceX = int16_t(c.left);
+        e.sourceY = int16_t(c.top);
+        e.targetX = int16_t(c.left);
+        e.targetY = int16_t(c.top);
+        e.sourceWidth = e.targetWidth = w;
+        e.sourceHeight = e.targetHeight = h;
+    }
 }
 
 void CSprite::BuildMask(const SpriteMask* previous, SpriteMask* mask, const uint32_t* pixels, int32_t kind,

@@ -231,7 +231,7 @@ void F_SpriteGetUVs(RValue& result, CInstance* self, CInstance*, int argc, RValu
         return;
     }
     double uvs[8] = {0, 0, 1, 1, 0, 0, 1, 1};
-    const TexturePageEntry* e = s->m_pageEntries && s->m_frameCount > 0 ? Sprite_FrameEntry(s, sub) : nullptr;
+    const TexturePageEntry* e = s->HasPageEntries() && s->m_frameCount > 0 ? Sprite_FrameEntry(s, sub) : nullptr;
     const TexturePage* page = e ? Texture_Get(TPE_TextureId(e)) : nullptr;
     if (page) {
         const float iw = page->texelWidth, ih = page->texelHeight;
@@ -264,7 +264,7 @@ void F_SpriteGetTexture(RValue& result, CInstance* self, CInstance*, int argc, R
                             false);
         return;
     }
-    if (s->m_pageEntries) {
+    if (s->HasPageEntries()) {
         RValue_InitPtr(&result, TPE_Issue(Sprite_FrameEntry(s, sub)));
     } else {
         // Frames without page entries carry their texture id in the pointer slot.

@@ -23,12 +23,15 @@ namespace {
 
 constexpr float kSpriteDegToRad = 3.1415927f / 180.0f;
 
-inline bool HasPageEntries(const CSprite* s) { return s->m_pageEntries != nullptr; }
+inline bool HasPageEntries(const CSprite* s) { return s->HasPageEntries(); }
 
 // The page entry of an already wrapped frame; null for a frame without one
-// or an offset outside the loaded file.
+// or an offset outside the loaded file. Frames made at run time own theirs.
 inline TexturePageEntry* FrameEntry(const CSprite* s, int32_t frame)
 {
+    if (s->m_ownedEntries && !s->m_pageEntries)
+        return frame >= 0 && frame < s->m_ownedEntryCount && s->m_kind == SPRITE_KIND_BITMAP ? &s->m_ownedEntries[frame]
+                                                                                               : nullptr;
     if (frame < 0 || frame >= s->m_pageEntryCount || s->m_kind != SPRITE_KIND_BITMAP) return nullptr;
     const uint32_t offset = s->m_pageEntries[frame];
     if (offset == 0 || !g_WadBase || !Wad_Holds(offset, sizeof(TexturePageEntry))) return nullptr;

@@ -46,7 +46,7 @@ constexpr ResourceRowFormats kNotV2 = ResourceRowFormats::WithoutVersion2;
 
 // LX_PENDING: the rows routed to F_NotYetAvailable belong to modules not built
 // yet: the background getters and makers and the texture groups, paths and
-// the run-time sprite makers.
+// the sprite prefetch and flush rows.
 #define LX_PENDING_ROW F_NotYetAvailable
 // A row whose routine the audio engine hands over by name.
 constexpr PFUNC_BUILTIN kSoundRow = nullptr;
@@ -79,21 +79,21 @@ const ResourceRow kRows[] = {
     {"sprite_set_bbox_mode", F_SpriteSetBboxMode, 2, 1, kBoth},
     {"sprite_set_bbox", F_SpriteSetBbox, 5, 1, kBoth},
     {"sprite_set_precise", F_SpriteSetPrecise, 2, 1, kBoth},
-    {"sprite_set_alpha_from_sprite", LX_PENDING_ROW, 2, 1, kBoth},
-    {"sprite_add", LX_PENDING_ROW, 6, 1, kBoth},
-    {"sprite_create_from_screen", LX_PENDING_ROW, 8, 1, kBoth},
-    {"sprite_add_from_screen", LX_PENDING_ROW, 7, 1, kBoth},
-    {"sprite_create_from_surface", LX_PENDING_ROW, 9, 1, kBoth},
-    {"sprite_add_from_surface", LX_PENDING_ROW, 8, 1, kBoth},
-    {"sprite_replace", LX_PENDING_ROW, 7, 1, kBoth},
+    {"sprite_set_alpha_from_sprite", F_SpriteSetAlphaFromSprite, 2, 1, kBoth},
+    {"sprite_add", F_SpriteAdd, 6, 1, kBoth},
+    {"sprite_create_from_screen", F_SpriteCreateFromScreen, 8, 1, kBoth},
+    {"sprite_add_from_screen", F_SpriteAddFromScreen, 7, 1, kBoth},
+    {"sprite_create_from_surface", F_SpriteCreateFromSurface, 9, 1, kBoth},
+    {"sprite_add_from_surface", F_SpriteAddFromSurface, 8, 1, kBoth},
+    {"sprite_replace", F_SpriteReplace, 7, 1, kBoth},
     {"sprite_add_sprite", F_SpriteUnsupported, 1, 1, kBoth},
     {"sprite_replace_sprite", F_SpriteUnsupported, 2, 1, kBoth},
-    {"sprite_save_strip", LX_PENDING_ROW, 2, 1, kBoth},
+    {"sprite_save_strip", F_SpriteSaveStrip, 2, 1, kBoth},
     {"sprite_delete", F_SpriteDelete, 1, 1, kBoth},
-    {"sprite_duplicate", LX_PENDING_ROW, 1, 1, kBoth},
-    {"sprite_assign", LX_PENDING_ROW, 2, 1, kBoth},
-    {"sprite_merge", LX_PENDING_ROW, 2, 1, kBoth},
-    {"sprite_save", LX_PENDING_ROW, 3, 1, kBoth},
+    {"sprite_duplicate", F_SpriteDuplicate, 1, 1, kBoth},
+    {"sprite_assign", F_SpriteAssign, 2, 1, kBoth},
+    {"sprite_merge", F_SpriteMerge, 2, 1, kBoth},
+    {"sprite_save", F_SpriteSave, 3, 1, kBoth},
     {"sprite_prefetch", LX_PENDING_ROW, 1, 1, kBoth},
     {"sprite_prefetch_multi", LX_PENDING_ROW, 1, 1, kBoth},
     {"sprite_flush", LX_PENDING_ROW, 1, 1, kBoth},

@@ -23,6 +23,7 @@ enum HttpRequestStatus : int32_t {
 };
 
 // Asynchronous event sub-types used by the producers of this list.
+constexpr int32_t ASYNC_EVENT_IMAGE_LOADED = 60;
 constexpr int32_t ASYNC_EVENT_HTTP = 62;
 constexpr int32_t ASYNC_EVENT_SAVE_LOAD = 72;
 

@@ -1,0 +1,125 @@
+#pragma once
+// Games packed with lxpack from a manifest and run in this process through
+// the real start-up and frame loop without a screen (the off-screen video and
+// dummy audio drivers): packing, starting with the test's compiled code,
+// calling built-ins as that code does, running frames, and finding the files
+// a game saves.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "datafile/Manifest.h"
+#include "platform/Platform_Paths.h"
+#include "runtime/Code_Builtin.h"
+#include "runtime/Code_Descriptor.h"
+#include "runtime/RValue.h"
+#include "runtime/Error_Report.h"
+#include "runtime/Script_Frame.h"
+#include "shell/Mainloop.h"
+#include "shell/Runner_CommandLine.h"
+#include "shell/Runner_Messages.h"
+#include "shell/Runner_StartUp.h"
+#include "shell/Runner_State.h"
+#include "support/Png_Files.h"
+
+namespace packedgame {
+
+namespace fs = std::filesystem;
+
+// The compiled-code descriptor of a test game: its name references and its
+// functions (`count` of them, before the closing null entry).
+inline void Describe(CompiledCodeDescriptor* d, CompiledNameRef* variables, CompiledNameRef* functions,
+                     const CompiledFunctionEntry* entries, int32_t count)
+{
+    d->gameData = nullptr;
+    d->gameDataSize = 0;
+    d->globalVariableCount = 0;
+    d->instanceVariableCount = 0;
+    d->functionCount = count;
+    d->variableRefs = variables;
+    d->functionRefs = functions;
+    d->functions = entries;
+    d->frameHead = &g_ScriptFrameHead;
+}
+
+// Writes the manifest as game.json in `dir` and packs it into data.win there;
+// the save area goes below `dir` too. The data file's path, empty on failure.
+inline std::string Pack(const fs::path& dir, const std::string& manifest)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("XDG_DATA_HOME", (dir / "save").c_str(), 1);
+    { std::ofstream(dir / "game.json") << manifest; }
+    const std::string json = (dir / "game.json").string(), data = (dir / "data.win").string();
+    const char* argv[] = {"lxpack", json.c_str(), data.c_str()};
+    return Lxpack_Run(3, const_cast<char**>(argv), stdout, stderr) == 0 ? data : std::string();
+}
+
+// Starts the packed game with the test's code; the start-up's failure text,
+// empty when it started.
+inline std::string Start(const std::string& name, const std::string& data, void (*fill)(CompiledCodeDescriptor*))
+{
+    CompiledCode_SetFiller(fill);
+    Runner_RecordMainThread();
+    const std::string line = name + " -game " + data;
+    Runner_SetCommandLine(line.c_str());
+    Runner_ParseCommandLine(Runner_GetCommandLine());
+    Paths_SetGamePath(data.c_str());
+    Error_SetHeadless(true);
+    Runner_InitSubsystems();
+    if (!Runner_StartUp()) return Runner_StartFailure() ? Runner_StartFailure() : "start-up failed";
+    Mainloop_Hooks().wait = nullptr;
+    return {};
+}
+
+inline RValue Real(double v)
+{
+    RValue r;
+    RValue_InitReal(&r, v);
+    return r;
+}
+
+inline RValue Text(const char* text)
+{
+    RValue r;
+    RValue_InitString(&r, text);
+    return r;
+}
+
+// Calls a built-in as compiled code does (through its resolved reference);
+// the arguments are freed, the result's number answered.
+inline double Call(CInstance* self, CompiledNameRef* function, std::vector<RValue> args)
+{
+    RValue result;
+    RValue_InitUnset(&result);
+    std::vector<RValue*> list;
+    for (RValue& a : args) list.push_back(&a);
+    list.push_back(nullptr);
+    VM_CallBuiltinRef(self, self, &result, static_cast<int>(args.size()), function, list.data());
+    for (RValue& a : args) RValue_Free(&a);
+    const double v = result.val;
+    RValue_Release(&result);
+    return v;
+}
+
+inline void RunFrames(int n)
+{
+    for (int i = 0; i < n; ++i) Mainloop_Process();
+}
+
+// The first file of that name below `dir` (the save area's folder is named
+// after the game), empty when there is none.
+inline fs::path FindFile(const fs::path& dir, const char* name)
+{
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(dir, ec))
+        if (entry.path().filename() == name) return entry.path();
+    return {};
+}
+
+}  // namespace packedgame
