@@ -6,10 +6,13 @@
 #include <mutex>
 #include <vector>
 
+#include <double-conversion/double-conversion.h>
 #include <zlib.h>
 
 #include "runtime/Crc32.h"
 #include "runtime/MemoryManager.h"
+#include "runtime/RValue.h"
+#include "runtime/object/JS_Convert.h"
 
 namespace {
 
@@ -137,3 +140,67 @@ BENCHMARK(BM_Crc32_Anchor)->Unit(benchmark::kMillisecond);
 
 }  // namespace crc32_bench
 // ---------------------------------------------------------------- end Crc32
+
+// ---------------------------------------------------------------- JsNumberToString
+// ToString of 1,000,000 doubles of mixed magnitudes (whole numbers, fractions,
+// tiny and huge values, negatives), against double-conversion's shortest form
+// of the same values written into a buffer.
+namespace js_number_bench {
+
+const std::vector<double>& Numbers()
+{
+    static const std::vector<double> numbers = [] {
+        std::vector<double> v;
+        uint64_t x = 0x9E3779B97F4A7C15ull;
+        for (int i = 0; i < 1000000; ++i) {
+            x ^= x << 13;
+            x ^= x >> 7;
+            x ^= x << 17;
+            const double unit = double(x >> 11) / double(1ull << 53);
+            switch (i % 5) {
+            case 0: v.push_back(double(int64_t(x % 100000))); break;
+            case 1: v.push_back(unit * 1000.0); break;
+            case 2: v.push_back(unit * 1e-9); break;
+            case 3: v.push_back(unit * 1e30); break;
+            default: v.push_back(-unit * 7.0); break;
+            }
+        }
+        return v;
+    }();
+    return numbers;
+}
+
+void BM_JsNumberToString_Ours(benchmark::State& state)
+{
+    const auto& numbers = Numbers();
+    for (auto _ : state) {
+        for (double d : numbers) {
+            RValue in, out;
+            RValue_InitReal(&in, d);
+            JS_ToString(&out, &in);
+            benchmark::DoNotOptimize(out.pStr);
+            RValue_Free(&out);
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(numbers.size()));
+}
+BENCHMARK(BM_JsNumberToString_Ours)->Unit(benchmark::kMillisecond);
+
+void BM_JsNumberToString_Anchor(benchmark::State& state)
+{
+    const auto& numbers = Numbers();
+    const auto& converter = double_conversion::DoubleToStringConverter::EcmaScriptConverter();
+    char buffer[64];
+    for (auto _ : state) {
+        for (double d : numbers) {
+            double_conversion::StringBuilder builder(buffer, sizeof buffer);
+            converter.ToShortest(d, &builder);
+            benchmark::DoNotOptimize(builder.Finalize());
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(numbers.size()));
+}
+BENCHMARK(BM_JsNumberToString_Anchor)->Unit(benchmark::kMillisecond);
+
+}  // namespace js_number_bench
+// ---------------------------------------------------------------- end JsNumberToString

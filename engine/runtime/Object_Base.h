@@ -13,10 +13,13 @@
 
 class TRObjectBase;
 
-// Property hooks installed by the script object runtime.
-typedef bool (*PFUNC_GetOwnProperty)(TRObjectBase* object, RValue* result, const char* name);
-typedef bool (*PFUNC_DeleteProperty)(TRObjectBase* object, RValue* result, const char* name, bool throwOnError);
-typedef bool (*PFUNC_DefineOwnProperty)(TRObjectBase* object, const char* name, RValue* descriptor, bool throwOnError);
+// Property hooks installed by the script object runtime. The get-own hook
+// fills the result with the own property (flags word included) or leaves it
+// unset; the delete hook writes a bool into the result; the define hook
+// answers 1 done, 0 refused, 2 refused with the throw flag set.
+typedef void (*PFUNC_GetOwnProperty)(TRObjectBase* object, RValue* result, const char* name);
+typedef void (*PFUNC_DeleteProperty)(TRObjectBase* object, RValue* result, const char* name, bool throwOnError);
+typedef int (*PFUNC_DefineOwnProperty)(TRObjectBase* object, const char* name, RValue* descriptor, bool throwOnError);
 
 // Slot number -> value cell.
 typedef CHashMap<int32_t, RValue*> CSlotMap;
@@ -133,8 +136,10 @@ public:
     void* m_code = nullptr;           // the code it runs (script object runtime)
     void* m_callRoutine = nullptr;    // call routine (a built-in's routine for a method made from a function name)
     void* m_constructRoutine = nullptr;
-    RValue m_value1;                  // created unset; may hold an object
-    RValue m_value2;
+    void* m_hasInstanceRoutine = nullptr;
+    int32_t m_scriptIndex = -1;       // the script a script function runs, -1 for none
+    RValue m_value1;                  // created unset; may hold an object (a function's captured scope)
+    RValue m_value2;                  // likewise (a function's bound this)
 };
 
 // ---------------------------------------------------------------- allocation

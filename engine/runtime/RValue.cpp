@@ -6,6 +6,8 @@
 #include "runtime/Array_Ref.h"
 #include "runtime/GC_Main.h"
 #include "runtime/MemoryManager.h"
+#include "runtime/Object_Base.h"
+#include "runtime/Variable_Names.h"
 
 // ------------------------------------------------------------ StringRef
 
@@ -281,4 +283,20 @@ const uint8_t* RValue_FromOperand(RValue* dest, int dataType, const uint8_t* ope
     default:
         return operand;
     }
+}
+
+TRObjectBase* RValue_NewStruct(RValue* v)
+{
+    TRObjectBase* o = TRObjectBase_Allocate(g_InstanceNames.size, VALUE_UNSET, false);
+    v->v64 = 0;
+    v->pObj = o;
+    v->flags = 0;
+    v->kind = VALUE_OBJECT;
+    return o;
+}
+
+TRObjectBase* RValue_NewMethod(RValue* v)
+{
+    ObjectBase_NewMethod(v, nullptr);
+    return v->pObj;
 }

@@ -267,6 +267,12 @@ inline const char* RValue_GetStringText(const RValue* v)
     return v->pStr->m_text;
 }
 
+// Makes the value (whose old content is not released) an object value
+// holding a new plain script object / a new method object, with as many
+// slots as the game has instance variables; answers the object.
+TRObjectBase* RValue_NewStruct(RValue* v);
+TRObjectBase* RValue_NewMethod(RValue* v);
+
 // Printed name of the value's kind ("number", "string", ..., "unknown").
 const char* RValue_KindName(const RValue* v);
 // Name of a bare kind number (objects print "object").

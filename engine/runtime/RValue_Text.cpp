@@ -81,14 +81,15 @@ static void Text_AppendObject(char** pos, char** buffer, size_t* capacity, TRObj
         TextCursor_Append(pos, buffer, capacity, "null");
         return;
     }
-    // LX_PENDING: the object's own visit stamp (a field of TRObjectBase)
-    // joins the base test when the object base lands; until then only the
-    // containers being written further up are skipped.
-    if (Text_IsBeingWritten(obj)) return;
+    // An object already written since the base (or being written further up)
+    // appends nothing, so an object that holds itself ends its text.
+    if (obj->m_visitStamp >= s_base || Text_IsBeingWritten(obj)) return;
+    obj->m_visitStamp = static_cast<uint32_t>(s_stampCounter);
     TextVisit visit = {obj, s_visiting};
     s_visiting = &visit;
     RValue fn;
     RValue_InitUnset(&fn);
+    // The property read holds no reference of its own: nothing to release.
     JS_GetProperty(obj, &fn, "toString");
     if (JS_IsCallable(&fn)) {
         RValue result;
@@ -98,7 +99,6 @@ static void Text_AppendObject(char** pos, char** buffer, size_t* capacity, TRObj
         if (text) TextCursor_Append(pos, buffer, capacity, text);
         RValue_Free(&result);
     }
-    RValue_Free(&fn);
     s_visiting = visit.up;
 }
 

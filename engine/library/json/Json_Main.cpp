@@ -10,6 +10,7 @@
 #include "library/ds/Ds_List.h"
 #include "library/ds/Ds_Main.h"
 #include "library/ds/Ds_Map.h"
+#include "runtime/object/JS_Json.h"
 #include "runtime/Array_Ref.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Mutex.h"
@@ -101,8 +102,8 @@ json_object* Json_FromValue(const RValue* v)
     case VALUE_INT32:
     case VALUE_INT64: return json_object_new_int(static_cast<int32_t>(v->v64 & 0xFFFFFFFF));
     case VALUE_BOOL: return json_object_new_boolean(v->val != 0.0);
-    // LX_PENDING: script objects become JSON once the object runtime offers
-    // Json_FromScriptObject; until then they print as null.
+    // A script object: its own enumerable properties as members.
+    case VALUE_OBJECT: return JS_ObjectToJson(v->pObj, Json_FromValue);
     default: return nullptr;
     }
 }

@@ -1,35 +1,29 @@
 #include "runtime/object/JS_Convert.h"
 
+#include <double-conversion/double-conversion.h>
+
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
-#include "runtime/object/JS_Text.h"
+#include "runtime/Console.h"
+#include "runtime/GC_Main.h"
+#include "runtime/Object_Base.h"
 #include "runtime/RValue.h"
+#include "runtime/Script_Error.h"
 #include "runtime/Value_Convert.h"
-
-// Decodes the code point at *p (no validation: the lead byte gives the
-// length, continuation bytes give 6 bits each); advances *p.
-static uint32_t Utf8_Next(const unsigned char** p)
-{
-    const unsigned char* s = *p;
-    uint32_t c = s[0];
-    int extra = 0;
-    if (c >= 0xF0) c &= 0x07, extra = 3;
-    else if (c >= 0xE0) c &= 0x0F, extra = 2;
-    else if (c >= 0xC0) c &= 0x1F, extra = 1;
-    int k = 1;
-    for (; k <= extra && s[k]; ++k) c = (c << 6) | (s[k] & 0x3F);
-    *p = s + k;
-    return c;
-}
+#include "runtime/object/JS_Call.h"
+#include "runtime/object/JS_Object.h"
+#include "runtime/object/JS_Text.h"
+#include "runtime/object/JS_UTF16.h"
 
 // Skips blanks; answers the first byte that is not one.
 static const unsigned char* SkipWhiteSpace(const unsigned char* p)
 {
     while (*p) {
         const unsigned char* q = p;
-        if (!JS_IsWhiteSpace(Utf8_Next(&q))) break;
+        if (!JS_IsWhiteSpace(Utf8Reader::Next(&q))) break;
         p = q;
     }
     return p;
@@ -73,37 +67,345 @@ double JS_TextToNumber(const char* text)
     return *p == 0 ? result : nan;
 }
 
+bool JS_IsPrimitive(const RValue* v)
+{
+    switch (v->Kind()) {
+    case VALUE_REAL: case VALUE_STRING: case VALUE_UNDEFINED: case VALUE_INT32:
+    case VALUE_INT64: case VALUE_NULL: case VALUE_BOOL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int JS_ToPrimitive(RValue* out, const RValue* v, uint32_t hint)
+{
+    if (JS_IsPrimitive(v)) {
+        RValue_Copy(out, v);
+        return kConvertDone;
+    }
+    if (v->Kind() == VALUE_OBJECT) return JS_DefaultValue(v->pObj, out, hint);
+    Script_Error("unhandled type for F_JS_ToPrimitive (%d)", static_cast<int>(v->Kind()));
+    return kConvertFailed;
+}
+
+// One try of the default value: the method's result when it is callable and
+// answers a primitive. Answers true when the try ended the search (a
+// primitive, or a thrown exception in *status).
+static bool TryMethod(TRObjectBase* object, RValue* out, const char* name, int* status)
+{
+    RValue method;
+    RValue_InitUnset(&method);
+    JS_GetPropertyValue(object, &method, name);
+    bool done = false;
+    if (JS_IsCallable(&method)) {
+        RValue result;
+        RValue_SetUndefined(&result);
+        if (JS_CallFunctionObject(object, &result, method.pObj, 0, nullptr) == kConvertThrew) {
+            *status = kConvertThrew;
+            RValue_Free(&result);
+            done = true;
+        } else if (JS_IsPrimitive(&result)) {
+            *out = result;
+            *status = kConvertDone;
+            done = true;
+        } else {
+            RValue_Free(&result);
+        }
+    }
+    RValue_Free(&method);
+    return done;
+}
+
+int JS_DefaultValue(TRObjectBase* object, RValue* out, uint32_t hint)
+{
+    bool stringHint;
+    if (hint == VALUE_REAL || hint == VALUE_INT32 || hint == VALUE_INT64) stringHint = false;
+    else if (hint == VALUE_STRING) stringHint = true;
+    else stringHint = object && object->m_className && strcmp(object->m_className, "Date") == 0;
+    if (!object) return kConvertFailed;
+    const char* first = stringHint ? "toString" : "valueOf";
+    const char* second = stringHint ? "valueOf" : "toString";
+    int status = kConvertFailed;
+    if (TryMethod(object, out, first, &status)) return status;
+    if (TryMethod(object, out, second, &status)) return status;
+    return kConvertFailed;
+}
+
 int JS_ToNumber(RValue* out, const RValue* v)
 {
-    switch (v->kind & MASK_KIND_RVALUE) {
+    switch (v->Kind()) {
     case VALUE_REAL:
     case VALUE_BOOL:
         RValue_InitReal(out, v->val);
-        return 0;
+        return kConvertDone;
     case VALUE_INT32:
         RValue_InitReal(out, v->v32);
-        return 0;
+        return kConvertDone;
     case VALUE_INT64:
         RValue_InitReal(out, static_cast<double>(v->v64));
-        return 0;
+        return kConvertDone;
     case VALUE_NULL:
         RValue_InitReal(out, 0.0);
-        return 0;
+        return kConvertDone;
     case VALUE_UNDEFINED:
         RValue_InitReal(out, std::numeric_limits<double>::quiet_NaN());
-        return 0;
+        return kConvertDone;
     case VALUE_STRING: {
         const char* t = RValue_GetStringText(v);
         RValue_InitReal(out, JS_TextToNumber(t ? t : ""));
-        return 0;
+        return kConvertDone;
     }
-    case VALUE_OBJECT:
-        // LX_PENDING: ToPrimitive with the number hint (valueOf, toString)
-        // comes with the script object runtime; until then an object does
-        // not convert.
-        return 1;
+    case VALUE_OBJECT: {
+        RValue primitive;
+        RValue_InitUnset(&primitive);
+        const int status = JS_ToPrimitive(&primitive, v, VALUE_REAL);
+        if (status != kConvertDone) return status;
+        const int result = JS_ToNumber(out, &primitive);
+        RValue_Free(&primitive);
+        return result;
+    }
     default:
         RValue_InitUnset(out);
-        return 0;
+        return kConvertDone;
     }
+}
+
+int JS_NumberToText(double d, char* buffer)
+{
+    if (std::isnan(d)) return snprintf(buffer, 32, "NaN");
+    if (std::isinf(d)) return snprintf(buffer, 32, d < 0 ? "-Infinity" : "Infinity");
+    if (d == 0.0) return snprintf(buffer, 32, "0");
+    // The shortest digits d1..dk that read back as the same double; the value
+    // is 0.d1..dk x 10^n.
+    char digits[32];
+    bool negative = false;
+    int k = 0, n = 0;
+    double_conversion::DoubleToStringConverter::DoubleToAscii(
+        d, double_conversion::DoubleToStringConverter::SHORTEST, 0, digits, sizeof digits, &negative, &k, &n);
+    char* p = buffer;
+    if (negative) *p++ = '-';
+    if (n < -5 || n > k + 20) {
+        *p++ = digits[0];
+        if (k > 1) {
+            *p++ = '.';
+            memcpy(p, digits + 1, static_cast<size_t>(k - 1));
+            p += k - 1;
+        }
+        const int e = n - 1;
+        p += snprintf(p, 8, "e%c%d", e < 0 ? '-' : '+', e < 0 ? -e : e);
+    } else if (n > 0) {
+        if (n >= k) {
+            memcpy(p, digits, static_cast<size_t>(k));
+            p += k;
+            for (int i = k; i < n; ++i) *p++ = '0';
+        } else {
+            memcpy(p, digits, static_cast<size_t>(n));
+            p += n;
+            *p++ = '.';
+            memcpy(p, digits + n, static_cast<size_t>(k - n));
+            p += k - n;
+        }
+    } else {
+        *p++ = '0';
+        *p++ = '.';
+        for (int i = 0; i < -n; ++i) *p++ = '0';
+        memcpy(p, digits, static_cast<size_t>(k));
+        p += k;
+    }
+    *p = 0;
+    return static_cast<int>(p - buffer);
+}
+
+int JS_ToString(RValue* out, const RValue* v)
+{
+    char text[64];
+    out->flags = 0;
+    switch (v->Kind()) {
+    case VALUE_REAL:
+        JS_NumberToText(v->val, text);
+        RValue_InitString(out, text);
+        return kConvertDone;
+    case VALUE_INT32:
+        JS_NumberToText(v->v32, text);
+        RValue_InitString(out, text);
+        return kConvertDone;
+    case VALUE_INT64:
+        JS_NumberToText(static_cast<double>(v->v64), text);
+        RValue_InitString(out, text);
+        return kConvertDone;
+    case VALUE_STRING: {
+        const char* t = RValue_GetStringText(v);
+        RValue_InitString(out, t ? t : "");
+        return kConvertDone;
+    }
+    case VALUE_UNDEFINED:
+        RValue_InitString(out, "undefined");
+        return kConvertDone;
+    case VALUE_NULL:
+        RValue_InitString(out, "null");
+        return kConvertDone;
+    case VALUE_BOOL:
+        RValue_InitString(out, v->val != 0.0 ? "true" : "false");
+        return kConvertDone;
+    case VALUE_OBJECT: {
+        RValue primitive;
+        RValue_InitUnset(&primitive);
+        const int status = JS_ToPrimitive(&primitive, v, VALUE_STRING);
+        if (status != kConvertDone) return status;
+        const int result = JS_ToString(out, &primitive);
+        RValue_Free(&primitive);
+        return result;
+    }
+    default:
+        RValue_InitString(out, "[[unknown]]");
+        return kConvertDone;
+    }
+}
+
+TRObjectBase* JS_NewBooleanObject(const RValue* value)
+{
+    TRObjectBase* o = JS_NewOrdinaryObject();
+    o->m_prototype = g_JSLibraryObjects.booleanPrototype;
+    o->m_className = "Boolean";
+    GC_PushContext(o);
+    RValue truth;
+    RValue_InitBool(&truth, JS_ToBoolean(value));
+    truth.flags = 0;
+    o->AddValueProperty("[[PrimitiveValue]]", &truth, 0);
+    // Slot 0: the object that names the Boolean object as its constructor.
+    TRObjectBase* link = JS_NewOrdinaryObject();
+    link->AddObjectProperty("constructor", o, PROP_CONFIGURABLE | PROP_WRITABLE);
+    RValue* slot0 = o->AllocSlot(0);
+    Object_ReleaseSlotValue(slot0);
+    JS_SetObjectValue(slot0, link);
+    slot0->flags = PROP_CONFIGURABLE | PROP_WRITABLE;
+    GC_PopContext();
+    return o;
+}
+
+static int MakeLibraryObject(void (*maker)(RValue*, const RValue*), RValue* out, const RValue* v)
+{
+    if (!maker) return kConvertFailed;  // LX_PENDING: the library's Number and String objects
+    maker(out, v);
+    return kConvertDone;
+}
+
+int JS_ToObject(RValue* out, const RValue* v)
+{
+    const JSLibraryHooks& lib = JS_LibraryHooks();
+    switch (v->Kind()) {
+    case VALUE_REAL:
+        return MakeLibraryObject(lib.createNumberObject, out, v);
+    case VALUE_STRING:
+        return MakeLibraryObject(lib.createStringObject, out, v);
+    case VALUE_OBJECT:
+        RValue_Copy(out, v);
+        return kConvertDone;
+    case VALUE_INT32: case VALUE_INT64: case VALUE_BOOL:
+        JS_SetObjectValue(out, JS_NewBooleanObject(v));
+        return kConvertDone;
+    case VALUE_UNDEFINED: case VALUE_NULL:
+        return kConvertFailed;
+    default:
+        Script_Error("unhandled type (%d) for F_JS_ToObject", static_cast<int>(v->Kind()));
+        return kConvertFailed;
+    }
+}
+
+int JS_ToObjectLegacy(RValue* out, const RValue* v)
+{
+    switch (v->Kind()) {
+    case VALUE_OBJECT:
+        RValue_Copy(out, v);
+        return kConvertDone;
+    case VALUE_REAL: case VALUE_INT32: case VALUE_INT64:
+        g_DebugConsole->Output("should be converting this to a Boolean or Number but they don't exist yet");
+        return kConvertFailed;
+    case VALUE_STRING:
+        g_DebugConsole->Output("should be converting this to a String but they don't exist yet");
+        return kConvertFailed;
+    case VALUE_UNDEFINED: case VALUE_NULL:
+        return kConvertFailed;
+    default:
+        Script_Error("unhandled type for F_JS_ToObject");
+        return kConvertFailed;
+    }
+}
+
+int JS_ToObjectForCall(RValue* out, const RValue* v)
+{
+    const JSLibraryHooks& lib = JS_LibraryHooks();
+    switch (v->Kind()) {
+    case VALUE_REAL: case VALUE_INT32: {
+        RValue number;
+        RValue_InitReal(&number, v->Kind() == VALUE_INT32 ? double(v->v32) : v->val);
+        return MakeLibraryObject(lib.createNumberObject, out, &number);
+    }
+    case VALUE_STRING:
+        return MakeLibraryObject(lib.createStringObject, out, v);
+    case VALUE_BOOL:
+        JS_SetObjectValue(out, JS_NewBooleanObject(v));
+        return kConvertDone;
+    case VALUE_OBJECT:
+        RValue_Copy(out, v);
+        return kConvertDone;
+    case VALUE_UNDEFINED: case VALUE_NULL:
+        return kConvertFailed;
+    default:
+        Script_Error("Calling ToObject on an unhandled type %d", static_cast<int>(v->Kind()));
+        return kConvertDone;
+    }
+}
+
+double JS_ToInteger(const RValue* value)
+{
+    RValue n;
+    RValue_InitUnset(&n);
+    if (JS_ToNumber(&n, value) != kConvertDone || n.Kind() != VALUE_REAL) return 0.0;
+    const double d = n.val;
+    if (std::isnan(d)) return 0.0;
+    if (d == 0.0 || std::isinf(d)) return d;
+    return d < 0 ? -std::floor(-d) : std::floor(d);
+}
+
+// The number reduced modulo 2^32 into 0 .. 2^32 - 1; status as ToNumber.
+static int ToUint32Number(const RValue* value, double* result)
+{
+    RValue n;
+    RValue_InitUnset(&n);
+    const int status = JS_ToNumber(&n, value);
+    if (status != kConvertDone) {
+        RValue_Free(&n);
+        return status;
+    }
+    const double d = n.Kind() == VALUE_REAL ? n.val : std::numeric_limits<double>::quiet_NaN();
+    if (std::isnan(d) || std::isinf(d) || d == 0.0) {
+        *result = 0.0;
+        return kConvertDone;
+    }
+    const double whole = d < 0 ? -std::floor(-d) : std::floor(d);
+    double m = std::fmod(whole, 4294967296.0);
+    if (m < 0) m += 4294967296.0;
+    *result = m;
+    return kConvertDone;
+}
+
+int JS_ToInt32(RValue* out, const RValue* value)
+{
+    double m = 0;
+    const int status = ToUint32Number(value, &m);
+    if (status != kConvertDone) return status;
+    if (m >= 2147483648.0) m -= 4294967296.0;
+    RValue_InitReal(out, m);
+    return kConvertDone;
+}
+
+int JS_ToUint32(RValue* out, const RValue* value)
+{
+    double m = 0;
+    const int status = ToUint32Number(value, &m);
+    if (status != kConvertDone) return status;
+    RValue_InitReal(out, m);
+    return kConvertDone;
 }

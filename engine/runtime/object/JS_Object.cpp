@@ -1,13 +1,138 @@
 #include "runtime/object/JS_Object.h"
 
+#include "runtime/GC_Main.h"
 #include "runtime/RValue.h"
+#include "runtime/object/JS_Call.h"
 
-// LX_PENDING: objects and their properties come with the script object base
-// and the library; until then no object has properties.
-void JS_GetProperty(TRObjectBase*, RValue* result, const char*) { RValue_InitUnset(result); }
+JSLibraryObjects g_JSLibraryObjects;
 
-// LX_PENDING: no function objects exist yet.
-bool JS_IsCallable(const RValue*) { return false; }
+namespace {
 
-// LX_PENDING: no method objects exist yet.
-bool Object_IsMethod(TRObjectBase*) { return false; }
+// LX_PENDING: the library's property operations, makers and throwers; until
+// they are installed no object has properties, nothing is put or defined and
+// nothing is thrown.
+void NoOwnProperty(TRObjectBase*, RValue* out, const char*) { RValue_InitUnset(out); }
+bool NoPut(TRObjectBase*, const char*) { return false; }
+int NoPutValue(TRObjectBase*, RValue*, const char*, bool) { return 0; }
+int NoDefine(TRObjectBase*, const char*, RValue*, bool) { return kDefineRefused; }
+bool NoNextName(CPropertyIterator*, RValue*) { return false; }
+void NoThrow(const char*) {}
+
+// Without the library a value is true by its kind's plain reading.
+bool PlainTruth(const RValue* v)
+{
+    switch (v->Kind()) {
+    case VALUE_REAL: case VALUE_BOOL: return v->val != 0.0 && v->val == v->val;
+    case VALUE_INT32: return v->v32 != 0;
+    case VALUE_INT64: return v->v64 != 0;
+    case VALUE_STRING: return v->pStr && v->pStr->m_length > 0;
+    case VALUE_OBJECT: case VALUE_ARRAY: case VALUE_PTR: return true;
+    default: return false;
+    }
+}
+
+JSLibraryHooks Defaults()
+{
+    JSLibraryHooks h;
+    h.getOwnProperty = NoOwnProperty;
+    h.getProperty = NoOwnProperty;
+    h.canPut = NoPut;
+    h.put = NoPutValue;
+    h.defineOwnPropertyByHook = NoDefine;
+    h.propertyIteratorNext = NoNextName;
+    h.toBoolean = PlainTruth;
+    h.throwTypeError = NoThrow;
+    h.throwReferenceError = NoThrow;
+    h.throwRangeError = NoThrow;
+    return h;
+}
+
+JSLibraryHooks s_hooks = Defaults();
+
+}  // namespace
+
+void JS_SetLibraryHooks(const JSLibraryHooks* hooks)
+{
+    s_hooks = Defaults();
+    if (!hooks) return;
+    // A hook the library leaves empty keeps its default.
+    const JSLibraryHooks d = s_hooks;
+    s_hooks = *hooks;
+    if (!s_hooks.getOwnProperty) s_hooks.getOwnProperty = d.getOwnProperty;
+    if (!s_hooks.getProperty) s_hooks.getProperty = d.getProperty;
+    if (!s_hooks.canPut) s_hooks.canPut = d.canPut;
+    if (!s_hooks.put) s_hooks.put = d.put;
+    if (!s_hooks.defineOwnPropertyByHook) s_hooks.defineOwnPropertyByHook = d.defineOwnPropertyByHook;
+    if (!s_hooks.propertyIteratorNext) s_hooks.propertyIteratorNext = d.propertyIteratorNext;
+    if (!s_hooks.toBoolean) s_hooks.toBoolean = d.toBoolean;
+    if (!s_hooks.throwTypeError) s_hooks.throwTypeError = d.throwTypeError;
+    if (!s_hooks.throwReferenceError) s_hooks.throwReferenceError = d.throwReferenceError;
+    if (!s_hooks.throwRangeError) s_hooks.throwRangeError = d.throwRangeError;
+}
+
+const JSLibraryHooks& JS_LibraryHooks() { return s_hooks; }
+
+void JS_GetOwnProperty(TRObjectBase* object, RValue* out, const char* name)
+{
+    s_hooks.getOwnProperty(object, out, name);
+}
+void JS_GetProperty(TRObjectBase* object, RValue* out, const char* name) { s_hooks.getProperty(object, out, name); }
+bool JS_CanPut(TRObjectBase* object, const char* name) { return s_hooks.canPut(object, name); }
+int JS_Put(TRObjectBase* object, RValue* value, const char* name, bool throwFlag)
+{
+    return s_hooks.put(object, value, name, throwFlag);
+}
+int JS_DefineOwnPropertyByHook(TRObjectBase* object, const char* name, RValue* descriptor, bool throwFlag)
+{
+    return s_hooks.defineOwnPropertyByHook(object, name, descriptor, throwFlag);
+}
+bool JS_PropertyIterator_Next(CPropertyIterator* iterator, RValue* outName)
+{
+    return s_hooks.propertyIteratorNext(iterator, outName);
+}
+bool JS_ToBoolean(const RValue* value) { return s_hooks.toBoolean(value); }
+void JS_ThrowTypeError(const char* message) { s_hooks.throwTypeError(message); }
+void JS_ThrowReferenceError(const char* message) { s_hooks.throwReferenceError(message); }
+void JS_ThrowRangeError(const char* message) { s_hooks.throwRangeError(message); }
+
+bool Object_IsMethod(TRObjectBase* object) { return object && object->m_kind == OBJECT_KIND_METHOD; }
+
+bool JS_IsCallable(const RValue* value)
+{
+    return value->Kind() == VALUE_OBJECT && Object_IsMethod(value->pObj);
+}
+
+void JS_GetPropertyValue(TRObjectBase* object, RValue* result, const char* name)
+{
+    RValue found;
+    RValue_InitUnset(&found);
+    JS_GetProperty(object, &found, name);
+    if (found.Kind() != VALUE_OBJECT || !found.pObj || found.pObj->m_kind != OBJECT_KIND_ACCESSOR) {
+        RValue_Copy(result, &found);  // the property read holds no reference of its own
+        return;
+    }
+    RValue_SetUndefined(result);
+    JS_CallGetter(object, result, &found);
+}
+
+TRObjectBase* JS_NewOrdinaryObject()
+{
+    TRObjectBase* o = TRObjectBase_Allocate(0, VALUE_UNSET, false);
+    o->m_prototype = g_JSLibraryObjects.objectPrototype;
+    o->m_className = "Object";
+    o->m_flags = OBJECT_FLAG_EXTENSIBLE;
+    const JSLibraryHooks& h = s_hooks;
+    o->m_getOwnProperty = h.ordinaryGetOwn;
+    o->m_deleteProperty = h.ordinaryDelete;
+    o->m_defineOwnProperty = h.ordinaryDefine;
+    return o;
+}
+
+void JS_SetObjectValue(RValue* value, TRObjectBase* object)
+{
+    value->v64 = 0;
+    value->pObj = object;
+    value->flags = 0;
+    value->kind = VALUE_OBJECT;
+    if (object) GC_WriteBarrier(GC_ContextTop(), object);
+}

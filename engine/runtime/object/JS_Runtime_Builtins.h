@@ -19,3 +19,20 @@ LX_BUILTIN(F_JS_Other);
 LX_BUILTIN(F_JS_Null);
 LX_BUILTIN(F_JS_GlobalScope);
 LX_BUILTIN(F_JS_NewLXSArray);
+LX_BUILTIN(F_JS_New);
+LX_BUILTIN(F_JS_InstanceOf);
+LX_BUILTIN(F_JS_TryHook);
+LX_BUILTIN(F_JS_TryUnhook);
+LX_BUILTIN(F_JS_Throw);
+LX_BUILTIN(F_JS_FinishCatch);
+LX_BUILTIN(F_JS_FinishFinally);
+LX_BUILTIN(F_JS_ScriptRef);
+LX_BUILTIN(F_JS_NewArray);
+LX_BUILTIN(F_JS_NewObject);
+LX_BUILTIN(F_JS_NewProperty);
+LX_BUILTIN(F_JS_ForInIterator);
+LX_BUILTIN(F_JS_ForInIteratorGetNext);
+LX_BUILTIN(F_JS_ForInIteratorDelete);
+
+// Frees every for-in iterator still open (game restart, tests).
+void JS_ForInReset();

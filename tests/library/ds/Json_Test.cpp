@@ -2,7 +2,10 @@
 #include "Ds_Support.h"
 #include "library/ds/Ds_Map.h"
 #include "library/json/Json_Main.h"
+#include "runtime/Error_Report.h"
 #include "runtime/MemoryManager.h"
+#include "runtime/object/JS_Object.h"
+#include "support/Ordinary_Objects.h"
 
 using namespace ds_test;
 
@@ -143,4 +146,34 @@ TEST_F(JsonTest, BuiltinsThroughTheTable)
     Call("json_encode", {});
     Call("json_decode", {S("{}"), S("{}")});
     EXPECT_EQ(2u, errors().size());
+}
+
+TEST_F(JsonTest, ScriptObjectsEncodeTheirOwnEnumerableProperties)
+{
+    OrdinaryObjects library;
+    TRObjectBase* inner = JS_NewOrdinaryObject();
+    inner->AddRealProperty("n", 2, 7);
+    TRObjectBase* o = JS_NewOrdinaryObject();
+    o->AddStringProperty("name", "box", 7);
+    o->AddRealProperty("hidden", 1, 6);  // not enumerable
+    RValue innerValue;
+    JS_SetObjectValue(&innerValue, inner);
+    o->AddValueProperty("inner", &innerValue, 7);
+    const int32_t m = NewMap();
+    RValue ov;
+    JS_SetObjectValue(&ov, o);
+    Call("ds_map_add", {N(m), S("s"), ov});
+    EXPECT_EQ("{ \"s\": { \"name\": \"box\", \"inner\": { \"n\": 2.000000 } } }", Encode(m));
+
+    // An object holding itself stops at the depth bound with one report.
+    Error_SetLast(nullptr);
+    o->AddValueProperty("self", &ov, 7);
+    o->AddValueProperty("again", &ov, 7);
+    const std::string text = Encode(m);
+    EXPECT_EQ(0u, text.find("{ \"s\": { \"name\": \"box\"")) << text.substr(0, 80);
+    EXPECT_NE(std::string::npos, text.find("null"));
+    const std::string report = Error_GetLast() ? Error_GetLast() : "";
+    EXPECT_NE(std::string::npos, report.find("JSON output stopped: objects nested more than 512 levels deep"));
+    Error_SetLast(nullptr);
+    g_ExitCode = 0;
 }
