@@ -70,4 +70,10 @@
     X(script, lxs_Script_ds_list_add_map)      \
     X(script, lxs_Script_byte_to_b64)      \
     X(script, lxs_Script_b64_to_byte)      \
-    X(script, lxs_Script_hex2col)
+    X(script, lxs_Script_hex2col)      \
+    X(script, lxs_Script_fast_file_key_crypt)      \
+    X(script, lxs_Script_fast_file_string_key_crypt)      \
+    X(script, lxs_Script_fast_string_key_crypt)      \
+    X(script, lxs_Script_fast_file_encrypt)      \
+    X(script, lxs_Script_fast_file_crypt)      \
+    X(script, lxs_Script_scr_blowfish)

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "bridge/Bridge_Units_Decl.h"
 #include "levels/Levels_Cipher.h"
 #include "levels/Levels_Setting.h"
 #include "library/digest/Digest_Md5.h"
 #include "support/FileTestTree.h"
 #include "support/Script_Errors.h"
+#include "support/Values.h"
 
 namespace {
 
@@ -237,6 +239,89 @@ TEST_F(CipherFileTest, FailuresReportAndKeepTheOldFile)
     EXPECT_EQ(FileTestTree::Get(tree.save + "keep.zqd"), "old");
     EXPECT_NE(tree.console.text.find("could not write keep.zqd"), std::string::npos);
     EXPECT_EQ(tree.console.text.find("k\n"), std::string::npos);
+}
+
+// A script run on the values (released afterwards); its result is kept.
+RValue RunScript(PFUNC_SCRIPT script, std::vector<RValue> args)
+{
+    std::vector<RValue*> pointers;
+    for (RValue& v : args) pointers.push_back(&v);
+    RValue result;
+    RValue_SetUndefined(&result);
+    script(nullptr, nullptr, &result, static_cast<int>(args.size()), pointers.data());
+    for (RValue& v : args) RValue_Free(&v);
+    return result;
+}
+
+std::string TextResult(RValue v)
+{
+    const std::string text = RValue_GetStringText(&v) ? RValue_GetStringText(&v) : "";
+    RValue_Free(&v);
+    return text;
+}
+
+TEST_F(CipherFileTest, ScriptModesAndMembersAgree)
+{
+    using testvalue::Str;
+    const std::string plain = "{\"obj_type\":3,\"x\":128}";
+    struct Mode {
+        const char* name;
+        RValue (*mode)();
+        bool enciphers;
+    };
+    const std::vector<Mode> modes = {
+        {"1", [] { return testvalue::Real(1); }, true},   {"true", [] { return testvalue::Bool(true); }, true},
+        {"0", [] { return testvalue::Real(0); }, false},  {"2", [] { return testvalue::Real(2); }, false},
+        {"-1", [] { return testvalue::Real(-1); }, false},
+    };
+    for (const Mode& m : modes) {
+        SCOPED_TRACE(m.name);
+        FileTestTree::Put(tree.save + "f.zqol", plain);
+        RValue one = RunScript(lxs_Script_fast_file_key_crypt, {Str("f.zqol"), Str("f.zqol"), m.mode(), Str("key")});
+        EXPECT_EQ(one.val, 1);
+        std::vector<uint8_t> expected(plain.begin(), plain.end());
+        Cipher_Transform(expected.data(), expected.size(), m.enciphers, "key");
+        EXPECT_EQ(FileTestTree::Get(tree.save + "f.zqol"), std::string(expected.begin(), expected.end()));
+    }
+
+    // Written by the file member, read back by the string-returning one.
+    FileTestTree::Put(tree.save + "g.zqol", plain);
+    RunScript(lxs_Script_fast_file_key_crypt, {Str("g.zqol"), Str("g.zqol"), testvalue::Real(1), Str("k2")});
+    EXPECT_EQ(TextResult(RunScript(lxs_Script_fast_file_string_key_crypt, {Str("g.zqol"), Str("k2")})), plain);
+
+    // The text member gives the file member's bytes.
+    const std::string onDisk = FileTestTree::Get(tree.save + "g.zqol");
+    const std::string viaText =
+        TextResult(RunScript(lxs_Script_fast_string_key_crypt, {Str(plain.c_str()), testvalue::Real(1), Str("k2")}));
+    EXPECT_EQ(viaText, onDisk.substr(0, onDisk.find('\0')));
+
+    // The key-less members.
+    FileTestTree::Put(tree.save + "h", plain);
+    RunScript(lxs_Script_fast_file_encrypt, {Str("h"), Str("h2"), testvalue::Real(1)});
+    RunScript(lxs_Script_fast_file_encrypt, {Str("h2"), Str("h3"), testvalue::Real(0)});
+    EXPECT_EQ(FileTestTree::Get(tree.save + "h3"), plain);
+    RunScript(lxs_Script_fast_file_crypt, {Str("h"), Str("h4")});
+    EXPECT_EQ(FileTestTree::Get(tree.save + "h4")[0], char(plain[0] + Cipher_Setting().byteOffset));
+    EXPECT_TRUE(ScriptErrors().empty());
+
+    // A missing source: the buffer error, nothing written, still 1.
+    RValue one = RunScript(lxs_Script_fast_file_key_crypt, {Str("none"), Str("out"), testvalue::Real(1), Str("k")});
+    EXPECT_EQ(one.val, 1);
+    EXPECT_FALSE(FileTestTree::Exists(tree.save + "out"));
+    EXPECT_EQ(ScriptErrors(), std::vector<std::string>{"Cannot load buffer file none"});
+}
+
+TEST_F(CipherFileTest, LevelKeyTableByIndex)
+{
+    const std::vector<std::pair<double, size_t>> table = {{0, 72}, {1, 71}, {2, 72}, {0.9, 72}, {1.7, 71}};
+    for (const auto& [index, length] : table) {
+        const std::string key = TextResult(RunScript(lxs_Script_scr_blowfish, {testvalue::Real(index)}));
+        EXPECT_EQ(key, Cipher_Setting().levelKeys[int(index)]);
+        EXPECT_EQ(key.size(), length);
+    }
+    EXPECT_TRUE(ScriptErrors().empty());
+    RunScript(lxs_Script_scr_blowfish, {testvalue::Real(3)});
+    EXPECT_EQ(ScriptErrors(), std::vector<std::string>{"second index out of bounds request 0,3 maximum size is 1"});
 }
 
 }  // namespace
