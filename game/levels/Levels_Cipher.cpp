@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "levels/Levels_Setting.h"
 #include "library/digest/Digest_Md5.h"
@@ -19,7 +20,9 @@
 
 namespace {
 
-std::string Md5Hex(const void* bytes, size_t n)
+// The digest text is made once per rehash, every period of bytes: it is
+// written into one reserved text without temporaries.
+void AppendMd5(std::string* out, const void* bytes, size_t n)
 {
     Md5Context ctx;
     Md5_Init(&ctx);
@@ -27,10 +30,10 @@ std::string Md5Hex(const void* bytes, size_t n)
     Md5_Final(&ctx);
     char hex[33];
     Md5_HexInto(&ctx, hex);
-    return hex;
+    out->append(hex, 32);
 }
 
-std::string Sha1Hex(const void* bytes, size_t n)
+void AppendSha1(std::string* out, const void* bytes, size_t n)
 {
     Sha1Context ctx;
     Sha1_Reset(&ctx);
@@ -38,45 +41,75 @@ std::string Sha1Hex(const void* bytes, size_t n)
     Sha1_Result(&ctx);
     char hex[41];
     Sha1_HexInto(&ctx, hex);
-    return hex;
+    out->append(hex, 40);
 }
 
-// The key bytes of the 288-character key material.
-void FillKeyBytes(const std::string& material, CipherKey* key)
+// Key bytes j0 onwards from the pairs of one 144-character digest text.
+void FillKeyBytes(const std::string& half, int j0, CipherKey* key)
 {
-    for (int j = 0; j < kCipherKeyBytes; ++j)
-        key->bytes[j] = static_cast<uint8_t>(Cipher_KeyByte(material[size_t(2 * j)], material[size_t(2 * j + 1)]));
+    for (int j = 0; j < kCipherKeyBytes / 2; ++j)
+        key->bytes[j0 + j] = static_cast<uint8_t>(Cipher_KeyByte(half[size_t(2 * j)], half[size_t(2 * j + 1)]));
 }
 
-// A text that is the key material of an earlier step, made into the next:
-// first half its digest text, second half the digest text of that.
+// A text made into key material: first half its digest text, second half the
+// digest text of that; the key bytes are read from both halves.
 void MakeFrom(const std::string& text, CipherKey* key)
 {
     const std::string first = Cipher_DigestText(text);
     key->second = Cipher_DigestText(first);
-    FillKeyBytes(first + key->second, key);
+    FillKeyBytes(first, 0, key);
+    FillKeyBytes(key->second, kCipherKeyBytes / 2, key);
 }
 
 }  // namespace
 
 std::string Cipher_DigestText(const std::string& text)
 {
-    std::vector<uint8_t> units;
-    units.reserve(text.size() * 2);
+    // The UTF-16 form: at most two bytes per byte of the UTF-8 form.
+    uint8_t small[640];
+    std::vector<uint8_t> large;
+    uint8_t* units = small;
+    if (text.size() * 2 > sizeof small) {
+        large.resize(text.size() * 2);
+        units = large.data();
+    }
+    size_t n = 0;
     for (const char* p = text.c_str(); *p;) {
         const uint32_t c = Utf8_Decode(&p);
-        units.push_back(uint8_t(c & 0xFF));
-        units.push_back(uint8_t((c >> 8) & 0xFF));
+        units[n++] = uint8_t(c & 0xFF);
+        units[n++] = uint8_t((c >> 8) & 0xFF);
     }
-    return Md5Hex(units.data(), units.size()) + Sha1Hex(units.data(), units.size()) +
-           Md5Hex(text.data(), text.size()) + Sha1Hex(text.data(), text.size());
+    std::string digest;
+    digest.reserve(144);
+    AppendMd5(&digest, units, n);
+    AppendSha1(&digest, units, n);
+    AppendMd5(&digest, text.data(), text.size());
+    AppendSha1(&digest, text.data(), text.size());
+    return digest;
 }
 
-int Cipher_HexDigit(uint32_t c)
+namespace {
+
+int DigitByFormula(uint32_t c)
 {
     const double rest = std::fmod(static_cast<double>(c) + 4.0, 23.0) - 6.0;
     return static_cast<int>(static_cast<int64_t>(rest) & 15);
 }
+
+// The rule's values of the byte characters, made once: every key byte of
+// every rehash reads two of them.
+struct DigitTable {
+    uint8_t value[256];
+    DigitTable()
+    {
+        for (uint32_t c = 0; c < 256; ++c) value[c] = static_cast<uint8_t>(DigitByFormula(c));
+    }
+};
+const DigitTable s_digits;
+
+}  // namespace
+
+int Cipher_HexDigit(uint32_t c) { return c < 256 ? s_digits.value[c] : DigitByFormula(c); }
 
 int Cipher_KeyByte(char high, char low)
 {
@@ -87,7 +120,7 @@ void Cipher_MakeKey(const std::string& keyText, CipherKey* key) { MakeFrom(keyTe
 
 void Cipher_Rehash(CipherKey* key)
 {
-    const std::string previous = key->second;
+    const std::string previous = std::move(key->second);
     MakeFrom(previous, key);
 }
 
@@ -156,20 +189,38 @@ void Cipher_Offset(uint8_t* data, size_t length)
     for (size_t i = 0; i < length; ++i) data[i] = static_cast<uint8_t>(data[i] + offset);
 }
 
+namespace {
+
+// The whole file in one read straight into the vector.
+bool ReadWhole(const std::string& full, std::vector<uint8_t>* bytes)
+{
+    FILE* f = full.empty() ? nullptr : File_OpenUtf8(full.c_str(), "rb");
+    if (!f) return false;
+    bool ok = std::fseek(f, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(f) : -1;
+    ok = size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
+    if (ok) {
+        bytes->resize(static_cast<size_t>(size));
+        ok = size == 0 || std::fread(bytes->data(), 1, bytes->size(), f) == bytes->size();
+    }
+    std::fclose(f);
+    return ok;
+}
+
+}  // namespace
+
 bool Cipher_LoadFile(const char* name, std::vector<uint8_t>* bytes)
 {
-    size_t length = 0;
-    uint8_t* block = nullptr;
+    bool loaded = false;
     if (name && LoadSave_SaveFileExists(name))
-        block = LoadSave_ReadSaveFile(name, &length);
+        loaded = ReadWhole(LoadSave_SaveName(name), bytes);
     else if (name && LoadSave_BundleFileExists(name))
-        block = LoadSave_ReadBundleFile(name, &length);
-    if (!block) {
+        loaded = ReadWhole(LoadSave_BundleName(name), bytes);
+    if (!loaded) {
+        bytes->clear();
         Script_Error("Cannot load buffer file %s", name ? name : "");
         return false;
     }
-    bytes->assign(block, block + length);
-    LX_FREE(block);
     return true;
 }
 
