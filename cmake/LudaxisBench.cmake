@@ -16,6 +16,11 @@ if(TARGET bench_buffers)
   find_package(OpenSSL REQUIRED)
   target_link_libraries(bench_buffers PRIVATE OpenSSL::Crypto)
 endif()
+# The file cipher is the game's code; its anchor digests with OpenSSL.
+if(TARGET bench_levels AND TARGET ludaxis_game)
+  find_package(OpenSSL REQUIRED)
+  target_link_libraries(bench_levels PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,ludaxis_game>" OpenSSL::Crypto)
+endif()
 
 # The demo benchmark runs the demo's compiled code on a scaled copy of its data.
 if(TARGET bench_demo AND TARGET demo_data)

@@ -90,6 +90,9 @@ endforeach()
 if(TARGET test_bridge AND TARGET ludaxis_game)
   target_link_libraries(test_bridge PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,ludaxis_game>")
 endif()
+if(TARGET test_levels AND TARGET ludaxis_game)
+  target_link_libraries(test_levels PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,ludaxis_game>")
+endif()
 # The game's end-to-end runs: the harness runs the real entry with the game's
 # code on build/data.win; the unit check runs the build's manifest step.
 if(TARGET test_e2e AND TARGET game_data)

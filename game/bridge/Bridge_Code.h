@@ -87,6 +87,24 @@ inline void Builtin_Set(CInstance* self, BuiltinVariable v, int32_t index, RValu
     Variable_SetValue(self, IdOf(v), index, value);
 }
 
+// Argument i of a script call; a missing one reads as undefined.
+inline RValue* Arg(int argc, RValue** args, int i)
+{
+    static RValue s_undefined = [] {
+        RValue v;
+        RValue_SetUndefined(&v);
+        return v;
+    }();
+    return i < argc && args && args[i] ? args[i] : &s_undefined;
+}
+
+// A script's result starts as the real 0.
+inline void StartResult(RValue* result)
+{
+    RValue_Release(result);
+    RValue_InitReal(result, 0);
+}
+
 // a == b within the epsilon, as the game's == compares.
 inline bool Equal(RValue* a, RValue* b) { return RValue_Compare(a, b, kEpsilon, false) == 0; }
 // A condition: true for a number above 0.5.

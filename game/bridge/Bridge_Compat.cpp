@@ -12,24 +12,6 @@ using namespace bridge;
 
 namespace {
 
-// Argument i of a script call; a missing one reads as undefined.
-RValue* Arg(int argc, RValue** args, int i)
-{
-    static RValue s_undefined = [] {
-        RValue v;
-        RValue_SetUndefined(&v);
-        return v;
-    }();
-    return i < argc && args && args[i] ? args[i] : &s_undefined;
-}
-
-// A script's result starts as the real 0.
-void StartResult(RValue* result)
-{
-    RValue_Release(result);
-    RValue_InitReal(result, 0);
-}
-
 // The rows of the object depth table.
 struct DepthRow {
     const char* object;

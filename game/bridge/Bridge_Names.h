@@ -71,7 +71,25 @@
     X(draw_set_colour, "draw_set_colour")                     \
     X(audio_play_sound, "audio_play_sound")                   \
     X(display_reset, "display_reset")                         \
-    X(keyboard_check_pressed, "keyboard_check_pressed")
+    X(keyboard_check_pressed, "keyboard_check_pressed")       \
+    X(string_length, "string_length")                         \
+    X(string_char_at, "string_char_at")                       \
+    X(string_pos, "string_pos")                               \
+    X(string_count, "string_count")                           \
+    X(string_copy, "string_copy")                             \
+    X(string_replace_all, "string_replace_all")               \
+    X(string_lettersdigits, "string_lettersdigits")           \
+    X(real, "real")                                           \
+    X(string_delete, "string_delete")                         \
+    X(string_lower, "string_lower")                           \
+    X(string_digits, "string_digits")                         \
+    X(power, "power")                                         \
+    X(int64, "int64")                                         \
+    X(frac, "frac")                                           \
+    X(chr, "chr")                                             \
+    X(ds_list_size, "ds_list_size")                           \
+    X(ds_list_add, "ds_list_add")                             \
+    X(ds_list_mark_as_map, "ds_list_mark_as_map")
 
 namespace bridge {
 

@@ -53,4 +53,27 @@
     X(event, lxs_RoomCC_rm_GuitarLevel_2_Create)      \
     X(event, lxs_RoomCC_rm_GuitarLevel_3_Create)      \
     X(event, lxs_RoomCC_rm_GuitarLevel_4_Create)      \
-    X(event, lxs_RoomCC_rm_GuitarLevel_5_Create)
+    X(event, lxs_RoomCC_rm_GuitarLevel_5_Create)      \
+    X(script, lxs_Script_string_is_email)             \
+    X(script, lxs_Script_scr_compare_versions)      \
+    X(script, lxs_Script_scr_string_split)      \
+    X(script, lxs_Script_hex_to_dec_fast)      \
+    X(script, lxs_Script_dec_to_hex)      \
+    X(script, lxs_Script_hex2dec)      \
+    X(script, lxs_Script_dec2hex)      \
+    X(script, lxs_Script_string2real)      \
+    X(script, lxs_Script_scr_randpass)      \
+    X(script, lxs_Script_string_fill)      \
+    X(script, lxs_Script_string_lastchar_at)      \
+    X(script, lxs_Script_round_down)      \
+    X(script, lxs_Script_scr_array2d)      \
+    X(script, lxs_Script_ds_list_add_map)      \
+    X(script, lxs_Script_byte_to_b64)      \
+    X(script, lxs_Script_b64_to_byte)      \
+    X(script, lxs_Script_hex2col)      \
+    X(script, lxs_Script_fast_file_key_crypt)      \
+    X(script, lxs_Script_fast_file_string_key_crypt)      \
+    X(script, lxs_Script_fast_string_key_crypt)      \
+    X(script, lxs_Script_fast_file_encrypt)      \
+    X(script, lxs_Script_fast_file_crypt)      \
+    X(script, lxs_Script_scr_blowfish)

@@ -68,6 +68,18 @@ std::string BridgeTest::RunScript(PFUNC_SCRIPT script, std::vector<double> args)
     return builtinfakes::Printed(&result.value);
 }
 
+std::string BridgeTest::RunValues(PFUNC_SCRIPT script, std::vector<RValue> args, RValue* kept)
+{
+    std::vector<RValue*> pointers;
+    for (RValue& v : args) pointers.push_back(&v);
+    bridge::Temp result;
+    script(self, self, &result.value, static_cast<int>(args.size()), pointers.data());
+    for (RValue& v : args) RValue_Free(&v);
+    const std::string printed = builtinfakes::Printed(&result.value);
+    if (kept) RValue_Copy(kept, &result.value);
+    return printed;
+}
+
 std::string BridgeTest::Own(bridge::OwnName v) { return builtinfakes::Printed(self->SlotByIndex(v)); }
 
 std::string BridgeTest::Global(bridge::OwnName v)

@@ -28,6 +28,9 @@ struct BridgeTest : BuiltGameTest {
 
     // Runs a script unit with numeric arguments; the result as printed.
     std::string RunScript(PFUNC_SCRIPT script, std::vector<double> args);
+    // Runs a script unit with the given values (released afterwards); the
+    // result as printed, or kept in `kept` when given.
+    std::string RunValues(PFUNC_SCRIPT script, std::vector<RValue> args, RValue* kept = nullptr);
     // self's own variable / the global variable, printed.
     std::string Own(bridge::OwnName v);
     std::string Global(bridge::OwnName v);
