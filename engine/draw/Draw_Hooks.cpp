@@ -1,7 +1,12 @@
 #include "draw/Draw_Hooks.h"
 
 #include "draw/Room_Draw.h"
+#include "library/debug/Debug_Output.h"
+#include "physics/Particle_Main.h"
 #include "render/Render_Sources.h"
+#include "world/Layer_Main.h"
+#include "world/Room_Main.h"
+#include "world/Room_Switch.h"
 
 namespace {
 // Render's surface targets and pixel reads follow the frame draw: the view
@@ -14,6 +19,57 @@ void InstallRenderDrawHooks()
     hooks.beginGuiPass = GUI_BeginPass;
     Render_SetDrawHooks(&hooks);
 }
+
+// Particle systems sit beside the world: their layer elements, room switches
+// and counts are wired here, above both.
+int32_t ParticleAddAtDepth(int32_t systemId, int32_t depth)
+{
+    if (!g_RunRoom) return -1;
+    CLayerParticleElement* e = Layer_NewParticleSystemElement();
+    e->systemId = systemId;
+    return Layer_AddElementAtDepth(g_RunRoom, depth, e, true, true);
+}
+
+int32_t ParticleFindLayer(int32_t layerId, int32_t* depth)
+{
+    CRoom* room = Layer_GetTargetRoom();
+    CLayer* layer = room ? Layer_Find(room, layerId) : nullptr;
+    if (!layer) return -1;
+    *depth = layer->depth;
+    return room == g_RunRoom ? 1 : 0;
+}
+
+int32_t ParticleAddToLayer(int32_t systemId, int32_t layerId)
+{
+    CLayer* layer = g_RunRoom ? Layer_Find(g_RunRoom, layerId) : nullptr;
+    if (!layer) return -1;
+    CLayerParticleElement* e = Layer_NewParticleSystemElement();
+    e->systemId = systemId;
+    return Layer_AddElement(g_RunRoom, layer, e, true);
+}
+
+bool ParticleLayerInCurrentRoom(int32_t layerId) { return g_RunRoom && Layer_Find(g_RunRoom, layerId); }
+
+void ParticleDestroyElement(int32_t elementId)
+{
+    if (g_RunRoom) Layer_DestroyElementById(g_RunRoom, elementId, true, false);
+}
+
+void InstallParticleHooks()
+{
+    static const ParticleLayerHooks layers{ParticleAddAtDepth, ParticleFindLayer, ParticleAddToLayer,
+                                           ParticleLayerInCurrentRoom, ParticleDestroyElement};
+    Particle_SetLayerHooks(&layers);
+    static const RoomParticleHooks rooms{ParticleSystem_RoomStart, ParticleSystem_RoomEnd};
+    Room_SetParticleHooks(&rooms);
+    static const ParticleCountHooks counts{ParticleSystem_Count, ParticleType_Count,
+                                           ParticleSystem_EmitterLiveCount};
+    DebugOutput_SetParticleCountHooks(&counts);
+}
 }  // namespace
 
-void Draw_InstallHooks() { InstallRenderDrawHooks(); }
+void Draw_InstallHooks()
+{
+    InstallRenderDrawHooks();
+    InstallParticleHooks();
+}

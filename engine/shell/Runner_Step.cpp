@@ -7,6 +7,7 @@
 #include "draw/Room_Draw.h"
 #include "draw/Text_Draw.h"
 #include "library/async/Async_Requests.h"
+#include "physics/Particle_Main.h"
 #include "shell/Achievement_Cache.h"
 #include "render/Graphics_DisplayM.h"
 #include "render/StateManagerM.h"
@@ -60,6 +61,7 @@ StepHooks DefaultHooks()
     h.handleJoystick = HandleJoystick;
     h.handleOther = HandleOther;
     h.handleInstanceMovement = HandleInstanceMovement;
+    h.particlesUpdate = ParticleSystem_UpdateAll;
     h.handleAsyncEvents = [] {
         Async_Process();
         PlatformCallbacks_Drain();
@@ -131,7 +133,7 @@ void UpdateActiveLists()
         }
         depth.count = 0;
     }
-    // LX_PENDING: particle systems marked for destruction come with particles.
+    ParticleSystem_UpdatePendingDepths();
 }
 
 void Instance_AdvanceAnimation(CInstance* inst)

@@ -44,6 +44,8 @@ RoomSwitchState s_state;
 
 // The seams: kept across resets.
 RoomSwitchHooks s_hooks;
+const RoomParticleHooks kNoParticleHooks{};
+const RoomParticleHooks* s_particleHooks = &kNoParticleHooks;
 HeadlessExitHandler s_headlessExit = nullptr;
 
 void CarriedAdd(CInstance* inst)
@@ -168,6 +170,11 @@ void HeadlessExit()
 void Room_SetHeadlessExitHandler(HeadlessExitHandler handler) { s_headlessExit = handler; }
 void Room_SetSwitchHooks(const RoomSwitchHooks* hooks) { s_hooks = hooks ? *hooks : RoomSwitchHooks{}; }
 
+void Room_SetParticleHooks(const RoomParticleHooks* hooks)
+{
+    s_particleHooks = hooks ? hooks : &kNoParticleHooks;
+}
+
 int Room_CarriedCount() { return s_state.carriedCount; }
 CInstance* Room_CarriedAt(int i) { return i >= 0 && i < s_state.carriedCount ? s_state.carried[i] : nullptr; }
 
@@ -273,7 +280,7 @@ void StartRoom(int index, bool isFirstRoom)
     if (!CollisionTree_Get()) CollisionTree_Rebuild(true);
     if (room && Header_IsVersion2()) g_CameraManager.StartRoom();
     if (room) Layer_BuildRoomLayers(room);
-    // LX_PENDING: particle systems without a layer element come with particles.
+    if (room && s_particleHooks->roomStart) s_particleHooks->roomStart();
     if (room) Room_UpdateScreenSize();
 
     if (room) {
@@ -315,7 +322,7 @@ void EndRoom(bool isGameEnd)
             RemoveDead();
         }
         g_NewRoom = saved;
-        // LX_PENDING: the room's particle systems are released with particles.
+        if (s_particleHooks->roomEnd) s_particleHooks->roomEnd();
         IO_ClearVirtualKeys();
 
         CarriedList_Free();

@@ -55,6 +55,15 @@ struct RoomSwitchHooks {
 };
 void Room_SetSwitchHooks(const RoomSwitchHooks* hooks);  // null: no observers
 
+// The particle systems' part of a room switch: room start gives the systems
+// without a layer element one in the new room (after its layers are built);
+// room end takes their elements away before the room goes.
+struct RoomParticleHooks {
+    void (*roomStart)() = nullptr;
+    void (*roomEnd)() = nullptr;
+};
+void Room_SetParticleHooks(const RoomParticleHooks* hooks);  // null: none
+
 // The exit of a "-headless" run after the first room creation code. Test
 // programs install a routine that records the code; null restores the exit.
 typedef void (*HeadlessExitHandler)(int exitCode);

@@ -30,6 +30,11 @@ int CountPending() { return 0; }
 const ResourceCountHooks kNoCounts{};
 const ResourceCountHooks* s_counts = &kNoCounts;
 int CountFonts() { return s_counts->fonts ? s_counts->fonts() : 0; }
+const ParticleCountHooks kNoParticleCounts{};
+const ParticleCountHooks* s_particleCounts = &kNoParticleCounts;
+int CountParticleSystems() { return s_particleCounts->systems ? s_particleCounts->systems() : 0; }
+int CountParticleTypes() { return s_particleCounts->types ? s_particleCounts->types() : 0; }
+int CountParticleEmitters() { return s_particleCounts->emitters ? s_particleCounts->emitters() : 0; }
 
 struct ResourceCount {
     const char* format;
@@ -44,8 +49,8 @@ const ResourceCount kResourceCounts[] = {
     {"Paths: %d\n", CountPending},            {"Buffers: %d\n", CountPending},
     {"Fonts: %d\n", CountFonts},            {"Rooms: %d\n", CountPending},
     {"Timelines: %d\n", CountPending},        {"Audio Emitters: %d\n", CountPending},
-    {"Particle Systems: %d\n", CountPending}, {"Particle Types: %d\n", CountPending},
-    {"Particle Emitters: %d\n", CountPending},
+    {"Particle Systems: %d\n", CountParticleSystems}, {"Particle Types: %d\n", CountParticleTypes},
+    {"Particle Emitters: %d\n", CountParticleEmitters},
 };
 
 void PrintResourceCounts()
@@ -76,6 +81,10 @@ const CommandName kCommands[] = {
 }  // namespace
 
 void DebugOutput_SetResourceCountHooks(const ResourceCountHooks* hooks) { s_counts = hooks ? hooks : &kNoCounts; }
+void DebugOutput_SetParticleCountHooks(const ParticleCountHooks* hooks)
+{
+    s_particleCounts = hooks ? hooks : &kNoParticleCounts;
+}
 
 void DebugMessage_Output(const RValue* value)
 {

@@ -23,3 +23,10 @@ struct ResourceCountHooks {
     int (*fonts)() = nullptr;
 };
 void DebugOutput_SetResourceCountHooks(const ResourceCountHooks* hooks);  // null: none
+// Systems, types and live emitters of the particle engine.
+struct ParticleCountHooks {
+    int (*systems)() = nullptr;
+    int (*types)() = nullptr;
+    int (*emitters)() = nullptr;
+};
+void DebugOutput_SetParticleCountHooks(const ParticleCountHooks* hooks);  // null: none
