@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "assets/Sprite_Class.h"
+#include "runtime/Profiler.h"
 
 namespace {
 
@@ -186,7 +187,7 @@ bool CSprite::PreciseCollision(int32_t frame, const SpriteRect& box, int32_t x, 
                                float angle, CSprite* other, int32_t otherFrame, const SpriteRect& otherBox,
                                int32_t otherX, int32_t otherY, float otherXscale, float otherYscale, float otherAngle)
 {
-    // LX_PENDING: the profiler's "PreciseCollision" marker comes with the profiler labels.
+    ProfileScope marker(kProfile_PreciseCollision);
     if (!other || m_frameCount <= 0 || other->m_frameCount <= 0) return false;
     UnpackMasks();
     other->UnpackMasks();

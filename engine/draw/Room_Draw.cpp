@@ -24,6 +24,7 @@
 #include "world/Room_Main.h"
 #include "world/Step_Events.h"
 #include "world/Variable_Globals.h"
+#include "runtime/Profiler.h"
 
 // Shared with the view pass (View_Update.cpp) and the room pass.
 void Draw_SetPortScale(float x, float y);
@@ -203,6 +204,7 @@ D3DTexture* Draw_GetViewSurfaceTexture() { return s_viewSurfaceTexture; }
 
 void DrawRoom()
 {
+    ProfileScope marker(kProfile_DrawRoom);
     int32_t W = 0, H = 0;
     GR_GetScreenSize(&W, &H);
     CRoom* room = g_RunRoom;

@@ -16,6 +16,7 @@
 #include "gamedata/Loader_Wad.h"
 #include "render/Window_Views.h"
 #include "world/Camera_Manager.h"
+#include "runtime/Profiler.h"
 
 namespace {
 
@@ -168,11 +169,11 @@ float WrapFloat(float value, float period)
     return (q - std::floor(q)) * period;
 }
 
-// LX_PENDING: the full forms are timed under "SpriteDraw" and the simple forms
-// under "SpriteDrawSimple" (Profiler::Push, category 6) when the profiler is built.
+// The full forms are timed under "SpriteDraw", the simple ones under "SpriteDrawSimple".
 void SpriteDraw(CSprite* s, float subImage, float x, float y, float xscale, float yscale, float angle, int32_t colour,
                 float alpha)
 {
+    ProfileScope marker(kProfile_SpriteDraw);
     if (!s || s->m_frameCount < 1) return;
     if (FullCulled(s, x, y, xscale, yscale)) return;
     DrawFrameFull(s, WrapFloatFrame(subImage, s->m_frameCount), x, y, xscale, yscale, angle, colour, alpha);
@@ -180,6 +181,7 @@ void SpriteDraw(CSprite* s, float subImage, float x, float y, float xscale, floa
 
 void SpriteDrawInstance(CSprite* s, CInstance* inst)
 {
+    ProfileScope marker(kProfile_SpriteDraw);
     if (!s || !inst || s->m_frameCount < 1) return;
     if (FullCulled(s, inst->m_x, inst->m_y, inst->m_imageXscale, inst->m_imageYscale)) return;
     DrawFrameFull(s, InstanceFrame(inst, s->m_frameCount), inst->m_x, inst->m_y, inst->m_imageXscale,
@@ -188,12 +190,14 @@ void SpriteDrawInstance(CSprite* s, CInstance* inst)
 
 void SpriteDrawSimple(CSprite* s, int32_t subImage, float x, float y)
 {
+    ProfileScope marker(kProfile_SpriteDrawSimple);
     if (!s || s->m_frameCount < 1) return;
     DrawFrameSimple(s, Sprite_WrapFrame(subImage, s->m_frameCount), x, y);
 }
 
 void SpriteDrawSimpleInstance(CSprite* s, CInstance* inst)
 {
+    ProfileScope marker(kProfile_SpriteDrawSimple);
     if (!s || !inst || s->m_frameCount < 1) return;
     DrawFrameSimple(s, InstanceFrame(inst, s->m_frameCount), inst->m_x, inst->m_y);
 }

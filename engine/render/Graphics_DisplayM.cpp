@@ -22,6 +22,7 @@
 #include "platform/Platform_Dialogs.h"
 #include "platform/Platform_Window.h"
 #include "render/Window_State.h"
+#include "runtime/Profiler.h"
 
 gfx::Device* GR_D3D_Device = nullptr;
 
@@ -472,12 +473,14 @@ gfx::Viewport GR_GetViewport() { return s_display.viewport; }
 
 void Start_Frame()
 {
+    ProfileScope marker(kProfile_StartFrame);
     if (!GR_D3D_Device) return;
     GR_D3D_BeginFrame();
 }
 
 void End_Frame(bool present)
 {
+    ProfileScope marker(kProfile_EndFrame);
     if (!GR_D3D_Device) return;
     GR_D3D_EndFrame();
     if (present) {

@@ -11,6 +11,7 @@
 #include "world/Step_Events.h"
 #include "world/Joystick_Legacy.h"
 #include "runtime/Runner_Settings.h"
+#include "runtime/Profiler.h"
 
 namespace {
 constexpr int32_t kMouseEnter = 10, kMouseLeave = 11;
@@ -126,10 +127,10 @@ void HandleKeyboard()
     Event_PerformKeyRelease(anyReleased ? 1 : 0);
 }
 
-// LX_PENDING: the profiler's "HandleMouse" label and the gesture recogniser's
-// update come with the profiler and the gestures.
+// LX_PENDING: the gesture recogniser's update comes with the gestures.
 void HandleMouse()
 {
+    ProfileScope marker(kProfile_HandleMouse);
     s_previousX = s_roomX;
     s_previousY = s_roomY;
     s_roomX = Device_GetRoomMouseX(0);

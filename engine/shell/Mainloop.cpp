@@ -19,6 +19,7 @@
 #include "shell/VirtualKey_Ini.h"
 #include "world/Room_Main.h"
 #include "world/Gamepad.h"
+#include "runtime/Profiler.h"
 
 namespace {
 // LX_PENDING: breakpoint re-arming and the debugger service belong to
@@ -41,6 +42,14 @@ FrameHooks s_hooks = DefaultHooks();
 template <typename F, typename... A>
 void Call(F f, A... a)
 {
+    if (f) f(a...);
+}
+
+// A stage bracketed by its profiler label.
+template <typename F, typename... A>
+void Marked(eProfileLabel label, F f, A... a)
+{
+    ProfileScope marker(label);
     if (f) f(a...);
 }
 
@@ -81,7 +90,7 @@ int32_t Mainloop_Process()
 {
     FrameTiming& t = g_FrameTiming;
     ScratchArena_Reset();
-    // LX_PENDING: Profiler::BeginFrame when the profiler is built.
+    Profiler::BeginFrame();
 
     int64_t now = Timing_NowMicroseconds();
     if (now < t.frameStart) t.frameStart = now;
@@ -102,7 +111,8 @@ int32_t Mainloop_Process()
         t.targetRate = 60;
     }
 
-    // LX_PENDING: less the profiler's own overhead while profiling.
+    // The profiler's own time is not the game's.
+    if (g_ProfilingOn) now -= (int64_t)Profiler::LastFrameOverhead();
     t.elapsed = now - t.frameStart;
     t.wait = usesRate ? Mainloop_FrameWait(t.targetRate, t.elapsed) : 0;
 
@@ -119,12 +129,16 @@ int32_t Mainloop_Process()
                 }
             }
         }
-        // LX_PENDING: the "TimingWait" timing bar (0xFF804040) and the
-        // profiler's "RoomSpeedSync" marker around the wait.
+        // LX_PENDING: the "TimingWait" timing bar (0xFF804040) comes with the
+        // debug overlay.
+        ProfileScope marker(kProfile_RoomSpeedSync);
         Call(s_hooks.wait, t.wait);
     }
 
-    if (g_Running == 0) return 60;
+    if (g_Running == 0) {
+        Profiler::EndFrame();
+        return 60;
+    }
 
     t.frameStart = Timing_NowMicroseconds();
     if (t.frameStart < t.secondStart) t.secondStart = t.frameStart;
@@ -135,7 +149,7 @@ int32_t Mainloop_Process()
     }
     ++t.framesCounted;
 
-    Call(s_hooks.soundTick);
+    Marked(kProfile_SoundTick, s_hooks.soundTick);
 
     if (!g_DebuggerPaused) {
         if (t.displayResetCountdown > 1) {
@@ -146,7 +160,9 @@ int32_t Mainloop_Process()
             t.displayResetCountdown = 0;
         }
         Call(s_hooks.startFrame);
+        if (g_ProfilingOn) Profiler::BeginStep();
         DoAStep();
+        if (g_ProfilingOn) Profiler::EndStep();
         Call(s_hooks.drawVirtualKeys);
         Call(s_hooks.endFrame, g_NewRoom < 0 && g_DrawEnabled);
 
@@ -157,6 +173,7 @@ int32_t Mainloop_Process()
         case kRoomChangeEnd:
         case kRoomChangeGame:
             g_Running = 0;
+            Profiler::EndFrame();
             return 60;
         case kRoomChangeRestart:
             EndGame();
@@ -173,7 +190,7 @@ int32_t Mainloop_Process()
         }
     }
 
-    // LX_PENDING: Profiler::EndFrame when the profiler is built.
+    Profiler::EndFrame();
     Call(s_hooks.debugTick);
     if (Header_IsVersion2()) return (int32_t)g_FrameRateTimer.GetFPS();
     return g_RunRoom ? g_RunRoom->m_speed : 60;

@@ -5,6 +5,7 @@
 #include "platform/Platform_Events.h"
 #include "shell/Runner_State.h"
 #include "shell/Window_Main.h"
+#include "runtime/Profiler.h"
 
 namespace {
 std::thread::id s_mainThread;
@@ -27,6 +28,7 @@ bool Runner_IsMainThread() { return s_mainThreadKnown && s_mainThread == std::th
 
 void ProcessMessages()
 {
+    ProfileScope marker(kProfile_ProcessMessages);
     if (!Runner_IsMainThread()) return;
     PlatformEvent ev;
     while (Platform_PollEvent(&ev)) {

@@ -54,7 +54,7 @@
 #include "shell/Loader_Game.h"
 #include "shell/Platform_Constants.h"
 #include "shell/Platform_Unsupported.h"
-#include "shell/Profiler.h"
+#include "runtime/Profiler.h"
 #include "shell/Runner_CommandLine.h"
 #include "shell/Runner_Messages.h"
 #include "platform/Platform_Paths.h"

@@ -1,6 +1,7 @@
 #include "shell/Runner_Step.h"
 
 #include <cstring>
+#include <string>
 
 #include "audio/Audio_Main.h"
 #include "render/Draw_State.h"
@@ -38,6 +39,9 @@
 #include "world/Step_Events.h"
 #include "world/Timeline_Main.h"
 #include "world/Layer_Main.h"
+#include "runtime/Profiler.h"
+#include "library/file/File_Names.h"
+#include "library/file/LoadSave.h"
 
 namespace {
 // LX_PENDING: the stage handlers of network, movement,
@@ -85,6 +89,14 @@ void Call(F f, A... a)
     if (f) f(a...);
 }
 
+// A stage bracketed by its profiler label.
+template <typename F, typename... A>
+void Marked(eProfileLabel label, F f, A... a)
+{
+    ProfileScope marker(label);
+    if (f) f(a...);
+}
+
 // The list update after a stage: true when the step must stop because a room
 // change is pending.
 bool UpdateAndCheck()
@@ -106,6 +118,7 @@ void Step_ClearPendingLists()
 
 void UpdateActiveLists()
 {
+    ProfileScope marker(kProfile_UpdateActiveLists);
     Call(s_hooks.updateActiveLists);
     InstanceArray& act = g_PendingActivation;
     if (act.count) {
@@ -184,14 +197,14 @@ void DoAStep()
     }
     Call(s_hooks.animateBackgrounds);
 
-    Call(s_hooks.handleStep, 1);
+    Marked(kProfile_HandleStep, s_hooks.handleStep, 1);
     if (UpdateAndCheck()) return;
     Call(s_hooks.networkPoll);
     Call(s_hooks.steamProcess);
     if (UpdateAndCheck()) return;
     if (anyTimeline) Call(s_hooks.handleTimeLines);
     if (UpdateAndCheck()) return;
-    Call(s_hooks.handleAlarm);
+    Marked(kProfile_HandleAlarm, s_hooks.handleAlarm);
     if (UpdateAndCheck()) return;
     Call(s_hooks.handleKeyboard);
     if (UpdateAndCheck()) return;
@@ -199,18 +212,21 @@ void DoAStep()
     if (UpdateAndCheck()) return;
     Call(s_hooks.handleMouse);
     if (UpdateAndCheck()) return;
-    Call(s_hooks.handleStep, 0);
+    Marked(kProfile_HandleStep, s_hooks.handleStep, 0);
     if (UpdateAndCheck()) return;
     bool physicsMoved = false;
-    if (s_hooks.handleInstanceMovement) physicsMoved = s_hooks.handleInstanceMovement(anyPath);
+    if (s_hooks.handleInstanceMovement) {
+        ProfileScope marker(kProfile_HandleInstanceMovement);
+        physicsMoved = s_hooks.handleInstanceMovement(anyPath);
+    }
     if (UpdateAndCheck()) return;
-    Call(s_hooks.handleOther);
+    Marked(kProfile_HandleOther, s_hooks.handleOther);
     if (UpdateAndCheck()) return;
     Call(s_hooks.handleAsyncEvents);
     if (UpdateAndCheck()) return;
     if (!physicsMoved) Call(s_hooks.handleCollision);
     if (UpdateAndCheck()) return;
-    Call(s_hooks.handleStep, 2);
+    Marked(kProfile_HandleStep, s_hooks.handleStep, 2);
     if (UpdateAndCheck()) return;
     Call(s_hooks.particlesUpdate);
 
@@ -233,8 +249,33 @@ void Run_Start()
     g_Running = 1;
     g_DebuggerPaused = false;
     Mainloop_ResetTiming();
-    // LX_PENDING: Profiler::Init with the "-profiledump" file and the waiting
-    // for the debugger come with the profiler and the debugger link.
+    if (!g_GameHeader.disableDebugger) Runner_StartProfiler();
+    // LX_PENDING: the waiting for the debugger comes with the debugger link.
+}
+
+void Runner_StartProfiler()
+{
+    const char* file = CommandLine_ProfileDumpFile();
+    std::string path;
+    ProfilerSetup setup;
+    if (file && *file) {
+        // A bare file name goes into the save folder.
+        char* folder = Path_GetDirectory(file);
+        const bool bare = !folder || !*folder;
+        if (folder) LX_FREE(folder);
+        if (bare) {
+            char resolved[1024];
+            LoadSave_SavePath(resolved, sizeof resolved, file);
+            path = resolved;
+        } else {
+            path = file;
+        }
+        setup.dumpFile = path.c_str();
+        setup.period = g_CommandLine.profileDumpPeriod;
+    }
+    setup.version2 = Header_IsVersion2();
+    setup.gamePath = Runner_GetFirstGamePath();
+    Profiler::Init(setup);
 }
 
 void StartGame()

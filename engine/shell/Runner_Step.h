@@ -52,6 +52,9 @@ void UpdateActiveLists();
 void Instance_AdvanceAnimation(CInstance* instance);
 
 void Run_Start();
+// Starts the profiler with the "-profiledump" file (a bare name goes into the
+// save folder) and period.
+void Runner_StartProfiler();
 void StartGame();
 void EndGame();
 void Game_LoadPending();

@@ -8,6 +8,7 @@
 #include "world/Event_Perform.h"
 #include "world/Object_Main.h"
 #include "world/Room_Main.h"
+#include "runtime/Profiler.h"
 
 namespace {
 struct CandidatePair {
@@ -161,6 +162,7 @@ void CollisionTree_HandlePair(CInstance* first, CInstance* second)
 
 void HandleCollision()
 {
+    ProfileScope marker(kProfile_HandleCollision);
     if (g_CollisionTreeMode) TreePass();
     else ListPass();
 }

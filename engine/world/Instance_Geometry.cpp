@@ -18,6 +18,7 @@
 #include "gamedata/Game_Header.h"
 #include "gamedata/Options_Chunk.h"
 #include "world/CollisionTree_Main.h"
+#include "runtime/Profiler.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ CSprite* Instance_MaskSprite(const CInstance* inst)
 
 void Compute_BoundingBox(CInstance* inst, bool updateTree)
 {
-    // LX_PENDING: the profiler's "Compute_BoundingBox" marker comes with the profiler labels.
+    ProfileScope marker(kProfile_ComputeBoundingBox);
     const BoundingBox old = inst->m_bbox;
     const CSprite* sprite = Instance_MaskSprite(inst);
     BoundingBox& b = inst->m_bbox;
@@ -414,7 +415,7 @@ bool BoxesMeet(const BoundingBox& a, const BoundingBox& b)
 
 bool Collision_Instance(CInstance* a, CInstance* b, bool precise)
 {
-    // LX_PENDING: the profiler's "Collision_Instance" marker comes with the profiler labels.
+    ProfileScope marker(kProfile_CollisionInstance);
     if (!a || !b || a == b || Marked(a) || Marked(b)) return false;
     if (a->m_skeleton && a->m_maskIndex < 0) return CInstance::CollisionSkeletal(a, b, precise);
     if (b->m_skeleton && b->m_maskIndex < 0) return CInstance::CollisionSkeletal(b, a, precise);
