@@ -179,6 +179,9 @@ public:
     CPhysicsObject* m_physicsBody = nullptr;
     CSkeletonInstance* m_skeleton = nullptr;
     uint32_t m_instFlags = 0;
+    // Beside the flags: the box walks (distance_to_object, the collision
+    // queries) read both of every instance, and one cache line then serves.
+    BoundingBox m_bbox = {0, 0, 0, 0};
     int32_t m_id = 0;
     int32_t m_objectIndex = 0;
     int32_t m_spriteIndex = -1;
@@ -198,7 +201,6 @@ public:
     float m_gravityDirection = 270.0f;
     float m_gravity = 0;
     float m_hspeed = 0, m_vspeed = 0;
-    BoundingBox m_bbox = {0, 0, 0, 0};
     int32_t m_alarms[kInstanceAlarms];
     PathAndTimelineState* m_pathState = nullptr;
     int32_t m_creationCode = 0;

@@ -1,6 +1,8 @@
 #include "world/Move_Main.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "assets/Sprite_Class.h"
 #include "assets/Sprite_Main.h"
@@ -98,7 +100,7 @@ float WrapOnce(float v, float size, float margin)
 // The squared gap between two boxes, from their integer gaps in single
 // precision; the square root is monotonic, so the nearest box is found on the
 // squares and the root taken once.
-float SquaredGap(const BoundingBox& a, const BoundingBox& b)
+[[gnu::always_inline]] inline float SquaredGap(const BoundingBox& a, const BoundingBox& b)
 {
     const int64_t gx = a.right < b.left ? int64_t(b.left) - a.right : (b.right < a.left ? int64_t(a.left) - b.right : 0);
     const int64_t gy = a.bottom < b.top ? int64_t(b.top) - a.bottom : (b.bottom < a.top ? int64_t(a.top) - b.bottom : 0);
@@ -106,26 +108,37 @@ float SquaredGap(const BoundingBox& a, const BoundingBox& b)
     return fx * fx + fy * fy;
 }
 
+// The nearest box so far, against a copy of the caller's box: only the
+// others' boxes are refreshed during a walk, so the copy stays right and the
+// walk over an object's list keeps everything in registers.
 struct NearestBox {
-    CInstance* caller;
-    float best;  // squared
-    bool found;
-};
+    const CInstance* caller;
+    BoundingBox box;
+    float best = std::numeric_limits<float>::infinity();  // squared; infinite while there is none
 
-void Measure(NearestBox* n, CInstance* other)
-{
-    if (other == n->caller || !other->IsActive()) return;
-    RefreshBox(other);
-    const float gap = SquaredGap(n->caller->m_bbox, other->m_bbox);
-    if (!n->found || gap < n->best) {
-        n->best = gap;
-        n->found = true;
+    [[gnu::always_inline]] void Measure(CInstance* other)
+    {
+        if (other == caller) return;
+        // One test of the flags in the common case: active, box up to date.
+        if (other->m_instFlags & (INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DEACTIVATED | INSTANCE_FLAG_BBOX_DIRTY))
+            [[unlikely]] {
+            if (!other->IsActive()) return;
+            RefreshBox(other);
+        }
+        best = std::min(best, SquaredGap(box, other->m_bbox));
     }
-}
+
+    // None found gives an infinite root, answered as the no-distance value.
+    double Answer() const
+    {
+        const double distance = std::sqrt(best);
+        return distance < kNoDistance ? distance : kNoDistance;
+    }
+};
 
 bool MeasureGap(CInstance* other, void* context)
 {
-    Measure(static_cast<NearestBox*>(context), other);
+    static_cast<NearestBox*>(context)->Measure(other);
     return true;
 }
 }  // namespace
@@ -270,17 +283,16 @@ double Distance_ToObject(CInstance* inst, int32_t target)
 {
     if (!inst) return kNoDistance;
     RefreshBox(inst);
-    NearestBox nearest{inst, 0.0f, false};
     // An object's instances are walked in its own list; the other targets
     // (an id, all, the keywords) as a with-block names them.
     if (target >= 0 && target < kFirstInstanceId) {
+        NearestBox nearest{inst, inst->m_bbox};
         if (const CObject* object = Object_FindByIndex(target))
             for (const CInstanceNode* node = object->m_instancesRecursive.first; node; node = node->next)
-                Measure(&nearest, node->instance);
-    } else {
-        Instance_ForEachTarget(inst, nullptr, target, MeasureGap, &nearest);
+                nearest.Measure(node->instance);
+        return nearest.Answer();
     }
-    if (!nearest.found) return kNoDistance;
-    const double distance = std::sqrt(nearest.best);
-    return distance < kNoDistance ? distance : kNoDistance;
+    NearestBox nearest{inst, inst->m_bbox};
+    Instance_ForEachTarget(inst, nullptr, target, MeasureGap, &nearest);
+    return nearest.Answer();
 }

@@ -13,23 +13,19 @@
 #include <unistd.h>
 #include <vector>
 
-#include "datafile/Manifest.h"
 #include "library/async/Async_Requests.h"
 #include "library/ds/Ds_Main.h"
 #include "library/ds/Ds_Map.h"
 #include "platform/Platform_Gamepad.h"
-#include "platform/Platform_Paths.h"
 #include "runtime/Code_Builtin.h"
 #include "runtime/Code_Descriptor.h"
-#include "runtime/Error_Report.h"
 #include "runtime/Mutex.h"
 #include "runtime/RValue.h"
 #include "runtime/Script_Frame.h"
 #include "shell/Mainloop.h"
-#include "shell/Runner_CommandLine.h"
-#include "shell/Runner_Messages.h"
 #include "shell/Runner_StartUp.h"
 #include "shell/Runner_State.h"
+#include "support/Runner_Game.h"
 #include "world/Gamepad.h"
 #include "world/Instance.h"
 
@@ -119,18 +115,7 @@ const CompiledFunctionEntry kFunctions[] = {
     {nullptr, {.routine = nullptr}},
 };
 
-void FillCode(CompiledCodeDescriptor* d)
-{
-    d->gameData = nullptr;
-    d->gameDataSize = 0;
-    d->globalVariableCount = 0;
-    d->instanceVariableCount = 0;
-    d->functionCount = 3;
-    d->variableRefs = s_variables;
-    d->functionRefs = s_functions;
-    d->functions = kFunctions;
-    d->frameHead = &g_ScriptFrameHead;
-}
+void FillCode(CompiledCodeDescriptor* d) { RunnerGame_Describe(d, 0, s_variables, s_functions, kFunctions); }
 
 // Feature bit 2 (value 4) lets the game read game controllers.
 const char* kManifest = R"({
@@ -151,29 +136,16 @@ const char* kManifest = R"({
 
 TEST(GamepadE2E, AVirtualControllerIsAnnouncedReadAndLost)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    char dirTemplate[] = "/tmp/lx_pad_e2e_XXXXXX";
-    const fs::path dir = mkdtemp(dirTemplate);
-    { std::ofstream(dir / "game.json") << kManifest; }
-    const std::string manifest = (dir / "game.json").string(), data = (dir / "data.win").string();
-    const char* argv[] = {"lxpack", manifest.c_str(), data.c_str()};
-    ASSERT_EQ(Lxpack_Run(3, const_cast<char**>(argv), stdout, stderr), 0);
+    const fs::path dir = RunnerGame_Folder("lx_pad_e2e");
+    ASSERT_FALSE(dir.empty());
+    const std::string data = RunnerGame_Pack(dir, kManifest);
+    ASSERT_FALSE(data.empty());
 
     // The controller is there before the game starts.
     const int32_t pad = Platform_GamepadAttachVirtual(true, 0, 0, 0, 0x045e, 0x028e, "Virtual Pad");
     ASSERT_GE(pad, 0);
 
-    CompiledCode_SetFiller(FillCode);
-    Runner_RecordMainThread();
-    const std::string line = "pad_e2e -game " + data;
-    Runner_SetCommandLine(line.c_str());
-    Runner_ParseCommandLine(Runner_GetCommandLine());
-    Paths_SetGamePath(data.c_str());
-    Error_SetHeadless(true);
-    Runner_InitSubsystems();
-    ASSERT_TRUE(Runner_StartUp()) << Runner_StartFailure();
-    Mainloop_Hooks().wait = nullptr;
+    ASSERT_TRUE(RunnerGame_Start(data, "pad_e2e", FillCode)) << Runner_StartFailure();
     // The off-screen window never takes the keyboard focus.
     Gamepad_SetFocusQuery(nullptr);
 

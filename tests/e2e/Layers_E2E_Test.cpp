@@ -17,18 +17,14 @@
 #include <unistd.h>
 #include <vector>
 
-#include "datafile/Manifest.h"
-#include "platform/Platform_Paths.h"
 #include "runtime/Code_Builtin.h"
 #include "runtime/Code_Descriptor.h"
-#include "runtime/Error_Report.h"
 #include "runtime/RValue.h"
 #include "runtime/Script_Frame.h"
 #include "shell/Mainloop.h"
-#include "shell/Runner_CommandLine.h"
-#include "shell/Runner_Messages.h"
 #include "shell/Runner_StartUp.h"
 #include "shell/Runner_State.h"
+#include "support/Runner_Game.h"
 #include "world/Instance.h"
 
 namespace fs = std::filesystem;
@@ -174,18 +170,7 @@ const CompiledFunctionEntry kFunctions[] = {
     {nullptr, {.routine = nullptr}},
 };
 
-void FillCode(CompiledCodeDescriptor* d)
-{
-    d->gameData = nullptr;
-    d->gameDataSize = 0;
-    d->globalVariableCount = 0;
-    d->instanceVariableCount = 0;
-    d->functionCount = 2;
-    d->variableRefs = s_variables;
-    d->functionRefs = s_functions;
-    d->functions = kFunctions;
-    d->frameHead = &g_ScriptFrameHead;
-}
+void FillCode(CompiledCodeDescriptor* d) { RunnerGame_Describe(d, 0, s_variables, s_functions, kFunctions); }
 
 // One page: the sprite's 8 x 8 red square at (0, 0); the tile set's row of
 // three 16 x 16 tiles at (0, 16): empty, green, and blue on the left half
@@ -248,14 +233,11 @@ std::vector<uint8_t> LoadPng(const fs::path& path, int* width)
 
 TEST(LayersE2E, CreateEventWorksTheLayerBuiltIns)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    char dirTemplate[] = "/tmp/lx_layers_e2e_XXXXXX";
-    const fs::path dir = mkdtemp(dirTemplate);
+    const fs::path dir = RunnerGame_Folder("lx_layers_e2e");
+    ASSERT_FALSE(dir.empty());
     std::string text = kManifest, cells = "[0";
     for (int i = 1; i < 10 * 7; ++i) cells += ", 0";
     text.replace(text.find("CELLS"), 5, cells + "]");
-    { std::ofstream(dir / "game.json") << text; }
     {
         const std::vector<uint8_t> page = PagePixels();
         png_image image{};
@@ -266,20 +248,10 @@ TEST(LayersE2E, CreateEventWorksTheLayerBuiltIns)
         ASSERT_TRUE(png_image_write_to_file(&image, (dir / "page.png").c_str(), 0, page.data(), 0, nullptr));
     }
     setenv("XDG_DATA_HOME", (dir / "save").c_str(), 1);
-    const std::string manifest = (dir / "game.json").string(), data = (dir / "data.win").string();
-    const char* argv[] = {"lxpack", manifest.c_str(), data.c_str()};
-    ASSERT_EQ(Lxpack_Run(3, const_cast<char**>(argv), stdout, stderr), 0);
+    const std::string data = RunnerGame_Pack(dir, text);
+    ASSERT_FALSE(data.empty());
 
-    CompiledCode_SetFiller(FillCode);
-    Runner_RecordMainThread();
-    const std::string line = "layers_e2e -game " + data;
-    Runner_SetCommandLine(line.c_str());
-    Runner_ParseCommandLine(Runner_GetCommandLine());
-    Paths_SetGamePath(data.c_str());
-    Error_SetHeadless(true);
-    Runner_InitSubsystems();
-    ASSERT_TRUE(Runner_StartUp()) << Runner_StartFailure();
-    Mainloop_Hooks().wait = nullptr;
+    ASSERT_TRUE(RunnerGame_Start(data, "layers_e2e", FillCode)) << Runner_StartFailure();
     for (int i = 0; i < 3; ++i) Mainloop_Process();
 
     ASSERT_TRUE(s_seen.created);

@@ -11,18 +11,14 @@
 #include <unistd.h>
 #include <vector>
 
-#include "datafile/Manifest.h"
-#include "platform/Platform_Paths.h"
 #include "runtime/Code_Builtin.h"
 #include "runtime/Code_Descriptor.h"
-#include "runtime/Error_Report.h"
 #include "runtime/RValue.h"
 #include "runtime/Script_Frame.h"
 #include "shell/Mainloop.h"
-#include "shell/Runner_CommandLine.h"
-#include "shell/Runner_Messages.h"
 #include "shell/Runner_StartUp.h"
 #include "shell/Runner_State.h"
+#include "support/Runner_Game.h"
 #include "world/Instance.h"
 
 namespace fs = std::filesystem;
@@ -95,18 +91,7 @@ const CompiledFunctionEntry kFunctions[] = {
     {nullptr, {.routine = nullptr}},
 };
 
-void FillCode(CompiledCodeDescriptor* d)
-{
-    d->gameData = nullptr;
-    d->gameDataSize = 0;
-    d->globalVariableCount = 0;
-    d->instanceVariableCount = 0;
-    d->functionCount = 1;
-    d->variableRefs = s_variables;
-    d->functionRefs = s_functions;
-    d->functions = kFunctions;
-    d->frameHead = &g_ScriptFrameHead;
-}
+void FillCode(CompiledCodeDescriptor* d) { RunnerGame_Describe(d, 0, s_variables, s_functions, kFunctions); }
 
 const char* kManifest = R"({
  "header": {"game_name": "tiles_e2e", "display_name": "Tiles test", "major_version": 1, "room_order": [0],
@@ -126,25 +111,12 @@ const char* kManifest = R"({
 
 TEST(LegacyTilesE2E, CreateEventAddsShiftsFindsAndDeletesTiles)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    char dirTemplate[] = "/tmp/lx_tiles_e2e_XXXXXX";
-    const fs::path dir = mkdtemp(dirTemplate);
-    { std::ofstream(dir / "game.json") << kManifest; }
-    const std::string manifest = (dir / "game.json").string(), data = (dir / "data.win").string();
-    const char* argv[] = {"lxpack", manifest.c_str(), data.c_str()};
-    ASSERT_EQ(Lxpack_Run(3, const_cast<char**>(argv), stdout, stderr), 0);
+    const fs::path dir = RunnerGame_Folder("lx_tiles_e2e");
+    ASSERT_FALSE(dir.empty());
+    const std::string data = RunnerGame_Pack(dir, kManifest);
+    ASSERT_FALSE(data.empty());
 
-    CompiledCode_SetFiller(FillCode);
-    Runner_RecordMainThread();
-    const std::string line = "tiles_e2e -game " + data;
-    Runner_SetCommandLine(line.c_str());
-    Runner_ParseCommandLine(Runner_GetCommandLine());
-    Paths_SetGamePath(data.c_str());
-    Error_SetHeadless(true);
-    Runner_InitSubsystems();
-    ASSERT_TRUE(Runner_StartUp()) << Runner_StartFailure();
-    Mainloop_Hooks().wait = nullptr;
+    ASSERT_TRUE(RunnerGame_Start(data, "tiles_e2e", FillCode)) << Runner_StartFailure();
     for (int i = 0; i < 2; ++i) Mainloop_Process();
 
     ASSERT_TRUE(s_seen.created);

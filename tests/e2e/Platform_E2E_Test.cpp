@@ -18,20 +18,18 @@
 
 #include "datafile/DataFile.h"
 #include "library/json/Json_SecureMap.h"
-#include "platform/Platform_Paths.h"
 #include "runtime/Code_Builtin.h"
 #include "runtime/Code_Descriptor.h"
-#include "runtime/Error_Report.h"
 #include "runtime/RValue.h"
 #include "runtime/Script_Frame.h"
 #include "shell/Mainloop.h"
-#include "shell/Runner_CommandLine.h"
 #include "shell/Runner_Messages.h"
 #include "shell/Runner_StartUp.h"
 #include "shell/Runner_State.h"
 #include "shell/Window_Main.h"
 #include "support/Builtin_Call.h"
 #include "support/FileTestTree.h"
+#include "support/Runner_Game.h"
 #include "world/Instance_Variable.h"
 
 namespace fs = std::filesystem;
@@ -149,18 +147,7 @@ const CompiledFunctionEntry s_table[] = {
     {nullptr, {.routine = nullptr}},
 };
 
-void FillCode(CompiledCodeDescriptor* d)
-{
-    d->gameData = nullptr;
-    d->gameDataSize = 0;
-    d->globalVariableCount = OWN_COUNT;
-    d->instanceVariableCount = OWN_COUNT;
-    d->functionCount = 1;
-    d->variableRefs = s_variables;
-    d->functionRefs = s_functions;
-    d->functions = s_table;
-    d->frameHead = &g_ScriptFrameHead;
-}
+void FillCode(CompiledCodeDescriptor* d) { RunnerGame_Describe(d, OWN_COUNT, s_variables, s_functions, s_table); }
 
 std::vector<uint8_t> BuildGame()
 {
@@ -229,16 +216,7 @@ TEST(PlatformE2E, CreateEventLinesAndMouseToGuiOverGuiSizes)
     const std::vector<uint8_t> bytes = BuildGame();
     std::ofstream(gamePath, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 
-    CompiledCode_SetFiller(FillCode);
-    Runner_RecordMainThread();
-    const std::string line = "platform_e2e -game " + gamePath;
-    Runner_SetCommandLine(line.c_str());
-    Runner_ParseCommandLine(Runner_GetCommandLine());
-    Paths_SetGamePath(gamePath.c_str());
-    Error_SetHeadless(true);
-    Runner_InitSubsystems();
-    ASSERT_TRUE(Runner_StartUp()) << Runner_StartFailure();
-    Mainloop_Hooks().wait = nullptr;
+    ASSERT_TRUE(RunnerGame_Start(gamePath, "platform_e2e", FillCode)) << Runner_StartFailure();
     Mainloop_Process();
 
     const fs::path file = FindFile(tree.root, kLinesFile);

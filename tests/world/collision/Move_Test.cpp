@@ -209,7 +209,7 @@ TEST_P(MoveTest, DistancesFromTheBoxes)
 
     EXPECT_EQ(Real("distance_to_object", {-4}, ball), 1000000.0);
     EXPECT_EQ(Real("distance_to_object", {OBJ_BALL}, ball), 1000000.0);  // itself only
-    Create(40, 0, OBJ_WALL);
+    CInstance* far = Create(40, 0, OBJ_WALL);
     CInstance* near = Create(18, 19, OBJ_WALL);  // gaps 3 and 4
     EXPECT_EQ(Real("distance_to_object", {OBJ_WALL}, ball), 5.0);
     // Deactivated and destroyed instances are not measured.
@@ -218,6 +218,9 @@ TEST_P(MoveTest, DistancesFromTheBoxes)
     near->SetDeactivated(false);
     Command_DestroyInstance(near);
     EXPECT_EQ(Real("distance_to_object", {OBJ_WALL}, ball), 25.0);
+    // A box out of date is brought up to date before it is measured.
+    far->SetPosition(30, 0);
+    EXPECT_EQ(Real("distance_to_object", {OBJ_WALL}, ball), 15.0);
     CInstance* overlapping = Create(10, 10, OBJ_PLAIN);
     EXPECT_EQ(Real("distance_to_object", {double(overlapping->m_id)}, ball), 0.0);
 }

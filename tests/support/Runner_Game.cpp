@@ -1,0 +1,63 @@
+#include "support/Runner_Game.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "datafile/Manifest.h"
+#include "platform/Platform_Paths.h"
+#include "runtime/Error_Report.h"
+#include "runtime/Script_Frame.h"
+#include "shell/Mainloop.h"
+#include "shell/Runner_CommandLine.h"
+#include "shell/Runner_Messages.h"
+#include "shell/Runner_StartUp.h"
+#include "shell/Runner_State.h"
+
+std::filesystem::path RunnerGame_Folder(const std::string& prefix)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::string pattern = "/tmp/" + prefix + "_XXXXXX";
+    const char* made = mkdtemp(pattern.data());
+    return made ? std::filesystem::path(made) : std::filesystem::path();
+}
+
+std::string RunnerGame_Pack(const std::filesystem::path& folder, const std::string& manifest)
+{
+    const std::string manifestPath = (folder / "game.json").string(), data = (folder / "data.win").string();
+    { std::ofstream(manifestPath) << manifest; }
+    const char* argv[] = {"lxpack", manifestPath.c_str(), data.c_str()};
+    return Lxpack_Run(3, const_cast<char**>(argv), stdout, stderr) == 0 ? data : std::string();
+}
+
+bool RunnerGame_Start(const std::string& dataPath, const char* name, CompiledCodeFiller filler)
+{
+    CompiledCode_SetFiller(filler);
+    Runner_RecordMainThread();
+    const std::string line = std::string(name) + " -game " + dataPath;
+    Runner_SetCommandLine(line.c_str());
+    Runner_ParseCommandLine(Runner_GetCommandLine());
+    Paths_SetGamePath(dataPath.c_str());
+    Error_SetHeadless(true);
+    Runner_InitSubsystems();
+    if (!Runner_StartUp()) return false;
+    Mainloop_Hooks().wait = nullptr;
+    return true;
+}
+
+void RunnerGame_Describe(CompiledCodeDescriptor* d, int32_t ownVariables, CompiledNameRef* variables,
+                         CompiledNameRef* functions, const CompiledFunctionEntry* routines)
+{
+    intptr_t count = 0;
+    while (routines[count].name) ++count;
+    d->gameData = nullptr;
+    d->gameDataSize = 0;
+    d->globalVariableCount = ownVariables;
+    d->instanceVariableCount = ownVariables;
+    d->functionCount = count;
+    d->variableRefs = variables;
+    d->functionRefs = functions;
+    d->functions = routines;
+    d->frameHead = &g_ScriptFrameHead;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Games run inside the test's own process as the player runs them: a manifest
+// packed into a data file with lxpack, then the real start-up on that file
+// with the test's compiled code. After the start each Mainloop_Process is one
+// frame, with no waiting between frames. For the end-to-end tests.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "runtime/Code_Descriptor.h"
+
+// A new folder under /tmp for one game's files, named after the prefix; the
+// off-screen video and the dummy audio drivers unless others are asked for.
+std::filesystem::path RunnerGame_Folder(const std::string& prefix);
+
+// Writes the manifest text as game.json into the folder and packs it into
+// data.win beside it: the data file's path, or empty when lxpack refused (it
+// says why on stderr).
+std::string RunnerGame_Pack(const std::filesystem::path& folder, const std::string& manifest);
+
+// Starts the data file under the command-line name with the filler's compiled
+// code; false when the start-up failed (Runner_StartFailure says why).
+bool RunnerGame_Start(const std::string& dataPath, const char* name, CompiledCodeFiller filler);
+
+// Describes a test's compiled code: its own variables (as many global as
+// instance ones), the name tables the loader binds, and the routines of the
+// table up to its entry without a name; the game data comes from the file.
+void RunnerGame_Describe(CompiledCodeDescriptor* d, int32_t ownVariables, CompiledNameRef* variables,
+                         CompiledNameRef* functions, const CompiledFunctionEntry* routines);
