@@ -384,6 +384,16 @@ struct SSound
     std::vector<uint8_t> data;
 };
 
+// Sound kinds whose data the builder encodes to Ogg Vorbis: 1 to 100 (a file
+// beside the data file), 102 (streamed from memory), 103 (decoded at load).
+inline bool Sound_KindIsOgg(int32_t kind) { return (kind >= 1 && kind <= 100) || kind == 102 || kind == 103; }
+
+// The Ogg Vorbis encoder the manifest uses for those kinds; installed by the
+// command-line tools (null: such sounds are refused).
+using OggEncoder = bool (*)(const std::vector<uint8_t>& wav, std::vector<uint8_t>& ogg, std::string& error);
+void DataFile_SetOggEncoder(OggEncoder encoder);
+OggEncoder DataFile_GetOggEncoder();
+
 struct SObjectEvent
 {
     int32_t type = 0;
@@ -654,6 +664,11 @@ public:
     // A chunk written as given, after the others (zero-length and unknown tags included).
     void AddRawChunk(std::string_view tag, const std::vector<uint8_t>& content);
 
+    // Files that go beside the data file (a streamed sound's Ogg file), by
+    // name relative to the data file's folder.
+    void AddSideFile(const std::string& name, const std::vector<uint8_t>& bytes) { m_SideFiles.emplace_back(name, bytes); }
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>>& SideFiles() const { return m_SideFiles; }
+
     // Lays out and writes the whole file. On failure returns false with a
     // message in error and leaves out untouched.
     bool Build(std::vector<uint8_t>& out, std::string& error, SLayout* layout = nullptr);
@@ -696,6 +711,7 @@ private:
     std::vector<std::optional<std::string>> m_LanguageNames;
     std::vector<SLanguageEntry> m_LanguageEntries;
     std::vector<std::pair<std::string, std::vector<uint8_t>>> m_RawChunks;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> m_SideFiles;
     std::string m_PendingError;   // first misuse of an Add call, reported by Build
 };
 

@@ -270,6 +270,7 @@ private:
     bool SpriteMasks(json_object* v, const std::string& path, SSprite& s);
     bool Backgrounds(json_object* v);
     bool Sounds(json_object* v);
+    bool EncodeOgg(SSound& s, const std::string& ep);
     bool Fonts(json_object* v);
     bool Languages(json_object* v);
     bool DebugInfo(json_object* v);
@@ -830,8 +831,29 @@ bool CManifest::Sounds(json_object* v)
         if (group < 0) return Fail(Join(ep, "group"), "must not be negative");
         s.groupOrPreload = Has(e, "preload") ? (preload ? 1u : 0u) : static_cast<uint32_t>(group);
         if (Has(e, "wav") && !ReadPath(Get(e, "wav"), Join(ep, "wav"), s.data)) return false;
+        if (Has(e, "wav") && Sound_KindIsOgg(s.kind) && !EncodeOgg(s, ep)) return false;
         m_B.AddSound(s);
     }
+    return true;
+}
+
+// Kinds played as Ogg Vorbis get their WAV encoded; a file-streamed kind's
+// Ogg goes beside the data file under the sound's file name and leaves no
+// AUDO entry.
+bool CManifest::EncodeOgg(SSound& s, const std::string& ep)
+{
+    const OggEncoder encode = DataFile_GetOggEncoder();
+    if (!encode) return Fail(Join(ep, "wav"), "kind " + std::to_string(s.kind) + " needs the Ogg Vorbis encoder");
+    std::vector<uint8_t> ogg;
+    std::string why;
+    if (!encode(s.data, ogg, why)) return Fail(Join(ep, "wav"), why);
+    if (s.kind == 102 || s.kind == 103) {
+        s.data = std::move(ogg);
+        return true;
+    }
+    if (!s.fileName || s.fileName->empty()) return Fail(ep, "a sound streamed from a file needs \"file_name\"");
+    m_B.AddSideFile(*s.fileName, ogg);
+    s.data.clear();
     return true;
 }
 
@@ -1405,6 +1427,22 @@ int Lxpack_Run(int argc, char** argv, std::FILE* out, std::FILE* err)
     if (!WriteWhole(target, bytes, error)) {
         std::fprintf(err, "lxpack: %s\n", error.c_str());
         return 1;
+    }
+    for (const auto& [name, content] : builder.SideFiles()) {
+        // Side files stay inside the data file's folder.
+        const std::filesystem::path relative = std::filesystem::path(name).lexically_normal();
+        if (relative.is_absolute() || relative.empty() || *relative.begin() == "..") {
+            std::fprintf(err, "lxpack: %s: side file \"%s\" would leave the data file's folder\n",
+                         manifest.string().c_str(), name.c_str());
+            return 1;
+        }
+        const std::filesystem::path side = target.parent_path() / relative;
+        std::error_code ec;
+        std::filesystem::create_directories(side.parent_path(), ec);
+        if (!WriteWhole(side, content, error)) {
+            std::fprintf(err, "lxpack: %s\n", error.c_str());
+            return 1;
+        }
     }
     if (debugInfo) {
         const std::filesystem::path side = Manifest_DebugInfoPath(target);
