@@ -171,12 +171,3 @@ void Audio_PrepareSounds()
     AudioGroup_BuildSoundLists();
     for (AudioSoundData* r : Audio_State().sounds) Audio_PrepareSoundData(r, 0);
 }
-
-// LX_PENDING: audio groups are read with the audio group family; until then
-// the AGRP chunk is skipped and every sound belongs to group 0.
-bool AudioGroup_Load(const uint8_t* content, uint32_t length)
-{
-    (void)content;
-    g_DebugConsole->Output("AGRP chunk (%u bytes) skipped: audio groups are not built yet\n", length);
-    return true;
-}

@@ -270,6 +270,7 @@ private:
     bool SpriteMasks(json_object* v, const std::string& path, SSprite& s);
     bool Backgrounds(json_object* v);
     bool Sounds(json_object* v);
+    bool AudioGroups(json_object* v);
     bool EncodeOgg(SSound& s, const std::string& ep);
     bool Fonts(json_object* v);
     bool Languages(json_object* v);
@@ -285,7 +286,7 @@ bool CManifest::Load(json_object* root)
     if (!Object(root, "manifest",
                 {"header", "options", "strings", "has_code", "variable_counts", "variables", "functions", "code",
                  "code_locals", "scripts", "global_scripts", "end_scripts", "texture_pages", "texture_items",
-                 "texture_groups", "embedded_images", "sprites", "backgrounds", "sounds", "fonts", "languages",
+                 "texture_groups", "embedded_images", "sprites", "backgrounds", "audio_groups", "sounds", "fonts", "languages",
                  "objects", "rooms", "timelines", "debug_info"}))
         return false;
     if (Has(root, "header") && !Header(Get(root, "header"))) return false;
@@ -316,6 +317,7 @@ bool CManifest::Load(json_object* root)
     if (Has(root, "embedded_images") && !EmbeddedImages(Get(root, "embedded_images"))) return false;
     if (Has(root, "sprites") && !Sprites(Get(root, "sprites"))) return false;
     if (Has(root, "backgrounds") && !Backgrounds(Get(root, "backgrounds"))) return false;
+    if (Has(root, "audio_groups") && !AudioGroups(Get(root, "audio_groups"))) return false;
     if (Has(root, "sounds") && !Sounds(Get(root, "sounds"))) return false;
     if (Has(root, "fonts") && !Fonts(Get(root, "fonts"))) return false;
     if (Has(root, "languages") && !Languages(Get(root, "languages"))) return false;
@@ -796,6 +798,18 @@ bool CManifest::Backgrounds(json_object* v)
             !IntList(e, ep, "tile_frames", b.tileFrames))
             return false;
         m_B.AddBackground(b);
+    }
+    return true;
+}
+
+// Audio group names in index order (group 0 first).
+bool CManifest::AudioGroups(json_object* v)
+{
+    if (!List(v, "audio_groups")) return false;
+    for (size_t k = 0; k < json_object_array_length(v); ++k) {
+        json_object* e = json_object_array_get_idx(v, k);
+        if (!e || !json_object_is_type(e, json_type_string)) return Fail(At("audio_groups", k), "must be a text");
+        m_B.AddAudioGroup(json_object_get_string(e));
     }
     return true;
 }
@@ -1428,7 +1442,9 @@ int Lxpack_Run(int argc, char** argv, std::FILE* out, std::FILE* err)
         std::fprintf(err, "lxpack: %s\n", error.c_str());
         return 1;
     }
-    for (const auto& [name, content] : builder.SideFiles()) {
+    auto sideFiles = builder.SideFiles();
+    sideFiles.insert(sideFiles.end(), builder.AudioGroupFiles().begin(), builder.AudioGroupFiles().end());
+    for (const auto& [name, content] : sideFiles) {
         // Side files stay inside the data file's folder.
         const std::filesystem::path relative = std::filesystem::path(name).lexically_normal();
         if (relative.is_absolute() || relative.empty() || *relative.begin() == "..") {
