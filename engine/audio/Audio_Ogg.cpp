@@ -32,21 +32,6 @@ OggThread* RunningThreadOf(int32_t voice)
     return t && t->running ? t : nullptr;
 }
 
-const char* NameOf(const AudioSoundData* record)
-{
-    const AudioEngineState& s = Audio_State();
-    for (size_t i = 0; i < s.sounds.size() && i < s.names.size(); ++i)
-        if (s.sounds[i] == record && s.names[i]) return s.names[i];
-    return record->fileName ? record->fileName : "";
-}
-
-int32_t SourceState(uint32_t source)
-{
-    int32_t state = 0;
-    Mixer_GetSourceInt(source, AL_SOURCE_STATE, &state);
-    return state;
-}
-
 void FreeGroup(int32_t g)
 {
     OggSyncThread* group = Group(g);
@@ -89,7 +74,7 @@ int32_t PlaySound(int32_t voice, AudioSoundData* record, bool loop, float start,
 {
     if (!record) return -1;
     if (record->streamedFromFile && !Ogg_ResolvePath(record)) {
-        g_DebugConsole->Output("COggAudio::PlaySound- could not find audio file for sound %s\n", NameOf(record));
+        g_DebugConsole->Output("COggAudio::PlaySound- could not find audio file for sound %s\n", Ogg_SoundName(record));
         return -1;
     }
     if (syncGroup != -1) {
@@ -125,7 +110,7 @@ void PauseChannel(int32_t voice)
     OggThread* t = RunningThreadOf(voice);
     if (!t) return;
     const uint32_t source = Ogg_VoiceSource(voice);
-    const int32_t state = SourceState(source);
+    const int32_t state = Ogg_SourceState(source);
     if (state == AL_PLAYING) Mixer_PauseSource(source);
     else if (state != AL_PAUSED) t->SetPendingPause(voice / g_ogg.threadCount, true);
 }
@@ -135,7 +120,7 @@ void ResumeChannel(int32_t voice)
     OggThread* t = RunningThreadOf(voice);
     if (!t) return;
     const uint32_t source = Ogg_VoiceSource(voice);
-    const int32_t state = SourceState(source);
+    const int32_t state = Ogg_SourceState(source);
     if (state == AL_PAUSED) Mixer_PlaySource(source);
     else if (state != AL_PLAYING) t->SetPendingPause(voice / g_ogg.threadCount, false);
 }

@@ -5,16 +5,14 @@
 #include "audio/mixer/Mixer.h"
 #include "runtime/MemoryManager.h"
 
-namespace {
-int32_t StateOf(uint32_t source)
+int32_t Ogg_SourceState(uint32_t source)
 {
     int32_t state = 0;
     Mixer_GetSourceInt(source, AL_SOURCE_STATE, &state);
     return state;
 }
 
-// Unqueues every buffer the source holds (after a stop all count as played).
-void UnqueueAll(uint32_t source)
+void Ogg_UnqueueAll(uint32_t source)
 {
     int32_t queued = 0;
     Mixer_GetSourceInt(source, AL_BUFFERS_QUEUED, &queued);
@@ -23,7 +21,6 @@ void UnqueueAll(uint32_t source)
         Mixer_UnqueueBuffers(source, 1, &buffer);
     }
 }
-}  // namespace
 
 uint32_t Ogg_VoiceSource(int32_t voice)
 {
@@ -174,7 +171,7 @@ void SOggChannel::Update(OggWorker* worker, bool loop)
         if (FillBuffer(worker, buffer, loop) == 0) state = kOggEnding;
         else Mixer_QueueBuffers(id, 1, &buffer);
     }
-    if (StateOf(id) != AL_STOPPED) return;
+    if (Ogg_SourceState(id) != AL_STOPPED) return;
     if (state == kOggEnding) {
         Stop();
         MutexLock hold(worker->lock);
@@ -189,9 +186,9 @@ void SOggChannel::Seek(OggWorker* worker, int32_t ms)
 {
     if (state == kOggIdle) return;
     const uint32_t id = uint32_t(source);
-    const int32_t before = StateOf(id);
+    const int32_t before = Ogg_SourceState(id);
     Mixer_StopSource(id);
-    UnqueueAll(id);
+    Ogg_UnqueueAll(id);
     refillCount = 0;
     ov_time_seek(&decoder, ms);
     if (!PrimeBuffers(worker)) return;
@@ -205,7 +202,7 @@ void SOggChannel::Stop()
     if (state == kOggIdle) return;
     if (source >= 0) {
         Mixer_StopSource(uint32_t(source));
-        UnqueueAll(uint32_t(source));
+        Ogg_UnqueueAll(uint32_t(source));
     }
     CloseDecoder();
     state = kOggIdle;

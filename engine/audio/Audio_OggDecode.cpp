@@ -121,20 +121,18 @@ const char* Ogg_ResolvePath(AudioSoundData* sound)
 
 // ---------------------------------------------------------------- whole sounds
 
-namespace {
-const char* SoundName(const AudioSoundData* sound)
+const char* Ogg_SoundName(const AudioSoundData* sound)
 {
     const AudioEngineState& s = Audio_State();
     for (size_t i = 0; i < s.sounds.size() && i < s.names.size(); ++i)
         if (s.sounds[i] == sound && s.names[i]) return s.names[i];
     return sound->fileName ? sound->fileName : "";
 }
-}  // namespace
 
 uint32_t DecompressOgg(AudioSoundData* sound)
 {
     if (!sound || !sound->compressedData) return 0;
-    const char* name = SoundName(sound);
+    const char* name = Ogg_SoundName(sound);
     g_DebugConsole->Output("Decoding ogg %s ...\n", name);
     OggMemory memory{sound->compressedData, sound->compressedSize, 0};
     OggVorbis_File decoder;
@@ -189,7 +187,7 @@ void Ogg_ReadStreamInfo(AudioSoundData* sound)
         const char* path = Ogg_ResolvePath(sound);
         if (!path) {
             std::string name = sound->fileName ? sound->fileName : "";
-            g_DebugConsole->Output("can't find file for %s at %s\n", SoundName(sound),
+            g_DebugConsole->Output("can't find file for %s at %s\n", Ogg_SoundName(sound),
                                    LoadSave_BundleName(name.c_str()).c_str());
             return;
         }

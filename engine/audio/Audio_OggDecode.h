@@ -53,6 +53,9 @@ bool Ogg_OpenFile(const char* path, OggVorbis_File* decoder, OggWorker* reporter
 // and kept on the record; null when the file is not there.
 const char* Ogg_ResolvePath(AudioSoundData* sound);
 
+// The sound's asset name (its file name when it is no asset).
+const char* Ogg_SoundName(const AudioSoundData* sound);
+
 // Decodes a sound whose compressed data is in memory into a new mixer buffer
 // (the caller hands the memory to the buffer); 0 when it cannot.
 uint32_t DecompressOgg(AudioSoundData* sound);

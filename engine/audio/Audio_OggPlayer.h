@@ -156,5 +156,8 @@ private:
     void Release();
 };
 
-// The voice index of a channel's source: the engine's source of that voice.
+// The engine's mixer source of a voice index (0 when there is none).
 uint32_t Ogg_VoiceSource(int32_t voice);
+int32_t Ogg_SourceState(uint32_t source);
+// Unqueues every buffer a source holds (after a stop all count as played).
+void Ogg_UnqueueAll(uint32_t source);

@@ -8,23 +8,6 @@
 #include "runtime/Timing.h"
 
 namespace {
-int32_t StateOf(uint32_t source)
-{
-    int32_t state = 0;
-    Mixer_GetSourceInt(source, AL_SOURCE_STATE, &state);
-    return state;
-}
-
-void UnqueueAll(uint32_t source)
-{
-    int32_t queued = 0;
-    Mixer_GetSourceInt(source, AL_BUFFERS_QUEUED, &queued);
-    for (int32_t i = 0; i < queued; ++i) {
-        uint32_t buffer = 0;
-        Mixer_UnqueueBuffers(source, 1, &buffer);
-    }
-}
-
 // Sleeps away the rest of a cycle that began at `began` (microseconds).
 void SleepRestOfCycle(int64_t began)
 {
@@ -207,7 +190,7 @@ void OggSyncThread::Release()
     channelCount = 0;
     if (source) {
         Mixer_StopSource(source);
-        UnqueueAll(source);
+        Ogg_UnqueueAll(source);
         Mixer_DeleteSources(1, &source);
         source = 0;
     }
@@ -372,14 +355,14 @@ bool OggSyncThread::Cycle(int32_t* open)
     }
     if (leave) {
         Mixer_StopSource(source);
-        UnqueueAll(source);
+        Ogg_UnqueueAll(source);
         for (SOggChannel* c : channels) {
             c->CloseDecoder();
             c->state = kOggIdle;
         }
         return false;
     }
-    int32_t state = StateOf(source);
+    int32_t state = Ogg_SourceState(source);
     if (play) {
         if (state == AL_PLAYING) {
             ReportError("OggSyncThread already playing, ignoring new play request\n");
@@ -416,7 +399,7 @@ bool OggSyncThread::Cycle(int32_t* open)
     }
     if (stop) {
         Mixer_StopSource(source);
-        UnqueueAll(source);
+        Ogg_UnqueueAll(source);
         *open = 0;
         state = AL_STOPPED;
     }
