@@ -32,6 +32,17 @@ OggThread* RunningThreadOf(int32_t voice)
     return t && t->running ? t : nullptr;
 }
 
+// Sets one request byte of a group under its lock, and its playing flag
+// unless `playing` is -1; nothing for a missing group.
+void PostGroupRequest(int32_t g, uint8_t OggSyncThread::*request, int playing)
+{
+    OggSyncThread* group = Group(g);
+    if (!group) return;
+    MutexLock hold(group->lock);
+    group->*request = 1;
+    if (playing >= 0) group->playing = uint8_t(playing);
+}
+
 void FreeGroup(int32_t g)
 {
     OggSyncThread* group = Group(g);
@@ -221,37 +232,13 @@ void DestroySyncGroup(int32_t group) { FreeGroup(group); }
 
 void PlaySyncGroup(int32_t g)
 {
-    OggSyncThread* group = Group(g);
-    if (!group || group->soundsAdded == 0) return;
-    MutexLock hold(group->lock);
-    group->requestPlay = 1;
-    group->playing = 1;
+    const OggSyncThread* group = Group(g);
+    if (group && group->soundsAdded > 0) PostGroupRequest(g, &OggSyncThread::requestPlay, 1);
 }
 
-void StopSyncGroup(int32_t g)
-{
-    OggSyncThread* group = Group(g);
-    if (!group) return;
-    MutexLock hold(group->lock);
-    group->requestStop = 1;
-    group->playing = 0;
-}
-
-void PauseSyncGroup(int32_t g)
-{
-    OggSyncThread* group = Group(g);
-    if (!group) return;
-    MutexLock hold(group->lock);
-    group->requestPause = 1;
-}
-
-void ResumeSyncGroup(int32_t g)
-{
-    OggSyncThread* group = Group(g);
-    if (!group) return;
-    MutexLock hold(group->lock);
-    group->requestResume = 1;
-}
+void StopSyncGroup(int32_t g) { PostGroupRequest(g, &OggSyncThread::requestStop, 0); }
+void PauseSyncGroup(int32_t g) { PostGroupRequest(g, &OggSyncThread::requestPause, -1); }
+void ResumeSyncGroup(int32_t g) { PostGroupRequest(g, &OggSyncThread::requestResume, -1); }
 
 double GetSyncGroupPosition(int32_t g)
 {
