@@ -29,3 +29,9 @@ if(TARGET bench_demo AND TARGET demo_data)
   add_dependencies(bench_demo demo_data)
   target_compile_definitions(bench_demo PRIVATE LX_DEMO_MANIFEST="${LX_DEMO_DIR}/demo.json")
 endif()
+
+# The Ogg benchmark decodes the fixtures the tests' build encodes.
+if(TARGET bench_ogg AND TARGET ogg_fixtures)
+  add_dependencies(bench_ogg ogg_fixtures)
+  target_compile_definitions(bench_ogg PRIVATE LX_OGG_FIXTURE_DIR="${LX_OGG_FIXTURE_DIR}")
+endif()

@@ -104,3 +104,31 @@ if(TARGET test_e2e AND TARGET game_data)
                              LX_GAME_ASSETS_JSON="${CMAKE_BINARY_DIR}/game/assets.json"
                              LX_GAME_MANIFEST_TOOL="$<TARGET_FILE:game_manifest>")
 endif()
+# Ogg Vorbis fixtures, encoded at build time from our tones (the test
+# programs decode them with the engine's decoder, which cannot link beside
+# the encoder).
+if(TARGET test_audio AND TARGET lxoggtone)
+  set(LX_OGG_FIXTURE_DIR ${CMAKE_BINARY_DIR}/fixtures/ogg)
+  set(LX_OGG_FIXTURES
+      "mono_short 48000 1 10000 440"
+      "stereo_loop 48000 2 30000 330"
+      "sync_a 48000 1 14400 550"
+      "sync_b 48000 1 24000 220"
+      "stereo_10s 44100 2 441000 440")
+  set(outputs)
+  set(commands)
+  foreach(spec ${LX_OGG_FIXTURES})
+    separate_arguments(args UNIX_COMMAND "${spec}")
+    list(POP_FRONT args name)
+    list(APPEND outputs ${LX_OGG_FIXTURE_DIR}/${name}.ogg)
+    list(APPEND commands COMMAND lxoggtone ${LX_OGG_FIXTURE_DIR}/${name}.ogg ${args})
+  endforeach()
+  add_custom_command(OUTPUT ${outputs}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${LX_OGG_FIXTURE_DIR}
+                     ${commands}
+                     DEPENDS lxoggtone
+                     COMMENT "Encoding the Ogg fixtures" VERBATIM)
+  add_custom_target(ogg_fixtures DEPENDS ${outputs})
+  add_dependencies(test_audio ogg_fixtures)
+  target_compile_definitions(test_audio PRIVATE LX_OGG_FIXTURE_DIR="${LX_OGG_FIXTURE_DIR}")
+endif()

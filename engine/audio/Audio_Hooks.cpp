@@ -18,7 +18,7 @@ void ReadSounds(const WadChunk& c)
 }
 void ReadAudioGroups(const WadChunk& c)
 {
-    if (Options_NewAudio()) AudioGroup_Load(c.content, c.length);
+    if (Options_NewAudio()) AudioGroup_Load(c.content, c.length, g_WadBase, g_WadSize);
 }
 void ReadWaves(const WadChunk& c)
 {

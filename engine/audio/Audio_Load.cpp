@@ -5,6 +5,7 @@
 #include "audio/Audio_Group.h"
 #include "audio/Audio_Main.h"
 #include "audio/Audio_Ogg.h"
+#include "audio/Audio_OggDecode.h"
 #include "audio/Audio_Wav.h"
 #include "audio/mixer/Mixer.h"
 #include "gamedata/Loader_Wad.h"
@@ -153,7 +154,7 @@ void Audio_PrepareSoundData(AudioSoundData* r, int32_t group)
     } else if (r->decompressAtLoad) {
         r->compressedData = body;
         r->compressedSize = int32_t(bytes);
-        const uint32_t buffer = DecompressOgg(body, int32_t(bytes));
+        const uint32_t buffer = DecompressOgg(r);
         r->mixerBuffer = int32_t(buffer);
         if (buffer) Mixer_SetBufferOwnsData(buffer);
     } else if (r->streamed) {
@@ -169,13 +170,4 @@ void Audio_PrepareSounds()
 {
     AudioGroup_BuildSoundLists();
     for (AudioSoundData* r : Audio_State().sounds) Audio_PrepareSoundData(r, 0);
-}
-
-// LX_PENDING: audio groups are read with the audio group family; until then
-// the AGRP chunk is skipped and every sound belongs to group 0.
-bool AudioGroup_Load(const uint8_t* content, uint32_t length)
-{
-    (void)content;
-    g_DebugConsole->Output("AGRP chunk (%u bytes) skipped: audio groups are not built yet\n", length);
-    return true;
 }

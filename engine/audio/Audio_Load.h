@@ -23,4 +23,4 @@ bool Audio_CheckAudoTable(const uint8_t* content, uint32_t length, const uint8_t
 // Makes a record's data playable (a mixer buffer for WAV data).
 void Audio_PrepareSoundData(AudioSoundData* record, int32_t group);
 // The AGRP reader.
-bool AudioGroup_Load(const uint8_t* content, uint32_t length);
+bool AudioGroup_Load(const uint8_t* content, uint32_t length, const uint8_t* image, size_t imageSize);

@@ -454,8 +454,6 @@ bool Audio_StartVoice(AudioSoundData* record, AudioVoice* voice)
         Mixer_PlaySource(source);
         started = true;
     } else if (record->IsStreamed()) {
-        // LX_PENDING: a file-streamed sound finds its file beside the game
-        // when the Ogg player that plays it is built.
         started = COggAudio::PlaySound(voice->sourceSlot, record, voice->loop != 0, record->startPosition,
                                        voice->listenerMask, -1) != -1;
     } else if (record->mixerBuffer > 0) {

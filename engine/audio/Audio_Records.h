@@ -60,6 +60,7 @@ struct AudioSoundData {
     float length = -1.0f;           // seconds; negative: not yet known
     int32_t sampleRate = 0;
     int32_t channels = 1;
+    int64_t totalFrames = 0;        // frames of a streamed sound, once its stream was read
     float startPosition = 0.0f;
     int32_t group = 0;
     int32_t queueFormat = 0;

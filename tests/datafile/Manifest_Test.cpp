@@ -3,6 +3,7 @@
 #include "TestReader.h"
 #include "datafile/Manifest.h"
 
+#include <algorithm>
 #include <png.h>
 
 #include <cstdio>
@@ -281,6 +282,7 @@ TEST(Lxpack, ManifestErrorsNameTheKey)
         {R"({"sounds": [{"name": "s", "wav": "nope.wav"}]})", "sounds[0].wav: cannot read file"},
         {R"({"sounds": [{"kind": 0}]})", "sounds[0].name: missing"},
         {R"({"sounds": [{"name": "s", "group": -2}]})", "sounds[0].group: must not be negative"},
+        {R"({"audio_groups": ["default", 3]})", "audio_groups[1]: must be a text"},
     };
     CTempDir dir("errors");
     for (const SCase& c : cases) {
@@ -337,6 +339,110 @@ TEST(Lxpack, SoundsBecomeSondEntriesAndAudoData)
     // Sounds come after the options, which select the reader.
     const std::vector<std::string> tags = f.Tags();
     EXPECT_EQ(tags.front(), "GEN8");
+}
+
+// Stands in for the Ogg Vorbis encoder, which the test programs cannot link:
+// "OGG!" then the WAV bytes, or a refusal for an empty WAV.
+bool FakeOggEncoder(const std::vector<uint8_t>& wav, std::vector<uint8_t>& ogg, std::string& error)
+{
+    if (wav.empty()) {
+        error = "nothing to encode";
+        return false;
+    }
+    ogg = {'O', 'G', 'G', '!'};
+    ogg.insert(ogg.end(), wav.begin(), wav.end());
+    return true;
+}
+
+TEST(Lxpack, OggKindsAreEncodedAndFileKindsGoBesideTheDataFile)
+{
+    CTempDir dir("ogg");
+    WriteFile(dir.path / "tone.wav", "RIFFwave");
+    WriteFile(dir.path / "manifest.json", R"({
+      "sounds": [
+        {"name": "memory", "kind": 102, "wav": "tone.wav"},
+        {"name": "file", "kind": 5, "file_name": "music/file.ogg", "wav": "tone.wav"},
+        {"name": "decoded", "kind": 103, "wav": "tone.wav"},
+        {"name": "plain", "kind": 0, "wav": "tone.wav"}
+      ]})");
+    // Without an encoder such kinds are refused.
+    SRun run = RunLxpack(dir.path / "manifest.json", dir.path / "out.win");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("sounds[0].wav: kind 102 needs the Ogg Vorbis encoder"), std::string::npos) << run.err;
+    datafile::DataFile_SetOggEncoder(FakeOggEncoder);
+    run = RunLxpack(dir.path / "manifest.json", dir.path / "out.win");
+    ASSERT_EQ(run.code, 0) << run.err;
+    CTestFile f(ReadBytes(dir.path / "out.win"));
+    const uint32_t sond = f.At("SOND"), audo = f.At("AUDO");
+    ASSERT_EQ(f.U32(audo), 3u);  // the file kind has no entry
+    const std::string encoded = "OGG!RIFFwave";
+    for (uint32_t k = 0; k < 3; ++k) {
+        const uint32_t entry = f.U32(audo + 4 + 4 * k);
+        const std::string want = k < 2 ? encoded : "RIFFwave";
+        ASSERT_EQ(f.U32(entry), want.size()) << k;
+        EXPECT_EQ(std::string(f.b.begin() + entry + 4, f.b.begin() + entry + 4 + want.size()), want) << k;
+    }
+    EXPECT_EQ(f.U32(f.U32(sond + 12) + 32), 1u);  // "decoded" takes the second entry
+    EXPECT_EQ(ReadBytes(dir.path / "music" / "file.ogg"), std::vector<uint8_t>(encoded.begin(), encoded.end()));
+    struct SCase {
+        const char* manifest;
+        const char* message;
+    };
+    const SCase cases[] = {
+        {R"({"sounds": [{"name": "f", "kind": 1, "wav": "tone.wav"}]})", "sounds[0]: a sound streamed from a file needs"},
+        {R"({"sounds": [{"name": "f", "kind": 1, "file_name": "../out.ogg", "wav": "tone.wav"}]})",
+         "side file \"../out.ogg\" would leave the data file's folder"},
+        {R"({"sounds": [{"name": "f", "kind": 102, "wav": "empty.wav"}]})", "sounds[0].wav: nothing to encode"},
+    };
+    WriteFile(dir.path / "empty.wav", "");
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.manifest);
+        WriteFile(dir.path / "bad.json", c.manifest);
+        run = RunLxpack(dir.path / "bad.json", dir.path / "bad.win");
+        EXPECT_EQ(run.code, 1);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(fs::exists(dir.path.parent_path() / "out.ogg"));
+    datafile::DataFile_SetOggEncoder(nullptr);
+}
+
+TEST(Lxpack, AudioGroupsGetAgrpAndFilesOfTheirOwn)
+{
+    CTempDir dir("groups");
+    WriteFile(dir.path / "a.wav", "RIFFaaaa");
+    WriteFile(dir.path / "b.wav", "RIFFbbbbbb");
+    WriteFile(dir.path / "manifest.json", R"({
+      "audio_groups": ["audiogroup_default", "level"],
+      "sounds": [
+        {"name": "menu", "wav": "a.wav"},
+        {"name": "boss", "group": 1, "wav": "b.wav"},
+        {"name": "step", "group": 1, "wav": "a.wav"}
+      ]})");
+    const SRun run = RunLxpack(dir.path / "manifest.json", dir.path / "out.win");
+    ASSERT_EQ(run.code, 0) << run.err;
+    CTestFile f(ReadBytes(dir.path / "out.win"));
+    const uint32_t agrp = f.At("AGRP"), sond = f.At("SOND"), audo = f.At("AUDO");
+    ASSERT_EQ(f.U32(agrp), 2u);
+    EXPECT_EQ(f.Str(f.U32(f.U32(agrp + 8))), "level");
+    const std::vector<std::string> tags = f.Tags();
+    EXPECT_LT(std::find(tags.begin(), tags.end(), "AGRP"), std::find(tags.begin(), tags.end(), "SOND"));
+    EXPECT_EQ(f.U32(audo), 1u);  // only group 0's sound
+    EXPECT_EQ(f.U32(f.U32(sond + 8) + 32), 0u);
+    EXPECT_EQ(f.U32(f.U32(sond + 12) + 32), 1u);
+    const std::vector<uint8_t> g = ReadBytes(dir.path / "audiogroup1.dat");
+    ASSERT_GE(g.size(), 28u);
+    const auto u32 = [&](size_t at) { return uint32_t(g[at]) | uint32_t(g[at + 1]) << 8 | uint32_t(g[at + 2]) << 16 | uint32_t(g[at + 3]) << 24; };
+    EXPECT_EQ(std::string(g.begin(), g.begin() + 4), "FORM");
+    EXPECT_EQ(u32(4), g.size() - 8);
+    EXPECT_EQ(std::string(g.begin() + 8, g.begin() + 12), "AUDO");
+    EXPECT_EQ(u32(12), g.size() - 16);
+    ASSERT_EQ(u32(16), 2u);
+    const uint32_t boss = u32(20), step = u32(24);
+    EXPECT_EQ(u32(boss), 10u);
+    EXPECT_EQ(std::string(g.begin() + boss + 4, g.begin() + boss + 14), "RIFFbbbbbb");
+    EXPECT_EQ(boss % 4, 0u);
+    EXPECT_EQ(std::string(g.begin() + step + 4, g.begin() + step + 12), "RIFFaaaa");
+    EXPECT_FALSE(fs::exists(dir.path / "audiogroup0.dat"));
 }
 
 TEST(Lxpack, UsageAndMissingManifest)

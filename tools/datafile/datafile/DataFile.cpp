@@ -263,3 +263,11 @@ void CDataFileBuilder::AddRawChunk(std::string_view tag, const std::vector<uint8
 }
 
 } // namespace datafile
+
+namespace datafile {
+namespace {
+OggEncoder g_oggEncoder = nullptr;
+}
+void DataFile_SetOggEncoder(OggEncoder encoder) { g_oggEncoder = encoder; }
+OggEncoder DataFile_GetOggEncoder() { return g_oggEncoder; }
+} // namespace datafile

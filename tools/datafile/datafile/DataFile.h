@@ -12,7 +12,7 @@
 // sound chunk, TPAG and TGIN before TXTR, the asset chunks (SPRT) before OBJT,
 // and OBJT before ROOM (object types exist before rooms name them). The writer's
 // fixed order is
-//   GEN8 OPTN LANG SOND AUDO SCPT GLOB LXEN EMBI TPAG TGIN SPRT BGND FONT TMLN OBJT ROOM
+//   GEN8 OPTN LANG AGRP SOND AUDO SCPT GLOB LXEN EMBI TPAG TGIN SPRT BGND FONT TMLN OBJT ROOM
 //   CODE VARI FUNC STRG TXTR
 // followed by raw chunks in the order they were added.
 //
@@ -75,6 +75,10 @@
 //   entries {name, kind, extension, file name, effects, volume, pan, group,
 //   audio index}; the engine reads word 28 as the audio group, the legacy
 //   layer as its preload flag.
+// - AGRP: a count, the entry offsets, then per group one word: its name.
+//   It precedes SOND and AUDO, so the readers know the groups first.
+// - Audio group files "audiogroup%d.dat": "FORM", its length, then one AUDO
+//   chunk laid out as below with offsets from the start of the group file.
 // - AUDO: a count, the entry offsets, then the entries, each a 32-bit byte
 //   length and the bytes, starting on a 4-byte boundary. A sound with data
 //   gets the next entry; its audio index is that entry's.
@@ -384,6 +388,16 @@ struct SSound
     std::vector<uint8_t> data;
 };
 
+// Sound kinds whose data the builder encodes to Ogg Vorbis: 1 to 100 (a file
+// beside the data file), 102 (streamed from memory), 103 (decoded at load).
+inline bool Sound_KindIsOgg(int32_t kind) { return (kind >= 1 && kind <= 100) || kind == 102 || kind == 103; }
+
+// The Ogg Vorbis encoder the manifest uses for those kinds; installed by the
+// command-line tools (null: such sounds are refused).
+using OggEncoder = bool (*)(const std::vector<uint8_t>& wav, std::vector<uint8_t>& ogg, std::string& error);
+void DataFile_SetOggEncoder(OggEncoder encoder);
+OggEncoder DataFile_GetOggEncoder();
+
 struct SObjectEvent
 {
     int32_t type = 0;
@@ -633,6 +647,13 @@ public:
     int32_t AddBackground(const SBackgroundAsset& background);
     int32_t BackgroundCount() const { return static_cast<int32_t>(m_Backgrounds.size()); }
 
+    // Audio groups (the AGRP chunk), named in index order; group 0 is the
+    // data file's own. Sounds of a later group keep their data in that
+    // group's file, which Build makes beside the data file's bytes.
+    int32_t AddAudioGroup(const std::string& name) { m_AudioGroups.push_back(name); return static_cast<int32_t>(m_AudioGroups.size()) - 1; }
+    // After Build: each group file's name ("audiogroup%d.dat") and bytes.
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>>& AudioGroupFiles() const { return m_AudioGroupFiles; }
+
     // Sound assets: each returns the sound index.
     int32_t AddSound(const SSound& sound);
     int32_t SoundCount() const { return static_cast<int32_t>(m_Sounds.size()); }
@@ -653,6 +674,11 @@ public:
 
     // A chunk written as given, after the others (zero-length and unknown tags included).
     void AddRawChunk(std::string_view tag, const std::vector<uint8_t>& content);
+
+    // Files that go beside the data file (a streamed sound's Ogg file), by
+    // name relative to the data file's folder.
+    void AddSideFile(const std::string& name, const std::vector<uint8_t>& bytes) { m_SideFiles.emplace_back(name, bytes); }
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>>& SideFiles() const { return m_SideFiles; }
 
     // Lays out and writes the whole file. On failure returns false with a
     // message in error and leaves out untouched.
@@ -688,6 +714,8 @@ private:
     std::vector<SSprite> m_Sprites;
     std::vector<SBackgroundAsset> m_Backgrounds;
     std::vector<SSound> m_Sounds;
+    std::vector<std::string> m_AudioGroups;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> m_AudioGroupFiles;
     std::vector<SFontAsset> m_Fonts;
     std::vector<SObject> m_Objects;
     std::vector<SRoom> m_Rooms;
@@ -696,6 +724,7 @@ private:
     std::vector<std::optional<std::string>> m_LanguageNames;
     std::vector<SLanguageEntry> m_LanguageEntries;
     std::vector<std::pair<std::string, std::vector<uint8_t>>> m_RawChunks;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> m_SideFiles;
     std::string m_PendingError;   // first misuse of an Add call, reported by Build
 };
 

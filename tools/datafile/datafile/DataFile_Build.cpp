@@ -136,6 +136,10 @@ private:
     const CDataFileBuilder& m_B;
     std::vector<std::string> m_Strings;
     std::map<std::string, int32_t> m_Index;
+public:
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> m_GroupFiles;  // "audiogroup%d.dat" images
+
+private:
     std::deque<SChunk> m_Chunks;   // in build order (references stay valid); placed in file order later
     std::string m_Error;
 
@@ -576,23 +580,43 @@ bool CFileLayout::WriteBackgrounds()
 
 bool CFileLayout::WriteSounds()
 {
+    if (!m_B.m_AudioGroups.empty()) {
+        SChunk& agrp = Chunk("AGRP");
+        const uint32_t table = PutList(agrp, static_cast<uint32_t>(m_B.m_AudioGroups.size()));
+        for (size_t g = 0; g < m_B.m_AudioGroups.size(); ++g) {
+            agrp.Local(table + 4 * static_cast<uint32_t>(g), static_cast<uint32_t>(agrp.w.Size()));
+            PutText(agrp, m_B.m_AudioGroups[g]);
+        }
+    }
     if (m_B.m_Sounds.empty()) return true;
     constexpr uint32_t kEntryBytes = 36;
     const auto& sounds = m_B.m_Sounds;
+    // A sound of group g > 0 keeps its data in "audiogroup<g>.dat" when the
+    // file names groups; everything else goes to the AUDO chunk.
+    const auto inGroupFile = [&](const SSound& s) {
+        return s.groupOrPreload > 0 && s.groupOrPreload < m_B.m_AudioGroups.size();
+    };
     SChunk& sond = Chunk("SOND");
     const uint32_t table = PutList(sond, static_cast<uint32_t>(sounds.size()));
     SChunk& audo = Chunk("AUDO");
     uint32_t withData = 0;
     for (const SSound& s : sounds)
-        withData += !s.empty && !s.data.empty() ? 1 : 0;
+        withData += !s.empty && !s.data.empty() && !inGroupFile(s) ? 1 : 0;
     const uint32_t audoTable = PutList(audo, withData);
     uint32_t nextEntry = 0;
+    // Group files: the entries of each group, in sound order.
+    std::map<uint32_t, std::vector<const SSound*>> groupSounds;
     for (size_t i = 0; i < sounds.size(); ++i) {
         const SSound& s = sounds[i];
         if (s.empty) continue;
         int32_t audioIndex = s.audioIndex;
-        if (!s.data.empty()) {
-            if (s.data.size() > 0x7FFFFFF0u) return Fail("sounds[" + std::to_string(i) + "].data: too large");
+        if (!s.data.empty() && s.data.size() > 0x7FFFFFF0u)
+            return Fail("sounds[" + std::to_string(i) + "].data: too large");
+        if (!s.data.empty() && inGroupFile(s)) {
+            auto& list = groupSounds[s.groupOrPreload];
+            audioIndex = static_cast<int32_t>(list.size());
+            list.push_back(&s);
+        } else if (!s.data.empty()) {
             audo.w.Align(4);
             audo.Local(audoTable + 4 * nextEntry, static_cast<uint32_t>(audo.w.Size()));
             audo.w.Put32(static_cast<uint32_t>(s.data.size()));
@@ -613,6 +637,29 @@ bool CFileLayout::WriteSounds()
         if (sond.w.Size() - at != kEntryBytes) return Fail("sounds: entry layout");
     }
     audo.w.Align(4);
+    for (const auto& [group, list] : groupSounds) {
+        // "FORM", its length, then one AUDO chunk; offsets count from the
+        // start of the group file.
+        CByteWriter f;
+        f.PutTag("FORM");
+        f.Put32(0);
+        f.PutTag("AUDO");
+        f.Put32(0);
+        f.Put32(static_cast<uint32_t>(list.size()));
+        const size_t offsets = f.Size();
+        f.PutZeros(4 * list.size());
+        for (size_t k = 0; k < list.size(); ++k) {
+            f.Align(4);
+            if (f.Size() + 4 + list[k]->data.size() > 0xFFFFFFF0u) return Fail("audio group file: too large");
+            f.Patch32(offsets + 4 * k, static_cast<uint32_t>(f.Size()));
+            f.Put32(static_cast<uint32_t>(list[k]->data.size()));
+            f.PutBytes(list[k]->data.data(), list[k]->data.size());
+        }
+        f.Align(4);
+        f.Patch32(4, static_cast<uint32_t>(f.Size() - 8));
+        f.Patch32(12, static_cast<uint32_t>(f.Size() - 16));
+        m_GroupFiles.emplace_back("audiogroup" + std::to_string(group) + ".dat", f.Bytes());
+    }
     return true;
 }
 
@@ -1313,7 +1360,7 @@ bool CFileLayout::Build(std::vector<uint8_t>& out, std::string& error, SLayout* 
         return false;
     }
 
-    static const char* const kOrder[] = {"GEN8", "GEN7", "GENL", "OPTN", "LANG", "SOND", "AUDO", "SCPT", "GLOB",
+    static const char* const kOrder[] = {"GEN8", "GEN7", "GENL", "OPTN", "LANG", "AGRP", "SOND", "AUDO", "SCPT", "GLOB",
                                          "LXEN", "EMBI", "TPAG", "TGIN", "SPRT", "BGND", "FONT", "TMLN", "OBJT", "ROOM", "CODE", "VARI", "FUNC", "STRG",
                                          "TXTR"};
     std::vector<SChunk*> order;
@@ -1424,7 +1471,9 @@ bool CFileLayout::Build(std::vector<uint8_t>& out, std::string& error, SLayout* 
 bool CDataFileBuilder::Build(std::vector<uint8_t>& out, std::string& error, SLayout* layout)
 {
     CFileLayout l(*this);
-    return l.Build(out, error, layout);
+    if (!l.Build(out, error, layout)) return false;
+    m_AudioGroupFiles = std::move(l.m_GroupFiles);
+    return true;
 }
 
 } // namespace datafile

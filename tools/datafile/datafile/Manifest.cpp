@@ -270,6 +270,8 @@ private:
     bool SpriteMasks(json_object* v, const std::string& path, SSprite& s);
     bool Backgrounds(json_object* v);
     bool Sounds(json_object* v);
+    bool AudioGroups(json_object* v);
+    bool EncodeOgg(SSound& s, const std::string& ep);
     bool Fonts(json_object* v);
     bool Languages(json_object* v);
     bool DebugInfo(json_object* v);
@@ -284,7 +286,7 @@ bool CManifest::Load(json_object* root)
     if (!Object(root, "manifest",
                 {"header", "options", "strings", "has_code", "variable_counts", "variables", "functions", "code",
                  "code_locals", "scripts", "global_scripts", "end_scripts", "texture_pages", "texture_items",
-                 "texture_groups", "embedded_images", "sprites", "backgrounds", "sounds", "fonts", "languages",
+                 "texture_groups", "embedded_images", "sprites", "backgrounds", "audio_groups", "sounds", "fonts", "languages",
                  "objects", "rooms", "timelines", "debug_info"}))
         return false;
     if (Has(root, "header") && !Header(Get(root, "header"))) return false;
@@ -315,6 +317,7 @@ bool CManifest::Load(json_object* root)
     if (Has(root, "embedded_images") && !EmbeddedImages(Get(root, "embedded_images"))) return false;
     if (Has(root, "sprites") && !Sprites(Get(root, "sprites"))) return false;
     if (Has(root, "backgrounds") && !Backgrounds(Get(root, "backgrounds"))) return false;
+    if (Has(root, "audio_groups") && !AudioGroups(Get(root, "audio_groups"))) return false;
     if (Has(root, "sounds") && !Sounds(Get(root, "sounds"))) return false;
     if (Has(root, "fonts") && !Fonts(Get(root, "fonts"))) return false;
     if (Has(root, "languages") && !Languages(Get(root, "languages"))) return false;
@@ -799,6 +802,18 @@ bool CManifest::Backgrounds(json_object* v)
     return true;
 }
 
+// Audio group names in index order (group 0 first).
+bool CManifest::AudioGroups(json_object* v)
+{
+    if (!List(v, "audio_groups")) return false;
+    for (size_t k = 0; k < json_object_array_length(v); ++k) {
+        json_object* e = json_object_array_get_idx(v, k);
+        if (!e || !json_object_is_type(e, json_type_string)) return Fail(At("audio_groups", k), "must be a text");
+        m_B.AddAudioGroup(json_object_get_string(e));
+    }
+    return true;
+}
+
 // Sound assets in slot order; null is an empty slot. "group" (the audio
 // engine's reading of word 28) and "preload" (the legacy layer's) are two
 // names for the same word.
@@ -830,8 +845,29 @@ bool CManifest::Sounds(json_object* v)
         if (group < 0) return Fail(Join(ep, "group"), "must not be negative");
         s.groupOrPreload = Has(e, "preload") ? (preload ? 1u : 0u) : static_cast<uint32_t>(group);
         if (Has(e, "wav") && !ReadPath(Get(e, "wav"), Join(ep, "wav"), s.data)) return false;
+        if (Has(e, "wav") && Sound_KindIsOgg(s.kind) && !EncodeOgg(s, ep)) return false;
         m_B.AddSound(s);
     }
+    return true;
+}
+
+// Kinds played as Ogg Vorbis get their WAV encoded; a file-streamed kind's
+// Ogg goes beside the data file under the sound's file name and leaves no
+// AUDO entry.
+bool CManifest::EncodeOgg(SSound& s, const std::string& ep)
+{
+    const OggEncoder encode = DataFile_GetOggEncoder();
+    if (!encode) return Fail(Join(ep, "wav"), "kind " + std::to_string(s.kind) + " needs the Ogg Vorbis encoder");
+    std::vector<uint8_t> ogg;
+    std::string why;
+    if (!encode(s.data, ogg, why)) return Fail(Join(ep, "wav"), why);
+    if (s.kind == 102 || s.kind == 103) {
+        s.data = std::move(ogg);
+        return true;
+    }
+    if (!s.fileName || s.fileName->empty()) return Fail(ep, "a sound streamed from a file needs \"file_name\"");
+    m_B.AddSideFile(*s.fileName, ogg);
+    s.data.clear();
     return true;
 }
 
@@ -1405,6 +1441,24 @@ int Lxpack_Run(int argc, char** argv, std::FILE* out, std::FILE* err)
     if (!WriteWhole(target, bytes, error)) {
         std::fprintf(err, "lxpack: %s\n", error.c_str());
         return 1;
+    }
+    auto sideFiles = builder.SideFiles();
+    sideFiles.insert(sideFiles.end(), builder.AudioGroupFiles().begin(), builder.AudioGroupFiles().end());
+    for (const auto& [name, content] : sideFiles) {
+        // Side files stay inside the data file's folder.
+        const std::filesystem::path relative = std::filesystem::path(name).lexically_normal();
+        if (relative.is_absolute() || relative.empty() || *relative.begin() == "..") {
+            std::fprintf(err, "lxpack: %s: side file \"%s\" would leave the data file's folder\n",
+                         manifest.string().c_str(), name.c_str());
+            return 1;
+        }
+        const std::filesystem::path side = target.parent_path() / relative;
+        std::error_code ec;
+        std::filesystem::create_directories(side.parent_path(), ec);
+        if (!WriteWhole(side, content, error)) {
+            std::fprintf(err, "lxpack: %s\n", error.c_str());
+            return 1;
+        }
     }
     if (debugInfo) {
         const std::filesystem::path side = Manifest_DebugInfoPath(target);

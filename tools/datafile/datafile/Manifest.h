@@ -52,10 +52,14 @@
 //                    tileset_version, tile_width, tile_height, border_x,
 //                    border_y, tile_columns, frames_per_tile, kept_value,
 //                    unread_value, frame_time, tile_frames [number]}]
+//   audio_groups    [name]: the AGRP chunk; sounds of group 1 and up keep
+//                    their data in "audiogroup<n>.dat" beside the data file
 //   sounds          [null | {name, kind, extension (text or null), file_name
 //                    (text or null), effects, volume, pan, group | preload,
 //                    audio_index, wav (file)}]; a sound with a wav file gets
-//                    the next AUDO entry as its audio index
+//                    the next AUDO entry as its audio index; kinds 1-100,
+//                    102 and 103 are encoded to Ogg Vorbis (1-100 into a
+//                    file named by file_name beside the data file)
 //   fonts           [null | {name, file (TrueType), size (points at 96 dpi),
 //                    bold, italic, first, last, antialias}]: each rendered
 //                    onto a glyph page of its own (a texture page and item
