@@ -88,13 +88,17 @@ protected:
 
     // Mixes `frames` frames in blocks, letting the streaming thread refill
     // whatever the previous block used up before the next one is mixed.
-    std::vector<float> MixStream(uint32_t source, size_t frames, uint32_t block = 512)
+    // With `queued`, it also waits until that many buffers are queued: the
+    // thread unqueues a used buffer before it refills it, so "none processed"
+    // alone can be seen while the refill is still missing from the queue.
+    std::vector<float> MixStream(uint32_t source, size_t frames, uint32_t block = 512, int32_t queued = 0)
     {
         std::vector<float> out;
         while (out.size() < frames * 2) {
             EXPECT_TRUE(WaitFor([&] {
                 int32_t state = SourceInt(source, AL_SOURCE_STATE);
-                return SourceInt(source, AL_BUFFERS_PROCESSED) == 0 || state == AL_STOPPED || state == AL_INITIAL;
+                if (state == AL_STOPPED || state == AL_INITIAL) return true;
+                return SourceInt(source, AL_BUFFERS_PROCESSED) == 0 && SourceInt(source, AL_BUFFERS_QUEUED) >= queued;
             }));
             const std::vector<float> b = Block(block);
             out.insert(out.end(), b.begin(), b.end());
@@ -215,7 +219,8 @@ TEST_F(OggTest, LoopingStreamRestartsWithoutAGap)
     const int32_t id = AddOgg("loop", ogg, 102);
     const int32_t voiceId = Audio_PlaySimpleSound(id, 1.0, 1);
     const uint32_t source = StartedSource(voiceId);
-    const std::vector<float> out = MixStream(source, frames * 5 / 2);
+    // A looping stream keeps both buffers queued.
+    const std::vector<float> out = MixStream(source, frames * 5 / 2, 512, 2);
     for (size_t i = 0; i < frames * 5 / 2; ++i)
         for (size_t c = 0; c < 2; ++c)
             ASSERT_NEAR(out[2 * i + c], ref[2 * (i % frames) + c] / 32768.0f * kCentre, 1e-5f) << i << " " << c;
