@@ -17,6 +17,8 @@
 
 #include "runtime/Code_Builtin.h"
 #include "runtime/RValue.h"
+#include "runtime/Script_Frame.h"
+#include "shell/Runner_State.h"
 #include "support/Packed_Game.h"
 #include "world/Instance.h"
 #include "world/Instance_Variable.h"
@@ -188,7 +190,7 @@ const CompiledFunctionEntry kFunctions[] = {
     {nullptr, {.routine = nullptr}},
 };
 
-void FillCode(CompiledCodeDescriptor* d) { packedgame::Describe(d, s_variables, s_functions, kFunctions, 9); }
+void FillCode(CompiledCodeDescriptor* d) { RunnerGame_Describe(d, 0, s_variables, s_functions, kFunctions); }
 
 const char* kManifest = R"({
  "header": {"game_name": "timeline_sprites_e2e", "display_name": "Timeline test", "major_version": 2,

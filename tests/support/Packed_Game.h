@@ -9,43 +9,20 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "datafile/Manifest.h"
-#include "platform/Platform_Paths.h"
 #include "runtime/Code_Builtin.h"
-#include "runtime/Code_Descriptor.h"
 #include "runtime/RValue.h"
-#include "runtime/Error_Report.h"
-#include "runtime/Script_Frame.h"
 #include "shell/Mainloop.h"
-#include "shell/Runner_CommandLine.h"
 #include "shell/Runner_Messages.h"
 #include "shell/Runner_StartUp.h"
-#include "shell/Runner_State.h"
 #include "support/Png_Files.h"
+#include "support/Runner_Game.h"
 
 namespace packedgame {
 
 namespace fs = std::filesystem;
-
-// The compiled-code descriptor of a test game: its name references and its
-// functions (`count` of them, before the closing null entry).
-inline void Describe(CompiledCodeDescriptor* d, CompiledNameRef* variables, CompiledNameRef* functions,
-                     const CompiledFunctionEntry* entries, int32_t count)
-{
-    d->gameData = nullptr;
-    d->gameDataSize = 0;
-    d->globalVariableCount = 0;
-    d->instanceVariableCount = 0;
-    d->functionCount = count;
-    d->variableRefs = variables;
-    d->functionRefs = functions;
-    d->functions = entries;
-    d->frameHead = &g_ScriptFrameHead;
-}
 
 // Writes the manifest as game.json in `dir` and packs it into data.win there;
 // the save area goes below `dir` too. The data file's path, empty on failure.
@@ -54,27 +31,15 @@ inline std::string Pack(const fs::path& dir, const std::string& manifest)
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("XDG_DATA_HOME", (dir / "save").c_str(), 1);
-    { std::ofstream(dir / "game.json") << manifest; }
-    const std::string json = (dir / "game.json").string(), data = (dir / "data.win").string();
-    const char* argv[] = {"lxpack", json.c_str(), data.c_str()};
-    return Lxpack_Run(3, const_cast<char**>(argv), stdout, stderr) == 0 ? data : std::string();
+    return RunnerGame_Pack(dir, manifest);
 }
 
 // Starts the packed game with the test's code; the start-up's failure text,
 // empty when it started.
-inline std::string Start(const std::string& name, const std::string& data, void (*fill)(CompiledCodeDescriptor*))
+inline std::string Start(const std::string& name, const std::string& data, CompiledCodeFiller fill)
 {
-    CompiledCode_SetFiller(fill);
-    Runner_RecordMainThread();
-    const std::string line = name + " -game " + data;
-    Runner_SetCommandLine(line.c_str());
-    Runner_ParseCommandLine(Runner_GetCommandLine());
-    Paths_SetGamePath(data.c_str());
-    Error_SetHeadless(true);
-    Runner_InitSubsystems();
-    if (!Runner_StartUp()) return Runner_StartFailure() ? Runner_StartFailure() : "start-up failed";
-    Mainloop_Hooks().wait = nullptr;
-    return {};
+    if (RunnerGame_Start(data, name.c_str(), fill)) return {};
+    return Runner_StartFailure() ? Runner_StartFailure() : "start-up failed";
 }
 
 inline RValue Real(double v)
