@@ -10,6 +10,7 @@
 #include "platform/Platform_Files.h"
 #include "platform/Platform_Paths.h"
 #include "platform/Platform_Process.h"
+#include "platform/Platform_Window.h"
 
 namespace {
 bool s_headless = false;
@@ -128,9 +129,9 @@ bool Platform_ShowMessage(const char* title, const char* text, int kind)
 
 void Platform_ShowMessageBox(const char* text)
 {
-    // LX_PENDING: the window caption store (window operations) is not built
-    // yet; the game's name stands in as the title.
-    Platform_ShowMessage(Paths_GameName(), text, PLATFORM_MSG_INFO);
+    // The window's caption is the box's title; before one is set, the game's name.
+    const char* caption = Platform_WindowTitle();
+    Platform_ShowMessage(caption[0] ? caption : Paths_GameName(), text, PLATFORM_MSG_INFO);
 }
 
 void Platform_AnswerNextBoxes(const std::vector<int>& buttons) { s_boxAnswers.assign(buttons.begin(), buttons.end()); }

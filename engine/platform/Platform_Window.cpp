@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 #include "platform/Gfx_DeviceGL.h"
 
 namespace {
@@ -10,6 +12,7 @@ struct WindowLayer {
     bool ownsVideo = false;
     SDL_Cursor* cursors[PLATFORM_CURSOR_COUNT] = {};
     bool modeChosen = false;  // full screen uses a chosen mode, not the desktop's
+    std::string title;        // the caption last given, kept with or without a window
 };
 WindowLayer s_layer;
 
@@ -192,8 +195,11 @@ bool Platform_WindowSetFullscreen(bool on)
 
 void Platform_WindowSetTitle(const char* text)
 {
-    if (s_layer.window) SDL_SetWindowTitle(s_layer.window, text ? text : "");
+    s_layer.title = text ? text : "";
+    if (s_layer.window) SDL_SetWindowTitle(s_layer.window, s_layer.title.c_str());
 }
+
+const char* Platform_WindowTitle() { return s_layer.title.c_str(); }
 
 bool Platform_DisplayCurrentMode(int display, PlatformDisplayMode* mode)
 {

@@ -84,6 +84,8 @@ bool Platform_WindowFullscreenMode(PlatformDisplayMode* mode);
 // changed. False without a window or when the system refuses it.
 bool Platform_WindowSetFullscreenMode(const PlatformDisplayMode& mode);
 void Platform_WindowSetTitle(const char* text);
+// The caption last set, empty before any; message boxes take it as their title.
+const char* Platform_WindowTitle();
 
 // ---------------------------------------------------------------- cursors
 

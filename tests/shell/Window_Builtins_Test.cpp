@@ -15,6 +15,7 @@
 #include "gamedata/Options_Chunk.h"
 #include "platform/Gfx_DeviceRecorder.h"
 #include "platform/Platform_Events.h"
+#include "platform/Platform_Window.h"
 #include "render/Display_Mode.h"
 #include "render/Graphics_DisplayM.h"
 #include "render/StateManagerM.h"
@@ -139,6 +140,7 @@ TEST_F(WindowBuiltinsTest, CaptionColourCursorAndFixedAnswers)
     builtincall::CallValues("window_set_caption", caption);
     RValue_Free(&caption[0]);
     EXPECT_STREQ(SDL_GetWindowTitle(Window_Handle()), "Nivel 1 – ñ");
+    EXPECT_STREQ(Platform_WindowTitle(), "Nivel 1 – ñ");  // the engine's message boxes' title
     RValue got = CallNumbers("window_get_caption", {});
     EXPECT_STREQ(RValue_GetStringText(&got), "Nivel 1 – ñ");
     RValue_Free(&got);
