@@ -25,6 +25,7 @@
 #include "shell/Runner_StartUp.h"
 #include "shell/Runner_State.h"
 #include "support/Runner_Game.h"
+#include "support/Values.h"
 #include "world/Instance.h"
 
 namespace fs = std::filesystem;
@@ -75,32 +76,17 @@ struct Seen {
 };
 Seen s_seen;
 
-RValue Real(double v)
-{
-    RValue r;
-    RValue_InitReal(&r, v);
-    return r;
-}
+using testvalue::Real;
 
 // Calls built-in `f` with `args` and hands back its result (the caller frees).
 RValue CallValue(CInstance* self, int f, std::vector<RValue> args)
 {
-    RValue result;
-    RValue_InitUnset(&result);
-    std::vector<RValue*> list;
-    for (RValue& a : args) list.push_back(&a);
-    list.push_back(nullptr);
-    VM_CallBuiltinRef(self, self, &result, static_cast<int>(args.size()), &s_functions[f], list.data());
-    for (RValue& a : args) RValue_Free(&a);
-    return result;
+    return RunnerGame_CallValue(self, &s_functions[f], std::move(args));
 }
 
 double Call(CInstance* self, int f, std::vector<RValue> args)
 {
-    RValue result = CallValue(self, f, std::move(args));
-    const double v = result.val;
-    RValue_Release(&result);
-    return v;
+    return RunnerGame_Call(self, &s_functions[f], std::move(args));
 }
 
 // array_length_1d and array_get of an array the caller keeps.

@@ -19,6 +19,7 @@
 #include "shell/Runner_StartUp.h"
 #include "shell/Runner_State.h"
 #include "support/Runner_Game.h"
+#include "support/Values.h"
 #include "world/Instance.h"
 
 namespace fs = std::filesystem;
@@ -42,24 +43,11 @@ struct Seen {
 };
 Seen s_seen;
 
-RValue Real(double v)
-{
-    RValue r;
-    RValue_InitReal(&r, v);
-    return r;
-}
+using testvalue::Real;
 
 double Call(CInstance* self, int f, std::vector<RValue> args)
 {
-    RValue result;
-    RValue_InitUnset(&result);
-    std::vector<RValue*> list;
-    for (RValue& a : args) list.push_back(&a);
-    list.push_back(nullptr);
-    VM_CallBuiltinRef(self, self, &result, static_cast<int>(args.size()), &s_functions[f], list.data());
-    const double v = result.val;
-    RValue_Release(&result);
-    return v;
+    return RunnerGame_Call(self, &s_functions[f], std::move(args));
 }
 
 double Find(CInstance* self, double x, double y)

@@ -19,6 +19,7 @@
 #include "shell/Runner_StartUp.h"
 #include "support/Png_Files.h"
 #include "support/Runner_Game.h"
+#include "support/Values.h"
 
 namespace packedgame {
 
@@ -42,34 +43,13 @@ inline std::string Start(const std::string& name, const std::string& data, Compi
     return Runner_StartFailure() ? Runner_StartFailure() : "start-up failed";
 }
 
-inline RValue Real(double v)
-{
-    RValue r;
-    RValue_InitReal(&r, v);
-    return r;
-}
+using testvalue::Real;
 
-inline RValue Text(const char* text)
-{
-    RValue r;
-    RValue_InitString(&r, text);
-    return r;
-}
+inline RValue Text(const char* text) { return testvalue::Str(text); }
 
-// Calls a built-in as compiled code does (through its resolved reference);
-// the arguments are freed, the result's number answered.
 inline double Call(CInstance* self, CompiledNameRef* function, std::vector<RValue> args)
 {
-    RValue result;
-    RValue_InitUnset(&result);
-    std::vector<RValue*> list;
-    for (RValue& a : args) list.push_back(&a);
-    list.push_back(nullptr);
-    VM_CallBuiltinRef(self, self, &result, static_cast<int>(args.size()), function, list.data());
-    for (RValue& a : args) RValue_Free(&a);
-    const double v = result.val;
-    RValue_Release(&result);
-    return v;
+    return RunnerGame_Call(self, function, std::move(args));
 }
 
 inline void RunFrames(int n)

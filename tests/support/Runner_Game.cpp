@@ -6,6 +6,7 @@
 
 #include "datafile/Manifest.h"
 #include "platform/Platform_Paths.h"
+#include "runtime/Code_Builtin.h"
 #include "runtime/Error_Report.h"
 #include "runtime/Script_Frame.h"
 #include "shell/Mainloop.h"
@@ -60,4 +61,24 @@ void RunnerGame_Describe(CompiledCodeDescriptor* d, int32_t ownVariables, Compil
     d->functionRefs = functions;
     d->functions = routines;
     d->frameHead = &g_ScriptFrameHead;
+}
+
+RValue RunnerGame_CallValue(CInstance* self, CompiledNameRef* function, std::vector<RValue> args)
+{
+    RValue result;
+    RValue_InitUnset(&result);
+    std::vector<RValue*> list;
+    for (RValue& a : args) list.push_back(&a);
+    list.push_back(nullptr);
+    VM_CallBuiltinRef(self, self, &result, static_cast<int>(args.size()), function, list.data());
+    for (RValue& a : args) RValue_Free(&a);
+    return result;
+}
+
+double RunnerGame_Call(CInstance* self, CompiledNameRef* function, std::vector<RValue> args)
+{
+    RValue result = RunnerGame_CallValue(self, function, std::move(args));
+    const double v = result.val;
+    RValue_Release(&result);
+    return v;
 }

@@ -6,8 +6,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "runtime/Code_Descriptor.h"
+#include "runtime/RValue.h"
+
+class CInstance;
 
 // A new folder under /tmp for one game's files, named after the prefix; the
 // off-screen video and the dummy audio drivers unless others are asked for.
@@ -27,3 +31,10 @@ bool RunnerGame_Start(const std::string& dataPath, const char* name, CompiledCod
 // table up to its entry without a name; the game data comes from the file.
 void RunnerGame_Describe(CompiledCodeDescriptor* d, int32_t ownVariables, CompiledNameRef* variables,
                          CompiledNameRef* functions, const CompiledFunctionEntry* routines);
+
+// Calls a built-in as compiled code does, through its bound reference, with
+// `self` as both instances; the arguments are freed. The result is the
+// caller's to free.
+RValue RunnerGame_CallValue(CInstance* self, CompiledNameRef* function, std::vector<RValue> args);
+// The same, answering the result's number.
+double RunnerGame_Call(CInstance* self, CompiledNameRef* function, std::vector<RValue> args);
