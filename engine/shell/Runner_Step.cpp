@@ -44,10 +44,10 @@
 #include "library/file/LoadSave.h"
 
 namespace {
-// LX_PENDING: the stage handlers of network, movement,
-// asynchronous results, collisions and particles belong to
-// subsystems not built yet; their entries stay null until those subsystems
-// fill them in.
+// LX_PENDING: the network poll, the Steam callbacks, the queued buffer load
+// and the extension calls belong to subsystems not built yet; their entries
+// stay null until those subsystems fill them in (the other null entries are
+// optional seams: their callers do their own work without them).
 StepHooks DefaultHooks()
 {
     StepHooks h;
@@ -312,10 +312,10 @@ void EndGame()
     Room_SetCurrent(nullptr);
     g_RoomIndex = -1;
     if (s_hooks.extensionFinals && !s_hooks.extensionFinals()) return;
-    // LX_PENDING: the default cursor and the GPU state reset come with their
-    // subsystems.
+    Window_SetCursor(0);
     Audio_StopAll(true);
     Text_ResetState();  // the draw colour and alpha too
+    GPUState_Reset();
     CollisionTree_Reset();
     Call(s_hooks.gameEnded);
     Call(s_hooks.markRoots);

@@ -275,9 +275,16 @@ TEST_F(DrawStateTest, GameStartTakesTheStartColourInLayeredGamesAndGameEndResets
     StartGame();
     EXPECT_EQ(Draw_GetColour(), 0x80112233u);
     EXPECT_EQ(Draw_GetAlphaByte(), 127) << "the alpha byte is left alone";
+    // Game end also puts back the default cursor and the GPU state.
+    GPUState_Reset();
+    const uint32_t defaultState = GPUState_GetRenderState(7);
+    GPUState_SetRenderState(7, defaultState ^ 1u);
+    Window_SetCursor(-1);
     EndGame();
     EXPECT_EQ(Draw_GetColour(), kDrawDefaultColourWord);
     EXPECT_EQ(Draw_GetAlphaByte(), 255);
+    EXPECT_EQ(Window_GetCursor(), 0);
+    EXPECT_EQ(GPUState_GetRenderState(7), defaultState);
 
     g_GameHeader.version2 = wasVersion2;
     g_Options.startDrawColour = wasStart;
