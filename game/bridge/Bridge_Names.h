@@ -14,9 +14,12 @@
 
 #define LX_GAME_OWN_NAMES(X)                                                                                   \
     X(__part_emit) X(__part_type) X(__objectDepths) X(__objectNames) X(__objectID2Depth) X(vsync) X(event) X(lx) \
-    X(yspeed) X(frame) X(shake) X(end_intro) X(ID) X(gr) X(tp) X(time) X(start_time) X(symbol)
+    X(yspeed) X(frame) X(shake) X(end_intro) X(ID) X(gr) X(tp) X(time) X(start_time) X(symbol)               \
+    X(timer) X(key_pos) X(pos) X(bit_shift) X(xor_shift) X(shift_direction) X(count) X(key_hash) X(key_hash2)  \
+    X(key_len) X(key_arr) X(string_buffer) X(len) X(string_in) X(encrypt) X(enc_key) X(obj_id) X(data)        \
+    X(async_encrypt) X(force_cpu)
 
-#define LX_GAME_BUILTIN_VARIABLES(X) X(alarm) X(room_speed)
+#define LX_GAME_BUILTIN_VARIABLES(X) X(alarm) X(room_speed) X(x) X(y) X(id)
 
 // X(reference, name)
 #define LX_GAME_FUNCTIONS(X)                                  \
@@ -89,7 +92,20 @@
     X(chr, "chr")                                             \
     X(ds_list_size, "ds_list_size")                           \
     X(ds_list_add, "ds_list_add")                             \
-    X(ds_list_mark_as_map, "ds_list_mark_as_map")
+    X(ds_list_mark_as_map, "ds_list_mark_as_map")             \
+    X(ds_map_create, "ds_map_create")                         \
+    X(ds_map_set, "ds_map_set")                               \
+    X(buffer_create, "buffer_create")                         \
+    X(buffer_write, "buffer_write")                           \
+    X(buffer_read, "buffer_read")                             \
+    X(buffer_seek, "buffer_seek")                             \
+    X(buffer_get_size, "buffer_get_size")                     \
+    X(buffer_delete, "buffer_delete")                         \
+    X(string_byte_length, "string_byte_length")               \
+    X(round, "round")                                         \
+    X(instance_destroy, "instance_destroy")                   \
+    X(show_debug_overlay, "show_debug_overlay")               \
+    X(draw_text, "draw_text")
 
 namespace bridge {
 

@@ -76,4 +76,10 @@
     X(script, lxs_Script_fast_string_key_crypt)      \
     X(script, lxs_Script_fast_file_encrypt)      \
     X(script, lxs_Script_fast_file_crypt)      \
-    X(script, lxs_Script_scr_blowfish)
+    X(script, lxs_Script_scr_blowfish)      \
+    X(script, lxs_Script_fast_file_key_crypt_compress)      \
+    X(script, lxs_Script_scr_encrypt_async)      \
+    X(event, lxs_Object_obj_encrypt_async_PreCreate_0)      \
+    X(event, lxs_Object_obj_encrypt_async_Create_0)      \
+    X(event, lxs_Object_obj_encrypt_async_Step_0)      \
+    X(event, lxs_Object_obj_encrypt_async_Draw_64)

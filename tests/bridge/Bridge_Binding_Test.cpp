@@ -39,7 +39,7 @@ TEST_F(BridgeTest, UnregisteredFunctionsAreNamedAndRefusedOnlyAtTheCall)
 TEST_F(BridgeTest, BuiltInVariablesTheEngineLacksAreNamed)
 {
     LoadWithout({}, false);
-    EXPECT_EQ(Bridge_UnboundNames(), (Names{"alarm", "room_speed"}));
+    EXPECT_EQ(Bridge_UnboundNames(), (Names{"alarm", "room_speed", "x", "y", "id"}));
 }
 
 TEST_F(BridgeTest, OwnNamesTakeTheirSlots)
