@@ -82,4 +82,22 @@
     X(event, lxs_Object_obj_encrypt_async_PreCreate_0)      \
     X(event, lxs_Object_obj_encrypt_async_Create_0)      \
     X(event, lxs_Object_obj_encrypt_async_Step_0)      \
-    X(event, lxs_Object_obj_encrypt_async_Draw_64)
+    X(event, lxs_Object_obj_encrypt_async_Draw_64) \
+    X(script, lxs_Script_scr_safezone) \
+    X(script, lxs_Script_scr_sleep) \
+    X(event, lxs_Object_obj_display_controller_Create_0) \
+    X(event, lxs_Object_obj_display_controller_Alarm_0) \
+    X(event, lxs_Object_obj_display_controller_Alarm_1) \
+    X(event, lxs_Object_obj_display_controller_Step_0) \
+    X(event, lxs_Object_obj_display_controller_Draw_64) \
+    X(event, lxs_Object_obj_display_controller_PreCreate_0) \
+    X(script, lxs_Script_window_command_init) \
+    X(script, lxs_Script_window_command_hook) \
+    X(script, lxs_Script_window_command_unhook) \
+    X(script, lxs_Script_window_command_run) \
+    X(script, lxs_Script_window_command_get_active) \
+    X(script, lxs_Script_window_command_set_active) \
+    X(script, lxs_Script_window_set_topmost) \
+    X(script, lxs_Script_window_set_background_redraw) \
+    X(script, lxs_Script_window_set_taskbar_button_visible) \
+    X(script, lxs_Script_window_get_taskbar_button_visible)
