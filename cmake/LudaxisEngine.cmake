@@ -58,6 +58,9 @@ lx_engine_folder(audio BELOW lx_assets)
 # Ogg Vorbis is decoded by Tremor, the integer decoder.
 pkg_check_modules(TREMOR REQUIRED IMPORTED_TARGET vorbisidec)
 target_link_libraries(lx_audio PUBLIC PkgConfig::TREMOR)
+# MP3 music is decoded by libmpg123.
+pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
+target_link_libraries(lx_audio PUBLIC PkgConfig::MPG123)
 lx_engine_folder(physics BELOW lx_assets)
 foreach(folder draw net ext js)
   lx_engine_folder(${folder} BELOW lx_world lx_audio lx_physics)

@@ -132,3 +132,16 @@ if(TARGET test_audio AND TARGET lxoggtone)
   add_dependencies(test_audio ogg_fixtures)
   target_compile_definitions(test_audio PRIVATE LX_OGG_FIXTURE_DIR="${LX_OGG_FIXTURE_DIR}")
 endif()
+# MP3 fixtures of the music tests, encoded at build time from our tones.
+if(TARGET test_audio AND TARGET lxmp3tone)
+  set(LX_MP3_FIXTURE_DIR ${CMAKE_BINARY_DIR}/fixtures/mp3)
+  add_custom_command(OUTPUT ${LX_MP3_FIXTURE_DIR}/stereo_tone.mp3 ${LX_MP3_FIXTURE_DIR}/mono_tone.mp3
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${LX_MP3_FIXTURE_DIR}
+                     COMMAND lxmp3tone ${LX_MP3_FIXTURE_DIR}/stereo_tone.mp3 44100 2 44100 440
+                     COMMAND lxmp3tone ${LX_MP3_FIXTURE_DIR}/mono_tone.mp3 48000 1 24000 660
+                     DEPENDS lxmp3tone
+                     COMMENT "Encoding the MP3 fixtures" VERBATIM)
+  add_custom_target(mp3_fixtures DEPENDS ${LX_MP3_FIXTURE_DIR}/stereo_tone.mp3 ${LX_MP3_FIXTURE_DIR}/mono_tone.mp3)
+  add_dependencies(test_audio mp3_fixtures)
+  target_compile_definitions(test_audio PRIVATE LX_MP3_FIXTURE_DIR="${LX_MP3_FIXTURE_DIR}")
+endif()

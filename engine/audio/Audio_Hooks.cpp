@@ -1,11 +1,13 @@
 #include "audio/Audio_Hooks.h"
 
 #include "audio/Audio_Load.h"
+#include "audio/Audio_MP3.h"
 #include "audio/Audio_Main.h"
 #include "audio/Sound_Main.h"
 #include "gamedata/Chunk_Readers.h"
 #include "gamedata/Loader_Wad.h"
 #include "gamedata/Options_Chunk.h"
+#include "platform/Platform_MCI.h"
 #include "runtime/Constants.h"
 
 namespace {
@@ -34,4 +36,5 @@ void Audio_InstallHooks()
     Chunk_RegisterReader("AUDO", ReadWaves);
     Asset_SetFinder(ASSET_FIND_SOUND, Sound_Find);
     Asset_SetFinder(ASSET_FIND_AUDIO, Audio_FindSound);
+    MCI_SetMediaHooks(MP3Piece_MediaHooks());
 }

@@ -1,6 +1,7 @@
 #include "audio/Audio_Records.h"
 
 #include "audio/mixer/Mixer.h"
+#include "audio/mixer/Mixer_Capture.h"
 #include "runtime/MemoryManager.h"
 
 namespace {
@@ -38,6 +39,15 @@ void Audio_ResetState()
     s.plainMaxDistance = kAudioPlainMaxDistance;
     s.falloffModel = 0;
     s.tickTime = 0;
+    for (AudioRecorder* r : s.recorders) {
+        if (!r) continue;
+        Mixer_CaptureCloseDevice(r->device);
+        LX_FREE(r->deviceName);
+        delete r;
+    }
+    s.recorders.clear();
+    for (char* name : s.recorderNames) LX_FREE(name);
+    s.recorderNames.clear();
 }
 
 // ---------------------------------------------------------------- sound records
@@ -73,7 +83,10 @@ AudioSoundKind AudioSoundKind_FromFlags(int32_t flags)
     return {0, 0, 0};
 }
 
-// ---------------------------------------------------------------- voices, emitters, listener
+// ---------------------------------------------------------------- voices, emitters, listener, recorders
+
+void* AudioRecorder::operator new(size_t size) { return LX_ALLOC(size); }
+void AudioRecorder::operator delete(void* p) { LX_FREE(p); }
 
 AudioVoice::AudioVoice() : listenerMask(s_state.defaultListenerMask) {}
 void* AudioVoice::operator new(size_t size) { return LX_ALLOC(size); }

@@ -21,6 +21,7 @@ constexpr float kAudioPlainMaxDistance = 100000.0f;
 struct AudioVoice;
 struct AudioEmitter;
 struct AudioListener;
+struct ALCdevice_struct;
 
 struct AudioSoundData {
     AudioSoundData();
@@ -141,6 +142,18 @@ struct AudioListener {
     float gain = 1.0f;
 };
 
+// One recording from a capture device: 16-bit mono at 16,000 Hz.
+struct AudioRecorder {
+    static void* operator new(size_t size);
+    static void operator delete(void* p);
+
+    int32_t sampleRate = 16000;
+    int32_t format = 0x1101;        // mono 16-bit
+    char* deviceName = nullptr;     // owned
+    uint8_t recording = 0;
+    ALCdevice_struct* device = nullptr;
+};
+
 // The engine's process-wide state (one instance; Audio_ResetState brings it
 // back to its start values, the voice id counter included).
 struct AudioEngineState {
@@ -159,8 +172,11 @@ struct AudioEngineState {
     AudioListener* listener = nullptr;
     std::vector<AudioEmitter*> emitters;
     int64_t tickTime = 0;
+    std::vector<AudioRecorder*> recorders;  // null: a free slot
+    std::vector<char*> recorderNames;       // the capture devices of the last enumeration
 };
 AudioEngineState& Audio_State();
 // Frees every record, voice, emitter and the listener and starts over (tests
-// and a restart of the game); touches no mixer object.
+// and a restart of the game); touches no mixer object, but closes the
+// capture devices of recorders still open.
 void Audio_ResetState();

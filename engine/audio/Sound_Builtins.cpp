@@ -6,6 +6,7 @@
 
 #include "audio/Audio_Builtins.h"
 #include "audio/Audio_Main.h"
+#include "audio/Sound_MCI.h"
 #include "audio/Sound_Main.h"
 #include "gamedata/Options_Chunk.h"
 #include "runtime/Args.h"
@@ -172,9 +173,51 @@ ROUTINE(F_SoundNoEffect)
     sound->GetHandle();
 }
 
-// LX_PENDING: the CD and MCI built-ins come with MP3 music and CD audio
-// through MCI; until then they answer "not yet available".
-constexpr PFUNC_BUILTIN kCdPending = F_NotYetAvailable;
+// The CD rows: a query's answer is the result as a number; an action leaves
+// the result as it was.
+template <int32_t (*Query)()>
+ROUTINE(F_CdNumber)
+{
+    (void)argc, (void)args;
+    Result_SetReal(result, Query());
+}
+template <bool (*Query)()>
+ROUTINE(F_CdFlag)
+{
+    (void)argc, (void)args;
+    Result_SetReal(result, Query() ? 1.0 : 0.0);
+}
+template <void (*Action)()>
+ROUTINE(F_CdAction)
+{
+    (void)result, (void)argc, (void)args;
+    Action();
+}
+template <void (*Action)(int32_t)>
+ROUTINE(F_CdActionWith)
+{
+    (void)result, (void)argc;
+    Action(Arg_GetInt32(args, 0));
+}
+ROUTINE(F_CdTrackLength)
+{
+    (void)argc;
+    Result_SetReal(result, CD_TrackLength(Arg_GetInt32(args, 0)));
+}
+
+ROUTINE(F_CdPlay)
+{
+    (void)result, (void)argc;
+    const int32_t last = Arg_GetInt32(args, 1);
+    const int32_t first = Arg_GetInt32(args, 0);
+    CD_Play(first, last);
+}
+
+ROUTINE(F_MciCommand)
+{
+    (void)argc;
+    Result_SetString(result, MCI_Command(Arg_GetString(args, 0)).c_str());
+}
 
 const SoundBuiltinRow kSoundRows[] = {
     {"sound_play", F_SoundPlay, 1, 0},
@@ -200,25 +243,25 @@ const SoundBuiltinRow kSoundRows[] = {
     {"sound_3d_set_sound_velocity", F_SoundNoEffect<4, true>, 4, 1},
     {"sound_3d_set_sound_distance", F_SoundNoEffect<3, true>, 3, 1},
     {"sound_3d_set_sound_cone", F_SoundNoEffect<7, true>, 7, 1},
-    {"cd_init", kCdPending, 0, 1},
-    {"cd_present", kCdPending, 0, 1},
-    {"cd_number", kCdPending, 0, 1},
-    {"cd_playing", kCdPending, 0, 1},
-    {"cd_paused", kCdPending, 0, 1},
-    {"cd_track", kCdPending, 0, 1},
-    {"cd_length", kCdPending, 0, 1},
-    {"cd_track_length", kCdPending, 1, 1},
-    {"cd_position", kCdPending, 0, 1},
-    {"cd_track_position", kCdPending, 0, 1},
-    {"cd_play", kCdPending, 2, 1},
-    {"cd_stop", kCdPending, 0, 1},
-    {"cd_pause", kCdPending, 0, 1},
-    {"cd_resume", kCdPending, 0, 1},
-    {"cd_set_position", kCdPending, 1, 1},
-    {"cd_set_track_position", kCdPending, 1, 1},
-    {"cd_open_door", kCdPending, 0, 1},
-    {"cd_close_door", kCdPending, 0, 1},
-    {"MCI_command", kCdPending, 1, 1},
+    {"cd_init", F_CdAction<CD_Init>, 0, 1},
+    {"cd_present", F_CdFlag<CD_MediaPresent>, 0, 1},
+    {"cd_number", F_CdNumber<CD_TrackCount>, 0, 1},
+    {"cd_playing", F_CdFlag<CD_IsPlaying>, 0, 1},
+    {"cd_paused", F_CdFlag<CD_IsPaused>, 0, 1},
+    {"cd_track", F_CdNumber<CD_Track>, 0, 1},
+    {"cd_length", F_CdNumber<CD_Length>, 0, 1},
+    {"cd_track_length", F_CdTrackLength, 1, 1},
+    {"cd_position", F_CdNumber<CD_Position>, 0, 1},
+    {"cd_track_position", F_CdNumber<CD_TrackPosition>, 0, 1},
+    {"cd_play", F_CdPlay, 2, 1},
+    {"cd_stop", F_CdAction<CD_Stop>, 0, 1},
+    {"cd_pause", F_CdAction<CD_Pause>, 0, 1},
+    {"cd_resume", F_CdAction<CD_Resume>, 0, 1},
+    {"cd_set_position", F_CdActionWith<CD_SetPosition>, 1, 1},
+    {"cd_set_track_position", F_CdActionWith<CD_SetTrackPosition>, 1, 1},
+    {"cd_open_door", F_CdAction<CD_OpenDoor>, 0, 1},
+    {"cd_close_door", F_CdAction<CD_CloseDoor>, 0, 1},
+    {"MCI_command", F_MciCommand, 1, 1},
 };
 
 // ---------------------------------------------------------------- asset rows

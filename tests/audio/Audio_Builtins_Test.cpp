@@ -5,6 +5,7 @@
 #include "support/Script_Errors.h"
 #include "audio/Audio_Builtins.h"
 #include "audio/Sound_Builtins.h"
+#include "audio/Sound_MCI.h"
 #include "library/ds/Ds_Map.h"
 #include "runtime/Function_Registry.h"
 
@@ -175,4 +176,54 @@ TEST_F(AudioBuiltinsTest, TheStatusEventIsQueuedAlsoWithNoAudio)
         RValue_Free(&key);
     }
     EXPECT_TRUE(found);
+}
+
+namespace {
+// A drive holding a disc of 10 tracks, stopped, that logs the commands.
+std::vector<std::string>& DiscLog()
+{
+    static std::vector<std::string> log;
+    return log;
+}
+uint32_t DiscSend(const char* command, char* reply, uint32_t size)
+{
+    DiscLog().push_back(command);
+    const std::string c = command;
+    const char* answer = c == "status cdaudio media present" ? "true"
+                         : c == "status cdaudio number of tracks" ? "10"
+                         : c == "status cdaudio mode" ? "stopped"
+                         : c == "status cdaudio position" ? "04:02:07:00"
+                                                            : "";
+    if (reply && size > 0) snprintf(reply, size, "%s", answer);
+    return 0;
+}
+}  // namespace
+
+TEST_F(AudioBuiltinsTest, TheCdRowsAnswerNumbersAndTheCommandRowText)
+{
+    // The system's drive has no disc.
+    for (const char* name : {"cd_present", "cd_number", "cd_playing", "cd_length", "cd_position"})
+        EXPECT_EQ(Real(CallNumbers(name, {})), 0.0) << name;
+    EXPECT_TRUE(Undefined(CallNumbers("cd_play", {1, 2})));
+    RValue command;
+    RValue_InitString(&command, "status cdaudio media present");
+    std::vector<RValue> args{command};
+    RValue reply = CallValues("MCI_command", args);
+    ASSERT_EQ(reply.kind, VALUE_STRING);
+    EXPECT_STREQ(RValue_GetStringText(&reply), "false");
+    RValue_Free(&reply);
+    RValue_Free(&command);
+
+    const MciSendFn saved = SoundMCI_Sender();
+    SoundMCI_SetSender(DiscSend);
+    EXPECT_EQ(Real(CallNumbers("cd_number", {})), 10.0);
+    EXPECT_EQ(Real(CallNumbers("cd_paused", {})), 1.0);
+    EXPECT_EQ(Real(CallNumbers("cd_track", {})), 4.0);
+    EXPECT_EQ(Real(CallNumbers("cd_track_position", {})), 2 * 60000.0 + 7000.0);
+    DiscLog().clear();
+    EXPECT_TRUE(Undefined(CallNumbers("cd_play", {2, 4})));
+    EXPECT_EQ(DiscLog().back(), "play cdaudio from 2 to 5");
+    EXPECT_TRUE(Undefined(CallNumbers("cd_set_position", {5000})));
+    EXPECT_EQ(DiscLog()[DiscLog().size() - 2], "seek cdaudio to 5000");
+    SoundMCI_SetSender(saved);
 }

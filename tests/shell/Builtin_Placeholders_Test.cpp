@@ -1,6 +1,6 @@
 // The registered table as the player builds it: the ini, window, display,
 // movement, motion, distance and point / rectangle families, the legacy
-// sound and room tile rows and draw_highscore answer with their own
+// sound, CD and room tile rows, MCI_command and draw_highscore answer with their own
 // routines, not with the placeholder of modules not built yet.
 #include <gtest/gtest.h>
 
@@ -19,7 +19,8 @@ TEST(BuiltinPlaceholders, BuiltFamiliesHaveTheirOwnRoutines)
     InitLXSFunctions();
     const char* const prefixes[] = {"ini_",      "window_",    "display_",  "move_",
                                     "motion_",   "distance_",  "point_in_", "rectangle_in_",
-                                    "sound_",    "audio_delete", "room_tile_", "draw_highscore"};
+                                    "sound_",    "audio_delete", "room_tile_", "draw_highscore",
+                                    "cd_",       "MCI_"};
     int checked = 0;
     for (int32_t i = 0; i < g_BuiltinFunctionCount; ++i) {
         const BuiltinFunctionEntry& e = g_BuiltinFunctions[i];
