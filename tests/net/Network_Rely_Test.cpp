@@ -168,3 +168,33 @@ TEST_F(RelyTest, AFullRingIsAcknowledgedAtOnceAndOnlyTheSendersEntryGoes)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NetworkTest, PeerListIsCappedAndThePeerIdleLongestGivesWay)
+{
+    Rely_Reset();
+    UseFakeClock();
+    TErrStreamConsole console;
+    tagIConsole* saved = g_DebugConsole;
+    g_DebugConsole = &console;
+    const std::string first = Datagram(1, 42, "x");
+    auto receive = [](const std::string& d, int port) {
+        return Rely_Receive(-1, reinterpret_cast<const uint8_t*>(d.data()), int(d.size()), "10.0.0.1", port) != nullptr;
+    };
+    for (int port = 1; port <= kRelyMaxPeers; ++port) {
+        FakeNow() += 10;
+        EXPECT_TRUE(receive(first, port));
+    }
+    // Peer 1 speaks again: peer 2 is now the one idle longest.
+    FakeNow() += 10;
+    EXPECT_TRUE(receive(Datagram(1, 43, "y"), 1));
+    EXPECT_TRUE(receive(first, kRelyMaxPeers + 1));
+    EXPECT_EQ(Rely_PeerCount(), kRelyMaxPeers);
+    EXPECT_FALSE(receive(first, 1));  // still remembered: a duplicate
+    EXPECT_TRUE(receive(first, 2));   // forgotten: taken as new
+    g_DebugConsole = saved;
+    Rely_Reset();
+}
+
+}  // namespace
