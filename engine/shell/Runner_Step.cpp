@@ -8,6 +8,7 @@
 #include "draw/Room_Draw.h"
 #include "draw/Text_Draw.h"
 #include "library/async/Async_Requests.h"
+#include "net/Network_Main.h"
 #include "physics/Particle_Main.h"
 #include "shell/Achievement_Cache.h"
 #include "render/Graphics_DisplayM.h"
@@ -44,7 +45,7 @@
 #include "library/file/LoadSave.h"
 
 namespace {
-// LX_PENDING: the network poll, the Steam callbacks, the queued buffer load
+// LX_PENDING: the Steam callbacks, the queued buffer load
 // and the extension calls belong to subsystems not built yet; their entries
 // stay null until those subsystems fill them in (the other null entries are
 // optional seams: their callers do their own work without them).
@@ -56,6 +57,7 @@ StepHooks DefaultHooks()
     h.markRoots = [] { GC_MarkRoots(nullptr); };
     h.animateBackgrounds = Step_AnimateLayers;
     h.handleStep = [](int kind) { HandleStep(kind); };
+    h.networkPoll = Network_Process;
     h.handleTimeLines = HandleTimeLines;
     h.handleAlarm = HandleAlarm;
     h.ioUpdate = IO_Update;
