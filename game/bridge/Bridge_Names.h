@@ -14,9 +14,19 @@
 
 #define LX_GAME_OWN_NAMES(X)                                                                                   \
     X(__part_emit) X(__part_type) X(__objectDepths) X(__objectNames) X(__objectID2Depth) X(vsync) X(event) X(lx) \
-    X(yspeed) X(frame) X(shake) X(end_intro) X(ID) X(gr) X(tp) X(time) X(start_time) X(symbol)
+    X(yspeed) X(frame) X(shake) X(end_intro) X(ID) X(gr) X(tp) X(time) X(start_time) X(symbol)                 \
+    LX_GAME_LEVEL_NAMES(X)
 
-#define LX_GAME_BUILTIN_VARIABLES(X) X(alarm) X(room_speed)
+// The level scripts' globals and the variables of their callers and instances.
+#define LX_GAME_LEVEL_NAMES(X)                                                                                 \
+    X(directory) X(force_cpu) X(level_name) X(obj_nmb) X(type) X(pos) X(player_pos) X(grav) X(player_2)      \
+    X(pant_div_) X(dp) X(lvl_pass) X(obj_nmb_fix) X(init_obj_id_arr) X(obj_id_arr) X(player_nmb) X(file_size) \
+    X(tt) X(spawn_saw) X(obj_speed) X(start_in) X(_depth) X(is_scnd_player) X(select) X(grab) X(duplicated)  \
+    X(levels) X(f_nmb) X(lvl_name) X(pant_div) X(new_inst) X(file) X(t) X(cam) X(slider) X(length) X(x_camera)   \
+    X(y_camera) X(ideal_height)
+
+#define LX_GAME_BUILTIN_VARIABLES(X) \
+    X(alarm) X(room_speed) X(x) X(y) X(image_xscale) X(image_yscale) X(image_angle) X(depth) X(room_width) X(room_height)
 
 // X(reference, name)
 #define LX_GAME_FUNCTIONS(X)                                  \
@@ -89,7 +99,11 @@
     X(chr, "chr")                                             \
     X(ds_list_size, "ds_list_size")                           \
     X(ds_list_add, "ds_list_add")                             \
-    X(ds_list_mark_as_map, "ds_list_mark_as_map")
+    X(ds_list_mark_as_map, "ds_list_mark_as_map")             \
+    X(instance_find, "instance_find")                         \
+    X(instance_number, "instance_number")                     \
+    X(date_current_datetime, "date_current_datetime")         \
+    X(date_date_string, "date_date_string")
 
 namespace bridge {
 

@@ -76,4 +76,18 @@
     X(script, lxs_Script_fast_string_key_crypt)      \
     X(script, lxs_Script_fast_file_encrypt)      \
     X(script, lxs_Script_fast_file_crypt)      \
-    X(script, lxs_Script_scr_blowfish)
+    X(script, lxs_Script_scr_blowfish)      \
+    X(script, lxs_Script_scr_detect_object) \
+    X(script, lxs_Script_scr_create_object) \
+    X(script, lxs_Script_scr_create_object_editor) \
+    X(script, lxs_Script_scr_save_object) \
+    X(script, lxs_Script_scr_default_level) \
+    X(script, lxs_Script_scr_create_level) \
+    X(script, lxs_Script_scr_uptdate) \
+    X(script, lxs_Script_scr_save_att) \
+    X(script, lxs_Script_scr_save_level) \
+    X(script, lxs_Script_scr_load_level) \
+    X(script, lxs_Script_scr_load_level_in_editor) \
+    X(script, lxs_Script_scr_rename_level) \
+    X(script, lxs_Script_scr_search_editor_levels) \
+    X(script, lxs_Script_file_copy_dir)

@@ -11,6 +11,7 @@
 #include "bridge/Bridge_Code.h"
 #include "bridge/Bridge_Operators.h"
 #include "bridge/Bridge_Units_Decl.h"
+#include "levels/Level_Glue.h"
 #include "levels/Levels_Cipher.h"
 #include "levels/Levels_Setting.h"
 
@@ -19,16 +20,7 @@ using namespace bridge;
 namespace {
 
 // The text of a value as the digest built-ins would read it.
-std::string TextOf(const RValue* v)
-{
-    const char* t = RValue_GetStringText(v);
-    if (t || v->Kind() == VALUE_STRING) return t ? t : "";
-    StringBuilder b;
-    StringBuilder_AppendValue(&b, v);
-    std::string text = b.text ? b.text : "";
-    StringBuilder_Free(&b);
-    return text;
-}
+std::string TextOf(const RValue* v) { return levelglue::Text(v); }
 
 bool Enciphers(RValue* mode)
 {

@@ -39,7 +39,8 @@ TEST_F(BridgeTest, UnregisteredFunctionsAreNamedAndRefusedOnlyAtTheCall)
 TEST_F(BridgeTest, BuiltInVariablesTheEngineLacksAreNamed)
 {
     LoadWithout({}, false);
-    EXPECT_EQ(Bridge_UnboundNames(), (Names{"alarm", "room_speed"}));
+    EXPECT_EQ(Bridge_UnboundNames(), (Names{"alarm", "room_speed", "x", "y", "image_xscale", "image_yscale", "image_angle", "depth",
+                                              "room_width", "room_height"}));
 }
 
 TEST_F(BridgeTest, OwnNamesTakeTheirSlots)
