@@ -2,9 +2,9 @@
 // editor readers and the editor's writer. Each call handles force_cpu + 1
 // record numbers and moves the caller's obj_nmb past them, found or not, so
 // a level is read or written over several steps. A record the reader cannot
-// use (JSON it cannot read, an obj_type that is no number, a default depth
-// it has no entry for) is skipped with a debug-console line naming the file:
-// a level from outside never stops the game.
+// use (an obj_type that is no number, a default depth it has no entry for,
+// an x, y or depth that is no number) is skipped with a debug-console line
+// naming the file: a level from outside never stops the game.
 #include <string>
 
 #include "bridge/Bridge_Code.h"

@@ -164,6 +164,25 @@ void NewLevelAndPlayRoom()
     for (double object : {0, 1, 5, 6, 8, 33}) PrintInstances(object);
 }
 
+int Count(double object)
+{
+    Temp o(object), count;
+    Call(nullptr, nullptr, FN_instance_number, &count.value, &o);
+    return int(count.Real());
+}
+
+std::vector<CInstance*> All(double object)
+{
+    std::vector<CInstance*> found;
+    Temp o(object);
+    for (int i = 0; i < Count(object); ++i) {
+        Temp n(i), id;
+        Call(nullptr, nullptr, FN_instance_find, &id.value, &o, &n);
+        found.push_back(Instance_FindById(RValue_GetInt32(&id.value)));
+    }
+    return found;
+}
+
 void EditorReadAndWrite()
 {
     Temp r;
@@ -224,6 +243,19 @@ void EditorReadAndWrite()
         if (Values(plain) != expected) Probe("record " + std::to_string(i) + " " + Values(plain) + "| expected " + expected);
     }
     Probe("file_size matches " + std::string(std::to_string(sizes) == Text(OwnSlot(editor, OWN_file_size)) ? "yes" : "no"));
+
+    // Without the holder of the list nothing is written; the numbers still advance.
+    Instance_DestroyTarget(nullptr, nullptr, holder->m_id, false);
+    Script(lxs_Script_scr_save_object, editor, &r);
+    Probe("without the list: tt " + Text(OwnSlot(editor, OWN_tt)) + " obj_nmb " + Text(OwnSlot(editor, OWN_obj_nmb)));
+
+    // A record from outside that the reader cannot use is skipped, its number consumed.
+    Level_WriteEnciphered(std::string(kUsers) + "[ZQL] 0\\Level\\" + Level_RecordFileName(11),
+                          "{ \"x\": 1, \"y\": 2, \"obj_type\": \"block\" }", Level_RecordKey(Password(header)));
+    SetReal(editor, OWN_obj_nmb, 11);
+    Script(lxs_Script_scr_create_object_editor, editor, &r);
+    Probe("outside record: obj_nmb " + Text(OwnSlot(editor, OWN_obj_nmb)) + " obj_nmb_fix " +
+          Text(OwnSlot(editor, OWN_obj_nmb_fix)) + " placeholders " + std::to_string(Count(43)));
 }
 
 void Conversions()
@@ -236,7 +268,7 @@ void Conversions()
     const struct {
         const char* file;
         std::string plain;
-    } files[] = {{"3.zql", raw}, {"imported.zql", ini}};
+    } files[] = {{"3.zql", raw}, {"imported.zql", ini}, {"7.zql", ""}};
     for (const auto& f : files) {
         const std::vector<uint8_t> bytes(f.plain.begin(), f.plain.end());
         Cipher_EncipherToFile((std::string(kUsers) + f.file).c_str(), bytes.data(), bytes.size(),
@@ -254,13 +286,13 @@ void Conversions()
         LevelHeader_Read(header, &h);
         int64_t sizes = 0;
         std::string records;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 12; ++i) {
             const std::string path = std::string(kUsers) + folder + "Level\\" + Level_RecordFileName(i);
             if (!FileSystem_Exists(path.c_str())) continue;
             sizes += Level_FileSize(path);
             std::string plain;
             Level_ReadDeciphered(path, Level_RecordKey(h.ReadText("Controllers", "Password", "")), &plain);
-            records += " [" + plain + "]";
+            records += i < 2 ? " [" + plain + "]" : "";
         }
         Probe(std::string("Name ") + h.ReadText("Data", "Name", "") + " Obj_nmb " + h.ReadText("Controllers", "Obj_nmb", "") +
               " sizes " + (std::to_string(sizes) + ".000000" == h.ReadText("Data", "Level_size", "") ? "match" : "differ") +
@@ -381,17 +413,29 @@ TEST(LevelE2E, NewLevelPlayRoomEditorConversionAndAttempts)
               "12/-9/-9 13/-9/-9 -1/-257/unset \n"
               "saved obj_nmb 12 player_nmb 1\n"
               "file_size matches yes\n"
+              "without the list: tt ERROR obj_nmb 18\n"
+              "outside record: obj_nmb 17 obj_nmb_fix 12 placeholders 11\n"
               "3.zql becomes [ZQL] 1\\ named 3, file left no\n"
               "Name Mw== Obj_nmb 3.000000 sizes match "
               "[{ \"obj_type\": 0.000000, \"x\": 16.000000, \"y\": 32.000000 }] "
               "[{ \"obj_type\": -1.000000, \"x\": 640.000000, \"y\": 480.000000 }]\n"
               "imported.zql becomes [ZQL] 2\\ named imported, file left no\n"
               "Name aW1wb3J0ZWQ= Obj_nmb 2.000000 sizes match [{ \"obj_type\": 13.000000, \"x\": 8.000000, \"y\": 8.000000 }]\n"
+              // An empty text stands for the default level.
+              "7.zql becomes [ZQL] 3\\ named 7, file left no\n"
+              "Name Nw== Obj_nmb 12.000000 sizes match "
+              "[{ \"obj_type\": 1.000000, \"x\": 384.000000, \"y\": 224.000000 }] "
+              "[{ \"image_yscale\": 1.000000, \"obj_type\": 0.000000, \"image_angle\": 0.000000, \"x\":336, "
+              "\"image_xscale\": 1.000000, \"ID\": 0.000000, \"y\": 272.000000 }]\n"
               "Attempts 5.000000 keys 11\n"
               "after a failed write the header is unchanged\n"
               "\"\" made [ZQL] 1\\ named \"Unnamed\"\n"
-              "\"   \" made [ZQL] 3\\ named \"Unnamed\"\n"
-              "\" a b \" made [ZQL] 4\\ named \" a b \"\n")
+              "\"   \" made [ZQL] 4\\ named \"Unnamed\"\n"
+              "\" a b \" made [ZQL] 5\\ named \" a b \"\n")
+        << r.out;
+    EXPECT_NE(r.out.find("Level: record User levels\\[ZQL] 0\\Level\\" + Level_RecordFileName(11) +
+                         " skipped: its obj_type is no number"),
+              std::string::npos)
         << r.out;
     // The paths' backslashes are real folders in the save area.
     bool found = false;
@@ -404,25 +448,6 @@ TEST(LevelE2E, NewLevelPlayRoomEditorConversionAndAttempts)
 }
 
 // ---------------------------------------------------------------- single-file levels and level management
-
-int Count(double object)
-{
-    Temp o(object), count;
-    Call(nullptr, nullptr, FN_instance_number, &count.value, &o);
-    return int(count.Real());
-}
-
-std::vector<CInstance*> All(double object)
-{
-    std::vector<CInstance*> found;
-    Temp o(object);
-    for (int i = 0; i < Count(object); ++i) {
-        Temp n(i), id;
-        Call(nullptr, nullptr, FN_instance_find, &id.value, &o, &n);
-        found.push_back(Instance_FindById(RValue_GetInt32(&id.value)));
-    }
-    return found;
-}
 
 void DestroyAll(double object)
 {
