@@ -93,6 +93,9 @@ endif()
 if(TARGET test_levels AND TARGET ludaxis_game)
   target_link_libraries(test_levels PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,ludaxis_game>")
 endif()
+if(TARGET fuzz_level AND TARGET ludaxis_game)
+  target_link_libraries(fuzz_level PRIVATE ludaxis_game)
+endif()
 # The game's end-to-end runs: the harness runs the real entry with the game's
 # code on build/data.win; the unit check runs the build's manifest step.
 if(TARGET test_e2e AND TARGET game_data)

@@ -17,15 +17,24 @@
 #define LX_GAME_OWN_NAMES(X)                                                                                   \
     X(__part_emit) X(__part_type) X(__objectDepths) X(__objectNames) X(__objectID2Depth) X(vsync) X(event) X(lx) \
     X(yspeed) X(frame) X(shake) X(end_intro) X(ID) X(gr) X(tp) X(time) X(start_time) X(symbol) \
-    X(timer) X(key_pos) X(pos) X(bit_shift) X(xor_shift) X(shift_direction) X(count) X(key_hash) X(key_hash2) X(key_len) \
-    X(key_arr) X(string_buffer) X(len) X(string_in) X(encrypt) X(enc_key) X(obj_id) X(data) X(async_encrypt) X(force_cpu) \
-    X(first_frame) X(actual_width) X(actual_height) X(boot_loaded) X(editor_quality) X(aspect_ratio) X(resolution) X(ideal_width) X(ideal_height) X(device) \
-    X(maxpads) X(x_camera) X(y_camera) X(mouseX) X(mouseY) X(lvl_start) X(in_window) X(debug) X(directory) X(os_map_size) \
-    X(os_map_data) X(os_map_info) X(level_name)
+    X(timer) X(key_pos) X(bit_shift) X(xor_shift) X(shift_direction) X(count) X(key_hash) X(key_hash2) X(key_len) X(key_arr) \
+    X(string_buffer) X(len) X(string_in) X(encrypt) X(enc_key) X(obj_id) X(data) X(async_encrypt) X(first_frame) X(actual_width) \
+    X(actual_height) X(boot_loaded) X(editor_quality) X(aspect_ratio) X(resolution) X(ideal_width) X(device) X(maxpads) X(mouseX) X(mouseY) \
+    X(lvl_start) X(in_window) X(debug) X(os_map_size) X(os_map_data) X(os_map_info) \
+    LX_GAME_LEVEL_NAMES(X)
+
+// The level scripts' globals and the variables of their callers and instances.
+#define LX_GAME_LEVEL_NAMES(X)                                                                                \
+    X(directory) X(force_cpu) X(level_name) X(obj_nmb) X(type) X(pos) X(player_pos) X(grav) X(player_2)      \
+    X(pant_div_) X(dp) X(lvl_pass) X(obj_nmb_fix) X(init_obj_id_arr) X(obj_id_arr) X(player_nmb) X(file_size) \
+    X(tt) X(spawn_saw) X(obj_speed) X(start_in) X(_depth) X(is_scnd_player) X(select) X(grab) X(duplicated)  \
+    X(levels) X(f_nmb) X(lvl_name) X(pant_div) X(new_inst) X(file) X(t) X(cam) X(slider) X(length) X(x_camera)   \
+    X(y_camera) X(ideal_height)
 
 #define LX_GAME_BUILTIN_VARIABLES(X) \
     X(alarm) X(room_speed) X(x) X(y) X(id) X(room) X(room_last) X(depth) X(image_alpha) \
-    X(mouse_x) X(mouse_y) X(working_directory) X(view_camera) X(application_surface) X(os_type) X(cursor_sprite) X(current_time)
+    X(mouse_x) X(mouse_y) X(working_directory) X(view_camera) X(application_surface) X(os_type) X(cursor_sprite) X(current_time) X(image_xscale) \
+    X(image_yscale) X(image_angle) X(room_width) X(room_height)
 
 // X(reference, name)
 #define LX_GAME_FUNCTIONS(X)                                  \
@@ -166,7 +175,10 @@
     X(window_set_topmost_raw, "window_set_topmost_raw") \
     X(window_set_background_redraw_raw, "window_set_background_redraw_raw") \
     X(window_set_taskbar_button_visible_raw, "window_set_taskbar_button_visible_raw") \
-    X(window_get_taskbar_button_visible_raw, "window_get_taskbar_button_visible_raw")
+    X(window_get_taskbar_button_visible_raw, "window_get_taskbar_button_visible_raw") \
+    X(instance_number, "instance_number") \
+    X(date_current_datetime, "date_current_datetime") \
+    X(date_date_string, "date_date_string")
 
 namespace bridge {
 

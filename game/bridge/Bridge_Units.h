@@ -100,4 +100,18 @@
     X(script, lxs_Script_window_set_topmost) \
     X(script, lxs_Script_window_set_background_redraw) \
     X(script, lxs_Script_window_set_taskbar_button_visible) \
-    X(script, lxs_Script_window_get_taskbar_button_visible)
+    X(script, lxs_Script_window_get_taskbar_button_visible) \
+    X(script, lxs_Script_scr_detect_object) \
+    X(script, lxs_Script_scr_create_object) \
+    X(script, lxs_Script_scr_create_object_editor) \
+    X(script, lxs_Script_scr_save_object) \
+    X(script, lxs_Script_scr_default_level) \
+    X(script, lxs_Script_scr_create_level) \
+    X(script, lxs_Script_scr_uptdate) \
+    X(script, lxs_Script_scr_save_att) \
+    X(script, lxs_Script_scr_save_level) \
+    X(script, lxs_Script_scr_load_level) \
+    X(script, lxs_Script_scr_load_level_in_editor) \
+    X(script, lxs_Script_scr_rename_level) \
+    X(script, lxs_Script_scr_search_editor_levels) \
+    X(script, lxs_Script_file_copy_dir)
