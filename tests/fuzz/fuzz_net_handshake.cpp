@@ -76,13 +76,12 @@ void Server(const uint8_t* data, size_t size)
                           Network_ReadWord(data + 4) == kHandshakeAnswerB && Network_ReadWord(data + 8) == 16;
     client->ReadPackets(&server);
     const bool released = !record->inUse;
-    if (size > 0) {
-        // Only a right answer connects; any other first block drops the
-        // client; the block that answered never reaches the game as data.
-        if (answered == released) __builtin_trap();
-        if (!released && client->m_state != kSocketConnected) __builtin_trap();
-        if (s_events != (answered ? 1 : 0)) __builtin_trap();
-    }
+    // Only a right answer connects (and stays); any other first block drops
+    // the client or, when it is a packet still arriving, leaves it waiting;
+    // the block that answered never reaches the game as data.
+    const bool connected = !released && client->m_state == kSocketConnected;
+    if (answered != connected) __builtin_trap();
+    if (s_events != (answered ? 1 : 0)) __builtin_trap();
     Network_DestroySlot(slot);
 }
 }  // namespace
