@@ -27,19 +27,15 @@ int s_events = 0;
 
 void Observe(int32_t) { ++s_events; }
 
-// Writes go to unconnected datagram sockets: they fail harmlessly.
-SocketHandle Sink()
-{
-    static SocketHandle h = Sock_CreateUdp();
-    return h;
-}
 
 void Client(const uint8_t* data, size_t size)
 {
     trSocket socket;
     socket.Init(0);
     socket.AllocateBuffer(64);
-    socket.m_handle = Sink();
+    // Writes go to an unconnected datagram socket of its own: they fail
+    // harmlessly, and a failed handshake closes it.
+    socket.m_handle = Sock_CreateUdp();
     socket.m_handshakeRunning = true;
     fuzznet::StartFeed(data);
     fuzznet::Feed& feed = fuzznet::g_feed;
@@ -50,7 +46,6 @@ void Client(const uint8_t* data, size_t size)
         if (r != 1) break;
         s_now += 400000;
     }
-    socket.m_handle = -1;  // the sink is kept
     socket.Destroy();
 }
 
