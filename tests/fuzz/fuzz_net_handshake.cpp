@@ -27,19 +27,15 @@ int s_events = 0;
 
 void Observe(int32_t) { ++s_events; }
 
-// Writes go to unconnected datagram sockets: they fail harmlessly.
-SocketHandle Sink()
-{
-    static SocketHandle h = Sock_CreateUdp();
-    return h;
-}
 
 void Client(const uint8_t* data, size_t size)
 {
     trSocket socket;
     socket.Init(0);
     socket.AllocateBuffer(64);
-    socket.m_handle = Sink();
+    // Writes go to an unconnected datagram socket of its own: they fail
+    // harmlessly, and a failed handshake closes it.
+    socket.m_handle = Sock_CreateUdp();
     socket.m_handshakeRunning = true;
     fuzznet::StartFeed(data);
     fuzznet::Feed& feed = fuzznet::g_feed;
@@ -50,7 +46,6 @@ void Client(const uint8_t* data, size_t size)
         if (r != 1) break;
         s_now += 400000;
     }
-    socket.m_handle = -1;  // the sink is kept
     socket.Destroy();
 }
 
@@ -76,13 +71,12 @@ void Server(const uint8_t* data, size_t size)
                           Network_ReadWord(data + 4) == kHandshakeAnswerB && Network_ReadWord(data + 8) == 16;
     client->ReadPackets(&server);
     const bool released = !record->inUse;
-    if (size > 0) {
-        // Only a right answer connects; any other first block drops the
-        // client; the block that answered never reaches the game as data.
-        if (answered == released) __builtin_trap();
-        if (!released && client->m_state != kSocketConnected) __builtin_trap();
-        if (s_events != (answered ? 1 : 0)) __builtin_trap();
-    }
+    // Only a right answer connects (and stays); any other first block drops
+    // the client or, when it is a packet still arriving, leaves it waiting;
+    // the block that answered never reaches the game as data.
+    const bool connected = !released && client->m_state == kSocketConnected;
+    if (answered != connected) __builtin_trap();
+    if (s_events != (answered ? 1 : 0)) __builtin_trap();
     Network_DestroySlot(slot);
 }
 }  // namespace
