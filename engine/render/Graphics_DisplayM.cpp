@@ -19,6 +19,7 @@
 #include "render/VertexBuilderM.h"
 #include "runtime/Console.h"
 #include "runtime/Timing.h"
+#include "runtime/Timing_Bars.h"
 #include "platform/Platform_Dialogs.h"
 #include "platform/Platform_Window.h"
 #include "render/Window_State.h"
@@ -475,6 +476,7 @@ void Start_Frame()
 {
     ProfileScope marker(kProfile_StartFrame);
     if (!GR_D3D_Device) return;
+    TimingBar_Reset();
     GR_D3D_BeginFrame();
 }
 

@@ -1,3 +1,4 @@
+#include "shell/Debug_Overlay.h"
 #include "shell/Loader_Game.h"
 
 #include <cerrno>
@@ -625,6 +626,7 @@ bool Runner_InitGraphics()
     Background_InitTextures();
     g_QuietConsole->Output("Font_InitTextures()\n");
     Font_InitTextures();
+    DebugOverlay_Init();
     return true;
 }
 

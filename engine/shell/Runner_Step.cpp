@@ -13,6 +13,7 @@
 #include "shell/Achievement_Cache.h"
 #include "render/Graphics_DisplayM.h"
 #include "render/StateManagerM.h"
+#include "runtime/Timing_Bars.h"
 #include "runtime/Console.h"
 #include "runtime/GC_Main.h"
 #include "world/Instance.h"
@@ -172,16 +173,21 @@ void DoAStep()
 {
     Step_AdvanceClock(Timing_NowMicroseconds());
 
-    // LX_PENDING: the timing bars ("Garbage Collector", "IO&Trevant",
-    // "Update", "Draw", "Scroll") come with the debug overlay.
+    TimingBar_Begin(0xFF808080u, "Garbage Collector");
     Call(s_hooks.gcStep);
+    TimingBar_End();
     Call(s_hooks.gpuStateApply);
     Call(s_hooks.loadQueuedBuffer);
+    TimingBar_Begin(0xFF00FF00u, "IO&Trevant");
     Call(s_hooks.ioUpdate);
     Call(s_hooks.platformTick);
+    TimingBar_End();
 
     if (g_Options.freezeWhileInactive && s_hooks.gameWindowActive && !s_hooks.gameWindowActive()) return;
 
+    // Open until the particles; a step that ends early leaves it to the
+    // frame's end.
+    TimingBar_Begin(0xFF0000FFu, "Update");
     bool anyTimeline = false, anyPath = false;
     if (g_RunRoom) {
         for (CInstance* inst = g_RunRoom->m_Active.first; inst;) {
@@ -231,15 +237,20 @@ void DoAStep()
     Marked(kProfile_HandleStep, s_hooks.handleStep, 2);
     if (UpdateAndCheck()) return;
     Call(s_hooks.particlesUpdate);
+    TimingBar_End();
 
+    TimingBar_Begin(0xFF00FFFFu, "Draw");
     Call(s_hooks.removeDeadInstances);
     if (g_DrawEnabled) {
         Call(s_hooks.drawRoom);
         UpdateActiveLists();
     }
+    TimingBar_End();
+    TimingBar_Begin(0xFF008080u, "Scroll");
     Call(s_hooks.scrollViews);
     UpdateActiveLists();
     ++g_StepCount;
+    TimingBar_End();
 }
 
 void Run_Start()
