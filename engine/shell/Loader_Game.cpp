@@ -22,7 +22,7 @@
 #include "js/JS_Library_Load.h"
 #include "library/ini/IniFile.h"
 #include "library/file/LoadSave.h"
-#include "physics/Particle_Load.h"
+#include "physics/Particle_Main.h"
 #include "render/Graphics_DisplayM.h"
 #include "render/Texture_Load.h"
 #include "render/Texture_QuadHandles.h"
@@ -520,7 +520,7 @@ void ReadExtensions(const WadChunk& c) { Extension_Load(c.content, c.length); }
 void ReadEmbeddedImages(const WadChunk& c)
 {
     EmbeddedImage_Load(c.content, c.length);
-    Particle_InitEmbeddedTextures();
+    Particles_FindShapeImages();
 }
 }  // namespace
 
