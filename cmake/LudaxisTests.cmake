@@ -88,7 +88,7 @@ endforeach()
 
 # The game's tests run its compiled code, linked whole as in the program.
 if(TARGET test_bridge AND TARGET ludaxis_game)
-  target_link_libraries(test_bridge PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,ludaxis_game>")
+  target_link_libraries(test_bridge PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,ludaxis_game>" window_commands)
 endif()
 if(TARGET test_levels AND TARGET ludaxis_game)
   target_link_libraries(test_levels PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,ludaxis_game>")
