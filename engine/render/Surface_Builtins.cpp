@@ -101,7 +101,10 @@ void F_SurfaceResize(RValue& result, CInstance*, CInstance*, int argc, RValue* a
         Error_ReportRuntime("Invalid surface dimensions", false);
         return;
     }
-    if (id == Surface_GetApplicationSurface() && id != kNoApplicationSurface) {
+    // The application surface's id, even while there is none (before the
+    // first frame draws, or after the device lost it): the next frame makes
+    // it at the wanted size.
+    if (id == Surface_GetApplicationSurface()) {
         Surface_RequestApplicationSize(w, h);
         Result_SetReal(result, 1);
         return;

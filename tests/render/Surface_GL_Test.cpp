@@ -505,6 +505,16 @@ TEST_F(SurfaceTest, BuiltinsCheckTheirArguments)
     EXPECT_TRUE(Surface_TakeApplicationRequest(&w, &h));
     EXPECT_EQ(w, 8);
     EXPECT_EQ(h, 8);
+
+    // While there is no application surface (before the first frame, or after
+    // the device lost it), its id still asks the next frame for the size.
+    Surface_SetApplicationSurface(kNoApplicationSurface);
+    Error_SetLast("");
+    EXPECT_EQ(Call(F_SurfaceResize, {double(kNoApplicationSurface), 64, 32}), 1.0);
+    EXPECT_STREQ(Error_GetLast(), "");
+    EXPECT_TRUE(Surface_TakeApplicationRequest(&w, &h));
+    EXPECT_EQ(w, 64);
+    EXPECT_EQ(h, 32);
 }
 
 TEST_F(SurfaceTest, ClipboardAndPriority)
