@@ -41,15 +41,19 @@ bool IsIntegerValue(uint32_t kind, int i)
     }
 }
 
+// Values read from a model text may be anything: integers outside the 32-bit
+// range (and NaN) become 0 rather than an undefined conversion.
+int32_t ToInt32(double d) { return d > -2147483649.0 && d < 2147483648.0 ? int32_t(d) : 0; }
+
 float Fl(const ModelRecord& r, int i) { return float(r.a[i]); }
-int32_t In(const ModelRecord& r, int i) { return int32_t(r.a[i]); }
+int32_t In(const ModelRecord& r, int i) { return ToInt32(r.a[i]); }
 
 // One record through the primitive builder.
 void Replay(const ModelRecord& r, intptr_t texture)
 {
     const uint32_t draw = GR_Prim_DrawColour();
     switch (r.kind) {
-    case MR_Begin: GR_Prim_Begin(int32_t(r.a[0]), texture); break;
+    case MR_Begin: GR_Prim_Begin(In(r, 0), texture); break;
     case MR_End: GR_Prim_End(); break;
     case MR_Vertex: GR_Prim_AddVertex(Fl(r, 0), Fl(r, 1), Fl(r, 2), 0, 0, 0, draw, 0, 0); break;
     case MR_VertexColour:
@@ -301,7 +305,7 @@ bool Model3D::LoadText(const char* text, size_t length)
         std::sscanf(lines[size_t(i + 2)].c_str(), "%d %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf", &kind, &a[0], &a[1],
                     &a[2], &a[3], &a[4], &a[5], &a[6], &a[7], &a[8], &a[9]);
         ModelRecord r = {uint32_t(kind), {}};
-        for (int j = 0; j < 10; ++j) r.a[j] = IsIntegerValue(r.kind, j) ? double(int64_t(a[j])) : double(float(a[j]));
+        for (int j = 0; j < 10; ++j) r.a[j] = IsIntegerValue(r.kind, j) ? double(ToInt32(a[j])) : double(float(a[j]));
         records.push_back(r);
     }
     return true;
