@@ -7,6 +7,10 @@
 //   present, glFinish), against a bare SDL + OpenGL loop doing an FBO clear,
 //   one full-window textured quad to the window, swap and glFinish.
 // - BatchQuadsGL: 100,000 8x8 textured quads per frame on the GL device.
+// - VertexBufferWrite: 100,000 vertices of position, colour and texture
+//   coordinate written through the unchecked vertex writer routines from
+//   argument arrays, against a loop converting the same argument values and
+//   writing the same bytes into an array.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -15,6 +19,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Bench_Builtins.h"
 #include "platform/Gfx_DeviceGL.h"
 #include "render/GR_Device.h"
 #include "render/Graphics_DisplayM.h"
@@ -22,6 +27,11 @@
 #include "render/Graphics_3D.h"
 #include "render/TexturesM.h"
 #include "render/VertexBuilderM.h"
+#include "render/Draw_State.h"
+#include "render/VertexBuffer.h"
+#include "render/VertexBuffer_Builtins.h"
+#include "runtime/Function_Registry.h"
+#include "runtime/Value_Convert.h"
 #include "shell/Mainloop.h"
 
 #include "Bench_NullDevice.h"
@@ -250,4 +260,93 @@ void BM_PresentFrame_Anchor(benchmark::State& state)
     SDL_GL_DeleteContext(ctx);
 }
 BENCHMARK(BM_PresentFrame_Anchor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---------------------------------------------------------------- vertex buffers
+
+constexpr int kVertices = 100000;
+
+using bench::Routine;
+
+// The arguments of one vertex: (buffer, x, y), (buffer, colour, alpha), (buffer, u, v).
+struct VertexArgs {
+    RValue position[3], colour[3], texcoord[3];
+    void Set(double buffer, int i)
+    {
+        RValue_InitReal(&position[0], buffer);
+        RValue_InitReal(&position[1], double(i % 1280));
+        RValue_InitReal(&position[2], double(i / 1280));
+        RValue_InitReal(&colour[0], buffer);
+        RValue_InitReal(&colour[1], double(0x00FF8040));
+        RValue_InitReal(&colour[2], 1.0);
+        RValue_InitReal(&texcoord[0], buffer);
+        RValue_InitReal(&texcoord[1], 0.5);
+        RValue_InitReal(&texcoord[2], 0.25);
+    }
+};
+
+void BM_VertexBufferWrite_Ours(benchmark::State& state)
+{
+    if (!Routine("vertex_begin")) {
+        VertexBuffer_RegisterBuiltins();
+        VertexFormat_RegisterBuiltins();
+    }
+    VertexBuffer_SetWriters(false);
+    PFUNC_BUILTIN call[] = {Routine("vertex_format_begin"), Routine("vertex_format_add_position"),
+                            Routine("vertex_format_add_colour"), Routine("vertex_format_add_texcoord"),
+                            Routine("vertex_format_end")};
+    RValue result;
+    RValue_InitReal(&result, 0);
+    for (PFUNC_BUILTIN f : call) f(result, nullptr, nullptr, 0, nullptr);
+    const double format = RValue_GetReal(&result);
+    const int32_t buffer = VertexBuffer_Create(kVertexBufferDefaultBytes);
+    PFUNC_BUILTIN begin = Routine("vertex_begin"), end = Routine("vertex_end");
+    PFUNC_BUILTIN position = Routine("vertex_position"), colour = Routine("vertex_colour"),
+                  texcoord = Routine("vertex_texcoord");
+    std::vector<VertexArgs> args(kVertices);
+    for (int i = 0; i < kVertices; ++i) args[size_t(i)].Set(buffer, i);
+    RValue beginArgs[2], endArgs[1];
+    RValue_InitReal(&beginArgs[0], buffer);
+    RValue_InitReal(&beginArgs[1], format);
+    RValue_InitReal(&endArgs[0], buffer);
+    for (auto _ : state) {
+        begin(result, nullptr, nullptr, 2, beginArgs);
+        for (VertexArgs& a : args) {
+            position(result, nullptr, nullptr, 3, a.position);
+            colour(result, nullptr, nullptr, 3, a.colour);
+            texcoord(result, nullptr, nullptr, 3, a.texcoord);
+        }
+        end(result, nullptr, nullptr, 1, endArgs);
+        benchmark::DoNotOptimize(VertexBuffer_Get(buffer)->bytes);
+    }
+    state.counters["vertices"] = double(VertexBuffer_Get(buffer)->vertexCount);
+    VertexBuffer_Destroy(buffer);
+    VertexBuffer_SetWriters(true);
+}
+BENCHMARK(BM_VertexBufferWrite_Ours)->Unit(benchmark::kMillisecond);
+
+void BM_VertexBufferWrite_Anchor(benchmark::State& state)
+{
+    std::vector<VertexArgs> args(kVertices);
+    for (int i = 0; i < kVertices; ++i) args[size_t(i)].Set(0, i);
+    struct Out {
+        float x, y;
+        uint32_t colour;
+        float u, v;
+    };
+    std::vector<Out> out(kVertices);
+    for (auto _ : state) {
+        Out* o = out.data();
+        for (VertexArgs& a : args) {
+            o->x = float(RValue_GetReal(&a.position[1]));
+            o->y = float(RValue_GetReal(&a.position[2]));
+            o->colour = Colour_WithAlpha(int32_t(RValue_GetReal(&a.colour[1])), float(RValue_GetReal(&a.colour[2])));
+            o->u = float(RValue_GetReal(&a.texcoord[1]));
+            o->v = float(RValue_GetReal(&a.texcoord[2]));
+            ++o;
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_VertexBufferWrite_Anchor)->Unit(benchmark::kMillisecond);
 }  // namespace

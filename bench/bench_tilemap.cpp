@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Bench_Builtins.h"
 #include "draw/Layer_Builtins.h"
 #include "runtime/Function_Registry.h"
 #include "runtime/RValue.h"
@@ -18,14 +19,7 @@ namespace {
 constexpr int32_t kSide = 256;
 constexpr int kCalls = 1000000;
 
-PFUNC_BUILTIN Routine(const char* name)
-{
-    int32_t id = -1;
-    if (!Function_Find(name, &id)) return nullptr;
-    PFUNC_BUILTIN routine = nullptr;
-    Function_GetInfo(id, nullptr, &routine, nullptr, nullptr);
-    return routine;
-}
+using bench::Routine;
 
 // The cell visited by call i: a walk that touches every row and column.
 int32_t CellX(int i) { return (i * 7) & (kSide - 1); }

@@ -219,6 +219,12 @@ void F_MergeColour(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
     Result_SetReal(result, double(Colour_Merge(c1, c2, Arg_GetFloat(args, 2))));
 }
 
+void F_TextureSetBlending(RValue&, CInstance*, CInstance*, int argc, RValue*)
+{
+    LX_ARGS(Args_Exact(kArgsGraphics, argc, 1));
+    GR_TextureSetBlending();
+}
+
 // ---------------------------------------------------------------- not built yet
 
 // LX_PENDING: the entries whose drawing, texture, surface or skeleton code is
@@ -387,7 +393,7 @@ const BuiltinTableRow kEntries[] = {
     {"texture_exists", F_NotYetAvailable, 1},
     {"texture_set_interpolation", F_NotYetAvailable, 1},
     {"texture_set_interpolation_ext", F_NotYetAvailable, 2},
-    {"texture_set_blending", F_NotYetAvailable, 1},
+    {"texture_set_blending", F_TextureSetBlending, 1},
     {"texture_set_repeat", F_NotYetAvailable, 1},
     {"texture_set_repeat_ext", F_NotYetAvailable, 2},
     {"texture_get_width", F_NotYetAvailable, 1},

@@ -1,5 +1,8 @@
 #include "render/Graphics_DisplayM.h"
 
+#include "render/Model_3D.h"
+#include "render/VertexBuffer.h"
+
 #include "render/Display_Mode.h"
 
 #include <cstdio>
@@ -245,6 +248,9 @@ void ReleaseDeviceObjects()
     ReleaseScreenCopy();
     GR_FreeBuiltinTextures();
     GR_Batch_Free();
+    // Script geometry keeps its vertices and makes its buffers again on next use.
+    VertexBuffer_FreeAllFrozen();
+    Model3D_ReleaseBuffers();
     D3DTexture_FlushAll(true);
     GR_ReleaseAllStateObjects();
     GR_ResetRenderTargetStack();

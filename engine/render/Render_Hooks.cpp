@@ -7,6 +7,8 @@
 #include "render/Surface_Buffer.h"
 #include "render/Surface_Main.h"
 #include "render/Texture_Load.h"
+#include "render/VertexBuffer.h"
+#include "render/VertexFormat.h"
 #include "runtime/Constants.h"
 #include "render/Overlay_Draw.h"
 #include "runtime/Timing_Bars.h"
@@ -20,6 +22,24 @@ void InstallOptionsHooks()
     Options_SetHooks(&hooks);
 }
 
+// The vertex transfers of the buffer built-ins read render's vertex buffers.
+bool FindVertexBuffer(int32_t index, BufferVertexSource* out)
+{
+    const VertexBuffer* vb = VertexBuffer_Get(index);
+    if (!vb) return false;
+    // Only vertices whose bytes were written are handed out.
+    const uint32_t stride = VertexFormat_Size(vb->contentFormat);
+    int32_t count = vb->vertexCount;
+    if (stride && uint64_t(count) * stride > vb->written) count = int32_t(vb->written / stride);
+    *out = {vb->bytes, count, vb->frozen, vb->contentFormat};
+    return true;
+}
+int32_t VertexSize(int32_t format)
+{
+    const uint32_t size = VertexFormat_Size(format);
+    return size ? int32_t(size) : -1;
+}
+
 // buffer_get_surface and buffer_set_surface work on render's surfaces.
 void InstallBufferHooks()
 {
@@ -28,6 +48,7 @@ void InstallBufferHooks()
     hooks.read = Surface_ReadIntoBuffer;
     hooks.write = Surface_WriteFromBuffer;
     Buffer_SetSurfaceHooks(&hooks);
+    Buffer_SetVertexFinders(FindVertexBuffer, VertexSize);
 }
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "render/StateManagerM.h"
 
+#include "render/VertexBuilderM.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -435,3 +437,5 @@ void GR_UpdateCullBounds(const Matrix* world)
 }
 
 GRRect GR_GetCullBounds() { return s_cullBounds; }
+
+void GR_TextureSetBlending() { GR_Batch_Flush(); }

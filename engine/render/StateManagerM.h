@@ -158,6 +158,8 @@ void GR_SetTextureRepeat(bool on);
 void GR_SetTextureRepeatStage(int stage, bool on);
 bool GR_GetTextureInterpolation();
 bool GR_GetTextureRepeat();
+// texture_set_blending: the pending vertices are drawn; nothing else changes.
+void GR_TextureSetBlending();
 
 // ---- visible area and culling
 struct GRRect {

@@ -1,6 +1,7 @@
 #include "render/VertexBuilderM.h"
 
 #include <cstring>
+#include <vector>
 
 #include "render/Draw_State.h"
 #include "render/GR_Device.h"
@@ -10,6 +11,7 @@
 #include "render/StateManagerM.h"
 #include "render/StateObjectsM.h"
 #include "render/TexturesM.h"
+#include "render/VertexFormat.h"
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"
 
@@ -50,14 +52,6 @@ uint32_t NextPow2(uint32_t n)
     return p;
 }
 
-// LX_PENDING: script vertex formats come with their module; until then no id
-// names a format.
-uint32_t VertexFormat_Size(int32_t id)
-{
-    (void)id;
-    return 0;
-}
-
 uint32_t StrideOf(int32_t kind)
 {
     if (kind & kVertexFormatBit) {
@@ -75,19 +69,27 @@ void ReleaseHandle(gfx::Handle* h)
     *h = 0;
 }
 
-D3DVertexBuffer* CreateRingBuffer(int32_t kind, uint32_t stride, uint32_t vertices)
+// A vertex buffer record of `vertices` vertices and its device buffer
+// (dynamic: written by the CPU every frame; otherwise static, from `bytes`).
+D3DVertexBuffer* NewVertexBuffer(int32_t kind, uint32_t stride, uint32_t vertices, bool dynamic, const void* bytes)
 {
     auto* vb = static_cast<D3DVertexBuffer*>(LX_ALLOC(sizeof(D3DVertexBuffer)));
-    vb->flags = 2;
+    vb->flags = dynamic ? 2 : 0;
     vb->kind = kind;
     vb->stride = stride;
     vb->capacity = vertices * stride;
     gfx::BufferDesc desc;
     desc.bytes = vb->capacity;
-    desc.usage = gfx::Usage::Dynamic;
+    desc.usage = dynamic ? gfx::Usage::Dynamic : gfx::Usage::Default;
     desc.bind = gfx::BindVertexBuffer;
-    desc.cpuAccess = gfx::CpuWrite;
-    GR_CHECK(GR_D3D_Device->CreateBuffer(desc, nullptr, &vb->buffer), "GR_D3D_Device->CreateBuffer");
+    desc.cpuAccess = dynamic ? uint32_t(gfx::CpuWrite) : 0u;
+    GR_CHECK(GR_D3D_Device->CreateBuffer(desc, bytes, &vb->buffer), "GR_D3D_Device->CreateBuffer");
+    return vb;
+}
+
+D3DVertexBuffer* CreateRingBuffer(int32_t kind, uint32_t stride, uint32_t vertices)
+{
+    D3DVertexBuffer* vb = NewVertexBuffer(kind, stride, vertices, true, nullptr);
     D3DVertexBuffer** end = &s_batch.ring;
     while (*end) end = &(*end)->next;
     *end = vb;
@@ -116,9 +118,48 @@ D3DVertexBuffer* ChooseBuffer(uint32_t bytes, uint32_t stride)
     return b.current;
 }
 
+// Input layouts of script vertex formats drawn with the built-in programs:
+// a format with texture coordinates takes the textured program, any other the
+// position-and-colour one.
+struct FormatLayout {
+    int32_t format;
+    int pair;
+    gfx::Handle layout;
+};
+std::vector<FormatLayout> s_formatLayouts;
+
+bool PickFormat(int32_t kind, int* pair, gfx::Handle* layout)
+{
+    for (const FormatLayout& f : s_formatLayouts)
+        if (f.format == kind) {
+            *pair = f.pair;
+            *layout = f.layout;
+            return f.layout != 0;
+        }
+    const VertexFormat* format = VertexFormat_Get(kind);
+    FormatLayout made{kind, BP_Colour, 0};
+    if (format && GR_D3D_Device) {
+        if (format->usageMask & (1u << VU_TexCoord)) made.pair = BP_Textured;
+        gfx::Result r = GR_D3D_Device->CreateInputLayout(format->inputs, uint32_t(format->elementCount),
+                                                         s_vs[made.pair], &made.layout);
+        if (!Succeeded(r)) made.layout = 0;
+    }
+    s_formatLayouts.push_back(made);
+    *pair = made.pair;
+    *layout = made.layout;
+    return made.layout != 0;
+}
+
+void ReleaseFormatLayouts()
+{
+    for (FormatLayout& f : s_formatLayouts) ReleaseHandle(&f.layout);
+    s_formatLayouts.clear();
+}
+
 // The pair and layout for a kind drawn with the built-in programs.
 bool PickBuiltin(int32_t kind, int* pair, gfx::Handle* layout)
 {
+    if (kind & kVertexFormatBit) return PickFormat(kind, pair, layout);
     switch (kind) {
     case kVertexColour: *pair = BP_Colour; *layout = s_layoutColour; return true;
     case kVertexTextured: *pair = BP_Textured; *layout = s_layoutTextured; return true;
@@ -266,6 +307,45 @@ void GR_Batch_ForgetTexture(D3DTexture* t)
 
 bool GR_Batch_CanDrawFrozen(int32_t type) { return type != PR_TRIANGLEFAN; }
 
+void GR_Batch_ForgetFormat(int32_t format)
+{
+    for (size_t i = 0; i < s_formatLayouts.size(); ++i)
+        if (s_formatLayouts[i].format == format) {
+            ReleaseHandle(&s_formatLayouts[i].layout);
+            s_formatLayouts.erase(s_formatLayouts.begin() + long(i));
+            return;
+        }
+}
+
+D3DVertexBuffer* D3DVertexBuffer_Create(int32_t kind, uint32_t stride, uint32_t count, const void* bytes)
+{
+    gfx::Device* dev = GR_D3D_Device;
+    if (!dev || stride == 0 || count == 0 || uint64_t(stride) * count > 0x7FFFFFFFu) return nullptr;
+    D3DVertexBuffer* vb = NewVertexBuffer(kind, stride, count, false, bytes);
+    if (!vb->buffer) {
+        LX_FREE(vb);
+        return nullptr;
+    }
+    return vb;
+}
+
+void D3DVertexBuffer_Release(D3DVertexBuffer* vb)
+{
+    if (!vb) return;
+    ReleaseHandle(&vb->buffer);
+    LX_FREE(vb);
+}
+
+void GR_DrawVertexBuffer(int32_t type, uint32_t count, uint32_t start, int32_t kind, D3DTexture* texture,
+                         D3DVertexBuffer* vb)
+{
+    if (!GR_D3D_Device || !vb || !vb->buffer || count == 0) return;
+    GR_Batch_Flush();
+    GR_SetTexture(0, texture);
+    DrawBuffer(type, count, start * vb->stride, kind, vb->buffer);
+    ++s_batch.counters.drawCalls;
+}
+
 void GR_Batch_Free()
 {
     for (D3DVertexBuffer* v = s_batch.ring; v;) {
@@ -282,6 +362,7 @@ void GR_Batch_Free()
     ReleaseHandle(&s_layoutColour);
     ReleaseHandle(&s_layoutTextured);
     ReleaseHandle(&s_layoutNormal);
+    ReleaseFormatLayouts();
     s_batch.type = -1;
     s_batch.count = 0;
     s_batch.texture = nullptr;

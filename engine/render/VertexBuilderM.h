@@ -90,6 +90,17 @@ inline uint32_t GR_Batch_MinBufferBytes() { return 0x90000; }
 bool GR_Batch_CanDrawFrozen(int32_t type);
 inline bool GR_Batch_FrozenValid() { return true; }
 inline bool GR_Batch_FormatHasColour(uint32_t mask) { return (mask & 6) == 6; }
+// Drops what the batch keeps for a script vertex format (its input layout).
+void GR_Batch_ForgetFormat(int32_t format);
+
+// A static device vertex buffer holding `count` vertices of the kind (null
+// when it cannot be made), drawn without copying by GR_DrawVertexBuffer.
+D3DVertexBuffer* D3DVertexBuffer_Create(int32_t kind, uint32_t stride, uint32_t count, const void* bytes);
+void D3DVertexBuffer_Release(D3DVertexBuffer* vb);
+// Flushes the batch and draws `count` vertices of the buffer from vertex
+// `start` with the texture on stage 0.
+void GR_DrawVertexBuffer(int32_t type, uint32_t count, uint32_t start, int32_t kind, D3DTexture* texture,
+                         D3DVertexBuffer* vb);
 
 // Creates the built-in programs and input layouts (frees what existed).
 bool GR_Batch_Init();

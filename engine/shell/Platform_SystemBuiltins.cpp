@@ -18,6 +18,7 @@
 #include "library/text/String_Utf8.h"
 #include "render/Graphics_DisplayM.h"
 #include "render/Graphics_FunctionsM.h"
+#include "render/VertexBuffer_Builtins.h"
 #include "render/Window_Views.h"
 #include "runtime/Args.h"
 #include "runtime/Array_Ref.h"
@@ -414,8 +415,8 @@ void F_DigestFile(RValue& result, CInstance*, CInstance*, int, RValue* args)
 void F_ReleaseMode(RValue&, CInstance*, CInstance*, int, RValue* args)
 {
     const bool checked = Arg_GetReal(args, 0) < 0.5;
-    // LX_PENDING: the vertex writers' unchecked forms come with vertex buffers.
     Ds_SetGridAccessors(checked);
+    VertexBuffer_SetWriters(checked);
     s_settings.releaseChecks = checked ? 1 : 0;
 }
 

@@ -48,11 +48,7 @@ protected:
     }
     static std::vector<double> Array(const char* name, std::initializer_list<double> args = {})
     {
-        RValue r = CallNumbers(name, args);
-        std::vector<double> out;
-        for (int i = 0; RValue* e = RValue_ArrayElementPtr(&r, i); ++i) out.push_back(RValue_GetReal(e));
-        RValue_Free(&r);
-        return out;
+        return builtincall::CallForArray(name, args);
     }
     static RValue ArrayOf(std::initializer_list<double> values)
     {

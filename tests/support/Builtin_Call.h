@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "runtime/Args.h"
+#include "runtime/Array_Ref.h"
+#include "runtime/Value_Convert.h"
 #include "runtime/Function_Registry.h"
 #include "world/Instance.h"
 #include "runtime/RValue.h"
@@ -44,6 +46,16 @@ inline RValue CallNumbers(const char* name, std::initializer_list<double> number
         args.push_back(v);
     }
     return CallValues(name, args, self, other);
+}
+
+// The numbers of the array a built-in answers (empty when it answers none).
+inline std::vector<double> CallForArray(const char* name, std::initializer_list<double> numbers)
+{
+    RValue r = CallNumbers(name, numbers);
+    std::vector<double> out;
+    for (int i = 0; RValue* e = RValue_ArrayElementPtr(&r, i); ++i) out.push_back(RValue_GetReal(e));
+    RValue_Free(&r);
+    return out;
 }
 
 }  // namespace builtincall

@@ -63,9 +63,9 @@ IBuffer* ExistingBuffer(const RValue* v)
 // Grow when the destination is grow or empty; wrap when it wraps.
 bool CopyGrows(const IBuffer* b) { return b->m_Type == eBuffer_Grow || b->m_Size <= 0; }
 
-// What the built-ins reach of the modules above the library.
-// LX_PENDING: vertex buffers are not built; until their module installs its
-// finders through Buffer_SetVertexFinders no vertex buffer is found.
+// What the built-ins reach of the modules above the library: until render
+// installs its finders through Buffer_SetVertexFinders no vertex buffer is
+// found.
 struct BufferHooks {
     BufferVertexFinder vertexFinder = nullptr;
     BufferVertexSizeFinder vertexSizeFinder = nullptr;

@@ -1,0 +1,409 @@
+// Script vertex formats and vertex buffers: format layout and refusals, the
+// checked and unchecked writers, growth, submits and their pieces on the
+// recording device, freezing, and buffers made from byte buffers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "RenderFixture.h"
+#include "library/buffer/Buffer_Table.h"
+#include "render/VertexBuffer.h"
+#include "render/VertexBuffer_Builtins.h"
+#include "render/VertexBuilderM.h"
+#include "render/VertexFormat.h"
+#include "runtime/Error_Report.h"
+#include "runtime/Function_Registry.h"
+#include "runtime/IBuffer.h"
+#include "runtime/Value_Convert.h"
+#include "support/Builtin_Call.h"
+#include "support/Script_Errors.h"
+#include "support/Values.h"
+
+using builtincall::CallNumbers;
+
+namespace {
+class VertexBufferTest : public RecordedBackEnd {
+protected:
+    ScriptErrorRecording recording;
+    std::vector<int32_t> buffers;
+
+    void SetUp() override
+    {
+        RecordedBackEnd::SetUp();
+        int32_t id;
+        if (!Function_Find("vertex_begin", &id)) {
+            VertexBuffer_RegisterBuiltins();
+            VertexFormat_RegisterBuiltins();
+        }
+        VertexBuffer_SetWriters(true);
+        Clear();
+    }
+    void TearDown() override
+    {
+        for (int32_t b : buffers) VertexBuffer_Destroy(b);
+        VertexBuffer_SetWriters(true);
+        Clear();
+        RecordedBackEnd::TearDown();
+    }
+    static void Clear()
+    {
+        Error_SetLast(nullptr);
+        Error_SetAborting(false);
+        ScriptErrors().clear();
+    }
+    static double Call(const char* name, std::initializer_list<double> args = {})
+    {
+        RValue r = CallNumbers(name, args);
+        // The unchecked writers leave their result undefined.
+        const double d = r.Kind() == VALUE_UNDEFINED ? 0.0 : RValue_GetReal(&r);
+        RValue_Free(&r);
+        Error_SetAborting(false);
+        return d;
+    }
+    static std::string Reported()
+    {
+        std::string text = Error_GetLast() ? Error_GetLast() : "";
+        for (const std::string& e : ScriptErrors()) text += "|" + e;
+        return text;
+    }
+    // A format of the given adders (names after vertex_format_add_).
+    static int32_t Format(std::initializer_list<const char*> adds)
+    {
+        Call("vertex_format_begin");
+        for (const char* a : adds) Call((std::string("vertex_format_add_") + a).c_str());
+        return int32_t(Call("vertex_format_end"));
+    }
+    int32_t Buffer(double size = -1)
+    {
+        const int32_t id = int32_t(size < 0 ? Call("vertex_create_buffer") : Call("vertex_create_buffer_ext", {size}));
+        buffers.push_back(id);
+        return id;
+    }
+    std::vector<std::string> Draws() { return rec()->Find("Draw "); }
+};
+
+struct Vertex20 {
+    float x, y;
+    uint32_t colour;
+    float u, v;
+};
+}  // namespace
+
+TEST_F(VertexBufferTest, FormatsLayTheirElementsOutInOrder)
+{
+    const int32_t a = Format({"position", "colour", "textcoord"});
+    const VertexFormat* f = VertexFormat_Get(a);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(a & 0x1000000);
+    EXPECT_EQ(f->stride, 20u);
+    EXPECT_EQ(f->elements[1].offset, 8u);
+    EXPECT_EQ(f->elements[2].offset, 12u);
+    EXPECT_EQ(f->usageMask, 0x16u);
+    EXPECT_EQ(f->elementMask, 7u);
+    EXPECT_EQ(VertexFormat_Size(a), 20u);
+
+    const int32_t b = Format({"normal", "normal", "texcoord", "color"});
+    const VertexFormat* g = VertexFormat_Get(b);
+    ASSERT_NE(g, nullptr);
+    EXPECT_STREQ(g->inputs[1].semantic, "NORMAL");
+    EXPECT_EQ(g->inputs[0].semanticIndex, 0u);
+    EXPECT_EQ(g->inputs[1].semanticIndex, 1u);
+    EXPECT_EQ(g->inputs[3].format, gfx::Format::UByte4Norm);
+
+    Call("vertex_format_delete", {double(a)});
+    EXPECT_EQ(VertexFormat_Get(a), nullptr);
+    const int32_t c = Format({"position_3d"});
+    EXPECT_NE(c, a);
+    EXPECT_GT(c, b);
+    Call("vertex_format_delete", {double(b)});
+    Call("vertex_format_delete", {double(c)});
+}
+
+TEST_F(VertexBufferTest, FormatRefusalsKeepTheBuildStateAsItWas)
+{
+    Call("vertex_format_add_normal");
+    EXPECT_NE(Reported().find("vertex_format_add_normal(): haven't started a new format."), std::string::npos);
+    Clear();
+    Call("vertex_format_add_custom", {1, 1});
+    EXPECT_NE(Reported().find("vertex_format_add_custom(): haven't started a new format."), std::string::npos);
+    Clear();
+    Call("vertex_format_end");
+    EXPECT_NE(Reported().find("vertex_format_end(): Can't end format, you haven't started one yet."), std::string::npos);
+
+    Call("vertex_format_begin");
+    Clear();
+    Call("vertex_format_begin");
+    EXPECT_NE(Reported().find("Can't start a new format, still creating another one."), std::string::npos);
+    for (int i = 0; i < 32; ++i) Call("vertex_format_add_custom", {1, i % 2 ? 6.0 : 3.0});
+    Clear();
+    Call("vertex_format_add_position");
+    EXPECT_NE(Reported().find("vertex_format_add_position(): Too many elements"), std::string::npos);
+    Clear();
+    Call("vertex_format_add_custom", {1, 1});
+    EXPECT_NE(Reported().find("vertex_format_add_custom(): Too many elements"), std::string::npos);
+    struct Row {
+        double kind, usage;
+        const char* text;
+    } refused[] = {{0, 1, "illegal types"}, {7, 1, "illegal types"}, {1, 0, "illegal usage"}, {1, 15, "illegal usage"}};
+    for (const Row& r : refused) {
+        Clear();
+        Call("vertex_format_add_custom", {r.kind, r.usage});
+        EXPECT_NE(Reported().find(r.text), std::string::npos) << r.kind << " " << r.usage;
+    }
+    const int32_t id = int32_t(Call("vertex_format_end"));
+    const VertexFormat* f = VertexFormat_Get(id);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->elementCount, 32);
+    EXPECT_EQ(f->elements[1].usage, VU_TexCoord);  // usage 6 is stored as a texture coordinate
+    EXPECT_EQ(f->stride, 128u);
+    Call("vertex_format_delete", {double(id)});
+}
+
+TEST_F(VertexBufferTest, CheckedWritersFillElementsInAnyOrderAndRefuseARepeat)
+{
+    const int32_t format = Format({"position", "colour", "textcoord"});
+    const int32_t vb = Buffer();
+    Call("vertex_begin", {double(vb), double(format)});
+    Call("vertex_texcoord", {double(vb), 0.25, 0.75});
+    Call("vertex_position", {double(vb), 3, 4});
+    Call("vertex_colour", {double(vb), 0x0000FF, 0.5});
+    EXPECT_EQ(Call("vertex_get_number", {double(vb)}), 1);
+    Call("vertex_position", {double(vb), 5, 6});
+    Clear();
+    Call("vertex_position", {double(vb), 7, 8});
+    EXPECT_NE(Reported().find("VERTEX BUILDER: element already written, must write the whole vertex first"),
+              std::string::npos);
+    Clear();
+    Call("vertex_end", {double(vb)});
+    EXPECT_NE(Reported().find("Must finish writing vertex before end."), std::string::npos);
+    EXPECT_EQ(VertexBuffer_Get(vb)->writingFormat, format) << "the buffer stays open";
+    Call("vertex_argb", {double(vb), double(0x80112233u)});
+    Call("vertex_texcoord", {double(vb), 1, 0});
+    Call("vertex_end", {double(vb)});
+
+    const VertexBuffer* b = VertexBuffer_Get(vb);
+    ASSERT_EQ(b->vertexCount, 2);
+    Vertex20 v[2];
+    std::memcpy(v, b->bytes, sizeof v);
+    EXPECT_EQ(v[0].x, 3);
+    EXPECT_EQ(v[0].y, 4);
+    EXPECT_EQ(v[0].colour, 0x7F0000FFu);
+    EXPECT_EQ(v[0].u, 0.25f);
+    EXPECT_EQ(v[1].y, 6);
+    EXPECT_EQ(v[1].colour, 0x80112233u);
+    EXPECT_EQ(b->contentFormat, format);
+
+    struct Row {
+        std::vector<double> args;
+        const char* name;
+        const char* text;
+    } refused[] = {
+        {{double(vb), 1, 2}, "vertex_position", "VERTEX BUILDER: Must use vertex_begin() before writing to buffer"},
+        {{9999, 1, 2}, "vertex_position", "VERTEX BUILDER: Illegal vertex buffer specified."},
+        {{double(vb), 1}, "vertex_position", "VERTEX BUILDER: Illegal argument count"},
+    };
+    for (const Row& r : refused) {
+        Clear();
+        std::vector<RValue> args;
+        for (double d : r.args) args.push_back(testvalue::Real(d));
+        builtincall::CallValues(r.name, args);
+        EXPECT_NE(Reported().find(r.text), std::string::npos) << r.text;
+    }
+    Clear();
+    Call("vertex_begin", {double(vb), double(format)});
+    Call("vertex_normal", {double(vb), 0, 0, 1});
+    EXPECT_NE(Reported().find("VERTEX BUILDER: Vertex format does not contain selected type."), std::string::npos);
+    Call("vertex_format_delete", {double(format)});
+}
+
+TEST_F(VertexBufferTest, FloatWritersFillTheMatchingElementsInTurnAndTheBufferGrows)
+{
+    Call("vertex_format_begin");
+    Call("vertex_format_add_custom", {2, 4});
+    Call("vertex_format_add_custom", {2, 3});
+    Call("vertex_format_add_position");
+    Call("vertex_format_add_colour");
+    const int32_t format = int32_t(Call("vertex_format_end"));
+    const int32_t vb = Buffer(100);
+    EXPECT_EQ(Call("vertex_get_buffer_size", {double(vb)}), 256);
+    Call("vertex_begin", {double(vb), double(format)});
+    for (int i = 0; i < 20; ++i) {
+        Call("vertex_float2", {double(vb), 1, 2});
+        Call("vertex_float2", {double(vb), 3, 4});
+        Call("vertex_position", {double(vb), double(i), 0});
+        Call("vertex_argb", {double(vb), 0});
+    }
+    Call("vertex_end", {double(vb)});
+    const VertexBuffer* b = VertexBuffer_Get(vb);
+    EXPECT_EQ(b->vertexCount, 20);
+    // 256 -> 256 + 128 + 28 = 412 -> 412 + 206 + 28 = 646: room for 20 vertices of 28.
+    EXPECT_EQ(Call("vertex_get_buffer_size", {double(vb)}), 646);
+    float f[7];
+    std::memcpy(f, b->bytes + 19 * 28, sizeof f);
+    EXPECT_EQ(f[0], 1);
+    EXPECT_EQ(f[2], 3);
+    EXPECT_EQ(f[4], 19);
+    Call("vertex_format_delete", {double(format)});
+}
+
+TEST_F(VertexBufferTest, UncheckedWritersAppendInCallOrderAndIgnoreUnknownBuffers)
+{
+    const int32_t format = Format({"position", "colour"});
+    const int32_t vb = Buffer(256);
+    VertexBuffer_SetWriters(false);
+    Call("vertex_begin", {double(vb), double(format)});
+    for (int i = 0; i < 20; ++i) {
+        Call("vertex_colour", {double(vb), 0xFF, 1});  // wrong order: written as given
+        Call("vertex_position", {double(vb), double(i), 1});
+    }
+    Call("vertex_position", {12345, 1, 1});
+    Call("vertex_end", {double(vb)});
+    const VertexBuffer* b = VertexBuffer_Get(vb);
+    EXPECT_EQ(b->vertexCount, 20);
+    EXPECT_EQ(b->written, 240u);
+    uint32_t word;
+    float x;
+    std::memcpy(&word, b->bytes + 12 * 19, 4);
+    std::memcpy(&x, b->bytes + 12 * 19 + 4, 4);
+    EXPECT_EQ(word, 0xFF0000FFu);
+    EXPECT_EQ(x, 19);
+    EXPECT_EQ(Reported(), "");
+    Call("vertex_format_delete", {double(format)});
+}
+
+TEST_F(VertexBufferTest, SubmitCopiesSmallBuffersAndCutsLargeListsIntoWholePieces)
+{
+    const int32_t format = Format({"position_3d", "normal", "colour", "texcoord"});  // stride 36
+    const int32_t vb = Buffer();
+    VertexBuffer_SetWriters(false);
+    Call("vertex_begin", {double(vb), double(format)});
+    for (int i = 0; i < 20000; ++i) {
+        Call("vertex_position_3d", {double(vb), 0, 0, 0});
+        Call("vertex_normal", {double(vb), 0, 0, 1});
+        Call("vertex_argb", {double(vb), 0xFFFFFFFF});
+        Call("vertex_texcoord", {double(vb), 0, 0});
+    }
+    Call("vertex_end", {double(vb)});
+    VertexBuffer_SetWriters(true);
+    rec()->calls.clear();
+    const uint32_t reservations = GR_Batch_Counters().reservations;
+    Call("vertex_submit", {double(vb), 4, -1});
+    EXPECT_EQ(GR_Batch_Counters().reservations - reservations, 2u) << "pieces of 16383 and 3617 vertices";
+    GR_Batch_Flush();
+    EXPECT_EQ(Draws(), (std::vector<std::string>{"Draw 20000 0"})) << "compatible pieces are drawn together";
+    rec()->calls.clear();
+    Call("vertex_submit", {double(vb), 5, -1});
+    GR_Batch_Flush();
+    EXPECT_TRUE(Draws().empty()) << "a strip this large draws nothing";
+
+    const int32_t small = Buffer();
+    Call("vertex_begin", {double(small), double(format)});
+    for (int i = 0; i < 3; ++i) {
+        Call("vertex_position_3d", {double(small), double(i), 0, 0});
+        Call("vertex_normal", {double(small), 0, 0, 1});
+        Call("vertex_colour", {double(small), 0xFFFFFF, 1});
+        Call("vertex_texcoord", {double(small), 0, 0});
+    }
+    Call("vertex_end", {double(small)});
+    rec()->calls.clear();
+    Call("vertex_submit", {double(small), 4, -1});
+    GR_Batch_Flush();
+    EXPECT_EQ(Draws(), (std::vector<std::string>{"Draw 3 0"}));
+    EXPECT_GE(IndexOf("IASetVertexBuffer"), 0);
+    EXPECT_NE(rec()->Find("IASetVertexBuffer")[0].find(" 36 "), std::string::npos);
+    Call("vertex_format_delete", {double(format)});
+}
+
+TEST_F(VertexBufferTest, SubmitRefusalsAndFrozenBuffers)
+{
+    const int32_t noColour = Format({"position"});
+    const int32_t format = Format({"position", "colour"});
+    const int32_t plain = Buffer(), frozen = Buffer();
+    Call("vertex_begin", {double(plain), double(noColour)});
+    Call("vertex_position", {double(plain), 0, 0});
+    Call("vertex_end", {double(plain)});
+    Call("vertex_begin", {double(frozen), double(format)});
+    for (int i = 0; i < 4; ++i) {
+        Call("vertex_position", {double(frozen), double(i), 0});
+        Call("vertex_colour", {double(frozen), 0xFF, 1});
+    }
+    Clear();
+    Call("vertex_freeze", {double(frozen)});
+    EXPECT_NE(Reported().find("vertex_freeze: must end the vertex builder first"), std::string::npos);
+    Call("vertex_end", {double(frozen)});
+    Call("vertex_freeze", {double(frozen)});
+    ASSERT_TRUE(VertexBuffer_Get(frozen)->frozen);
+    EXPECT_NE(VertexBuffer_Get(frozen)->bytes, nullptr) << "a frozen buffer keeps its bytes";
+
+    struct Row {
+        double buffer, type;
+        const char* text;
+    } rows[] = {
+        {double(plain), 4, "vertex_submit: vertex format not supported by fixed function emulation"},
+        {double(frozen), 6, "vertex_submit: Primitive type error."},
+        {double(plain), 0, "vertex_submit: Primitive type error."},
+        {-1, 4, "vertex_submit: Illegal vertex buffer specified."},
+    };
+    for (const Row& r : rows) {
+        Clear();
+        Call("vertex_submit", {r.buffer, r.type, -1});
+        EXPECT_NE(Reported().find(r.text), std::string::npos) << r.text << ": " << Reported();
+    }
+    rec()->calls.clear();
+    Call("vertex_submit", {double(frozen), 5, -1});
+    EXPECT_EQ(Draws(), (std::vector<std::string>{"Draw 4 0"}));
+    // After a device loss the frozen buffer is made again from its bytes.
+    VertexBuffer_FreeAllFrozen();
+    rec()->calls.clear();
+    Call("vertex_submit", {double(frozen), 4, -1});
+    EXPECT_EQ(Draws(), (std::vector<std::string>{"Draw 4 0"}));
+    Clear();
+    Call("vertex_begin", {double(frozen), double(format)});
+    EXPECT_NE(Reported().find("Illegal vertex buffer specified"), std::string::npos);
+    EXPECT_EQ(Call("vertex_get_number", {double(frozen)}), 4);
+    Call("vertex_format_delete", {double(format)});
+    Call("vertex_format_delete", {double(noColour)});
+}
+
+TEST_F(VertexBufferTest, BuffersAreMadeFromByteBuffersAndBadSizesOrIdsAreRefused)
+{
+    const int32_t format = Format({"position", "colour"});  // stride 12
+    const int32_t bytes = Buffer_Create(60, 2 /* wrap */, 1);
+    IBuffer* b = Buffer_Get(bytes);
+    ASSERT_NE(b, nullptr);
+    for (int i = 0; i < 60; ++i) b->m_pData[i] = uint8_t(i);
+    const int32_t whole = int32_t(Call("vertex_create_buffer_from_buffer", {double(bytes), double(format)}));
+    buffers.push_back(whole);
+    ASSERT_NE(VertexBuffer_Get(whole), nullptr);
+    EXPECT_EQ(Call("vertex_get_number", {double(whole)}), 5);
+    EXPECT_EQ(Call("vertex_get_buffer_size", {double(whole)}), 256);
+    const int32_t part = int32_t(Call("vertex_create_buffer_from_buffer_ext", {double(bytes), double(format), 48, 2}));
+    buffers.push_back(part);
+    ASSERT_NE(VertexBuffer_Get(part), nullptr);
+    EXPECT_EQ(VertexBuffer_Get(part)->bytes[11], 59);
+    EXPECT_EQ(VertexBuffer_Get(part)->bytes[12], 0) << "a wrapping buffer continues at its start";
+    EXPECT_EQ(VertexBuffer_Get(part)->bytes[23], 11);
+
+    struct Row {
+        const char* name;
+        std::initializer_list<double> args;
+        const char* text;
+    } rows[] = {
+        {"vertex_create_buffer_from_buffer", {9999, double(format)}, "specified buffer doesn't exists"},
+        {"vertex_create_buffer_from_buffer", {double(bytes), 12}, "specified vertex format doesn't exist"},
+        {"vertex_create_buffer_ext", {-5}, "vertex_create_buffer_ext"},
+        {"vertex_delete_buffer", {4444}, "vertex_delete_buffer: Invalid vertex buffer specified"},
+        {"vertex_get_buffer_size", {4444}, "Vertex Buffer index is out of range"},
+        {"vertex_create_buffer", {1}, "vertex_create_buffer: Illegal argument count"},
+    };
+    for (const Row& r : rows) {
+        Clear();
+        const double result = Call(r.name, r.args);
+        EXPECT_NE(Reported().find(r.text), std::string::npos) << r.name << ": " << Reported();
+        EXPECT_EQ(result, -1) << r.name;
+    }
+    Buffer_Free(bytes);
+    Call("vertex_format_delete", {double(format)});
+}
