@@ -148,3 +148,11 @@ if(TARGET test_audio AND TARGET lxmp3tone)
   add_dependencies(test_audio mp3_fixtures)
   target_compile_definitions(test_audio PRIVATE LX_MP3_FIXTURE_DIR="${LX_MP3_FIXTURE_DIR}")
 endif()
+
+# The native library the extension tests load, built beside their program.
+if(TARGET test_ext)
+  add_library(lx_test_native SHARED ${CMAKE_SOURCE_DIR}/tests/ext/native/Native_TestLib.c)
+  target_compile_options(lx_test_native PRIVATE ${LX_WARNINGS})
+  add_dependencies(test_ext lx_test_native)
+  target_compile_definitions(test_ext PRIVATE LX_TEST_NATIVE_LIB="$<TARGET_FILE:lx_test_native>")
+endif()

@@ -48,21 +48,21 @@ RValue* VM_CallBuiltinRef(CInstance* self, CInstance* other, RValue* result, int
 }
 
 namespace {
-// LX_PENDING: the extension function table is not built; no function is
-// called and the result stays as it is.
-void CallExtensionFunction(int32_t, CInstance*, CInstance*, RValue*, int, RValue*)
-{
-}
+ExtensionCaller s_extensionCaller = nullptr;
 }  // namespace
+
+void Code_SetExtensionCaller(ExtensionCaller caller) { s_extensionCaller = caller; }
 
 void Extension_CallById(CInstance* self, CInstance* other, RValue* result, int argc, int32_t id, RValue** args)
 {
+    (void)self;  // a native function sees neither instance
+    (void)other;
     if (argc < 0) argc = 0;
     RValue local[kStackArgs];
     RValue* copies = local;
     if (argc > kStackArgs) copies = static_cast<RValue*>(LX_ALLOC_NOCLEAR(sizeof(RValue) * static_cast<size_t>(argc)));
     for (int i = 0; i < argc; ++i) RValue_Copy(&copies[i], args[i]);
-    CallExtensionFunction(id - kFunctionIdExtensionBase, self, other, result, argc, copies);
+    if (s_extensionCaller) s_extensionCaller(id - kFunctionIdExtensionBase, argc, copies, result);
     for (int i = 0; i < argc; ++i) RValue_Release(&copies[i]);
     if (copies != local) LX_FREE(copies);
 }

@@ -23,8 +23,11 @@ RValue* VM_CallBuiltinGeneral(CInstance* self, CInstance* other, RValue* result,
 RValue* VM_CallBuiltinRef(CInstance* self, CInstance* other, RValue* result, int argc, const CompiledNameRef* ref,
                           RValue** args);
 
-// Calls extension function id - 500000 with counted copies of the arguments.
+// Calls extension function id - 500000 with counted copies of the arguments,
+// through the caller the extension packages install (none: nothing is called).
 void Extension_CallById(CInstance* self, CInstance* other, RValue* result, int argc, int32_t id, RValue** args);
+typedef bool (*ExtensionCaller)(int32_t index, int32_t argc, RValue* args, RValue* result);
+void Code_SetExtensionCaller(ExtensionCaller caller);
 
 // A new script object with n unset slots in its slot map, class "Locals",
 // scope link null.

@@ -5,11 +5,14 @@
 #include "audio/Sound_Builtins.h"
 #include "audio/Sound_Main.h"
 #include "draw/Draw_Hooks.h"
+#include "ext/Extension_Load.h"
+#include "ext/Extension_Package.h"
 #include "gamedata/Game_Header.h"
 #include "gamedata/Gamedata_Hooks.h"
 #include "library/Library_Hooks.h"
 #include "net/Net_Hooks.h"
 #include "render/Render_Hooks.h"
+#include "runtime/Code_Builtin.h"
 #include "runtime/Timing.h"
 #include "shell/Loader_Game.h"
 #include "shell/Runner_Messages.h"
@@ -38,6 +41,10 @@ void InstallShellHooks()
     // The header, extension and embedded-image chunks are read by the
     // loader itself.
     Loader_RegisterChunkReaders();
+    // Extension functions are bound by name and called by id through the
+    // packages.
+    Function_SetExtensionFinder(Extension_FindFunctionId);
+    Code_SetExtensionCaller(Extension_Call);
     // The graphics family's window_ rows run the shell's window operations.
     Window_InstallBuiltins();
     // The resource table's sound rows run the audio engine's routines.

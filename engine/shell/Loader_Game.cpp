@@ -516,7 +516,7 @@ void ReadOldHeader(const WadChunk& c)
     g_GameFormatMark = 700;
     Wad_ReadHeader(c);
 }
-void ReadExtensions(const WadChunk& c) { Extension_Load(c.content, c.length); }
+void ReadExtensions(const WadChunk& c) { Extension_Load(c); }
 void ReadEmbeddedImages(const WadChunk& c)
 {
     EmbeddedImage_Load(c.content, c.length);

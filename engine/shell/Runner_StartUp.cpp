@@ -14,6 +14,8 @@
 #include "draw/Room_Draw.h"
 #include "assets/Sprite_Main.h"
 #include "ext/Steam_Main.h"
+#include "ext/Dll_Call.h"
+#include "ext/Extension_Package.h"
 #include "library/buffer/Buffer_Table.h"
 #include "library/ds/Ds_Main.h"
 #include "library/file/File_Handles.h"
@@ -232,6 +234,8 @@ void Runner_Shutdown()
     AchievementCache_WriteAtExit();
     Network_Shutdown();
     Steam_Shutdown();
+    Extension_FreeAll();
+    DLL_Shutdown();
     HighScore_FreeAll();
     Constant_FreeAll();
     Function_FreeAll();

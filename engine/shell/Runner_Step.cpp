@@ -7,6 +7,7 @@
 #include "render/Draw_State.h"
 #include "draw/Room_Draw.h"
 #include "draw/Text_Draw.h"
+#include "ext/Extension_Load.h"
 #include "library/async/Async_Requests.h"
 #include "net/Network_Main.h"
 #include "physics/Particle_Main.h"
@@ -302,7 +303,7 @@ void StartGame()
     CollisionTree_SetModeFromOptions();
     ObjectLists_Build();
     g_StepCount = 0;
-    if (s_hooks.extensionInits && !s_hooks.extensionInits()) return;
+    if (!(s_hooks.extensionInits ? s_hooks.extensionInits() : Extension_RunInitFunctions())) return;
     Window_SetCursor(g_Options.showCursor ? 0 : -1);
     GR_SetTextureFilter((g_GameHeader.optionFlags & kDisplayInterpolate) != 0);
     // One empty live-room slot per room; every carried instance of an
@@ -324,7 +325,7 @@ void EndGame()
     RoomArray_FreeAll();
     Room_SetCurrent(nullptr);
     g_RoomIndex = -1;
-    if (s_hooks.extensionFinals && !s_hooks.extensionFinals()) return;
+    if (!(s_hooks.extensionFinals ? s_hooks.extensionFinals() : Extension_RunFinalFunctions())) return;
     Window_SetCursor(0);
     Audio_StopAll(true);
     Text_ResetState();  // the draw colour and alpha too

@@ -34,8 +34,8 @@ struct StepHooks {
     void (*updateActiveLists)() = nullptr;   // observes each list update
     void (*animationEnd)(CInstance* instance) = nullptr;
     // Game start and end.
-    bool (*extensionInits)() = nullptr;     // null: succeeds
-    bool (*extensionFinals)() = nullptr;    // null: succeeds
+    bool (*extensionInits)() = nullptr;     // null: the extension packages'
+    bool (*extensionFinals)() = nullptr;    // null: the extension packages'
     int (*firstRoom)() = nullptr;           // null: the first of the header's room order
     void (*gameStarted)() = nullptr;
     void (*gameEnded)() = nullptr;
