@@ -1,5 +1,7 @@
 #include "render/Graphics_DisplayM.h"
 
+#include "render/Debug_OverlayDraw.h"
+
 #include "render/Display_Mode.h"
 
 #include <cstdio>
@@ -482,6 +484,7 @@ void End_Frame(bool present)
 {
     ProfileScope marker(kProfile_EndFrame);
     if (!GR_D3D_Device) return;
+    if (s_display.frameBegun) DebugOverlay_RunFrameEnd();
     GR_D3D_EndFrame();
     if (present) {
         const int64_t start = Timing_NowMicroseconds();
