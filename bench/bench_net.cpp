@@ -1,10 +1,15 @@
 // HTTP GETs from a loopback server: each request started through http_get and
 // collected by running only the asynchronous stage, against the same GETs made
 // one after another with a fresh libcurl handle on the calling thread.
+// Socket round trips: a 64-byte framed packet to an echo peer and back, sent
+// with network_send_packet and collected through the per-step poll until its
+// data event, against the same exchange with blocking send and recv. And the
+// cost of one per-step poll with all 1,024 slots holding idle sockets.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -20,6 +25,12 @@
 #include "library/async/Async_Requests.h"
 #include "library/http/Http_Builtins.h"
 #include "library/http/Http_Client.h"
+#include "library/buffer/Buffer_Table.h"
+#include "net/Network_Builtins.h"
+#include "net/Network_Main.h"
+#include "net/Network_Socket.h"
+#include "platform/Platform_Sockets.h"
+#include "runtime/IBuffer.h"
 #include "runtime/Code_Builtin.h"
 #include "runtime/Function_Registry.h"
 #include "runtime/Mutex.h"
@@ -195,7 +206,174 @@ void BM_HttpGet_Anchor(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRequests);
 }
 
+// ---------------------------------------------------------------- sockets
+
+constexpr int kPayload = 64;
+constexpr int kFramed = kPayload + 12;
+
+// Echoes every byte it receives, one connection at a time.
+class EchoPeer {
+public:
+    EchoPeer()
+    {
+        m_listen = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(m_listen, 8) != 0)
+            std::abort();
+        socklen_t len = sizeof addr;
+        getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
+        m_port = ntohs(addr.sin_port);
+        m_thread = std::thread([this] { Loop(); });
+    }
+    ~EchoPeer()
+    {
+        m_stop = true;
+        m_thread.join();
+        close(m_listen);
+    }
+    int Port() const { return m_port; }
+
+private:
+    void Loop()
+    {
+        char buf[4096];
+        while (!m_stop) {
+            pollfd p{m_listen, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0) continue;
+            const int fd = accept(m_listen, nullptr, nullptr);
+            if (fd < 0) continue;
+            int one = 1;
+            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            while (!m_stop) {
+                pollfd q{fd, POLLIN, 0};
+                if (poll(&q, 1, 50) <= 0) continue;
+                const ssize_t n = recv(fd, buf, sizeof buf, 0);
+                if (n <= 0) break;
+                for (ssize_t at = 0; at < n;) {
+                    const ssize_t m = send(fd, buf + at, size_t(n - at), MSG_NOSIGNAL);
+                    if (m <= 0) break;
+                    at += m;
+                }
+            }
+            close(fd);
+        }
+    }
+
+    int m_listen = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+double CallBuiltin(const char* name, std::vector<RValue> args)
+{
+    int32_t id = -1;
+    Function_Find(name, &id);
+    RValue result;
+    RValue_SetUndefined(&result);
+    std::vector<RValue*> pointers;
+    for (RValue& a : args) pointers.push_back(&a);
+    VM_CallBuiltinGeneral(nullptr, nullptr, &result, int(args.size()), id, pointers.data());
+    const double d = result.val;
+    RValue_Free(&result);
+    for (RValue& a : args) RValue_Free(&a);
+    return d;
+}
+
+RValue Number(double d)
+{
+    RValue v;
+    RValue_InitReal(&v, d);
+    return v;
+}
+
+RValue Text(const char* text)
+{
+    RValue v;
+    v.flags = 0;
+    RValue_InitString(&v, text);
+    return v;
+}
+
+void RegisterNetwork()
+{
+    static bool done = [] {
+        Network_RegisterBuiltins();
+        return true;
+    }();
+    (void)done;
+}
+
+int s_dataEvents = 0;
+
+void BM_SocketRoundTrip_Ours(benchmark::State& state)
+{
+    RegisterNetwork();
+    EchoPeer peer;
+    const double socket = CallBuiltin("network_create_socket", {Number(0)});
+    if (CallBuiltin("network_connect_raw", {Number(socket), Text("127.0.0.1"), Number(peer.Port())}) != 0)
+        state.SkipWithError("connect failed");
+    const int32_t buffer = Buffer_Create(kPayload, 0, 1);
+    const SocketHandle handle = Network_SlotSocket(int32_t(socket))->m_handle;
+    Network_SetEventObserver([](int32_t) { ++s_dataEvents; });
+    for (auto _ : state) {
+        const int before = s_dataEvents;
+        if (CallBuiltin("network_send_packet", {Number(socket), Number(buffer), Number(kPayload)}) != kFramed)
+            state.SkipWithError("send failed");
+        // Between polls the thread waits for the socket, as a frame loop
+        // sleeps between frames.
+        while (s_dataEvents == before) {
+            Sock_Wait(handle, true, false, 1);
+            Network_Process();
+        }
+    }
+    Network_SetEventObserver(nullptr);
+    Buffer_Free(buffer);
+    Network_Shutdown();
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_SocketRoundTrip_Anchor(benchmark::State& state)
+{
+    EchoPeer peer;
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(uint16_t(peer.Port()));
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) state.SkipWithError("connect failed");
+    char packet[kFramed] = {};
+    char back[kFramed];
+    for (auto _ : state) {
+        send(fd, packet, sizeof packet, MSG_NOSIGNAL);
+        for (int got = 0; got < kFramed;) {
+            const ssize_t n = recv(fd, back + got, size_t(kFramed - got), 0);
+            if (n <= 0) break;
+            got += int(n);
+        }
+    }
+    close(fd);
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_NetworkPoll1024_Report(benchmark::State& state)
+{
+    RegisterNetwork();
+    for (int i = 0; i < kNetworkSlots; ++i)
+        if (CallBuiltin("network_create_socket", {Number(1)}) < 0) state.SkipWithError("no slot");
+    for (auto _ : state) Network_Process();
+    Network_Shutdown();
+    state.SetLabel("one per-step poll, 1024 idle sockets");
+}
+
 }  // namespace
 
+BENCHMARK(BM_SocketRoundTrip_Ours)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SocketRoundTrip_Anchor)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_NetworkPoll1024_Report)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HttpGet_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_HttpGet_Anchor)->Unit(benchmark::kMillisecond)->UseRealTime();

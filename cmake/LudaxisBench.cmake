@@ -21,6 +21,12 @@ if(TARGET bench_levels AND TARGET ludaxis_game)
   find_package(OpenSSL REQUIRED)
   target_link_libraries(bench_levels PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,ludaxis_game>" OpenSSL::Crypto)
 endif()
+# Level loading runs the game itself on build/data.win.
+if(TARGET bench_levelload AND TARGET game_data)
+  target_link_libraries(bench_levelload PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,ludaxis_game>")
+  add_dependencies(bench_levelload game_data)
+  target_compile_definitions(bench_levelload PRIVATE LX_GAME_DATA_FILE="${CMAKE_BINARY_DIR}/data.win")
+endif()
 
 # The demo benchmark runs the demo's compiled code on a scaled copy of its data.
 if(TARGET bench_demo AND TARGET demo_data)

@@ -88,10 +88,13 @@ endforeach()
 
 # The game's tests run its compiled code, linked whole as in the program.
 if(TARGET test_bridge AND TARGET ludaxis_game)
-  target_link_libraries(test_bridge PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,ludaxis_game>")
+  target_link_libraries(test_bridge PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,ludaxis_game>" window_commands)
 endif()
 if(TARGET test_levels AND TARGET ludaxis_game)
   target_link_libraries(test_levels PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,ludaxis_game>")
+endif()
+if(TARGET fuzz_level AND TARGET ludaxis_game)
+  target_link_libraries(fuzz_level PRIVATE ludaxis_game)
 endif()
 # The game's end-to-end runs: the harness runs the real entry with the game's
 # code on build/data.win; the unit check runs the build's manifest step.

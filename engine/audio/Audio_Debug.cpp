@@ -8,7 +8,7 @@
 #include "audio/Audio_OggPlayer.h"
 #include "audio/mixer/Mixer.h"
 #include "audio/mixer/Mixer_State.h"
-#include "render/Debug_OverlayDraw.h"
+#include "render/Overlay_Draw.h"
 #include "runtime/Mutex.h"
 #include "runtime/Runner_Settings.h"
 
@@ -41,21 +41,21 @@ void DrawSource(const MixerSource* s, float y, float h, int32_t w3, int32_t w5, 
     const uint32_t colour = RowColour(s->state);
     const bool inUse = SourceInUse(s->id);
     const MixerBuffer* current = s->currentBuffer;
-    DebugOverlay_PrintOutlined(10, y, kRowOutline, colour, "%d", int32_t(s->id));
-    DebugOverlay_PrintOutlined(float(w3 + 10), y, kRowOutline, colour, "%d",
+    Overlay_PrintOutlined(10, y, kRowOutline, colour, "%d", int32_t(s->id));
+    Overlay_PrintOutlined(float(w3 + 10), y, kRowOutline, colour, "%d",
                                inUse && current ? int32_t(current->id) : -1);
-    DebugOverlay_PrintOutlined(float(2 * w3 + 10), y, kRowOutline, colour, "%d", int32_t(s->buffersProcessed));
-    DebugOverlay_PrintOutlined(float(3 * w3 + 10), y, kRowOutline, colour, "%d", int32_t(s->buffersQueued));
-    DebugOverlay_PrintOutlined(float(4 * w3 + 10), y, kRowOutline, colour, "%d", int32_t(s->mixedGain * 65536.0f));
+    Overlay_PrintOutlined(float(2 * w3 + 10), y, kRowOutline, colour, "%d", int32_t(s->buffersProcessed));
+    Overlay_PrintOutlined(float(3 * w3 + 10), y, kRowOutline, colour, "%d", int32_t(s->buffersQueued));
+    Overlay_PrintOutlined(float(4 * w3 + 10), y, kRowOutline, colour, "%d", int32_t(s->mixedGain * 65536.0f));
     const char* name = inUse && current && current->name ? current->name : "none";
-    DebugOverlay_PrintOutlined(float(4 * w3 + w5 + 10), y, kRowOutline, colour, "%-10s", name);
-    DebugOverlay_PrintOutlined(float(4 * w3 + w5 + 2 * w8 + 10), y, kRowOutline, colour, "%08x", s->playPosition);
+    Overlay_PrintOutlined(float(4 * w3 + w5 + 10), y, kRowOutline, colour, "%-10s", name);
+    Overlay_PrintOutlined(float(4 * w3 + w5 + 2 * w8 + 10), y, kRowOutline, colour, "%08x", s->playPosition);
     float x = float(4 * w3 + w5 + 3 * w8 + 10);
     for (const MixerBuffer* b = s->queueHead; b; b = b->queueNext, x += 105.0f) {
-        DebugOverlay_FillRect(x, y, 100.0f, h, colour);
-        DebugOverlay_Print(x + 40.0f, y, kBlue, "%d", int32_t(b->id));
+        Overlay_FillRect(x, y, 100.0f, h, colour);
+        Overlay_Print(x + 40.0f, y, kBlue, "%d", int32_t(b->id));
         if (b == current && b->frameCount > 0)
-            DebugOverlay_FillRect(x + float(uint64_t(s->playPosition) * 100u / b->frameCount), y, 1.0f, h, kBlue);
+            Overlay_FillRect(x + float(uint64_t(s->playPosition) * 100u / b->frameCount), y, 1.0f, h, kBlue);
     }
 }
 
@@ -80,16 +80,16 @@ void Audio_SyncGroupDebug(int32_t group)
 
 void AudioDebug_Draw()
 {
-    const int32_t w3 = DebugOverlay_TextWidth("MMM", -1);
-    const int32_t w5 = DebugOverlay_TextWidth("MMMMM", -1);
-    const int32_t w8 = DebugOverlay_TextWidth("MMMMMMMM", -1);
+    const int32_t w3 = Overlay_TextWidth("MMM", 3);
+    const int32_t w5 = Overlay_TextWidth("MMMMM", 5);
+    const int32_t w8 = Overlay_TextWidth("MMMMMMMM", 8);
     if (!Mixer_CurrentContext()) return;
     // The mixing thread leaves the sources alone while the table is drawn.
     MixerCall call;
     if (!call.context()) return;
-    const float h = float(DebugOverlay_LineHeight());
-    DebugOverlay_PrintOutlined(10, 100, kRowOutline, kWhite, "Audio Debug!");
-    DebugOverlay_PrintOutlined(10, 114, kRowOutline, kWhite, "Active Sources");
+    const float h = float(Overlay_LineHeight());
+    Overlay_PrintOutlined(10, 100, kRowOutline, kWhite, "Audio Debug!");
+    Overlay_PrintOutlined(10, 114, kRowOutline, kWhite, "Active Sources");
     float y = 128.0f;
     for (const MixerSource* s = call.context()->sourceHead; s; s = s->next) {
         if (s->state != AL_PLAYING && s->state != AL_PAUSED && s->state != AL_STOPPED) continue;
@@ -106,14 +106,14 @@ int32_t COggAudio::DebugSyncGroup() { return s_debugSyncGroup; }
 void COggAudio::DrawDebug()
 {
     if (s_debugSyncGroup == -1) return;
-    const float h = float(DebugOverlay_LineHeight());
+    const float h = float(Overlay_LineHeight());
     OggSyncThread* g = FindSyncGroup(s_debugSyncGroup);
     if (!g) {
-        DebugOverlay_PrintOutlined(10, 100, kBlack, kWhite, "Audio Sync Count %d", SyncGroupSlots());
+        Overlay_PrintOutlined(10, 100, kBlack, kWhite, "Audio Sync Count %d", SyncGroupSlots());
         return;
     }
     MutexLock hold(g->lock);
-    DebugOverlay_PrintOutlined(10, 100, kBlack, kWhite, "Audio Sync Count %d Debug %d, %d channels, %d fails",
+    Overlay_PrintOutlined(10, 100, kBlack, kWhite, "Audio Sync Count %d Debug %d, %d channels, %d fails",
                                SyncGroupSlots(), s_debugSyncGroup, g->soundsAdded, g->failCount);
     int32_t queued = 0, offset = 0, state = AL_INITIAL;
     Mixer_GetSourceInt(g->source, AL_BUFFERS_QUEUED, &queued);
@@ -123,10 +123,10 @@ void COggAudio::DrawDebug()
     float y = 100.0f + 2.0f * h;
     for (int32_t i = 0; i < queued; ++i) {
         const float x = 10.0f + 105.0f * float(i);
-        DebugOverlay_FillRect(x, y, 100.0f, h, kWhite);
-        if (i == 0) DebugOverlay_FillRect(x + float(offset * 2 * channels * 100 / kOggHalfBytes), y, 1.0f, h, kStopped);
+        Overlay_FillRect(x, y, 100.0f, h, kWhite);
+        if (i == 0) Overlay_FillRect(x + float(offset * 2 * channels * 100 / kOggHalfBytes), y, 1.0f, h, kStopped);
     }
-    DebugOverlay_PrintOutlined(10, y, kBlack, kWhite, "%d buffers queued", queued);
+    Overlay_PrintOutlined(10, y, kBlack, kWhite, "%d buffers queued", queued);
     y += 2.0f * h;
     for (int32_t i = 0; i < g->soundsAdded && i < int32_t(g->channels.size()); ++i, y += h) {
         const SOggChannel* c = g->channels[size_t(i)];
@@ -135,7 +135,7 @@ void COggAudio::DrawDebug()
         const AudioSoundData* sound = c->sound ? c->sound : c->pendingSound;
         const long long streamFrames = state == AL_INITIAL || !sound ? 0 : (long long)sound->totalFrames;
         const long long total = (long long)c->totalFrames;
-        DebugOverlay_PrintOutlined(10, y, kBlack, ChannelColour(c, state),
+        Overlay_PrintOutlined(10, y, kBlack, ChannelColour(c, state),
                                    "Channel %d : %s : %lld bytes %d channels %d hz synclen %lld (%lld)", i,
                                    sound ? Ogg_SoundName(sound) : "NULL", streamFrames, c->streamChannels,
                                    c->streamRate, total, total > 0 ? (long long)(g->decodedPosition % total) : 0LL);

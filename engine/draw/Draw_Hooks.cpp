@@ -1,9 +1,13 @@
 #include "draw/Draw_Hooks.h"
 
 #include "draw/Room_Draw.h"
+#include "draw/Sprite_Draw.h"
 #include "library/debug/Debug_Output.h"
+#include "physics/Particle_Effect.h"
 #include "physics/Particle_Main.h"
 #include "render/Render_Sources.h"
+#include "gamedata/Game_Header.h"
+#include "world/Frame_RateTimer.h"
 #include "world/Layer_Main.h"
 #include "world/Room_Main.h"
 #include "world/Room_Switch.h"
@@ -55,11 +59,36 @@ void ParticleDestroyElement(int32_t elementId)
     if (g_RunRoom) Layer_DestroyElementById(g_RunRoom, elementId, true, false);
 }
 
+int32_t EffectTargetRate()
+{
+    if (Header_IsVersion2()) return int32_t(g_FrameRateTimer.GetFPS());
+    return g_RunRoom ? g_RunRoom->m_speed : 30;
+}
+
+bool EffectRoomSize(int32_t* width, int32_t* height)
+{
+    if (!g_RunRoom) return false;
+    *width = g_RunRoom->m_width;
+    *height = g_RunRoom->m_height;
+    return true;
+}
+
+int32_t ParticleFindLayerByName(const char* name)
+{
+    CRoom* room = Layer_GetTargetRoom();
+    CLayer* layer = room ? Layer_FindByName(room, name) : nullptr;
+    return layer ? layer->id : -1;
+}
+
 void InstallParticleHooks()
 {
-    static const ParticleLayerHooks layers{ParticleAddAtDepth, ParticleFindLayer, ParticleAddToLayer,
-                                           ParticleLayerInCurrentRoom, ParticleDestroyElement};
+    static const ParticleLayerHooks layers{ParticleAddAtDepth,         ParticleFindLayer,      ParticleAddToLayer,
+                                           ParticleLayerInCurrentRoom, ParticleDestroyElement, ParticleFindLayerByName};
     Particle_SetLayerHooks(&layers);
+    static const ParticleDrawHooks draw{SpriteDraw};
+    Particle_SetDrawHooks(&draw);
+    static const EffectHooks effects{EffectTargetRate, EffectRoomSize};
+    Effect_SetHooks(&effects);
     static const RoomParticleHooks rooms{ParticleSystem_RoomStart, ParticleSystem_RoomEnd};
     Room_SetParticleHooks(&rooms);
     static const ParticleCountHooks counts{ParticleSystem_Count, ParticleType_Count,

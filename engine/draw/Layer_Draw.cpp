@@ -239,7 +239,7 @@ void Room_DrawLayers(const DrawRect& rect)
                 LayerTilemap_Draw(rect, layer, static_cast<CLayerTilemapElement*>(e), 0.0f, 0.0f, 0.0f);
                 break;
             case eLayerElement_Particle:
-                ParticleSystem_DrawElement(static_cast<CLayerParticleElement*>(e)->systemId);
+                ParticleSystem_DrawIfAutomatic(static_cast<CLayerParticleElement*>(e)->systemId);
                 break;
             case eLayerElement_Tile: LayerTile_Draw(rect, layer, e); break;
             default: break;

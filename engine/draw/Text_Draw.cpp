@@ -8,6 +8,7 @@
 #include "gamedata/Game_Header.h"
 #include "library/text/String_Utf8.h"
 #include "render/Draw_State.h"
+#include "runtime/Timing_Bars.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Text_Convert.h"
 
@@ -222,6 +223,7 @@ void Text_Split(char* text, int32_t width, TStringList& list)
 
 void Text_Draw(float x, float y, char* text, int32_t separation, int32_t width)
 {
+    TimingBarScope bar(0x00FFFF00u, "Text");
     const uint32_t colour = Draw_GetColour();
     const float alpha = Draw_GetAlpha();
     DrawLines(x, y, text, separation, width, [&](CFontLX* f, float lx, float ly, const uint16_t* line) {
@@ -240,6 +242,7 @@ void Text_DrawColour(float x, float y, char* text, int32_t separation, int32_t w
 void Text_DrawTransformed(float x, float y, char* text, int32_t separation, int32_t width, float xscale,
                           float yscale, float angle)
 {
+    TimingBarScope bar(0x00FFFF00u, "Text");
     const uint32_t colour = Draw_GetColour();
     const float alpha = Draw_GetAlpha();
     DrawLinesTransformed(x, y, text, separation, width, xscale, yscale, angle,

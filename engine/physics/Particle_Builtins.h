@@ -1,4 +1,5 @@
 #pragma once
-// Particle built-ins.
+// The particle family's built-ins (types, systems, particles, emitters and
+// the built-in effects), registered in one go.
 
 void Particle_RegisterBuiltins();

@@ -52,18 +52,15 @@ void Particle_Init()
     if (!g_Particles.layers) Particle_SetLayerHooks(nullptr);
     DestroyAllTypes();
     ParticleSystem_DestroyAll();
-}
-
-// LX_PENDING: the particle shape textures, not built yet.
-void Particle_CreateTextures()
-{
+    Effect_Reset();
 }
 
 void Particle_FreeAll()
 {
     DestroyAllTypes();
     ParticleSystem_DestroyAll();
-    // LX_PENDING: the shape textures are freed here once they exist.
+    Effect_Reset();
+    Particles_FreeShapeTextures();
 }
 
 // ---------------------------------------------------------------- types
@@ -273,19 +270,3 @@ void ParticleType_Blend(int32_t id, bool additive)
 {
     if (CParticleType* t = ParticleType_Get(id)) t->additive = additive;
 }
-
-// ---------------------------------------------------------------- drawing
-
-// LX_PENDING: particle systems are not drawn yet.
-void ParticleSystem_DrawElement(int32_t index)
-{
-    (void)index;
-}
-// LX_PENDING: particle systems are not drawn yet, so none is drawn automatically.
-float ParticleSystem_MaxDrawDepth() { return -1e9f; }
-
-// LX_PENDING: particle systems are not drawn yet.
-float ParticleSystem_NextDrawDepth(float) { return -1e9f; }
-
-// LX_PENDING: particle systems are not drawn yet.
-void ParticleSystem_DrawAtDepth(float) {}

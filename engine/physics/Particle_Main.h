@@ -84,6 +84,9 @@ struct ParticleLayerHooks {
     bool (*layerInCurrentRoom)(int32_t layerId) = nullptr;
     // Destroys an element of the current room by id.
     void (*destroyElement)(int32_t elementId) = nullptr;
+    // The id of the layer of that name (any case) in the target room of the
+    // layer functions, -1 when there is none.
+    int32_t (*findLayerByName)(const char* name) = nullptr;
 };
 void Particle_SetLayerHooks(const ParticleLayerHooks* hooks);  // null: none
 const ParticleLayerHooks* Particle_LayerHooks();
@@ -91,7 +94,6 @@ const ParticleLayerHooks* Particle_LayerHooks();
 // ---- lifecycle
 // Start-up and in-process restart: every type and system destroyed.
 void Particle_Init();
-void Particle_CreateTextures();
 // Shutdown: the same as start-up, then the shape textures freed.
 void Particle_FreeAll();
 
@@ -174,16 +176,47 @@ void ParticleSystem_UpdatePendingDepths();
 void ParticleSystem_RoomStart();
 void ParticleSystem_RoomEnd();
 
-// ---- drawing (the room draw)
-// Draws the particle system of a layer's particle-system element when it
-// exists and is drawn automatically.
-void ParticleSystem_DrawElement(int32_t index);
+// ---- drawing
+class CSprite;
+struct D3DTexture;
+struct TexturePageEntry;
 
-// What the room draw merges by depth with instances and tiles. A depth of
-// -1e9 or less answers "none".
+constexpr int32_t kParticleShapeCount = 14;
+extern const char* const kParticleShapeNames[kParticleShapeCount];
+
+// What drawing needs of the sprite drawing, which sits above this folder.
+struct ParticleDrawHooks {
+    // Draws a frame of a sprite (the frame taken modulo its frame count);
+    // the angle in degrees.
+    void (*spriteDraw)(CSprite* sprite, float frame, float x, float y, float xscale, float yscale, float angle,
+                       int32_t colour, float alpha) = nullptr;
+};
+void Particle_SetDrawHooks(const ParticleDrawHooks* hooks);  // null: sprites not drawn
+const ParticleDrawHooks* Particle_DrawHooks();
+
+// Start-up, once the graphics device exists: the built-in texture of every
+// shape, from built-in images 1 to 14.
+void Particles_CreateShapeTextures();
+// After the embedded images are read: each shape's first embedded image whose
+// name contains the shape's name replaces its built-in texture.
+void Particles_FindShapeImages();
+// Frees the built-in textures and forgets the embedded images.
+void Particles_FreeShapeTextures();
+D3DTexture* Particles_ShapeTexture(int32_t shape);            // null: none
+const TexturePageEntry* Particles_ShapeImage(int32_t shape);  // null: none
+
+// One pass over a system's particles, whatever its automatic-draw flag.
+void ParticleSystem_Draw(int32_t id);
+// The draw of a layer's particle-system element: only an existing system
+// drawn automatically.
+void ParticleSystem_DrawIfAutomatic(int32_t id);
+
+// What the room draw of an older game merges by depth with instances and
+// tiles. A depth of -1e9 answers "none".
 // The largest depth among automatically drawn systems.
 float ParticleSystem_MaxDrawDepth();
 // The largest depth of an automatically drawn system below `depth`.
 float ParticleSystem_NextDrawDepth(float depth);
-// Draws every automatically drawn system within 0.01 of `depth`.
+// Draws, lowest id first, every automatically drawn system within 0.01 of
+// `depth`.
 void ParticleSystem_DrawAtDepth(float depth);

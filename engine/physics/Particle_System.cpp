@@ -4,11 +4,13 @@
 #include <cstddef>
 
 #include "gamedata/Game_Header.h"
+#include "physics/Particle_Effect.h"
 #include "physics/Particle_Main.h"
 #include "physics/Particle_State.h"
 #include "render/Colour_Convert.h"
 #include "runtime/Console.h"
 #include "runtime/Error_Report.h"
+#include "runtime/Profiler.h"
 #include "runtime/Random.h"
 
 namespace {
@@ -473,6 +475,7 @@ void ParticleSystem_Update(int32_t id)
 
 void ParticleSystem_UpdateAll()
 {
+    ProfileScope marker(kProfile_ParticleUpdateAll);
     for (size_t i = 0; i < g_Particles.systems.size(); ++i) {
         const CParticleSystem* s = g_Particles.systems[i];
         if (s && s->automaticUpdate) ParticleSystem_Update(int32_t(i));
@@ -515,6 +518,7 @@ void ParticleSystem_RoomStart()
         if (element < 0) element = AddAtDepth(id, int32_t(s->depth));
         s->elementId = element;
     }
+    Effect_Clear();
 }
 
 // ---------------------------------------------------------------- emitters

@@ -1,7 +1,5 @@
 #include "render/Graphics_DisplayM.h"
 
-#include "render/Debug_OverlayDraw.h"
-
 #include "render/Display_Mode.h"
 
 #include <cstdio>
@@ -21,6 +19,7 @@
 #include "render/VertexBuilderM.h"
 #include "runtime/Console.h"
 #include "runtime/Timing.h"
+#include "runtime/Timing_Bars.h"
 #include "platform/Platform_Dialogs.h"
 #include "platform/Platform_Window.h"
 #include "render/Window_State.h"
@@ -477,6 +476,7 @@ void Start_Frame()
 {
     ProfileScope marker(kProfile_StartFrame);
     if (!GR_D3D_Device) return;
+    TimingBar_Reset();
     GR_D3D_BeginFrame();
 }
 
@@ -484,7 +484,6 @@ void End_Frame(bool present)
 {
     ProfileScope marker(kProfile_EndFrame);
     if (!GR_D3D_Device) return;
-    if (s_display.frameBegun) DebugOverlay_RunFrameEnd();
     GR_D3D_EndFrame();
     if (present) {
         const int64_t start = Timing_NowMicroseconds();

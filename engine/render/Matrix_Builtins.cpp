@@ -2,6 +2,9 @@
 
 #include "render/Matrix_Main.h"
 #include "render/Matrix_Stack.h"
+#include "render/VertexBuilderM.h"
+#include "render/Window_Views.h"
+#include "runtime/Args.h"
 #include "runtime/Array_Ref.h"
 #include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"
@@ -178,10 +181,65 @@ void F_StackIsEmpty(RValue& result, CInstance*, CInstance*, int, RValue*)
 {
     RValue_InitReal(&result, MatrixStack_IsEmpty() ? 1.0 : 0.0);
 }
+
+// The planes of the last frustum_build; all zero before the first, so every
+// sphere of radius 0 or more passes.
+FrustumPlanes s_frustum = {};
+
+bool MatrixType(RValue* args, int* type)
+{
+    *type = Arg_GetInt32(args, 0);
+    if (*type >= 0 && *type <= 2) return true;
+    Error_ReportRuntime("Illegal matrix type", true);
+    return false;
+}
+
+void F_MatrixGet(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    int type;
+    if (argc < 1 || !MatrixType(args, &type)) return;
+    Matrix m;
+    GR_GetMatrix(type, &m);
+    ReturnMatrix(result, m);
+}
+
+void F_MatrixSet(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    if (argc != 2) {
+        Error_ReportRuntime("Illegal matrix", true);
+        return;
+    }
+    int type;
+    if (!MatrixType(args, &type)) return;
+    Matrix m;
+    if (!IsMatrix(args[1]) || !ReadMatrix(args[1], &m)) {
+        Error_ReportRuntime("Illegal matrix", true);
+        return;
+    }
+    GR_SetMatrix(type, &m);
+    if (type == kMatrixWorld) GR_MarkViewChanged();
+}
+
+void F_FrustumBuild(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    Matrix view, projection;
+    GR_GetMatrix(kMatrixView, &view);
+    GR_GetMatrix(kMatrixProjection, &projection);
+    Frustum_Build(&s_frustum, &view, &projection);
+    Result_SetReal(result, 0);
+}
+
+void F_FrustumTestSphere(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    if (argc < 4) return;
+    Result_SetReal(result, Frustum_TestSphere(&s_frustum, Arg(args, 0), Arg(args, 1), Arg(args, 2), Arg(args, 3)));
+}
 }  // namespace
 
 void Matrix_RegisterBuiltins(bool version2)
 {
+    Function_Add("matrix_get", F_MatrixGet, 1, 1);
+    Function_Add("matrix_set", F_MatrixSet, 2, 1);
     Function_Add("matrix_build_identity", F_BuildIdentity, 0, 1);
     Function_Add("matrix_build", F_Build, 9, 1);
     Function_Add("matrix_build_lookat", F_BuildLookAt, 9, 1);
@@ -190,6 +248,8 @@ void Matrix_RegisterBuiltins(bool version2)
     Function_Add("matrix_build_projection_perspective_fov", F_PerspectiveFov, 4, 1);
     Function_Add("matrix_multiply", F_Multiply, 2, 1);
     Function_Add("matrix_transform_vertex", F_TransformVertex, 4, 1);
+    Function_Add("frustum_build", F_FrustumBuild, 0, 1);
+    Function_Add("frustum_test_sphere", F_FrustumTestSphere, 4, 1);
     if (version2) {
         // The push takes none or one matrix: any count is accepted.
         Function_Add("matrix_stack_push", F_StackPush, -1, 1);

@@ -8,6 +8,8 @@
 #include "render/Surface_Main.h"
 #include "render/Texture_Load.h"
 #include "runtime/Constants.h"
+#include "render/Overlay_Draw.h"
+#include "runtime/Timing_Bars.h"
 
 namespace {
 // The options chunk's start colour is the draw colour from the moment it is read.
@@ -49,4 +51,7 @@ void Render_InstallHooks()
     InstallBufferHooks();
     // asset_get_index and the constants find shaders by name.
     Asset_SetFinder(ASSET_FIND_SHADER, Shader_Find);
+    // The timing bars' frame reset clears the frame's draw counters.
+    static const TimingBarHooks bars = {Overlay_ClearFrameCounters};
+    TimingBar_SetHooks(&bars);
 }

@@ -237,6 +237,10 @@ void Surface_ResetApplicationRecord()
 
 void Surface_RequestApplicationSize(int32_t width, int32_t height)
 {
+    // A game that sizes the surface every step asks for the size it already
+    // has: re-creating it would throw away its texture each frame.
+    const Surface* app = Table().Find(s_surf.appSurface);
+    if (!s_surf.appRecreate && app && app->texture >= 0 && app->width == width && app->height == height) return;
     s_surf.appWanted[0] = width, s_surf.appWanted[1] = height;
     s_surf.appRecreate = true;
 }

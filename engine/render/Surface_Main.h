@@ -51,7 +51,8 @@ void Surface_SetApplicationSurface(int32_t id);
 // No application surface, its size unset, no re-creation pending.
 void Surface_ResetApplicationRecord();
 // surface_resize on the application surface: the wanted size, which the next
-// frame's drawing re-creates it at.
+// frame's drawing re-creates it at; the size it already has, with nothing
+// else asked for, leaves it as it is.
 void Surface_RequestApplicationSize(int32_t width, int32_t height);
 // The wanted size and whether a re-creation is pending (cleared by the read).
 bool Surface_TakeApplicationRequest(int32_t* width, int32_t* height);

@@ -464,6 +464,12 @@ bool D3DTexture_Free(D3DTexture* t)
 
 // ---------------------------------------------------------------- stages
 
+namespace {
+uint32_t s_textureBinds = 0;
+}  // namespace
+
+uint32_t GR_TextureBindCount() { return s_textureBinds; }
+
 void GR_SetTexture(int stage, D3DTexture* t) { GR_BindStageTexture(stage, t, false); }
 
 void GR_BindStageTexture(int stage, D3DTexture* t, bool skipChecks)
@@ -483,6 +489,7 @@ void GR_BindStageTexture(int stage, D3DTexture* t, bool skipChecks)
     }
     if (!GR_D3D_Device) return;
     if (!s_stage[stage] && t) StateManager_SetStageBound(stage, true);
+    if (t && s_stage[stage] != t) ++s_textureBinds;
     s_stage[stage] = t;
     if (t) {
         D3DTexture_PrepareForStage(t, true, int(MipMode(stage)));

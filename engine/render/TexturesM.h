@@ -66,6 +66,9 @@ bool D3DTexture_Free(D3DTexture* t);
 void D3DTexture_FlushAll(bool all);
 D3DTexture* D3DTexture_List();
 
+// Textures bound to a stage since start (a bind of the texture already
+// there does not count).
+uint32_t GR_TextureBindCount();
 void GR_SetTexture(int stage, D3DTexture* t);
 void GR_BindStageTexture(int stage, D3DTexture* t, bool skipChecks);
 D3DTexture* GR_GetStageTexture(int stage);

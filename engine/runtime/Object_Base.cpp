@@ -3,19 +3,12 @@
 #include <new>
 
 #include "runtime/object/JS_Object.h"
+#include "runtime/object/JS_RegExp.h"
 #include "runtime/GC_Main.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Variable_Names.h"
 
 namespace {
-// LX_PENDING: the regular-expression library is not linked yet, so no object
-// holds a compiled pattern; once it is, its release routine frees both parts.
-void ReleaseRegex(TRObjectBase* o)
-{
-    o->m_regexCode = nullptr;
-    o->m_regexStudy = nullptr;
-}
-
 // Releases every cell of the map onto the released-cell list and frees the map.
 void DropSlotMap(TRObjectBase* o)
 {
@@ -58,7 +51,7 @@ TRObjectBase::~TRObjectBase()
     }
     m_prototype = nullptr;
     m_slotCount = 0;
-    ReleaseRegex(this);
+    JS_RegExpRelease(this);
 }
 
 void* TRObjectBase::operator new(size_t size) { return LX_ALLOC(size); }

@@ -8,6 +8,7 @@
 #include "runtime/Object_Base.h"
 #include "runtime/Variable_Names.h"
 #include "runtime/object/JS_Call.h"
+#include "runtime/object/JS_RegExp.h"
 
 ObjectTable g_ObjectTable = {nullptr, 0, 0, 0};
 bool g_ObjectDisposeOn = true;
@@ -248,10 +249,7 @@ void TRObjectBase_ClearSlots(TRObjectBase* object, bool keepMap, RValue** cellHe
             object->m_slotMap = nullptr;
         }
     }
-    // LX_PENDING: compiled patterns are released by the regular-expression
-    // library once it is linked; nothing makes one before that.
-    object->m_regexCode = nullptr;
-    object->m_regexStudy = nullptr;
+    JS_RegExpRelease(object);
     object->m_prototype = nullptr;
 }
 

@@ -11,8 +11,6 @@
 #include "net/Net_Hooks.h"
 #include "render/Render_Hooks.h"
 #include "runtime/Timing.h"
-#include "render/Debug_OverlayDraw.h"
-#include "shell/Debug_Overlay.h"
 #include "shell/Loader_Game.h"
 #include "shell/Runner_Messages.h"
 #include "shell/Window_Builtins.h"
@@ -46,8 +44,6 @@ void InstallShellHooks()
     int soundRows = 0;
     const BuiltinTableRow* rows = Sound_AssetRows(&soundRows);
     Resource_SetSoundRoutines(rows, soundRows);
-    // The overlay draws over every frame before the graphics end it.
-    DebugOverlay_SetFrameEnd(DebugOverlay_EndFrame);
 }
 }  // namespace
 

@@ -1,3 +1,4 @@
+#include "shell/Debug_Overlay.h"
 #include "shell/Loader_Game.h"
 
 #include <cerrno>
@@ -21,7 +22,7 @@
 #include "js/JS_Library_Load.h"
 #include "library/ini/IniFile.h"
 #include "library/file/LoadSave.h"
-#include "physics/Particle_Load.h"
+#include "physics/Particle_Main.h"
 #include "render/Graphics_DisplayM.h"
 #include "render/Texture_Load.h"
 #include "render/Texture_QuadHandles.h"
@@ -519,7 +520,7 @@ void ReadExtensions(const WadChunk& c) { Extension_Load(c.content, c.length); }
 void ReadEmbeddedImages(const WadChunk& c)
 {
     EmbeddedImage_Load(c.content, c.length);
-    Particle_InitEmbeddedTextures();
+    Particles_FindShapeImages();
 }
 }  // namespace
 
@@ -625,6 +626,7 @@ bool Runner_InitGraphics()
     Background_InitTextures();
     g_QuietConsole->Output("Font_InitTextures()\n");
     Font_InitTextures();
+    DebugOverlay_Init();
     return true;
 }
 

@@ -1,3 +1,4 @@
+#include "shell/Debug_Overlay.h"
 #include "shell/Mainloop.h"
 
 #include <cmath>
@@ -5,6 +6,7 @@
 #include "audio/Sound_Main.h"
 #include "render/Graphics_DisplayM.h"
 #include "render/Render_Frame.h"
+#include "runtime/Timing_Bars.h"
 #include "runtime/Args_Scratch.h"
 #include "runtime/Console.h"
 #include "runtime/Timing.h"
@@ -29,7 +31,11 @@ FrameHooks DefaultHooks()
     FrameHooks h;
     h.wait = Timing_Wait;
     h.startFrame = Start_Frame;
-    h.endFrame = End_Frame;
+    // The overlay draws over the frame before the batch is flushed.
+    h.endFrame = [](bool present) {
+        DebugOverlay_EndFrame();
+        End_Frame(present);
+    };
     h.drawVirtualKeys = IO_DrawVirtualKeys;
     h.soundTick = SoundTick;
     h.gamepadAnnounceAll = Gamepad_AnnounceAll;
@@ -129,8 +135,7 @@ int32_t Mainloop_Process()
                 }
             }
         }
-        // LX_PENDING: the "TimingWait" timing bar (0xFF804040) comes with the
-        // debug overlay.
+        TimingBarScope bar(0xFF804040u, "TimingWait");
         ProfileScope marker(kProfile_RoomSpeedSync);
         Call(s_hooks.wait, t.wait);
     }

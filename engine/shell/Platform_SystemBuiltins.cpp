@@ -38,7 +38,6 @@
 
 namespace {
 constexpr size_t kPathArea = 1024;
-constexpr size_t kUdidLimit = 2047;
 constexpr size_t kFileDigestPiece = 2048;
 
 struct PlatformSettings {
@@ -166,15 +165,11 @@ void F_GetTimer(RValue& result, CInstance*, CInstance*, int, RValue*)
     Result_SetReal(result, double(Timing_NowMicroseconds()));
 }
 
+// The machine's identifier stays out of the map: the game lists every value
+// on screen, and nothing of ours needs to tell one machine from another.
 void F_OSGetInfo(RValue& result, CInstance*, CInstance*, int, RValue*)
 {
-    const int32_t map = Platform_GetInfoMap();
-    std::string id = Platform_GetDeviceID();
-    if (id != "NOT SUPPORTED") {
-        if (id.size() > kUdidLimit) id.resize(kUdidLimit);
-        DsMap_AddString(map, "udid", id.c_str());
-    }
-    Result_SetReal(result, map);
+    Result_SetReal(result, Platform_GetInfoMap());
 }
 
 void F_OSGetLanguage(RValue& result, CInstance*, CInstance*, int, RValue*)

@@ -22,6 +22,7 @@
 #include "render/Graphics_Builtins.h"
 #include "runtime/Console.h"
 #include "shell/Gamepad_Builtins.h"
+#include "shell/Gesture.h"
 #include "shell/Interaction_Builtins.h"
 #include "shell/Platform_Builtins.h"
 #include "world/Action_Builtins.h"
@@ -64,6 +65,7 @@ void InitLXSFunctions()
     Physics_RegisterBuiltins();
     g_QuietConsole->Output("Gamepad..");
     Gamepad_RegisterBuiltins();
+    Gesture_RegisterBuiltins();
     g_QuietConsole->Output("Buffers..");
     Buffer_RegisterBuiltins();
     VertexBuffer_RegisterBuiltins();

@@ -171,7 +171,7 @@ bool Runner_StartUp()
     g_QuietConsole->Output("Start Frame\n");
     Start_Frame();
     g_QuietConsole->Output("Part Create Textures\n");
-    Particle_CreateTextures();
+    Particles_CreateShapeTextures();
     // The remote debugger link stays closed.
     g_QuietConsole->Output("Debug Init Remote Interface\n");
     g_QuietConsole->Output("VM Init\n");

@@ -8,10 +8,12 @@
 #include "draw/Room_Draw.h"
 #include "draw/Text_Draw.h"
 #include "library/async/Async_Requests.h"
+#include "net/Network_Main.h"
 #include "physics/Particle_Main.h"
 #include "shell/Achievement_Cache.h"
 #include "render/Graphics_DisplayM.h"
 #include "render/StateManagerM.h"
+#include "runtime/Timing_Bars.h"
 #include "runtime/Console.h"
 #include "runtime/GC_Main.h"
 #include "world/Instance.h"
@@ -44,7 +46,7 @@
 #include "library/file/LoadSave.h"
 
 namespace {
-// LX_PENDING: the network poll, the Steam callbacks, the queued buffer load
+// LX_PENDING: the Steam callbacks, the queued buffer load
 // and the extension calls belong to subsystems not built yet; their entries
 // stay null until those subsystems fill them in (the other null entries are
 // optional seams: their callers do their own work without them).
@@ -56,6 +58,7 @@ StepHooks DefaultHooks()
     h.markRoots = [] { GC_MarkRoots(nullptr); };
     h.animateBackgrounds = Step_AnimateLayers;
     h.handleStep = [](int kind) { HandleStep(kind); };
+    h.networkPoll = Network_Process;
     h.handleTimeLines = HandleTimeLines;
     h.handleAlarm = HandleAlarm;
     h.ioUpdate = IO_Update;
@@ -170,16 +173,21 @@ void DoAStep()
 {
     Step_AdvanceClock(Timing_NowMicroseconds());
 
-    // LX_PENDING: the timing bars ("Garbage Collector", "IO&Trevant",
-    // "Update", "Draw", "Scroll") come with the debug overlay.
+    TimingBar_Begin(0xFF808080u, "Garbage Collector");
     Call(s_hooks.gcStep);
+    TimingBar_End();
     Call(s_hooks.gpuStateApply);
     Call(s_hooks.loadQueuedBuffer);
+    TimingBar_Begin(0xFF00FF00u, "IO&Trevant");
     Call(s_hooks.ioUpdate);
     Call(s_hooks.platformTick);
+    TimingBar_End();
 
     if (g_Options.freezeWhileInactive && s_hooks.gameWindowActive && !s_hooks.gameWindowActive()) return;
 
+    // Open until the particles; a step that ends early leaves it to the
+    // frame's end.
+    TimingBar_Begin(0xFF0000FFu, "Update");
     bool anyTimeline = false, anyPath = false;
     if (g_RunRoom) {
         for (CInstance* inst = g_RunRoom->m_Active.first; inst;) {
@@ -229,15 +237,20 @@ void DoAStep()
     Marked(kProfile_HandleStep, s_hooks.handleStep, 2);
     if (UpdateAndCheck()) return;
     Call(s_hooks.particlesUpdate);
+    TimingBar_End();
 
+    TimingBar_Begin(0xFF00FFFFu, "Draw");
     Call(s_hooks.removeDeadInstances);
     if (g_DrawEnabled) {
         Call(s_hooks.drawRoom);
         UpdateActiveLists();
     }
+    TimingBar_End();
+    TimingBar_Begin(0xFF008080u, "Scroll");
     Call(s_hooks.scrollViews);
     UpdateActiveLists();
     ++g_StepCount;
+    TimingBar_End();
 }
 
 void Run_Start()

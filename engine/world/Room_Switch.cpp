@@ -246,7 +246,8 @@ void StartRoom(int index, bool isFirstRoom)
 {
     g_NewRoom = kRoomChangeNone;
     if (isFirstRoom) IO_Clear();
-    // LX_PENDING: the particles of the two effect systems are cleared with particles.
+    // The built-in effects' particles are cleared by the particle room-start
+    // hook, once the room's layers exist.
     if (index >= s_state.liveCount) RoomArray_SetLength(index + 1);
     g_RoomIndex = index;
     g_CurrentEventState.room = index;

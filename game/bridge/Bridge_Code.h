@@ -44,6 +44,33 @@ RValue* Call(CInstance* self, CInstance* other, Function f, RValue* result, A*..
     return VM_CallBuiltinRef(self, other, result, static_cast<int>(sizeof...(args)), &g_Functions[f], list);
 }
 
+// f(numbers...) with real arguments into `result`.
+template <typename... D>
+void CallWithReals(CInstance* self, CInstance* other, Function f, RValue* result, D... numbers)
+{
+    RValue values[sizeof...(numbers) + 1];
+    RValue* list[sizeof...(numbers) + 1] = {};
+    size_t n = 0;
+    ((RValue_InitReal(&values[n], static_cast<double>(numbers)), list[n] = &values[n], ++n), ...);
+    (void)values;
+    VM_CallBuiltinRef(self, other, result, static_cast<int>(n), &g_Functions[f], list);
+}
+// The same for a call whose answer is not used.
+template <typename... D>
+void CallDo(CInstance* self, CInstance* other, Function f, D... numbers)
+{
+    Temp r;
+    CallWithReals(self, other, f, &r.value, numbers...);
+}
+// The same, the answer read as a number (undefined is the runtime's error).
+template <typename... D>
+double CallReals(CInstance* self, CInstance* other, Function f, D... numbers)
+{
+    Temp r;
+    CallWithReals(self, other, f, &r.value, numbers...);
+    return r.Real();
+}
+
 inline int32_t IdOf(int reference) { return static_cast<int32_t>(g_Variables[reference].id); }
 
 // self.v = value for an own variable of self, by slot; the old content is
@@ -59,6 +86,9 @@ inline void Own_SetReal(CInstance* self, OwnName v, double d)
     Own_Set(self, v, &t.value);
 }
 
+// self.v in place (undefined while never assigned).
+inline RValue* Own_Ref(CInstance* self, OwnName v) { return self->SlotByIndex(v); }
+
 // global.v (whole value) and global.v[index].
 inline void Global_Get(OwnName v, RValue* out)
 {
@@ -66,6 +96,17 @@ inline void Global_Get(OwnName v, RValue* out)
     Variable_GetGlobal(IdOf(v), ARRAY_INDEX_NONE, out);
 }
 inline void Global_Set(OwnName v, const RValue* value) { Variable_SetGlobal(IdOf(v), ARRAY_INDEX_NONE, value); }
+inline void Global_SetReal(OwnName v, double d)
+{
+    Temp t(d);
+    Global_Set(v, &t.value);
+}
+inline double Global_Real(OwnName v)
+{
+    Temp t;
+    Global_Get(v, &t.value);
+    return t.Real();
+}
 inline void Global_GetElement(OwnName v, int32_t index, RValue* out)
 {
     RValue_Release(out);

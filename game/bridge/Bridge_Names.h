@@ -7,16 +7,34 @@
 // reads and writes through the engine's built-in variable table; each is
 // marked, so the binding check can tell when one became an instance variable
 // because the engine has no such built-in. Functions: the built-ins the code
-// calls, each through its reference, bound by name at load.
+// calls, each through its reference, bound by name at load; the *_raw names
+// are functions of the window-command extension, bound the same way once the
+// data file's extension package declares them.
 #include <cstdint>
 
 #include "runtime/Code_Descriptor.h"
 
 #define LX_GAME_OWN_NAMES(X)                                                                                   \
     X(__part_emit) X(__part_type) X(__objectDepths) X(__objectNames) X(__objectID2Depth) X(vsync) X(event) X(lx) \
-    X(yspeed) X(frame) X(shake) X(end_intro) X(ID) X(gr) X(tp) X(time) X(start_time) X(symbol)
+    X(yspeed) X(frame) X(shake) X(end_intro) X(ID) X(gr) X(tp) X(time) X(start_time) X(symbol) \
+    X(timer) X(key_pos) X(bit_shift) X(xor_shift) X(shift_direction) X(count) X(key_hash) X(key_hash2) X(key_len) X(key_arr) \
+    X(string_buffer) X(len) X(string_in) X(encrypt) X(enc_key) X(obj_id) X(data) X(async_encrypt) X(first_frame) X(actual_width) \
+    X(actual_height) X(boot_loaded) X(editor_quality) X(aspect_ratio) X(resolution) X(ideal_width) X(device) X(maxpads) X(mouseX) X(mouseY) \
+    X(lvl_start) X(in_window) X(debug) X(os_map_size) X(os_map_data) X(os_map_info) \
+    LX_GAME_LEVEL_NAMES(X)
 
-#define LX_GAME_BUILTIN_VARIABLES(X) X(alarm) X(room_speed)
+// The level scripts' globals and the variables of their callers and instances.
+#define LX_GAME_LEVEL_NAMES(X)                                                                                \
+    X(directory) X(force_cpu) X(level_name) X(obj_nmb) X(type) X(pos) X(player_pos) X(grav) X(player_2)      \
+    X(pant_div_) X(dp) X(lvl_pass) X(obj_nmb_fix) X(init_obj_id_arr) X(obj_id_arr) X(player_nmb) X(file_size) \
+    X(tt) X(spawn_saw) X(obj_speed) X(start_in) X(_depth) X(is_scnd_player) X(select) X(grab) X(duplicated)  \
+    X(levels) X(f_nmb) X(lvl_name) X(pant_div) X(new_inst) X(file) X(t) X(cam) X(slider) X(length) X(x_camera)   \
+    X(y_camera) X(ideal_height)
+
+#define LX_GAME_BUILTIN_VARIABLES(X) \
+    X(alarm) X(room_speed) X(x) X(y) X(id) X(room) X(room_last) X(depth) X(image_alpha) \
+    X(mouse_x) X(mouse_y) X(working_directory) X(view_camera) X(application_surface) X(os_type) X(cursor_sprite) X(current_time) X(image_xscale) \
+    X(image_yscale) X(image_angle) X(room_width) X(room_height)
 
 // X(reference, name)
 #define LX_GAME_FUNCTIONS(X)                                  \
@@ -89,7 +107,78 @@
     X(chr, "chr")                                             \
     X(ds_list_size, "ds_list_size")                           \
     X(ds_list_add, "ds_list_add")                             \
-    X(ds_list_mark_as_map, "ds_list_mark_as_map")
+    X(ds_list_mark_as_map, "ds_list_mark_as_map") \
+    X(ds_map_create, "ds_map_create") \
+    X(ds_map_set, "ds_map_set") \
+    X(buffer_create, "buffer_create") \
+    X(buffer_write, "buffer_write") \
+    X(buffer_read, "buffer_read") \
+    X(buffer_seek, "buffer_seek") \
+    X(buffer_get_size, "buffer_get_size") \
+    X(buffer_delete, "buffer_delete") \
+    X(string_byte_length, "string_byte_length") \
+    X(round, "round") \
+    X(instance_destroy, "instance_destroy") \
+    X(show_debug_overlay, "show_debug_overlay") \
+    X(draw_text, "draw_text") \
+    X(variable_instance_exists, "variable_instance_exists") \
+    X(variable_global_exists, "variable_global_exists") \
+    X(window_get_fullscreen, "window_get_fullscreen") \
+    X(window_set_fullscreen, "window_set_fullscreen") \
+    X(window_get_x, "window_get_x") \
+    X(window_get_y, "window_get_y") \
+    X(window_get_width, "window_get_width") \
+    X(window_get_height, "window_get_height") \
+    X(window_set_size, "window_set_size") \
+    X(window_mouse_get_x, "window_mouse_get_x") \
+    X(window_mouse_get_y, "window_mouse_get_y") \
+    X(window_mouse_set, "window_mouse_set") \
+    X(window_set_cursor, "window_set_cursor") \
+    X(window_set_min_width, "window_set_min_width") \
+    X(window_set_min_height, "window_set_min_height") \
+    X(window_handle, "window_handle") \
+    X(display_get_width, "display_get_width") \
+    X(display_get_height, "display_get_height") \
+    X(display_mouse_get_x, "display_mouse_get_x") \
+    X(display_mouse_get_y, "display_mouse_get_y") \
+    X(display_set_gui_size, "display_set_gui_size") \
+    X(ini_open, "ini_open") \
+    X(ini_read_real, "ini_read_real") \
+    X(ini_write_real, "ini_write_real") \
+    X(ini_close, "ini_close") \
+    X(clamp, "clamp") \
+    X(instance_exists, "instance_exists") \
+    X(instance_find, "instance_find") \
+    X(variable_instance_get, "variable_instance_get") \
+    X(surface_resize, "surface_resize") \
+    X(room_set_view_enabled, "room_set_view_enabled") \
+    X(os_get_info, "os_get_info") \
+    X(ds_map_size, "ds_map_size") \
+    X(ds_map_find_first, "ds_map_find_first") \
+    X(ds_map_find_next, "ds_map_find_next") \
+    X(ds_map_find_value, "ds_map_find_value") \
+    X(ds_map_destroy, "ds_map_destroy") \
+    X(randomize, "randomize") \
+    X(random_range, "random_range") \
+    X(parameter_count, "parameter_count") \
+    X(parameter_string, "parameter_string") \
+    X(gamepad_get_device_count, "gamepad_get_device_count") \
+    X(gamepad_is_connected, "gamepad_is_connected") \
+    X(point_in_rectangle, "point_in_rectangle") \
+    X(draw_set_font, "draw_set_font") \
+    X(event_inherited, "event_inherited") \
+    X(window_command_hook_raw, "window_command_hook_raw") \
+    X(window_command_unhook_raw, "window_command_unhook_raw") \
+    X(window_command_run_raw, "window_command_run_raw") \
+    X(window_command_get_active_raw, "window_command_get_active_raw") \
+    X(window_command_set_active_raw, "window_command_set_active_raw") \
+    X(window_set_topmost_raw, "window_set_topmost_raw") \
+    X(window_set_background_redraw_raw, "window_set_background_redraw_raw") \
+    X(window_set_taskbar_button_visible_raw, "window_set_taskbar_button_visible_raw") \
+    X(window_get_taskbar_button_visible_raw, "window_get_taskbar_button_visible_raw") \
+    X(instance_number, "instance_number") \
+    X(date_current_datetime, "date_current_datetime") \
+    X(date_date_string, "date_date_string")
 
 namespace bridge {
 

@@ -76,4 +76,42 @@
     X(script, lxs_Script_fast_string_key_crypt)      \
     X(script, lxs_Script_fast_file_encrypt)      \
     X(script, lxs_Script_fast_file_crypt)      \
-    X(script, lxs_Script_scr_blowfish)
+    X(script, lxs_Script_scr_blowfish)      \
+    X(script, lxs_Script_fast_file_key_crypt_compress)      \
+    X(script, lxs_Script_scr_encrypt_async)      \
+    X(event, lxs_Object_obj_encrypt_async_PreCreate_0)      \
+    X(event, lxs_Object_obj_encrypt_async_Create_0)      \
+    X(event, lxs_Object_obj_encrypt_async_Step_0)      \
+    X(event, lxs_Object_obj_encrypt_async_Draw_64) \
+    X(script, lxs_Script_scr_safezone) \
+    X(script, lxs_Script_scr_sleep) \
+    X(event, lxs_Object_obj_display_controller_Create_0) \
+    X(event, lxs_Object_obj_display_controller_Alarm_0) \
+    X(event, lxs_Object_obj_display_controller_Alarm_1) \
+    X(event, lxs_Object_obj_display_controller_Step_0) \
+    X(event, lxs_Object_obj_display_controller_Draw_64) \
+    X(event, lxs_Object_obj_display_controller_PreCreate_0) \
+    X(script, lxs_Script_window_command_init) \
+    X(script, lxs_Script_window_command_hook) \
+    X(script, lxs_Script_window_command_unhook) \
+    X(script, lxs_Script_window_command_run) \
+    X(script, lxs_Script_window_command_get_active) \
+    X(script, lxs_Script_window_command_set_active) \
+    X(script, lxs_Script_window_set_topmost) \
+    X(script, lxs_Script_window_set_background_redraw) \
+    X(script, lxs_Script_window_set_taskbar_button_visible) \
+    X(script, lxs_Script_window_get_taskbar_button_visible) \
+    X(script, lxs_Script_scr_detect_object) \
+    X(script, lxs_Script_scr_create_object) \
+    X(script, lxs_Script_scr_create_object_editor) \
+    X(script, lxs_Script_scr_save_object) \
+    X(script, lxs_Script_scr_default_level) \
+    X(script, lxs_Script_scr_create_level) \
+    X(script, lxs_Script_scr_uptdate) \
+    X(script, lxs_Script_scr_save_att) \
+    X(script, lxs_Script_scr_save_level) \
+    X(script, lxs_Script_scr_load_level) \
+    X(script, lxs_Script_scr_load_level_in_editor) \
+    X(script, lxs_Script_scr_rename_level) \
+    X(script, lxs_Script_scr_search_editor_levels) \
+    X(script, lxs_Script_file_copy_dir)

@@ -1,5 +1,5 @@
-// The cipher family as the game's scripts call it: file to file both ways,
-// a file deciphered into a text, a text both ways, the two key-less members,
+// The cipher family as the game's scripts call it: file to file both ways
+// (also through the buffers' zlib path), a file deciphered into a text, a text both ways, the two key-less members,
 // and the level key table. The byte work is the native core; the direction
 // is chosen by equality with 1, so true enciphers and every other value
 // deciphers. The members check nothing of their own: a file that cannot be
@@ -13,22 +13,14 @@
 #include "bridge/Bridge_Units_Decl.h"
 #include "levels/Levels_Cipher.h"
 #include "levels/Levels_Setting.h"
+#include "levels/Levels_Values.h"
+#include "library/buffer/Buffer_Standard.h"
+#include "runtime/MemoryManager.h"
+#include "runtime/Script_Error.h"
 
 using namespace bridge;
 
 namespace {
-
-// The text of a value as the digest built-ins would read it.
-std::string TextOf(const RValue* v)
-{
-    const char* t = RValue_GetStringText(v);
-    if (t || v->Kind() == VALUE_STRING) return t ? t : "";
-    StringBuilder b;
-    StringBuilder_AppendValue(&b, v);
-    std::string text = b.text ? b.text : "";
-    StringBuilder_Free(&b);
-    return text;
-}
 
 bool Enciphers(RValue* mode)
 {
@@ -56,9 +48,26 @@ template <typename Change>
 void ChangeFile(RValue* source, RValue* destination, Change change)
 {
     std::vector<uint8_t> bytes;
-    if (!Cipher_LoadFile(TextOf(source).c_str(), &bytes)) return;
+    if (!Cipher_LoadFile(Levels_TextOf(source).c_str(), &bytes)) return;
     change(bytes);
-    Cipher_SaveFile(TextOf(destination).c_str(), bytes.data(), bytes.size());
+    Cipher_SaveFile(Levels_TextOf(destination).c_str(), bytes.data(), bytes.size());
+}
+
+// The bytes through the buffers' zlib path (buffer_compress of the whole
+// buffer, or buffer_decompress): false when the buffers would answer no
+// buffer (an empty input, or a stream that does not inflate, whose error
+// the inflate step prints).
+bool Zlib(std::vector<uint8_t>* bytes, bool compress)
+{
+    Buffer_Standard view;
+    const int32_t size = static_cast<int32_t>(bytes->size());
+    view.WrapMemory(bytes->data(), size, eBuffer_Grow, 1, false);
+    int32_t length = 0;
+    uint8_t* block = compress ? view.Compress(0, size, &length) : view.Decompress(&length);
+    if (!block) return false;
+    bytes->assign(block, block + length);
+    LX_FREE(block);
+    return true;
 }
 
 }  // namespace
@@ -67,8 +76,8 @@ RValue* lxs_Script_fast_file_key_crypt(CInstance*, CInstance*, RValue* result, i
 {
     ScriptFrameScope frame("lxs_Script_fast_file_key_crypt");
     StartResult(result);
-    Cipher_TransformFile(TextOf(Arg(argc, args, 0)).c_str(), TextOf(Arg(argc, args, 1)).c_str(),
-                         Enciphers(Arg(argc, args, 2)), TextOf(Arg(argc, args, 3)));
+    Cipher_TransformFile(Levels_TextOf(Arg(argc, args, 0)).c_str(), Levels_TextOf(Arg(argc, args, 1)).c_str(),
+                         Enciphers(Arg(argc, args, 2)), Levels_TextOf(Arg(argc, args, 3)));
     AnswerOne(result);
     return result;
 }
@@ -78,7 +87,7 @@ RValue* lxs_Script_fast_file_string_key_crypt(CInstance*, CInstance*, RValue* re
     ScriptFrameScope frame("lxs_Script_fast_file_string_key_crypt");
     StartResult(result);
     std::vector<uint8_t> plain;
-    Cipher_DecipherFile(TextOf(Arg(argc, args, 0)).c_str(), TextOf(Arg(argc, args, 1)), &plain);
+    Cipher_DecipherFile(Levels_TextOf(Arg(argc, args, 0)).c_str(), Levels_TextOf(Arg(argc, args, 1)), &plain);
     AnswerText(result, plain);
     return result;
 }
@@ -87,9 +96,9 @@ RValue* lxs_Script_fast_string_key_crypt(CInstance*, CInstance*, RValue* result,
 {
     ScriptFrameScope frame("lxs_Script_fast_string_key_crypt");
     StartResult(result);
-    const std::string text = TextOf(Arg(argc, args, 0));
+    const std::string text = Levels_TextOf(Arg(argc, args, 0));
     std::vector<uint8_t> bytes(text.begin(), text.end());
-    Cipher_Transform(bytes.data(), bytes.size(), Enciphers(Arg(argc, args, 1)), TextOf(Arg(argc, args, 2)));
+    Cipher_Transform(bytes.data(), bytes.size(), Enciphers(Arg(argc, args, 1)), Levels_TextOf(Arg(argc, args, 2)));
     AnswerText(result, bytes);
     return result;
 }
@@ -111,6 +120,31 @@ RValue* lxs_Script_fast_file_crypt(CInstance*, CInstance*, RValue* result, int a
     StartResult(result);
     ChangeFile(Arg(argc, args, 0), Arg(argc, args, 1),
                [](std::vector<uint8_t>& b) { Cipher_Offset(b.data(), b.size()); });
+    AnswerOne(result);
+    return result;
+}
+
+// A true mode compresses before the transform, any other value inflates
+// after it; the direction is still chosen by equality with 1, so a true mode
+// other than 1 compresses and deciphers. Where the buffer calls would be
+// handed the failed buffer (-1), the first of them reports it and nothing is
+// written.
+RValue* lxs_Script_fast_file_key_crypt_compress(CInstance*, CInstance*, RValue* result, int argc, RValue** args)
+{
+    ScriptFrameScope frame("lxs_Script_fast_file_key_crypt_compress");
+    StartResult(result);
+    RValue* mode = Arg(argc, args, 2);
+    const bool compress = Truthy(mode);
+    std::vector<uint8_t> bytes;
+    if (Cipher_LoadFile(Levels_TextOf(Arg(argc, args, 0)).c_str(), &bytes)) {
+        bool ok = !compress || Zlib(&bytes, true);
+        if (ok) Cipher_Transform(bytes.data(), bytes.size(), Enciphers(mode), Levels_TextOf(Arg(argc, args, 3)));
+        if (ok && !compress) ok = Zlib(&bytes, false);
+        if (ok)
+            Cipher_SaveFile(Levels_TextOf(Arg(argc, args, 1)).c_str(), bytes.data(), bytes.size());
+        else
+            Script_Error("Illegal Buffer Index %d", -1);
+    }
     AnswerOne(result);
     return result;
 }

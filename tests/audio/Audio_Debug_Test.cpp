@@ -12,11 +12,12 @@
 #include "audio/Audio_Queue.h"
 #include "library/buffer/Buffer_Table.h"
 #include "platform/Gfx_DeviceRecorder.h"
-#include "render/Debug_OverlayDraw.h"
 #include "render/Graphics_DisplayM.h"
+#include "render/Overlay_Draw.h"
 #include "render/Texture_Builtin.h"
 #include "render/VertexBuilderM.h"
 #include "runtime/IBuffer.h"
+#include "shell/Debug_Overlay.h"
 
 namespace {
 
@@ -57,11 +58,12 @@ Drawn Decode(size_t from)
         unsigned count = 0, first = 0;
         sscanf(line.c_str(), "Draw %u %u", &count, &first);
         const uint8_t* p = s_device->Memory(buffer)->data() + offset;
-        if (stride == 16 && count == 4) {
-            VertexColour v[4];
+        if (stride != 24) continue;
+        if (count == 4) {  // a filled rectangle's strip
+            VertexTextured v[4];
             memcpy(v, p, sizeof v);
             out.boxes.push_back({v[1].x, v[1].y, v[3].x - v[1].x, v[0].y - v[1].y, v[0].colour});
-        } else if (stride == 24) {
+        } else {
             for (unsigned k = 0; k + 6 <= count; k += 6) {
                 VertexTextured q;
                 memcpy(&q, p + size_t(k) * 24, sizeof q);
@@ -107,6 +109,7 @@ protected:
         AudioTest::SetUp();
         GR_SetDeviceFactory(MakeDevice);
         ASSERT_TRUE(GR_D3D_Init(nullptr, 640, 480, 0));
+        Overlay_Init();
         m_savedFlags = g_CommandLine.debugOverlayFlags;
     }
     void TearDown() override
@@ -129,9 +132,10 @@ protected:
     {
         GR_Batch_Flush();
         const size_t from = s_device->calls.size();
-        DebugOverlay_BeginDraw();
+        Overlay_BeginDraw();
         draw();
-        DebugOverlay_EndDraw();
+        Overlay_EndDraw();
+        GR_Batch_Flush();
         return Decode(from);
     }
     int32_t Samples(size_t n, int16_t value)
@@ -151,22 +155,22 @@ TEST_F(AudioDebugTest, TextToolsStepTabsAndStopAtTheMaximum)
     const float wa = BuiltinImages_GlyphCell('a')[2], wb = BuiltinImages_GlyphCell('b')[2];
     float width = 0, outlined = 0;
     const Drawn d = Capture([&] {
-        width = DebugOverlay_DrawText(3.7f, 20.2f, 1, 1, 0xFF0000FF, "a\tb", 100);
-        DebugOverlay_DrawText(0, 40, 1, 1, 0xFF00FF00, "ab", 1);
-        outlined = DebugOverlay_PrintOutlined(0, 60, 0xFF000000, 0xFFFFFFFF, "%c", 'b');
-        DebugOverlay_DrawText(0, 80, 1, 1, 0xFFFF0000, "\x01\xc8", 10);  // no glyphs: nothing drawn
+        width = Overlay_DrawText(3.7f, 20.2f, 1, 1, 0xFF0000FF, "a\tb", 100);
+        Overlay_DrawText(0, 40, 1, 1, 0xFF00FF00, "ab", 1);
+        outlined = Overlay_PrintOutlined(0, 60, 0xFF000000, 0xFFFFFFFF, "%c", 'b');
+        Overlay_DrawText(0, 80, 1, 1, 0xFFFF0000, "\x01\xc8", 10);  // no glyphs: nothing drawn
     });
     EXPECT_TRUE(HasText(d, 3, 20, 0xFF0000FF, "a"));
     EXPECT_TRUE(HasText(d, 64, 20, 0xFF0000FF, "b"));  // the tab goes to the next multiple of 64
-    EXPECT_FLOAT_EQ(width, 64 + wb - 3.7f);
+    EXPECT_FLOAT_EQ(width, 64 + wb - 3);  // measured from the truncated start
     EXPECT_TRUE(HasText(d, 0, 40, 0xFF00FF00, "a"));
     EXPECT_FALSE(HasText(d, wa, 40, 0xFF00FF00, "b"));
     EXPECT_EQ(outlined, wb + 2);
     for (float x : {-1.0f, 1.0f})
         for (float y : {59.0f, 61.0f}) EXPECT_TRUE(HasText(d, x, y, 0xFF000000, "b"));
     EXPECT_EQ(d.glyphs.size(), 1u + 1u + 1u + 5u);
-    EXPECT_EQ(DebugOverlay_TextWidth("ab", -1), int32_t(wa + wb));
-    EXPECT_EQ(DebugOverlay_TextWidth("ab\xc8", 1), int32_t(wa));
+    EXPECT_EQ(Overlay_TextWidth("ab", 100), int32_t(wa + wb));
+    EXPECT_EQ(Overlay_TextWidth("ab\xc8", 1), int32_t(wa));
 }
 
 TEST_F(AudioDebugTest, SwitchesReplaceTheWholeFlagWord)
@@ -212,13 +216,13 @@ TEST_F(AudioDebugTest, SourceTableRowsFollowTheStates)
     ASSERT_EQ(SourceInt(s3, AL_SOURCE_STATE), AL_STOPPED);
 
     const Drawn d = Capture([] { AudioDebug_Draw(); });
-    const float h = float(DebugOverlay_LineHeight());
+    const float h = float(Overlay_LineHeight());
     EXPECT_EQ(h, float(BuiltinImages_GlyphCell('@')[3] + 2));
     EXPECT_TRUE(HasText(d, 10, 100, 0xFFFFFFFF, "Audio Debug!"));
     EXPECT_TRUE(HasText(d, 9, 99, 0x0FF00000, "Audio Debug!"));  // the outline
     EXPECT_TRUE(HasText(d, 10, 114, 0xFFFFFFFF, "Active Sources"));
-    const float w3 = float(DebugOverlay_TextWidth("MMM", -1)), w5 = float(DebugOverlay_TextWidth("MMMMM", -1)),
-                w8 = float(DebugOverlay_TextWidth("MMMMMMMM", -1));
+    const float w3 = float(Overlay_TextWidth("MMM", 3)), w5 = float(Overlay_TextWidth("MMMMM", 5)),
+                w8 = float(Overlay_TextWidth("MMMMMMMM", 8));
     struct Row {
         uint32_t source;
         uint32_t colour;
@@ -289,7 +293,7 @@ TEST_F(AudioDebugTest, SyncGroupOverlayListsItsSounds)
     ASSERT_GE(group, 0);
     ASSERT_EQ(Audio_PlayInSyncGroup(group, int32_t(Audio_State().sounds.size() - 1)), 0);
     Audio_SyncGroupDebug(group);
-    const float h = float(DebugOverlay_LineHeight());
+    const float h = float(Overlay_LineHeight());
     // Not started: the group's source has never played, so the line is yellow.
     const Drawn d = Capture([] { Audio_DrawSyncGroupDebug(); });
     EXPECT_TRUE(HasText(d, 10, 100, 0xFFFFFFFF,
@@ -305,12 +309,25 @@ TEST_F(AudioDebugTest, TheFrameEndDrawsWhatTheFlagsAsk)
     g_CommandLine.debugOverlayFlags = 0;
     GR_Batch_Flush();
     size_t from = s_device->calls.size();
-    DebugOverlay_RunFrameEnd();
+    DebugOverlay_EndFrame();
     GR_Batch_Flush();
     EXPECT_TRUE(Decode(from).glyphs.empty());
-    Audio_SetDebug(true);
-    from = s_device->calls.size();
-    DebugOverlay_RunFrameEnd();
-    GR_Batch_Flush();
-    EXPECT_TRUE(HasText(Decode(from), 10, 100, 0xFFFFFFFF, "Audio Debug!"));
+    // The shell's frame end draws the audio displays of bits 16 and 32.
+    const std::string count = "Audio Sync Count " + std::to_string(COggAudio::SyncGroupSlots());
+    const struct {
+        void (*set)();
+        std::string shown, hidden;
+    } cases[] = {
+        {[] { Audio_SetDebug(true); }, "Audio Debug!", count},
+        {[] { Audio_SyncGroupDebug(5); }, count, "Audio Debug!"},
+    };
+    for (const auto& c : cases) {
+        c.set();
+        from = s_device->calls.size();
+        DebugOverlay_EndFrame();
+        GR_Batch_Flush();
+        const Drawn d = Decode(from);
+        EXPECT_TRUE(HasText(d, 10, 100, 0xFFFFFFFF, c.shown));
+        EXPECT_FALSE(HasText(d, 10, 100, 0xFFFFFFFF, c.hidden));
+    }
 }

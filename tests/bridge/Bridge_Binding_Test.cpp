@@ -39,7 +39,10 @@ TEST_F(BridgeTest, UnregisteredFunctionsAreNamedAndRefusedOnlyAtTheCall)
 TEST_F(BridgeTest, BuiltInVariablesTheEngineLacksAreNamed)
 {
     LoadWithout({}, false);
-    EXPECT_EQ(Bridge_UnboundNames(), (Names{"alarm", "room_speed"}));
+    EXPECT_EQ(Bridge_UnboundNames(),
+              (Names{"alarm", "room_speed", "x", "y", "id", "room", "room_last", "depth", "image_alpha", "mouse_x",
+                     "mouse_y", "working_directory", "view_camera", "application_surface", "os_type", "cursor_sprite",
+                     "current_time", "image_xscale", "image_yscale", "image_angle", "room_width", "room_height"}));
 }
 
 TEST_F(BridgeTest, OwnNamesTakeTheirSlots)

@@ -57,3 +57,16 @@ TEST_F(ChecksTest, VersionOrder)
 }
 
 }  // namespace
+
+namespace {
+
+// The cipher job's Draw GUI shows the order of two fixed versions at (5, 5).
+TEST_F(ChecksTest, CipherJobDrawsTheVersionOrderAtFiveFive)
+{
+    fakes.Clear();
+    lxs_Object_obj_encrypt_async_Draw_64(self, self);
+    EXPECT_EQ(fakes.Log(), "draw_text(5, 5, 1)");
+    EXPECT_TRUE(ScriptErrors().empty());
+}
+
+}  // namespace

@@ -103,3 +103,12 @@ int32_t BridgeTest::GlobalLength(bridge::OwnName v)
     while (GlobalElement(v, n) != "none") ++n;
     return n;
 }
+
+std::string BridgeTest::CallsOf(const std::vector<std::string>& names) const
+{
+    std::string log;
+    for (const std::string& c : fakes.calls)
+        for (const std::string& n : names)
+            if (c.rfind(n + "(", 0) == 0) log += (log.empty() ? "" : "; ") + c;
+    return log;
+}

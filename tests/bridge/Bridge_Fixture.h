@@ -37,4 +37,7 @@ struct BridgeTest : BuiltGameTest {
     // Element i of a global array, printed; "none" outside the array.
     std::string GlobalElement(bridge::OwnName v, int32_t i);
     int32_t GlobalLength(bridge::OwnName v);
+    // The recorded calls of the named built-ins, in call order, joined with
+    // "; ".
+    std::string CallsOf(const std::vector<std::string>& names) const;
 };

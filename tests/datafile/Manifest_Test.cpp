@@ -283,6 +283,9 @@ TEST(Lxpack, ManifestErrorsNameTheKey)
         {R"({"sounds": [{"kind": 0}]})", "sounds[0].name: missing"},
         {R"({"sounds": [{"name": "s", "group": -2}]})", "sounds[0].group: must not be negative"},
         {R"({"audio_groups": ["default", 3]})", "audio_groups[1]: must be a text"},
+        {R"({"extensions": [{"files": [{"kind": 1}]}]})", "extensions[0].files[0].file_name: missing"},
+        {R"({"extensions": [{"files": [{"file_name": "a", "functions": [{"name": "f", "id": -1}]}]}]})",
+         "extensions[0].files[0].functions[0].id: expected an id of 0 or more"},
     };
     CTempDir dir("errors");
     for (const SCase& c : cases) {
@@ -293,6 +296,57 @@ TEST(Lxpack, ManifestErrorsNameTheKey)
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_FALSE(fs::exists(dir.path / "out.win"));
         EXPECT_FALSE(fs::exists(dir.path / "out.trdebug"));
+    }
+}
+
+// Packages, files and functions as records reached through offset lists from
+// the start of the file; an empty slot has offset 0.
+TEST(Lxpack, ExtensionPackagesBecomeTheExtnChunk)
+{
+    CTempDir dir("extensions");
+    WriteFile(dir.path / "manifest.json", R"({"extensions": [null, {"name": "window_commands", "files": [
+        {"file_name": "libwindow_commands.so", "init": "wc_start", "kind": 1, "functions": [
+            {"name": "window_set_topmost_raw", "id": 5, "return_kind": 2, "arguments": [2, 2]},
+            {"name": "text_raw", "id": 0, "kind": 11, "return_kind": 1, "external_name": "text_export",
+             "arguments": [1]}]}]}]})");
+    const SRun run = RunLxpack(dir.path / "manifest.json", dir.path / "data.win");
+    ASSERT_EQ(run.code, 0) << run.err;
+    CTestFile f(ReadBytes(dir.path / "data.win"));
+    EXPECT_EQ(f.Tags(), (std::vector<std::string>{"GEN8", "EXTN", "STRG"}));
+    const uint32_t c = f.At("EXTN");
+    ASSERT_EQ(f.U32(c), 2u);
+    EXPECT_EQ(f.U32(c + 4), 0u);
+    const uint32_t package = f.U32(c + 8);
+    ASSERT_TRUE(f.Inside("EXTN", package, 20));
+    EXPECT_EQ(f.Str(f.U32(package)), "window_commands");
+    EXPECT_EQ(f.Str(f.U32(package + 4)), "<none>");
+    EXPECT_EQ(f.Str(f.U32(package + 8)), "<none>");
+    ASSERT_EQ(f.I32(package + 12), 1);
+    const uint32_t file = f.U32(package + 16);
+    ASSERT_TRUE(f.Inside("EXTN", file, 28));
+    EXPECT_EQ(f.Str(f.U32(file)), "libwindow_commands.so");
+    EXPECT_EQ(f.Str(f.U32(file + 4)), "<none>");
+    EXPECT_EQ(f.Str(f.U32(file + 8)), "wc_start");
+    EXPECT_EQ(f.I32(file + 12), 1);
+    ASSERT_EQ(f.I32(file + 16), 2);
+    const struct {
+        const char* name;
+        int32_t id, kind, returnKind;
+        const char* external;
+        std::vector<int32_t> arguments;
+    } functions[] = {{"window_set_topmost_raw", 5, 12, 2, "window_set_topmost_raw", {2, 2}},
+                     {"text_raw", 0, 11, 1, "text_export", {1}}};
+    for (uint32_t k = 0; k < 2; ++k) {
+        const auto& e = functions[k];
+        const uint32_t fn = f.U32(file + 20 + 4 * k);
+        ASSERT_TRUE(f.Inside("EXTN", fn, 24 + 4 * uint32_t(e.arguments.size()))) << e.name;
+        EXPECT_EQ(f.Str(f.U32(fn)), e.name);
+        EXPECT_EQ(f.I32(fn + 4), e.id);
+        EXPECT_EQ(f.I32(fn + 8), e.kind);
+        EXPECT_EQ(f.I32(fn + 12), e.returnKind);
+        EXPECT_EQ(f.Str(f.U32(fn + 16)), e.external);
+        ASSERT_EQ(f.I32(fn + 20), int32_t(e.arguments.size()));
+        for (size_t m = 0; m < e.arguments.size(); ++m) EXPECT_EQ(f.I32(fn + 24 + 4 * uint32_t(m)), e.arguments[m]);
     }
 }
 

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "datafile/DataFile.h"
-#include "library/json/Json_SecureMap.h"
 #include "runtime/Code_Builtin.h"
 #include "runtime/Code_Descriptor.h"
 #include "runtime/RValue.h"
@@ -221,7 +220,6 @@ TEST(PlatformE2E, CreateEventLinesAndMouseToGuiOverGuiSizes)
 
     const fs::path file = FindFile(tree.root, kLinesFile);
     ASSERT_FALSE(file.empty()) << tree.console.text;
-    const std::string machine = SecureMap_MachineId();
     const std::vector<std::string> expected = {
         "0",                                         // os_type: os_windows
         "THVkYXhpcyDDqQ==",                          // base64 of the UTF-8 bytes
@@ -231,7 +229,7 @@ TEST(PlatformE2E, CreateEventLinesAndMouseToGuiOverGuiSizes)
         "320",                                       // the GUI width just set
         "0",                                         // nothing started without a screen
         "0",                                         // no adapter values here
-        machine == "NOT SUPPORTED" ? "0" : "1",      // "udid" only with a machine id
+        "0",                                         // never a "udid", machine id or not
     };
     EXPECT_EQ(ReadLines(file), expected);
     EXPECT_NE(tree.console.text.find("OpenURL: http://example.com/page"), std::string::npos);

@@ -12,7 +12,9 @@
 #include "bridge/Bridge_Units_Decl.h"
 #include "levels/Levels_Cipher.h"
 #include "levels/Levels_Setting.h"
+#include "library/buffer/Buffer_Standard.h"
 #include "library/digest/Digest_Md5.h"
+#include "runtime/MemoryManager.h"
 #include "support/FileTestTree.h"
 #include "support/Script_Errors.h"
 #include "support/Values.h"
@@ -309,6 +311,68 @@ TEST_F(CipherFileTest, ScriptModesAndMembersAgree)
     EXPECT_EQ(one.val, 1);
     EXPECT_FALSE(FileTestTree::Exists(tree.save + "out"));
     EXPECT_EQ(ScriptErrors(), std::vector<std::string>{"Cannot load buffer file none"});
+}
+
+// zlib through the engine's buffers, as the test's independent reference.
+std::string Zlib(const std::string& in, bool compress)
+{
+    Buffer_Standard b;
+    std::string copy = in;
+    b.WrapMemory(copy.data(), int32_t(copy.size()), eBuffer_Grow, 1, false);
+    int32_t n = 0;
+    uint8_t* block = compress ? b.Compress(0, int32_t(copy.size()), &n) : b.Decompress(&n);
+    std::string out = block ? std::string(reinterpret_cast<char*>(block), size_t(n)) : "(none)";
+    if (block) LX_FREE(block);
+    return out;
+}
+
+std::string Transformed(const std::string& in, bool encipher, const std::string& key)
+{
+    std::vector<uint8_t> bytes(in.begin(), in.end());
+    Cipher_Transform(bytes.data(), bytes.size(), encipher, key);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(CipherFileTest, CompressingMemberZipsBeforeOrInflatesAfterTheTransform)
+{
+    using testvalue::Str;
+    std::string plain;
+    for (int i = 0; i < 3 * Period(); ++i) plain += "level " + std::to_string(i % 7) + ";";
+    FileTestTree::Put(tree.save + "p", plain);
+    auto run = [&](const char* from, const char* to, RValue mode) {
+        RValue one = RunScript(lxs_Script_fast_file_key_crypt_compress, {Str(from), Str(to), mode, Str("k")});
+        EXPECT_EQ(one.val, 1);
+    };
+    // Mode 1: compressed, then enciphered; mode 0 deciphers and inflates it.
+    run("p", "z", testvalue::Real(1));
+    const std::string zipped = FileTestTree::Get(tree.save + "z");
+    EXPECT_LT(zipped.size(), plain.size() / 4);
+    EXPECT_EQ(Zlib(Transformed(zipped, false, "k"), false), plain);
+    run("z", "back", testvalue::Real(0));
+    EXPECT_EQ(FileTestTree::Get(tree.save + "back"), plain);
+    // A true mode other than 1 compresses and deciphers.
+    run("p", "z2", testvalue::Real(2));
+    EXPECT_EQ(Zlib(Transformed(FileTestTree::Get(tree.save + "z2"), true, "k"), false), plain);
+    EXPECT_TRUE(ScriptErrors().empty());
+
+    // No buffer to go on with: an empty file has nothing to compress, and a
+    // stream that does not inflate gives none; nothing is written.
+    const struct {
+        const char* file;
+        const char* content;
+        double mode;
+        const char* console;
+    } failures[] = {{"empty", "", 1, ""}, {"junk", "not a zlib stream", 0, "inflate failed with error:-3"}};
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.file);
+        ScriptErrors().clear();
+        tree.console.text.clear();
+        FileTestTree::Put(tree.save + f.file, f.content);
+        run(f.file, "out", testvalue::Real(f.mode));
+        EXPECT_FALSE(FileTestTree::Exists(tree.save + "out"));
+        EXPECT_EQ(ScriptErrors(), std::vector<std::string>{"Illegal Buffer Index -1"});
+        EXPECT_NE(tree.console.text.find(f.console), std::string::npos) << tree.console.text;
+    }
 }
 
 TEST_F(CipherFileTest, LevelKeyTableByIndex)

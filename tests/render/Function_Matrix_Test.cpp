@@ -5,6 +5,8 @@
 
 #include "render/Matrix_Builtins.h"
 #include "render/Matrix_Stack.h"
+#include "render/VertexBuilderM.h"
+#include "RenderFixture.h"
 #include "runtime/Array_Ref.h"
 #include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"
@@ -73,4 +75,51 @@ TEST_F(FunctionMatrixTest, StackBuiltins)
     EXPECT_NE(std::string(Error_GetLast()).find("matrix_stack_push() - argument must be matrix"), std::string::npos);
     EXPECT_EQ(MatrixStack_TopIndex(), 1);
     Call("matrix_stack_clear", {});
+}
+
+namespace {
+// The frustum is built from the device's view and projection.
+class FunctionFrustumTest : public RecordedBackEnd {
+protected:
+    void SetUp() override
+    {
+        RecordedBackEnd::SetUp();
+        int32_t id;
+        if (!Function_Find("frustum_build", &id)) Matrix_RegisterBuiltins(true);
+    }
+};
+}  // namespace
+
+TEST_F(FunctionFrustumTest, SpheresAreTestedAgainstTheNormalisedPlanesOfViewAndProjection)
+{
+    // Identity view and projection: the box -1..1 on x and y, 0..1 on z.
+    Matrix identity;
+    Matrix_SetIdentity(&identity);
+    GR_SetMatrices(&identity, &identity, &identity);
+    Call("frustum_build", {});
+    struct Row {
+        double x, y, z, radius, inside;
+    } rows[] = {
+        {0, 0, 0.5, 0, 1}, {-5, 0, 0.5, 1, 0}, {-1.5, 0, 0.5, 0.6, 1}, {0, 3, 0.5, 1.9, 0}, {0, 0, 2, 0.5, 0},
+    };
+    for (const Row& r : rows) {
+        RValue v = Call("frustum_test_sphere", {Real(r.x), Real(r.y), Real(r.z), Real(r.radius)});
+        EXPECT_EQ(RValue_GetReal(&v), r.inside) << r.x << " " << r.y << " " << r.z << " " << r.radius;
+    }
+}
+
+TEST_F(FunctionMatrixTest, MatrixGetOfAnUnknownTypeIsRefused)
+{
+    for (double type : {3.0, -1.0}) {
+        Error_SetLast(nullptr);
+        Error_SetAborting(false);
+        RValue v = Call("matrix_get", {Real(type)});
+        EXPECT_NE(std::string(Error_GetLast()).find("Illegal matrix type"), std::string::npos) << type;
+        RValue_Free(&v);
+    }
+    Error_SetAborting(false);
+    RValue identity = Call("matrix_get", {Real(2)});
+    EXPECT_EQ(At(identity, 0), 1.0);
+    EXPECT_EQ(At(identity, 15), 1.0);
+    RValue_Free(&identity);
 }

@@ -496,6 +496,15 @@ TEST_F(SurfaceTest, BuiltinsCheckTheirArguments)
     EXPECT_EQ(w, 100);
     EXPECT_EQ(h, 50);
     EXPECT_EQ(Surface_GetWidth(app), 8);
+    // Its own size asks for nothing, unless another size was asked for in
+    // between: then it is the last word.
+    EXPECT_EQ(Call(F_SurfaceResize, {double(app), 8, 8}), 1.0);
+    EXPECT_FALSE(Surface_TakeApplicationRequest(&w, &h));
+    Call(F_SurfaceResize, {double(app), 100, 50});
+    Call(F_SurfaceResize, {double(app), 8, 8});
+    EXPECT_TRUE(Surface_TakeApplicationRequest(&w, &h));
+    EXPECT_EQ(w, 8);
+    EXPECT_EQ(h, 8);
 }
 
 TEST_F(SurfaceTest, ClipboardAndPriority)

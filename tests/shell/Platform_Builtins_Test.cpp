@@ -332,7 +332,7 @@ TEST_F(PlatformBuiltinsTest, VirtualKeyHandlesAreSlotsPlusOne)
     EXPECT_EQ(full.Real(), -1);
 }
 
-TEST_F(PlatformBuiltinsTest, OsInfoMapKeysInOrderWithTheMachineId)
+TEST_F(PlatformBuiltinsTest, OsInfoMapKeysInOrderWithoutTheMachineId)
 {
     for (const char* id : {"abc123", "NOT SUPPORTED"}) {
         SecureMap_SetMachineId(id);
@@ -362,14 +362,9 @@ TEST_F(PlatformBuiltinsTest, OsInfoMapKeysInOrderWithTheMachineId)
                 EXPECT_EQ(e->value.val, 0) << key;
             }
         }
-        const CDS_MapEntry* udid = find("udid");
-        EXPECT_EQ(m->Size(), udid ? 11 : 10);
-        if (std::string(id) == "abc123") {
-            ASSERT_NE(udid, nullptr);
-            EXPECT_STREQ(RValue_GetStringText(&udid->value), "abc123");
-        } else {
-            EXPECT_EQ(udid, nullptr);
-        }
+        // A machine identifier, readable or not, is never in the map.
+        EXPECT_EQ(find("udid"), nullptr) << id;
+        EXPECT_EQ(m->Size(), 10) << id;
         DsMap_DestroyNested(map);
     }
 }

@@ -168,6 +168,8 @@ void ThrowType(const char* m) { Throw("TypeError", m); }
 void ThrowReference(const char* m) { Throw("ReferenceError", m); }
 void ThrowRange(const char* m) { Throw("RangeError", m); }
 
+}  // namespace
+
 TRObjectBase* NativeFunction(PFUNC_BUILTIN routine)
 {
     auto* f = new CScriptRef(0, VALUE_UNSET);
@@ -179,6 +181,8 @@ TRObjectBase* NativeFunction(PFUNC_BUILTIN routine)
     f->m_callRoutine = reinterpret_cast<void*>(routine);
     return f;
 }
+
+namespace {
 
 TRObjectBase* NativeAccessor(PFUNC_BUILTIN getter, PFUNC_BUILTIN setter)
 {

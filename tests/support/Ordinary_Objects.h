@@ -10,6 +10,7 @@
 // A test holds an OrdinaryObjects for its lifetime: it installs the
 // operations and a small set of prototypes, fresh name tables, and restores
 // the defaults (and clears the exception state) afterwards.
+#include "runtime/Function_Registry.h"
 #include "runtime/Object_Base.h"
 #include "runtime/RValue.h"
 
@@ -23,6 +24,8 @@ int Put(TRObjectBase* o, RValue* value, const char* name, bool throwFlag);
 int DefineOwnProperty(TRObjectBase* o, const char* name, RValue* descriptor, bool throwFlag);
 void DeleteProperty(TRObjectBase* o, RValue* out, const char* name, bool throwFlag);
 bool SameValue(const RValue* a, const RValue* b);
+// A function object (class "Function") whose call runs the native routine.
+TRObjectBase* NativeFunction(PFUNC_BUILTIN routine);
 
 // The message of the last error thrown through the throwers ("" when none).
 const char* LastThrown();

@@ -157,6 +157,13 @@ int32_t Async_RequestCount()
 
 int32_t Async_CurrentMap() { return s_list.asyncMap; }
 
+int32_t Async_SetCurrentMap(int32_t map)
+{
+    const int32_t previous = s_list.asyncMap;
+    s_list.asyncMap = map;
+    return previous;
+}
+
 void Http_DeleteRequest(HTTP_REQ_CONTEXT* request)
 {
     if (!request) return;

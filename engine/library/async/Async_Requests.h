@@ -83,6 +83,9 @@ int32_t Async_RequestCount();
 // The map of the event being delivered (what async_load reads); -1 outside a
 // delivery.
 int32_t Async_CurrentMap();
+// Makes `map` what async_load reads for an event delivered outside this stage
+// (the networking event runs at once); answers the previous map.
+int32_t Async_SetCurrentMap(int32_t map);
 
 // Unlinks the record (when it is in the list) and deletes it.
 void Http_DeleteRequest(HTTP_REQ_CONTEXT* request);

@@ -222,8 +222,6 @@ void Ds_Shutdown()
     DeleteAll(g_DsQueues);
     DsGrid_Shutdown();
     DeleteAll(g_DsPriorities);
-    // LX_PENDING: the asynchronous-event map id and the networking event map id
-    // become -1 here once their owners exist.
 }
 
 void Ds_FreeAll() { Ds_Shutdown(); }

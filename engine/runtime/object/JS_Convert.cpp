@@ -193,7 +193,13 @@ int JS_NumberToText(double d, char* buffer)
             p += k - 1;
         }
         const int e = n - 1;
-        p += snprintf(p, 8, "e%c%d", e < 0 ? '-' : '+', e < 0 ? -e : e);
+        *p++ = 'e';
+        *p++ = e < 0 ? '-' : '+';
+        // At most three digits: doubles reach 10^308.
+        const int magnitude = e < 0 ? -e : e;
+        if (magnitude >= 100) *p++ = char('0' + magnitude / 100);
+        if (magnitude >= 10) *p++ = char('0' + magnitude / 10 % 10);
+        *p++ = char('0' + magnitude % 10);
     } else if (n > 0) {
         if (n >= k) {
             memcpy(p, digits, static_cast<size_t>(k));
@@ -223,17 +229,16 @@ int JS_ToString(RValue* out, const RValue* v)
     out->flags = 0;
     switch (v->Kind()) {
     case VALUE_REAL:
-        JS_NumberToText(v->val, text);
-        RValue_InitString(out, text);
-        return kConvertDone;
     case VALUE_INT32:
-        JS_NumberToText(v->v32, text);
-        RValue_InitString(out, text);
+    case VALUE_INT64: {
+        const double d = v->Kind() == VALUE_REAL    ? v->val
+                         : v->Kind() == VALUE_INT32 ? double(v->v32)
+                                                    : static_cast<double>(v->v64);
+        // The text's length is known: no second scan for it.
+        out->pStr = StringRef_CreateCopyN(text, size_t(JS_NumberToText(d, text)));
+        out->kind = VALUE_STRING;
         return kConvertDone;
-    case VALUE_INT64:
-        JS_NumberToText(static_cast<double>(v->v64), text);
-        RValue_InitString(out, text);
-        return kConvertDone;
+    }
     case VALUE_STRING: {
         const char* t = RValue_GetStringText(v);
         RValue_InitString(out, t ? t : "");

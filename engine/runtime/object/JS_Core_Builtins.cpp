@@ -8,8 +8,10 @@
 #include "runtime/Args.h"
 #include "runtime/Object_Base.h"
 #include "runtime/object/JS_Array.h"
+#include "runtime/object/JS_Call.h"
 #include "runtime/object/JS_Convert.h"
 #include "runtime/object/JS_Descriptor.h"
+#include "runtime/object/JS_Exception.h"
 #include "runtime/object/JS_Object.h"
 
 namespace {
@@ -66,6 +68,98 @@ bool NameOf(int argc, RValue* args, int i, RValue* name)
     if (status == kConvertDone) return true;
     if (status == kConvertFailed) JS_ThrowTypeError("Could not convert property name to a string");
     return false;
+}
+
+bool IsAccessor(const RValue& property)
+{
+    return property.Kind() == VALUE_OBJECT && property.pObj && property.pObj->m_kind == OBJECT_KIND_ACCESSOR;
+}
+
+// Redefines every own property without the configurable bit (and, for data
+// properties, without the writable bit when asked), then closes the object
+// to new properties. False when a redefinition threw.
+bool Restrict(TRObjectBase* object, bool clearWritable)
+{
+    for (const std::string& name : OwnNames(object, false)) {
+        RValue own;
+        JS_GetOwnProperty(object, &own, name.c_str());
+        if (own.Kind() == VALUE_UNSET) continue;
+        uint32_t clear = PROP_CONFIGURABLE;
+        if (clearWritable && !IsAccessor(own)) clear |= PROP_WRITABLE;
+        own.flags &= ~clear;
+        // The read copy holds no reference; the definition stores its own.
+        if (JS_DefineOwnPropertyByHook(object, name.c_str(), &own, true) == kDefineRefusedThrow) {
+            JS_ThrowTypeError("NoMessage");
+            return false;
+        }
+    }
+    object->m_flags &= ~OBJECT_FLAG_EXTENSIBLE;
+    return true;
+}
+
+// True when every own property has its configurable bit clear (and, when
+// asked, every own data property its writable bit) and the object is closed.
+bool IsRestricted(TRObjectBase* object, bool writableToo)
+{
+    for (const std::string& name : OwnNames(object, false)) {
+        RValue own;
+        JS_GetOwnProperty(object, &own, name.c_str());
+        if (own.Kind() == VALUE_UNSET) continue;
+        if (own.flags & PROP_CONFIGURABLE) return false;
+        if (writableToo && !IsAccessor(own) && (own.flags & PROP_WRITABLE)) return false;
+    }
+    return !object->IsExtensible();
+}
+
+// defineProperties on the target: the descriptors of the properties
+// object's own enumerable properties, all converted first, then defined in
+// order. False when something threw.
+bool DefineAll(TRObjectBase* target, const RValue* properties)
+{
+    RValue source;
+    RValue_InitUnset(&source);
+    if (JS_ToObjectLegacy(&source, properties) != kConvertDone) {
+        JS_ThrowTypeError("NoMessage");
+        return false;
+    }
+    TRObjectBase* from = source.pObj;
+    DescriptorList list;
+    bool ok = true;
+    for (const std::string& name : OwnNames(from, true)) {
+        RValue value;
+        RValue_InitUnset(&value);
+        JS_GetPropertyValue(from, &value, name.c_str());
+        if (JS_Unwinding()) {
+            RValue_Free(&value);
+            ok = false;
+            break;
+        }
+        if (value.Kind() == VALUE_UNSET) continue;
+        RValue descriptor;
+        const int invalid = JS_ToPropertyDescriptor(&descriptor, &value);
+        RValue_Free(&value);
+        if (invalid) {
+            JS_ThrowTypeError("NoMessage");
+            ok = false;
+            break;
+        }
+        RValue nameValue;
+        nameValue.flags = 0;
+        RValue_InitString(&nameValue, name.c_str());
+        DescriptorList_Append(&list, &nameValue, &descriptor);
+        RValue_Free(&nameValue);
+        RValue_Free(&descriptor);
+    }
+    for (DescriptorNode* n = list.head; ok && n; n = n->next) {
+        const char* name = RValue_GetStringText(&n->name);
+        if (JS_DefineOwnPropertyByHook(target, name ? name : "", &n->descriptor, true) == kDefineRefusedThrow) {
+            JS_ThrowTypeError("NoMessage");
+            ok = false;
+        }
+    }
+    DescriptorList_Clear(&list, 1);
+    RValue_Free(&source);
+    return ok;
 }
 
 void ErrorEntry(int kind, const char* name, RValue& result, int argc, RValue* args)
@@ -181,11 +275,78 @@ void F_JS_Object_IsExtensible(RValue& result, CInstance*, CInstance*, int argc, 
     Result_SetBool(result, args[0].pObj->IsExtensible());
 }
 
+void F_JS_Object_Create(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    const bool isNull = argc >= 1 && args[0].Kind() == VALUE_NULL;
+    if (!isNull && !IsObject(argc, args, 0)) return JS_ThrowTypeError("NoMessage");
+    TRObjectBase* o = JS_NewOrdinaryObject();
+    o->m_prototype = isNull ? nullptr : args[0].pObj;
+    // The new object is reachable only through the result: root it there
+    // before the definitions can run getters.
+    SetObject(result, o);
+    if (argc >= 2 && args[1].Kind() != VALUE_UNDEFINED) DefineAll(o, &args[1]);
+}
+
+void F_JS_Object_DefineProperties(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    if (!IsObject(argc, args, 0)) return JS_ThrowTypeError("NoMessage");
+    RValue undefined;
+    RValue_SetUndefined(&undefined);
+    if (!DefineAll(args[0].pObj, argc >= 2 ? &args[1] : &undefined)) return;
+    Result_SetCopy(result, &args[0]);
+}
+
+void F_JS_Object_Seal(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    if (!IsObject(argc, args, 0)) return JS_ThrowTypeError("NoMessage");
+    if (Restrict(args[0].pObj, false)) Result_SetCopy(result, &args[0]);
+}
+
+void F_JS_Object_Freeze(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    if (!IsObject(argc, args, 0)) return JS_ThrowTypeError("NoMessage");
+    if (Restrict(args[0].pObj, true)) Result_SetCopy(result, &args[0]);
+}
+
+void F_JS_Object_IsSealed(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    if (!IsObject(argc, args, 0)) return JS_ThrowTypeError("NoMessage");
+    Result_SetBool(result, IsRestricted(args[0].pObj, false));
+}
+
+void F_JS_Object_IsFrozen(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    if (!IsObject(argc, args, 0)) return JS_ThrowTypeError("NoMessage");
+    Result_SetBool(result, IsRestricted(args[0].pObj, true));
+}
+
 void F_JS_ObjectProto_ToString(RValue& result, CInstance* self, CInstance*, int, RValue*)
 {
     TRObjectBase* o = AsObject(self);
     const std::string text = std::string("[object ") + (o && o->m_className ? o->m_className : "") + "]";
     Result_SetString(result, text.c_str());
+}
+
+void F_JS_ObjectProto_ToLocaleString(RValue& result, CInstance* self, CInstance*, int, RValue*)
+{
+    TRObjectBase* o = AsObject(self);
+    RValue toString;
+    RValue_InitUnset(&toString);
+    if (o) JS_GetPropertyValue(o, &toString, "toString");
+    if (!JS_IsCallable(&toString)) {
+        RValue_Free(&toString);
+        return JS_ThrowTypeError("NoMessage");
+    }
+    RValue out;
+    RValue_SetUndefined(&out);
+    const int status = JS_CallFunctionObject(o, &out, toString.pObj, 0, nullptr);
+    RValue_Free(&toString);
+    if (status != 0) {
+        RValue_Free(&out);
+        return;
+    }
+    RValue_Free(&result);
+    result = out;
 }
 
 void F_JS_ObjectProto_ValueOf(RValue& result, CInstance* self, CInstance*, int, RValue*)

@@ -7,6 +7,8 @@
 
 #include "LayerDraw_Support.h"
 #include "gamedata/Loader_Script.h"
+#include "physics/Particle_Main.h"
+#include "render/Texture_Builtin.h"
 #include "runtime/Script_Main.h"
 #include "world/Event_Perform.h"
 
@@ -106,6 +108,31 @@ TEST_F(LayerDrawTest, LayersDrawDeepestFirstAtTheirOwnOrTheForcedDepth)
     Room_DrawLayers(Rect(0, 0, 64, 48));
     EXPECT_TRUE(Drawn().empty());
     Room_SetCurrent(room);
+}
+
+TEST_F(LayerDrawTest, AParticleSystemOnALayerDrawsBetweenItsNeighbours)
+{
+    const int32_t s = Square();
+    AddSpriteElement(AddLayer(100), s, 10, 0);
+    CLayer* middle = AddLayer(200);
+    AddSpriteElement(AddLayer(300), s, 20, 0);
+    Particle_Init();
+    BuiltinTextures_Register();
+    Particles_CreateShapeTextures();
+    const int32_t ps = ParticleSystem_Create(middle->id, true);
+    ASSERT_GE(ps, 0);
+    const int32_t t = ParticleType_Create();
+    ParticleType_Shape(t, 1);
+    ParticleSystem_CreateParticles(ps, 40, 30, t, 1);
+
+    // The disk is 64 x 64 about the particle, at its layer's depth.
+    Room_DrawLayers(Rect(0, 0, 64, 48));
+    EXPECT_EQ(QuadCorners(), (std::vector<std::string>{"20,0@300", "8,-2@200", "10,0@100"}));
+    // Its element draws nothing while the system is not drawn automatically.
+    ParticleSystem_AutomaticDraw(ps, false);
+    Room_DrawLayers(Rect(0, 0, 64, 48));
+    EXPECT_EQ(QuadCorners(), (std::vector<std::string>{"20,0@300", "10,0@100"}));
+    Particle_FreeAll();
 }
 
 TEST_F(LayerDrawTest, LayerScriptsRunAroundTheirLayerAsDrawEvents)

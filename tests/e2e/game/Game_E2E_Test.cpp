@@ -19,6 +19,7 @@
 #include "bridge/Bridge_Code.h"
 #include "bridge/Bridge_Units_Decl.h"
 #include "runtime/Args.h"
+#include "render/Surface_Main.h"
 #include "runtime/Function_Registry.h"
 #include "world/Instance.h"
 #include "world/Instance_Commands.h"
@@ -69,6 +70,8 @@ double CallValues(const char* name, std::vector<RValue>& args)
     RValue_Release(&result);
     return v;
 }
+
+std::string Int(double d) { return std::to_string(static_cast<long long>(d)); }
 
 std::string Lines(const std::vector<std::string>& lines)
 {
@@ -132,22 +135,43 @@ bool LoadPng(const fs::path& path, Image& image)
     return png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr) != 0;
 }
 
-TEST(GameE2E, TheFirstFrameIsTheStartRoomsColourAtTheWindowSize)
+// The start room's frame: the room's colour everywhere but under the banner,
+// which the display controller writes in white from (5, 5).
+TEST(GameE2E, TheFirstFrameIsTheStartRoomsColourUnderTheBannerAtTheWindowSize)
 {
     Plan plan;
     plan.lastFrame = 1;
     plan.saveFrames = {1};
+    plan.probe = [](int) {
+        Probe(Int(CallReal("display_get_width", {})) + " " + Int(CallReal("display_get_height", {})));
+    };
     const Result r = gameharness::Run(plan);
     ASSERT_TRUE(r.ended) << r.out;
     Image image;
     ASSERT_TRUE(LoadPng(r.folder / "ludaxis" / "frame_1.png", image)) << r.out;
     EXPECT_EQ(image.width, 480);
     EXPECT_EQ(image.height, 270);
-    // Room 0's colour, 0x3A2418 as blue-green-red.
-    size_t other = 0;
-    for (size_t i = 0; i + 3 < image.rgba.size(); i += 4)
-        if (image.rgba[i] != 0x18 || image.rgba[i + 1] != 0x24 || image.rgba[i + 2] != 0x3A) ++other;
+    // The GUI is as large as the display, so GUI (5, 5) lands here.
+    ASSERT_EQ(r.At(1).size(), 1u);
+    double displayW = 0, displayH = 0;
+    std::istringstream(r.At(1)[0]) >> displayW >> displayH;
+    ASSERT_GT(displayW * displayH, 0);
+    const int left = int(5 * image.width / displayW), top = int(5 * image.height / displayH);
+    // Room 0's colour, 0x3A2418 as blue-green-red; a glyph pixel lies
+    // between it and white in every channel.
+    const uint8_t room[3] = {0x18, 0x24, 0x3A};
+    size_t other = 0, outside = 0, white = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const uint8_t* p = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
+            if (p[0] == room[0] && p[1] == room[1] && p[2] == room[2]) continue;
+            if (x < left || y < top) ++outside;
+            if (p[0] < room[0] || p[1] < room[1] || p[2] < room[2]) ++other;
+            if (p[0] >= 0xF0 && p[1] >= 0xF0 && p[2] >= 0xF0) ++white;
+        }
     EXPECT_EQ(other, 0u);
+    EXPECT_EQ(outside, 0u);
+    EXPECT_GT(white, 20u);
     fs::remove_all(r.folder);
 }
 
@@ -305,6 +329,168 @@ TEST(GameE2E, TheBuildNamesAUnitMissingOrOutOfPlace)
     };
     for (const auto& c : cases) EXPECT_EQ(RunManifestStep(c.manifest, folder), c.expected);
     fs::remove_all(folder);
+}
+
+// ---------------------------------------------------------------- the display controller
+
+double CallOnSurface(const char* name)
+{
+    return CallReal(name, {double(Surface_GetApplicationSurface())});
+}
+
+// What a frame shows of the window, the GUI, the application surface and the
+// display controller.
+void ProbeWindow()
+{
+    Probe("window " + Int(CallReal("window_get_width", {})) + "x" + Int(CallReal("window_get_height", {})) + " full " +
+          Int(CallReal("window_get_fullscreen", {})));
+    Probe("gui " + Int(CallReal("display_get_gui_width", {})) + "x" + Int(CallReal("display_get_gui_height", {})));
+    Probe("display " + Int(CallReal("display_get_width", {})) + "x" + Int(CallReal("display_get_height", {})));
+    Probe("surface " + Int(CallOnSurface("surface_get_width")) + "x" + Int(CallOnSurface("surface_get_height")) +
+          " texture " + Int(CallOnSurface("surface_get_texture")));
+    CInstance* controller = Instance_Find(nullptr, nullptr, kDisplayController, 0);
+    const RValue* boot = controller ? controller->SlotByIndex(bridge::OWN_boot_loaded) : nullptr;
+    Probe(std::string("boot_loaded ") + (boot && boot->Kind() == VALUE_REAL ? Int(RValue_GetReal(boot)) : "none"));
+}
+
+// The probe line of a frame that starts with `head`, or "".
+std::string LineAt(const Result& r, int frame, const std::string& head)
+{
+    for (const std::string& l : r.At(frame))
+        if (l.rfind(head, 0) == 0) return l;
+    return "";
+}
+
+// The first frame from which every later frame's line starting with `head`
+// is `line`; 0 when the last frame's is not.
+int SteadyFrom(const Result& r, int last, const std::string& head, const std::string& line)
+{
+    int from = 0;
+    for (int f = 1; f <= last; ++f) from = LineAt(r, f, head) == line ? (from ? from : f) : 0;
+    return from;
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The settings file wherever the run's save area put it.
+std::string SettingsFile(const fs::path& folder)
+{
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder))
+        if (e.path().filename() == "User_data.zqx") return ReadFile(e.path());
+    return "";
+}
+
+TEST(GameE2E, TheStartRoomShowsTheBannerOverASurfaceAndGuiAsLargeAsTheDisplay)
+{
+    Plan plan;
+    plan.lastFrame = 3;
+    plan.arguments = {"-inawindow"};
+    plan.probe = [](int) { ProbeWindow(); };
+    const Result r = gameharness::Run(plan);
+    ASSERT_TRUE(r.ended) << r.out;
+    // The surface request of a frame's Draw GUI is taken by the next frame.
+    const std::string display = LineAt(r, 3, "display ").substr(8);
+    EXPECT_EQ(LineAt(r, 3, "gui "), "gui " + display) << Lines(r.probes);
+    EXPECT_EQ(LineAt(r, 3, "surface ").substr(0, 8 + display.size() + 1), "surface " + display + " ")
+        << Lines(r.probes);
+    EXPECT_EQ(LineAt(r, 3, "boot_loaded"), "boot_loaded 0");
+    fs::remove_all(r.folder);
+}
+
+// Frame 90 resizes the window, as the player would, after raising the
+// resolution factor as the settings screen does.
+void ResizeLater(int frame)
+{
+    ProbeWindow();
+    if (frame == 90) {
+        bridge::Global_SetReal(bridge::OWN_resolution, 3);
+        CallReal("window_set_size", {1280, 720});
+    }
+    if (frame == 100)
+        for (int room = 1; room <= 10; ++room) {
+            const double camera = CallReal("room_get_camera", {double(room), 0});
+            Probe("room " + std::to_string(room) + " camera " + Int(CallReal("camera_get_view_width", {camera})) +
+                  "x" + Int(CallReal("camera_get_view_height", {camera})));
+        }
+}
+
+TEST(GameE2E, InAWindowTheStartRoomIsLeftAndAResizeIsSizedAndSaved)
+{
+    Plan plan;
+    plan.lastFrame = 100;
+    plan.arguments = {"-inawindow"};
+    plan.probe = ResizeLater;
+    const Result r = gameharness::Run(plan);
+    ASSERT_TRUE(r.ended) << r.out;
+    const std::string all = Lines(r.probes);
+    // Windowed at the design size by step 36.
+    const int windowed = SteadyFrom(r, 89, "window ", "window 480x270 full 0");
+    EXPECT_GT(windowed, 0) << all;
+    EXPECT_LE(windowed, 36) << all;
+    // Room 1 between steps 12 and 72, with boot_loaded 1 from then on.
+    int loader = 0;
+    for (int f = 1; f <= 100 && !loader; ++f)
+        if (std::find(r.probes.begin(), r.probes.end(), "frame " + std::to_string(f) + " room 1") != r.probes.end())
+            loader = f;
+    EXPECT_GE(loader, 12) << all;
+    EXPECT_LE(loader, 72) << all;
+    // Alarm 0 sets it in the last step of the start room.
+    EXPECT_EQ(SteadyFrom(r, 100, "boot_loaded", "boot_loaded 1"), loader - 1) << all;
+    for (int room = 1; room <= 10; ++room)
+        EXPECT_EQ(LineAt(r, 100, "room " + std::to_string(room) + " "),
+                  "room " + std::to_string(room) + " camera 480x270")
+            << all;
+    // The resize: GUI at the design size, the surface at factor 2.5.
+    EXPECT_EQ(LineAt(r, 100, "window "), "window 1280x720 full 0") << all;
+    EXPECT_EQ(LineAt(r, 100, "gui "), "gui 480x270") << all;
+    EXPECT_EQ(LineAt(r, 100, "surface ").substr(0, 17), "surface 1200x675 ") << all;
+    const std::string settings = SettingsFile(r.folder);
+    for (const char* key : {"x=", "y=", "width=\"1280", "height=\"720"})
+        EXPECT_NE(settings.find(key), std::string::npos) << key << "\n" << settings;
+    EXPECT_NE(settings.find("[window_data]"), std::string::npos) << settings;
+    fs::remove_all(r.folder);
+}
+
+// Frame 1 writes the settings file into the save area (the run's folder is
+// the working folder); Alarm 1 reads it later.
+void WriteWindowedSetting()
+{
+    fs::create_directories("ludaxis");
+    std::ofstream("ludaxis/User_data.zqx") << "[window_data]\nfullscreen=\"0\"\n";
+}
+
+TEST(GameE2E, WithoutTheParameterTheSettingsFileChoosesTheWindowMode)
+{
+    const struct {
+        bool file;
+        const char* mode;
+    } cases[] = {{true, " full 0"}, {false, " full 1"}};
+    for (const auto& c : cases) {
+        Plan plan;
+        plan.lastFrame = 60;
+        plan.probe = [&c](int frame) {
+            if (frame == 1 && c.file) WriteWindowedSetting();
+            ProbeWindow();
+        };
+        const Result r = gameharness::Run(plan);
+        ASSERT_TRUE(r.ended) << r.out;
+        const std::string all = Lines(r.probes);
+        const std::string window = LineAt(r, 60, "window ");
+        EXPECT_EQ(window.size() > 7 ? window.substr(window.size() - 7) : window, c.mode) << all << r.out;
+        if (!c.file) {
+            // Full screen sizes every step, and the same size leaves the
+            // surface's texture as it is.
+            const std::string surface = LineAt(r, 45, "surface ");
+            for (int f = 45; f <= 60; ++f) EXPECT_EQ(LineAt(r, f, "surface "), surface) << f << "\n" << all;
+        }
+        fs::remove_all(r.folder);
+    }
 }
 
 }  // namespace

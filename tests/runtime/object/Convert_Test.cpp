@@ -104,6 +104,8 @@ TEST(JsConvert, ToStringWritesTheShortestRoundTripDigits)
         {Real(1e-7), "1e-7"},        {Real(0.000001), "0.000001"}, {Real(-1.5e-7), "-1.5e-7"},
         {Real(123.456), "123.456"},  {Real(1.0 / 3.0), "0.3333333333333333"},
         {Real(2.5e25), "2.5e+25"},   {Real(-42), "-42"},
+        {Real(1e300), "1e+300"},     {Real(5e-324), "5e-324"},   {Real(1.25e-100), "1.25e-100"},
+        {Real(1.7976931348623157e308), "1.7976931348623157e+308"},
         {Real(std::numeric_limits<double>::quiet_NaN()), "NaN"},
         {Real(std::numeric_limits<double>::infinity()), "Infinity"},
         {Real(-std::numeric_limits<double>::infinity()), "-Infinity"},

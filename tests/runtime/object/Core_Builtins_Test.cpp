@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/Args.h"
 #include "runtime/Object_Base.h"
 #include "runtime/object/JS_Array.h"
 #include "runtime/object/JS_Core_Builtins.h"
@@ -157,6 +158,153 @@ TEST_F(CoreBuiltinsTest, NumberTestsBooleansAndStrings)
     RValue_Free(&empty);
     RValue_Free(&number);
     Run(F_JS_BoundFunctionThrower, {});
+    EXPECT_STREQ(ordinary::LastThrown(), "NoMessage");
+}
+
+}  // namespace
+
+namespace {
+
+TRObjectBase* DataDescriptor(double value, bool enumerable)
+{
+    TRObjectBase* d = JS_NewOrdinaryObject();
+    d->AddRealProperty("value", value, 7);
+    d->AddBoolProperty("enumerable", enumerable, 7);
+    return d;
+}
+
+TEST_F(CoreBuiltinsTest, CreateMakesTheObjectOverItsPrototypeWithTheGivenProperties)
+{
+    TRObjectBase* p = JS_NewOrdinaryObject();
+    p->AddRealProperty("inherited", 1, 7);
+    TRObjectBase* props = JS_NewOrdinaryObject();
+    props->AddObjectProperty("a", DataDescriptor(5, true), 7);
+    props->AddObjectProperty("b", DataDescriptor(6, false), 7);
+    props->AddObjectProperty("skipped", DataDescriptor(7, true), 6);  // not enumerable on the properties object
+
+    RValue made = Run(F_JS_Object_Create, {ObjectValue(p), ObjectValue(props)});
+    ASSERT_EQ(made.Kind(), VALUE_OBJECT);
+    EXPECT_EQ(made.pObj->m_prototype, p);
+    RValue a, b, skipped, onP;
+    JS_GetOwnProperty(made.pObj, &a, "a");
+    JS_GetOwnProperty(made.pObj, &b, "b");
+    JS_GetOwnProperty(made.pObj, &skipped, "skipped");
+    JS_GetOwnProperty(p, &onP, "a");
+    EXPECT_EQ(a.val, 5.0);
+    EXPECT_EQ(a.flags, PROP_ENUMERABLE);
+    EXPECT_EQ(b.val, 6.0);
+    EXPECT_EQ(b.flags, 0u);
+    EXPECT_EQ(skipped.Kind(), VALUE_UNSET);
+    EXPECT_EQ(onP.Kind(), VALUE_UNSET);  // the prototype is unchanged
+    EXPECT_EQ(Elements(Run(F_JS_Object_Keys, {ObjectValue(p)})), (std::vector<std::string>{"inherited"}));
+
+    RValue bare = Run(F_JS_Object_Create, {OfKind(VALUE_NULL)});
+    EXPECT_EQ(bare.pObj->m_prototype, nullptr);
+    EXPECT_STREQ(ordinary::LastThrown(), "");
+
+    Run(F_JS_Object_Create, {Real(1)});
+    EXPECT_STREQ(ordinary::LastThrown(), "NoMessage");
+}
+
+TEST_F(CoreBuiltinsTest, DefinePropertiesConvertsEveryDescriptorBeforeDefiningAny)
+{
+    TRObjectBase* target = JS_NewOrdinaryObject();
+    TRObjectBase* props = JS_NewOrdinaryObject();
+    props->AddObjectProperty("first", DataDescriptor(1, true), 7);
+    props->AddRealProperty("second", 2, 7);  // no descriptor object
+    Run(F_JS_Object_DefineProperties, {ObjectValue(target), ObjectValue(props)});
+    EXPECT_STREQ(ordinary::LastThrown(), "NoMessage");
+    RValue first;
+    JS_GetOwnProperty(target, &first, "first");
+    EXPECT_EQ(first.Kind(), VALUE_UNSET);
+
+    TRObjectBase* good = JS_NewOrdinaryObject();
+    good->AddObjectProperty("first", DataDescriptor(1, true), 7);
+    good->AddObjectProperty("second", DataDescriptor(2, true), 7);
+    RValue back = Run(F_JS_Object_DefineProperties, {ObjectValue(target), ObjectValue(good)});
+    EXPECT_EQ(back.pObj, target);
+    EXPECT_EQ(Elements(Run(F_JS_Object_Keys, {back})), (std::vector<std::string>{"first", "second"}));
+
+    // A refused definition (a new value for a read-only, non-configurable property) throws.
+    TRObjectBase* again = JS_NewOrdinaryObject();
+    again->AddObjectProperty("first", DataDescriptor(9, true), 7);
+    ScriptErrors().clear();
+    RValue refused = Run(F_JS_Object_DefineProperties, {ObjectValue(target), ObjectValue(again)});
+    EXPECT_EQ(refused.Kind(), VALUE_UNDEFINED);
+    EXPECT_EQ(ScriptErrors().size(), 1u);
+
+    Run(F_JS_Object_DefineProperties, {ObjectValue(target), Undef()});
+    EXPECT_STREQ(ordinary::LastThrown(), "NoMessage");
+}
+
+PFUNC_BUILTIN const kNoSetter = nullptr;
+void FortyTwo(RValue& result, CInstance*, CInstance*, int, RValue*) { Result_SetReal(result, 42); }
+
+TEST_F(CoreBuiltinsTest, SealAndFreezeClearTheBitsThatTheirTestsRead)
+{
+    enum Op { None, PreventExtensions, Seal, Freeze };
+    const struct {
+        Op op;
+        bool withProperties;
+        bool sealed, frozen;
+        uint32_t dataFlags, accessorFlags;
+    } rows[] = {
+        {None, true, false, false, 7, 7},
+        {PreventExtensions, true, false, false, 7, 7},
+        {Seal, true, true, false, 5, 5},
+        {Freeze, true, true, true, 1, 5},  // accessors keep their writable bit
+        {None, false, false, false, 0, 0},
+        {PreventExtensions, false, true, true, 0, 0},  // nothing configurable, nothing writable
+    };
+    for (const auto& r : rows) {
+        TRObjectBase* o = JS_NewOrdinaryObject();
+        if (r.withProperties) {
+            o->AddRealProperty("d", 1, 7);
+            RValue pair;
+            JS_SetObjectValue(&pair, JS_LibraryHooks().createNativeAccessor(FortyTwo, kNoSetter));
+            o->AddValueProperty("g", &pair, 7);
+        }
+        const RValue ov = ObjectValue(o);
+        const PFUNC_BUILTIN ops[] = {nullptr, F_JS_Object_PreventExtensions, F_JS_Object_Seal, F_JS_Object_Freeze};
+        if (ops[r.op]) {
+            EXPECT_EQ(Run(ops[r.op], {ov}).pObj, o) << r.op;
+        }
+        EXPECT_EQ(Run(F_JS_Object_IsSealed, {ov}).val, r.sealed ? 1.0 : 0.0) << r.op;
+        EXPECT_EQ(Run(F_JS_Object_IsFrozen, {ov}).val, r.frozen ? 1.0 : 0.0) << r.op;
+        EXPECT_EQ(o->IsExtensible(), r.op == None) << r.op;
+        if (!r.withProperties) continue;
+        RValue d, g;
+        JS_GetOwnProperty(o, &d, "d");
+        JS_GetOwnProperty(o, &g, "g");
+        EXPECT_EQ(d.flags, r.dataFlags) << r.op;
+        EXPECT_EQ(d.val, 1.0) << r.op;
+        EXPECT_EQ(g.flags, r.accessorFlags) << r.op;
+        EXPECT_EQ(g.Kind(), VALUE_OBJECT) << r.op;  // still the accessor pair
+    }
+    Run(F_JS_Object_Freeze, {Str("x")});
+    EXPECT_STREQ(ordinary::LastThrown(), "NoMessage");
+}
+
+TRObjectBase* s_toStringThis = nullptr;
+void NamedText(RValue& result, CInstance* self, CInstance*, int, RValue*)
+{
+    s_toStringThis = reinterpret_cast<TRObjectBase*>(self);
+    Result_SetString(result, "local text");
+}
+
+TEST_F(CoreBuiltinsTest, ToLocaleStringCallsTheObjectsToString)
+{
+    TRObjectBase* o = JS_NewOrdinaryObject();
+    o->AddObjectProperty("toString", ordinary::NativeFunction(NamedText), 7);
+    RValue text = Run(F_JS_ObjectProto_ToLocaleString, {}, o);
+    EXPECT_STREQ(RValue_GetStringText(&text), "local text");
+    EXPECT_EQ(s_toStringThis, o);
+    RValue_Free(&text);
+
+    TRObjectBase* plain = JS_NewOrdinaryObject();
+    plain->AddRealProperty("toString", 3, 7);
+    RValue none = Run(F_JS_ObjectProto_ToLocaleString, {}, plain);
+    EXPECT_EQ(none.Kind(), VALUE_UNDEFINED);
     EXPECT_STREQ(ordinary::LastThrown(), "NoMessage");
 }
 

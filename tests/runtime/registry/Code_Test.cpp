@@ -319,6 +319,10 @@ TEST_F(CodeTest, HandWrittenCompiledFunction)
     EXPECT_TRUE(Error_Occurred());
     EXPECT_EQ(ErrorRecorder::Exits().size(), 1u);
 
+    // The fatal report left the process aborting with its text as the last
+    // error; later tests in this program report errors of their own.
+    Error_SetAborting(false);
+    Error_SetLast(nullptr);
     g_ExitCode = 0;
     g_CurrentEventState = {kEventTypeNone, -1, -1, 0, -1};
     g_pGlobal = nullptr;

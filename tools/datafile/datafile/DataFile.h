@@ -443,6 +443,37 @@ struct STimeline
     std::vector<STimelineMoment> moments;
 };
 
+// A function of an extension file: the name scripts call, its index in the
+// extension dispatch table, the declared convention (12: cdecl), the result's
+// kind (1: text), the library's export name and one kind per argument (1:
+// text, any other: number).
+struct SExtensionFunction
+{
+    std::string name;
+    int32_t id = 0;
+    int32_t kind = 12;
+    int32_t returnKind = 2;
+    std::string externalName;
+    std::vector<int32_t> arguments;
+};
+
+// A native library of an extension package with its start and end functions.
+struct SExtensionFile
+{
+    std::string fileName;
+    std::optional<std::string> finalFunction, initFunction;
+    int32_t kind = 1;
+    std::vector<SExtensionFunction> functions;
+};
+
+// A package of the EXTN chunk.
+struct SExtensionPackage
+{
+    bool empty = false;                 // an empty slot (offset 0)
+    std::optional<std::string> name, second, third;
+    std::vector<SExtensionFile> files;
+};
+
 // A legacy background slot of a room.
 struct SRoomBackground
 {
@@ -668,6 +699,9 @@ public:
     int32_t AddTimeline(const STimeline& timeline);
     int32_t RoomCount() const { return static_cast<int32_t>(m_Rooms.size()); }
 
+    // Extension packages, in slot order.
+    void AddExtension(const SExtensionPackage& package) { m_Extensions.push_back(package); }
+
     // Language table.
     void SetLanguages(const std::vector<std::optional<std::string>>& names) { m_LanguageNames = names; m_HasLanguages = true; }
     void AddLanguageEntry(const SLanguageEntry& entry) { m_LanguageEntries.push_back(entry); m_HasLanguages = true; }
@@ -720,6 +754,7 @@ private:
     std::vector<SObject> m_Objects;
     std::vector<SRoom> m_Rooms;
     std::vector<STimeline> m_Timelines;
+    std::vector<SExtensionPackage> m_Extensions;
     bool m_HasLanguages = false;
     std::vector<std::optional<std::string>> m_LanguageNames;
     std::vector<SLanguageEntry> m_LanguageEntries;

@@ -95,6 +95,7 @@ private:
     bool LastIds(int32_t* lastInstance, int32_t* lastTile);
     bool WriteOptions();
     bool WriteLanguages();
+    bool WriteExtensions();
     bool WriteScripts();
     bool WriteCodeList(const char* tag, const char* what, const std::vector<int32_t>& list);
     bool WriteEmbeddedImages();
@@ -343,6 +344,46 @@ bool CFileLayout::WriteLanguages()
         PutText(c, e.second);
         for (const auto& t : e.texts)
             PutText(c, t);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- EXTN
+
+bool CFileLayout::WriteExtensions()
+{
+    if (m_B.m_Extensions.empty()) return true;
+    SChunk& c = Chunk("EXTN");
+    const uint32_t table = PutList(c, static_cast<uint32_t>(m_B.m_Extensions.size()));
+    for (size_t i = 0; i < m_B.m_Extensions.size(); ++i) {
+        const SExtensionPackage& p = m_B.m_Extensions[i];
+        if (p.empty) continue;
+        c.Local(table + 4 * static_cast<uint32_t>(i), static_cast<uint32_t>(c.w.Size()));
+        PutText(c, p.name);
+        PutText(c, p.second);
+        PutText(c, p.third);
+        const uint32_t files = PutList(c, static_cast<uint32_t>(p.files.size()));
+        for (size_t j = 0; j < p.files.size(); ++j) {
+            const SExtensionFile& f = p.files[j];
+            c.Local(files + 4 * static_cast<uint32_t>(j), static_cast<uint32_t>(c.w.Size()));
+            PutText(c, f.fileName);
+            PutText(c, f.finalFunction);
+            PutText(c, f.initFunction);
+            c.w.PutI32(f.kind);
+            const uint32_t functions = PutList(c, static_cast<uint32_t>(f.functions.size()));
+            for (size_t k = 0; k < f.functions.size(); ++k) {
+                const SExtensionFunction& fn = f.functions[k];
+                c.Local(functions + 4 * static_cast<uint32_t>(k), static_cast<uint32_t>(c.w.Size()));
+                PutText(c, fn.name);
+                c.w.PutI32(fn.id);
+                c.w.PutI32(fn.kind);
+                c.w.PutI32(fn.returnKind);
+                PutText(c, fn.externalName);
+                c.w.PutI32(static_cast<int32_t>(fn.arguments.size()));
+                for (int32_t a : fn.arguments)
+                    c.w.PutI32(a);
+            }
+        }
     }
     return true;
 }
@@ -1344,7 +1385,7 @@ bool CFileLayout::Build(std::vector<uint8_t>& out, std::string& error, SLayout* 
         error = m_B.m_PendingError;
         return false;
     }
-    bool ok = WriteHeader() && WriteOptions() && WriteLanguages() && WriteScripts() &&
+    bool ok = WriteHeader() && WriteOptions() && WriteLanguages() && WriteExtensions() && WriteScripts() &&
               WriteCodeList("GLOB", "global_scripts", m_B.m_GlobalScripts) &&
               WriteCodeList("LXEN", "end_scripts", m_B.m_EndScripts) &&
               WriteEmbeddedImages() && WriteTextureItems() && WriteTextureGroups() && WriteSprites() &&
@@ -1360,7 +1401,7 @@ bool CFileLayout::Build(std::vector<uint8_t>& out, std::string& error, SLayout* 
         return false;
     }
 
-    static const char* const kOrder[] = {"GEN8", "GEN7", "GENL", "OPTN", "LANG", "AGRP", "SOND", "AUDO", "SCPT", "GLOB",
+    static const char* const kOrder[] = {"GEN8", "GEN7", "GENL", "OPTN", "LANG", "EXTN", "AGRP", "SOND", "AUDO", "SCPT", "GLOB",
                                          "LXEN", "EMBI", "TPAG", "TGIN", "SPRT", "BGND", "FONT", "TMLN", "OBJT", "ROOM", "CODE", "VARI", "FUNC", "STRG",
                                          "TXTR"};
     std::vector<SChunk*> order;

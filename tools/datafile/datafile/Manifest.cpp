@@ -274,6 +274,7 @@ private:
     bool EncodeOgg(SSound& s, const std::string& ep);
     bool Fonts(json_object* v);
     bool Languages(json_object* v);
+    bool Extensions(json_object* v);
     bool DebugInfo(json_object* v);
 
     std::filesystem::path m_Dir;
@@ -287,7 +288,7 @@ bool CManifest::Load(json_object* root)
                 {"header", "options", "strings", "has_code", "variable_counts", "variables", "functions", "code",
                  "code_locals", "scripts", "global_scripts", "end_scripts", "texture_pages", "texture_items",
                  "texture_groups", "embedded_images", "sprites", "backgrounds", "audio_groups", "sounds", "fonts", "languages",
-                 "objects", "rooms", "timelines", "debug_info"}))
+                 "extensions", "objects", "rooms", "timelines", "debug_info"}))
         return false;
     if (Has(root, "header") && !Header(Get(root, "header"))) return false;
     if (Has(root, "options") && !Options(Get(root, "options"))) return false;
@@ -321,6 +322,7 @@ bool CManifest::Load(json_object* root)
     if (Has(root, "sounds") && !Sounds(Get(root, "sounds"))) return false;
     if (Has(root, "fonts") && !Fonts(Get(root, "fonts"))) return false;
     if (Has(root, "languages") && !Languages(Get(root, "languages"))) return false;
+    if (Has(root, "extensions") && !Extensions(Get(root, "extensions"))) return false;
     if (Has(root, "objects") && !Objects(Get(root, "objects"))) return false;
     if (Has(root, "rooms") && !Rooms(Get(root, "rooms"))) return false;
     if (Has(root, "timelines") && !Timelines(Get(root, "timelines"))) return false;
@@ -952,6 +954,55 @@ bool CManifest::Languages(json_object* v)
                 return Fail(ep + ".texts", "expected one text per language (" + std::to_string(names.size()) + ")");
             m_B.AddLanguageEntry(entry);
         }
+    }
+    return true;
+}
+
+bool CManifest::Extensions(json_object* v)
+{
+    if (!List(v, "extensions")) return false;
+    for (size_t i = 0; i < json_object_array_length(v); ++i) {
+        json_object* e = json_object_array_get_idx(v, i);
+        const std::string ep = At("extensions", i);
+        SExtensionPackage package;
+        if (e == nullptr) {
+            package.empty = true;
+            m_B.AddExtension(package);
+            continue;
+        }
+        if (!Object(e, ep, {"name", "second", "third", "files"}) || !OptStr(e, ep, "name", package.name) ||
+            !OptStr(e, ep, "second", package.second) || !OptStr(e, ep, "third", package.third))
+            return false;
+        json_object* files = Has(e, "files") ? Get(e, "files") : nullptr;
+        if (files && !List(files, ep + ".files")) return false;
+        for (size_t j = 0; files && j < json_object_array_length(files); ++j) {
+            json_object* f = json_object_array_get_idx(files, j);
+            const std::string fp = At(ep + ".files", j);
+            SExtensionFile file;
+            if (!Object(f, fp, {"file_name", "final", "init", "kind", "functions"}) || !Required(f, fp, "file_name") ||
+                !Str(f, fp, "file_name", file.fileName) || !OptStr(f, fp, "final", file.finalFunction) ||
+                !OptStr(f, fp, "init", file.initFunction) || !I32(f, fp, "kind", file.kind))
+                return false;
+            json_object* functions = Has(f, "functions") ? Get(f, "functions") : nullptr;
+            if (functions && !List(functions, fp + ".functions")) return false;
+            for (size_t k = 0; functions && k < json_object_array_length(functions); ++k) {
+                json_object* fn = json_object_array_get_idx(functions, k);
+                const std::string np = At(fp + ".functions", k);
+                SExtensionFunction function;
+                if (!Object(fn, np, {"name", "id", "kind", "return_kind", "external_name", "arguments"}) ||
+                    !Required(fn, np, "name") || !Required(fn, np, "id") || !Str(fn, np, "name", function.name) ||
+                    !I32(fn, np, "id", function.id) || !I32(fn, np, "kind", function.kind) ||
+                    !I32(fn, np, "return_kind", function.returnKind) ||
+                    !IntList(fn, np, "arguments", function.arguments))
+                    return false;
+                function.externalName = function.name;
+                if (Has(fn, "external_name") && !Str(fn, np, "external_name", function.externalName)) return false;
+                if (function.id < 0) return Fail(np + ".id", "expected an id of 0 or more");
+                file.functions.push_back(function);
+            }
+            package.files.push_back(file);
+        }
+        m_B.AddExtension(package);
     }
     return true;
 }

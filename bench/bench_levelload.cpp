@@ -1,0 +1,126 @@
+// Reading a level into the play room: the game started on build/data.win
+// with its compiled code, a level folder of 1,000 enciphered records, and the
+// record reader called as the loader calls it, force_cpu 50 (51 records a
+// call) until every record is read. Reports milliseconds per whole level;
+// the instances are destroyed between repetitions, outside the timing.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "bridge/Bridge_Code.h"
+#include "bridge/Bridge_Table.h"
+#include "bridge/Bridge_Units_Decl.h"
+#include "levels/Level_Files.h"
+#include "levels/Level_Glue.h"
+#include "levels/Level_Records.h"
+#include "platform/Platform_Paths.h"
+#include "runtime/Code_Descriptor.h"
+#include "runtime/Error_Report.h"
+#include "shell/Mainloop.h"
+#include "shell/Runner_CommandLine.h"
+#include "shell/Runner_Messages.h"
+#include "shell/Runner_StartUp.h"
+#include "shell/Runner_State.h"
+#include "world/Instance_Commands.h"
+#include "world/Room_Main.h"
+
+using namespace bridge;
+using namespace levelglue;
+
+namespace {
+
+constexpr int kRecords = 1000;
+const char* const kPassword = " | benchpasswordbenchpasswordbenc amber_lantern_417 42";
+
+// A level of blocks, platforms, spikes and guns, the marker last.
+std::vector<std::string> Records()
+{
+    std::vector<std::string> records;
+    const char* kinds[] = {"0.000000, \"ID\": 1.000000", "14.000000, \"tp\": 2.000000, \"start_in\": 1.000000",
+                           "10.000000", "8.000000, \"time\": 3.000000"};
+    for (int i = 0; i < kRecords - 1; ++i)
+        records.push_back("{ \"image_yscale\": 1.000000, \"obj_type\": " + std::string(kinds[i % 4]) +
+                          ", \"image_angle\": 90.000000, \"x\": " + std::to_string(16 * (i % 60)) +
+                          ".000000, \"image_xscale\": 1.000000, \"y\": " + std::to_string(16 * (i / 60)) + ".000000 }");
+    records.push_back("{ \"obj_type\": -1.000000, \"x\": 960.000000, \"y\": 272.000000 }");
+    return records;
+}
+
+// The game starts once per process; its save area is a temporary home.
+bool StartGame(std::string& why)
+{
+    static bool started = false;
+    static std::string failure;
+    if (started) return why = failure, failure.empty();
+    started = true;
+    char tmpl[] = "/tmp/lx_bench_level_XXXXXX";
+    const std::string home = mkdtemp(tmpl);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (chdir(home.c_str()) != 0) return why = failure = "cannot enter the temporary folder", false;
+    CompiledCode_SetFiller(Bridge_FillCompiledCode);
+    Runner_RecordMainThread();
+    const std::string line = std::string("bench_levelload -game ") + LX_GAME_DATA_FILE;
+    Runner_SetCommandLine(line.c_str());
+    Runner_ParseCommandLine(Runner_GetCommandLine());
+    Paths_SetGamePath(LX_GAME_DATA_FILE);
+    Error_SetHeadless(true);
+    Runner_InitSubsystems();
+    if (!Runner_StartUp()) return why = failure = Runner_StartFailure(), false;
+    Temp users("User levels\\"), level("[ZQL] 0\\"), force(50);
+    Global_SetElement(OWN_directory, 0, &users.value);
+    Global_Set(OWN_level_name, &level.value);
+    Global_Set(OWN_force_cpu, &force.value);
+    Level_WriteRecords("User levels\\[ZQL] 0\\", Records(), kPassword);
+    return true;
+}
+
+CInstance* NewLoader()
+{
+    Temp zero(0);
+    CInstance* loader = CreateInstance(nullptr, &zero.value, &zero.value, &zero.value, 34);
+    Temp depths;
+    LevelRecord_DefaultDepths(&depths.value);
+    Own_Set(loader, OWN_dp, &depths.value);
+    OwnSetText(loader, OWN_lvl_pass, kPassword);
+    return loader;
+}
+
+void BM_LevelLoad_Report(benchmark::State& state)
+{
+    std::string why;
+    if (!StartGame(why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CInstance* loader = NewLoader();
+        Own_SetReal(loader, OWN_obj_nmb, 0);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        while (OwnReal(loader, OWN_obj_nmb) < kRecords) {
+            Temp result;
+            lxs_Script_scr_create_object(loader, loader, &result.value, 0, nullptr);
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        Temp blocks(0), made;
+        Call(nullptr, nullptr, FN_instance_number, &made.value, &blocks);
+        if (made.Real() < kRecords / 4) state.SkipWithError("the level's blocks were not made");
+        for (int object : {0, 7, 12, 18, 33, 34}) Instance_DestroyTarget(nullptr, nullptr, object, false);
+        g_RunRoom->RemoveDeadInstances();
+        state.ResumeTiming();
+    }
+    state.counters["ms_per_level"] = seconds * 1000.0 / double(state.iterations());
+}
+BENCHMARK(BM_LevelLoad_Report)->Unit(benchmark::kMillisecond);
+
+}  // namespace

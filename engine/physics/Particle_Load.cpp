@@ -1,5 +1,0 @@
-#include "physics/Particle_Load.h"
-
-
-// LX_PENDING: particles are not built yet.
-void Particle_InitEmbeddedTextures() {}

@@ -1,0 +1,26 @@
+#pragma once
+// The window-command library: the nine native functions the game's
+// window-command scripts reach through the extension layer, each with the
+// game window's handle (the SDL window) first and numbers after it. SDL has
+// no hooks into a window's system menu and no switch for its minimise
+// command, so only keeping the window on top acts; the taskbar button is
+// always shown, and the others do nothing and answer 0.
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+double window_command_hook_raw(double handle, double command);
+double window_command_unhook_raw(double handle, double command);
+double window_command_run_raw(double handle, double command, double parameter);
+double window_command_get_active_raw(double handle, double command);
+double window_command_set_active_raw(double handle, double command, double active);
+// Keeps the window above the others while value is true (above 0.5).
+double window_set_topmost_raw(double handle, double value);
+double window_set_background_redraw_raw(double handle, double value);
+double window_set_taskbar_button_visible_raw(double handle, double value);
+// 1: the window's taskbar button is shown.
+double window_get_taskbar_button_visible_raw(double handle);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,275 @@
+// Level files without a room: record file names, the default level's text,
+// the records of a text and of a single-file level, the reading of one
+// record with its defaults, and headers that never lie plain on disk and
+// survive a failed write.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "levels/Level_Files.h"
+#include "levels/Level_Records.h"
+#include "levels/Levels_Cipher.h"
+#include "library/ini/IniFile.h"
+#include "runtime/Array_Ref.h"
+#include "runtime/Value_Convert.h"
+#include "support/FileTestTree.h"
+#include "support/Script_Errors.h"
+
+namespace {
+
+TEST(LevelFilesTest, RecordFileNamesAndFolderNames)
+{
+    const struct {
+        int64_t n;
+        const char* name;
+    } cases[] = {
+        {0, "YTQ2YzNiNTRmMmM5ODcxY2Q4MWRhZjdhOTMyNDk5YzA=.zqol"},
+        {1, "MDZkNDk2MzJjOWRjOWJjYjYyYWVhZWY5OTYxMmJhNmI=.zqol"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Level_RecordFileName(c.n), c.name) << c.n;
+    // 44 characters of letters, digits and one "=" for every number.
+    for (int64_t n : {2, 10, 12, 999, 123456}) {
+        const std::string name = Level_RecordFileName(n);
+        ASSERT_EQ(name.size(), 44u + 5u) << n;
+        EXPECT_EQ(name.substr(43), "=.zqol");
+        EXPECT_EQ(name.substr(0, 43).find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(Level_FolderName(0), "[ZQL] 0\\");
+    EXPECT_EQ(Level_FolderName(12), "[ZQL] 12\\");
+}
+
+TEST(LevelFilesTest, DefaultLevelIsByteExact)
+{
+    const std::string expected =
+        "{ \"obj_type\": 1.000000, \"x\": 384.000000, \"y\": 224.000000 }|"
+        "{ \"image_yscale\": 1.000000, \"obj_type\": 0.000000, \"image_angle\": 0.000000, \"x\":336, \"image_xscale\": 1.000000, \"ID\": 0.000000, \"y\": 272.000000 }|"
+        "{ \"image_yscale\": 1.000000, \"obj_type\": 0.000000, \"image_angle\": 0.000000, \"x\":352, \"image_xscale\": 1.000000, \"ID\": 0.000000, \"y\": 272.000000 }|"
+        "{ \"image_yscale\": 1.000000, \"obj_type\": 0.000000, \"image_angle\": 0.000000, \"x\":368, \"image_xscale\": 1.000000, \"ID\": 0.000000, \"y\": 272.000000 }|"
+        "{ \"image_yscale\": 1.000000, \"obj_type\": 0.000000, \"image_angle\": 0.000000, \"x\":384, \"image_xscale\": 1.000000, \"ID\": 0.000000, \"y\": 272.000000 }|"
+        "{ \"image_yscale\": 1.000000, \"obj_type\": 0.000000, \"image_angle\": 0.000000, \"x\":400, \"image_xscale\": 1.000000, \"ID\": 0.000000, \"y\": 272.000000 }|"
+        "{ \"image_yscale\": 1.000000, \"obj_type\": 0.000000, \"image_angle\": 0.000000, \"x\":416, \"image_xscale\": 1.000000, \"ID\": 0.000000, \"y\": 272.000000 }|"
+        "{ \"image_yscale\": 1.000000, \"obj_type\": 0.000000, \"image_angle\": 0.000000, \"x\":432, \"image_xscale\": 1.000000, \"ID\": 0.000000, \"y\": 272.000000 }|"
+        "{ \"image_yscale\": 1.000000, \"obj_type\": 12.000000, \"image_angle\": 0.000000, \"x\": 416.000000, \"image_xscale\": 1.000000, \"y\": 256.000000 }|"
+        "{ \"image_yscale\": 1.000000, \"obj_type\": 13.000000, \"image_angle\": 0.000000, \"x\": 352.000000, \"image_xscale\": 1.000000, \"y\": 240.000000 }|"
+        "{ \"obj_type\": -1.000000, \"x\": 768.000000, \"y\": 496.000000 }|";
+    EXPECT_EQ(Level_DefaultText(), expected);
+    EXPECT_EQ(Level_SplitRecords(expected).size(), 11u);
+}
+
+TEST(LevelFilesTest, RecordsOfATextAndOfASingleFile)
+{
+    using V = std::vector<std::string>;
+    const struct {
+        std::string text;
+        V records;
+    } splits[] = {
+        {"a|b|", V{"a", "b"}},
+        {"a|b", V{"a"}},           // text after the last "|" is no record
+        {"ab", V{}},
+        {"a||b|", V{"a", "", "b"}},  // an empty record counts
+        {"", V{}},
+    };
+    for (const auto& s : splits) EXPECT_EQ(Level_SplitRecords(s.text), s.records) << s.text;
+
+    const struct {
+        std::string plain;
+        std::string records;
+    } files[] = {
+        {"{ \"x\": 1.0\r\n00, \"y\": 2 }|\n{ \"x\": 3 }|", "{ \"x\": 1.000, \"y\": 2 }|{ \"x\": 3 }|"},
+        {"[Data]\r\nPant_div=\"0\"\r\n[Level]\r\nContent=\"" + Level_Base64("{ \"x\": 5 }|") + "\"\r\n", "{ \"x\": 5 }|"},
+        {"[Level]\r\n", ""},
+        {"", ""},
+    };
+    for (const auto& f : files) EXPECT_EQ(Level_RecordsOfSingleFile(f.plain), f.records) << f.plain;
+    EXPECT_EQ(Level_FromBase64(Level_Base64("My level")), "My level");
+}
+
+// ---------------------------------------------------------------- one record
+
+struct Parsed {
+    LevelRecordParse parse;
+    std::string why;
+};
+
+Parsed Parse(const std::string& text, bool editor, LevelRecord* r)
+{
+    RValue dp;
+    RValue_SetUndefined(&dp);
+    LevelRecord_DefaultDepths(&dp);
+    Parsed p;
+    p.parse = LevelRecord_Parse(text.c_str(), editor, &dp, r, &p.why);
+    RValue_Release(&dp);
+    return p;
+}
+
+std::string Shown(const RValue* v)
+{
+    if (v->Kind() == VALUE_UNDEFINED) return "undefined";
+    if (v->Kind() == VALUE_STRING) return RValue_GetStringText(v);
+    return Level_RealText(RValue_GetReal(v));
+}
+
+TEST(LevelRecordTest, DefaultsByTypeInThePlayRoomAndTheEditor)
+{
+    const struct {
+        const char* text;
+        bool editor;
+        LevelRecordKey key;
+        const char* value;
+    } cases[] = {
+        {"{ \"x\": 1, \"y\": 2, \"obj_type\": 8 }", false, REC_TIME, "0.700000"},
+        {"{ \"x\": 1, \"y\": 2, \"obj_type\": 9 }", false, REC_TIME, "2.000000"},
+        {"{ \"x\": 1, \"y\": 2, \"obj_type\": 16 }", true, REC_TIME, "2.000000"},
+        {"{ \"x\": 1, \"y\": 2, \"obj_type\": 3 }", false, REC_TIME, "1.000000"},
+        {"{ \"x\": 1, \"y\": 2, \"obj_type\": 3, \"time\": 4.5 }", false, REC_TIME, "4.500000"},
+        {"{ \"x\": 1, \"y\": 2, \"obj_type\": 14 }", false, REC_OBJ_SPEED, "2.000000"},
+        {"{ \"x\": 1, \"y\": 2, \"obj_type\": 14 }", true, REC_OBJ_SPEED, "5.000000"},
+        {"{ \"x\": 1, \"y\": 2, \"obj_type\": -1 }", false, REC_DEPTH, "-257.000000"},
+        {"{ \"x\": 1, \"y\": 2, \"obj_type\": 0 }", false, REC_DEPTH, "-11.000000"},
+        {"{ \"x\": 1, \"y\": 2, \"obj_type\": 18 }", true, REC_DEPTH, "9.000000"},
+        {"{ \"x\": 1, \"y\": 2, \"obj_type\": 12, \"depth\": 40 }", false, REC_DEPTH, "40.000000"},
+        {"{ \"x\": 1, \"y\": 2, \"obj_type\": 14 }", false, REC_GR, "1.000000"},
+        {"{ \"x\": 1, \"y\": 2, \"obj_type\": 0 }", false, REC_ID, "undefined"},
+        {"{ \"x\": 1, \"y\": 2, \"obj_type\": 1 }", false, REC_PANT_DIV, "0.000000"},
+        {"{ \"x\": 1, \"y\": 2, \"obj_type\": 1 }", false, REC_PLAYER_2_X, "0.000000"},
+        {"{ \"x\": 1, \"y\": 2, \"obj_type\": 1, \"pant_div\": 1 }", false, REC_PLAYER_2_Y, "undefined"},
+        {"{ \"x\": 1, \"y\": 2, \"obj_type\": 1, \"pant_div\": 1, \"player_2_x\": 100 }", true, REC_PLAYER_2_X, "100.000000"},
+        {"{ \"x\": 1, \"y\": 2, \"obj_type\": 0 }", false, REC_PANT_DIV, "undefined"},
+        {"{ \"x\": 1, \"y\": 2, \"obj_type\": 0, \"image_angle\": 33.333333 }", false, REC_IMAGE_ANGLE, "33.333333"},
+    };
+    for (const auto& c : cases) {
+        LevelRecord r;
+        const Parsed p = Parse(c.text, c.editor, &r);
+        ASSERT_EQ(p.parse, RECORD_VALUES) << c.text << " " << p.why;
+        EXPECT_EQ(Shown(r[c.key]), c.value) << c.text << " key " << kLevelRecordKeys[c.key];
+    }
+}
+
+TEST(LevelRecordTest, RecordsThatCreateNothingOrAreSkipped)
+{
+    const struct {
+        const char* text;
+        LevelRecordParse parse;
+        const char* why;
+    } cases[] = {
+        {"{ \"y\": 1, \"obj_type\": 0 }", RECORD_NO_X, ""},
+        // json_decode wraps a text it cannot read into a map without "x".
+        {"not json at all", RECORD_NO_X, ""},
+        {"", RECORD_NO_X, ""},
+        {"{ \"x\": 1, \"y\": 2, \"obj_type\": \"block\" }", RECORD_SKIPPED, "its obj_type is no number"},
+        {"{ \"x\": 1 }", RECORD_SKIPPED, "its obj_type is no number"},
+        {"{ \"x\": 1, \"y\": 2, \"obj_type\": 42 }", RECORD_SKIPPED, "the default depth of its obj_type is unknown"},
+        {"{ \"x\": 1, \"y\": 2, \"obj_type\": -2 }", RECORD_SKIPPED, "the default depth of its obj_type is unknown"},
+        {"{ \"x\": 1, \"y\": 2, \"obj_type\": 42, \"depth\": 3 }", RECORD_VALUES, ""},
+        {"{ \"x\": \"1\", \"y\": 2, \"obj_type\": 0 }", RECORD_SKIPPED, "its x, y or depth is no number"},
+        {"{ \"x\": 1, \"obj_type\": 0 }", RECORD_SKIPPED, "its x, y or depth is no number"},
+        {"{ \"x\": 1, \"y\": 2, \"obj_type\": 5, \"depth\": \"deep\" }", RECORD_SKIPPED, "its x, y or depth is no number"},
+    };
+    for (const auto& c : cases) {
+        LevelRecord r;
+        const Parsed p = Parse(c.text, false, &r);
+        EXPECT_EQ(p.parse, c.parse) << c.text;
+        EXPECT_EQ(p.why, c.why) << c.text;
+    }
+}
+
+TEST(LevelRecordTest, ObjectOfEveryType)
+{
+    const int expected[] = {33, 0, 1, 2, 3, 4, 10, 11, 17, 18, 13, 12, 15, 5, 6, 7, 21, 20, 22, 9};
+    for (int type = -1; type <= 18; ++type) {
+        RValue v;
+        RValue_InitReal(&v, type);
+        EXPECT_EQ(LevelRecord_ObjectOf(&v), expected[type + 1]) << type;
+    }
+    for (double other : {-2.0, 19.0, 42.0, 0.5, 1e12}) {
+        RValue v;
+        RValue_InitReal(&v, other);
+        EXPECT_EQ(LevelRecord_ObjectOf(&v), 8) << other;
+    }
+    RValue text;
+    RValue_InitString(&text, "0");
+    EXPECT_EQ(LevelRecord_ObjectOf(&text), 8);
+    RValue_Release(&text);
+}
+
+// ---------------------------------------------------------------- headers on disk
+
+struct LevelHeaderTest : ::testing::Test {
+    FileTestTree tree;
+    ScriptErrorRecording errors;
+    void SetUp() override { ScriptErrors().clear(); }
+};
+
+std::string Enciphered(const std::string& plain, const std::string& key)
+{
+    std::vector<uint8_t> bytes(plain.begin(), plain.end());
+    Cipher_Transform(bytes.data(), bytes.size(), true, key);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(LevelHeaderTest, WrittenEncipheredAndReadIntoMemory)
+{
+    IniFile header;
+    header.Write("Data", "Name", Level_Base64("x").c_str());
+    header.Write("Controllers", "Obj_nmb", Level_RealText(11).c_str());
+    ASSERT_TRUE(LevelHeader_Write("User levels\\[ZQL] 0\\data.zqd", &header));
+    const std::string plain = "[Controllers]\r\nObj_nmb=\"11.000000\"\r\n[Data]\r\nName=\"eA==\"\r\n";
+    const std::string path = tree.save + "User levels/[ZQL] 0/data.zqd";
+    EXPECT_EQ(FileTestTree::Get(path), Enciphered(plain, Level_HeaderKey()));
+    EXPECT_FALSE(FileTestTree::Exists(path + ".part"));
+
+    IniFile read;
+    ASSERT_TRUE(LevelHeader_Read("User levels\\[ZQL] 0\\data.zqd", &read));
+    EXPECT_STREQ(read.ReadText("Controllers", "Obj_nmb", ""), "11.000000");
+    // Reading leaves the file as it was.
+    EXPECT_EQ(FileTestTree::Get(path), Enciphered(plain, Level_HeaderKey()));
+    EXPECT_TRUE(ScriptErrors().empty());
+    EXPECT_FALSE(LevelHeader_Read("User levels\\[ZQL] 9\\data.zqd", &read));
+    EXPECT_EQ(ScriptErrors(), std::vector<std::string>{"Cannot load buffer file User levels\\[ZQL] 9\\data.zqd"});
+}
+
+TEST_F(LevelHeaderTest, AFailedWriteLeavesThePreviousFileByteForByte)
+{
+    IniFile header;
+    header.Write("Data", "Attempts", "4.000000");
+    ASSERT_TRUE(LevelHeader_Write("lvl\\data.zqd", &header));
+    const std::string before = FileTestTree::Get(tree.save + "lvl/data.zqd");
+    // The temporary file cannot be made: a folder stands where it goes.
+    std::filesystem::create_directories(tree.save + "lvl/data.zqd.part");
+    header.Write("Data", "Attempts", "5.000000");
+    EXPECT_FALSE(LevelHeader_Write("lvl\\data.zqd", &header));
+    EXPECT_EQ(FileTestTree::Get(tree.save + "lvl/data.zqd"), before);
+    EXPECT_NE(tree.console.text.find("Cipher: could not write lvl\\data.zqd"), std::string::npos) << tree.console.text;
+}
+
+TEST_F(LevelHeaderTest, TheFirstFreeFolderNumber)
+{
+    EXPECT_EQ(Level_FirstFreeNumber("U\\"), 0);
+    std::filesystem::create_directories(tree.save + "U/[ZQL] 0");
+    std::filesystem::create_directories(tree.save + "U/[ZQL] 2");
+    EXPECT_EQ(Level_FirstFreeNumber("U\\"), 1);
+    std::filesystem::create_directories(tree.save + "U/[ZQL] 1");
+    EXPECT_EQ(Level_FirstFreeNumber("U\\"), 3);
+    // A file of that name is no level folder.
+    FileTestTree::Put(tree.save + "U/[ZQL] 3", "");
+    EXPECT_EQ(Level_FirstFreeNumber("U\\"), 3);
+}
+
+TEST_F(LevelHeaderTest, RecordsWrittenEncipheredWithTheLevelKey)
+{
+    const std::vector<std::string> records = {"{ \"x\": 1 }", "", "{ \"x\": 2 }"};
+    const int64_t size = Level_WriteRecords("L\\", records, " | pass");
+    EXPECT_EQ(size, 20);
+    for (size_t i = 0; i < records.size(); ++i) {
+        const std::string path = tree.save + "L/Level/" + Level_RecordFileName(int64_t(i));
+        EXPECT_EQ(FileTestTree::Get(path), Enciphered(records[i], Level_RecordKey(" | pass"))) << i;
+        std::string plain;
+        EXPECT_TRUE(Level_ReadDeciphered("L\\Level\\" + Level_RecordFileName(int64_t(i)), Level_RecordKey(" | pass"), &plain));
+        EXPECT_EQ(plain, records[i]);
+    }
+    EXPECT_EQ(Level_RecordKey(" | pass"), Level_HeaderKey() + " | pass");
+}
+
+}  // namespace
