@@ -6,6 +6,7 @@
 #include "audio/Audio_Emitter.h"
 #include "audio/Audio_Group.h"
 #include "audio/Audio_Main.h"
+#include "audio/Audio_Debug.h"
 #include "audio/Audio_Queue.h"
 #include "library/async/Async_Requests.h"
 #include "library/ds/Ds_Main.h"

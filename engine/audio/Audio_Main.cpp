@@ -404,15 +404,20 @@ int32_t Audio_PlaySimpleSound(int32_t soundId, double priority, int32_t loop)
     Check("Error before playing sample %d\n");
     SetUpVoice(v, soundId, loop, priority);
     v->listenerMask = s.defaultListenerMask;
-    Mixer_SetSourceFloat(source, AL_MAX_DISTANCE, s.plainMaxDistance);
+    Audio_SetUpPlainSource(source, record);
+    Audio_StartVoice(record, v);
+    Check("Error playing simple sound %d\n");
+    return v->voiceId;
+}
+
+void Audio_SetUpPlainSource(uint32_t source, const AudioSoundData* record)
+{
+    Mixer_SetSourceFloat(source, AL_MAX_DISTANCE, S().plainMaxDistance);
     Mixer_SetSourceFloat(source, AL_GAIN, record->gain);
     Mixer_SetSourceFloat(source, AL_PITCH, record->pitch);
     Mixer_SetSourceInt(source, AL_SOURCE_RELATIVE, 1);
     Mixer_SetSourceVector(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
     Mixer_SetSourceVector(source, AL_VELOCITY, 0.0f, 0.0f, 0.0f);
-    Audio_StartVoice(record, v);
-    Check("Error playing simple sound %d\n");
-    return v->voiceId;
 }
 
 int32_t Audio_PlaySoundAt(int32_t soundId, double x, double y, double z, double referenceDistance,

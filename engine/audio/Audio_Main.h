@@ -62,6 +62,9 @@ int32_t Audio_PlaySoundAt(int32_t soundId, double x, double y, double z, double 
 AudioSoundData* Audio_RecordForPlay(int32_t soundId, int32_t notLoadedResult, int32_t* result);
 AudioVoice* Audio_GetFreeVoice(int32_t soundId, double priority);
 bool Audio_StartVoice(AudioSoundData* record, AudioVoice* voice);
+// A source that plays at the listener: the plain maximum distance, the
+// record's gain and pitch, relative to the listener at its place, still.
+void Audio_SetUpPlainSource(uint32_t source, const AudioSoundData* record);
 void Audio_StopSound(int32_t id);
 void Audio_StopVoice(AudioVoice* voice, bool immediate);
 void Audio_ReleaseVoice(AudioVoice* voice);

@@ -37,6 +37,10 @@ void ResumeSyncGroup(int32_t group);
 double GetSyncGroupPosition(int32_t group);
 bool IsSyncGroupPlaying(int32_t group);
 OggSyncThread* FindSyncGroup(int32_t group);
+// The sync-group overlay: the group it shows (-1: none) and its drawing.
+void SetDebugSyncGroup(int32_t group);
+int32_t DebugSyncGroup();
+void DrawDebug();
 // Threads made so far, sync-group slots, the served channel count.
 int32_t ThreadCount();
 int32_t ServedChannels();

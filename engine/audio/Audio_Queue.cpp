@@ -231,12 +231,7 @@ int32_t Audio_QueueBufferSound(int32_t queueId, int32_t buffer, int32_t offset, 
         voice->loop = 0;
         voice->priority = float(kQueuePriority);
         const uint32_t source = Audio_VoiceSource(voice);
-        Mixer_SetSourceFloat(source, AL_MAX_DISTANCE, s.plainMaxDistance);
-        Mixer_SetSourceFloat(source, AL_GAIN, queue->gain);
-        Mixer_SetSourceFloat(source, AL_PITCH, queue->pitch);
-        Mixer_SetSourceInt(source, AL_SOURCE_RELATIVE, 1);
-        Mixer_SetSourceVector(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
-        Mixer_SetSourceVector(source, AL_VELOCITY, 0.0f, 0.0f, 0.0f);
+        Audio_SetUpPlainSource(source, queue);
         Mixer_SetSourceInt(source, MIXER_DISTANCE_MODEL, 0);
         queue->queueVoice = voice;
     }

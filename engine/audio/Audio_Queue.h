@@ -34,7 +34,3 @@ AudioRecorder* Audio_FindRecorderByDevice(int32_t device);
 void Audio_DeliverRecordings();
 // Shutdown: every recorder stops.
 void Audio_StopAllRecorders();
-
-// Audio debug overlay switch.
-void Audio_SetDebug(bool on);
-void Audio_SyncGroupDebug(int32_t group);

@@ -169,14 +169,20 @@ int32_t CD_Track()
     return Field(Cd("status cdaudio position"), 0);
 }
 
-int32_t CD_Length()
+namespace {
+// A status query answered in milliseconds: the time format is set for it
+// (as `format` words it) and back to tracks afterwards.
+int32_t MillisecondQuery(const char* format, const char* status)
 {
     Cd("open cdaudio");
-    Cd("set cdaudio time format ms wait");
-    const int32_t length = CD_MediaPresent() ? atoi(Cd("status cdaudio length wait")) : 0;
+    Cd(format);
+    const int32_t value = CD_MediaPresent() ? atoi(Cd(status)) : 0;
     Cd("set cdaudio time format tmsf wait");
-    return length;
+    return value;
 }
+}  // namespace
+
+int32_t CD_Length() { return MillisecondQuery("set cdaudio time format ms wait", "status cdaudio length wait"); }
 
 int32_t CD_TrackLength(int32_t track)
 {
@@ -194,11 +200,7 @@ int32_t CD_TrackLength(int32_t track)
 
 int32_t CD_Position()
 {
-    Cd("open cdaudio");
-    Cd("set cdaudio time format milliseconds wait");
-    const int32_t position = CD_MediaPresent() ? atoi(Cd("status cdaudio position")) : 0;
-    Cd("set cdaudio time format tmsf wait");
-    return position;
+    return MillisecondQuery("set cdaudio time format milliseconds wait", "status cdaudio position");
 }
 
 int32_t CD_TrackPosition()

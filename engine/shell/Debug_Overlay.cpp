@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "audio/Audio_Debug.h"
 #include "gamedata/Game_Header.h"
 #include "gamedata/Options_Chunk.h"
 #include "render/Graphics_DisplayM.h"
@@ -145,6 +146,8 @@ void DebugOverlay_EndFrame()
                               int32_t(c.textureBinds), int32_t(c.flushes));
     }
     if (flags & kOverlayPanel) DrawPanel(sw);
+    if (flags & kOverlayAudio) AudioDebug_Draw();
+    if (flags & kOverlaySyncGroup) Audio_DrawSyncGroupDebug();
     Overlay_EndDraw();
     TimingBar_EndFrame();
 }

@@ -2,14 +2,17 @@
 // The debug overlay the engine draws over every frame before it is shown:
 // the FPS line with the frame's timing bars, the information panel with its
 // options menu, opened by tapping two sequences of screen cells, and the
-// frame-rate statistics printed when the graphics shut down.
+// frame-rate statistics printed when the graphics shut down. The audio
+// displays (bits 16 and 32, kOverlayAudio and kOverlaySyncGroup) are drawn
+// by audio/ inside the same drawing bracket.
 #include <cstdint>
+
+#include "audio/Audio_Debug.h"
 
 // Bits of the overlay word (g_CommandLine.debugOverlayFlags).
 constexpr uint32_t kOverlayPanel = 1;
 constexpr uint32_t kOverlayFps = 2;
 constexpr uint32_t kOverlayMenu = 8;
-constexpr uint32_t kOverlayAudio = 16;
 
 // At the end of the graphics start-up: the font and the line height.
 void DebugOverlay_Init();

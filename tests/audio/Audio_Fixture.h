@@ -2,7 +2,10 @@
 // The audio engine's tests: the engine started on the mixer's thread-less
 // test device (blocks are mixed by hand), a clock the test moves, and WAV
 // images built in memory.
+#include <chrono>
 #include <cstring>
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include "Mixer_TestDevice.h"
@@ -70,6 +73,16 @@ inline int64_t& FakeNow()
     return now;
 }
 inline int64_t ReadFakeNow() { return FakeNow(); }
+
+// Waits, up to two and a half seconds, for what a thread of the engine does.
+inline bool WaitFor(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 500; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
 
 }  // namespace audiotest
 

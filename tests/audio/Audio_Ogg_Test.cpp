@@ -45,14 +45,7 @@ std::vector<int16_t> Reference(const std::vector<uint8_t>& bytes, int* channels 
     return out;
 }
 
-bool WaitFor(const std::function<bool()>& done)
-{
-    for (int i = 0; i < 500; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-}
+using audiotest::WaitFor;
 
 }  // namespace
 

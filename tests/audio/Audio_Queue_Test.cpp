@@ -1,10 +1,13 @@
 // Sounds made at run time: buffer sounds over byte buffers, play queues and
 // their events 74, streams from the save area or the game folder, and
-// recorders on the null capture device delivering events 73.
+// recorders delivering events 73, on the null capture device and on SDL's
+// disk driver recording from a file.
 #include <json-c/json.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -57,14 +60,7 @@ void Record(int32_t subType, int32_t map)
     Events().push_back(std::move(p));
 }
 
-bool WaitFor(const std::function<bool()>& done)
-{
-    for (int i = 0; i < 500; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-}
+using audiotest::WaitFor;
 
 int64_t& CaptureClock()
 {
@@ -471,4 +467,34 @@ TEST_F(AudioRecordTest, CapturedSamplesArriveInOrderInEvents73)
     EXPECT_EQ(Audio_GetRecorder(0), nullptr);
     // The device can be recorded from again, in the freed slot.
     EXPECT_EQ(Audio_StartRecording(0), 0);
+}
+
+TEST_F(AudioQueueTest, RecordingFromTheDiskDriversInputFileDeliversItInOrder)
+{
+    // SDL's disk driver records from a file: a ramp of half a second.
+    const std::string in = std::string(LX_TEST_BINARY_DIR) + "/record_in_" + std::to_string(getpid()) + ".raw";
+    const int16_t kLast = 8000;
+    {
+        std::vector<int16_t> ramp;
+        for (int16_t v = 1; v <= kLast; ++v) ramp.push_back(v);
+        std::ofstream(in, std::ios::binary)
+            .write(reinterpret_cast<const char*>(ramp.data()), std::streamsize(ramp.size() * 2));
+    }
+    EnvOverride driver("SDL_AUDIODRIVER", "disk");
+    EnvOverride input("SDL_DISKAUDIOFILEIN", in);
+    EnvOverride output("SDL_DISKAUDIOFILE", in + ".out");
+    ASSERT_GE(Audio_GetRecorderCount(), 1);
+    ASSERT_EQ(Audio_StartRecording(0), 0);
+    std::vector<int16_t> got;
+    for (int i = 0; i < 300 && got.size() < size_t(kLast) + 4000; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        Audio_Tick();
+        Async_Process();
+        for (const Posted& e : Events()) got.insert(got.end(), e.bytes.begin(), e.bytes.end());
+        ClearEvents();
+    }
+    EXPECT_EQ(Audio_StopRecording(0), 0);
+    unlink(in.c_str());
+    unlink((in + ".out").c_str());
+    ExpectRampAfterZeros(got, kLast);
 }

@@ -105,17 +105,6 @@ TEST(MixerDiskDriver, CaptureFromAFileReturnsItsRampInOrder)
     EXPECT_TRUE(Mixer_CaptureCloseDevice(device));
     unlink(in.c_str());
 
-    // Whatever came before recording started is zeros; then the ramp runs on
-    // without a gap to its end, then silence.
-    size_t i = 0;
-    while (i < got.size() && got[i] == 0) ++i;
-    ASSERT_LT(i, got.size());
-    const int16_t first = got[i];
-    EXPECT_LE(first, kLast / 2);
-    for (int16_t v = first; v <= kLast; ++v, ++i) {
-        ASSERT_LT(i, got.size());
-        ASSERT_EQ(got[i], v);
-    }
-    for (; i < got.size(); ++i) ASSERT_EQ(got[i], 0) << i;
+    ExpectRampAfterZeros(got, kLast);
 }
 }  // namespace

@@ -107,6 +107,23 @@ inline bool WaitForSourceState(uint32_t source, int32_t wanted)
     return false;
 }
 
+// Recorded samples of the ramp 1 .. last: whatever came before recording
+// started is zeros; then the ramp runs on without a gap to its end (caught in
+// its first half), then silence.
+inline void ExpectRampAfterZeros(const std::vector<int16_t>& got, int16_t last)
+{
+    size_t i = 0;
+    while (i < got.size() && got[i] == 0) ++i;
+    ASSERT_LT(i, got.size());
+    const int16_t first = got[i];
+    EXPECT_LE(first, last / 2);
+    for (int16_t v = first; v <= last; ++v, ++i) {
+        ASSERT_LT(i, got.size());
+        ASSERT_EQ(got[i], v);
+    }
+    for (; i < got.size(); ++i) ASSERT_EQ(got[i], 0) << i;
+}
+
 // A context current on a thread-less device of the given format.
 class MixerTest : public ::testing::Test {
 protected:

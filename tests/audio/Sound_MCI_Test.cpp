@@ -248,14 +248,7 @@ std::vector<int16_t> Reference(const std::string& path, int* channels, int laps 
     return out;
 }
 
-bool WaitFor(const std::function<bool()>& done)
-{
-    for (int i = 0; i < 500; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-}
+using audiotest::WaitFor;
 
 class MP3PlayTest : public MixerTest {
 protected:

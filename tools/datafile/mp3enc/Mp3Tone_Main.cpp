@@ -3,6 +3,8 @@
 // tests make their fixtures with it at build time.
 #include <lame/lame.h>
 
+#include "tone/Tone.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,22 +12,12 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 6 && argc != 7) {
-        std::fprintf(stderr, "usage: lxmp3tone out.mp3 rate channels frames hz [amplitude]\n");
-        return 2;
-    }
-    const int rate = std::atoi(argv[2]);
-    const int channels = std::atoi(argv[3]);
-    const long frames = std::atol(argv[4]);
-    const double hz = std::atof(argv[5]);
-    const double amplitude = argc == 7 ? std::atof(argv[6]) : 12000.0;
-    if (rate <= 0 || channels < 1 || channels > 2 || frames <= 0) {
-        std::fprintf(stderr, "lxmp3tone: bad arguments\n");
-        return 2;
-    }
+    ToneArgs a;
+    if (!Tone_ReadArgs(argc, argv, "lxmp3tone", &a)) return 2;
+    const int rate = a.rate, channels = a.channels;
+    const long frames = a.frames;
     std::vector<short> samples(static_cast<size_t>(frames));
-    for (long i = 0; i < frames; ++i)
-        samples[size_t(i)] = short(std::lround(amplitude * std::sin(2.0 * M_PI * hz * double(i) / rate)));
+    for (long i = 0; i < frames; ++i) samples[size_t(i)] = Tone_Sample(a, i);
 
     lame_global_flags* lame = lame_init();
     if (!lame) return 1;
@@ -49,10 +41,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "lxmp3tone: encoding failed (%d)\n", n < 0 ? n : m);
         return 1;
     }
-    FILE* f = std::fopen(argv[1], "wb");
+    FILE* f = std::fopen(a.out, "wb");
     const size_t total = size_t(n) + size_t(m);
     if (!f || std::fwrite(mp3.data(), 1, total, f) != total) {
-        std::fprintf(stderr, "lxmp3tone: cannot write %s\n", argv[1]);
+        std::fprintf(stderr, "lxmp3tone: cannot write %s\n", a.out);
         if (f) std::fclose(f);
         return 1;
     }
