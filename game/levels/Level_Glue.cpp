@@ -3,22 +3,14 @@
 
 #include "bridge/Bridge_Operators.h"
 #include "bridge/Bridge_Units_Decl.h"
+#include "levels/Levels_Values.h"
 #include "world/Instance.h"
 
 using namespace bridge;
 
 namespace levelglue {
 
-std::string Text(const RValue* v)
-{
-    const char* t = RValue_GetStringText(v);
-    if (t || v->Kind() == VALUE_STRING) return t ? t : "";
-    StringBuilder b;
-    StringBuilder_AppendValue(&b, v);
-    std::string text = b.text ? b.text : "";
-    StringBuilder_Free(&b);
-    return text;
-}
+std::string Text(const RValue* v) { return Levels_TextOf(v); }
 
 std::string UsersFolder()
 {
