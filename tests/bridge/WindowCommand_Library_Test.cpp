@@ -5,7 +5,6 @@
 
 #include <SDL.h>
 
-#include <cstdint>
 
 #include "native/WindowCommand_Library.h"
 
@@ -16,12 +15,12 @@ TEST(WindowCommandLibrary, TheTaskbarButtonIsShownAndTheOthersAnswerZero)
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("wc", 0, 0, 64, 32, SDL_WINDOW_HIDDEN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
-    const double handle = static_cast<double>(reinterpret_cast<uintptr_t>(window));
+    const void* handle = window;
 
     EXPECT_EQ(window_set_topmost_raw(handle, 1), 0);
     EXPECT_EQ(window_set_topmost_raw(handle, 0.4), 0);
     // No window: nothing to act on.
-    EXPECT_EQ(window_set_topmost_raw(0, 1), 0);
+    EXPECT_EQ(window_set_topmost_raw(nullptr, 1), 0);
 
     const double answers[] = {
         window_command_hook_raw(handle, 61472),         window_command_unhook_raw(handle, 61472),

@@ -494,3 +494,34 @@ TEST(GameE2E, WithoutTheParameterTheSettingsFileChoosesTheWindowMode)
 }
 
 }  // namespace
+
+namespace {
+
+// The window-command scripts reach the game's native library through the
+// extension package of the data file: the taskbar query answers the
+// library's 1 (not the 0 of a call that reached nothing), and keeping the
+// window on top hands the library the window and answers its 0.
+TEST(GameE2E, WindowCommandScriptsReachTheNativeLibraryThroughTheExtensionPackage)
+{
+    Plan plan;
+    plan.lastFrame = 2;
+    plan.probe = [](int frame) {
+        if (frame != 2) return;
+        RValue result;
+        RValue_InitReal(&result, -1);
+        lxs_Script_window_get_taskbar_button_visible(nullptr, nullptr, &result, 0, nullptr);
+        Probe("taskbar " + std::to_string(RValue_GetReal(&result)));
+        RValue on;
+        RValue_InitReal(&on, 1);
+        RValue* args[] = {&on};
+        RValue_InitReal(&result, -1);
+        lxs_Script_window_set_topmost(nullptr, nullptr, &result, 1, args);
+        Probe("topmost " + std::to_string(RValue_GetReal(&result)));
+    };
+    const Result r = gameharness::Run(plan);
+    ASSERT_TRUE(r.ended) << r.out;
+    EXPECT_EQ(r.At(2), (std::vector<std::string>{"taskbar 1.000000", "topmost 0.000000"})) << r.out;
+    EXPECT_EQ(r.out.find("DLL_Define"), std::string::npos) << r.out;
+}
+
+}  // namespace
