@@ -178,6 +178,8 @@ void trSocket::FreeBuffers()
 {
     std::vector<uint8_t>().swap(m_receive);
     std::vector<uint8_t>().swap(m_copy);
+    std::vector<uint8_t>().swap(m_look);
+    m_lookSize = m_lookTaken = 0;
 }
 
 void trSocket::Destroy()
@@ -299,17 +301,45 @@ int trSocket::ReadWithTimeout(int timeoutMs, int wanted)
     return got;
 }
 
-bool trSocket::ReadHeader()
+int trSocket::Look()
 {
-    int waiting = BytesAvailable();
-    return ReadHeader(&waiting);
+    if (m_lookTaken > 0) {
+        m_lookSize -= m_lookTaken;
+        if (m_lookSize > 0) std::memmove(m_look.data(), m_look.data() + m_lookTaken, static_cast<size_t>(m_lookSize));
+        m_lookTaken = 0;
+    }
+    const size_t least = static_cast<size_t>(m_lookSize) + static_cast<size_t>(kClientBufferSize);
+    if (m_look.size() < least) m_look.resize(least);
+    // One recv takes what has arrived: no count asked first, no wait. Only
+    // a read that filled the space may leave more behind; the growth stops
+    // at the largest packet, so a peer that never pauses cannot hold the
+    // step here.
+    for (;;) {
+        const int room = static_cast<int>(m_look.size()) - m_lookSize;
+        const int n = s_readHooks.recv ? s_readHooks.recv(m_handle, m_look.data() + m_lookSize, room)
+                                       : Sock_RecvNow(m_handle, m_look.data() + m_lookSize, room);
+        if (n <= 0) break;
+        m_lookSize += n;
+        if (n < room || m_look.size() >= static_cast<size_t>(kMaxFramedPacket)) break;
+        m_look.resize(m_look.size() * 2);
+    }
+    return m_lookSize;
+}
+
+int trSocket::TakeLooked(void* destination, int size)
+{
+    const int n = std::min(size, m_lookSize - m_lookTaken);
+    if (n <= 0) return 0;
+    std::memcpy(destination, m_look.data() + m_lookTaken, static_cast<size_t>(n));
+    m_lookTaken += n;
+    return n;
 }
 
 bool trSocket::ReadHeader(int* waiting)
 {
     if (*waiting <= 0) return false;
     if (Capacity() < kPacketHeaderSize) AllocateBuffer(kPacketHeaderSize);
-    const int n = Read(m_receive.data(), kPacketHeaderSize);
+    const int n = TakeLooked(m_receive.data(), kPacketHeaderSize);
     if (n <= 0) return false;
     *waiting -= n;
     m_received = n;
@@ -345,7 +375,7 @@ bool trSocket::ReadPackets(trServer* server)
     };
     // One look at what is waiting: bytes that arrive while this step reads
     // are read by the next step.
-    int waiting = BytesAvailable();
+    int waiting = Look();
     for (;;) {
         if (m_expected == 0) {
             if (!ReadHeader(&waiting)) break;
@@ -354,7 +384,7 @@ bool trSocket::ReadPackets(trServer* server)
         const int room = (m_expected > 0 ? m_expected : Capacity()) - m_received;
         if (waiting > 0) {
             if (room > 0) {
-                const int n = Read(m_receive.data() + m_received, std::min(room, waiting));
+                const int n = TakeLooked(m_receive.data() + m_received, std::min(room, waiting));
                 if (n <= 0) break;
                 m_received += n;
                 waiting -= n;

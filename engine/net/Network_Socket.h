@@ -93,16 +93,20 @@ public:
     int ReadWithTimeout(int timeoutMs, int wanted);
 
     // The receive paths, run by the per-step poll.
-    bool ReadHeader();
     bool ReadPackets(trServer* server);
     void ReadDatagrams();
     // Fires the data event for a block (null: the receive buffer).
     void DeliverPacket(int size, const uint8_t* data);
     // Pending connects and the non-blocking handshake.
     void Update();
-    // ReadHeader with the count of waiting bytes already known (and lowered
-    // by what it reads).
+    // Starts a packet from the looked-at bytes; `waiting` is lowered by what
+    // it takes.
     bool ReadHeader(int* waiting);
+    // Takes everything that has arrived into m_look without waiting, behind
+    // what is still untaken there; returns the untaken count.
+    int Look();
+    // Up to `size` untaken bytes of the look.
+    int TakeLooked(void* destination, int size);
 
     // ---- fields
     SocketHandle m_handle = -1;
@@ -122,6 +126,9 @@ public:
     std::vector<uint8_t> m_receive;  // its size is the capacity
     std::vector<uint8_t> m_send;
     std::vector<uint8_t> m_copy;
+    std::vector<uint8_t> m_look;  // bytes taken from the system, not yet framed
+    int32_t m_lookSize = 0;
+    int32_t m_lookTaken = 0;
     int32_t m_slot = -1;
     char m_address[64] = {};
     int32_t m_port = 0;

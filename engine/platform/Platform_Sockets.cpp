@@ -197,6 +197,12 @@ int Sock_Recv(SocketHandle h, void* data, int size)
     return n >= 0 ? static_cast<int>(n) : Fail();
 }
 
+int Sock_RecvNow(SocketHandle h, void* data, int size)
+{
+    ssize_t n = recv(h, data, static_cast<size_t>(size), MSG_DONTWAIT);
+    return n >= 0 ? static_cast<int>(n) : Fail();
+}
+
 int Sock_Send(SocketHandle h, const void* data, int size)
 {
     ssize_t n = send(h, data, static_cast<size_t>(size), MSG_NOSIGNAL);

@@ -84,6 +84,9 @@ int Sock_BytesAvailable(SocketHandle h);
 // recv/send/recvfrom/sendto results (bytes, or -1 with the code in
 // Sock_LastError). Sends never raise SIGPIPE on a closed peer.
 int Sock_Recv(SocketHandle h, void* data, int size);
+// A recv that never waits, even on a blocking socket: -1 with
+// kSockEWOULDBLOCK when nothing has arrived, 0 when the peer has closed.
+int Sock_RecvNow(SocketHandle h, void* data, int size);
 int Sock_Send(SocketHandle h, const void* data, int size);
 int Sock_RecvFrom(SocketHandle h, void* data, int size, uint32_t* fromAddress, int* fromPort);
 int Sock_SendTo(SocketHandle h, const void* data, int size, uint32_t address, int port);
