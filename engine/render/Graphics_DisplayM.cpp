@@ -259,6 +259,15 @@ void ReleaseDeviceObjects()
 }
 
 FrameTiming& Timing() { return g_FrameTiming; }
+
+// Without vertical-blank timing the frame loop's own sleep paces the frames:
+// the loop reads the fallback as the renderer's timing state and then keeps
+// its wait (else it would leave the wait to a vertical blank that never comes).
+void SetSleepFallback(bool on)
+{
+    s_pacing.sleepFallback = on;
+    g_FrameTiming.rendererTiming = on ? 1 : 0;
+}
 }  // namespace
 
 // ---------------------------------------------------------------- errors
@@ -615,7 +624,7 @@ bool GR_VSyncWait()
             if (!GR_D3D_Device || GR_D3D_Device->GetContainingOutput() != gfx::Result::Ok) {
                 g_DebugConsole->Output(
                     "Vsync timing not supported in this output configuration - reverting to sleep-based timing\n");
-                p.sleepFallback = true;
+                SetSleepFallback(true);
                 ResetRing();
             } else {
                 // Our layer has no wait for the vertical blank: the wait is 0.
@@ -630,7 +639,7 @@ bool GR_VSyncWait()
                 p.writeIndex = next;
                 if (p.outOfBound >= 10) {
                     g_DebugConsole->Output("Vsync wait times out of bounds - reverting to sleep based timing\n");
-                    p.sleepFallback = true;
+                    SetSleepFallback(true);
                     ResetRing();
                 }
             }
@@ -653,7 +662,7 @@ bool GR_VSyncWait()
 void GR_D3D_ResetDisplay()
 {
     Display& d = s_display;
-    s_pacing.sleepFallback = false;
+    SetSleepFallback(false);
     if (!d.fullscreenWanted && d.savedW != -1) {
         if (d.pendingW == -1) {
             d.pendingW = d.savedW;

@@ -272,6 +272,12 @@ TEST_F(BatchTest, PacingFallsBackToSleepWithoutAnOutput)
     Start_Frame();
     End_Frame(true);
     EXPECT_TRUE(p.sleepFallback || rec()->Count("GetContainingOutput") == 0u);
+    // The frame loop then keeps its own sleep: it reads the fallback as the
+    // renderer's timing state.
+    EXPECT_EQ(g_FrameTiming.rendererTiming, p.sleepFallback ? 1 : 0);
+    GR_D3D_ResetDisplay();
+    EXPECT_FALSE(p.sleepFallback);
+    EXPECT_EQ(g_FrameTiming.rendererTiming, 0);
 }
 
 TEST_F(BatchTest, DeviceLossRecreatesEverything)
