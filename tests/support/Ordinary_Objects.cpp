@@ -19,6 +19,14 @@
 #include "runtime/object/JS_Runtime_Builtins.h"
 
 namespace ordinary {
+
+RValue ObjectValue(TRObjectBase* o)
+{
+    RValue v;
+    JS_SetObjectValue(&v, o);
+    return v;
+}
+
 namespace {
 
 std::string s_lastThrown;

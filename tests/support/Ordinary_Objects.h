@@ -27,6 +27,9 @@ bool SameValue(const RValue* a, const RValue* b);
 // A function object (class "Function") whose call runs the native routine.
 TRObjectBase* NativeFunction(PFUNC_BUILTIN routine);
 
+// A value holding the object (undefined for none).
+RValue ObjectValue(TRObjectBase* o);
+
 // The message of the last error thrown through the throwers ("" when none).
 const char* LastThrown();
 

@@ -56,12 +56,7 @@ TRObjectBase* Native(PFUNC_BUILTIN routine)
     return m.pObj;
 }
 
-RValue ObjectValue(TRObjectBase* o)
-{
-    RValue v;
-    JS_SetObjectValue(&v, o);
-    return v;
-}
+using ordinary::ObjectValue;
 
 struct CallTest : ::testing::Test {
     OrdinaryObjects library;

@@ -20,12 +20,7 @@ namespace {
 
 using namespace testvalue;
 
-RValue ObjectValue(TRObjectBase* o)
-{
-    RValue v;
-    JS_SetObjectValue(&v, o);
-    return v;
-}
+using ordinary::ObjectValue;
 
 struct CoreBuiltinsTest : ::testing::Test {
     OrdinaryObjects library;

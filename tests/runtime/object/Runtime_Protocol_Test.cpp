@@ -26,12 +26,7 @@ namespace {
 
 using namespace testvalue;
 
-RValue ObjectValue(TRObjectBase* o)
-{
-    RValue v;
-    JS_SetObjectValue(&v, o);
-    return v;
-}
+using ordinary::ObjectValue;
 
 RValue* ScriptNoop(CInstance*, CInstance*, RValue* result, int, RValue**) { return result; }
 const CompiledFunctionEntry kScript = {"lxs_Script_noop", {.script = ScriptNoop}};
