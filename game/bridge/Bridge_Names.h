@@ -21,7 +21,7 @@
     X(string_buffer) X(len) X(string_in) X(encrypt) X(enc_key) X(obj_id) X(data) X(async_encrypt) X(first_frame) X(actual_width) \
     X(actual_height) X(boot_loaded) X(editor_quality) X(aspect_ratio) X(resolution) X(ideal_width) X(device) X(maxpads) X(mouseX) X(mouseY) \
     X(lvl_start) X(in_window) X(debug) X(os_map_size) X(os_map_data) X(os_map_info) \
-    LX_GAME_LEVEL_NAMES(X)
+    LX_GAME_LEVEL_NAMES(X) LX_GAME_STARTUP_NAMES(X)
 
 // The level scripts' globals and the variables of their callers and instances.
 #define LX_GAME_LEVEL_NAMES(X)                                                                                \
@@ -31,10 +31,18 @@
     X(levels) X(f_nmb) X(lvl_name) X(pant_div) X(new_inst) X(file) X(t) X(cam) X(slider) X(length) X(x_camera)   \
     X(y_camera) X(ideal_height)
 
+// The settings globals, the music controller's and the start-up loader's.
+#define LX_GAME_STARTUP_NAMES(X)                                                                               \
+    X(hex_col) X(gamepad_size) X(joy_type) X(languaje) X(custom_cursor) X(show_cursor) X(touch_controls)      \
+    X(hide_particles) X(fx_volume) X(mus_volume) X(gen_volume) X(prec_data) X(spr_player) X(restart) X(aud)   \
+    X(mus) X(snd_length) X(msc_length) X(volume_in_game) X(pause) X(init) X(is_file) X(here_are_levels)      \
+    X(txt) X(rand_txt) X(next) X(alph) X(load_x) X(load_x_next) X(updating)
+
 #define LX_GAME_BUILTIN_VARIABLES(X) \
     X(alarm) X(room_speed) X(x) X(y) X(id) X(room) X(room_last) X(depth) X(image_alpha) \
     X(mouse_x) X(mouse_y) X(working_directory) X(view_camera) X(application_surface) X(os_type) X(cursor_sprite) X(current_time) X(image_xscale) \
-    X(image_yscale) X(image_angle) X(room_width) X(room_height)
+    X(image_yscale) X(image_angle) X(room_width) X(room_height) \
+    X(timeline_index) X(timeline_loop) X(timeline_running) X(image_speed)
 
 // X(reference, name)
 #define LX_GAME_FUNCTIONS(X)                                  \
@@ -178,7 +186,39 @@
     X(window_get_taskbar_button_visible_raw, "window_get_taskbar_button_visible_raw") \
     X(instance_number, "instance_number") \
     X(date_current_datetime, "date_current_datetime") \
-    X(date_date_string, "date_date_string")
+    X(date_date_string, "date_date_string") \
+    LX_GAME_STARTUP_FUNCTIONS(X)
+
+// The built-ins of the settings, the start-up loader and the music controller.
+#define LX_GAME_STARTUP_FUNCTIONS(X)                          \
+    X(ini_read_string, "ini_read_string")                     \
+    X(ini_write_string, "ini_write_string")                   \
+    X(ini_section_exists, "ini_section_exists")               \
+    X(ini_section_delete, "ini_section_delete")               \
+    X(ini_key_exists, "ini_key_exists")                       \
+    X(ini_key_delete, "ini_key_delete")                       \
+    X(make_colour_hsv, "make_colour_hsv")                     \
+    X(colour_get_red, "colour_get_red")                       \
+    X(colour_get_green, "colour_get_green")                   \
+    X(colour_get_blue, "colour_get_blue")                     \
+    X(file_exists, "file_exists")                             \
+    X(file_text_open_write, "file_text_open_write")           \
+    X(file_text_write_string, "file_text_write_string")       \
+    X(file_text_close, "file_text_close")                     \
+    X(file_find_first, "file_find_first")                     \
+    X(file_find_next, "file_find_next")                       \
+    X(file_find_close, "file_find_close")                     \
+    X(window_set_rectangle, "window_set_rectangle")           \
+    X(base64_decode, "base64_decode")                         \
+    X(irandom, "irandom")                                     \
+    X(draw_set_alpha, "draw_set_alpha")                       \
+    X(draw_sprite_ext, "draw_sprite_ext")                     \
+    X(draw_set_halign, "draw_set_halign")                     \
+    X(draw_set_valign, "draw_set_valign")                     \
+    X(draw_rectangle, "draw_rectangle")                       \
+    X(audio_sound_gain, "audio_sound_gain")                   \
+    X(audio_is_playing, "audio_is_playing")                   \
+    X(audio_stop_sound, "audio_stop_sound")
 
 namespace bridge {
 

@@ -114,4 +114,8 @@
     X(script, lxs_Script_scr_load_level_in_editor) \
     X(script, lxs_Script_scr_rename_level) \
     X(script, lxs_Script_scr_search_editor_levels) \
-    X(script, lxs_Script_file_copy_dir)
+    X(script, lxs_Script_file_copy_dir) \
+    X(event, lxs_Object_obj_sound_controller_Create_0) \
+    X(event, lxs_Object_obj_sound_controller_Step_0) \
+    X(event, lxs_Object_obj_sound_controller_Draw_0) \
+    X(event, lxs_Object_obj_sound_controller_PreCreate_0)

@@ -348,8 +348,10 @@ void F_Clamp(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
     const double x = Arg_GetReal(args, 0);
     const double low = Arg_GetReal(args, 1);
     const double high = Arg_GetReal(args, 2);
-    const double m = low > x ? low : x;
-    Result_SetReal(result, high < m ? high : m);
+    // min(high, max(low, x)) as the standard library orders them: a value
+    // that is not a number gives the lower bound, an infinite one a bound.
+    const double m = low < x ? x : low;
+    Result_SetReal(result, m < high ? m : high);
 }
 
 void F_Lerp(RValue& result, CInstance*, CInstance*, int argc, RValue* args)

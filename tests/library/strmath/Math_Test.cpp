@@ -77,6 +77,9 @@ TEST_F(MathBasics, TableOfSimpleResults)
     EXPECT_EQ(Call(("clamp"), {R(5), R(10), R(0)}).Real(), 0);
     EXPECT_EQ(Call(("clamp"), {R(-5), R(0), R(10)}).Real(), 0);
     EXPECT_EQ(Call(("clamp"), {R(15), R(0), R(10)}).Real(), 10);
+    EXPECT_EQ(Call(("clamp"), {R(std::nan("")), R(0), R(10)}).Real(), 0);
+    EXPECT_EQ(Call(("clamp"), {R(HUGE_VAL), R(0), R(10)}).Real(), 10);
+    EXPECT_EQ(Call(("clamp"), {R(-HUGE_VAL), R(0), R(10)}).Real(), 0);
     EXPECT_EQ(Call(("lerp"), {R(10), R(20), R(0.25)}).Real(), 12.5);
     EXPECT_EQ(Call4("dot_product", 1, 2, 3, 4), 11);
     EXPECT_EQ(Call("dot_product_3d", {R(1), R(2), R(3), R(4), R(5), R(6)}).Real(), 32);
