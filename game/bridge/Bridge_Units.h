@@ -118,4 +118,8 @@
     X(event, lxs_Object_obj_sound_controller_Create_0) \
     X(event, lxs_Object_obj_sound_controller_Step_0) \
     X(event, lxs_Object_obj_sound_controller_Draw_0) \
-    X(event, lxs_Object_obj_sound_controller_PreCreate_0)
+    X(event, lxs_Object_obj_sound_controller_PreCreate_0) \
+    X(event, lxs_Object_obj_load_game_Create_0) \
+    X(event, lxs_Object_obj_load_game_Step_0) \
+    X(event, lxs_Object_obj_load_game_Draw_64) \
+    X(event, lxs_Object_obj_load_game_PreCreate_0)

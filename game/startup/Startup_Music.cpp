@@ -7,6 +7,7 @@
 #include "bridge/Bridge_Code.h"
 #include "bridge/Bridge_Units_Decl.h"
 #include "runtime/Array_Ref.h"
+#include "startup/Startup_Inherited.h"
 
 using namespace bridge;
 
@@ -48,9 +49,7 @@ double Lerp(double a, double b, double t) { return a + (b - a) * t; }
 
 void lxs_Object_obj_sound_controller_PreCreate_0(CInstance* self, CInstance* other)
 {
-    ScriptFrameScope frame("lxs_Object_obj_sound_controller_PreCreate_0");
-    Temp r;
-    Call(self, other, FN_event_inherited, &r.value);
+    startup::RunInherited("lxs_Object_obj_sound_controller_PreCreate_0", self, other);
 }
 
 void lxs_Object_obj_sound_controller_Create_0(CInstance* self, CInstance*)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Bridge_Fixture.h"
+#include "Startup_Fixture.h"
 #include "levels/Levels_Cipher.h"
 #include "levels/Levels_Setting.h"
 #include "library/file/LoadSave.h"
@@ -20,12 +21,6 @@ namespace {
 
 using namespace bridge;
 
-const std::vector<std::string> kEngineOwn = {
-    "ini_open",        "ini_close",      "ini_read_real",      "ini_read_string",      "ini_write_string",
-    "ini_write_real",  "ini_section_exists", "ini_section_delete", "ini_key_exists",   "ini_key_delete",
-    "clamp",           "make_colour_hsv", "colour_get_red",    "colour_get_green",     "colour_get_blue",
-    "int64",           "string_length",  "file_exists",        "file_text_open_write", "file_text_write_string",
-    "file_text_close"};
 
 struct SettingsTest : BridgeTest {
     FileTestTree tree;
@@ -34,7 +29,7 @@ struct SettingsTest : BridgeTest {
     void SetUp() override
     {
         BridgeTest::SetUp();
-        LoadWithout(kEngineOwn);
+        LoadWithout(StartupEngineBuiltins());
         fakes.AnswerReal("display_get_width", 1920);
         fakes.AnswerReal("display_get_height", 1080);
     }

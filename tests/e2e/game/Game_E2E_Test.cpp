@@ -473,7 +473,7 @@ TEST(GameE2E, WithoutTheParameterTheSettingsFileChoosesTheWindowMode)
     } cases[] = {{true, " full 0"}, {false, " full 1"}};
     for (const auto& c : cases) {
         Plan plan;
-        plan.lastFrame = 60;
+        plan.lastFrame = 140;
         plan.probe = [&c](int frame) {
             if (frame == 1 && c.file) WriteWindowedSetting();
             ProbeWindow();
@@ -485,9 +485,11 @@ TEST(GameE2E, WithoutTheParameterTheSettingsFileChoosesTheWindowMode)
         EXPECT_EQ(window.size() > 7 ? window.substr(window.size() - 7) : window, c.mode) << all << r.out;
         if (!c.file) {
             // Full screen sizes every step, and the same size leaves the
-            // surface's texture as it is.
-            const std::string surface = LineAt(r, 45, "surface ");
-            for (int f = 45; f <= 60; ++f) EXPECT_EQ(LineAt(r, f, "surface "), surface) << f << "\n" << all;
+            // surface's texture as it is: watched once the loader (in room 1
+            // by step 73) has read the resolution factor and its vsync
+            // timeline has ended (40 steps later), before it leaves.
+            const std::string surface = LineAt(r, 125, "surface ");
+            for (int f = 125; f <= 140; ++f) EXPECT_EQ(LineAt(r, f, "surface "), surface) << f << "\n" << all;
         }
         fs::remove_all(r.folder);
     }

@@ -45,8 +45,10 @@ void StartFrame()
     if (s_original.startFrame) s_original.startFrame();
 }
 
+}  // namespace
+
 // Saves the drawn frame through the built-in, as game code would.
-void SaveFrame(int frame)
+void SaveScreen(const std::string& name)
 {
     int32_t id = -1;
     if (!Function_Find("screen_save", &id) || id < 0) return;
@@ -55,22 +57,24 @@ void SaveFrame(int frame)
     int32_t count = 0;
     uint8_t flag = 0;
     Function_GetInfo(id, &entry, &routine, &count, &flag);
-    RValue result, name;
+    RValue result, text;
     RValue_SetUndefined(&result);
-    RValue_InitString(&name, ("frame_" + std::to_string(frame) + ".png").c_str());
+    RValue_InitString(&text, name.c_str());
     const char* previous = Builtin_SetCurrent(entry->name);
-    routine(result, nullptr, nullptr, 1, &name);
+    routine(result, nullptr, nullptr, 1, &text);
     Builtin_SetCurrent(previous);
-    RValue_Release(&name);
+    RValue_Release(&text);
     RValue_Release(&result);
 }
+
+namespace {
 
 void EndFrame(bool present)
 {
     Probe("frame " + std::to_string(s_frame) + " room " + std::to_string(g_RoomIndex));
     if (s_plan->probe) s_plan->probe(s_frame);
     for (int f : s_plan->saveFrames)
-        if (f == s_frame) SaveFrame(f);
+        if (f == s_frame) SaveScreen("frame_" + std::to_string(f) + ".png");
     std::fflush(s_probes);
     if (s_original.endFrame) s_original.endFrame(present);
     // The keys of the next frame arrive with this frame's messages.

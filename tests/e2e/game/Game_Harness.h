@@ -36,6 +36,8 @@ struct Plan {
 
 // A probe line, written from a plan's probe callback.
 void Probe(const std::string& line);
+// Saves the drawn frame as the save-area file `name` (from a probe callback).
+void SaveScreen(const std::string& name);
 
 struct Result {
     int exitCode = -1;
