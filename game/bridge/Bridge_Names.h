@@ -178,7 +178,18 @@
     X(window_get_taskbar_button_visible_raw, "window_get_taskbar_button_visible_raw") \
     X(instance_number, "instance_number") \
     X(date_current_datetime, "date_current_datetime") \
-    X(date_date_string, "date_date_string")
+    X(date_date_string, "date_date_string") \
+    X(collision_line, "collision_line") \
+    X(point_distance, "point_distance") \
+    X(log2, "log2") \
+    X(ceil, "ceil") \
+    X(ds_list_create, "ds_list_create") \
+    X(ds_list_empty, "ds_list_empty") \
+    X(ds_list_destroy, "ds_list_destroy") \
+    X(draw_text_transformed, "draw_text_transformed") \
+    X(draw_text_transformed_colour, "draw_text_transformed_colour") \
+    X(string_width, "string_width") \
+    X(string_insert, "string_insert")
 
 namespace bridge {
 

@@ -114,4 +114,10 @@
     X(script, lxs_Script_scr_load_level_in_editor) \
     X(script, lxs_Script_scr_rename_level) \
     X(script, lxs_Script_scr_search_editor_levels) \
-    X(script, lxs_Script_file_copy_dir)
+    X(script, lxs_Script_file_copy_dir) \
+    X(script, lxs_Script_collision_line_point) \
+    X(script, lxs_Script_collision_line_lst) \
+    X(script, lxs_Script_point_in_rectangle_to_gui) \
+    X(script, lxs_Script_draw_text_outlined) \
+    X(script, lxs_Script_draw_text_adv) \
+    X(script, lxs_Script_string_adv)
