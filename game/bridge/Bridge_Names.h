@@ -21,7 +21,7 @@
     X(string_buffer) X(len) X(string_in) X(encrypt) X(enc_key) X(obj_id) X(data) X(async_encrypt) X(first_frame) X(actual_width) \
     X(actual_height) X(boot_loaded) X(editor_quality) X(aspect_ratio) X(resolution) X(ideal_width) X(device) X(maxpads) X(mouseX) X(mouseY) \
     X(lvl_start) X(in_window) X(debug) X(os_map_size) X(os_map_data) X(os_map_info) \
-    LX_GAME_LEVEL_NAMES(X)
+    LX_GAME_LEVEL_NAMES(X) LX_GAME_INTERFACE_NAMES(X)
 
 // The level scripts' globals and the variables of their callers and instances.
 #define LX_GAME_LEVEL_NAMES(X)                                                                                \
@@ -30,6 +30,11 @@
     X(tt) X(spawn_saw) X(obj_speed) X(start_in) X(_depth) X(is_scnd_player) X(select) X(grab) X(duplicated)  \
     X(levels) X(f_nmb) X(lvl_name) X(pant_div) X(new_inst) X(file) X(t) X(cam) X(slider) X(length) X(x_camera)   \
     X(y_camera) X(ideal_height)
+
+// The interface texts and the language, the cursor's switches and states, and
+// the text line object's settings.
+#define LX_GAME_INTERFACE_NAMES(X) \
+    X(text) X(languaje) X(text_change) X(pause) X(won) X(show_cursor) X(custom_cursor) X(is_text) X(txt)
 
 #define LX_GAME_BUILTIN_VARIABLES(X) \
     X(alarm) X(room_speed) X(x) X(y) X(id) X(room) X(room_last) X(depth) X(image_alpha) \
@@ -189,7 +194,15 @@
     X(draw_text_transformed, "draw_text_transformed") \
     X(draw_text_transformed_colour, "draw_text_transformed_colour") \
     X(string_width, "string_width") \
-    X(string_insert, "string_insert")
+    X(string_insert, "string_insert") \
+    X(device_mouse_x_to_gui, "device_mouse_x_to_gui") \
+    X(device_mouse_y_to_gui, "device_mouse_y_to_gui") \
+    X(draw_sprite_ext, "draw_sprite_ext") \
+    X(draw_set_halign, "draw_set_halign") \
+    X(draw_set_valign, "draw_set_valign") \
+    X(draw_line_width, "draw_line_width") \
+    X(surface_get_width, "surface_get_width") \
+    X(surface_get_height, "surface_get_height")
 
 namespace bridge {
 
