@@ -21,7 +21,7 @@
     X(string_buffer) X(len) X(string_in) X(encrypt) X(enc_key) X(obj_id) X(data) X(async_encrypt) X(first_frame) X(actual_width) \
     X(actual_height) X(boot_loaded) X(editor_quality) X(aspect_ratio) X(resolution) X(ideal_width) X(device) X(maxpads) X(mouseX) X(mouseY) \
     X(lvl_start) X(in_window) X(debug) X(os_map_size) X(os_map_data) X(os_map_info) \
-    LX_GAME_LEVEL_NAMES(X) LX_GAME_STARTUP_NAMES(X)
+    LX_GAME_LEVEL_NAMES(X) LX_GAME_STARTUP_NAMES(X) LX_GAME_INTERFACE_NAMES(X)
 
 // The level scripts' globals and the variables of their callers and instances.
 #define LX_GAME_LEVEL_NAMES(X)                                                                                \
@@ -37,6 +37,11 @@
     X(hide_particles) X(fx_volume) X(mus_volume) X(gen_volume) X(prec_data) X(spr_player) X(restart) X(aud)   \
     X(mus) X(snd_length) X(msc_length) X(volume_in_game) X(pause) X(init) X(is_file) X(here_are_levels)      \
     X(txt) X(rand_txt) X(next) X(alph) X(load_x) X(load_x_next) X(updating)
+
+// The interface texts and the language, the cursor's switches and states, and
+// the text line object's settings.
+#define LX_GAME_INTERFACE_NAMES(X) \
+    X(text) X(text_change) X(won) X(is_text)
 
 #define LX_GAME_BUILTIN_VARIABLES(X) \
     X(alarm) X(room_speed) X(x) X(y) X(id) X(room) X(room_last) X(depth) X(image_alpha) \
@@ -187,6 +192,25 @@
     X(instance_number, "instance_number") \
     X(date_current_datetime, "date_current_datetime") \
     X(date_date_string, "date_date_string") \
+    X(collision_line, "collision_line") \
+    X(point_distance, "point_distance") \
+    X(log2, "log2") \
+    X(ceil, "ceil") \
+    X(ds_list_create, "ds_list_create") \
+    X(ds_list_empty, "ds_list_empty") \
+    X(ds_list_destroy, "ds_list_destroy") \
+    X(draw_text_transformed, "draw_text_transformed") \
+    X(draw_text_transformed_colour, "draw_text_transformed_colour") \
+    X(string_width, "string_width") \
+    X(string_insert, "string_insert") \
+    X(device_mouse_x_to_gui, "device_mouse_x_to_gui") \
+    X(device_mouse_y_to_gui, "device_mouse_y_to_gui") \
+    X(draw_sprite_ext, "draw_sprite_ext") \
+    X(draw_set_halign, "draw_set_halign") \
+    X(draw_set_valign, "draw_set_valign") \
+    X(draw_line_width, "draw_line_width") \
+    X(surface_get_width, "surface_get_width") \
+    X(surface_get_height, "surface_get_height") \
     LX_GAME_STARTUP_FUNCTIONS(X)
 
 // The built-ins of the settings, the start-up loader and the music controller.
@@ -212,9 +236,6 @@
     X(base64_decode, "base64_decode")                         \
     X(irandom, "irandom")                                     \
     X(draw_set_alpha, "draw_set_alpha")                       \
-    X(draw_sprite_ext, "draw_sprite_ext")                     \
-    X(draw_set_halign, "draw_set_halign")                     \
-    X(draw_set_valign, "draw_set_valign")                     \
     X(draw_rectangle, "draw_rectangle")                       \
     X(audio_sound_gain, "audio_sound_gain")                   \
     X(audio_is_playing, "audio_is_playing")                   \

@@ -122,4 +122,18 @@
     X(event, lxs_Object_obj_load_game_Create_0) \
     X(event, lxs_Object_obj_load_game_Step_0) \
     X(event, lxs_Object_obj_load_game_Draw_64) \
-    X(event, lxs_Object_obj_load_game_PreCreate_0)
+    X(event, lxs_Object_obj_load_game_PreCreate_0) \
+    X(script, lxs_Script_collision_line_point) \
+    X(script, lxs_Script_collision_line_lst) \
+    X(script, lxs_Script_point_in_rectangle_to_gui) \
+    X(script, lxs_Script_draw_text_outlined) \
+    X(script, lxs_Script_draw_text_adv) \
+    X(script, lxs_Script_string_adv) \
+    X(event, lxs_Object_obj_text_controller_PreCreate_0) \
+    X(event, lxs_Object_obj_text_controller_Create_0) \
+    X(event, lxs_Object_obj_text_controller_Step_0) \
+    X(event, lxs_Object_obj_text_controller_Alarm_0) \
+    X(script, lxs_Script_scr_cursor_sprite) \
+    X(event, lxs_Object_obj_line_text_PreCreate_0) \
+    X(event, lxs_Object_obj_line_text_Create_0) \
+    X(event, lxs_Object_obj_line_text_Draw_0)
