@@ -21,7 +21,7 @@
     X(string_buffer) X(len) X(string_in) X(encrypt) X(enc_key) X(obj_id) X(data) X(async_encrypt) X(first_frame) X(actual_width) \
     X(actual_height) X(boot_loaded) X(editor_quality) X(aspect_ratio) X(resolution) X(ideal_width) X(device) X(maxpads) X(mouseX) X(mouseY) \
     X(lvl_start) X(in_window) X(debug) X(os_map_size) X(os_map_data) X(os_map_info) \
-    LX_GAME_LEVEL_NAMES(X)
+    LX_GAME_LEVEL_NAMES(X) LX_GAME_GAMEPLAY_NAMES(X)
 
 // The level scripts' globals and the variables of their callers and instances.
 #define LX_GAME_LEVEL_NAMES(X)                                                                                \
@@ -31,10 +31,23 @@
     X(levels) X(f_nmb) X(lvl_name) X(pant_div) X(new_inst) X(file) X(t) X(cam) X(slider) X(length) X(x_camera)   \
     X(y_camera) X(ideal_height)
 
+// The hero's, the level objects' and the effect pieces' variables and the
+// play globals they share.
+#define LX_GAME_GAMEPLAY_NAMES(N)                                                                            \
+    N(vv) N(vh) N(vhmax) N(prox_vh) N(init_grav) N(yscale) N(can_jump) N(cjh) N(cjr) N(tfix)                 \
+    N(already_explode) N(hdirect) N(vdirect) N(camera_id) N(init_pos) N(out_room) N(desblock)               \
+    N(spr_player_array) N(spr_player_array_run) N(spr_player_array_jump) N(spr_player_array_fall) N(spr_max) \
+    N(player_stand) N(player_run) N(player_jump) N(player_fall) N(vvsp) N(IsDead) N(won) N(kill) N(restart)  \
+    N(attempts) N(pause) N(hide_particles) N(hex_col) N(spr_player) N(aud) N(snd_length) N(zoom) N(zm)       \
+    N(player_id) N(new_x) N(new_y) N(sprite) N(IM) N(destroy) N(animation) N(active) N(open) N(spr) N(w)     \
+    N(dir) N(al) N(X) N(Y) N(M) N(S) N(scale) N(xdir) N(ydir) N(vs)
+
 #define LX_GAME_BUILTIN_VARIABLES(X) \
     X(alarm) X(room_speed) X(x) X(y) X(id) X(room) X(room_last) X(depth) X(image_alpha) \
     X(mouse_x) X(mouse_y) X(working_directory) X(view_camera) X(application_surface) X(os_type) X(cursor_sprite) X(current_time) X(image_xscale) \
-    X(image_yscale) X(image_angle) X(room_width) X(room_height)
+    X(image_yscale) X(image_angle) X(room_width) X(room_height) \
+    X(hspeed) X(vspeed) X(speed) X(sprite_index) X(image_index) X(image_number) X(image_speed) X(image_blend) \
+    X(mask_index) X(bbox_top) X(bbox_bottom)
 
 // X(reference, name)
 #define LX_GAME_FUNCTIONS(X)                                  \
@@ -178,7 +191,19 @@
     X(window_get_taskbar_button_visible_raw, "window_get_taskbar_button_visible_raw") \
     X(instance_number, "instance_number") \
     X(date_current_datetime, "date_current_datetime") \
-    X(date_date_string, "date_date_string")
+    X(date_date_string, "date_date_string") \
+    LX_GAME_GAMEPLAY_FUNCTIONS(X)
+
+// The built-ins of the hero and the level objects.
+#define LX_GAME_GAMEPLAY_FUNCTIONS(X)                                                                       \
+    X(keyboard_check, "keyboard_check") X(gamepad_button_check, "gamepad_button_check")                      \
+    X(gamepad_button_check_pressed, "gamepad_button_check_pressed")                                          \
+    X(gamepad_axis_value, "gamepad_axis_value") X(place_meeting, "place_meeting")                            \
+    X(collision_line, "collision_line") X(collision_rectangle, "collision_rectangle")                        \
+    X(instance_place, "instance_place") X(lengthdir_x, "lengthdir_x") X(audio_stop_sound, "audio_stop_sound") \
+    X(random, "random") X(irandom, "irandom") X(choose, "choose") X(make_color_hsv, "make_color_hsv")         \
+    X(draw_sprite_ext, "draw_sprite_ext") X(draw_self, "draw_self") X(sprite_get_height, "sprite_get_height") \
+    X(distance_to_object, "distance_to_object")
 
 namespace bridge {
 
