@@ -435,7 +435,13 @@ TEST(GameplayE2E, ASpikeKillsTheHeroAndTheLevelRestarts)
     EXPECT_EQ(Get(burst, "alpha"), 0);
     EXPECT_EQ(Get(at[death + 10], "pieces") >= 0, true);
 
-    // The breakable block crumbled in the 19th step of the hit.
+    // The breakable block, hit from step 4 on, is gone in the 19th step of
+    // the hit and stays gone though the bullet has left it.
+    ASSERT_GT(death, 23);
+    EXPECT_EQ(Get(at[3], "destroy"), 0);
+    EXPECT_EQ(Get(at[4], "destroy"), 1);
+    EXPECT_EQ(Get(at[21], "bsprite"), 58);
+    EXPECT_EQ(Get(at[22], "bsprite"), -1);
     EXPECT_EQ(Get(at[death - 1], "bsprite"), -1);
     EXPECT_EQ(Get(at[death - 1], "balpha"), 0);
 
