@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -179,6 +180,34 @@ double Get(const std::map<std::string, std::string>& words, const std::string& k
 
 }  // namespace
 
+// A run of a level whose attempt starts as soon as the hero appears: every
+// step of the hero's life writes "step <k>" and a line of the hero's state
+// with the words `extra` adds (it may also press keys or change the level).
+using Extra = std::function<std::string(int k, int frame, CInstance* hero)>;
+struct HeroRun {
+    gameharness::Result result;
+    std::map<int, std::map<std::string, std::string>> at;  // the hero's lines by step
+};
+
+HeroRun RunHero(const PlayLevel& level, int lastFrame, Extra extra = nullptr)
+{
+    Plan plan;
+    plan.play = level;
+    plan.lastFrame = lastFrame;
+    auto clock = std::make_shared<HeroClock>();
+    plan.probe = [clock, extra](int frame) {
+        const int k = clock->Step(frame);
+        if (k < 0) return;
+        CInstance* h = Hero();
+        const std::string more = extra ? extra(k, frame, h) : "";
+        Probe(HeroState(h) + " k=" + std::to_string(k) + more);
+    };
+    HeroRun run;
+    run.result = gameharness::Run(plan);
+    for (auto& w : Lines(run.result, "hero ")) run.at[int(Get(w, "k"))] = w;
+    return run;
+}
+
 // ---------------------------------------------------------------- creation contract
 
 // Every obj_type through record files: the object made, its depth, and which
@@ -295,15 +324,7 @@ bool LoadPng(const std::string& path, int* width, std::vector<uint8_t>* rgba)
 TEST(GameplayE2E, TheHeroFallsLandsWalksAndJumps)
 {
     // The hero's feet 50 pixels above the floor's top.
-    Plan plan;
-    plan.play = Level({}, 100, kFloorY - 8 - 8 - 50);
-    plan.lastFrame = 200;
-    auto clock = std::make_shared<HeroClock>();
-    plan.probe = [clock](int frame) {
-        const int k = clock->Step(frame);
-        if (k < 0) return;
-        CInstance* h = Hero();
-        Probe(HeroState(h) + " k=" + std::to_string(k));
+    HeroRun run = RunHero(Level({}, 100, kFloorY - 8 - 8 - 50), 200, [](int k, int frame, CInstance* h) {
         if (k == 30) {
             // Resting on the blocks: clear of them, within the floor probe's 2 pixels.
             auto meets = [h](double dy) {
@@ -320,11 +341,11 @@ TEST(GameplayE2E, TheHeroFallsLandsWalksAndJumps)
         if (k == 90) gameharness::Key(kVkUp, true);
         if (k == 91) gameharness::Key(kVkUp, false);
         if (k == 130) gameharness::Key(kVkUp, true);
-    };
-    const gameharness::Result r = gameharness::Run(plan);
+        return std::string();
+    });
+    const gameharness::Result& r = run.result;
+    auto& at = run.at;
     ASSERT_TRUE(r.ended) << r.out;
-    std::map<int, std::map<std::string, std::string>> at;
-    for (auto& w : Lines(r, "hero ")) at[int(Get(w, "k"))] = w;
     ASSERT_GE(at.size(), 150u) << r.out;
 
     // The fall: 0.5 more per step (the cap of 8 is met in the fall out of the room).
@@ -383,23 +404,17 @@ TEST(GameplayE2E, ASpikeKillsTheHeroAndTheLevelRestarts)
 {
     // The hero walks right into a spike; a bullet crumbles a breakable block meanwhile.
     const double heroY = kFloorY - 16;
-    Plan plan;
-    plan.play = Level({Record(10, 260, heroY), Record(4, 300, 100)}, 100, heroY);
-    plan.lastFrame = 160;
-    auto clock = std::make_shared<HeroClock>();
     auto bullet = std::make_shared<int32_t>(-1);
-    plan.probe = [clock, bullet](int frame) {
-        const int k = clock->Step(frame);
-        if (k < 0) return;
-        CInstance* h = Hero();
+    const PlayLevel level = Level({Record(10, 260, heroY), Record(4, 300, 100)}, 100, heroY);
+    HeroRun run = RunHero(level, 160, [bullet](int k, int, CInstance* h) {
         std::string pieces;
         for (CInstance* p : All(35)) pieces += Number(Builtin(p, VAR_image_blend)) + ",";
         CInstance* breakable = All(4).front();
-        Probe(HeroState(h) + " k=" + std::to_string(k) + " pieces=" + std::to_string(All(35).size()) +
-              " blend=" + Number(Builtin(h, VAR_image_blend)) + " blends=" + pieces +
-              " bsprite=" + Number(Builtin(breakable, VAR_sprite_index)) +
-              " balpha=" + Number(Builtin(breakable, VAR_image_alpha)) + " ix=" + Number(RValue_GetReal(RValue_ArrayElementPtr(Own_Ref(h, OWN_init_pos), 0))) +
-              " destroy=" + Number(OwnNumber(breakable, OWN_destroy)));
+        const std::string words = " pieces=" + std::to_string(All(35).size()) +
+                                  " blend=" + Number(Builtin(h, VAR_image_blend)) + " blends=" + pieces +
+                                  " bsprite=" + Number(Builtin(breakable, VAR_sprite_index)) +
+                                  " balpha=" + Number(Builtin(breakable, VAR_image_alpha)) +
+                                  " destroy=" + Number(OwnNumber(breakable, OWN_destroy));
         if (k == 1) gameharness::Key(kVkRight, true);
         if (k == 3) {
             // A bullet over the breakable block (its object has no sprite of its own).
@@ -412,12 +427,12 @@ TEST(GameplayE2E, ASpikeKillsTheHeroAndTheLevelRestarts)
             Temp away(1000);
             Builtin_Set(Instance_FindById(*bullet), VAR_x, ARRAY_INDEX_NONE, &away.value);
         }
-        if (Hero() && GlobalNumber(OWN_IsDead) == 1) gameharness::Key(kVkRight, false);
-    };
-    const gameharness::Result r = gameharness::Run(plan);
+        if (GlobalNumber(OWN_IsDead) == 1) gameharness::Key(kVkRight, false);
+        return words;
+    });
+    const gameharness::Result& r = run.result;
+    auto& at = run.at;
     ASSERT_TRUE(r.ended) << r.out;
-    std::map<int, std::map<std::string, std::string>> at;
-    for (auto& w : Lines(r, "hero ")) at[int(Get(w, "k"))] = w;
     int death = -1;
     for (const auto& [k, w] : at)
         if (death < 0 && Get(w, "dead") == 1) death = k;
@@ -479,23 +494,14 @@ TEST(GameplayE2E, ASpikeKillsTheHeroAndTheLevelRestarts)
 TEST(GameplayE2E, LeavingTheRoomByTheFeetSideKills)
 {
     for (double gr : {1.0, -1.0}) {
-        // No floor under the hero: it stands over the gap at x 480 - ... the room is 480 wide.
+        // A 480 x 270 room with nothing but the hero in its middle.
         PlayLevel level;
         level.records.push_back(Record(-1, 480, 270));
         level.records.push_back(Record(1, 240, 135, {{"gr", gr}}));
-        Plan plan;
-        plan.play = level;
-        plan.lastFrame = 80;
-        auto clock = std::make_shared<HeroClock>();
-        plan.probe = [clock](int frame) {
-            const int k = clock->Step(frame);
-            if (k < 0) return;
-            Probe(HeroState(Hero()) + " k=" + std::to_string(k));
-        };
-        const gameharness::Result r = gameharness::Run(plan);
+        HeroRun run = RunHero(level, 80);
+        const gameharness::Result& r = run.result;
+        auto& at = run.at;
         ASSERT_TRUE(r.ended) << r.out;
-        std::map<int, std::map<std::string, std::string>> at;
-        for (auto& w : Lines(r, "hero ")) at[int(Get(w, "k"))] = w;
         int death = -1;
         double maxFall = 0;
         for (const auto& [k, w] : at) {
@@ -518,22 +524,14 @@ TEST(GameplayE2E, LeavingTheRoomByTheFeetSideKills)
 TEST(GameplayE2E, TheSwitchOpensTheDoorAndTheDoorWins)
 {
     const double y = kFloorY - 16;
-    Plan plan;
-    plan.play = Level({Record(13, 180, y), Record(12, 260, y)}, 100, y);
-    plan.lastFrame = 150;
-    auto clock = std::make_shared<HeroClock>();
-    plan.probe = [clock](int frame) {
-        const int k = clock->Step(frame);
-        if (k < 0) return;
-        Probe(HeroState(Hero()) + " k=" + std::to_string(k) + " active=" + Number(OwnNumber(All(6).front(), OWN_active)) +
-              " open=" + Number(OwnNumber(All(5).front(), OWN_open)) +
-              " prox=" + Number(OwnNumber(Hero(), OWN_prox_vh)));
+    HeroRun run = RunHero(Level({Record(13, 180, y), Record(12, 260, y)}, 100, y), 150, [](int k, int, CInstance* h) {
         if (k == 1) gameharness::Key(kVkRight, true);
-    };
-    const gameharness::Result r = gameharness::Run(plan);
+        return " active=" + Number(OwnNumber(All(6).front(), OWN_active)) +
+               " open=" + Number(OwnNumber(All(5).front(), OWN_open)) + " prox=" + Number(OwnNumber(h, OWN_prox_vh));
+    });
+    const gameharness::Result& r = run.result;
+    auto& at = run.at;
     ASSERT_TRUE(r.ended) << r.out;
-    std::map<int, std::map<std::string, std::string>> at;
-    for (auto& w : Lines(r, "hero ")) at[int(Get(w, "k"))] = w;
     int on = -1, open = -1, won = -1;
     for (const auto& [k, w] : at) {
         if (on < 0 && Get(w, "active") == 1) on = k;
@@ -611,23 +609,17 @@ TEST(GameplayE2E, APlatformTurnsAtABlockAndCarriesTheHero)
     // A large platform (w 38) heading right at 1 pixel per step toward a
     // block on its line; the hero dropped onto it.
     const double py = 120, bx = 300;
-    Plan plan;
-    plan.play = Level({Record(14, 200, py, {{"tp", 2}, {"obj_speed", 1}, {"start_in", 0}}), Record(0, bx, py)}, 200,
-                      py - 24);
-    plan.lastFrame = 140;
-    auto clock = std::make_shared<HeroClock>();
-    plan.probe = [clock](int frame) {
-        const int k = clock->Tick(frame);
-        if (k < 0) return;
+    const PlayLevel level =
+        Level({Record(14, 200, py, {{"tp", 2}, {"obj_speed", 1}, {"start_in", 0}}), Record(0, bx, py)}, 200, py - 24);
+    HeroRun run = RunHero(level, 140, [](int, int, CInstance*) {
         CInstance* p = All(7).front();
-        Probe(HeroState(Hero()) + " k=" + std::to_string(k) + " px=" + Number(p->m_x) +
-              " pdir=" + Number(OwnNumber(p, OWN_dir)) + " phs=" + Number(Builtin(p, VAR_hspeed)) +
-              " pw=" + Number(OwnNumber(p, OWN_w)) + " pspr=" + Number(OwnNumber(p, OWN_spr)));
-    };
-    const gameharness::Result r = gameharness::Run(plan);
+        return " px=" + Number(p->m_x) + " pdir=" + Number(OwnNumber(p, OWN_dir)) +
+               " phs=" + Number(Builtin(p, VAR_hspeed)) + " pw=" + Number(OwnNumber(p, OWN_w)) +
+               " pspr=" + Number(OwnNumber(p, OWN_spr));
+    });
+    const gameharness::Result& r = run.result;
+    auto& at = run.at;
     ASSERT_TRUE(r.ended) << r.out;
-    std::map<int, std::map<std::string, std::string>> at;
-    for (auto& w : Lines(r, "hero ")) at[int(Get(w, "k"))] = w;
     ASSERT_GE(at.size(), 100u);
     EXPECT_EQ(Get(at[10], "pw"), 38);
     EXPECT_EQ(Get(at[10], "pspr"), 63);
