@@ -6,25 +6,15 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "Bench_Game.h"
 #include "bridge/Bridge_Code.h"
-#include "bridge/Bridge_Table.h"
 #include "bridge/Bridge_Units_Decl.h"
 #include "levels/Level_Files.h"
 #include "levels/Level_Glue.h"
 #include "levels/Level_Records.h"
-#include "platform/Platform_Paths.h"
-#include "runtime/Code_Descriptor.h"
-#include "runtime/Error_Report.h"
-#include "shell/Mainloop.h"
-#include "shell/Runner_CommandLine.h"
-#include "shell/Runner_Messages.h"
-#include "shell/Runner_StartUp.h"
-#include "shell/Runner_State.h"
 #include "world/Instance_Commands.h"
 #include "world/Room_Main.h"
 
@@ -50,29 +40,13 @@ std::vector<std::string> Records()
     return records;
 }
 
-// The game starts once per process; its save area is a temporary home.
+// The game starts once per process, with the level written.
 bool StartGame(std::string& why)
 {
-    static bool started = false;
-    static std::string failure;
-    if (started) return why = failure, failure.empty();
-    started = true;
-    char tmpl[] = "/tmp/lx_bench_level_XXXXXX";
-    const std::string home = mkdtemp(tmpl);
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_DATA_HOME", home.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (chdir(home.c_str()) != 0) return why = failure = "cannot enter the temporary folder", false;
-    CompiledCode_SetFiller(Bridge_FillCompiledCode);
-    Runner_RecordMainThread();
-    const std::string line = std::string("bench_levelload -game ") + LX_GAME_DATA_FILE;
-    Runner_SetCommandLine(line.c_str());
-    Runner_ParseCommandLine(Runner_GetCommandLine());
-    Paths_SetGamePath(LX_GAME_DATA_FILE);
-    Error_SetHeadless(true);
-    Runner_InitSubsystems();
-    if (!Runner_StartUp()) return why = failure = Runner_StartFailure(), false;
+    static bool written = false;
+    if (!BenchGame_Start("bench_levelload", why)) return false;
+    if (written) return true;
+    written = true;
     Temp users("User levels\\"), level("[ZQL] 0\\"), force(50);
     Global_SetElement(OWN_directory, 0, &users.value);
     Global_Set(OWN_level_name, &level.value);

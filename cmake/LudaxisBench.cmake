@@ -22,11 +22,15 @@ if(TARGET bench_levels AND TARGET ludaxis_game)
   target_link_libraries(bench_levels PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,ludaxis_game>" OpenSSL::Crypto)
 endif()
 # Level loading runs the game itself on build/data.win.
-if(TARGET bench_levelload AND TARGET game_data)
-  target_link_libraries(bench_levelload PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,ludaxis_game>")
-  add_dependencies(bench_levelload game_data)
-  target_compile_definitions(bench_levelload PRIVATE LX_GAME_DATA_FILE="${CMAKE_BINARY_DIR}/data.win")
-endif()
+# So does the gameplay benchmark: one level step of the hero among blocks.
+foreach(game_bench bench_levelload bench_gameplay)
+  if(TARGET ${game_bench} AND TARGET game_data)
+    target_sources(${game_bench} PRIVATE ${CMAKE_SOURCE_DIR}/bench/Bench_Game.cpp)
+    target_link_libraries(${game_bench} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,ludaxis_game>")
+    add_dependencies(${game_bench} game_data)
+    target_compile_definitions(${game_bench} PRIVATE LX_GAME_DATA_FILE="${CMAKE_BINARY_DIR}/data.win")
+  endif()
+endforeach()
 
 # The demo benchmark runs the demo's compiled code on a scaled copy of its data.
 if(TARGET bench_demo AND TARGET demo_data)

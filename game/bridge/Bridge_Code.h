@@ -128,6 +128,19 @@ inline void Builtin_Set(CInstance* self, BuiltinVariable v, int32_t index, RValu
     Variable_SetValue(self, IdOf(v), index, value);
 }
 
+// The same as numbers.
+inline double Builtin_Real(CInstance* self, BuiltinVariable v, int32_t index = ARRAY_INDEX_NONE)
+{
+    Temp t;
+    Builtin_Get(self, v, index, &t.value);
+    return t.Real();
+}
+inline void Builtin_SetReal(CInstance* self, BuiltinVariable v, int32_t index, double d)
+{
+    Temp t(d);
+    Builtin_Set(self, v, index, &t.value);
+}
+
 // Argument i of a script call; a missing one reads as undefined.
 inline RValue* Arg(int argc, RValue** args, int i)
 {

@@ -21,7 +21,7 @@
     X(string_buffer) X(len) X(string_in) X(encrypt) X(enc_key) X(obj_id) X(data) X(async_encrypt) X(first_frame) X(actual_width) \
     X(actual_height) X(boot_loaded) X(editor_quality) X(aspect_ratio) X(resolution) X(ideal_width) X(device) X(maxpads) X(mouseX) X(mouseY) \
     X(lvl_start) X(in_window) X(debug) X(os_map_size) X(os_map_data) X(os_map_info) \
-    LX_GAME_LEVEL_NAMES(X) LX_GAME_STARTUP_NAMES(X) LX_GAME_INTERFACE_NAMES(X)
+    LX_GAME_LEVEL_NAMES(X) LX_GAME_STARTUP_NAMES(X) LX_GAME_INTERFACE_NAMES(X) LX_GAME_GAMEPLAY_NAMES(X)
 
 // The level scripts' globals and the variables of their callers and instances.
 #define LX_GAME_LEVEL_NAMES(X)                                                                                \
@@ -43,11 +43,24 @@
 #define LX_GAME_INTERFACE_NAMES(X) \
     X(text) X(text_change) X(won) X(is_text)
 
+// The hero's, the level objects' and the effect pieces' variables and the
+// play globals they share.
+#define LX_GAME_GAMEPLAY_NAMES(N)                                                                            \
+    N(vv) N(vh) N(vhmax) N(prox_vh) N(init_grav) N(yscale) N(can_jump) N(cjh) N(cjr) N(tfix)                 \
+    N(already_explode) N(hdirect) N(vdirect) N(camera_id) N(init_pos) N(out_room) N(desblock)               \
+    N(spr_player_array) N(spr_player_array_run) N(spr_player_array_jump) N(spr_player_array_fall) N(spr_max) \
+    N(player_stand) N(player_run) N(player_jump) N(player_fall) N(vvsp) N(IsDead) N(kill) \
+    N(attempts) N(zoom) N(zm) \
+    N(player_id) N(new_x) N(new_y) N(sprite) N(IM) N(destroy) N(animation) N(active) N(open) N(spr) N(w)     \
+    N(dir) N(al) N(X) N(Y) N(M) N(S) N(scale) N(xdir) N(ydir) N(vs)
+
 #define LX_GAME_BUILTIN_VARIABLES(X) \
     X(alarm) X(room_speed) X(x) X(y) X(id) X(room) X(room_last) X(depth) X(image_alpha) \
     X(mouse_x) X(mouse_y) X(working_directory) X(view_camera) X(application_surface) X(os_type) X(cursor_sprite) X(current_time) X(image_xscale) \
     X(image_yscale) X(image_angle) X(room_width) X(room_height) \
-    X(timeline_index) X(timeline_loop) X(timeline_running) X(image_speed)
+    X(timeline_index) X(timeline_loop) X(timeline_running) X(image_speed) \
+    X(hspeed) X(vspeed) X(speed) X(sprite_index) X(image_index) X(image_number) X(image_blend) \
+    X(mask_index) X(bbox_top) X(bbox_bottom)
 
 // X(reference, name)
 #define LX_GAME_FUNCTIONS(X)                                  \
@@ -211,7 +224,7 @@
     X(draw_line_width, "draw_line_width") \
     X(surface_get_width, "surface_get_width") \
     X(surface_get_height, "surface_get_height") \
-    LX_GAME_STARTUP_FUNCTIONS(X)
+    LX_GAME_STARTUP_FUNCTIONS(X) LX_GAME_GAMEPLAY_FUNCTIONS(X)
 
 // The built-ins of the settings, the start-up loader and the music controller.
 #define LX_GAME_STARTUP_FUNCTIONS(X)                          \
@@ -240,6 +253,17 @@
     X(audio_sound_gain, "audio_sound_gain")                   \
     X(audio_is_playing, "audio_is_playing")                   \
     X(audio_stop_sound, "audio_stop_sound")
+
+// The built-ins of the hero and the level objects.
+#define LX_GAME_GAMEPLAY_FUNCTIONS(X)                                                                       \
+    X(keyboard_check, "keyboard_check") X(gamepad_button_check, "gamepad_button_check")                      \
+    X(gamepad_button_check_pressed, "gamepad_button_check_pressed")                                          \
+    X(gamepad_axis_value, "gamepad_axis_value") X(place_meeting, "place_meeting")                            \
+    X(collision_rectangle, "collision_rectangle")                        \
+    X(instance_place, "instance_place") X(lengthdir_x, "lengthdir_x") \
+    X(random, "random") X(choose, "choose") X(make_color_hsv, "make_color_hsv")         \
+    X(draw_self, "draw_self") X(sprite_get_height, "sprite_get_height") \
+    X(distance_to_object, "distance_to_object")
 
 namespace bridge {
 

@@ -136,4 +136,66 @@
     X(script, lxs_Script_scr_cursor_sprite) \
     X(event, lxs_Object_obj_line_text_PreCreate_0) \
     X(event, lxs_Object_obj_line_text_Create_0) \
-    X(event, lxs_Object_obj_line_text_Draw_0)
+    X(event, lxs_Object_obj_line_text_Draw_0) \
+    LX_GAME_GAMEPLAY_UNITS(X)
+
+// The hero, the level objects and the effect pieces.
+#define LX_GAME_GAMEPLAY_UNITS(X) \
+    X(script, lxs_Script_scr_player_sprites) \
+    X(script, lxs_Script_scr_player_walking) \
+    X(script, lxs_Script_scr_player_stop) \
+    X(event, lxs_Object_obj_player_PreCreate_0) \
+    X(event, lxs_Object_obj_player_Create_0) \
+    X(event, lxs_Object_obj_player_Alarm_0) \
+    X(event, lxs_Object_obj_player_Alarm_1) \
+    X(event, lxs_Object_obj_player_Alarm_2) \
+    X(event, lxs_Object_obj_player_Alarm_3) \
+    X(event, lxs_Object_obj_player_Step_0) \
+    X(event, lxs_Object_obj_player_Draw_0) \
+    X(event, lxs_Object_obj_block_PreCreate_0) \
+    X(event, lxs_Object_obj_block_Create_0) \
+    X(event, lxs_Object_obj_block_Alarm_0) \
+    X(event, lxs_Object_obj_block_Draw_0) \
+    X(event, lxs_Object_obj_special_block_1_PreCreate_0) \
+    X(event, lxs_Object_obj_special_block_1_Create_0) \
+    X(event, lxs_Object_obj_special_block_1_Alarm_0) \
+    X(event, lxs_Object_obj_special_block_1_Step_0) \
+    X(event, lxs_Object_obj_special_block_1_Draw_0) \
+    X(event, lxs_Object_obj_room_properties_Create_0) \
+    X(event, lxs_Object_obj_room_properties_Alarm_0) \
+    X(event, lxs_Object_obj_springboard_PreCreate_0) \
+    X(event, lxs_Object_obj_springboard_Create_0) \
+    X(event, lxs_Object_obj_springboard_Step_0) \
+    X(event, lxs_Object_obj_platform_PreCreate_0) \
+    X(event, lxs_Object_obj_platform_Create_0) \
+    X(event, lxs_Object_obj_platform_Alarm_0) \
+    X(event, lxs_Object_obj_platform_Step_0) \
+    X(event, lxs_Object_obj_platform_Draw_0) \
+    X(event, lxs_Object_obj_switch_PreCreate_0) \
+    X(event, lxs_Object_obj_switch_Create_0) \
+    X(event, lxs_Object_obj_switch_Step_0) \
+    X(event, lxs_Object_obj_final_door_PreCreate_0) \
+    X(event, lxs_Object_obj_final_door_Create_0) \
+    X(event, lxs_Object_obj_final_door_Alarm_0) \
+    X(event, lxs_Object_obj_final_door_Step_0) \
+    X(event, lxs_Object_obj_killzone_PreCreate_0) \
+    X(event, lxs_Object_obj_killzone_Create_0) \
+    X(event, lxs_Object_obj_killzone_Step_0) \
+    X(event, lxs_Object_obj_spike_PreCreate_0) \
+    X(event, lxs_Object_obj_spike_Create_0) \
+    X(event, lxs_Object_obj_spike_Step_0) \
+    X(event, lxs_Object_obj_pixel_IsDead_PreCreate_0) \
+    X(event, lxs_Object_obj_pixel_IsDead_Create_0) \
+    X(event, lxs_Object_obj_pixel_IsDead_Step_0) \
+    X(event, lxs_Object_obj_pixel_walk_PreCreate_0) \
+    X(event, lxs_Object_obj_pixel_walk_Create_0) \
+    X(event, lxs_Object_obj_pixel_walk_Step_0) \
+    X(event, lxs_Object_obj_pixel_explosion_PreCreate_0) \
+    X(event, lxs_Object_obj_pixel_explosion_Create_0) \
+    X(event, lxs_Object_obj_pixel_explosion_Step_0) \
+    X(event, lxs_Object_obj_pixel_explosion_bullet_PreCreate_0) \
+    X(event, lxs_Object_obj_pixel_explosion_bullet_Create_0) \
+    X(event, lxs_Object_obj_pixel_explosion_bullet_Step_0) \
+    X(event, lxs_Object_obj_pixel_rocket_PreCreate_0) \
+    X(event, lxs_Object_obj_pixel_rocket_Create_0) \
+    X(event, lxs_Object_obj_pixel_rocket_Step_0)

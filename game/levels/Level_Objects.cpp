@@ -66,8 +66,14 @@ void CreateInPlayRoom(CInstance* self, LevelRecord& r)
     RValue* detectArgs[] = {r[REC_OBJ_TYPE]};
     lxs_Script_scr_detect_object(self, self, &object.value, 1, detectArgs);
     CInstance* inst = nullptr;
+    // An obj_type the default depths do not cover, without a depth of its
+    // own, is made at the object's depth and keeps what its Create sets.
+    const bool ownDepth = r[REC_DEPTH]->Kind() == VALUE_UNDEFINED;
     if (!LevelRecord_Is(r.type, 1)) {
-        inst = CreateInstance(self, r[REC_X], r[REC_Y], r[REC_DEPTH], object.Real());
+        Temp depth;
+        RValue* objectArgs[] = {&object.value};
+        if (ownDepth) lxs_Script_object_get_depth(self, self, &depth.value, 1, objectArgs);
+        inst = CreateInstance(self, r[REC_X], r[REC_Y], ownDepth ? &depth.value : r[REC_DEPTH], object.Real());
         OwnSetPair(self, OWN_pos, r[REC_X], r[REC_Y]);
     } else {
         // The loader places the players itself.
@@ -79,7 +85,7 @@ void CreateInPlayRoom(CInstance* self, LevelRecord& r)
     if (!inst) return;
     if (!LevelRecord_Is(r.type, -1)) {
         LevelInstance_SetScaleAngle(inst, r);
-        BuiltinSet(inst, VAR_depth, r[REC_DEPTH]);
+        if (!ownDepth) BuiltinSet(inst, VAR_depth, r[REC_DEPTH]);
     }
     if (LevelRecord_Is(r.type, 0)) Own_Set(inst, OWN_ID, r[REC_ID]);
     LevelInstance_SetTyped(inst, r);

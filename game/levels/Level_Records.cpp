@@ -85,7 +85,9 @@ LevelRecordParse ReadKeys(CDS_Map* map, bool editor, const RValue* depths, Level
                                       : nullptr;
             if (entry) RValue_Copy((*r)[REC_DEPTH], entry);
             RValue_Release(&table);
-            if (!entry) {
+            // In the play room such a record makes obj_editor_bug, which keeps
+            // its own depth: the depth stays undefined and is not assigned.
+            if (!entry && editor) {
                 *why = "the default depth of its obj_type is unknown";
                 return RECORD_SKIPPED;
             }
@@ -93,7 +95,8 @@ LevelRecordParse ReadKeys(CDS_Map* map, bool editor, const RValue* depths, Level
     }
     // The creation needs numbers: a text or undefined value there would end
     // the game in instance_create_depth.
-    if (!IsNumber((*r)[REC_X]) || !IsNumber((*r)[REC_Y]) || !IsNumber((*r)[REC_DEPTH])) {
+    const bool ownDepth = !editor && (*r)[REC_DEPTH]->Kind() == VALUE_UNDEFINED;
+    if (!IsNumber((*r)[REC_X]) || !IsNumber((*r)[REC_Y]) || (!IsNumber((*r)[REC_DEPTH]) && !ownDepth)) {
         *why = "its x, y or depth is no number";
         return RECORD_SKIPPED;
     }

@@ -18,19 +18,6 @@ constexpr double kBand = 2;
 constexpr const char* kFolders[] = {"User levels\\", "Downloaded levels\\", "Imported levels\\", "Cache\\"};
 constexpr const char* kHyphens = "----------------------------------------";
 
-double BuiltinReal(CInstance* self, BuiltinVariable v, int32_t index = ARRAY_INDEX_NONE)
-{
-    Temp t;
-    Builtin_Get(self, v, index, &t.value);
-    return t.Real();
-}
-
-void BuiltinSetReal(CInstance* self, BuiltinVariable v, int32_t index, double d)
-{
-    Temp t(d);
-    Builtin_Set(self, v, index, &t.value);
-}
-
 // string(value) as the game prints it.
 std::string Printed(CInstance* self, CInstance* other, RValue* value)
 {
@@ -114,7 +101,7 @@ double BorderCursor(CInstance* self, CInstance* other, double mx, double my, dou
 
 void BorderCursors(CInstance* self, CInstance* other)
 {
-    if (BuiltinReal(self, VAR_os_type) != 0 || CallReals(self, other, FN_window_get_fullscreen) > 0.5) {
+    if (Builtin_Real(self, VAR_os_type) != 0 || CallReals(self, other, FN_window_get_fullscreen) > 0.5) {
         Global_SetReal(OWN_in_window, 1);
         return;
     }
@@ -132,7 +119,7 @@ void BorderCursors(CInstance* self, CInstance* other)
         Global_SetReal(OWN_in_window, 1);
         return;
     }
-    BuiltinSetReal(self, VAR_cursor_sprite, ARRAY_INDEX_NONE, -1);
+    Builtin_SetReal(self, VAR_cursor_sprite, ARRAY_INDEX_NONE, -1);
     CallDo(self, other, FN_window_set_cursor, cursor);
     Global_SetReal(OWN_in_window, 0);
 }
@@ -180,8 +167,8 @@ void lxs_Object_obj_display_controller_Create_0(CInstance* self, CInstance* othe
     Global_SetReal(OWN_x_camera, 0);
     Global_SetReal(OWN_y_camera, 0);
     frame.SetLine(1);
-    Global_SetReal(OWN_mouseX, BuiltinReal(self, VAR_mouse_x));
-    Global_SetReal(OWN_mouseY, BuiltinReal(self, VAR_mouse_y));
+    Global_SetReal(OWN_mouseX, Builtin_Real(self, VAR_mouse_x));
+    Global_SetReal(OWN_mouseY, Builtin_Real(self, VAR_mouse_y));
     frame.SetLine(2);
     Global_SetReal(OWN_resolution, 1);
     Global_SetReal(OWN_lvl_start, 0);
@@ -200,14 +187,14 @@ void lxs_Object_obj_display_controller_Create_0(CInstance* self, CInstance* othe
     CallDo(self, other, FN_window_mouse_set, CallReals(self, other, FN_display_get_width) / 2,
               CallReals(self, other, FN_display_get_height) / 2);
     frame.SetLine(7);
-    BuiltinSetReal(self, VAR_depth, ARRAY_INDEX_NONE, -9999);
+    Builtin_SetReal(self, VAR_depth, ARRAY_INDEX_NONE, -9999);
     frame.SetLine(8);
     CallDo(self, other, FN_randomize);
-    BuiltinSetReal(self, VAR_alarm, 0, CallReals(self, other, FN_random_range, 0.2, 1.2) * 60);
-    BuiltinSetReal(self, VAR_alarm, 1, BuiltinReal(self, VAR_alarm, 0) / 2);
+    Builtin_SetReal(self, VAR_alarm, 0, CallReals(self, other, FN_random_range, 0.2, 1.2) * 60);
+    Builtin_SetReal(self, VAR_alarm, 1, Builtin_Real(self, VAR_alarm, 0) / 2);
     frame.SetLine(9);
     Own_SetReal(self, OWN_boot_loaded, 0);
-    BuiltinSetReal(self, VAR_image_alpha, ARRAY_INDEX_NONE, 0);
+    Builtin_SetReal(self, VAR_image_alpha, ARRAY_INDEX_NONE, 0);
 }
 
 void lxs_Object_obj_display_controller_Alarm_1(CInstance* self, CInstance* other)
@@ -241,7 +228,7 @@ void lxs_Object_obj_display_controller_Alarm_0(CInstance* self, CInstance* other
 void lxs_Object_obj_display_controller_Step_0(CInstance* self, CInstance* other)
 {
     ScriptFrameScope frame("lxs_Object_obj_display_controller_Step_0");
-    const double camera = BuiltinReal(self, VAR_view_camera, 0);
+    const double camera = Builtin_Real(self, VAR_view_camera, 0);
     Global_SetReal(OWN_mouseX, Global_Real(OWN_x_camera) + CallReals(self, other, FN_window_mouse_get_x) /
                                                                CallReals(self, other, FN_window_get_width) *
                                                                CallReals(self, other, FN_camera_get_view_width, camera));
@@ -264,7 +251,7 @@ void lxs_Object_obj_display_controller_Step_0(CInstance* self, CInstance* other)
 void lxs_Object_obj_display_controller_Draw_64(CInstance* self, CInstance* other)
 {
     ScriptFrameScope frame("lxs_Object_obj_display_controller_Draw_64");
-    if (BuiltinReal(self, VAR_room) != 0) return;
+    if (Builtin_Real(self, VAR_room) != 0) return;
     frame.SetLine(1);
     {
         const double dw = CallReals(self, other, FN_display_get_width), dh = CallReals(self, other, FN_display_get_height);

@@ -34,13 +34,6 @@ bool GlobalHas(CInstance* self, CInstance* other, const char* name)
     return Truthy(&r.value);
 }
 
-double BuiltinReal(CInstance* self, BuiltinVariable v)
-{
-    Temp t;
-    Builtin_Get(self, v, ARRAY_INDEX_NONE, &t.value);
-    return t.Real();
-}
-
 // The four "window_data" keys of the settings file.
 void SaveWindow(CInstance* self, CInstance* other)
 {
@@ -93,7 +86,7 @@ void Size(CInstance* self, CInstance* other, double idealW, double idealH, doubl
     Global_SetReal(OWN_ideal_height, ih);
 
     double sw, sh;
-    const bool editor = BuiltinReal(self, VAR_room) == kEditorRoom &&
+    const bool editor = Builtin_Real(self, VAR_room) == kEditorRoom &&
                         CallReals(self, other, FN_instance_exists, kEditorObject) > 0.5;
     if (editor) {
         const double q = EditorQuality(self, other);
@@ -119,7 +112,7 @@ void Size(CInstance* self, CInstance* other, double idealW, double idealH, doubl
 // start room, the minimise command off and the window's minimum size.
 void PrepareRooms(CInstance* self, CInstance* other, double idealW, double idealH)
 {
-    const double last = BuiltinReal(self, VAR_room_last);
+    const double last = Builtin_Real(self, VAR_room_last);
     for (double i = 1; i <= last; ++i) {
         if (CallReals(self, other, FN_room_exists, i) <= 0.5) continue;
         Temp iw, ih;
@@ -183,8 +176,8 @@ RValue* lxs_Script_scr_sleep(CInstance* self, CInstance*, RValue* result, int ar
 {
     ScriptFrameScope frame("lxs_Script_scr_sleep");
     StartResult(result);
-    const double end = BuiltinReal(self, VAR_current_time) + RValue_GetReal(Arg(argc, args, 0));
-    while (BuiltinReal(self, VAR_current_time) < end) {
+    const double end = Builtin_Real(self, VAR_current_time) + RValue_GetReal(Arg(argc, args, 0));
+    while (Builtin_Real(self, VAR_current_time) < end) {
     }
     RValue_Release(result);
     RValue_InitReal(result, -1);

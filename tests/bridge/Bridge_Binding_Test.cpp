@@ -43,7 +43,9 @@ TEST_F(BridgeTest, BuiltInVariablesTheEngineLacksAreNamed)
               (Names{"alarm", "room_speed", "x", "y", "id", "room", "room_last", "depth", "image_alpha", "mouse_x",
                      "mouse_y", "working_directory", "view_camera", "application_surface", "os_type", "cursor_sprite",
                      "current_time", "image_xscale", "image_yscale", "image_angle", "room_width", "room_height",
-                     "timeline_index", "timeline_loop", "timeline_running", "image_speed"}));
+                     "timeline_index", "timeline_loop", "timeline_running", "image_speed",
+                     "hspeed", "vspeed", "speed", "sprite_index", "image_index", "image_number",
+                     "image_blend", "mask_index", "bbox_top", "bbox_bottom"}));
 }
 
 TEST_F(BridgeTest, OwnNamesTakeTheirSlots)

@@ -31,11 +31,15 @@ void ReadRecord(const std::string& text)
         const LevelRecordParse parse = LevelRecord_Parse(text.c_str(), editor, Depths(), &record, &why);
         if ((parse == RECORD_SKIPPED) == why.empty()) __builtin_trap();
         if (parse != RECORD_VALUES) continue;
-        // What the creation needs is a number, and every default is there.
-        for (LevelRecordKey k : {REC_X, REC_Y, REC_DEPTH, REC_OBJ_TYPE, REC_TIME, REC_GR, REC_OBJ_SPEED})
+        // What the creation needs is a number, and every default is there;
+        // only a play-room record that makes obj_editor_bug may leave its
+        // depth to that object.
+        for (LevelRecordKey k : {REC_X, REC_Y, REC_OBJ_TYPE, REC_TIME, REC_GR, REC_OBJ_SPEED})
             if (!LevelRecord_IsNumber(record[k])) __builtin_trap();
         const int object = LevelRecord_ObjectOf(record[REC_OBJ_TYPE]);
         if (object < 0 || object > 33) __builtin_trap();
+        const bool ownDepth = !editor && object == 8 && record[REC_DEPTH]->Kind() == VALUE_UNDEFINED;
+        if (!LevelRecord_IsNumber(record[REC_DEPTH]) && !ownDepth) __builtin_trap();
     }
 }
 

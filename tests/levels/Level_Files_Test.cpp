@@ -160,8 +160,9 @@ TEST(LevelRecordTest, RecordsThatCreateNothingOrAreSkipped)
         {"", RECORD_NO_X, ""},
         {"{ \"x\": 1, \"y\": 2, \"obj_type\": \"block\" }", RECORD_SKIPPED, "its obj_type is no number"},
         {"{ \"x\": 1 }", RECORD_SKIPPED, "its obj_type is no number"},
-        {"{ \"x\": 1, \"y\": 2, \"obj_type\": 42 }", RECORD_SKIPPED, "the default depth of its obj_type is unknown"},
-        {"{ \"x\": 1, \"y\": 2, \"obj_type\": -2 }", RECORD_SKIPPED, "the default depth of its obj_type is unknown"},
+        // In the play room obj_editor_bug keeps its own depth; the editor skips such a record.
+        {"{ \"x\": 1, \"y\": 2, \"obj_type\": 42 }", RECORD_VALUES, ""},
+        {"{ \"x\": 1, \"y\": 2, \"obj_type\": -2 }", RECORD_VALUES, ""},
         {"{ \"x\": 1, \"y\": 2, \"obj_type\": 42, \"depth\": 3 }", RECORD_VALUES, ""},
         {"{ \"x\": \"1\", \"y\": 2, \"obj_type\": 0 }", RECORD_SKIPPED, "its x, y or depth is no number"},
         {"{ \"x\": 1, \"obj_type\": 0 }", RECORD_SKIPPED, "its x, y or depth is no number"},
@@ -172,6 +173,12 @@ TEST(LevelRecordTest, RecordsThatCreateNothingOrAreSkipped)
         const Parsed p = Parse(c.text, false, &r);
         EXPECT_EQ(p.parse, c.parse) << c.text;
         EXPECT_EQ(p.why, c.why) << c.text;
+    }
+    for (const char* text : {"{ \"x\": 1, \"y\": 2, \"obj_type\": 42 }", "{ \"x\": 1, \"y\": 2, \"obj_type\": -2 }"}) {
+        LevelRecord r;
+        const Parsed p = Parse(text, true, &r);
+        EXPECT_EQ(p.parse, RECORD_SKIPPED) << text;
+        EXPECT_EQ(p.why, "the default depth of its obj_type is unknown") << text;
     }
 }
 

@@ -536,9 +536,11 @@ void F_RandomUseOldVersion(RValue& result, CInstance*, CInstance*, int argc, RVa
     Result_SetReal(result, 0.0);
 }
 
+MathRandomizeClock s_randomizeClock = nullptr;
+
 // The clock reading plus the clock's raw start count: the raw monotonic
-// reading in microseconds.
-int64_t RawClockMicroseconds() { return Time_MonotonicMicroseconds(); }
+// reading in microseconds (or the pinned clock's).
+int64_t RawClockMicroseconds() { return s_randomizeClock ? s_randomizeClock() : Time_MonotonicMicroseconds(); }
 
 void F_Randomize(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 {
@@ -554,6 +556,8 @@ void F_Randomize(RValue& result, CInstance* self, CInstance* other, int argc, RV
 }  // namespace
 
 // ------------------------------------------------------------ registration
+
+void Math_SetRandomizeClock(MathRandomizeClock clock) { s_randomizeClock = clock; }
 
 void Math_RegisterBuiltins()
 {

@@ -24,6 +24,10 @@ int64_t Random_Int64Mod(int64_t m);
 // The seed randomize makes from the clock reading t (microseconds since the
 // clock started plus its raw start count).
 uint32_t Math_RandomizeSeed(int64_t t);
+// The clock randomize reads (microseconds); null restores the monotonic
+// clock. A harness pins it so that seeded runs repeat.
+using MathRandomizeClock = int64_t (*)();
+void Math_SetRandomizeClock(MathRandomizeClock clock);
 
 // Numeric helpers shared by the built-ins and the typed entry points.
 double Math_Round(double x);

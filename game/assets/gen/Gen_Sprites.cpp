@@ -96,8 +96,8 @@ std::vector<SpriteDef> Table()
     t[59] = Def("spr_final_door", 16, 16, 1, Look::Door, Rgb(0x40E0A0));
     t[60] = Def("spr_switch", 16, 16, 2, Look::Switch, Rgb(0xE0C040));
     t[61] = Def("spr_platform_1", 16, 16, 1, Look::Platform, Rgb(0x70A0C0));
-    t[62] = Def("spr_platform_2", 16, 16, 1, Look::Platform, Rgb(0x70C0A0));
-    t[63] = Def("spr_platform_3", 16, 16, 1, Look::Platform, Rgb(0xC0A070));
+    t[62] = Def("spr_platform_2", 46, 16, 1, Look::Platform, Rgb(0x70C0A0));
+    t[63] = Def("spr_platform_3", 76, 16, 1, Look::Platform, Rgb(0xC0A070));
     t[64] = Def("spr_corner", 48, 48, 1, Look::Panel, Rgb(0xFFFFFF), false);
     t[65] = Def("spr_menu_strip", 20, 64, 1, Look::Strip, Rgb(0x202838), false);
     t[66] = Def("spr_menu_shade", 32, 32, 1, Look::Dot, Rgb(0x000000, 128));
@@ -312,8 +312,8 @@ void DrawFrame(Canvas& c, const SpriteDef& d, int frame)
         c.FillCircle(frame ? d.width - 6.0 : 6.0, cy, 3, frame ? Rgb(0x40E040) : d.colour);
         break;
     case Look::Platform:
-        c.FillRect(0, 4, 15, 11, d.colour);
-        c.FillRect(0, 4, 15, 5, Shade(d.colour, 1.3));
+        c.FillRect(0, 4, d.width - 1, 11, d.colour);
+        c.FillRect(0, 4, d.width - 1, 5, Shade(d.colour, 1.3));
         break;
     case Look::Saw: DrawSaw(c, d, frame); break;
     case Look::SawBase:

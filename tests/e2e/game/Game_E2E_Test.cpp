@@ -209,6 +209,9 @@ TEST(GameE2E, F2AsTheStartRoomStartsGoesToTheLoaderAndTheDisplayControllerGoesAl
 void CreateAtDepths(int frame)
 {
     if (frame != 1) return;
+    // The hero's colour, which start-up leaves for the hero's Create event.
+    bridge::Temp colour("ff8000");
+    bridge::Global_Set(bridge::OWN_hex_col, &colour.value);
     for (double object : {24.0, 1.0, 40.0}) {
         bridge::Temp x(8), y(8), obj(object), id;
         RValue* args[] = {&x.value, &y.value, &obj.value};

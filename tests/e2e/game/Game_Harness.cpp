@@ -10,7 +10,13 @@
 #include <chrono>
 #include <thread>
 
+#include "bridge/Bridge_Code.h"
 #include "bridge/Bridge_Table.h"
+#include "bridge/Bridge_Units_Decl.h"
+#include "levels/Level_Files.h"
+#include "levels/Level_Records.h"
+#include "library/ini/IniFile.h"
+#include "library/maths/Math_Main.h"
 #include "platform/Keyboard_Map.h"
 #include "platform/Platform_Events.h"
 #include "runtime/Args.h"
@@ -18,9 +24,12 @@
 #include "runtime/Code_Descriptor.h"
 #include "runtime/Function_Registry.h"
 #include "runtime/RValue.h"
+#include "runtime/Variable_Main.h"
+#include "runtime/Variable_Names.h"
 #include "shell/Mainloop.h"
 #include "shell/Runner_Main.h"
 #include "shell/Runner_State.h"
+#include "world/Instance.h"
 #include "world/Room_Switch.h"
 
 namespace fs = std::filesystem;
@@ -69,9 +78,170 @@ void SaveScreen(const std::string& name)
 
 namespace {
 
+// ---------------------------------------------------------------- play room
+
+using namespace bridge;
+
+constexpr const char* kUsers = "User levels\\";
+constexpr const char* kLevel = "[ZQL] 0\\";
+constexpr const char* kPassword = " | harness";
+constexpr double kPlayRoom = 5, kLoader = 34, kHero = 1, kDisplayController = 23;
+// The game's sound effects, as the sound controller lists them.
+constexpr double kSoundList[] = {2, 9, 1, 3, 8, 0, 10, 7, 5, 6, 12, 4, 11, 13};
+
+std::vector<std::string> s_sounds;  // audio_play_sound calls of this frame
+PFUNC_BUILTIN s_playSound = nullptr;
+
+void LoggedPlaySound(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+{
+    char line[64];
+    std::snprintf(line, sizeof line, "sound %g", argc > 0 ? RValue_GetReal(&args[0]) : -1.0);
+    s_sounds.push_back(line);
+    s_playSound(result, self, other, argc, args);
+}
+
+void LogSounds()
+{
+    int32_t id = -1;
+    if (!Function_Find("audio_play_sound", &id) || id < 0) return;
+    const BuiltinFunctionEntry* entry = nullptr;
+    int32_t count = 0;
+    uint8_t flag = 0;
+    Function_GetInfo(id, &entry, &s_playSound, &count, &flag);
+    if (s_playSound && s_playSound != LoggedPlaySound) Function_Replace("audio_play_sound", LoggedPlaySound);
+}
+
+int64_t PinnedClock() { return 1234567890; }
+
+void SetText(OwnName v, const char* text)
+{
+    bridge::Temp t(text);
+    Global_Set(v, &t.value);
+}
+
+void SetGlobalByName(const char* name, const char* text)
+{
+    bridge::Temp t(text);
+    Variable_SetGlobal(Variable_FindOrAdd(name), ARRAY_INDEX_NONE, &t.value);
+}
+
+CInstance* First(double object)
+{
+    bridge::Temp o(object), n(0), id;
+    Call(nullptr, nullptr, FN_instance_find, &id.value, &o, &n);
+    return Instance_FindById(RValue_GetInt32(&id.value));
+}
+
+std::string RecordText(const LevelRecordValues& record)
+{
+    std::string text = "{ ";
+    for (const auto& [key, value] : record) {
+        char number[64];
+        std::snprintf(number, sizeof number, "%f", value);
+        text += (text.size() > 2 ? ", \"" : "\"") + key + "\": " + number;
+    }
+    return text + " }";
+}
+
+void WriteLevel(const PlayLevel& level)
+{
+    const std::string folder = std::string(kUsers) + kLevel;
+    IniFile header;
+    header.Write("Controllers", "Password", kPassword);
+    header.Write("Controllers", "Obj_nmb", std::to_string(level.records.size()).c_str());
+    LevelHeader_Write(folder + "data.zqd", &header);
+    std::vector<std::string> texts;
+    for (const LevelRecordValues& r : level.records) texts.push_back(RecordText(r));
+    Level_WriteRecords(folder, texts, kPassword);
+}
+
+// The globals start-up leaves, then the play room.
+void StartPlay(const PlayLevel& level)
+{
+    Global_SetReal(OWN_ideal_width, 480);
+    Global_SetReal(OWN_ideal_height, 270);
+    SetGlobalByName("languaje", "Inglés");
+    for (int32_t i = 0; i < int32_t(std::size(kSoundList)); ++i) {
+        bridge::Temp sound(kSoundList[i]);
+        Global_SetElement(OWN_aud, i, &sound.value);
+    }
+    Global_SetReal(OWN_snd_length, double(std::size(kSoundList)));
+    SetText(OWN_hex_col, level.hexColour.c_str());
+    Global_SetReal(OWN_spr_player, level.skin);
+    Global_SetReal(OWN_hide_particles, level.hideParticles);
+    Global_SetReal(OWN_force_cpu, 5);
+    Global_SetReal(OWN_device, 0);
+    Global_SetReal(OWN_debug, 0);
+    Global_SetReal(OWN_restart, 0);
+    bridge::Temp users(kUsers);
+    Global_SetElement(OWN_directory, 0, &users.value);
+    SetText(OWN_level_name, kLevel);
+    WriteLevel(level);
+    // The start road's own room change is not taken.
+    if (CInstance* display = First(kDisplayController)) {
+        bridge::Temp off(-1);
+        Builtin_Set(display, VAR_alarm, 0, &off.value);
+    }
+    Math_SetRandomizeClock(PinnedClock);
+    LogSounds();
+    CallDo(nullptr, nullptr, FN_room_goto, kPlayRoom);
+}
+
+// The level loader's part: its globals when first seen, one slice of
+// records per frame, then the hero.
+void LoaderStandIn(CInstance* loader, int records)
+{
+    if (Own_Ref(loader, OWN_dp)->Kind() == VALUE_UNDEFINED || Own_Ref(loader, OWN_dp)->Kind() == VALUE_UNSET) {
+        Global_SetReal(OWN_zoom, 0.5);
+        Global_SetReal(OWN_zm, 0.5);
+        Global_SetReal(OWN_pause, 1);
+        Global_SetReal(OWN_lvl_start, 0);
+        Global_SetReal(OWN_restart, 0);
+        Global_SetReal(OWN_attempts, 1);
+        bridge::Temp depths;
+        LevelRecord_DefaultDepths(&depths.value);
+        Own_Set(loader, OWN_dp, &depths.value);
+        bridge::Temp password(kPassword);
+        Own_Set(loader, OWN_lvl_pass, &password.value);
+        Own_SetReal(loader, OWN_obj_nmb, 0);
+        Own_SetReal(loader, OWN_grav, 1);
+        Own_SetReal(loader, OWN_pant_div_, 0);
+        for (OwnName pair : {OWN_player_pos, OWN_player_2}) {
+            bridge::Temp zero(0);
+            RValue_SetArrayElement(Own_Ref(loader, pair), &zero.value, 0);
+            RValue_SetArrayElement(Own_Ref(loader, pair), &zero.value, 1);
+        }
+    }
+    bridge::Temp r;
+    if (RValue_GetReal(Own_Ref(loader, OWN_obj_nmb)) < records) {
+        lxs_Script_scr_create_object(loader, loader, &r.value, 0, nullptr);
+        return;
+    }
+    bridge::Temp x, y, depth(-10), hero(kHero), made;
+    RValue_GetArrayElement(&x.value, Own_Ref(loader, OWN_player_pos), 0);
+    RValue_GetArrayElement(&y.value, Own_Ref(loader, OWN_player_pos), 1);
+    Call(loader, loader, FN_instance_create_depth, &made.value, &x, &y, &depth, &hero);
+    if (CInstance* h = Instance_FindById(RValue_GetInt32(&made.value))) {
+        Own_Set(h, OWN_grav, Own_Ref(loader, OWN_grav));
+        Own_Set(h, OWN_player_2, Own_Ref(loader, OWN_player_2));
+        Own_Set(h, OWN_pant_div, Own_Ref(loader, OWN_pant_div_));
+    }
+    CallDo(loader, loader, FN_instance_destroy);
+}
+
+void PlayRoomFrame(const PlayLevel& level, int frame)
+{
+    for (const std::string& line : s_sounds) Probe(line);
+    s_sounds.clear();
+    if (frame == 1) StartPlay(level);
+    if (g_RoomIndex != kPlayRoom) return;
+    if (CInstance* loader = First(kLoader)) LoaderStandIn(loader, int(level.records.size()));
+}
+
 void EndFrame(bool present)
 {
     Probe("frame " + std::to_string(s_frame) + " room " + std::to_string(g_RoomIndex));
+    if (s_plan->play) PlayRoomFrame(*s_plan->play, s_frame);
     if (s_plan->probe) s_plan->probe(s_frame);
     for (int f : s_plan->saveFrames)
         if (f == s_frame) SaveScreen("frame_" + std::to_string(f) + ".png");
@@ -130,6 +300,16 @@ std::string ReadText(const fs::path& p)
 }
 
 }  // namespace
+
+void StartAttempt()
+{
+    Global_SetReal(OWN_pause, 0);
+    Global_SetReal(OWN_lvl_start, 1);
+}
+
+void Key(int virtualKey, bool down) { Platform_QueueKey(virtualKey, down); }
+
+void Save(int frame) { SaveScreen("frame_" + std::to_string(frame) + ".png"); }
 
 void Probe(const std::string& line)
 {

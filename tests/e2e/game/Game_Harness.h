@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gameharness {
@@ -23,6 +25,29 @@ struct KeyInput {
     bool down;
 };
 
+// One object record of a level: its keys and numbers ("x", "y", "obj_type"
+// and whichever others the record holds), written in this order.
+using LevelRecordValues = std::vector<std::pair<std::string, double>>;
+
+// A level played in the play room (room 5). At the end of the first frame the
+// run leaves the start room for the play room with the globals start-up
+// leaves (the list in Game_Harness.cpp; these fields vary a few of them) and
+// global.level_name naming this level, written by the level writer as
+// "User levels\[ZQL] 0\". Until the level loader has events of its own, the
+// harness stands in for it at the end of every frame of the play room: the
+// loader's globals, scr_create_object on the loader instance until every
+// record is read, then the hero at the hero record's place with its gravity,
+// second start and split-screen flag, and the loader destroyed. The random
+// clock is pinned, so randomize() seeds the same in every run. Every
+// audio_play_sound call is written as a probe line "sound <index>" under the
+// frame whose step made it.
+struct PlayLevel {
+    std::vector<LevelRecordValues> records;
+    std::string hexColour = "ff8000";
+    double skin = 0;
+    double hideParticles = 0;
+};
+
 struct Plan {
     int lastFrame = 1;                 // the run ends after this frame
     std::vector<KeyInput> keys;
@@ -32,7 +57,18 @@ struct Plan {
     // draw, before it is shown): writes probe lines with Probe().
     std::function<void(int frame)> probe;
     double seconds = 60;               // the child is killed after this
+    std::optional<PlayLevel> play;     // begins in the play room with this level
 };
+
+// In the child, from a probe callback: the attempt starts as the play-room
+// controller's start does (global pause 0, lvl_start 1).
+void StartAttempt();
+// In the child, from a probe callback: the key goes down (or up) in the next
+// frame's step.
+void Key(int virtualKey, bool down);
+// In the child, from a probe callback: this frame as drawn is saved as
+// frame_<frame>.png in the run's folder.
+void Save(int frame);
 
 // A probe line, written from a plan's probe callback.
 void Probe(const std::string& line);

@@ -469,10 +469,12 @@ void PrintSingleFile(const std::string& file)
 void SingleFileRun(int frame)
 {
     if (frame != 1) return;
-    Temp users(kUsers), cache("Cache\\"), name("single.zql"), force(5);
+    Temp users(kUsers), cache("Cache\\"), name("single.zql"), force(5), colour("ff8000");
     Global_SetElement(OWN_directory, 0, &users.value);
     Global_SetElement(OWN_directory, 3, &cache.value);
     Global_Set(OWN_level_name, &name.value);
+    // The hero's colour, which start-up leaves for the hero's Create event.
+    Global_Set(OWN_hex_col, &colour.value);
     Global_Set(OWN_force_cpu, &force.value);
     CInstance* editor = Make(32);
     SetDepths(editor);

@@ -1,0 +1,135 @@
+// The compiled-code glue of the hero and the level objects (see
+// Gameplay_Glue.h).
+#include "gameplay/Gameplay_Glue.h"
+
+#include <cstring>
+
+#include "bridge/Bridge_Units_Decl.h"
+#include "world/Instance.h"
+
+using namespace bridge;
+
+namespace play {
+
+double Var(CInstance* self, BuiltinVariable v, int32_t index) { return Builtin_Real(self, v, index); }
+
+void SetVar(CInstance* self, BuiltinVariable v, double d, int32_t index) { Builtin_SetReal(self, v, index, d); }
+
+void AddVar(CInstance* self, BuiltinVariable v, double d) { SetVar(self, v, Var(self, v) + d); }
+
+void SetAlarm(CInstance* self, int32_t alarm, double steps) { SetVar(self, VAR_alarm, steps, alarm); }
+
+double Own(CInstance* self, OwnName v)
+{
+    const RValue* slot = Own_Ref(self, v);
+    return NoValue(slot) ? 0 : RValue_GetReal(slot);
+}
+
+void SetOwn(CInstance* self, OwnName v, double d) { Own_SetReal(self, v, d); }
+
+double OwnElement(CInstance* self, OwnName v, int32_t index)
+{
+    const RValue* e = RValue_ArrayElementPtr(Own_Ref(self, v), index);
+    return e && !NoValue(e) ? RValue_GetReal(e) : 0;
+}
+
+void SetOwnElement(CInstance* self, OwnName v, int32_t index, double d)
+{
+    Temp t(d);
+    RValue_SetArrayElement(Own_Ref(self, v), &t.value, index);
+}
+
+void SetOwnPair(CInstance* self, OwnName v, double a, double b) { SetOwnArray(self, v, {a, b}); }
+
+void SetOwnArray(CInstance* self, OwnName v, std::initializer_list<double> numbers)
+{
+    Temp array;
+    int32_t i = 0;
+    for (double d : numbers) {
+        Temp e(d);
+        RValue_SetArrayElement(&array.value, &e.value, i++);
+    }
+    Own_Set(self, v, &array.value);
+}
+
+bool OwnIs(CInstance* self, OwnName v, const char* text)
+{
+    const char* own = RValue_GetStringText(Own_Ref(self, v));
+    return own && std::strcmp(own, text) == 0;
+}
+
+void SetOwnText(CInstance* self, OwnName v, const char* text)
+{
+    Temp t(text);
+    Own_Set(self, v, &t.value);
+}
+
+double G(OwnName v)
+{
+    Temp t;
+    Global_Get(v, &t.value);
+    return NoValue(&t.value) ? 0 : t.Real();
+}
+
+void SetG(OwnName v, double d) { Global_SetReal(v, d); }
+
+double GElement(OwnName v, int32_t index)
+{
+    Temp t;
+    Global_GetElement(v, index, &t.value);
+    return t.Real();
+}
+
+double Fn(CInstance* self, Function f, std::initializer_list<double> numbers)
+{
+    RValue values[12];
+    RValue* list[12] = {};
+    int n = 0;
+    for (double d : numbers) {
+        RValue_InitReal(&values[n], d);
+        list[n] = &values[n];
+        ++n;
+    }
+    Temp r;
+    VM_CallBuiltinRef(self, self, &r.value, n, &g_Functions[f], list);
+    return NoValue(&r.value) ? 0 : r.Real();
+}
+
+bool PlaceMeeting(CInstance* self, double x, double y, double object)
+{
+    return True(Fn(self, FN_place_meeting, {x, y, object}));
+}
+
+double CollisionLine(CInstance* self, double x1, double y1, double x2, double y2, double object, bool precise,
+                     bool notme)
+{
+    return Fn(self, FN_collision_line, {x1, y1, x2, y2, object, precise ? 1.0 : 0.0, notme ? 1.0 : 0.0});
+}
+
+double CollisionRectangle(CInstance* self, double x1, double y1, double x2, double y2, double object, bool precise,
+                          bool notme)
+{
+    return Fn(self, FN_collision_rectangle, {x1, y1, x2, y2, object, precise ? 1.0 : 0.0, notme ? 1.0 : 0.0});
+}
+
+void PlaySound(CInstance* self, double sound, double priority) { Fn(self, FN_audio_play_sound, {sound, priority, 0}); }
+
+bool InRoom(CInstance* self, double room) { return Same(Var(self, VAR_room), room); }
+
+CInstance* Make(CInstance* self, double x, double y, double object)
+{
+    Temp a(x), b(y), o(object), made;
+    RValue* args[] = {&a.value, &b.value, &o.value};
+    lxs_Script_instance_create(self, self, &made.value, 3, args);
+    return Instance_FindById(RValue_GetInt32(&made.value));
+}
+
+CInstance* ById(double id) { return id < 0 ? nullptr : Instance_FindById(static_cast<int32_t>(id)); }
+
+void Inherited(CInstance* self, CInstance* other)
+{
+    Temp r;
+    Call(self, other, FN_event_inherited, &r.value);
+}
+
+}  // namespace play
