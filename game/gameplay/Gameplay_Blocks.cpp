@@ -52,8 +52,7 @@ void lxs_Object_obj_special_block_1_Create_0(CInstance* self, CInstance* other)
 {
     ScriptFrameScope frame("lxs_Object_obj_special_block_1_Create_0");
     (void)other;
-    SetVar(self, VAR_image_speed, 0);
-    SetVar(self, VAR_image_index, 0);
+    RestOnFirstFrame(self);
     SetVar(self, VAR_depth, 1);
     SetOwn(self, OWN_time, 0);
     SetOwn(self, OWN_destroy, 0);

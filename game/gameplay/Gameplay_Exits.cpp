@@ -40,8 +40,7 @@ void lxs_Object_obj_switch_Create_0(CInstance* self, CInstance* other)
     (void)other;
     SetOwn(self, OWN_active, 0);
     SetVar(self, VAR_depth, -9);
-    SetVar(self, VAR_image_speed, 0);
-    SetVar(self, VAR_image_index, 0);
+    RestOnFirstFrame(self);
 }
 
 void lxs_Object_obj_switch_Step_0(CInstance* self, CInstance* other)
@@ -50,8 +49,7 @@ void lxs_Object_obj_switch_Step_0(CInstance* self, CInstance* other)
     (void)other;
     if (True(G(OWN_restart))) {
         SetOwn(self, OWN_active, 0);
-        SetVar(self, VAR_image_speed, 0);
-        SetVar(self, VAR_image_index, 0);
+        RestOnFirstFrame(self);
     }
     if (PlaceMeeting(self, Var(self, VAR_x), Var(self, VAR_y), OBJ_PLAYER) && Same(Own(self, OWN_active), 0)) {
         SetOwn(self, OWN_active, 1);
@@ -69,8 +67,7 @@ void lxs_Object_obj_final_door_Create_0(CInstance* self, CInstance* other)
     SetG(OWN_won, 0);
     SetOwn(self, OWN_open, 0);
     SetVar(self, VAR_depth, -9);
-    SetVar(self, VAR_image_speed, 0);
-    SetVar(self, VAR_image_index, 0);
+    RestOnFirstFrame(self);
     if (InRoom(self, kEditorRoom)) SetAlarm(self, 0, 2);
 }
 
@@ -100,8 +97,7 @@ void lxs_Object_obj_final_door_Step_0(CInstance* self, CInstance* other)
     if (True(G(OWN_restart))) {
         SetAlarm(self, 0, 5);
         SetOwn(self, OWN_open, 0);
-        SetVar(self, VAR_image_index, 0);
-        SetVar(self, VAR_image_speed, 0);
+        RestOnFirstFrame(self);
     }
     if (!True(G(OWN_lvl_start))) SetAlarm(self, 0, 5);
     if (!Same(Own(self, OWN_open), 1)) return;

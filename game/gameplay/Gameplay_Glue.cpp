@@ -126,6 +126,12 @@ CInstance* Make(CInstance* self, double x, double y, double object)
 
 CInstance* ById(double id) { return id < 0 ? nullptr : Instance_FindById(static_cast<int32_t>(id)); }
 
+void RestOnFirstFrame(CInstance* self)
+{
+    SetVar(self, VAR_image_speed, 0);
+    SetVar(self, VAR_image_index, 0);
+}
+
 void Inherited(CInstance* self, CInstance* other)
 {
     Temp r;

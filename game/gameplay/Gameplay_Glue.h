@@ -69,6 +69,9 @@ CInstance* Make(CInstance* self, double x, double y, double object);
 // The active instance of that id, or null.
 CInstance* ById(double id);
 
+// image_speed 0 and image_index 0: the sprite rests on its first frame.
+void RestOnFirstFrame(CInstance* self);
+
 // event_inherited() of a PreCreate event.
 void Inherited(CInstance* self, CInstance* other);
 

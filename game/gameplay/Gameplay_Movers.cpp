@@ -23,8 +23,7 @@ void CountContact(CInstance* self) { SetOwn(self, OWN_t, Clamp(Own(self, OWN_t) 
 void SpringAnimation(CInstance* self)
 {
     if (!Same(Own(self, OWN_animation), 1)) {
-        SetVar(self, VAR_image_index, 0);
-        SetVar(self, VAR_image_speed, 0);
+        RestOnFirstFrame(self);
     } else if (!Same(Var(self, VAR_image_index), Var(self, VAR_image_number) - 1)) {
         SetVar(self, VAR_image_speed, 1);
     } else {
@@ -47,8 +46,7 @@ void lxs_Object_obj_springboard_Create_0(CInstance* self, CInstance* other)
 {
     ScriptFrameScope frame("lxs_Object_obj_springboard_Create_0");
     (void)other;
-    SetVar(self, VAR_image_speed, 0);
-    SetVar(self, VAR_image_index, 0);
+    RestOnFirstFrame(self);
     SetVar(self, VAR_depth, 1);
     SetOwn(self, OWN_animation, 0);
     SetOwn(self, OWN_t, 0);
