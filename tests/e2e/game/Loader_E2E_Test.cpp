@@ -1,7 +1,8 @@
 // The start-up road end to end, in the game's own run on build/data.win: from
 // an empty save area the start room hands over to the loader, which creates
 // the empty account file, runs the vsync timeline, shows its logo and bar and
-// leaves with the two controllers alive; with an older single-file level and
+// leaves with the two controllers alive, the texts changing language when
+// asked; with an older single-file level and
 // two level folders, the file is converted first and the loader still leaves
 // within its frame bound, the settings file holding only the window.
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include "support/Png_Files.h"
 #include "world/Instance.h"
 #include "world/Instance_Commands.h"
+#include "world/Room_Switch.h"
 
 namespace fs = std::filesystem;
 using namespace bridge;
@@ -82,6 +84,28 @@ std::string UsersFolder()
     Global_GetElement(OWN_directory, 0, &d.value);
     const char* text = RValue_GetStringText(&d.value);
     return text ? text : "";
+}
+
+// global.text[1] once the text controller has filled the texts.
+void ProbePlayText()
+{
+    Temp texts;
+    Global_Get(OWN_text, &texts.value);
+    const RValue* play = texts.value.Kind() == VALUE_ARRAY ? RValue_ArrayElementPtr(&texts.value, 1) : nullptr;
+    const char* text = play ? RValue_GetStringText(play) : nullptr;
+    if (text) Probe(std::string("text1 ") + text);
+}
+
+// In the first frame of room 2, as the settings screen does: Spanish.
+void AskForSpanishOnce(int frame)
+{
+    static bool asked = false;
+    if (asked || g_RoomIndex != 2) return;
+    asked = true;
+    Temp spanish("Espa\xC3\xB1ol");
+    Global_Set(OWN_languaje, &spanish.value);
+    Global_SetReal(OWN_text_change, 1);
+    Probe("asked " + std::to_string(frame));
 }
 
 // Every frame: which controllers exist and what the loader shows.
@@ -175,6 +199,8 @@ TEST(LoaderE2E, FromAnEmptySaveAreaTheLoaderRunsItsTimelineShowsItsBarAndLeavesW
         static bool saved = false;
         if (frame == 1) RecordTheDisplayResets();
         ProbeStartUp();
+        ProbePlayText();
+        AskForSpanishOnce(frame);
         CInstance* loader = Instance_Find(nullptr, nullptr, kLoader, 0);
         if (loader && !saved && OwnOf(loader, OWN_alph) > 0.6) {
             saved = true;
@@ -192,6 +218,17 @@ TEST(LoaderE2E, FromAnEmptySaveAreaTheLoaderRunsItsTimelineShowsItsBarAndLeavesW
     const int loaderFrom = FirstFrameIn(r, 1), after = FirstFrameIn(r, 2);
     ASSERT_GT(loaderFrom, 0) << all << r.out;
     ASSERT_GT(after, loaderFrom) << all;
+    // The texts are filled in the loader's room, and the controller refills
+    // them 5 steps after its step has seen the request (the frame after it).
+    EXPECT_NE(std::find(r.probes.begin(), r.probes.end(), "text1 Play!"), r.probes.end()) << all;
+    const std::vector<std::string> asked = Starting(r, "asked ");
+    ASSERT_EQ(asked.size(), 1u) << all;
+    const int ask = std::atoi(asked[0].c_str() + 6);
+    EXPECT_EQ(ask, after);
+    for (int f = ask; f <= ask + 5; ++f)
+        EXPECT_NE(std::find(r.At(f).begin(), r.At(f).end(), "text1 Play!"), r.At(f).end()) << f << "\n" << all;
+    EXPECT_NE(std::find(r.At(ask + 6).begin(), r.At(ask + 6).end(), "text1 \xC2\xA1Jugar!"), r.At(ask + 6).end())
+        << all;
     // The account file exists with 0 bytes.
     const fs::path account = Find(r.folder, "User_account.zqx");
     ASSERT_FALSE(account.empty()) << all;
