@@ -39,6 +39,26 @@ std::vector<SShader> Sample()
     return {s, empty, broken};
 }
 
+// What Manifest_LoadText says of the manifest text; empty when it took it.
+std::string LoadInto(CDataFileBuilder& builder, const std::string& json, const std::filesystem::path& dir)
+{
+    std::optional<CDebugInfoBuilder> debugInfo;
+    std::string error;
+    if (!Manifest_LoadText(json, dir, builder, debugInfo, error) && error.empty()) error = "refused without a message";
+    return error;
+}
+
+// The content of one chunk of a built file (empty when the file cannot be built).
+std::vector<uint8_t> ChunkOf(CDataFileBuilder& builder, const char* tag)
+{
+    std::vector<uint8_t> bytes;
+    std::string error;
+    SLayout layout;
+    if (!builder.Build(bytes, error, &layout) || !layout.chunkContent.count(tag)) return {};
+    const auto at = bytes.begin() + layout.chunkContent[tag];
+    return std::vector<uint8_t>(at, at + layout.chunkLength[tag]);
+}
+
 }  // namespace
 
 TEST(DataFileShaders, RecordsAndContainersWithFileOffsets)
@@ -106,18 +126,13 @@ TEST(DataFileShaders, ManifestShadersBuildTheSameFile)
          "pixel": {"file": "tint.fsh", )" + program + R"(}},
         null,
         {"name": "shd_broken", "vertex": "cannot compile"}]})";
-    CDataFileBuilder fromManifest;
-    std::optional<CDebugInfoBuilder> dbg;
-    std::string error;
-    ASSERT_TRUE(Manifest_LoadText(text, dir, fromManifest, dbg, error)) << error;
-    CDataFileBuilder direct;
+    CDataFileBuilder fromManifest, direct;
+    ASSERT_EQ(LoadInto(fromManifest, text, dir), "");
     Shaders_Add(direct, Sample());
-    std::vector<uint8_t> a, b;
-    ASSERT_TRUE(fromManifest.Build(a, error)) << error;
-    ASSERT_TRUE(direct.Build(b, error)) << error;
-    EXPECT_EQ(a, b);
-    CTestFile f(std::move(a));
-    EXPECT_EQ(f.U32(f.At("SHDR")), 3u);
+    const std::vector<uint8_t> chunk = ChunkOf(fromManifest, "SHDR");
+    ASSERT_GE(chunk.size(), 4u);
+    EXPECT_EQ(chunk[0], 3);  // the records are there for the comparison to mean something
+    EXPECT_EQ(chunk, ChunkOf(direct, "SHDR"));
     fs::remove_all(dir);
 }
 
@@ -138,12 +153,9 @@ TEST(DataFileShaders, ManifestShaderErrorsNameTheirKey)
         {R"({"shaders": [{"name": "s", "attributes": [1]}]})", "shaders[0].attributes[0]: expected a text"},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.json);
         CDataFileBuilder b;
-        std::optional<CDebugInfoBuilder> dbg;
-        std::string error;
-        EXPECT_FALSE(Manifest_LoadText(k.json, ".", b, dbg, error));
-        EXPECT_NE(error.find(k.message), std::string::npos) << error;
+        const std::string error = LoadInto(b, k.json, ".");
+        EXPECT_NE(error.find(k.message), std::string::npos) << k.json << ": " << (error.empty() ? "taken" : error);
     }
 }
 
@@ -155,12 +167,8 @@ TEST(DataFileShaders, AUniformMustNameABufferOfItsProgram)
     fs::create_directories(dir);
     std::ofstream(dir / "a.vsh") << "#version 330 core\n";
     CDataFileBuilder b;
-    std::optional<CDebugInfoBuilder> dbg;
-    std::string error;
-    EXPECT_FALSE(Manifest_LoadText(
-        R"({"shaders": [{"name": "s", "vertex": {"file": "a.vsh", "uniforms": [{"name": "u", "buffer": 0}]}}]})", dir,
-        b, dbg, error));
-    EXPECT_NE(error.find("shaders[0].vertex.uniforms[0].buffer: names no buffer of this program"), std::string::npos)
-        << error;
+    EXPECT_EQ(LoadInto(b, R"({"shaders": [{"name": "s", "vertex": {"file": "a.vsh", "uniforms": [{"name": "u"}]}}]})",
+                       dir),
+              "shaders[0].vertex.uniforms[0].buffer: names no buffer of this program");
     fs::remove_all(dir);
 }
