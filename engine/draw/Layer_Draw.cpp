@@ -11,6 +11,7 @@
 #include "physics/Particle_Main.h"
 #include "render/Graphics_3D.h"
 #include "render/Matrix_Main.h"
+#include "render/Shader_Asset.h"
 #include "render/StateManagerM.h"
 #include "render/VertexBuilderM.h"
 #include "runtime/Error_Report.h"
@@ -30,9 +31,7 @@ namespace {
 constexpr int32_t kEventDraw = 8;
 constexpr int32_t kSubDraw = 0;
 
-// LX_PENDING: shaders are not built, so no user shader is ever set; the
-// shader module answers this once it exists.
-bool UserShaderActive() { return false; }
+bool UserShaderActive() { return Shader_Active() != nullptr; }
 
 bool Drawable(const CInstance* inst)
 {
@@ -124,11 +123,15 @@ void Layer_RunScript(int32_t layerId, int32_t script, int32_t type, int32_t subT
     g_CurrentLayerId = savedLayer;
 }
 
-// LX_PENDING: shader_set once shaders are built; no shader can be set before.
-void Layer_ApplyShader(int32_t shader) { (void)shader; }
+void Layer_ApplyShader(int32_t shader)
+{
+    if (shader != -1 && !Shader_Select(shader)) Error_ReportRuntime("Illegal shader handle", false);
+}
 
-// LX_PENDING: shader_reset once shaders are built.
-void Layer_ResetShader(const CLayer* layer) { (void)layer; }
+void Layer_ResetShader(const CLayer* layer)
+{
+    if (layer && layer->shader != -1) Shader_Reset();
+}
 
 // ---------------------------------------------------------------- instances
 

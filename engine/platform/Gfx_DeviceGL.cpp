@@ -918,12 +918,15 @@ public:
     }
 
     // ------------------------------------------------------------ draw
-    Program* CurrentProgram()
+    Program* CurrentProgram() { return ProgramFor(m_vs, m_ps); }
+
+    // The program of a shader pair, linked and set up on first use.
+    Program* ProgramFor(Handle vsHandle, Handle psHandle)
     {
-        Object* vs = Get(m_vs, Kind::VertexShader);
-        Object* ps = Get(m_ps, Kind::PixelShader);
+        Object* vs = Get(vsHandle, Kind::VertexShader);
+        Object* ps = Get(psHandle, Kind::PixelShader);
         if (!vs || !ps) return nullptr;
-        auto key = std::make_pair(m_vs, m_ps);
+        auto key = std::make_pair(vsHandle, psHandle);
         auto it = m_programs.find(key);
         if (it != m_programs.end()) return &it->second;
         GLuint p = gl.CreateProgram();
@@ -979,6 +982,50 @@ public:
         m_currentProgramName = 0;
         auto res = m_programs.emplace(key, std::move(prog));
         return &res.first->second;
+    }
+
+    Result FindUniform(Handle vsHandle, Handle psHandle, const char* name, UniformPlacement* out)
+    {
+        Program* prog = name && out ? ProgramFor(vsHandle, psHandle) : nullptr;
+        if (!prog) return Result::NotFound;
+        const GLuint p = prog->name;
+        GLint count = 0;
+        gl.GetProgramiv(p, ACTIVE_UNIFORMS, &count);
+        char member[256], block[256];
+        for (GLint i = 0; i < count; ++i) {
+            GLint size = 0;
+            GLenum type = 0;
+            gl.GetActiveUniform(p, GLuint(i), sizeof member, nullptr, &size, &type, member);
+            if (!MemberNameMatches(member, name)) continue;
+            const GLuint index = GLuint(i);
+            GLint blockIndex = -1, offset = 0, bytes = 0;
+            gl.GetActiveUniformsiv(p, 1, &index, UNIFORM_BLOCK_INDEX, &blockIndex);
+            if (blockIndex < 0) continue;
+            gl.GetActiveUniformsiv(p, 1, &index, UNIFORM_OFFSET, &offset);
+            gl.GetActiveUniformBlockiv(p, GLuint(blockIndex), UNIFORM_BLOCK_DATA_SIZE, &bytes);
+            gl.GetActiveUniformBlockName(p, GLuint(blockIndex), sizeof block, nullptr, block);
+            int slot = SuffixSlot(block, "_vs");
+            uint32_t stage = 0;
+            if (slot < 0) {
+                slot = SuffixSlot(block, "_ps");
+                stage = 1;
+            }
+            if (slot < 0 || slot >= kMaxConstantSlots) continue;
+            *out = {stage, uint32_t(slot), uint32_t(offset), uint32_t(bytes)};
+            return Result::Ok;
+        }
+        return Result::NotFound;
+    }
+
+    // GL names a block member by itself, by "<instance>.<member>" in a block
+    // with an instance name, and an array by its first element.
+    static bool MemberNameMatches(const char* member, const char* name)
+    {
+        const char* dot = std::strrchr(member, '.');
+        const char* m = dot ? dot + 1 : member;
+        const size_t n = std::strlen(name);
+        if (std::strncmp(m, name, n) != 0) return false;
+        return m[n] == '\0' || std::strcmp(m + n, "[0]") == 0;
     }
 
     bool TargetIsWindow()
@@ -1315,6 +1362,12 @@ const char* LastShaderLog(Device* device)
 {
     auto* d = dynamic_cast<DeviceGL*>(device);
     return d ? d->m_shaderLog.c_str() : "";
+}
+
+Result FindUniform(Device* device, Handle vertexShader, Handle pixelShader, const char* name, UniformPlacement* out)
+{
+    auto* d = dynamic_cast<DeviceGL*>(device);
+    return d ? d->FindUniform(vertexShader, pixelShader, name, out) : Result::NotFound;
 }
 
 }  // namespace gfx

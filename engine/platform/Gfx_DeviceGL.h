@@ -16,4 +16,17 @@ Device* CreateDeviceGL(SDL_Window* window, const char** error);
 // The shader compiler's message of the last refused shader ("" when none).
 const char* LastShaderLog(Device* device);
 
+// Where a linked program keeps a member of a uniform block.
+struct UniformPlacement {
+    uint32_t stage;       // 0 vertex, 1 pixel: the block's "_vsN" or "_psN" suffix
+    uint32_t slot;        // N: the constant-buffer slot the block binds to
+    uint32_t offset;      // the member's byte offset in the block
+    uint32_t blockBytes;  // the block's size
+};
+// Where the program the two shaders link into keeps the uniform-block member
+// `name` (also found as "name[0]" and as "<instance>.name"), so that CPU
+// copies of constant buffers match what the program reads. NotFound when no
+// block with a slot suffix has it, and for every name on other devices.
+Result FindUniform(Device* device, Handle vertexShader, Handle pixelShader, const char* name, UniformPlacement* out);
+
 }  // namespace gfx

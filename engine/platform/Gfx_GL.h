@@ -121,6 +121,9 @@ enum : GLenum {
     ACTIVE_UNIFORMS = 0x8B86,
     ACTIVE_ATTRIBUTES = 0x8B89,
     ACTIVE_UNIFORM_BLOCKS = 0x8A36,
+    UNIFORM_BLOCK_INDEX = 0x8A3A,
+    UNIFORM_OFFSET = 0x8A3B,
+    UNIFORM_BLOCK_DATA_SIZE = 0x8A40,
     SAMPLER_2D = 0x8B5E,
     FRAMEBUFFER = 0x8D40,
     READ_FRAMEBUFFER = 0x8CA8,
@@ -213,6 +216,8 @@ enum : GLenum {
     X(void, Uniform1f, (GLint, GLfloat))                                                                 \
     X(void, GetActiveUniformBlockName, (GLuint, GLuint, GLsizei, GLsizei*, GLchar*))                     \
     X(void, UniformBlockBinding, (GLuint, GLuint, GLuint))                                               \
+    X(void, GetActiveUniformsiv, (GLuint, GLsizei, const GLuint*, GLenum, GLint*))                       \
+    X(void, GetActiveUniformBlockiv, (GLuint, GLuint, GLenum, GLint*))                                   \
     X(void, GenVertexArrays, (GLsizei, GLuint*))                                                         \
     X(void, DeleteVertexArrays, (GLsizei, const GLuint*))                                                \
     X(void, BindVertexArray, (GLuint))                                                                   \

@@ -13,6 +13,7 @@
 #include "platform/Gfx_DeviceGL.h"
 #include "render/GR_Device.h"
 #include "render/Matrix_Main.h"
+#include "render/ShaderM.h"
 #include "render/ShaderM_Builtin.h"
 #include "render/Surface_Main.h"
 #include "render/StateManagerM.h"
@@ -237,6 +238,7 @@ void BuildDeviceObjects()
     GR_SetMaxTextureSize(GR_D3D_Device->MaxTextureSize());
     GR_CreateBuiltinTextures();
     GR_Batch_Init();
+    Shader_RecreateAll();
     ScreenCopyReady();
     StateManager_MarkDirty(0xFFFFFFFFu);
     s_display.ready = true;
@@ -248,6 +250,7 @@ void ReleaseDeviceObjects()
     ReleaseScreenCopy();
     GR_FreeBuiltinTextures();
     GR_Batch_Free();
+    Shader_ReleaseAll();
     // Script geometry keeps its vertices and makes its buffers again on next use.
     VertexBuffer_FreeAllFrozen();
     Model3D_ReleaseBuffers();

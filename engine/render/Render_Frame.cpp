@@ -7,11 +7,6 @@
 // The device and everything built on it.
 void Render_FreeState() { GR_Shutdown(); }
 
-// LX_PENDING: shader table, not built yet.
-void Shader_FreeAll()
-{
-}
-
 // Shutdown: the script geometry (models, vertex buffers), then the formats
 // the buffers were written in.
 void VertexFormat_FreeAll()

@@ -4,5 +4,4 @@
 // Start_Frame lives with the display (render/Graphics_DisplayM.h).
 #include "render/Graphics_DisplayM.h"
 void Render_FreeState();
-void Shader_FreeAll();
 void VertexFormat_FreeAll();

@@ -6,6 +6,7 @@
 #include "render/Draw_State.h"
 #include "render/Surface_Buffer.h"
 #include "render/Surface_Main.h"
+#include "render/Shader_Asset.h"
 #include "render/Texture_Load.h"
 #include "render/VertexBuffer.h"
 #include "render/VertexFormat.h"
@@ -53,7 +54,7 @@ void InstallBufferHooks()
 }  // namespace
 
 namespace {
-void ReadShaders(const WadChunk& c) { Shader_Load(c.content, c.length); }
+void ReadShaders(const WadChunk& c) { Shader_Load(c); }
 void ReadTextureGroups(const WadChunk& c) { TextureGroup_Load(c.content, c.length); }
 void ReadTextures(const WadChunk& c) { Txtr_Read(c); }
 void InstallChunkReaders()

@@ -347,18 +347,3 @@ void TextureTables_Reset()
     s_load = TextureLoadState();
 }
 
-// ---------------------------------------------------------------- SHDR
-
-// LX_PENDING: shaders come with the rendering back end.
-bool Shader_Load(const uint8_t*, uint32_t length)
-{
-    g_DebugConsole->Output("SHDR chunk (%u bytes) skipped: shaders are not built yet\n", length);
-    return true;
-}
-
-// LX_PENDING: shaders come with the rendering back end; no name is known.
-int32_t Shader_Find(const char* name)
-{
-    (void)name;
-    return -1;
-}

@@ -73,7 +73,3 @@ const EmbeddedImage* EmbeddedImage_Find(const char* name, bool contains);
 // images and the page map (their pointers lead into a game data file that is
 // about to be freed).
 void TextureTables_Reset();
-
-bool Shader_Load(const uint8_t* content, uint32_t length);
-// The index of the shader of that exact name, -1 when none.
-int32_t Shader_Find(const char* name);

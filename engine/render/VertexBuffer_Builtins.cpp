@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "render/Draw_State.h"
+#include "render/Shader_Asset.h"
 #include "render/VertexBuffer.h"
 #include "render/VertexBuilderM.h"
 #include "render/VertexFormat.h"
@@ -350,7 +351,7 @@ void F_SubmitChecked(RValue&, CInstance*, CInstance*, int argc, RValue* args)
         Fatal("vertex_submit: vertex format invalid");
         return;
     }
-    if (!vb->frozen && !GR_Batch_FormatHasColour(format->usageMask)) {
+    if (!vb->frozen && !Shader_Active() && !GR_Batch_FormatHasColour(format->usageMask)) {
         Fatal("vertex_submit: vertex format not supported by fixed function emulation (at a minimum you need position "
               "and colour)");
         return;

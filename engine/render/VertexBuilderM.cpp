@@ -8,6 +8,7 @@
 #include "render/Graphics_DisplayM.h"
 #include "render/Matrix_Main.h"
 #include "render/ShaderM_Builtin.h"
+#include "render/Shader_Asset.h"
 #include "render/StateManagerM.h"
 #include "render/StateObjectsM.h"
 #include "render/TexturesM.h"
@@ -175,9 +176,11 @@ void DrawBuffer(int32_t type, uint32_t count, uint32_t offset, int32_t kind, gfx
 {
     gfx::Device* dev = GR_D3D_Device;
     const uint32_t stride = StrideOf(kind);
-    int pair;
-    gfx::Handle layout;
-    PickBuiltin(kind, &pair, &layout);
+    int pair = BP_Colour;
+    gfx::Handle layout = 0;
+    Shader* script = Shader_Active();
+    if (script) layout = Shader_GetInputLayout(script, kind);
+    else PickBuiltin(kind, &pair, &layout);
     if (!layout) {
         g_DebugConsole->Output("Draw failed due to invalid input layout\n");
         return;
@@ -193,9 +196,18 @@ void DrawBuffer(int32_t type, uint32_t count, uint32_t offset, int32_t kind, gfx
     }
     dev->IASetPrimitiveTopology(t);
     dev->IASetInputLayout(layout);
-    dev->VSSetShader(s_vs[pair]);
-    dev->PSSetShader(s_ps[pair]);
-    GR_ApplyStates(true);
+    if (script) {
+        // The built-in constant buffers wait until a built-in program draws again.
+        dev->VSSetShader(script->vs);
+        dev->PSSetShader(script->ps);
+        Shader_BindConstants(script);
+        StateManager_MarkDirty(kStateConstantGroups);
+        GR_ApplyStates(false);
+    } else {
+        dev->VSSetShader(s_vs[pair]);
+        dev->PSSetShader(s_ps[pair]);
+        GR_ApplyStates(true);
+    }
     dev->Draw(count, 0);
 }
 
@@ -204,6 +216,15 @@ void UpdateProducts(bool worldView)
     if (worldView) Matrix_Multiply(&s_matrices[KV_WorldView], &s_matrices[KV_World], &s_matrices[KV_View]);
     Matrix_Multiply(&s_matrices[KV_WorldViewProj], &s_matrices[KV_WorldView], &s_matrices[KV_Projection]);
     StateManager_SetMatrices(&s_matrices[KV_World], &s_matrices[KV_WorldView], &s_matrices[KV_WorldViewProj]);
+    Shader_SendMatrices();
+}
+
+// The batch's texture goes to the base-texture stage; a script shader without
+// a base-texture sampler leaves it unbound.
+void BindBaseTexture(D3DTexture* texture)
+{
+    const int32_t stage = Shader_BaseTextureStage();
+    if (stage >= 0) GR_SetTexture(stage, texture);
 }
 }  // namespace
 
@@ -273,7 +294,7 @@ void GR_Batch_Flush()
                     std::memcpy(out, b.store, bytes);
                 }
                 dev->Unmap(vb->buffer, 0);
-                GR_SetTexture(0, b.texture);
+                BindBaseTexture(b.texture);
                 DrawBuffer(fan ? int32_t(PR_TRIANGLELIST) : b.type, n, vb->offset, b.kind, vb->buffer);
                 vb->offset += bytes;
                 ++b.counters.drawCalls;
@@ -341,7 +362,7 @@ void GR_DrawVertexBuffer(int32_t type, uint32_t count, uint32_t start, int32_t k
 {
     if (!GR_D3D_Device || !vb || !vb->buffer || count == 0) return;
     GR_Batch_Flush();
-    GR_SetTexture(0, texture);
+    BindBaseTexture(texture);
     DrawBuffer(type, count, start * vb->stride, kind, vb->buffer);
     ++s_batch.counters.drawCalls;
 }

@@ -27,6 +27,7 @@
 #include "physics/Particle_Main.h"
 #include "physics/Skeleton_Main.h"
 #include "render/Render_Frame.h"
+#include "render/Shader_Asset.h"
 #include "render/Texture_Builtin.h"
 #include "render/Texture_Table.h"
 #include "runtime/Console.h"

@@ -2,8 +2,11 @@
 // driver), read back from the back buffer: a lit block under a perspective
 // projection with fog in an older game's 3-D mode, two quads changed by the
 // blend mode and the colour-write mask, and a triangle of a custom vertex
-// format submitted from a vertex buffer before and after freezing. A missing
-// GL context is a failure.
+// format submitted from a vertex buffer before and after freezing; and a
+// shader from a SHDR chunk tinting textured quads by a uniform at two values
+// (the uniform's offset taken from the linked program, not from the chunk's
+// table) and a vertex buffer submitted under it. A missing GL context is a
+// failure.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,11 +16,14 @@
 #include "render/D3D_Builtins.h"
 #include "render/Draw_State.h"
 #include "render/Light_Table.h"
+#include "render/Shader_Builtins.h"
+#include "render/Texture_Table.h"
 #include "render/VertexBuffer_Builtins.h"
 #include "runtime/Function_Registry.h"
 #include "runtime/Value_Convert.h"
 #include "support/Builtin_Call.h"
 #include "support/GL_Window.h"
+#include "support/Shader_Fixture.h"
 #include "support/Script_Errors.h"
 
 using builtincall::CallNumbers;
@@ -96,6 +102,25 @@ void Quad(float x0, float y0, float x1, float y1, uint32_t colour)
     v[4] = {x1, y1, 0, colour};
     v[5] = {x0, y1, 0, colour};
 }
+// Shader tests: the built-ins registered, and a 2 x 2 texture of one colour,
+// (200, 100, 240), in the texture table.
+int32_t ShaderSwatch()
+{
+    int32_t id;
+    if (!Function_Find("shader_set", &id)) Shader_RegisterBuiltins();
+    const uint32_t pixels[4] = {0xFFF064C8u, 0xFFF064C8u, 0xFFF064C8u, 0xFFF064C8u};
+    return Texture_CreateFromPixels(2, 2, pixels, sizeof pixels);
+}
+
+void TexturedQuad(D3DTexture* texture, float x0, float y0, float x1, float y1)
+{
+    auto* v = static_cast<VertexTextured*>(GR_Batch_Alloc(PR_TRIANGLESTRIP, texture, kVertexTextured, 4));
+    v[0] = {0, 0, 0xFFFFFFFFu, x0, y0, 0};
+    v[1] = {1, 0, 0xFFFFFFFFu, x1, y0, 0};
+    v[2] = {0, 1, 0xFFFFFFFFu, x0, y1, 0};
+    v[3] = {1, 1, 0xFFFFFFFFu, x1, y1, 0};
+}
+
 }  // namespace
 
 TEST_F(D3DGLTest, ALitBlockUnderAPerspectiveProjectionIsFoggedByItsDepth)
@@ -171,4 +196,71 @@ TEST_F(D3DGLTest, ACustomFormatTriangleLightsItsPixelsBeforeAndAfterFreezing)
     }
     Call("vertex_delete_buffer", {vb});
     Call("vertex_format_delete", {format});
+}
+
+TEST_F(D3DGLTest, AUniformTintsATexturedQuadAtTwoValues)
+{
+    const int32_t swatch = ShaderSwatch();
+    D3DTexture* texture = Texture_GetD3DTexture(swatch);
+    shadertest::ShaderImage image({shadertest::TintShader()});
+    ASSERT_TRUE(image.Load());
+    RValue compiled = CallNumbers("shader_is_compiled", {0});
+    ASSERT_EQ(RValue_GetReal(&compiled), 1);
+    RValue args[2];
+    RValue_InitReal(&args[0], 0);
+    RValue_InitString(&args[1], "u_tint");
+    std::vector<RValue> list(args, args + 2);
+    RValue u = builtincall::CallValues("shader_get_uniform", list);
+    const double uniform = RValue_GetReal(&u);
+    RValue_Free(&u);
+    for (RValue& a : list) RValue_Free(&a);
+    ASSERT_GE(uniform, 0);
+
+    gltest::BeginFrame(W, H, 0xFF000000u);
+    Call("shader_set", {0});
+    Call("shader_set_uniform_f", {uniform, 1, 0.5, 0.25});
+    TexturedQuad(texture, 0, 0, 32, 64);
+    Call("shader_set_uniform_f", {uniform, 0.5, 1, 0});
+    TexturedQuad(texture, 32, 0, 64, 64);
+    Call("shader_reset", {0});
+    auto px = gltest::EndFrame(staging, W, H);
+    ExpectPixel(px, 16, 32, 200, 50, 60, "left: tint (1, 0.5, 0.25)");
+    ExpectPixel(px, 48, 32, 100, 100, 0, "right: tint (0.5, 1, 0)");
+    Texture_Free(swatch);
+}
+
+TEST_F(D3DGLTest, AVertexBufferOfAScriptFormatIsSubmittedUnderTheShader)
+{
+    const int32_t textureId = ShaderSwatch();
+    shadertest::ShaderImage image({shadertest::TintShader()});
+    ASSERT_TRUE(image.Load());
+    Call("vertex_format_begin");
+    Call("vertex_format_add_position");
+    Call("vertex_format_add_colour");
+    Call("vertex_format_add_texcoord");
+    const double format = Number("vertex_format_end");
+    const double vb = Number("vertex_create_buffer");
+    Call("vertex_begin", {vb, format});
+    const double corners[3][2] = {{4, 4}, {60, 4}, {4, 60}};
+    for (const auto& c : corners) {
+        Call("vertex_position", {vb, c[0], c[1]});
+        Call("vertex_colour", {vb, 0xFFFFFF, 1});
+        Call("vertex_texcoord", {vb, 0.5, 0.5});
+    }
+    Call("vertex_end", {vb});
+
+    gltest::BeginFrame(W, H, 0xFF000040u);
+    Call("shader_set", {0});
+    Shader* sh = Shader_Active();
+    ASSERT_NE(sh, nullptr);
+    const float tint[3] = {0, 1, 0.5};
+    ASSERT_TRUE(Shader_SetUniformFloats(Shader_FindUniform(Shader_Current(), "u_tint"), 3, tint));
+    Call("vertex_submit", {vb, 4, double(textureId)});
+    Call("shader_reset", {0});
+    auto px = gltest::EndFrame(staging, W, H);
+    ExpectPixel(px, 10, 10, 0, 100, 120, "inside the triangle");
+    ExpectPixel(px, 50, 50, 0x40, 0, 0, "beyond the diagonal");
+    Call("vertex_delete_buffer", {vb});
+    Call("vertex_format_delete", {format});
+    Texture_Free(textureId);
 }

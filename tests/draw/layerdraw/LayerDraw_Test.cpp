@@ -10,6 +10,7 @@
 #include "physics/Particle_Main.h"
 #include "render/Texture_Builtin.h"
 #include "runtime/Script_Main.h"
+#include "support/Shader_Fixture.h"
 #include "world/Event_Perform.h"
 
 using namespace layerdraw_test;
@@ -184,6 +185,33 @@ TEST_F(LayerDrawTest, LayerScriptsRunAroundTheirLayerAsDrawEvents)
     EXPECT_EQ(g_CurrentEventState.eventNumber, 2);
     EXPECT_EQ(g_CurrentLayerId, -1);
     Script_FreeAll();
+}
+
+TEST_F(LayerDrawTest, ALayersShaderDrawsItsElementsAndIsResetAfterTheLayer)
+{
+    shadertest::ShaderImage image({shadertest::TintShader()});
+    ASSERT_TRUE(image.Load());
+    const Shader* shader = Shader_At(Shader_Get(0)->shader);
+    ASSERT_NE(shader, nullptr);
+    const int32_t s = Square();
+    CLayer* shaded = AddLayer(300);
+    shaded->shader = 0;
+    AddSpriteElement(shaded, s, 10, 0);
+    AddSpriteElement(AddLayer(100), s, 20, 0);
+    s_made->calls.clear();
+    Room_DrawLayers(Rect(0, 0, 64, 48));
+    GR_Batch_Flush();
+    // The program set before each draw: the script one for the shaded layer only.
+    std::vector<bool> scripted;
+    unsigned vs = 0;
+    for (const std::string& line : s_made->calls) {
+        unsigned n, first;
+        if (sscanf(line.c_str(), "VSSetShader %u", &vs) == 1) continue;
+        if (sscanf(line.c_str(), "Draw %u %u", &n, &first) == 2) scripted.push_back(vs == shader->vs);
+    }
+    EXPECT_EQ(scripted, (std::vector<bool>{true, false}));
+    EXPECT_EQ(Shader_Current(), nullptr);
+    EXPECT_EQ(Shader_Pending(), nullptr);
 }
 
 TEST_F(LayerDrawTest, ADeactivatedInstanceEndsItsLayersWalk)

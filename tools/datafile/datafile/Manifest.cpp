@@ -1,4 +1,5 @@
 #include "datafile/Manifest.h"
+#include "datafile/DataFile_Shaders.h"
 #include "datafile/FontRender.h"
 
 #include "datafile/Image.h"
@@ -288,7 +289,7 @@ bool CManifest::Load(json_object* root)
                 {"header", "options", "strings", "has_code", "variable_counts", "variables", "functions", "code",
                  "code_locals", "scripts", "global_scripts", "end_scripts", "texture_pages", "texture_items",
                  "texture_groups", "embedded_images", "sprites", "backgrounds", "audio_groups", "sounds", "fonts", "languages",
-                 "extensions", "objects", "rooms", "timelines", "debug_info"}))
+                 "extensions", "objects", "rooms", "timelines", "debug_info", "shaders"}))
         return false;
     if (Has(root, "header") && !Header(Get(root, "header"))) return false;
     if (Has(root, "options") && !Options(Get(root, "options"))) return false;
@@ -327,6 +328,8 @@ bool CManifest::Load(json_object* root)
     if (Has(root, "rooms") && !Rooms(Get(root, "rooms"))) return false;
     if (Has(root, "timelines") && !Timelines(Get(root, "timelines"))) return false;
     if (Has(root, "debug_info") && !DebugInfo(Get(root, "debug_info"))) return false;
+    // Last: the shader chunk's offsets are laid out for the file as it stands.
+    if (Has(root, "shaders") && !Shaders_FromManifest(Get(root, "shaders"), m_Dir, m_B, m_Error)) return false;
     return true;
 }
 

@@ -95,6 +95,7 @@
 //                    tileset, width, height, cells [word]}]}]
 //                    Code fields name CODE entries (-1: none); colours are
 //                    32-bit words, alpha in the top byte.
+//   shaders         the SHDR chunk (datafile/DataFile_Shaders.h)
 //   debug_info      {code_count, lines [{code, entries [[offset, position]]}],
 //                    sources [{code, text}], instances [text|null]}; written
 //                    beside the data file with the extension ".trdebug"
