@@ -2,14 +2,28 @@
 
 #include <cmath>
 #include <cstring>
+#include <cstdio>
 #include <initializer_list>
+#include <string>
 
 #include "render/Bitmap_Main.h"
 #include "render/Texture_Table.h"
+#include "runtime/Console.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Value_Convert.h"
 #include "gamedata/Game_Header.h"
 #include "gamedata/Loader_Wad.h"
+
+namespace {
+SpriteSkeletonHooks g_spriteSkeletonHooks;
+}  // namespace
+
+void Sprite_SetSkeletonHooks(const SpriteSkeletonHooks* hooks)
+{
+    g_spriteSkeletonHooks = hooks ? *hooks : SpriteSkeletonHooks{};
+}
+
+const SpriteSkeletonHooks& Sprite_SkeletonHooks() { return g_spriteSkeletonHooks; }
 
 void* CSprite::operator new(size_t size) { return LX_ALLOC(size); }
 void CSprite::operator delete(void* p) { LX_FREE(p); }
@@ -25,8 +39,10 @@ CSprite::~CSprite() { Clear(); }
 
 void CSprite::Clear()
 {
-    // LX_PENDING: vector data and skeleton data come with their modules; a
-    // sprite read from the file owns none of them.
+    // LX_PENDING: vector data comes with its module; a sprite read from the
+    // file owns none.
+    if (m_skeleton && g_spriteSkeletonHooks.destroy) g_spriteSkeletonHooks.destroy(m_skeleton);
+    m_skeleton = nullptr;
     FreePageEntries();
     FreeBitmaps();
     FreeTextures();
@@ -190,10 +206,58 @@ bool CSprite::LoadFromChunk(uint32_t recordOffset)
         // LX_PENDING: the vector data itself is read by the vector sprite module.
     } else if (m_kind == SPRITE_KIND_SKELETON) {
         m_frameCount = 0x7FFFFFFF;
-        // LX_PENDING: the skeleton header and texts are read by the skeleton module.
+        if (!LoadSkeletonSection(recordOffset, at, nameOffset)) return false;
     }
-    (void)nameOffset;
     return true;
+}
+
+bool CSprite::LoadSkeletonSection(uint32_t recordOffset, uint64_t at, uint32_t nameOffset)
+{
+    const RecordReader r{recordOffset};
+    uint32_t version = 0, jsonLength = 0, atlasLength = 0, words[3] = {};
+    if (!r.Word(at, &version) || !r.Word(at + 4, &jsonLength) || !r.Word(at + 8, &atlasLength)) return false;
+    const SpriteSkeletonHooks& h = g_spriteSkeletonHooks;
+    if (version <= 2) {
+        const int n = version == 2 ? 1 : 3;
+        for (int i = 0; i < n; ++i)
+            if (!r.Word(at + 12 + 4ull * i, &words[i])) return false;
+        const uint64_t texts = uint64_t(recordOffset) + at + 12 + 4ull * n;
+        const uint64_t fixed = uint64_t(jsonLength) + atlasLength + (version == 2 ? 0 : words[0]);
+        if (!Wad_Holds(texts, fixed))
+            return Loader_Fail("SPRT", texts, "skeleton of sprite record at %u: texts and page of %llu bytes run past the end of the file",
+                               recordOffset, static_cast<unsigned long long>(fixed));
+        if (version == 2) {
+            // Every page record (width, height, blob size, blob) must fit too.
+            uint64_t page = texts + jsonLength + atlasLength;
+            for (uint32_t i = 0; i < words[0]; ++i) {
+                if (!Wad_Holds(page, 12) || !Wad_Holds(page + 12, Wad_Read32(g_WadBase + page + 8)))
+                    return Loader_Fail("SPRT", page, "skeleton of sprite record at %u: page record %u runs past the end of the file",
+                                       recordOffset, i);
+                page += 12ull + Wad_Read32(g_WadBase + page + 8);
+            }
+            if (h.loadPages) m_skeleton = h.loadPages(g_WadBase + texts, jsonLength, atlasLength, words[0], page - texts);
+        } else if (h.loadSingle) {
+            m_skeleton = h.loadSingle(g_WadBase + texts, jsonLength, atlasLength, words[0], words[1], words[2]);
+        }
+    }
+    if (m_skeleton && h.isLoaded && h.isLoaded(m_skeleton)) return true;
+    ReportSkeletonFailure(nameOffset);
+    return true;
+}
+
+void CSprite::ReportSkeletonFailure(uint32_t nameOffset) const
+{
+    const SpriteSkeletonHooks& h = g_spriteSkeletonHooks;
+    std::string name;
+    if (Wad_Holds(nameOffset, 1)) {
+        const char* text = reinterpret_cast<const char*>(g_WadBase + nameOffset);
+        name.assign(text, strnlen(text, g_WadSize - nameOffset));
+    }
+    char message[1024];
+    snprintf(message, sizeof message, "Spine Error Detected: %s - %s\n", name.c_str(), h.lastError ? h.lastError() : "");
+    if (h.setLastError) h.setLastError(message);
+    const std::string bar(77, '!');
+    g_MainConsole->Output("%s\n%s\n%s%s\n%s\n", bar.c_str(), bar.c_str(), message, bar.c_str(), bar.c_str());
 }
 
 void CSprite::ComputeBoundingRadius()

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class CBitmap32;
+class CSkeletonSprite;
 class IBitmapLoader;
 class TBitmap;
 struct TexturePageEntry;
@@ -30,6 +31,27 @@ struct SpriteMask {
     int32_t size = 0;
     uint8_t* bytes = nullptr;
 };
+
+// The skeleton glue above this folder makes, checks and frees the skeleton
+// data of a kind-2 sprite; without it such a sprite has none.
+struct SpriteSkeletonHooks {
+    // From the block's two scrambled texts (unscrambled in place) followed by
+    // the page records (`available` bytes in all); null when nothing was made.
+    CSkeletonSprite* (*loadPages)(uint8_t* texts, uint32_t jsonLength, uint32_t atlasLength, uint32_t pageCount,
+                                  uint64_t available) = nullptr;
+    // From the texts followed by one page blob.
+    CSkeletonSprite* (*loadSingle)(uint8_t* texts, uint32_t jsonLength, uint32_t atlasLength, uint32_t pageSize,
+                                   uint32_t pageWidth, uint32_t pageHeight) = nullptr;
+    // From the atlas and JSON files beside a ".json" path.
+    CSkeletonSprite* (*loadFile)(const char* path) = nullptr;
+    bool (*isLoaded)(const CSkeletonSprite* skeleton) = nullptr;
+    void (*destroy)(CSkeletonSprite* skeleton) = nullptr;
+    // The skeleton library's last error text, and its replacement.
+    const char* (*lastError)() = nullptr;
+    void (*setLastError)(const char* text) = nullptr;
+};
+void Sprite_SetSkeletonHooks(const SpriteSkeletonHooks* hooks);
+const SpriteSkeletonHooks& Sprite_SkeletonHooks();
 
 class CSprite {
 public:
@@ -181,8 +203,16 @@ public:
     int32_t m_textureCount = 0;
     TexturePageEntry* m_ownedEntries = nullptr;  // one per frame bitmap, covering its texture
     int32_t m_ownedEntryCount = 0;
+    CSkeletonSprite* m_skeleton = nullptr;       // kind 2: the owned skeleton data, or null
 
 private:
+    // Reads the skeleton section at `at` of the record; false on a section
+    // that does not fit the file.
+    bool LoadSkeletonSection(uint32_t recordOffset, uint64_t at, uint32_t nameOffset);
+    // A ".json" path's skeleton; false (nothing changed) when it does not load.
+    bool LoadSkeletonFile(const char* name);
+    // The "Spine Error Detected" block on the main console.
+    void ReportSkeletonFailure(uint32_t nameOffset) const;
     bool MakeMasks(int32_t count);
     bool PointSolidGeneral(const SpriteMask* mask, float px, float py, int32_t x, int32_t y, float sx, float sy,
                            float c, float s) const;

@@ -37,9 +37,7 @@ bool CSprite::LoadFromFile(const char* name, int32_t n, bool precise, bool trans
 {
     (void)preload;  // every strip loaded from a file is preloaded (LoadFromImage)
     if (!name) return false;
-    // LX_PENDING: a ".json" path names a skeleton, made by the skeletal
-    // animation glue (not built); until then it is read as an image, as
-    // when the skeleton does not load.
+    if (LoadSkeletonFile(name)) return true;
     size_t size = 0;
     uint8_t* data = LoadSave_ReadSaveFile(name, &size);
     if (!data) data = LoadSave_ReadBundleFile(name, &size);
@@ -53,6 +51,25 @@ bool CSprite::LoadFromFile(const char* name, int32_t n, bool precise, bool trans
     if (!loaded) loaded = LoadPNG(data, size, n, precise, transparent, smooth, xo, yo, keepAlpha);
     LX_FREE(data);
     return loaded;
+}
+
+bool CSprite::LoadSkeletonFile(const char* name)
+{
+    // A ".json" path names a skeleton; one that does not load is tried as an image.
+    const size_t length = strlen(name);
+    const SpriteSkeletonHooks& h = Sprite_SkeletonHooks();
+    if (length < 5 || strcmp(name + length - 5, ".json") != 0 || !h.loadFile) return false;
+    CSkeletonSprite* skeleton = h.loadFile(name);
+    if (!skeleton) return false;
+    if (!h.isLoaded(skeleton)) {
+        h.destroy(skeleton);
+        return false;
+    }
+    if (m_skeleton) h.destroy(m_skeleton);
+    m_skeleton = skeleton;
+    m_kind = SPRITE_KIND_SKELETON;
+    m_frameCount = 0x7FFFFFFF;
+    return true;
 }
 
 bool CSprite::LoadJPEG(const uint8_t* data, size_t size, int32_t n, bool precise, bool transparent, bool smooth,

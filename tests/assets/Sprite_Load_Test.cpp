@@ -142,6 +142,7 @@ TEST_F(SpriteTest, VectorAndSkeletonRecordsAreSkippedWithoutLosingTheNext)
     SSprite skel = Plain("spr_skeleton");
     skel.versioned = true;
     skel.kind = 2;
+    skel.kindData = {3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};   // a skeleton version this reader does not know
     b.AddSprite(skel);
     SSprite after = Plain("spr_after");
     after.frames = {0};

@@ -1,5 +1,6 @@
 #include "datafile/Manifest.h"
 #include "datafile/DataFile_Shaders.h"
+#include "datafile/DataFile_Skeleton.h"
 #include "datafile/FontRender.h"
 
 #include "datafile/Image.h"
@@ -269,6 +270,7 @@ private:
     bool EmbeddedImages(json_object* v);
     bool Sprites(json_object* v);
     bool SpriteMasks(json_object* v, const std::string& path, SSprite& s);
+    bool SpriteSkeleton(json_object* v, const std::string& path, SSprite& s);
     bool Backgrounds(json_object* v);
     bool Sounds(json_object* v);
     bool AudioGroups(json_object* v);
@@ -726,7 +728,7 @@ bool CManifest::Sprites(json_object* v)
         if (!Object(e, ep,
                     {"name", "width", "height", "bbox", "transparent", "smooth", "preload", "bbox_mode",
                      "collision_kind", "origin", "versioned", "version", "kind", "playback_speed",
-                     "playback_speed_type", "frames", "masks", "kind_data"}) ||
+                     "playback_speed_type", "frames", "masks", "kind_data", "skeleton"}) ||
             !Required(e, ep, "name") || !Str(e, ep, "name", s.name) || !I32(e, ep, "width", s.width) ||
             !I32(e, ep, "height", s.height) ||
             !IntTuple(e, ep, "bbox", {&s.bboxLeft, &s.bboxRight, &s.bboxBottom, &s.bboxTop}) ||
@@ -740,8 +742,35 @@ bool CManifest::Sprites(json_object* v)
             return false;
         if (Has(e, "masks") && !SpriteMasks(Get(e, "masks"), Join(ep, "masks"), s)) return false;
         if (Has(e, "kind_data") && !ReadPath(Get(e, "kind_data"), Join(ep, "kind_data"), s.kindData)) return false;
+        if (Has(e, "skeleton") && !SpriteSkeleton(Get(e, "skeleton"), Join(ep, "skeleton"), s)) return false;
         m_B.AddSprite(s);
     }
+    return true;
+}
+
+// {"json": file, "atlas": file, "pages": [PNG files in atlas page order]}:
+// the skeleton section of a kind-2 sprite.
+bool CManifest::SpriteSkeleton(json_object* v, const std::string& path, SSprite& s)
+{
+    if (!Object(v, path, {"json", "atlas", "pages"}) || !Required(v, path, "json") || !Required(v, path, "atlas"))
+        return false;
+    std::vector<uint8_t> json, atlas;
+    std::vector<std::vector<uint8_t>> pages;
+    if (!ReadPath(Get(v, "json"), Join(path, "json"), json) || !ReadPath(Get(v, "atlas"), Join(path, "atlas"), atlas))
+        return false;
+    if (Has(v, "pages")) {
+        json_object* list = Get(v, "pages");
+        const std::string lp = Join(path, "pages");
+        if (!List(list, lp)) return false;
+        for (size_t i = 0; i < json_object_array_length(list); ++i) {
+            pages.emplace_back();
+            if (!ReadPath(json_object_array_get_idx(list, i), At(lp, i), pages.back())) return false;
+        }
+    }
+    std::string error;
+    if (!Skeleton_Section(json, atlas, pages, s.kindData, error)) return Fail(path, error);
+    s.versioned = true;
+    s.kind = 2;
     return true;
 }
 
