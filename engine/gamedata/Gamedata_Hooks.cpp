@@ -1,11 +1,13 @@
 #include "gamedata/Gamedata_Hooks.h"
 
 #include "gamedata/Chunk_Readers.h"
+#include "gamedata/DebugInfo_Main.h"
 #include "gamedata/Language_Main.h"
 #include "gamedata/Loader_Code.h"
 #include "gamedata/Loader_Script.h"
 #include "gamedata/Options_Chunk.h"
 #include "runtime/Script_Main.h"
+#include "runtime/vm/VM_Hooks.h"
 
 namespace {
 void ReadOptions(const WadChunk& c) { Options_Read(c.content, c.length); }
@@ -27,6 +29,11 @@ void ReadGlobalScripts(const WadChunk& c)
 
 void Gamedata_InstallHooks()
 {
+    VMDataHooks interpreter;
+    interpreter.codeEntry = Code_Entry;
+    interpreter.source = DebugInfo_Source;
+    interpreter.lineTable = DebugInfo_LineTable;
+    VM_SetDataHooks(&interpreter);
     Chunk_RegisterReader("OPTN", ReadOptions);
     Chunk_RegisterReader("LANG", ReadLanguages);
     Chunk_RegisterReader("SCPT", ReadScripts);

@@ -10,6 +10,7 @@
 #include "runtime/Variable_Main.h"
 #include "runtime/Variable_Names.h"
 #include "runtime/vm/Code_Format.h"
+#include "runtime/vm/VM_Hooks.h"
 #include "gamedata/Game_Header.h"
 #include "gamedata/Loader_Wad.h"
 
@@ -80,6 +81,36 @@ const char* Code_EntryName(int32_t index)
     uint32_t name = Wad_Read32(g_WadBase + rec);
     if (name == 0 || name >= g_WadSize || !memchr(g_WadBase + name, 0, g_WadSize - name)) return nullptr;
     return reinterpret_cast<const char*>(g_WadBase + name);
+}
+
+bool Code_Entry(int32_t index, VMCodeEntry* out)
+{
+    if (!g_CodeChunk.offsets || index < 0 || index >= g_CodeChunk.count) return false;
+    const uint32_t rec = Wad_Read32(g_CodeChunk.offsets + 4 * (size_t)index);
+    *out = VMCodeEntry{Code_EntryName(index), nullptr, 0, 0, 0, 0, 0};
+    if (g_NewCodeLayout) {
+        if (rec == 0 || !Wad_Holds(rec, 20)) return false;
+        const uint8_t* r = g_WadBase + rec;
+        const uint32_t length = Wad_Read32(r + 4);
+        const int64_t code = (int64_t)rec + 12 + (int32_t)Wad_Read32(r + 12);
+        if (code < 0 || !Wad_Holds((uint64_t)code, length) || length > 0x7FFFFFFFu) return false;
+        const uint16_t arguments = Wad_Read16(r + 10);
+        out->code = g_WadBase + code;
+        out->size = (int32_t)length;
+        out->localsCount = Wad_Read16(r + 8);
+        out->argumentCount = arguments & 0x1FFF;
+        out->argumentFlags = arguments >> 13;
+        out->codeOffset = (int32_t)Wad_Read32(r + 16);
+        // A start outside the block (or off a word) runs nothing.
+        if (out->codeOffset < 0 || out->codeOffset > out->size || (out->codeOffset & 3)) out->codeOffset = out->size;
+        return true;
+    }
+    if (rec == 0 || !Wad_Holds(rec, 8)) return false;
+    const uint32_t length = Wad_Read32(g_WadBase + rec + 4);
+    if (!Wad_Holds(rec + 8ull, length) || length > 0x7FFFFFFFu) return false;
+    out->code = g_WadBase + rec + 8;
+    out->size = (int32_t)length;
+    return true;
 }
 
 void Code_TranslateOldOpcodes(uint8_t* code, uint32_t length)

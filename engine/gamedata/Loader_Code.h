@@ -24,6 +24,11 @@ void Code_TranslateOldOpcodes(uint8_t* code, uint32_t length);
 // A code entry's name and, for byte code, its block (null/0 when the index is
 // outside the table or the record is damaged).
 const char* Code_EntryName(int32_t index);
+// The entry as the interpreter runs it: its byte code inside the image and
+// its counts; false when the index is outside the table or the record or its
+// code lies outside the image (or off a 4-byte boundary).
+struct VMCodeEntry;
+bool Code_Entry(int32_t index, VMCodeEntry* out);
 
 bool Vari_Read(const WadChunk& chunk);
 bool Vari_ReadOld(const WadChunk& chunk);

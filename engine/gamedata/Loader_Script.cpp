@@ -13,7 +13,8 @@ bool Script_Load(const WadChunk& c)
     uint32_t n;
     if (!Chunk_Word(c, 0, &n) || !Chunk_Table(c, 4, n, 4)) return false;
     Script_SizeTable((int32_t)n);
-    const bool hasCode = g_CodeChunk.present || kCodeCompiledMode;
+    // Script records name code entries: compiled routines, or byte code.
+    const bool hasCode = true;
     for (uint32_t i = 0; i < n; ++i) {
         const uint64_t field = 4 + 4 * (uint64_t)i;
         const uint32_t off = Wad_Read32(c.content + field);

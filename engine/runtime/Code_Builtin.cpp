@@ -52,6 +52,7 @@ ExtensionCaller s_extensionCaller = nullptr;
 }  // namespace
 
 void Code_SetExtensionCaller(ExtensionCaller caller) { s_extensionCaller = caller; }
+ExtensionCaller Code_ExtensionCaller() { return s_extensionCaller; }
 
 void Extension_CallById(CInstance* self, CInstance* other, RValue* result, int argc, int32_t id, RValue** args)
 {

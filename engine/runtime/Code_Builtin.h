@@ -28,6 +28,7 @@ RValue* VM_CallBuiltinRef(CInstance* self, CInstance* other, RValue* result, int
 void Extension_CallById(CInstance* self, CInstance* other, RValue* result, int argc, int32_t id, RValue** args);
 typedef bool (*ExtensionCaller)(int32_t index, int32_t argc, RValue* args, RValue* result);
 void Code_SetExtensionCaller(ExtensionCaller caller);
+ExtensionCaller Code_ExtensionCaller();
 
 // A new script object with n unset slots in its slot map, class "Locals",
 // scope link null.

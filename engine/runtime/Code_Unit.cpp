@@ -7,6 +7,10 @@
 #include "runtime/MemoryManager.h"
 #include "runtime/Script_Error.h"
 #include "runtime/Runner_Settings.h"
+#include "runtime/Script_Main.h"
+#include "runtime/vm/VM_Buffer.h"
+#include "runtime/vm/VM_Exec.h"
+#include "runtime/vm/VM_Hooks.h"
 
 CCode* g_pFirstCode = nullptr;
 int32_t g_TotalCodeBlocks = 0;
@@ -34,6 +38,20 @@ const CompiledFunctionEntry* Code_CompiledEntry(int32_t index)
     return &g_CompiledCode->functions[index];
 }
 
+const CompiledFunctionEntry* Code_CompiledRoutine(int32_t index)
+{
+    const CompiledFunctionEntry* entry = Code_CompiledEntry(index);
+    if (!entry || !entry->routine) return nullptr;
+    // An entry with byte code of a file not built with this program's code
+    // (its name is not the routine's) is the file's own code.
+    VMCodeEntry code;
+    const VMDataHooks& data = VM_DataHooks();
+    if (data.codeEntry && data.codeEntry(index, &code) && code.code && code.size > 0 &&
+        (!code.name || !entry->name || strcmp(code.name, entry->name) != 0))
+        return nullptr;
+    return entry;
+}
+
 void* CCode::operator new(size_t size) { return LX_ALLOC(size); }
 void CCode::operator delete(void* p) { LX_FREE(p); }
 
@@ -43,18 +61,53 @@ CCode::CCode(int32_t index, bool flag)
     m_kind = flag ? CODE_KIND_CREATED : CODE_KIND_CODE;
     m_ready = 1;
     m_index = index;
-    if (kCodeCompiledMode) {
-        m_compiled = Code_CompiledEntry(index);
-        if (m_compiled) m_name = m_compiled->name;
+    m_compiled = Code_CompiledRoutine(index);
+    if (m_compiled) {
+        m_name = m_compiled->name;
+        m_source = "";
+    } else {
+        // No compiled routine: the entry's byte code, when the file has
+        // some, runs through the interpreter.
+        TakeByteCode(index);
     }
-    // Byte code waits for the interpreter: a unit of this engine never
-    // carries any, so its source stays the empty text.
-    m_source = "";
     m_sourceCopy = m_source;
     if (index >= 0) {
         m_next = g_pFirstCode;
         g_pFirstCode = this;
         ++g_TotalCodeBlocks;
+    }
+}
+
+void CCode::TakeByteCode(int32_t index)
+{
+    m_source = "";
+    VMCodeEntry entry;
+    const VMDataHooks& data = VM_DataHooks();
+    if (!data.codeEntry || !data.codeEntry(index, &entry)) return;
+    m_name = entry.name;
+    if (!entry.code) return;
+    m_code = new VMBuffer();
+    m_code->m_code = entry.code;
+    m_code->m_size = entry.size;
+    m_code->m_localsCount = entry.localsCount;
+    m_code->m_argumentCount = entry.argumentCount;
+    m_codeOffset = entry.codeOffset;
+    m_localsCount = entry.localsCount;
+    m_argumentCount = entry.argumentCount;
+    m_argumentFlags = entry.argumentFlags;
+    if (data.source) {
+        const char* source = data.source(index);
+        if (source) m_source = source;
+    }
+    const uint8_t* lines = nullptr;
+    uint32_t words = 0;
+    if (data.lineTable && data.lineTable(index, &lines, &words) && words > 0) {
+        // A copy of the unit's own, so its entries are aligned records.
+        m_lines = new VMBuffer();
+        m_lines->m_size = (int32_t)(words * 4);
+        m_lines->m_code = static_cast<uint8_t*>(LX_ALLOC_NOCLEAR(words * 4));
+        memcpy(m_lines->m_code, lines, words * 4);
+        m_lines->m_ownsCode = true;
     }
 }
 
@@ -70,7 +123,9 @@ CCode::~CCode()
             }
         }
     }
-    // No VMBuffer is ever made in compiled mode; the line table is not the unit's.
+    delete m_code;
+    // The unit's copy of its line table goes with it.
+    delete m_lines;
 }
 
 int32_t Code_Add(int32_t codeIndex, bool flag)
@@ -83,7 +138,7 @@ int32_t Code_Add(int32_t codeIndex, bool flag)
         s_tableCapacity = capacity;
     }
     CCode* unit = nullptr;
-    if ((s_fileHasCode || kCodeCompiledMode) && codeIndex != -1) unit = new CCode(codeIndex, flag);
+    if (codeIndex != -1) unit = new CCode(codeIndex, flag);
     s_table[s_tableCount] = unit;
     return s_tableCount++;
 }
@@ -113,9 +168,8 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* code, RValue* result
     case CODE_KIND_CREATED:
         if (code->m_compiled && code->m_compiled->event) {
             code->m_compiled->event(self, other);
-        } else if (code->m_code) {
-            // Byte code needs the interpreter, which this engine does not run.
-            Script_Error("Code %s is byte code, which this engine cannot run", code->m_name ? code->m_name : "?");
+        } else if (code->m_code && code->m_code->m_size > 0) {
+            VM_Execute(code, self, other, result, nullptr, g_ArgumentCount, g_Arguments, nullptr);
         }
         break;
     case CODE_KIND_CONSTANT:

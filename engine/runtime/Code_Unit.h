@@ -1,10 +1,11 @@
 #pragma once
 // Code units: every piece of game code the game data file names (a script,
-// an object event, room or instance creation code) is held by a CCode. This
-// engine runs its game in compiled mode: a unit takes its name and its native
-// routine from the compiled function table by its code index, and has no
-// byte code. The table of code units gives each unit added by an owner its
-// position.
+// an object event, room or instance creation code) is held by a CCode. A
+// unit whose code index has a routine in the compiled function table runs
+// that native routine and has no byte code; any other unit takes its CODE
+// entry's byte code (with its source text and line table from the
+// debug-information file), which the interpreter runs. The table of code
+// units gives each unit added by an owner its position.
 #include <cstddef>
 #include <cstdint>
 
@@ -14,9 +15,6 @@ struct CompiledFunctionEntry;
 struct CompiledCodeDescriptor;
 class CInstance;
 class VMBuffer;
-
-// Fixed when the engine is built: the game's code is native.
-constexpr bool kCodeCompiledMode = true;
 
 enum CodeKind : int32_t {
     CODE_KIND_CODE = 1,
@@ -36,12 +34,12 @@ public:
     CCode* m_next = nullptr;        // global list, newest first
     int32_t m_kind = 0;
     uint8_t m_ready = 0;
-    const char* m_source = "";      // source text (side file); "" in compiled mode
+    const char* m_source = "";      // source text (side file); "" for compiled units
     union {
         RValue m_value;             // the constant of kind 3 units
         uint8_t m_valueArea[60];
     };
-    VMBuffer* m_code = nullptr;     // byte code; null in compiled mode
+    VMBuffer* m_code = nullptr;     // byte code; null for compiled units
     VMBuffer* m_lines = nullptr;    // line table; null when absent
     const char* m_sourceCopy = "";
     const char* m_name = nullptr;
@@ -52,6 +50,9 @@ public:
     int32_t m_localsCount = 0;
     int32_t m_argumentCount = 0;
     int32_t m_argumentFlags = 0;
+
+private:
+    void TakeByteCode(int32_t index);
 };
 
 // The global code-unit list.
@@ -63,6 +64,10 @@ extern int32_t g_TotalCodeBlocks;
 extern CompiledCodeDescriptor* g_CompiledCode;
 // Entry `index` of the compiled function table, or null outside it.
 const CompiledFunctionEntry* Code_CompiledEntry(int32_t index);
+// The compiled routine that runs code entry `index`: the table's entry when
+// it has a routine, unless the game data file's entry carries byte code under
+// another name (the file was not built with this program's code); else null.
+const CompiledFunctionEntry* Code_CompiledRoutine(int32_t index);
 
 // What the game data file says of its code, told by the code chunk's reader:
 // whether the file holds code and its number of code entries (the code

@@ -63,6 +63,12 @@ public:
     // The slot array element when the array holds the slot, else the map.
     RValue* SlotByIndex(int32_t slot)
     {
+        if (RValue* v = PeekSlot(slot)) return v;
+        return GetSlot(slot);
+    }
+    // The same lookup without making the slot: null when there is none.
+    RValue* PeekSlot(int32_t slot)
+    {
         if (m_slots && static_cast<uint32_t>(slot) < static_cast<uint32_t>(m_slotCount)) return &m_slots[slot];
         if (const CSlotMap* map = m_slotMap) [[likely]] {
             // The map's own probe, without the displacement bound: at most
@@ -75,7 +81,7 @@ public:
                 if (e.hash == 0) break;
             }
         }
-        return GetSlot(slot);
+        return nullptr;
     }
 
     RValue* GetOrCreateSlotByName(const char* name);

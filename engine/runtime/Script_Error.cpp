@@ -32,6 +32,15 @@ void Script_Error(const char* fmt, ...)
     va_start(ap, fmt);
     vsnprintf(text, sizeof text, fmt, ap);
     va_end(ap);
+    Script_ErrorText(text, 1);
+}
+
+void Script_ErrorText(const char* text, int exitCode)
+{
+    if (Error_GetSuppressed()) {
+        Error_SetOccurred(true);
+        return;
+    }
     // Everything from here to the end of the game (or back to the caller)
     // belongs to the report: Clean Up events stay away meanwhile.
     const bool wasReporting = g_ScriptErrorReporting;
@@ -52,8 +61,8 @@ void Script_Error(const char* fmt, ...)
         return;
     }
     if (s_exit) {
-        s_exit(1);
+        s_exit(exitCode);
         return;
     }
-    exit(1);
+    exit(exitCode);
 }

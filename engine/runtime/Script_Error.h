@@ -6,6 +6,9 @@
 // ends the game or the process. Returns only while errors are suppressed or
 // when the game continues after the report.
 void Script_Error(const char* fmt, ...) LX_PRINTF(1, 2);
+// The same road for a formatted text, ending the process with the exit code
+// (the interpreter's errors end it with -1).
+void Script_ErrorText(const char* text, int exitCode);
 
 // Replaces the report-and-end road with a routine that receives the formatted
 // text and lets the caller carry on with its neutral result (test programs;

@@ -7,6 +7,8 @@
 #include "runtime/Code_Unit.h"
 #include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"
+#include "runtime/GC_Main.h"
+#include "runtime/vm/VM_Buffer.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Stream.h"
 #include "runtime/Variable_Main.h"
@@ -57,11 +59,19 @@ CScript::~CScript()
 
 bool CScript::Prepare()
 {
-    if (kCodeCompiledMode) {
-        m_compiled = Code_CompiledEntry(m_codeIndex);
-        return m_compiled != nullptr;
+    m_compiled = Code_CompiledEntry(m_codeIndex);
+    if (m_compiled && m_compiled == Code_CompiledRoutine(m_codeIndex)) return true;
+    // Without a compiled routine the script's code entry runs as byte code;
+    // an entry with neither cannot run.
+    delete m_code;
+    m_code = new CCode(m_codeIndex, false);
+    if (m_code->m_code && m_code->m_code->m_size > 0) {
+        m_compiled = nullptr;
+        return true;
     }
-    return false;
+    delete m_code;
+    m_code = nullptr;
+    return m_compiled != nullptr;
 }
 
 const char* CScript::GetText() const { return m_text ? m_text : ""; }
@@ -149,7 +159,9 @@ CScript* Script_FindEnclosingScript(const char* name)
     if (!named->m_code || !named->m_code->m_code) return nullptr;
     for (int32_t i = s_count - 1; i >= 0; --i) {
         CScript* s = s_scripts[i];
-        if (s && s->m_code && s->m_code->m_codeOffset == 0 && s->m_code->m_code == named->m_code->m_code) return s;
+        if (s && s->m_code && s->m_code->m_codeOffset == 0 && s->m_code->m_code &&
+            s->m_code->m_code->m_code == named->m_code->m_code->m_code)
+            return s;
     }
     return nullptr;
 }
@@ -184,6 +196,16 @@ bool Script_Prepare()
     }
     // With the collected object model, scripts whose code unit starts its
     // byte-code block run once here; compiled scripts have no code unit.
+    if (GC_IsEnabled()) {
+        for (int32_t i = 0; i < s_count; ++i) {
+            CScript* s = s_scripts[i];
+            if (!s || !s->m_code || !s->m_code->m_code || s->m_code->m_codeOffset != 0) continue;
+            RValue result;
+            RValue_SetUndefined(&result);
+            Script_Execute(i, global, global, 0, &result, nullptr);
+            RValue_Release(&result);
+        }
+    }
     return true;
 }
 
@@ -191,7 +213,7 @@ bool Script_Execute(int32_t index, CInstance* self, CInstance* other, int32_t n,
 {
     CScript* s = Script_GetByIndex(index);
     if (!s) return false;
-    if (s->m_code && (s->m_code->m_compiled || !s->m_code->m_code)) return true;
+    if (s->m_code && (s->m_code->m_compiled || !s->m_code->m_code || s->m_code->m_code->m_size == 0)) return true;
     if (n < 0) n = 0;
     const int32_t savedCount = g_ArgumentCount;
     RValue* savedArgs = g_Arguments;

@@ -1,5 +1,7 @@
 #include "shell/Engine_Hooks.h"
 
+#include <cstring>
+
 #include "assets/Assets_Hooks.h"
 #include "audio/Audio_Hooks.h"
 #include "audio/Sound_Builtins.h"
@@ -9,11 +11,13 @@
 #include "ext/Extension_Package.h"
 #include "gamedata/Game_Header.h"
 #include "gamedata/Gamedata_Hooks.h"
+#include "gamedata/Loader_Wad.h"
 #include "library/Library_Hooks.h"
 #include "net/Net_Hooks.h"
 #include "render/Render_Hooks.h"
 #include "runtime/Code_Builtin.h"
 #include "runtime/Timing.h"
+#include "runtime/vm/VM_Hooks.h"
 #include "shell/Loader_Game.h"
 #include "shell/Runner_Messages.h"
 #include "shell/Window_Builtins.h"
@@ -31,9 +35,21 @@ int32_t SoundFramesPerSecond()
     return g_RunRoom ? g_RunRoom->m_speed : 30;
 }
 
+// The interpreter's string pushes read the game file's string table.
+const char* InterpreterString(int32_t index)
+{
+    const uint8_t* offsets = Game_StringOffsets();
+    if (!offsets || index < 0 || index >= Game_StringCount()) return nullptr;
+    const uint32_t at = Wad_Read32(offsets + 4 * (size_t)index);
+    if (!Wad_Holds(at, 5) || !memchr(g_WadBase + at + 4, 0, g_WadSize - at - 4)) return nullptr;
+    return reinterpret_cast<const char*>(g_WadBase + at + 4);
+}
+
 // The shell's own hooks into the folders below it.
 void InstallShellHooks()
 {
+    static const VMShellHooks interpreter = {InterpreterString, ProcessMessages};
+    VM_SetShellHooks(&interpreter);
     static const SoundHooks sound = {SoundFramesPerSecond};
     Sound_SetHooks(&sound);
     // Waits in the runtime and the library keep the window's messages flowing.

@@ -149,3 +149,27 @@ void With_End(WithIterator* it, CInstance** self, CInstance** other)
     *self = it->savedSelf;
     *other = it->savedOther;
 }
+
+CInstance** With_CollectTargets(int32_t target, int32_t* count)
+{
+    *count = 0;
+    if (target == -3) {
+        Gathered g;
+        Instance_ForEachInRoom(AddActive, &g);
+        *count = g.count;
+        return g.items;
+    }
+    if (target >= 0 && target < 100000) {
+        if (!Object_Exists(target)) return nullptr;
+        return With_CollectObjectInstances(target, count);
+    }
+    if (target >= 100000) {
+        CInstance* inst = Instance_FindById(target);
+        if (!inst || !inst->IsActive()) return nullptr;
+        auto** list = static_cast<CInstance**>(LX_ALLOC(sizeof(CInstance*)));
+        list[0] = inst;
+        *count = 1;
+        return list;
+    }
+    return nullptr;
+}

@@ -27,3 +27,9 @@ void With_End(WithIterator* it, CInstance** self, CInstance** other);
 // whose object index is the object, each once, into a new list of the memory
 // manager (the caller frees it); the count in *count.
 CInstance** With_CollectObjectInstances(int32_t objectIndex, int32_t* count);
+
+// The targets of an interpreted with-block in visit list order: -3 the
+// active instances of the room, 0 to 99999 the object's collection (none for
+// an unknown object), 100000 and above the active instance of that id. A new
+// list of the memory manager (null when none); the count in *count.
+CInstance** With_CollectTargets(int32_t target, int32_t* count);

@@ -1,5 +1,6 @@
 #include "world/World_Hooks.h"
 
+
 #include "assets/Sprite_Builtins.h"
 #include "gamedata/Chunk_Readers.h"
 #include "gamedata/Loader_Wad.h"
@@ -10,9 +11,14 @@
 #include "runtime/Error_Report.h"
 #include "runtime/GC_Main.h"
 #include "runtime/Script_Error.h"
+#include "runtime/vm/VM_Hooks.h"
 #include "world/Async_Events.h"
 #include "world/Camera_Default.h"
 #include "world/Camera_Manager.h"
+#include "world/Code_Target.h"
+#include "world/Code_With.h"
+#include "world/Instance.h"
+#include "world/Instance_Walk.h"
 #include "world/CollisionTree_Main.h"
 #include "world/Event_Names.h"
 #include "world/Game_Control.h"
@@ -166,8 +172,65 @@ void InstallChunkReaders()
 }
 }  // namespace
 
+namespace {
+// ---- the interpreter reaches instances and objects through the world.
+bool InterpreterGetOnTarget(int32_t target, int32_t id, int32_t index, RValue* result, bool* noInstance)
+{
+    const bool ok = Variable_GetOnTargetById(target, id, index, result);
+    *noInstance = g_VariableNoInstance;
+    return ok;
+}
+
+int32_t InterpreterObjectIndexOf(TRObjectBase* object)
+{
+    if (!object || object->m_kind != OBJECT_KIND_INSTANCE) return -1;
+    return static_cast<CInstance*>(object)->m_objectIndex;
+}
+
+TRObjectBase** InterpreterCollectWith(int32_t target, int32_t* count)
+{
+    CInstance** list = With_CollectTargets(target, count);
+    if (!list) return nullptr;
+    auto* objects = static_cast<TRObjectBase**>(LX_ALLOC(sizeof(TRObjectBase*) * static_cast<size_t>(*count)));
+    for (int32_t i = 0; i < *count; ++i) objects[i] = list[i];
+    LX_FREE(list);
+    return objects;
+}
+
+struct ActiveVisit {
+    void (*visit)(int32_t id, int32_t objectIndex, void* context);
+    void* context;
+};
+
+bool VisitActive(CInstance* inst, void* context)
+{
+    auto* v = static_cast<ActiveVisit*>(context);
+    if (inst->IsActive()) v->visit(inst->m_id, inst->m_objectIndex, v->context);
+    return true;
+}
+
+void InterpreterForEachActive(void (*visit)(int32_t, int32_t, void*), void* context)
+{
+    ActiveVisit v{visit, context};
+    Instance_ForEachInRoom(VisitActive, &v);
+}
+
+void InstallInterpreterHooks()
+{
+    VMWorldHooks hooks;
+    hooks.getOnTarget = InterpreterGetOnTarget;
+    hooks.setOnTarget = Variable_SetOnTarget;
+    hooks.objectName = [](int32_t index) { return Object_GetName(index); };
+    hooks.objectIndexOf = InterpreterObjectIndexOf;
+    hooks.collectWith = InterpreterCollectWith;
+    hooks.forEachActive = InterpreterForEachActive;
+    VM_SetWorldHooks(&hooks);
+}
+}  // namespace
+
 void World_InstallHooks()
 {
+    InstallInterpreterHooks();
     InstallChunkReaders();
     GC_RegisterRootWalk(Room_WalkCollectorRoots);
     InstallLoaderHooks();

@@ -2,6 +2,7 @@
 
 #include "library/debug/Debug_Builtins.h"
 #include "library/date/Date_Builtins.h"
+#include "runtime/vm/VM_Builtins.h"
 
 // LX_PENDING: of the "Misc.." family's library built-ins only the debug output
 // and date built-ins are built; the other general built-ins join them when
@@ -11,4 +12,5 @@ void Misc_RegisterBuiltins()
 {
     DebugOutput_RegisterBuiltins();
     Date_RegisterBuiltins();
+    VM_RegisterBuiltins();
 }

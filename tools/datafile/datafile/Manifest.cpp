@@ -1,4 +1,5 @@
 #include "datafile/Manifest.h"
+#include "datafile/Assembler.h"
 #include "datafile/DataFile_Shaders.h"
 #include "datafile/DataFile_Skeleton.h"
 #include "datafile/FontRender.h"
@@ -279,8 +280,10 @@ private:
     bool Languages(json_object* v);
     bool Extensions(json_object* v);
     bool DebugInfo(json_object* v);
+    bool AsmSource(json_object* v, const std::string& path, std::string& source);
 
     std::filesystem::path m_Dir;
+    std::map<int32_t, std::vector<SLineEntry>> m_AsmLines;   // line tables of assembled units
     CDataFileBuilder& m_B;
     std::optional<CDebugInfoBuilder>& m_Debug;
 };
@@ -516,7 +519,7 @@ bool CManifest::Code(json_object* root)
             const std::string ep = At("code", k);
             SCodeEntry entry;
             if (!Object(e, ep,
-                        {"name", "words", "file", "locals", "arguments", "argument_flags", "parent", "start",
+                        {"name", "words", "file", "asm", "locals", "arguments", "argument_flags", "parent", "start",
                          "variable_refs", "function_refs"}) ||
                 !Required(e, ep, "name") || !Str(e, ep, "name", entry.name) ||
                 !Field(e, ep, "locals", entry.localsCount, 0, 65535) ||
@@ -525,7 +528,8 @@ bool CManifest::Code(json_object* root)
                 !Field(e, ep, "parent", entry.parent, 0, static_cast<int64_t>(n) - 1) ||
                 !Field(e, ep, "start", entry.offsetInParent, 0, kU32Max))
                 return false;
-            if (Has(e, "words") && Has(e, "file")) return Fail(ep, "give either words or file, not both");
+            if (int(Has(e, "words")) + int(Has(e, "file")) + int(Has(e, "asm")) > 1)
+                return Fail(ep, "give one of words, file and asm");
             if (Has(e, "words")) {
                 json_object* w = Get(e, "words");
                 if (!List(w, ep + ".words")) return false;
@@ -538,7 +542,24 @@ bool CManifest::Code(json_object* root)
             } else if (Has(e, "file")) {
                 if (!ReadPath(Get(e, "file"), ep + ".file", entry.bytecode)) return false;
             }
-            const int32_t index = m_B.AddCode(entry);
+            int32_t index;
+            if (Has(e, "asm")) {
+                std::string source;
+                if (!AsmSource(Get(e, "asm"), ep + ".asm", source)) return false;
+                const auto finder = [](const std::map<std::string, int32_t>& names) {
+                    return [&names](const std::string& name) {
+                        auto it = names.find(name);
+                        return it == names.end() ? -1 : it->second;
+                    };
+                };
+                std::vector<SLineEntry> lines;
+                std::string why;
+                index = Assembler_AddCode(m_B, entry, source, finder(variables), finder(functions), &lines, why);
+                if (index < 0) return Fail(ep + ".asm", why);
+                if (!lines.empty()) m_AsmLines[index] = lines;
+            } else {
+                index = m_B.AddCode(entry);
+            }
             for (int kind = 0; kind < 2; ++kind) {
                 const char* key = kind == 0 ? "variable_refs" : "function_refs";
                 const char* nameKey = kind == 0 ? "variable" : "function";
@@ -1340,6 +1361,20 @@ bool CManifest::Rooms(json_object* v)
     return true;
 }
 
+// An assembled unit's source: one text, or a list of lines.
+bool CManifest::AsmSource(json_object* v, const std::string& path, std::string& source)
+{
+    if (json_object_is_type(v, json_type_string)) return Text(v, path, source);
+    if (!List(v, path)) return false;
+    for (size_t i = 0; i < json_object_array_length(v); ++i) {
+        std::string line;
+        if (!Text(json_object_array_get_idx(v, i), At(path, i), line)) return false;
+        source += line;
+        source += '\n';
+    }
+    return true;
+}
+
 bool CManifest::DebugInfo(json_object* v)
 {
     const std::string p = "debug_info";
@@ -1377,8 +1412,11 @@ bool CManifest::DebugInfo(json_object* v)
                 }
             }
             d.SetLineTable(code, lines);
+            m_AsmLines.erase(code);
         }
     }
+    // Assembled units bring their own line tables unless listed above.
+    for (const auto& [code, lines] : m_AsmLines) d.SetLineTable(code, lines);
     if (Has(v, "sources")) {
         json_object* a = Get(v, "sources");
         if (!List(a, p + ".sources")) return false;

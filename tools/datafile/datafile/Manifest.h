@@ -28,7 +28,11 @@
 //   variable_counts {globals, instances, locals}
 //   variables       [{name, scope, slot}]
 //   functions       [name]
-//   code            [{name, words [32-bit words] | file (raw byte code),
+//   code            [{name, words [32-bit words] | file (raw byte code) |
+//                     asm (assembler source: a text or a list of lines;
+//                     its $name$ variables and called names refer to the
+//                     lists above, its .pos lines become the unit's line
+//                     table in debug_info unless that lists one),
 //                     locals, arguments, argument_flags, parent, start,
 //                     variable_refs [{variable, at}], function_refs
 //                     [{function, at}]}]; `at` is the byte offset of the

@@ -1,0 +1,75 @@
+#include "runtime/vm/VM_Buffer.h"
+
+#include <cstring>
+
+#include "runtime/Function_Registry.h"
+#include "runtime/MemoryManager.h"
+#include "runtime/vm/Code_Format.h"
+
+void* VMBuffer::operator new(size_t size) { return LX_ALLOC(size); }
+void VMBuffer::operator delete(void* p) { LX_FREE(p); }
+
+VMBuffer::~VMBuffer()
+{
+    LX_FREE(m_handlers);
+    LX_FREE(m_indexMap);
+    if (m_ownsCode) LX_FREE(m_code);
+}
+
+namespace {
+// Reads the word at a byte offset of the code (always 4-byte aligned there,
+// but the image itself need not be).
+uint32_t WordAt(const uint8_t* code, int32_t at)
+{
+    uint32_t w;
+    memcpy(&w, code + at, 4);
+    return w;
+}
+
+VMHandler Choose(uint32_t word, const uint8_t* operandAt)
+{
+    const uint32_t slot = VM_Slot(word);
+    const bool hasOperand = (word & kInstructionHasOperand) != 0;
+    if (slot == VM_SLOT_POP && hasOperand && VM_FirstType(word) == VM_TYPE_VARIABLE &&
+        VM_SecondType(word) == VM_TYPE_VARIABLE && VM_Immediate(word) == -7)
+        return VM_DecodedHandlers.popLocalFast;
+    if (slot == VM_SLOT_CONV && ((word >> 8) & 0xF) == 0 && ((word >> 16) & 0xFF) == 0x52)
+        return VM_DecodedHandlers.convIntToVar;
+    if (slot == VM_SLOT_CALL && VM_FirstType(word) == VM_TYPE_INT && hasOperand) {
+        int32_t k;
+        memcpy(&k, operandAt, 4);
+        if (k < kFunctionIdScriptBase) return VM_DecodedHandlers.callBuiltin;
+        if (k > kFunctionIdExtensionBase || k == kFunctionIdScriptExecute) return VM_Handlers[slot];
+        return VM_DecodedHandlers.callScript;
+    }
+    return VM_Handlers[slot];
+}
+}  // namespace
+
+void VMBuffer::Predecode()
+{
+    if (m_handlers) return;
+    const int32_t size = m_size > 0 ? m_size : 0;
+    int32_t count = 0;
+    for (int32_t at = 0; at + 4 <= size; at += (int32_t)VM_InstructionSize(WordAt(m_code, at))) ++count;
+    MemoryManager::PushTag("Files\\Code\\VMBuffer");
+    m_handlers = static_cast<VMHandler*>(LX_ALLOC(sizeof(VMHandler) * (size_t)(count + 1)));
+    m_indexMap = static_cast<int32_t*>(LX_ALLOC(sizeof(int32_t) * (size_t)(size / 4 + 1)));
+    MemoryManager::PopTag();
+    for (int32_t w = 0; w <= size / 4; ++w) m_indexMap[w] = -1;
+    int32_t i = 0;
+    int32_t at = 0;
+    for (; at + 4 <= size; ++i) {
+        const uint32_t w = WordAt(m_code, at);
+        const uint32_t step = VM_InstructionSize(w);
+        // An operand that would run past the code is never read.
+        m_handlers[i] = (at + (int32_t)step <= size || !(w & kInstructionHasOperand)) ? Choose(w, m_code + at + 4)
+                                                                                       : VM_Handlers[VM_Slot(w)];
+        m_indexMap[at / 4] = i;
+        at += (int32_t)step;
+    }
+    // The spare entries: the end of the code is an index past the last
+    // instruction, whose handler is never called (the loop stops first).
+    m_handlers[i] = VM_Handlers[VM_SLOT_PUSH];
+    m_indexMap[size / 4] = i;
+}

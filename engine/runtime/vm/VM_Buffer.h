@@ -1,0 +1,46 @@
+#pragma once
+// The byte code of one code unit and its pre-decoded form: one handler per
+// instruction, chosen once before the code first runs, and the map from a
+// word of the code to the instruction that starts there, which every jump
+// looks its target up in.
+#include <cstddef>
+#include <cstdint>
+
+struct VMExec;
+
+// Every instruction handler: (instruction word, stack pointer, address of
+// the inline operand, state) and answers the new stack pointer.
+typedef uint8_t* (*VMHandler)(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec);
+
+class VMBuffer {
+public:
+    VMBuffer() = default;
+    virtual ~VMBuffer();
+    VMBuffer(const VMBuffer&) = delete;
+    VMBuffer& operator=(const VMBuffer&) = delete;
+    static void* operator new(size_t size);
+    static void operator delete(void* p);
+
+    // Builds the handler table and the index map once.
+    void Predecode();
+
+    int32_t m_size = 0;          // bytes of code (a line table: bytes of its entries)
+    int32_t m_localsCount = 0;
+    int32_t m_argumentCount = 0;
+    uint8_t* m_code = nullptr;
+    VMHandler* m_handlers = nullptr;  // instruction count + 1 entries
+    int32_t* m_indexMap = nullptr;    // size / 4 + 1 entries; -1 for words of inline operands
+    // The code bytes are the buffer's own (made by a test or a loader that
+    // copied them); code inside the loaded game file image is not freed.
+    bool m_ownsCode = false;
+};
+
+// The 32 handlers by slot, and the specialised ones pre-decoding picks.
+extern const VMHandler VM_Handlers[32];
+struct VMDecodedHandlers {
+    VMHandler popLocalFast;
+    VMHandler convIntToVar;
+    VMHandler callBuiltin;
+    VMHandler callScript;
+};
+extern const VMDecodedHandlers VM_DecodedHandlers;

@@ -1,0 +1,488 @@
+#include "runtime/vm/VM_Exec.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "runtime/Args_Scratch.h"
+#include "runtime/Code_Unit.h"
+#include "runtime/Console.h"
+#include "runtime/Error_Report.h"
+#include "runtime/GC_Main.h"
+#include "runtime/Object_Base.h"
+#include "runtime/Script_Error.h"
+#include "runtime/Script_Main.h"
+#include "runtime/Variable_Names.h"
+#include "runtime/object/JS_Exception.h"
+#include "runtime/vm/Code_Format.h"
+#include "runtime/vm/VM_Hooks.h"
+#include "runtime/vm/VM_Switches.h"
+
+VMExec* g_VMCurrent = nullptr;
+VMCounters g_VMCounters;
+
+namespace {
+
+// The pool of 32 KB value-stack blocks: blocks come back to it when an entry
+// ends; a block that growth replaced is freed instead.
+struct StackPool {
+    std::vector<uint8_t*> all;
+    std::vector<uint8_t*> free;
+};
+StackPool& Pool()
+{
+    static StackPool pool;
+    return pool;
+}
+
+uint8_t* TakeBlock()
+{
+    StackPool& p = Pool();
+    if (p.free.empty()) {
+        uint8_t* b = static_cast<uint8_t*>(LX_ALLOC(kVMStackBlockSize));
+        p.all.push_back(b);
+        return b;
+    }
+    uint8_t* b = p.free.back();
+    p.free.pop_back();
+    return b;
+}
+
+void GiveBlock(uint8_t* block)
+{
+    StackPool& p = Pool();
+    for (uint8_t* b : p.all) {
+        if (b == block) {
+            p.free.push_back(block);
+            return;
+        }
+    }
+    ++g_VMCounters.stackBlocksFreed;
+    LX_FREE(block);
+}
+
+uint8_t* BlockEnd(const VMExec* exec) { return exec->stackBlock + exec->blockSize; }
+
+int32_t Nesting()
+{
+    int32_t n = 0;
+    for (const VMExec* e = g_VMCurrent; e; e = e->parent) ++n;
+    return n;
+}
+
+int32_t TotalDepth()
+{
+    int32_t n = 0;
+    for (const VMExec* e = g_VMCurrent; e; e = e->parent) n += e->depth + 1;
+    return n;
+}
+
+void FreeLocals(TRObjectBase* locals)
+{
+    if (!locals) return;
+    if (GC_IsEnabled()) GC_ForgetObject(locals);
+    TRObjectBase_Free(locals, false);
+}
+
+void FreeTryChain(JSTryRecord* r)
+{
+    while (r) {
+        JSTryRecord* next = r->next;
+        LX_FREE(r);
+        r = next;
+    }
+}
+
+VMFrame* FrameOf(const VMExec* exec) { return reinterpret_cast<VMFrame*>(exec->frame); }
+
+void TakeBuffer(VMExec* exec, VMBuffer* buffer)
+{
+    exec->buffer = buffer;
+    exec->code = buffer ? buffer->m_code : nullptr;
+    exec->size = buffer ? buffer->m_size : 0;
+    if (buffer) {
+        buffer->Predecode();
+        exec->handlers = buffer->m_handlers;
+        exec->indexMap = buffer->m_indexMap;
+    }
+}
+
+void TakeUnit(VMExec* exec, CCode* unit)
+{
+    exec->unit = unit;
+    exec->name = unit->m_name ? unit->m_name : "";
+    exec->lineTable = unit->m_lines;
+    exec->source = unit->m_sourceCopy;
+    TakeBuffer(exec, unit->m_code);
+}
+
+// Where a throw is caught: the catching state's frame (as a distance from
+// its block's end) and the code position to resume at.
+struct CatchTarget {
+    int64_t frameDistance = 0;
+    int32_t pc = 0;
+};
+CatchTarget s_catch;
+
+JSTryRecord** CurrentTryList()
+{
+    if (!g_VMCurrent || !g_VMCurrent->frame) return nullptr;
+    return &FrameOf(g_VMCurrent)->tryChain;
+}
+
+bool MoveToHandler(void** context)
+{
+    for (VMExec* e = g_VMCurrent; e; e = e->parent) {
+        uint8_t* end = BlockEnd(e);
+        for (uint8_t* f = e->frame; f;) {
+            VMFrame* frame = reinterpret_cast<VMFrame*>(f);
+            if (JSTryRecord* r = frame->tryChain) {
+                s_catch.frameDistance = end - f;
+                s_catch.pc = r->catchOffset != -1 ? r->catchOffset : r->finallyOffset;
+                *context = e;
+                return true;
+            }
+            f = frame->savedFrame < 0 ? nullptr : end - frame->savedFrame;
+        }
+    }
+    return false;
+}
+
+const JSFrameHooks kFrameHooks = {CurrentTryList, MoveToHandler};
+
+uint8_t* PushNumberZero(uint8_t* sp)
+{
+    sp -= 16;
+    auto* v = reinterpret_cast<RValue*>(sp);
+    v->val = 0.0;
+    v->kind = VALUE_REAL;
+    return sp;
+}
+
+// Jumps to a code offset; an offset outside the code ends the entry.
+bool JumpTo(VMExec* exec, int32_t target)
+{
+    if (target < 0 || target > exec->size || (target & 3) || exec->indexMap[target / 4] < 0) {
+        VM_Error("%s: jump to offset %d outside the code", exec->name, target);
+        return false;
+    }
+    exec->pc = target;
+    exec->nextIndex = exec->indexMap[target / 4];
+    return true;
+}
+
+// After a throw: moves this state to its catching frame and pushes the
+// thrown value; false when the catch lies in an outer state.
+bool CatchHere(uint8_t*& sp, VMExec* exec)
+{
+    if (g_JSException.catchingContext != exec) return false;
+    uint8_t* target = BlockEnd(exec) - s_catch.frameDistance;
+    while (exec->frame != target && exec->depth > 0) {
+        sp = VM_PopFrame(sp, exec);
+    }
+    sp = exec->frame;
+    g_JSException.unwinding = false;
+    sp -= 16;
+    RValue_Copy(reinterpret_cast<RValue*>(sp), &g_JSException.pending);
+    JumpTo(exec, s_catch.pc);
+    return true;
+}
+
+}  // namespace
+
+void VM_FreeStackPool()
+{
+    StackPool& p = Pool();
+    if (p.free.size() != p.all.size()) return;  // an entry still runs
+    for (uint8_t* b : p.all) LX_FREE(b);
+    p.all.clear();
+    p.free.clear();
+}
+
+uint8_t* VM_GrowStack(uint8_t* sp, VMExec* exec)
+{
+    if (sp - exec->stackBlock >= kVMStackMargin) return sp;
+    const int32_t newSize = exec->blockSize + kVMStackGrowth;
+    uint8_t* block = static_cast<uint8_t*>(LX_ALLOC(newSize));
+    memcpy(block + kVMStackGrowth, exec->stackBlock, exec->blockSize);
+    const ptrdiff_t d = block + kVMStackGrowth - exec->stackBlock;
+    if (exec->frame) exec->frame += d;
+    const uint8_t* oldBlock = exec->stackBlock;
+    const uint8_t* oldEnd = BlockEnd(exec);
+    if (reinterpret_cast<uint8_t*>(g_Arguments) >= oldBlock && reinterpret_cast<uint8_t*>(g_Arguments) < oldEnd)
+        g_Arguments = reinterpret_cast<RValue*>(reinterpret_cast<uint8_t*>(g_Arguments) + d);
+    if (reinterpret_cast<uint8_t*>(exec->arguments) >= oldBlock && reinterpret_cast<uint8_t*>(exec->arguments) < oldEnd)
+        exec->arguments = reinterpret_cast<RValue*>(reinterpret_cast<uint8_t*>(exec->arguments) + d);
+    GiveBlock(exec->stackBlock);
+    exec->stackBlock = block;
+    exec->blockSize = newSize;
+    return sp + d;
+}
+
+void VM_RestoreCallRecord(VMExec* saved) { g_VMCurrent = saved; }
+
+void VM_Error(const char* fmt, ...)
+{
+    char text[1024];
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(text, sizeof text, fmt, ap);
+    va_end(ap);
+    Error_SetOccurred(true);
+    // The running entry ends either way: its code cannot go on past an
+    // instruction that failed.
+    if (g_VMCurrent) {
+        g_VMCurrent->pc = g_VMCurrent->size;
+        g_VMCurrent->aborted = true;
+    }
+    if (Error_GetSuppressed()) return;
+    Script_ErrorText(text, -1);
+}
+
+bool VM_StringOperandToReal(const RValue* operand, double* out, const char* context, const char* message)
+{
+    const char* t = RValue_GetStringText(operand);
+    const bool number = t && ((t[0] >= '0' && t[0] <= '9') ||
+                              ((t[0] == '+' || t[0] == '-' || t[0] == '.') && t[1] >= '0' && t[1] <= '9'));
+    if (!number) {
+        VM_Error("%s%s", context ? context : "", message ? message : "");
+        return false;
+    }
+    *out = strtod(t, nullptr);
+    return true;
+}
+
+uint8_t* VM_PopFrame(uint8_t* sp, VMExec* exec)
+{
+    ++g_VMCounters.returns;
+    VMFrame* f = FrameOf(exec);
+    if (exec->depth > 0) --exec->depth;
+    if (!f || !f->savedBuffer) return exec->frame ? exec->frame + sizeof(VMFrame) : sp;
+    uint8_t* end = BlockEnd(exec);
+    exec->self = f->savedSelf;
+    exec->other = f->savedOther;
+    exec->pc = f->returnPc;
+    exec->lineTable = f->savedLineTable;
+    exec->source = f->savedSource;
+    exec->name = f->savedName;
+    exec->unit = f->savedUnit;
+    exec->frame = f->savedFrame < 0 ? nullptr : end - f->savedFrame;
+    if (!exec->localsGiven) FreeLocals(exec->locals);
+    exec->locals = f->savedLocals;
+    exec->localsGiven = f->savedLocalsGiven;
+    TakeBuffer(exec, f->savedBuffer);
+    exec->nextIndex = exec->indexMap[exec->pc / 4];
+    FreeTryChain(f->tryChain);
+    f->tryChain = nullptr;
+    const int32_t released = g_ArgumentCount;
+    for (int32_t i = 0; i < released; ++i) RValue_Release(&g_Arguments[i]);
+    g_Arguments = reinterpret_cast<RValue*>(end - f->savedArguments);
+    g_ArgumentCount = f->savedArgumentCount;
+    exec->arguments = g_Arguments;
+    exec->argumentCount = g_ArgumentCount;
+    return reinterpret_cast<uint8_t*>(f) + sizeof(VMFrame) + 16 * (size_t)released;
+}
+
+uint8_t* VM_ScriptCall(int32_t scriptIndex, int32_t argc, uint8_t* sp, VMExec* exec, TRObjectBase* locals,
+                       TRObjectBase* argumentsObject)
+{
+    CScript* script = Script_GetByIndex(scriptIndex);
+    if (!script) {
+        VM_Error("call to non-existent script\n");
+        return sp;
+    }
+    CCode* unit = script->m_code;
+    if (!unit || !unit->m_code) {
+        // Nothing runs: the number 0 lands above the arguments.
+        return PushNumberZero(sp);
+    }
+    if (g_VMSwitches.trace) g_DebugConsole->Output("script call = %s\n", Script_GetName(scriptIndex));
+    if (TotalDepth() >= kVMMaxCallDepth) {
+        VM_Error("Stack overflow detected - %s", exec->name);
+        return sp;
+    }
+    sp = VM_GrowStack(sp, exec);
+    uint8_t* end = BlockEnd(exec);
+    auto* f = reinterpret_cast<VMFrame*>(sp - sizeof(VMFrame));
+    memset(f, 0, sizeof *f);
+    f->returnPc = exec->pc;
+    f->savedArgumentCount = g_ArgumentCount;
+    f->savedFrame = exec->frame ? static_cast<int32_t>(end - exec->frame) : -1;
+    f->savedSelf = exec->self;
+    f->savedOther = exec->other;
+    f->savedBuffer = exec->buffer;
+    f->savedLineTable = exec->lineTable;
+    f->savedSource = exec->source;
+    f->savedName = exec->name;
+    f->savedLocalsGiven = exec->localsGiven;
+    f->savedLocals = exec->locals;
+    f->savedArguments = end - reinterpret_cast<uint8_t*>(g_Arguments);
+    f->savedUnit = exec->unit;
+    exec->frame = reinterpret_cast<uint8_t*>(f);
+    TakeUnit(exec, unit);
+    exec->pc = unit->m_codeOffset;
+    // A start that is not an instruction runs nothing.
+    if (exec->pc < 0 || exec->pc > exec->size || exec->indexMap[exec->pc / 4] < 0) exec->pc = exec->size;
+    exec->nextIndex = exec->indexMap[exec->pc / 4];
+    g_Arguments = reinterpret_cast<RValue*>(sp);
+    g_ArgumentCount = argc;
+    exec->arguments = g_Arguments;
+    exec->argumentCount = argc;
+    if (unit->m_argumentFlags & 4) {
+        exec->locals = nullptr;
+        exec->localsGiven = 1;
+    } else if (locals) {
+        exec->locals = locals;
+        exec->localsGiven = 1;
+        if (GC_IsEnabled()) {
+            RValue* slot0 = locals->GetSlot(0);
+            RValue_Release(slot0);
+            slot0->pObj = argumentsObject;
+            slot0->flags = 5;
+            slot0->kind = argumentsObject ? VALUE_OBJECT : VALUE_NULL;
+        }
+    } else {
+        exec->locals = ObjectBase_AllocateLocals(unit->m_localsCount);
+        exec->localsGiven = 0;
+    }
+    ++exec->depth;
+    return reinterpret_cast<uint8_t*>(f);
+}
+
+namespace {
+
+// The decoded loop of one entry.
+void RunLoopDecoded(VMExec* exec, RValue* result)
+{
+    ++g_VMCounters.loopEntries;
+    uint8_t* sp = exec->frame;
+    const int32_t savedCount = g_ArgumentCount;
+    g_VMCurrent = exec;
+    for (;;) {
+        if (exec->pc > exec->size || exec->pc < 0 || exec->indexMap[exec->pc / 4] < 0) break;
+        VMHandler next = exec->handlers[exec->indexMap[exec->pc / 4]];
+        exec->nextIndex = exec->indexMap[exec->pc / 4] + 1;
+        while (exec->pc < exec->size) {
+            exec->current = exec->pc;
+            uint32_t word;
+            memcpy(&word, exec->code + exec->pc, 4);
+            const uint8_t* operand = exec->code + exec->pc + 4;
+            exec->pc += (int32_t)VM_InstructionSize(word);
+            if (exec->pc > exec->size) {
+                VM_Error("%s: the instruction at offset %d runs past the end of the code", exec->name,
+                         exec->current);
+                break;
+            }
+            sp = next(word, sp, operand, exec);
+            if (exec->aborted) break;
+            next = exec->handlers[exec->nextIndex++];
+            if (g_JSException.unwinding) {
+                if (CatchHere(sp, exec)) {
+                    next = exec->handlers[exec->nextIndex++];
+                    continue;
+                }
+                break;
+            }
+        }
+        if (exec->aborted || g_JSException.unwinding) {
+            // An error ended the entry, or a throw travels to an outer
+            // entry: every interpreted call still open is left, releasing
+            // its arguments and locals, and nothing more of this entry runs.
+            while (exec->depth > 0) sp = VM_PopFrame(sp, exec);
+            sp = exec->frame;
+            break;
+        }
+        if (exec->depth > 0) {
+            sp = VM_PopFrame(sp, exec);
+            sp = PushNumberZero(sp);
+            continue;
+        }
+        break;
+    }
+    g_ArgumentCount = savedCount;
+    if (result && sp + 16 <= exec->frame) {
+        RValue_Release(result);
+        memcpy(result, sp, 16);
+        sp += 16;
+    }
+    if (!exec->localsGiven) {
+        FreeLocals(exec->locals);
+        exec->locals = nullptr;
+    }
+}
+
+}  // namespace
+
+void VM_Execute(CCode* unit, CInstance* self, CInstance* other, RValue* result, TRObjectBase* locals, int32_t argc,
+                RValue* args, TRObjectBase* argumentsObject)
+{
+    if (!unit || !unit->m_code) return;
+    // Script exceptions find their handlers in the interpreter's frames
+    // while any interpreted code runs.
+    if (!g_VMCurrent) JS_SetFrameHooks(&kFrameHooks);
+    if (g_VMSwitches.trace) g_DebugConsole->Output("script = %s\n", unit->m_name ? unit->m_name : "");
+    if (Nesting() >= kVMMaxNesting) {
+        VM_Error("Stack overflow detected - %s", unit->m_name ? unit->m_name : "");
+        return;
+    }
+    if (argc < 0) argc = 0;
+    const size_t needed = sizeof(VMFrame) + 16 * (size_t)argc + 16 + kVMStackMargin;
+    VMExec exec;
+    exec.blockSize = kVMStackBlockSize;
+    exec.stackBlock = needed <= (size_t)kVMStackBlockSize ? TakeBlock()
+                                                          : static_cast<uint8_t*>(LX_ALLOC(needed + kVMStackBlockSize));
+    if (needed > (size_t)kVMStackBlockSize) exec.blockSize = (int32_t)(needed + kVMStackBlockSize);
+    exec.self = reinterpret_cast<TRObjectBase*>(self);
+    exec.other = reinterpret_cast<TRObjectBase*>(other);
+    TakeUnit(&exec, unit);
+    uint8_t* end = BlockEnd(&exec);
+    auto* copied = reinterpret_cast<RValue*>(end - 16 - 16 * (size_t)argc);
+    for (int32_t i = 0; i < argc; ++i) RValue_Copy(&copied[i], &args[i]);
+    exec.frame = reinterpret_cast<uint8_t*>(copied) - sizeof(VMFrame);
+    memset(exec.frame, 0, sizeof(VMFrame));
+    FrameOf(&exec)->savedFrame = -1;
+    RValue* savedArgs = g_Arguments;
+    const int32_t savedCount = g_ArgumentCount;
+    g_Arguments = copied;
+    g_ArgumentCount = argc;
+    exec.arguments = copied;
+    exec.argumentCount = argc;
+    exec.pc = unit->m_codeOffset;
+    exec.depth = 0;
+    exec.parent = g_VMCurrent;
+    if (g_VMCurrent) g_VMCurrent->child = &exec;
+    g_VMCurrent = &exec;
+    const char* savedRunning = g_VariableRunningCode;
+    g_VariableRunningCode = exec.name;
+    if (locals) {
+        exec.locals = locals;
+        exec.localsGiven = 1;
+    } else {
+        exec.locals = ObjectBase_AllocateLocals(unit->m_localsCount);
+        exec.localsGiven = 0;
+    }
+    if (GC_IsEnabled() && exec.locals) {
+        GC_PushContext(exec.locals);
+        RValue* slot0 = exec.locals->GetSlot(0);
+        RValue_Release(slot0);
+        slot0->pObj = argumentsObject;
+        slot0->flags = 5;
+        slot0->kind = argumentsObject ? VALUE_OBJECT : VALUE_NULL;
+        GC_PopContext();
+    }
+    RunLoopDecoded(&exec, result);
+    // The copied arguments of the entry are released with it (the block may
+    // have moved); what the code left below the result goes with the block.
+    copied = reinterpret_cast<RValue*>(BlockEnd(&exec) - 16 - 16 * (size_t)argc);
+    for (int32_t i = 0; i < argc; ++i) RValue_Free(&copied[i]);
+    FreeTryChain(reinterpret_cast<VMFrame*>(reinterpret_cast<uint8_t*>(copied) - sizeof(VMFrame))->tryChain);
+    GiveBlock(exec.stackBlock);
+    g_VMCurrent = exec.parent;
+    if (exec.parent) exec.parent->child = nullptr;
+    g_Arguments = savedArgs;
+    g_ArgumentCount = savedCount;
+    g_VariableRunningCode = savedRunning;
+    ScratchArena_Reset();
+}

@@ -1,0 +1,111 @@
+#pragma once
+// The byte-code interpreter: one VMExec per entry, call frames of
+// interpreted script calls written on the entry's value stack, the decoded
+// loop, and the interpreter's error road.
+#include <cstdint>
+
+#include "runtime/MemoryManager.h"  // LX_PRINTF
+#include "runtime/RValue.h"
+#include "runtime/vm/VM_Buffer.h"
+
+class CCode;
+class CInstance;
+class TRObjectBase;
+struct JSTryRecord;
+
+struct VMExec {
+    VMExec* child = nullptr;
+    VMExec* parent = nullptr;
+    uint8_t* stackBlock = nullptr;
+    int32_t localsGiven = 0;
+    TRObjectBase* locals = nullptr;
+    TRObjectBase* self = nullptr;
+    TRObjectBase* other = nullptr;
+    RValue* arguments = nullptr;
+    int32_t argumentCount = 0;
+    const uint8_t* code = nullptr;
+    uint8_t* frame = nullptr;          // the running call's VMFrame
+    VMBuffer* buffer = nullptr;
+    const char* name = "";
+    VMBuffer* lineTable = nullptr;
+    const char* source = nullptr;
+    int32_t blockSize = 0;
+    int32_t pc = 0;
+    int32_t nextIndex = 0;
+    int32_t depth = 0;
+    int32_t size = 0;
+    int32_t current = 0;
+    VMHandler* handlers = nullptr;
+    int32_t* indexMap = nullptr;
+    CCode* unit = nullptr;             // code unit of the running call (listing names)
+    bool aborted = false;              // an error ended the entry
+};
+
+// The frame record of an interpreted call, written on the value stack below
+// the call's arguments. Saved positions are distances from the end of the
+// stack block, so a grown block keeps them valid.
+struct VMFrame {
+    int32_t returnPc;
+    int32_t reserved;
+    int32_t savedArgumentCount;
+    int32_t savedFrame;                // distance; -1 outermost
+    TRObjectBase* savedSelf;
+    TRObjectBase* savedOther;
+    VMBuffer* savedBuffer;
+    VMBuffer* savedLineTable;
+    const char* savedSource;
+    const char* savedName;
+    JSTryRecord* tryChain;
+    int32_t savedLocalsGiven;
+    int32_t spare;
+    TRObjectBase* savedLocals;
+    int64_t savedArguments;            // distance
+    CCode* savedUnit;
+};
+
+constexpr int32_t kVMStackBlockSize = 32768;
+constexpr int32_t kVMStackGrowth = 16384;
+constexpr int32_t kVMStackMargin = 1024;
+// Interpreter entries nested through built-ins, and interpreted script calls
+// alive in all entries together: past either the code ends as a stack
+// overflow before another frame is written.
+constexpr int32_t kVMMaxNesting = 128;
+constexpr int32_t kVMMaxCallDepth = 4096;
+
+// The state of the running entry (null when none runs).
+extern VMExec* g_VMCurrent;
+
+// Runs a code unit's byte code for self and other. The result receives the
+// value left on top of the stack, if any. The arguments are copied.
+void VM_Execute(CCode* unit, CInstance* self, CInstance* other, RValue* result, TRObjectBase* locals, int32_t argc,
+                RValue* args, TRObjectBase* argumentsObject);
+
+// Ends the running interpreted call; answers the caller's stack pointer.
+uint8_t* VM_PopFrame(uint8_t* sp, VMExec* exec);
+// A script call inside the loop: writes the frame and switches the state.
+uint8_t* VM_ScriptCall(int32_t scriptIndex, int32_t argc, uint8_t* sp, VMExec* exec, TRObjectBase* locals,
+                       TRObjectBase* argumentsObject);
+// Moves the stack to a larger block when sp is within 1,024 bytes of the
+// block's start; answers the (moved) stack pointer.
+uint8_t* VM_GrowStack(uint8_t* sp, VMExec* exec);
+// Makes a saved call state current again (an exception left a built-in).
+void VM_RestoreCallRecord(VMExec* saved);
+
+// The interpreter's error road (exit code -1): always ends the running entry.
+void VM_Error(const char* fmt, ...) LX_PRINTF(1, 2);
+
+// The string operand of a handler read as a real: the text must start with a
+// digit, or "+", "-" or "." and a digit; false after VM_Error otherwise.
+bool VM_StringOperandToReal(const RValue* operand, double* out, const char* context, const char* message);
+
+// Counters the tests and the benchmark read.
+struct VMCounters {
+    uint64_t branches = 0;
+    uint64_t returns = 0;
+    uint64_t loopEntries = 0;
+    uint64_t stackBlocksFreed = 0;   // grown blocks freed instead of pooled
+};
+extern VMCounters g_VMCounters;
+
+// Empties the stack pool (game end, tests).
+void VM_FreeStackPool();

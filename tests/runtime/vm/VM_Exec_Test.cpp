@@ -1,0 +1,404 @@
+// The interpreter's loop, frames and instructions: constants and variables
+// pushed and stored, dup and swap, branches, calls of built-ins and
+// scripts, returns, with-blocks, try records, the error road and the stack.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include <string>
+#include <vector>
+
+#include "Interpreter_Fixture.h"
+#include "runtime/Function_Registry.h"
+#include "runtime/Object_Base.h"
+#include "runtime/Script_Main.h"
+#include "runtime/Value_Convert.h"
+#include "runtime/object/JS_Exception.h"
+#include "runtime/object/JS_Runtime_Builtins.h"
+#include "runtime/vm/VM_Listing.h"
+
+using namespace vmtest;
+
+namespace {
+
+// Local slots 0 and 1 of the running call.
+const std::string L0 = "$=100000$ #-7";
+const std::string L1 = "$=100001$ #-7";
+
+double Real(const RValue& v) { return RValue_GetReal(&v); }
+
+// Every built-in the tests call: the sum of the arguments, and a record of
+// the self each call saw.
+std::vector<TRObjectBase*> s_selves;
+void F_Sum(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    double sum = 0;
+    for (int i = 0; i < argc; ++i) sum += RValue_GetReal(&args[i]);
+    RValue_InitReal(&result, sum);
+}
+void F_Self(RValue& result, CInstance* self, CInstance*, int, RValue*)
+{
+    s_selves.push_back(reinterpret_cast<TRObjectBase*>(self));
+    RValue_InitReal(&result, 0);
+}
+
+int32_t BuiltinId(const char* name)
+{
+    int32_t id = -1;
+    EXPECT_TRUE(Function_Find(name, &id)) << name;
+    return id;
+}
+
+class VMExecTest : public VMFixture {
+protected:
+    void SetUp() override
+    {
+        VMFixture::SetUp();
+        Function_FreeAll();
+        Function_Add("vm_sum", F_Sum, -1, 0);
+        Function_Add("vm_self", F_Self, -1, 0);
+        JS_RegisterRuntimeHelpers();
+        s_selves.clear();
+    }
+    void TearDown() override
+    {
+        Script_ClearTable();
+        Function_FreeAll();
+        JS_ExceptionReset();
+        JS_SetFrameHooks(nullptr);
+        VMFixture::TearDown();
+    }
+    std::string Call(const char* name, int n) { return "call.i " + std::to_string(BuiltinId(name)) + " #" + std::to_string(n); }
+    // Scripts 0.. of the script table run the given units.
+    void Scripts(std::vector<CCode*> units)
+    {
+        Script_ClearTable();
+        Script_SizeTable((int32_t)units.size());
+        for (size_t i = 0; i < units.size(); ++i) {
+            CScript* s = Script_NewAt((int32_t)i);
+            s->m_code = units[i];
+            Script_SetName((int32_t)i, units[i]->m_name);
+        }
+        // The table owns the units now.
+        for (CCode* u : units) std::erase(m_units, u);
+    }
+};
+
+TEST_F(VMExecTest, ConstantsAreStoredAsTheirValues)
+{
+    struct Case {
+        std::string push;
+        const char* store;
+        uint32_t kind;
+        double value;
+    };
+    const Case cases[] = {
+        {"push.d 2.5", "pop.v.d", VALUE_REAL, 2.5},
+        {"push.i -7", "pop.v.i", VALUE_REAL, -7},
+        {"push.e -3", "pop.v.i", VALUE_REAL, -3},
+        {"push.i.e #9", "pop.v.i", VALUE_REAL, 9},
+        {"push.l 5000000000", "pop.v.l", VALUE_INT64, 5e9},
+        {"push.b true", "pop.v.b", VALUE_BOOL, 1},
+        {"push.b false", "pop.v.b", VALUE_BOOL, 0},
+    };
+    for (const Case& c : cases) {
+        RValue r = Run(c.push + "\n" + c.store + " " + L0 + "\npush.v " + L0 + "\n");
+        EXPECT_EQ(r.Kind(), c.kind) << c.push;
+        EXPECT_EQ(Real(r), c.value) << c.push;
+        RValue_Free(&r);
+    }
+    RValue s = Run("push.s \"text\"\npop.v.s " + L0 + "\npush.v " + L0 + "\n");
+    EXPECT_STREQ(RValue_GetStringText(&s), "text");
+    RValue_Free(&s);
+    EXPECT_TRUE(ScriptErrors().empty());
+}
+
+TEST_F(VMExecTest, SelfVariablesAndIntegerWideningRoundTrip)
+{
+    TRObjectBase* self = TRObjectBase_Allocate(4, VALUE_UNSET, true);
+    RValue r = Run(Make("unit", "push.i 41\nconv.i.v\npop.v.v $=100002$ #-1\npush.v $=100002$ #-1\n"), self);
+    EXPECT_EQ(Real(r), 41);
+    EXPECT_EQ(Real(*self->PeekSlot(2)), 41);
+    RValue_Free(&r);
+    TRObjectBase_Free(self, false);
+}
+
+TEST_F(VMExecTest, BranchesFollowPushedBooleans)
+{
+    struct Case {
+        const char* flag;
+        const char* branch;
+        double expected;
+    };
+    const Case cases[] = {{"true", "bt", 2}, {"false", "bt", 1}, {"true", "bf", 1}, {"false", "bf", 2}};
+    for (const Case& c : cases) {
+        const std::string src = std::string("push.b ") + c.flag + "\n" + c.branch + " taken\n" +
+                                "push.d 1\npop.v.d " + L0 + "\nb done\n" +
+                                "taken: push.d 2\npop.v.d " + L0 + "\n" +
+                                "done: push.v " + L0 + "\n";
+        RValue r = Run(src);
+        EXPECT_EQ(Real(r), c.expected) << c.flag << " " << c.branch;
+    }
+}
+
+TEST_F(VMExecTest, BranchesPumpMessagesOnEvery4096thWhetherOrNotTheyJump)
+{
+    static int pumps = 0;
+    VMShellHooks hooks = VM_ShellHooks();
+    hooks.pumpMessages = [] { ++pumps; };
+    VM_SetShellHooks(&hooks);
+    pumps = 0;
+    // Twenty branches that do not jump, from 10 below the 4,096th.
+    g_VMCounters.branches = 4096 * 7 - 10;
+    std::string src;
+    for (int i = 0; i < 20; ++i) src += "push.b false\nbt away\n";
+    src += "away: push.d 1\npopz.d\n";
+    Run(src);
+    EXPECT_EQ(pumps, 1);
+    EXPECT_EQ(g_VMCounters.branches, 4096u * 7 + 10);
+}
+
+TEST_F(VMExecTest, DupCopiesAndSwapMovesValues)
+{
+    RValue r = Run("push.d 4\ndup.d #0\npop.v.d " + L0 + "\npop.v.d " + L1 + "\npush.v " + L1 + "\n");
+    EXPECT_EQ(Real(r), 4);
+    // Swap mode: the top value moves below the next one.
+    RValue s = Run("push.d 1\npop.v.d " + L0 + "\npush.d 2\npop.v.d " + L1 + "\n" +
+                   "push.v " + L0 + "\npush.v " + L1 + "\ndup.v #0x0111\npop.v.v " + L0 + "\npopz.v\npush.v " + L0 + "\n");
+    EXPECT_EQ(Real(s), 1);
+    Run("push.d 1\ndup.d #0x0111\n");
+    ASSERT_EQ(ScriptErrors().size(), 1u);
+    EXPECT_EQ(ScriptErrors()[0], "Argument type 0 currently unhandled by DoDup swap mode");
+}
+
+TEST_F(VMExecTest, BuiltinCallsTakeTheirArgumentsAndLeaveTheResult)
+{
+    RValue r = Run("push.i 2\nconv.i.v\npush.i 3\nconv.i.v\n" + Call("vm_sum", 2) + "\n");
+    EXPECT_EQ(Real(r), 5);
+    EXPECT_TRUE(ScriptErrors().empty());
+}
+
+TEST_F(VMExecTest, ScriptsTakeArgumentsAndReturnResults)
+{
+    // Script 0 adds its two arguments; script 1 ends without ret.
+    CCode* add = Make("add", "push.v $=0$ #-13\npush.v $=1$ #-13\n" + Call("vm_sum", 2) + "\nret.v\n");
+    CCode* none = Make("none", "push.d 1\npopz.d\n");
+    Scripts({add, none});
+    const std::vector<std::pair<std::string, double>> cases = {
+        {"call.i 100000 #2", 7},
+        {"call.i 100001 #2", 0},
+        {"call.i 499999 #3", 7},
+    };
+    for (const auto& [call, expected] : cases) {
+        std::string src = "push.i 4\nconv.i.v\npush.i 3\nconv.i.v\n";
+        if (call.find("499999") != std::string::npos) src += "push.i 0\nconv.i.v\n";
+        RValue r = Run(src + call + "\n");
+        EXPECT_EQ(Real(r), expected) << call;
+    }
+    EXPECT_TRUE(ScriptErrors().empty());
+}
+
+TEST_F(VMExecTest, DeepRecursionGrowsTheStackAndTheGrownBlockIsFreed)
+{
+    // Script 0 calls itself inside a with-block over one instance id while
+    // the world still gives that instance: 1,000 levels deep, then each
+    // level returns its argument.
+    static int levels = 0;
+    VMWorldHooks saved = VM_WorldHooks();
+    VMWorldHooks hooks;
+    static TRObjectBase* target = nullptr;
+    target = TRObjectBase_Allocate(1, VALUE_UNSET, true);
+    hooks.collectWith = [](int32_t, int32_t* count) {
+        *count = levels > 0 ? 1 : 0;
+        if (levels-- <= 0) return (TRObjectBase**)nullptr;
+        auto** list = static_cast<TRObjectBase**>(LX_ALLOC(sizeof(TRObjectBase*)));
+        list[0] = target;
+        return list;
+    };
+    VM_SetWorldHooks(&hooks);
+    CCode* down = Make("down", "push.i 100000\npushenv end\nbody: push.v $=0$ #-13\ncall.i 100000 #1\npopz.v\n"
+                               "end: popenv body\npush.v $=0$ #-13\nret.v\n");
+    Scripts({down});
+    levels = 1000;
+    const uint64_t freed = g_VMCounters.stackBlocksFreed;
+    RValue r = Run("push.i 6\nconv.i.v\ncall.i 100000 #1\n");
+    EXPECT_EQ(Real(r), 6);
+    EXPECT_GT(g_VMCounters.stackBlocksFreed, freed);
+    EXPECT_TRUE(ScriptErrors().empty());
+    TRObjectBase_Free(target, false);
+    VM_SetWorldHooks(&saved);
+}
+
+TEST_F(VMExecTest, StackGrowthMovesTheLivePointersAndKeepsTheTopDistance)
+{
+    for (const int above : {1024, 1023}) {
+        VMExec exec;
+        exec.blockSize = kVMStackBlockSize;
+        exec.stackBlock = static_cast<uint8_t*>(LX_ALLOC(kVMStackBlockSize));
+        uint8_t* end = exec.stackBlock + exec.blockSize;
+        exec.frame = end - 200;
+        memset(exec.frame, 0x5A, 200);
+        RValue* savedArgs = g_Arguments;
+        g_Arguments = reinterpret_cast<RValue*>(end - 64);
+        uint8_t* sp = exec.stackBlock + above;
+        uint8_t* moved = VM_GrowStack(sp, &exec);
+        uint8_t* newEnd = exec.stackBlock + exec.blockSize;
+        if (above == 1024) {
+            EXPECT_EQ(moved, sp);
+            EXPECT_EQ(exec.blockSize, kVMStackBlockSize);
+        } else {
+            EXPECT_EQ(exec.blockSize, kVMStackBlockSize + kVMStackGrowth);
+            EXPECT_EQ(newEnd - moved, end - sp);
+            EXPECT_EQ(newEnd - exec.frame, 200);
+            EXPECT_EQ(exec.frame[0], 0x5A);
+            EXPECT_EQ(newEnd - reinterpret_cast<uint8_t*>(g_Arguments), 64);
+        }
+        g_Arguments = savedArgs;
+        LX_FREE(exec.stackBlock);
+    }
+}
+
+TEST_F(VMExecTest, ExitAndRetAtDepthZeroEndTheEntry)
+{
+    RValue r = Run("push.d 3\npop.v.d " + L0 + "\npush.v " + L0 + "\nexit.i\npush.d 9\n");
+    EXPECT_EQ(Real(r), 3);
+    RValue q = Run("push.d 5\npop.v.d " + L0 + "\npush.v " + L0 + "\nret.v\npush.d 9\n");
+    EXPECT_EQ(Real(q), 5);
+    // A unit that leaves nothing leaves the result as it was.
+    RValue untouched = Run("push.d 1\npopz.d\n");
+    EXPECT_EQ(untouched.Kind(), (uint32_t)VALUE_UNSET);
+}
+
+TEST_F(VMExecTest, WithBlocksVisitTwoInListOrderAndMoreFromTheLast)
+{
+    static std::vector<TRObjectBase*> targets;
+    VMWorldHooks saved = VM_WorldHooks();
+    VMWorldHooks hooks;
+    hooks.collectWith = [](int32_t, int32_t* count) {
+        *count = (int32_t)targets.size();
+        if (targets.empty()) return (TRObjectBase**)nullptr;
+        auto** list = static_cast<TRObjectBase**>(LX_ALLOC(sizeof(TRObjectBase*) * targets.size()));
+        for (size_t i = 0; i < targets.size(); ++i) list[i] = targets[i];
+        return list;
+    };
+    VM_SetWorldHooks(&hooks);
+    TRObjectBase* objects[4];
+    for (auto*& o : objects) o = TRObjectBase_Allocate(1, VALUE_UNSET, true);
+    TRObjectBase* self = TRObjectBase_Allocate(1, VALUE_UNSET, true);
+    const std::string src = "push.i 0\npushenv end\nbody: " + Call("vm_self", 0) + "\npopz.v\nend: popenv body\n" +
+                            Call("vm_self", 0) + "\n";
+    CCode* unit = Make("with", src);
+    const std::vector<std::vector<int>> orders = {{}, {0}, {0, 1}, {2, 1, 0}, {3, 2, 1, 0}};
+    for (size_t n = 0; n < orders.size(); ++n) {
+        targets.assign(objects, objects + n);
+        s_selves.clear();
+        RValue r = Run(unit, self);
+        RValue_Free(&r);
+        std::vector<TRObjectBase*> expected;
+        for (int i : orders[n]) expected.push_back(objects[i]);
+        expected.push_back(self);   // self comes back after the block
+        EXPECT_EQ(s_selves, expected) << n << " targets";
+    }
+    for (auto* o : objects) TRObjectBase_Free(o, false);
+    TRObjectBase_Free(self, false);
+    VM_SetWorldHooks(&saved);
+}
+
+TEST_F(VMExecTest, WithBlockOverSelfOtherAndNoone)
+{
+    TRObjectBase* self = TRObjectBase_Allocate(1, VALUE_UNSET, true);
+    const struct {
+        int target;
+        size_t calls;
+    } cases[] = {{-1, 2}, {-2, 2}, {-4, 1}, {-6, 2}};
+    for (const auto& c : cases) {
+        s_selves.clear();
+        const std::string src = "push.i " + std::to_string(c.target) + "\npushenv end\nbody: " + Call("vm_self", 0) +
+                                "\npopz.v\nend: popenv body\n" + Call("vm_self", 0) + "\n";
+        RValue r = Run(Make("with", src), self);
+        RValue_Free(&r);
+        EXPECT_EQ(s_selves.size(), c.calls) << c.target;
+        EXPECT_EQ(s_selves.back(), self) << c.target;
+    }
+    TRObjectBase_Free(self, false);
+    Run("push.i -7\npushenv end\nend: popenv end\n");
+    Run("push.i -5\npushenv end\nend: popenv end\n");
+    ASSERT_EQ(ScriptErrors().size(), 2u);
+    EXPECT_EQ(ScriptErrors()[0], "Cannot use local in with statement");
+    EXPECT_EQ(ScriptErrors()[1], "Cannot use global in with statement");
+}
+
+TEST_F(VMExecTest, ThrowIsCaughtByTheTryRecordOfTheFrame)
+{
+    // try { throw 7 } catch (e) { local0 = e }, the throw made in a called
+    // script: the catch code starts at "catch" and receives the thrown value
+    // on the stack. The ".pos" line marks where it starts.
+    CCode* thrower = Make("thrower", "push.i 7\nconv.i.v\n" + Call("@@throw@@", 1) + "\nret.v\n");
+    Scripts({thrower});
+    std::string src = "push.i -1\nconv.i.v\npush.i CATCH\nconv.i.v\n" + Call("@@try_hook@@", 2) +
+                      "\npopz.v\ncall.i 100000 #0\npopz.v\n" +
+                      "push.d 1\npop.v.d " + L0 + "\nb done\n" +
+                      ".pos 999\ncatch: pop.v.v " + L0 + "\n" + Call("@@finish_catch@@", 0) + "\npopz.v\n" +
+                      "done: push.v " + L0 + "\n";
+    std::string probe = src;
+    probe.replace(probe.find("CATCH"), 5, "0");
+    datafile::SAssembly a;
+    std::string error;
+    ASSERT_TRUE(datafile::Assembler_Assemble(probe, 17, Intern, a, error)) << error;
+    ASSERT_EQ(a.lines.size(), 1u);
+    src.replace(src.find("CATCH"), 5, std::to_string(a.lines[0].codeOffset));
+    RValue r = Run(src);
+    EXPECT_EQ(Real(r), 7);
+    EXPECT_TRUE(ScriptErrors().empty()) << ScriptErrors()[0];
+    EXPECT_FALSE(JS_Unwinding());
+}
+
+TEST_F(VMExecTest, ErrorsEndTheWholeEntryAndNameTheInstruction)
+{
+    struct Case {
+        std::string source;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"push.l.v $=100000$ #-7\n", "local variable <unknown variable>(100000, -2147483648) not set before reading it."},
+        {"pop.b.v $=100000$ #-1\n", "Pop :: Execution Error - Instruction malformed"},
+        {"add.d.d\n", "unit: the instruction add at offset 0 is not supported"},
+        {"push.i -1\nbreak -1\n", "Array index must be positive"},
+        {"push.i 32000\nbreak -1\n", "Array index must be < 32000"},
+        {"b 0x100\n", "unit: jump to offset 256 outside the code"},
+        {"push.d 1\nb 0x4\n", "unit: jump to offset 4 outside the code"},   // into an operand
+        {"call.i 100005 #0\n", "call to non-existent script\n"},
+        {"push.f 0.5\npop.v.f $=100000$ #-7\n", "Pop :: Execution Engine"},
+    };
+    for (const Case& c : cases) {
+        ScriptErrors().clear();
+        RValue r = Run(c.source + "push.d 1\npop.v.d " + L0 + "\npush.v " + L0 + "\n");
+        ASSERT_EQ(ScriptErrors().size(), 1u) << c.source;
+        EXPECT_EQ(ScriptErrors()[0], c.message);
+        EXPECT_EQ(r.Kind(), (uint32_t)VALUE_UNSET) << "the code after the error ran: " << c.source;
+    }
+}
+
+TEST_F(VMExecTest, ASuppressedErrorEndsTheWholeEntryFromAnInnerCall)
+{
+    CCode* inner = Make("inner", "add.d.d\nret.v\n");
+    Scripts({inner});
+    Error_SetSuppressed(true);
+    RValue r = Run("call.i 100000 #0\npop.v.v " + L0 + "\npush.d 1\npop.v.d " + L0 + "\npush.v " + L0 + "\n");
+    Error_SetSuppressed(false);
+    EXPECT_EQ(r.Kind(), (uint32_t)VALUE_UNSET);
+    EXPECT_TRUE(Error_Occurred());
+    EXPECT_TRUE(ScriptErrors().empty());
+}
+
+TEST_F(VMExecTest, RunawayRecursionEndsAsAStackOverflow)
+{
+    CCode* forever = Make("forever", "call.i 100000 #0\nret.v\n");
+    Scripts({forever});
+    RValue r = Run("call.i 100000 #0\n");
+    ASSERT_EQ(ScriptErrors().size(), 1u);
+    EXPECT_EQ(ScriptErrors()[0], "Stack overflow detected - forever");
+    EXPECT_EQ(r.Kind(), (uint32_t)VALUE_UNSET);
+}
+
+}  // namespace
