@@ -1,5 +1,6 @@
 #include "draw/Draw_Hooks.h"
 
+#include "draw/Physics_Bridge.h"
 #include "draw/Room_Draw.h"
 #include "draw/Sprite_Draw.h"
 #include "library/debug/Debug_Output.h"
@@ -101,4 +102,5 @@ void Draw_InstallHooks()
 {
     InstallRenderDrawHooks();
     InstallParticleHooks();
+    Physics_InstallBridge();
 }
