@@ -174,9 +174,9 @@ void BM_PhysicsParticles_Report(benchmark::State& state)
     PhysicsParticles& p = s_world->Particles();
     p.m_radius = 0.2f;  // a stride of 0.3 m: 100 x 100 particles fill 30 x 30 m
     PhysicsParticleGroupDef def;
-    def.position.Set(0, 20);
+    def.position.Set(-15, 5);
     b2PolygonShape water;
-    water.SetAsBox(14.95f, 14.95f);
+    water.SetAsBox(14.95f, 14.95f, b2Vec2(14.95f, 14.95f), 0);  // grid points 0 to 29.7 m each way
     p.CreateGroup(def, water);
     state.SetLabel(std::to_string(p.Count()) + " particles");
     for (auto _ : state) s_world->Update(60, false);

@@ -56,11 +56,13 @@ void CPhysicsFixture::SetBoxShape(float halfWidth, float halfHeight)
 {
     ClearShape();
     auto* s = new b2PolygonShape;
-    // A box with a zero or negative extent has no hull; Box2D's checks would
-    // abort on it.
-    const b2Vec2 corners[4] = {{-halfWidth, -halfHeight}, {halfWidth, -halfHeight}, {halfWidth, halfHeight},
-                               {-halfWidth, halfHeight}};
-    Physics_SetPolygon(s, corners, 4);
+    if (halfWidth > 0 && halfHeight > 0) {
+        s->SetAsBox(halfWidth, halfHeight);
+    } else {
+        // A box without extent has no area; Box2D's checks would abort on it.
+        Physics_ReportAssert(false, L"box: no area");
+        s->SetAsBox(0.5f, 0.5f);
+    }
     m_def.shape = s;
 }
 
