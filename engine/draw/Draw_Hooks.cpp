@@ -1,5 +1,6 @@
 #include "draw/Draw_Hooks.h"
 
+#include "draw/Physics_Bridge.h"
 #include "draw/Room_Draw.h"
 #include "draw/Sprite_Draw.h"
 #include "library/debug/Debug_Output.h"
@@ -118,4 +119,5 @@ void Draw_InstallHooks()
     InstallRenderDrawHooks();
     InstallParticleHooks();
     InstallSkeletonHooks();
+    Physics_InstallBridge();
 }

@@ -1,4 +1,4 @@
 #pragma once
-// The physics world glue.
-
-void Physics_EnableAsserts();
+// What the shell asks of physics at start-up: debug mode turns on the reports
+// of Box2D's checks that our guards catch.
+#include "physics/Physics_World.h"

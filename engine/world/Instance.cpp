@@ -1,4 +1,5 @@
 #include "world/Instance.h"
+#include "world/Room_Physics.h"
 
 #include "assets/Sprite_Class.h"
 #include "assets/Sprite_Main.h"
@@ -58,8 +59,7 @@ CInstance::CInstance(float x, float y, int32_t id, int32_t objectIndex, bool joi
 CInstance::~CInstance()
 {
     Instance_ForgetPending(this);
-    // LX_PENDING: physics bodies are made by the physics glue, not built yet;
-    // no instance has one.
+    if (m_physicsBody && Room_PhysicsHooks().destroyRecord) Room_PhysicsHooks().destroyRecord(this);
     m_physicsBody = nullptr;
     delete m_pathState;
     m_pathState = nullptr;
@@ -133,8 +133,8 @@ void CInstance::ChangeObject(int32_t objectIndex)
     TakeObjectFlags();
     SetSpriteIndex(m_pObject->m_spriteIndex);
     if (!Header_IsVersion2()) InstanceArray_AddOnce(&g_DepthChangeQueue, this);
-    // LX_PENDING: physics bodies (destroyed here and rebuilt for an object
-    // that uses physics) come with the physics glue; none exists yet.
+    if (m_physicsBody && Room_PhysicsHooks().destroyRecord) Room_PhysicsHooks().destroyRecord(this);
+    if (m_pObject->m_usesPhysics) CreatePhysicsBody(g_RunRoom);
     m_instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
     CollisionTree_MarkDirty(this);
 }

@@ -7,6 +7,9 @@
 // axes, then, when precise collision is asked and the mask is precise, the
 // mask pixels decide.
 #include "world/Instance_Geometry.h"
+#include "world/Object_Main.h"
+#include "world/Room_Main.h"
+#include "world/Room_Physics.h"
 
 #include <cmath>
 #include <cstdint>
@@ -453,15 +456,16 @@ bool CInstance::CollisionSkeletal(CInstance* inst, CInstance* other, bool precis
 
 // ---------------------------------------------------------------- physics bodies
 
-// LX_PENDING: physics bodies are made by the physics glue, which also brings
-// the object's shape data and the room's physics world; no room has a world
-// yet, so no instance gets a body.
-void CInstance::CreatePhysicsBody(CRoom*)
+// The body is made by the physics folder from the object's physics settings.
+void CInstance::CreatePhysicsBody(CRoom* room)
 {
+    if (!m_pObject || !m_pObject->m_usesPhysics || !room || !room->m_physics) return;
+    if (!Sprite_Exists(m_spriteIndex)) return;
+    if (Room_PhysicsHooks().createBody) Room_PhysicsHooks().createBody(this, room);
 }
 
-// LX_PENDING: as CreatePhysicsBody; no instance has a body to destroy.
 void CInstance::RebuildPhysicsBody(CRoom* room)
 {
+    if (m_physicsBody && Room_PhysicsHooks().destroyRecord) Room_PhysicsHooks().destroyRecord(this);
     CreatePhysicsBody(room);
 }

@@ -1,4 +1,5 @@
 #include "world/Room_Load.h"
+#include "world/Room_Physics.h"
 
 #include <cstdio>
 #include <cstring>
@@ -142,7 +143,11 @@ bool LoadFromData(CRoom* room, const RecordReader& rr, char** nameOut)
         room->m_gravityX = Value_ClampToInt32(AsFloat(rr.Word(76)));
         room->m_gravityY = Value_ClampToInt32(AsFloat(rr.Word(80)));
         room->m_pixelsToMetres = AsFloat(rr.Word(84));
-        // LX_PENDING: the room's physics world is made with physics.
+        if (room->m_physicsWorld && Room_PhysicsHooks().makeWorld) {
+            const int32_t speed = Header_IsVersion2() ? int32_t(g_GameHeader.gameSpeed) : room->m_speed;
+            room->m_physics = Room_PhysicsHooks().makeWorld(room->m_pixelsToMetres, speed, float(room->m_gravityX),
+                                                            float(room->m_gravityY));
+        }
     }
 
     uint32_t n;

@@ -1,4 +1,5 @@
 #include "world/Room_Main.h"
+#include "world/Room_Physics.h"
 
 #include <cstring>
 
@@ -149,6 +150,10 @@ void CRoom::Init()
     for (RoomBackground& b : m_backgrounds) b = RoomBackground();
     m_viewsEnabled = m_clearWindow = m_clearDisplay = false;
     for (RoomView& v : m_views) v = RoomView();
+    if (m_physics) {
+        if (Room_PhysicsHooks().destroyWorld) Room_PhysicsHooks().destroyWorld(m_physics);
+        m_physics = nullptr;
+    }
     // The tree is rebuilt below; dropping it first spares removing the
     // deleted instances' entries one by one.
     CollisionTree_Delete();
@@ -239,7 +244,10 @@ void CRoom::CreateFromData(CRoom* source, bool clear, bool createInstances)
                 m_views[i].cameraId = clone->GetID();
         }
     }
-    // LX_PENDING: the physics world copy comes with physics.
+    if (source->m_physics && Room_PhysicsHooks().copyWorld) {
+        if (m_physics && Room_PhysicsHooks().destroyWorld) Room_PhysicsHooks().destroyWorld(m_physics);
+        m_physics = Room_PhysicsHooks().copyWorld(source->m_physics);
+    }
     Layer_CopyRoomTemplate(this, source);
     m_format = source->m_format;
     m_layerListOffset = source->m_layerListOffset;
@@ -261,9 +269,9 @@ void CRoom::CreateFromData(CRoom* source, bool clear, bool createInstances)
                 ApplyRecord(inst, r);
                 // An error of the next step names this object.
                 g_CurrentEventState.objectIndex = r.object;
-                // LX_PENDING: the physics body (a room with a physics world)
-                // and the layer the room's instance map names come with
-                // physics and layers.
+                // LX_PENDING: the layer the room's instance map names comes
+                // with layers.
+                inst->CreatePhysicsBody(this);
                 CInstanceList::AddByDepth(&m_Active, inst);
                 Instance_AddToMap(inst);
                 CollisionTree_AddInstance(inst);
@@ -315,7 +323,7 @@ void CRoom::AddExistingInstance(CInstance* inst)
 CInstance* CRoom::CreateInstance(float x, float y, int32_t objectIndex)
 {
     auto* inst = new CInstance(x, y, ++g_RoomInstanceIdCounter, objectIndex, true);
-    // LX_PENDING: the physics body comes with physics.
+    inst->CreatePhysicsBody(this);
     AddExistingInstance(inst);
     return inst;
 }

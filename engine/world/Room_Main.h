@@ -82,6 +82,8 @@ struct RoomRecords {
     bool hasTileList = false;
 };
 
+class CPhysicsWorld;
+
 class CRoom {
 public:
     CRoom();
@@ -159,6 +161,7 @@ public:
     CCode* m_creationCode = nullptr;   // shared with the template's live rooms
     bool m_ownsCreationCode = false;
     bool m_physicsWorld = false;
+    CPhysicsWorld* m_physics = nullptr;  // owned; the physics folder's
     int32_t m_gravityX = 0, m_gravityY = 0;
     float m_pixelsToMetres = 0;
     CInstanceList m_Active;       // depth order

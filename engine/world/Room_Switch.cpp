@@ -1,4 +1,5 @@
 #include "world/Room_Switch.h"
+#include "world/Room_Physics.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -95,7 +96,7 @@ void BringCarried(CRoom* room)
             // LX_PENDING: in a version-2 game the instance first takes the
             // carried one's depth and leaves its layer; layers come later.
             same->CopyFrom(c, true);
-            // LX_PENDING: the physics body is rebuilt with physics.
+            same->RebuildPhysicsBody(room);
             same->m_layerId = -1;
             same->m_createSkip = true;
         } else {

@@ -1,4 +1,5 @@
 #include "world/Step_Events.h"
+#include "world/Room_Physics.h"
 
 #include <cmath>
 
@@ -247,9 +248,14 @@ void HandleStep(int32_t kind)
 
 bool HandleInstanceMovement(bool anyPath)
 {
-    (void)anyPath;  // LX_PENDING: a room's physics world moves its instances instead
     CRoom* room = g_RunRoom;
     if (!room) return false;
+    // A room's physics world moves its instances instead, and its contacts
+    // replace the collision stage.
+    if (room->m_physics && Room_PhysicsHooks().step) {
+        Room_PhysicsHooks().step(room->m_physics, anyPath);
+        return true;
+    }
     // The creation counter, not a counter of movement stages: an instance
     // made during this step's events has a later stamp and is not told that
     // a path it has only just started ended.

@@ -11,6 +11,7 @@
 #include "library/async/Async_Requests.h"
 #include "runtime/Args.h"
 #include "world/Instance.h"
+#include "world/Room_Physics.h"
 #include "world/Instance_Geometry.h"
 #include "world/Instance_Pending.h"
 #include "runtime/RValue.h"
@@ -381,13 +382,21 @@ bool SetTimelineSpeed(CInstance* self, int32_t, RValue* value)
 }
 
 // ---------------------------------------------------------------- physics
-// LX_PENDING: the physics body and world. No instance has a body until the
-// physics glue exists, so every getter answers undefined and every setter
-// reports that physics is off; a body, once there, is read and written here.
+// The body and the world are the physics folder's: a variable reads and
+// writes them through the room's physics hooks.
 
-bool GetPhysics(CInstance*, int32_t, RValue* result) { return BuiltinResult_Undefined(result); }
+template <int32_t V>
+bool GetPhysics(CInstance* self, int32_t index, RValue* result)
+{
+    const RoomPhysicsHooks& hooks = Room_PhysicsHooks();
+    if (!IsInstance(self) || !self->m_physicsBody || !hooks.getVariable) return BuiltinResult_Undefined(result);
+    if (!hooks.getVariable(self, V, index, result)) return BuiltinResult_Undefined(result);
+    return true;
+}
 
-bool RoomHasPhysicsWorld() { return g_RunRoom && g_RunRoom->m_physicsWorld; }
+// A room that uses physics gets its world when it starts; one made by
+// physics_world_create counts too.
+bool RoomHasPhysicsWorld() { return g_RunRoom && (g_RunRoom->m_physicsWorld || g_RunRoom->m_physics); }
 
 bool RefuseWithoutBody(CInstance* self)
 {
@@ -399,21 +408,25 @@ bool RefuseWithoutBody(CInstance* self)
 }
 
 // A property of the body alone.
-bool SetPhysicsBodyProperty(CInstance* self, int32_t, RValue*)
+template <int32_t V>
+bool SetPhysicsBodyProperty(CInstance* self, int32_t, RValue* value)
 {
     if (RefuseWithoutBody(self)) return false;
-    return false;  // LX_PENDING: the body's own setter
+    const RoomPhysicsHooks& hooks = Room_PhysicsHooks();
+    return hooks.setVariable && hooks.setVariable(self, V, value);
 }
 
 // A property that needs the room's physics world as well.
-bool SetPhysicsWorldProperty(CInstance* self, int32_t, RValue*)
+template <int32_t V>
+bool SetPhysicsWorldProperty(CInstance* self, int32_t, RValue* value)
 {
     if (!RoomHasPhysicsWorld()) {
         Script_Error("Can not set any physics properties as physics has not been in this room.");
         return false;
     }
     if (RefuseWithoutBody(self)) return false;
-    return false;  // LX_PENDING: the body's own setter, in world units
+    const RoomPhysicsHooks& hooks = Room_PhysicsHooks();
+    return hooks.setVariable && hooks.setVariable(self, V, value);
 }
 
 // ---------------------------------------------------------------- game-wide values
@@ -498,34 +511,34 @@ void Variable_BuiltIn_InitInstance()
     Variable_AddBuiltin("async_load", GetAsyncLoad, nullptr);
     Variable_AddBuiltin("event_data", GetPendingInt<&PendingBuiltinValues::eventData>, nullptr);
     Variable_AddBuiltin("iap_data", GetPendingInt<&PendingBuiltinValues::iapData>, nullptr);
-    Variable_AddBuiltin("phy_rotation", GetPhysics, SetPhysicsBodyProperty);
-    Variable_AddBuiltin("phy_position_x", GetPhysics, SetPhysicsWorldProperty);
-    Variable_AddBuiltin("phy_position_y", GetPhysics, SetPhysicsWorldProperty);
-    Variable_AddBuiltin("phy_angular_velocity", GetPhysics, SetPhysicsBodyProperty);
-    Variable_AddBuiltin("phy_linear_velocity_x", GetPhysics, SetPhysicsWorldProperty);
-    Variable_AddBuiltin("phy_linear_velocity_y", GetPhysics, SetPhysicsWorldProperty);
-    Variable_AddBuiltin("phy_speed_x", GetPhysics, SetPhysicsWorldProperty);
-    Variable_AddBuiltin("phy_speed_y", GetPhysics, SetPhysicsWorldProperty);
-    Variable_AddBuiltin("phy_angular_damping", GetPhysics, SetPhysicsBodyProperty);
-    Variable_AddBuiltin("phy_linear_damping", GetPhysics, SetPhysicsBodyProperty);
-    Variable_AddBuiltin("phy_bullet", GetPhysics, SetPhysicsBodyProperty);
-    Variable_AddBuiltin("phy_fixed_rotation", GetPhysics, SetPhysicsBodyProperty);
-    Variable_AddBuiltin("phy_active", GetPhysics, SetPhysicsBodyProperty);
-    Variable_AddBuiltin("phy_mass", GetPhysics, nullptr);
-    Variable_AddBuiltin("phy_inertia", GetPhysics, nullptr);
-    Variable_AddBuiltin("phy_com_x", GetPhysics, nullptr);
-    Variable_AddBuiltin("phy_com_y", GetPhysics, nullptr);
-    Variable_AddBuiltin("phy_speed", GetPhysics, nullptr);
-    Variable_AddBuiltin("phy_dynamic", GetPhysics, nullptr);
-    Variable_AddBuiltin("phy_kinematic", GetPhysics, nullptr);
-    Variable_AddBuiltin("phy_sleeping", GetPhysics, nullptr);
-    Variable_AddBuiltin("phy_position_xprevious", GetPhysics, nullptr);
-    Variable_AddBuiltin("phy_position_yprevious", GetPhysics, nullptr);
-    Variable_AddBuiltin("phy_collision_points", GetPhysics, nullptr);
-    Variable_AddBuiltin("phy_collision_x", GetPhysics, nullptr);
-    Variable_AddBuiltin("phy_collision_y", GetPhysics, nullptr);
-    Variable_AddBuiltin("phy_col_normal_x", GetPhysics, nullptr);
-    Variable_AddBuiltin("phy_col_normal_y", GetPhysics, nullptr);
+    Variable_AddBuiltin("phy_rotation", GetPhysics<kPhyRotation>, SetPhysicsBodyProperty<kPhyRotation>);
+    Variable_AddBuiltin("phy_position_x", GetPhysics<kPhyPositionX>, SetPhysicsWorldProperty<kPhyPositionX>);
+    Variable_AddBuiltin("phy_position_y", GetPhysics<kPhyPositionY>, SetPhysicsWorldProperty<kPhyPositionY>);
+    Variable_AddBuiltin("phy_angular_velocity", GetPhysics<kPhyAngularVelocity>, SetPhysicsBodyProperty<kPhyAngularVelocity>);
+    Variable_AddBuiltin("phy_linear_velocity_x", GetPhysics<kPhyLinearVelocityX>, SetPhysicsWorldProperty<kPhyLinearVelocityX>);
+    Variable_AddBuiltin("phy_linear_velocity_y", GetPhysics<kPhyLinearVelocityY>, SetPhysicsWorldProperty<kPhyLinearVelocityY>);
+    Variable_AddBuiltin("phy_speed_x", GetPhysics<kPhySpeedX>, SetPhysicsWorldProperty<kPhySpeedX>);
+    Variable_AddBuiltin("phy_speed_y", GetPhysics<kPhySpeedY>, SetPhysicsWorldProperty<kPhySpeedY>);
+    Variable_AddBuiltin("phy_angular_damping", GetPhysics<kPhyAngularDamping>, SetPhysicsBodyProperty<kPhyAngularDamping>);
+    Variable_AddBuiltin("phy_linear_damping", GetPhysics<kPhyLinearDamping>, SetPhysicsBodyProperty<kPhyLinearDamping>);
+    Variable_AddBuiltin("phy_bullet", GetPhysics<kPhyBullet>, SetPhysicsBodyProperty<kPhyBullet>);
+    Variable_AddBuiltin("phy_fixed_rotation", GetPhysics<kPhyFixedRotation>, SetPhysicsBodyProperty<kPhyFixedRotation>);
+    Variable_AddBuiltin("phy_active", GetPhysics<kPhyActive>, SetPhysicsBodyProperty<kPhyActive>);
+    Variable_AddBuiltin("phy_mass", GetPhysics<kPhyMass>, nullptr);
+    Variable_AddBuiltin("phy_inertia", GetPhysics<kPhyInertia>, nullptr);
+    Variable_AddBuiltin("phy_com_x", GetPhysics<kPhyComX>, nullptr);
+    Variable_AddBuiltin("phy_com_y", GetPhysics<kPhyComY>, nullptr);
+    Variable_AddBuiltin("phy_speed", GetPhysics<kPhySpeed>, nullptr);
+    Variable_AddBuiltin("phy_dynamic", GetPhysics<kPhyDynamic>, nullptr);
+    Variable_AddBuiltin("phy_kinematic", GetPhysics<kPhyKinematic>, nullptr);
+    Variable_AddBuiltin("phy_sleeping", GetPhysics<kPhySleeping>, nullptr);
+    Variable_AddBuiltin("phy_position_xprevious", GetPhysics<kPhyPositionXPrevious>, nullptr);
+    Variable_AddBuiltin("phy_position_yprevious", GetPhysics<kPhyPositionYPrevious>, nullptr);
+    Variable_AddBuiltin("phy_collision_points", GetPhysics<kPhyCollisionPoints>, nullptr);
+    Variable_AddBuiltin("phy_collision_x", GetPhysics<kPhyCollisionX>, nullptr);
+    Variable_AddBuiltin("phy_collision_y", GetPhysics<kPhyCollisionY>, nullptr);
+    Variable_AddBuiltin("phy_col_normal_x", GetPhysics<kPhyColNormalX>, nullptr);
+    Variable_AddBuiltin("phy_col_normal_y", GetPhysics<kPhyColNormalY>, nullptr);
     Variable_AddBuiltin("display_aa", GetPendingInt<&PendingBuiltinValues::displayAA>, nullptr);
     Variable_AddBuiltin("delta_time", GetDeltaTime, nullptr);
     Variable_AddBuiltin("webgl_enabled", GetWebglEnabled, nullptr);
