@@ -12,6 +12,7 @@
 #include "Game_Harness.h"
 #include "bridge/Bridge_Code.h"
 #include "bridge/Bridge_Units_Decl.h"
+#include "world/Instance.h"
 #include "world/Instance_Commands.h"
 
 namespace fs = std::filesystem;
@@ -22,6 +23,7 @@ using gameharness::Result;
 namespace {
 
 constexpr int kTextController = 29;
+constexpr double kDisplayController = 23;
 constexpr int kFirstRequest = 10, kSecondRequest = 13;
 
 std::string Text1()
@@ -45,6 +47,12 @@ void ControllerRun(int frame)
     Probe("text " + Text1());
     Probe("controllers " + std::to_string(Instance_NumberDirect(nullptr, nullptr, kTextController)));
     if (frame == 1) {
+        // The start room's length is drawn at random (12 to 72 steps); hold it
+        // at 45 so that both requests and the refill fall inside it.
+        bridge::Temp o(kDisplayController), n(0), found;
+        bridge::Call(nullptr, nullptr, bridge::FN_instance_find, &found.value, &o, &n);
+        if (CInstance* display = Instance_FindById(RValue_GetInt32(&found.value)))
+            bridge::Builtin_SetReal(display, bridge::VAR_alarm, 0, 44);
         SetText(bridge::OWN_languaje, "Inglés");
         bridge::Temp x(0), y(0), obj(kTextController), id;
         RValue* args[] = {&x.value, &y.value, &obj.value};
