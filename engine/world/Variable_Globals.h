@@ -31,7 +31,8 @@ extern bool g_ArgumentRelative;
 
 // Values whose owners are not built yet. Each module takes its value over
 // when it is built; until then the variables keep and answer what is stored.
-// LX_PENDING: skeleton, gesture and
+// The gesture recogniser writes eventData while it performs a gesture event.
+// LX_PENDING: skeleton events (their maps in eventData),
 // purchase events (their maps), the display device
 // (multisample counts) and the frame end (fps_real).
 struct PendingBuiltinValues {
