@@ -9,6 +9,8 @@
 #include "draw/Draw_Hooks.h"
 #include "ext/Extension_Load.h"
 #include "ext/Extension_Package.h"
+#include "ext/Iap_Main.h"
+#include "library/async/Async_Requests.h"
 #include "gamedata/Game_Header.h"
 #include "gamedata/Gamedata_Hooks.h"
 #include "gamedata/Loader_Wad.h"
@@ -61,6 +63,8 @@ void InstallShellHooks()
     // packages.
     Function_SetExtensionFinder(Extension_FindFunctionId);
     Code_SetExtensionCaller(Extension_Call);
+    // The asynchronous stage applies the purchase store's events first.
+    Async_SetStoreDelivery(Iap_DeliverEvents);
     // The graphics family's window_ rows run the shell's window operations.
     Window_InstallBuiltins();
     // The resource table's sound rows run the audio engine's routines.

@@ -12,6 +12,7 @@
 #include "world/Joystick_Legacy.h"
 #include "runtime/Runner_Settings.h"
 #include "runtime/Profiler.h"
+#include "shell/Gesture.h"
 
 namespace {
 constexpr int32_t kMouseEnter = 10, kMouseLeave = 11;
@@ -127,10 +128,10 @@ void HandleKeyboard()
     Event_PerformKeyRelease(anyReleased ? 1 : 0);
 }
 
-// LX_PENDING: the gesture recogniser's update comes with the gestures.
 void HandleMouse()
 {
     ProfileScope marker(kProfile_HandleMouse);
+    Gesture_Update();
     s_previousX = s_roomX;
     s_previousY = s_roomY;
     s_roomX = Device_GetRoomMouseX(0);

@@ -1,5 +1,6 @@
 #include "shell/Platform_Builtins.h"
 
+#include "ext/Iap_Main.h"
 #include "runtime/Console.h"
 #include "runtime/object/JS_Runtime_Builtins.h"
 #include "shell/Achievement_Cache.h"
@@ -27,8 +28,8 @@ void InitTrevantFunctions()
     AchievementCache_Init();
     PlatformCallbacks_Init();
     AchievementCache_Read();
-    // LX_PENDING: the purchase family registers here (before the platform
-    // names) once it is built.
+    // The purchase family comes before the platform names.
+    Iap_Register();
     Achievements_InitAvailability();
     for (const PlatformRowGroup* group : kTrevantGroups) AddGroup(*group);
     // The script object runtime's built-ins come after the platform names.

@@ -53,6 +53,7 @@
 #include "world/CollisionTree_Main.h"
 #include "shell/Debug_Overlay.h"
 #include "shell/Gesture.h"
+#include "ext/Iap_Main.h"
 #include "world/IO_Main.h"
 #include "shell/Loader_Game.h"
 #include "shell/Platform_Constants.h"
@@ -228,6 +229,7 @@ void Runner_Shutdown()
     // Workers write into maps: they stop before any structure is freed.
     Async_Shutdown();
     Gesture_FreeAll();
+    Iap_Reset();
     GC_FreeAll();
     Ds_FreeAll();
     GC_Reset();

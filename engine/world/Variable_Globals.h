@@ -31,8 +31,9 @@ extern bool g_ArgumentRelative;
 
 // Values whose owners are not built yet. Each module takes its value over
 // when it is built; until then the variables keep and answer what is stored.
-// LX_PENDING: skeleton, gesture and
-// purchase events (their maps), the display device
+// The gesture recogniser writes eventData while it performs a gesture event;
+// the purchase layer writes iapData as it delivers a store event.
+// LX_PENDING: skeleton events (their maps in eventData), the display device
 // (multisample counts) and the frame end (fps_real).
 struct PendingBuiltinValues {
     int32_t eventData = -1;

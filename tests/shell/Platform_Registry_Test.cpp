@@ -259,6 +259,14 @@ const char* const kPushNames[] = {
     "push_set_application_badge_number/1/0",
 };
 
+// The purchase built-ins, registered first by the platform registrar.
+const char* const kPurchaseNames[] = {
+    "iap_activate/1/0", "iap_status/0/0", "iap_acquire/2/0", "iap_consume/1/0", "iap_is_purchased/1/0",
+    "iap_enumerate_products/1/0", "iap_restore_all/0/0", "iap_product_details/2/0", "iap_purchase_details/2/0",
+    "iap_store_status/0/0", "iap_event_queue/0/0", "iap_product_status/1/0", "iap_is_downloaded/1/0",
+    "iap_product_files/2/0", "iap_files_purchased/0/0",
+};
+
 // The script object runtime's built-ins, registered last by the platform
 // registrar: compiled code binds them by these positions.
 const char* const kObjectRuntimeNames[] = {
@@ -305,6 +313,7 @@ TEST(PlatformRegistry, TheThreeRegistrarsAddEveryNameInOrderWithCountAndFlag)
 
     int32_t at = 0;
     ExpectRun(&at, kPushNames, "push");
+    ExpectRun(&at, kPurchaseNames, "purchases");
     ExpectRun(&at, kTrevantNames, "platform");
     ExpectRun(&at, kObjectRuntimeNames, "object runtime");
     ExpectRun(&at, kWin8Names, "windows 8");
@@ -312,8 +321,9 @@ TEST(PlatformRegistry, TheThreeRegistrarsAddEveryNameInOrderWithCountAndFlag)
     EXPECT_EQ(std::size(kTrevantNames), 499u);
     EXPECT_EQ(quiet.text.rfind("InitPushFunctions...", 0), 0u) << quiet.text;
     // The one name of 64 characters.
-    EXPECT_EQ(g_BuiltinFunctionCount, int32_t(std::size(kPushNames) + std::size(kTrevantNames) - 1 +
-                                              std::size(kObjectRuntimeNames) + std::size(kWin8Names)));
+    EXPECT_EQ(g_BuiltinFunctionCount, int32_t(std::size(kPushNames) + std::size(kPurchaseNames) +
+                                              std::size(kTrevantNames) - 1 + std::size(kObjectRuntimeNames) +
+                                              std::size(kWin8Names)));
     EXPECT_NE(tree.console.text.find("Built-in name too long (64 bytes), not registered: "
                                      "switch_irsensor_moment_config_set_preprocess_intensity_threshol"),
               std::string::npos);

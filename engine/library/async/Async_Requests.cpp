@@ -19,6 +19,7 @@ struct AsyncList {
 };
 AsyncList s_list;
 AsyncHooks s_hooks;
+void (*s_storeDelivery)() = nullptr;
 
 char* CopyText(const char* text)
 {
@@ -179,8 +180,11 @@ void Async_PostMapEventWithBuffer(int map, int buffer, int subType) { Post(map, 
 void Async_SetHooks(const AsyncHooks* hooks) { s_hooks = hooks ? *hooks : AsyncHooks{}; }
 const AsyncHooks& Async_Hooks() { return s_hooks; }
 
+void Async_SetStoreDelivery(void (*deliver)()) { s_storeDelivery = deliver; }
+
 void Async_Process()
 {
+    if (s_storeDelivery) s_storeDelivery();
     Http_PollThreads();
 
     MutexLock httpLock(Http_Mutex());
