@@ -31,8 +31,8 @@ extern bool g_ArgumentRelative;
 
 // Values whose owners are not built yet. Each module takes its value over
 // when it is built; until then the variables keep and answer what is stored.
-// LX_PENDING: skeleton, gesture and
-// purchase events (their maps), the display device
+// The skeleton glue sets eventData around an animation event.
+// LX_PENDING: gesture and purchase events (their maps), the display device
 // (multisample counts) and the frame end (fps_real).
 struct PendingBuiltinValues {
     int32_t eventData = -1;
