@@ -2,12 +2,11 @@
 
 #include "draw/Physics_Bridge.h"
 #include "draw/Room_Draw.h"
+#include "draw/Skeleton_Instances.h"
 #include "draw/Sprite_Draw.h"
 #include "library/debug/Debug_Output.h"
 #include "physics/Particle_Effect.h"
 #include "physics/Particle_Main.h"
-#include "physics/Skeleton_Main.h"
-#include "assets/Sprite_Class.h"
 #include "render/Render_Sources.h"
 #include "gamedata/Game_Header.h"
 #include "world/Frame_RateTimer.h"
@@ -100,24 +99,10 @@ void InstallParticleHooks()
 }
 }  // namespace
 
-// Kind-2 sprites get their skeleton data from the skeleton glue beside the world.
-static void InstallSkeletonHooks()
-{
-    SpriteSkeletonHooks hooks;
-    hooks.loadPages = Skeleton_LoadPages;
-    hooks.loadSingle = Skeleton_LoadSingle;
-    hooks.loadFile = Skeleton_LoadFile;
-    hooks.isLoaded = Skeleton_IsLoaded;
-    hooks.destroy = Skeleton_Destroy;
-    hooks.lastError = Skeleton_GetLastError;
-    hooks.setLastError = Skeleton_SetLastError;
-    Sprite_SetSkeletonHooks(&hooks);
-}
-
 void Draw_InstallHooks()
 {
     InstallRenderDrawHooks();
     InstallParticleHooks();
-    InstallSkeletonHooks();
+    SkeletonGlue_Install();
     Physics_InstallBridge();
 }

@@ -1,5 +1,7 @@
 #include "draw/Sprite_Draw.h"
 
+#include "draw/Skeleton_Instances.h"
+
 #include <cmath>
 
 #include "render/Draw_State.h"
@@ -109,7 +111,7 @@ LX_HOT void DrawFrameFull(CSprite* s, int32_t frame, float x, float y, float xsc
         DrawVectorFrame(s, frame, float(s->m_xOrigin), float(s->m_yOrigin), x, y, xscale, yscale, angle, colour, alpha);
         return;
     case SPRITE_KIND_SKELETON:
-        // LX_PENDING: skeleton sprites are drawn by the skeletal animation glue, not built yet.
+        // Drawn by the skeleton glue before a frame is chosen.
         return;
     default: break;
     }
@@ -142,7 +144,7 @@ void DrawFrameSimple(CSprite* s, int32_t frame, float x, float y)
         DrawVectorFrame(s, frame, float(s->m_xOrigin), float(s->m_yOrigin), x, y, 1, 1, 0, int32_t(0xFFFFFFFF), 1);
         return;
     case SPRITE_KIND_SKELETON:
-        // LX_PENDING: skeleton sprites are drawn by the skeletal animation glue, not built yet.
+        // Drawn by the skeleton glue before a frame is chosen.
         return;
     default: break;
     }
@@ -175,6 +177,8 @@ void SpriteDraw(CSprite* s, float subImage, float x, float y, float xscale, floa
 {
     ProfileScope marker(kProfile_SpriteDraw);
     if (!s || s->m_frameCount < 1) return;
+    if (s->m_kind == SPRITE_KIND_SKELETON)
+        return SkeletonGlue_Draw(s, nullptr, subImage, x, y, xscale, yscale, angle, colour, alpha);
     if (FullCulled(s, x, y, xscale, yscale)) return;
     DrawFrameFull(s, WrapFloatFrame(subImage, s->m_frameCount), x, y, xscale, yscale, angle, colour, alpha);
 }
@@ -183,6 +187,10 @@ void SpriteDrawInstance(CSprite* s, CInstance* inst)
 {
     ProfileScope marker(kProfile_SpriteDraw);
     if (!s || !inst || s->m_frameCount < 1) return;
+    if (s->m_kind == SPRITE_KIND_SKELETON)
+        return SkeletonGlue_Draw(s, inst, inst->GetImageIndex(), inst->m_x, inst->m_y, inst->m_imageXscale,
+                                 inst->m_imageYscale, inst->m_imageAngle, int32_t(inst->m_imageBlend),
+                                 inst->m_imageAlpha);
     if (FullCulled(s, inst->m_x, inst->m_y, inst->m_imageXscale, inst->m_imageYscale)) return;
     DrawFrameFull(s, InstanceFrame(inst, s->m_frameCount), inst->m_x, inst->m_y, inst->m_imageXscale,
                   inst->m_imageYscale, inst->m_imageAngle, int32_t(inst->m_imageBlend), inst->m_imageAlpha);
@@ -192,6 +200,8 @@ void SpriteDrawSimple(CSprite* s, int32_t subImage, float x, float y)
 {
     ProfileScope marker(kProfile_SpriteDrawSimple);
     if (!s || s->m_frameCount < 1) return;
+    if (s->m_kind == SPRITE_KIND_SKELETON)
+        return SkeletonGlue_Draw(s, nullptr, float(subImage), x, y, 1, 1, 0, int32_t(0xFFFFFFFF), 1);
     DrawFrameSimple(s, Sprite_WrapFrame(subImage, s->m_frameCount), x, y);
 }
 
@@ -199,6 +209,8 @@ void SpriteDrawSimpleInstance(CSprite* s, CInstance* inst)
 {
     ProfileScope marker(kProfile_SpriteDrawSimple);
     if (!s || !inst || s->m_frameCount < 1) return;
+    if (s->m_kind == SPRITE_KIND_SKELETON)
+        return SkeletonGlue_Draw(s, inst, inst->GetImageIndex(), inst->m_x, inst->m_y, 1, 1, 0, int32_t(0xFFFFFFFF), 1);
     DrawFrameSimple(s, InstanceFrame(inst, s->m_frameCount), inst->m_x, inst->m_y);
 }
 

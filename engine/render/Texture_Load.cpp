@@ -72,21 +72,23 @@ bool ReadList(const WadChunk& c, uint64_t fieldAt, uint32_t offset, int32_t* cou
     return true;
 }
 
-// Skeleton sprites: the texture pages of a sprite's atlas.
-// LX_PENDING: skeletal sprites are not built; no sprite has atlas pages.
+TextureSkeletonHooks g_textureSkeletonHooks;
+
+// Skeleton sprites: the texture pages of a sprite's atlas (none without the glue).
 int32_t SkeletonAtlasPageCount(int32_t sprite)
 {
-    (void)sprite;
-    return 0;
+    return g_textureSkeletonHooks.pageCount ? g_textureSkeletonHooks.pageCount(sprite) : 0;
 }
-// LX_PENDING: skeletal sprites are not built.
 int32_t SkeletonAtlasPageTexture(int32_t sprite, int32_t page)
 {
-    (void)sprite;
-    (void)page;
-    return -1;
+    return g_textureSkeletonHooks.pageTexture ? g_textureSkeletonHooks.pageTexture(sprite, page) : -1;
 }
 }  // namespace
+
+void Texture_SetSkeletonHooks(const TextureSkeletonHooks* hooks)
+{
+    g_textureSkeletonHooks = hooks ? *hooks : TextureSkeletonHooks{};
+}
 
 // ---------------------------------------------------------------- pages
 

@@ -6,6 +6,14 @@
 struct TexturePageEntry;
 struct WadChunk;
 
+// The atlas pages of a skeletal sprite for the texture groups, answered by the
+// skeleton glue above this folder (no pages without it).
+struct TextureSkeletonHooks {
+    int32_t (*pageCount)(int32_t sprite) = nullptr;
+    int32_t (*pageTexture)(int32_t sprite, int32_t page) = nullptr;
+};
+void Texture_SetSkeletonHooks(const TextureSkeletonHooks* hooks);
+
 // ---- texture pages ("TXTR") and texture-page items ("TPAG")
 // One texture per page record; then every texture-page item's page index
 // becomes the created texture's id.

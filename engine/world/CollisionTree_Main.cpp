@@ -215,10 +215,10 @@ void CollisionTree_Flush()
         CInstance* inst = link->instance;
         if (Gone(inst)) continue;
         if (inst->GetSkeleton()) {
-            // LX_PENDING: a skeletal instance's box comes from its skeleton's
-            // current pose with the skeleton module; no instance carries a
-            // skeleton yet, and until then the entry follows the stored box.
+            // A skeletal instance's box comes from its skeleton's current pose.
             const BoundingBox old = inst->m_bbox;
+            const InstanceSkeletonHooks& h = Instance_SkeletonHooks();
+            if (h.box) h.box(inst, &inst->m_bbox);
             CollisionTree_UpdateInstance(inst, old);
         } else {
             Compute_BoundingBox(inst, true);

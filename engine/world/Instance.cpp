@@ -71,7 +71,7 @@ CInstance::~CInstance()
         m_pPrevObject = nullptr;
     }
     With_RemoveInstance(this);
-    // LX_PENDING: skeleton instances come with skeletal sprites, not built yet.
+    if (m_skeleton && Instance_SkeletonHooks().destroy) Instance_SkeletonHooks().destroy(m_skeleton);
     m_skeleton = nullptr;
     ObjectTable_Remove(this);
 }
@@ -212,8 +212,9 @@ void CInstance::CopyFrom(CInstance* other, bool joinObjectList)
     }
     m_creationCode = other->m_creationCode;
     m_preCreateCode = other->m_preCreateCode;
-    // LX_PENDING: skeleton instances (a fresh copy of the other's) come with
-    // skeletal sprites; no instance has one yet.
+    const InstanceSkeletonHooks& skeletons = Instance_SkeletonHooks();
+    if (m_skeleton && skeletons.destroy) skeletons.destroy(m_skeleton);
+    m_skeleton = other->m_skeleton && skeletons.copy ? skeletons.copy(other->m_skeleton) : nullptr;
     m_layerId = other->m_layerId;
 }
 
@@ -231,20 +232,55 @@ void CInstance::SetDeactivated(bool on)
     }
 }
 
-// LX_PENDING: skeletal sprites (whose animation length rescales the frame)
-// are not built; the image index is answered as stored.
-float CInstance::GetImageIndex() { return m_imageIndex; }
+namespace {
+InstanceSkeletonHooks g_instanceSkeletonHooks;
 
-// LX_PENDING: a skeletal sprite answers with its animation's frame count once
-// the skeleton module exists; until then with the sprite's own count.
-float CInstance::GetImageNumber()
+// Frames of the instance's sprite: its animation's length for a skeletal one.
+float FramesOf(CInstance* inst, CSprite* sprite)
 {
-    const CSprite* sprite = Sprite_Get(m_spriteIndex);
-    return sprite ? static_cast<float>(sprite->m_frameCount) : 0.0f;
+    CSkeletonInstance* skeleton = sprite->m_kind == SPRITE_KIND_SKELETON ? inst->GetSkeleton() : nullptr;
+    if (skeleton && g_instanceSkeletonHooks.frameCount) return g_instanceSkeletonHooks.frameCount(skeleton, sprite);
+    return static_cast<float>(sprite->m_frameCount);
+}
+}  // namespace
+
+void Instance_SetSkeletonHooks(const InstanceSkeletonHooks* hooks)
+{
+    g_instanceSkeletonHooks = hooks ? *hooks : InstanceSkeletonHooks{};
+}
+const InstanceSkeletonHooks& Instance_SkeletonHooks() { return g_instanceSkeletonHooks; }
+
+// A skeletal sprite's animation may change length: the index keeps its place
+// in it, and so does the skeleton's own frame.
+float CInstance::GetImageIndex()
+{
+    CSprite* sprite = m_skeleton ? Sprite_Get(m_spriteIndex) : nullptr;
+    if (!sprite) return m_imageIndex;
+    const float frames = FramesOf(this, sprite);
+    if (frames > 0) {
+        if (m_cachedFrameCount > 0 && m_cachedFrameCount != frames) {
+            const float factor = frames / m_cachedFrameCount;
+            m_imageIndex *= factor;
+            if (g_instanceSkeletonHooks.scaleFrame) g_instanceSkeletonHooks.scaleFrame(m_skeleton, factor);
+        }
+        m_cachedFrameCount = frames;
+    }
+    return m_imageIndex;
 }
 
-// LX_PENDING: skeletal sprites are not built.
-CSkeletonInstance* CInstance::GetSkeleton() { return m_skeleton; }
+float CInstance::GetImageNumber()
+{
+    CSprite* sprite = Sprite_Get(m_spriteIndex);
+    return sprite ? FramesOf(this, sprite) : 0.0f;
+}
+
+CSkeletonInstance* CInstance::GetSkeleton()
+{
+    if (m_skeleton || !g_instanceSkeletonHooks.create) return m_skeleton;
+    CSprite* sprite = Sprite_Get(m_spriteIndex);
+    if (sprite && sprite->m_kind == SPRITE_KIND_SKELETON) m_skeleton = g_instanceSkeletonHooks.create(sprite);
+    return m_skeleton;
+}
 
 PathAndTimelineState* CInstance::PathState()
 {

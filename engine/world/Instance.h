@@ -92,6 +92,29 @@ struct BoundingBox {
     int32_t left, top, right, bottom;
 };
 
+// The skeleton of an instance whose sprite is skeletal is made, posed and
+// tested by the skeleton glue above this folder; without it no instance has one.
+class CSprite;
+struct InstanceSkeletonHooks {
+    // A new skeleton of a kind-2 sprite (null for a sprite without skeleton data).
+    CSkeletonInstance* (*create)(CSprite* sprite) = nullptr;
+    CSkeletonInstance* (*copy)(CSkeletonInstance* other) = nullptr;
+    void (*destroy)(CSkeletonInstance* skeleton) = nullptr;
+    // Track 0's length in frames, and the skeleton's own frame position scaled.
+    float (*frameCount)(CSkeletonInstance* skeleton, CSprite* sprite) = nullptr;
+    void (*scaleFrame)(CSkeletonInstance* skeleton, float factor) = nullptr;
+    // The box of the instance's pose (the instance as current owner).
+    bool (*box)(CInstance* instance, BoundingBox* out) = nullptr;
+    bool (*collideRect)(CInstance* instance, float x1, float y1, float x2, float y2) = nullptr;
+    bool (*collideEllipse)(CInstance* instance, int32_t x1, int32_t y1, int32_t x2, int32_t y2) = nullptr;
+    bool (*collideLine)(CInstance* instance, float x1, float y1, float x2, float y2) = nullptr;
+    bool (*collidePoint)(CInstance* instance, float x, float y) = nullptr;
+    bool (*collideSkeleton)(CInstance* instance, CInstance* other) = nullptr;
+    bool (*collideSprite)(CInstance* instance, CSprite* sprite, CInstance* other) = nullptr;
+};
+void Instance_SetSkeletonHooks(const InstanceSkeletonHooks* hooks);
+const InstanceSkeletonHooks& Instance_SkeletonHooks();
+
 class CInstance : public TRObjectBase {
 public:
     CInstance(float x, float y, int32_t id, int32_t objectIndex, bool joinObjectList);

@@ -56,16 +56,42 @@ SpriteRect RectOf(const BoundingBox& b) { return SpriteRect{b.left, b.top, b.rig
 
 // ---------------------------------------------------------------- skeletons
 
-// LX_PENDING: skeletal sprites and their animation state come with the
-// skeleton module; no instance carries a skeleton instance yet, so none of
-// these is reached. Each answers as a skeleton that cannot report a box or a hit.
-bool Skeleton_InstanceBox(CInstance*) { return false; }
-bool Skeleton_CollideRect(CInstance*, float, float, float, float) { return false; }
-bool Skeleton_CollideEllipse(CInstance*, const SpriteRect&) { return false; }
-bool Skeleton_CollideLine(CInstance*, float, float, float, float) { return false; }
-bool Skeleton_CollidePoint(CInstance*, float, float) { return false; }
-bool Skeleton_CollideSkeleton(CInstance*, CInstance*) { return false; }
-bool Skeleton_CollideSprite(CInstance*, CSprite*, CInstance*) { return false; }
+// The skeleton tests of the glue; without it a skeleton reports no box or hit.
+bool Skeleton_InstanceBox(CInstance* inst)
+{
+    const InstanceSkeletonHooks& h = Instance_SkeletonHooks();
+    return h.box && h.box(inst, &inst->m_bbox);
+}
+bool Skeleton_CollideRect(CInstance* inst, float x1, float y1, float x2, float y2)
+{
+    const InstanceSkeletonHooks& h = Instance_SkeletonHooks();
+    return h.collideRect && h.collideRect(inst, x1, y1, x2, y2);
+}
+bool Skeleton_CollideEllipse(CInstance* inst, const SpriteRect& e)
+{
+    const InstanceSkeletonHooks& h = Instance_SkeletonHooks();
+    return h.collideEllipse && h.collideEllipse(inst, e.left, e.top, e.right, e.bottom);
+}
+bool Skeleton_CollideLine(CInstance* inst, float x1, float y1, float x2, float y2)
+{
+    const InstanceSkeletonHooks& h = Instance_SkeletonHooks();
+    return h.collideLine && h.collideLine(inst, x1, y1, x2, y2);
+}
+bool Skeleton_CollidePoint(CInstance* inst, float x, float y)
+{
+    const InstanceSkeletonHooks& h = Instance_SkeletonHooks();
+    return h.collidePoint && h.collidePoint(inst, x, y);
+}
+bool Skeleton_CollideSkeleton(CInstance* inst, CInstance* other)
+{
+    const InstanceSkeletonHooks& h = Instance_SkeletonHooks();
+    return h.collideSkeleton && h.collideSkeleton(inst, other);
+}
+bool Skeleton_CollideSprite(CInstance* inst, CSprite* sprite, CInstance* other)
+{
+    const InstanceSkeletonHooks& h = Instance_SkeletonHooks();
+    return h.collideSprite && h.collideSprite(inst, sprite, other);
+}
 
 // A skeletal instance's box comes from its skeleton's current pose.
 void RefreshSkeletonBox(CInstance* inst)

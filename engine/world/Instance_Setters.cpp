@@ -44,8 +44,10 @@ void CInstance::SetSpriteIndex(int32_t sprite)
     float frames = 0.0f;
     if (const CSprite* s = Sprite_Get(sprite)) {
         frames = static_cast<float>(s->m_frameCount);
-        // LX_PENDING: a skeletal sprite's animation state (the old one freed,
-        // a new one made through GetSkeleton) comes with the skeleton module.
+        const InstanceSkeletonHooks& skeletons = Instance_SkeletonHooks();
+        if (m_skeleton && skeletons.destroy) skeletons.destroy(m_skeleton);
+        m_skeleton = nullptr;
+        GetSkeleton();
     }
     // With no sprite any non-negative frame becomes 0.
     if (std::trunc(m_imageIndex) >= frames) m_imageIndex = 0;

@@ -31,9 +31,10 @@ extern bool g_ArgumentRelative;
 
 // Values whose owners are not built yet. Each module takes its value over
 // when it is built; until then the variables keep and answer what is stored.
-// The gesture recogniser writes eventData while it performs a gesture event;
-// the purchase layer writes iapData as it delivers a store event.
-// LX_PENDING: skeleton events (their maps in eventData), the display device
+// The gesture recogniser writes eventData while it performs a gesture event,
+// the skeleton glue around an animation event; the purchase layer writes
+// iapData as it delivers a store event.
+// LX_PENDING: the display device
 // (multisample counts) and the frame end (fps_real).
 struct PendingBuiltinValues {
     int32_t eventData = -1;

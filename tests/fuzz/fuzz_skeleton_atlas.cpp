@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "physics/skeleton/Skeleton_Runtime.h"
 
@@ -15,7 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         bool onPage = false;
         for (const spAtlasPage* p : atlas->pages) onPage = onPage || r->page == p;
         if (!onPage || !std::isfinite(r->u) || !std::isfinite(r->v2)) __builtin_trap();
-        if (spAtlas_findRegion(atlas, r->name.c_str()) == nullptr) __builtin_trap();
+        // A name holding a zero byte cannot be asked for by its text.
+        if (r->name.find('\0') == std::string::npos && spAtlas_findRegion(atlas, r->name.c_str()) == nullptr)
+            __builtin_trap();
     }
     spAtlas_dispose(atlas);
     return 0;

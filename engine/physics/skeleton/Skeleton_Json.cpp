@@ -65,7 +65,8 @@ json_object* Object(json_object* o, const char* key)
     return v && json_object_is_type(v, json_type_object) ? v : nullptr;
 }
 
-size_t Length(json_object* a) { return a ? json_object_array_length(a) : 0; }
+// Entries of a list; anything else has none.
+size_t Length(json_object* a) { return a && json_object_is_type(a, json_type_array) ? json_object_array_length(a) : 0; }
 
 bool Floats(json_object* a, std::vector<float>* out)
 {

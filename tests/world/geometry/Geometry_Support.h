@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Instance_Fixture.h"
 #include "support/Sprite_Fixture.h"
 #include "assets/Sprite_Class.h"
 #include "assets/Sprite_Main.h"
@@ -73,47 +74,7 @@ private:
     std::vector<Point> m_points;
 };
 
-struct GeometryTest : ::testing::Test {
-    std::vector<CInstance*> made;
-    GameOptions savedOptions;
-
-    void SetUp() override
-    {
-        VariableNames_FreeAll();
-        Variable_InitTables(4, 4);
-        TRObjectBase_FreeRecycled();
-        ObjectTable_Reset();
-        ASSERT_TRUE(Sprite_ResizeList(8));
-        savedOptions = g_Options;
-        g_Options.collisionTree = false;
-        g_Options.boundingBoxMode = false;
-        g_GameHeader.version2 = false;
-    }
-    void TearDown() override
-    {
-        for (CInstance* i : made) delete i;
-        made.clear();
-        Sprite_FreeAll();
-        Path_FreeAll();
-        Object_FreeAll();
-        Instance_FreePendingLists();
-        TRObjectBase_FreeRecycled();
-        EXPECT_EQ(g_ObjectTable.count, 0) << "a test left objects registered";
-        ObjectTable_Reset();
-        VariableNames_FreeAll();
-        g_Options = savedOptions;
-        g_GameHeader.version2 = false;
-    }
-
-    // An instance of no object type at (x, y) showing `sprite` (-1 none).
-    CInstance* Make(float x, float y, int32_t sprite = -1)
-    {
-        CInstance* i = new CInstance(x, y, 100000 + static_cast<int32_t>(made.size()), -1, false);
-        made.push_back(i);
-        i->SetSpriteIndex(sprite);
-        return i;
-    }
-
+struct GeometryTest : InstanceTablesTest {
     CSprite* AddSprite(int32_t index, SpriteRect box, int32_t ox = 0, int32_t oy = 0, int32_t frames = 1,
                        bool precise = false, bool rotated = false)
     {
