@@ -122,9 +122,11 @@ double CPhysicsJoint::GetValue(int32_t v) const
     b2Joint* jt = m_joint;
     const float scale = Scale(this);
     const int32_t k = m_kind;
-    auto* rev = static_cast<b2RevoluteJoint*>(jt);
-    auto* pri = static_cast<b2PrismaticJoint*>(jt);
-    auto* whe = static_cast<b2WheelJoint*>(jt);
+    // Cast only to the joint's own kind: a pointer of another joint class is
+    // never made, even unused.
+    auto* rev = k == kJointRevolute ? static_cast<b2RevoluteJoint*>(jt) : nullptr;
+    auto* pri = k == kJointPrismatic ? static_cast<b2PrismaticJoint*>(jt) : nullptr;
+    auto* whe = k == kJointWheel ? static_cast<b2WheelJoint*>(jt) : nullptr;
     switch (v) {
     case 0: return jt->GetAnchorA().x / scale;
     case 1: return jt->GetAnchorA().y / scale;
@@ -202,9 +204,11 @@ void CPhysicsJoint::SetValue(int32_t v, double value)
     b2Joint* jt = m_joint;
     const int32_t k = m_kind;
     const float f = float(value);
-    auto* rev = static_cast<b2RevoluteJoint*>(jt);
-    auto* pri = static_cast<b2PrismaticJoint*>(jt);
-    auto* whe = static_cast<b2WheelJoint*>(jt);
+    // Cast only to the joint's own kind: a pointer of another joint class is
+    // never made, even unused.
+    auto* rev = k == kJointRevolute ? static_cast<b2RevoluteJoint*>(jt) : nullptr;
+    auto* pri = k == kJointPrismatic ? static_cast<b2PrismaticJoint*>(jt) : nullptr;
+    auto* whe = k == kJointWheel ? static_cast<b2WheelJoint*>(jt) : nullptr;
     switch (v) {
     case 7:
         if (k == kJointRevolute) rev->SetMotorSpeed(f);

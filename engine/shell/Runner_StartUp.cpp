@@ -25,6 +25,7 @@
 #include "library/async/Async_Requests.h"
 #include "net/Network_Main.h"
 #include "physics/Particle_Main.h"
+#include "physics/Physics_Fixture.h"
 #include "physics/Skeleton_Main.h"
 #include "render/Render_Frame.h"
 #include "render/Shader_Asset.h"
@@ -254,6 +255,7 @@ void Runner_Shutdown()
     CarriedList_Free();
     VariableNames_FreeAll();
     Particle_FreeAll();
+    PhysicsFixture_DeleteAll();
     Sprite_Shutdown();
     VertexFormat_FreeAll();
     DebugOverlay_PrintFpsStats();

@@ -146,6 +146,7 @@ protected:
     {
         for (auto& f : Host().instances) Physics_DestroyRecord(AsInstance(f.get()));
         delete Host().world;
+        PhysicsFixture_DeleteAll();
         Host() = HostState();
         Physics_SetHostHooks(m_saved);
         // An aborting report (a bind without a shape) leaves the abort state

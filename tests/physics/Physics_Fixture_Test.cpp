@@ -14,10 +14,11 @@ TEST_F(PhysicsFixtureTest, IdsStartAboveTheLastAndAreNeverReused)
     CPhysicsFixture* b = PhysicsFixture_Create();
     EXPECT_EQ(b->m_id, a->m_id + 1);
     EXPECT_EQ(PhysicsFixture_Find(a->m_id), a);
-    EXPECT_TRUE(PhysicsFixture_Delete(b->m_id));
-    EXPECT_FALSE(PhysicsFixture_Delete(b->m_id));
-    EXPECT_EQ(PhysicsFixture_Find(b->m_id), nullptr);
-    EXPECT_EQ(PhysicsFixture_Create()->m_id, b->m_id + 1);
+    const int32_t deleted = b->m_id;
+    EXPECT_TRUE(PhysicsFixture_Delete(deleted));
+    EXPECT_FALSE(PhysicsFixture_Delete(deleted));
+    EXPECT_EQ(PhysicsFixture_Find(deleted), nullptr);
+    EXPECT_EQ(PhysicsFixture_Create()->m_id, deleted + 1);
     // Defaults of a new definition.
     EXPECT_FLOAT_EQ(a->m_def.friction, 0.2f);
     EXPECT_TRUE(a->m_awake);
