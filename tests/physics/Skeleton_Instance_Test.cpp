@@ -64,6 +64,8 @@ protected:
             g_rec.mapLive.push_back(map >= 0 && DsMap_IsLive(map));
         };
         h.instanceSkeleton = nullptr;
+        // The stand-in instance is no instance: its sprite is never read.
+        h.instanceSprite = [](CInstance*) -> CSprite* { return nullptr; };
         Skeleton_SetHooks(&h);
         sprite.m_atlas = spAtlas_create(kAtlas, static_cast<int>(strlen(kAtlas)), "", nullptr);
         sprite.m_atlas->pages[0]->textureId = MakeTexture(16, 16);
