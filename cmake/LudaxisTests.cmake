@@ -30,6 +30,8 @@ foreach(dir ${LX_TEST_DIRS})
     continue()
   endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  # fake/ holds stand-in libraries the tests load, built apart below.
+  list(FILTER srcs EXCLUDE REGEX "/fake/")
   if(NOT srcs)
     continue()
   endif()
@@ -147,6 +149,20 @@ if(TARGET test_audio AND TARGET lxmp3tone)
   add_custom_target(mp3_fixtures DEPENDS ${LX_MP3_FIXTURE_DIR}/stereo_tone.mp3 ${LX_MP3_FIXTURE_DIR}/mono_tone.mp3)
   add_dependencies(test_audio mp3_fixtures)
   target_compile_definitions(test_audio PRIVATE LX_MP3_FIXTURE_DIR="${LX_MP3_FIXTURE_DIR}")
+endif()
+
+# The fake Steam client library the Steam tests load, and a second build of
+# it that lacks one export.
+if(TARGET test_steam)
+  foreach(variant fake_steam_api fake_steam_api_lacking)
+    add_library(${variant} SHARED ${CMAKE_SOURCE_DIR}/tests/steam/fake/Fake_SteamApi.cpp)
+    target_include_directories(${variant} PRIVATE ${CMAKE_SOURCE_DIR}/engine)
+    target_compile_options(${variant} PRIVATE ${LX_WARNINGS})
+    add_dependencies(test_steam ${variant})
+  endforeach()
+  target_compile_definitions(fake_steam_api_lacking PRIVATE FAKE_STEAM_LACK_EXPORT)
+  target_compile_definitions(test_steam PRIVATE LX_FAKE_STEAM_LIB="$<TARGET_FILE:fake_steam_api>"
+                             LX_FAKE_STEAM_LACKING_LIB="$<TARGET_FILE:fake_steam_api_lacking>")
 endif()
 
 # The native library the extension tests load, built beside their program.

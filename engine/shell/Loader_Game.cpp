@@ -19,6 +19,7 @@
 #include "assets/Sprite_Load.h"
 #include "assets/Sprite_Main.h"
 #include "ext/Extension_Load.h"
+#include "ext/Steam_Main.h"
 #include "js/JS_Library_Load.h"
 #include "library/ini/IniFile.h"
 #include "library/file/LoadSave.h"
@@ -147,6 +148,7 @@ bool PreScanHeader(const WadChunk& c)
         h.featureFlags = -1;
     }
     if (v > 12) h.steamAppId = (int32_t)Wad_Read32(c.content + 120);
+    Steam_SetAppId(h.steamAppId);
     ReadWindowAndFlags(c);
     Paths_SetGameName(h.gameName);
     Paths_SetSaveRoaming((h.optionFlags & kHeaderFlagRoamingSave) != 0);

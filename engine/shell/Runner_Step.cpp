@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audio/Audio_Main.h"
+#include "ext/Steam_Main.h"
 #include "render/Draw_State.h"
 #include "draw/Room_Draw.h"
 #include "draw/Text_Draw.h"
@@ -47,14 +48,14 @@
 #include "library/file/LoadSave.h"
 
 namespace {
-// LX_PENDING: the Steam callbacks, the queued buffer load
-// and the extension calls belong to subsystems not built yet; their entries
+// LX_PENDING: the queued buffer load and the extension calls belong to subsystems not built yet; their entries
 // stay null until those subsystems fill them in (the other null entries are
 // optional seams: their callers do their own work without them).
 StepHooks DefaultHooks()
 {
     StepHooks h;
     h.gcStep = GC_Step;
+    h.steamProcess = Steam_Process;
     h.gpuStateApply = GPUState_Apply;
     h.markRoots = [] { GC_MarkRoots(nullptr); };
     h.animateBackgrounds = Step_AnimateLayers;

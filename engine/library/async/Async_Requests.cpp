@@ -146,6 +146,12 @@ int32_t Async_NextRequestId()
     return s_list.nextId;
 }
 
+int32_t Async_TakeRequestId()
+{
+    MutexLock lock(Http_Mutex());
+    return s_list.nextId++;
+}
+
 HTTP_REQ_CONTEXT* Async_RequestListHead() { return s_list.head; }
 
 int32_t Async_RequestCount()

@@ -76,6 +76,9 @@ Mutex& Http_Mutex();
 
 // The id the next record will take (the request counter).
 int32_t Async_NextRequestId();
+// Takes the counter's current value as an id for a request that is not a
+// record of the list (the Steam requests), so that no two ids repeat.
+int32_t Async_TakeRequestId();
 // First record of the list (walk with m_next under "HttpMutex").
 HTTP_REQ_CONTEXT* Async_RequestListHead();
 // Records in the list.
