@@ -218,20 +218,27 @@ std::vector<std::string> Distinct(const std::vector<std::string>& values)
     return out;
 }
 
-TEST(FrontendE2E, IntroNoticesSceneMenuAndQuit)
+// The whole road: the notices clicked away, the scene, the menu and its quit
+// question ("Cancel" after "Exit" when asked).
+Result IntroToQuit(bool cancelToo)
 {
     Plan plan;
     plan.lastFrame = 1500;
     plan.seconds = 120;
     plan.arguments = {"-inawindow"};
-    plan.probe = [](int frame) {
+    plan.probe = [cancelToo](int frame) {
         StartRoad(frame);
         if (g_RoomIndex == kIntroRoom) IntroFrame(frame, true);
         if (g_RoomIndex != kMenuRoom) return;
         ProbeMenu(frame);
-        QuitFrame(frame, false);
+        QuitFrame(frame, cancelToo);
     };
-    const Result r = gameharness::Run(plan);
+    return gameharness::Run(plan);
+}
+
+TEST(FrontendE2E, IntroNoticesSceneMenuAndQuit)
+{
+    const Result r = IntroToQuit(false);
     ASSERT_TRUE(r.ended) << All(r);
     EXPECT_EQ(r.exitCode, 0) << All(r);
 
@@ -274,18 +281,7 @@ TEST(FrontendE2E, IntroNoticesSceneMenuAndQuit)
 
 TEST(FrontendE2E, ExitThenCancelStillEnds)
 {
-    Plan plan;
-    plan.lastFrame = 1500;
-    plan.seconds = 120;
-    plan.arguments = {"-inawindow"};
-    plan.probe = [](int frame) {
-        StartRoad(frame);
-        if (g_RoomIndex == kIntroRoom) IntroFrame(frame, true);
-        if (g_RoomIndex != kMenuRoom) return;
-        ProbeMenu(frame);
-        QuitFrame(frame, true);
-    };
-    const Result r = gameharness::Run(plan);
+    const Result r = IntroToQuit(true);
     ASSERT_TRUE(r.ended) << All(r);
     EXPECT_EQ(r.exitCode, 0);
     const int exitStep = FrameOf(r, "exit released next") + 1;
