@@ -162,6 +162,34 @@ void Platform_QueueKey(int virtualKey, bool down)
     SDL_PushEvent(&ev);
 }
 
+void Platform_QueueMouseMove(int x, int y)
+{
+    SDL_Window* window = Platform_WindowHandle();
+    if (!Platform_EventsReady() || !window) return;
+    SDL_Event ev{};
+    ev.type = SDL_MOUSEMOTION;
+    ev.motion.windowID = SDL_GetWindowID(window);
+    ev.motion.x = x;
+    ev.motion.y = y;
+    SDL_PushEvent(&ev);
+}
+
+void Platform_QueueMouseButton(int button, bool down, int x, int y)
+{
+    static const Uint8 kSdlButtons[] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE};
+    SDL_Window* window = Platform_WindowHandle();
+    if (button < 1 || button > 3 || !Platform_EventsReady() || !window) return;
+    SDL_Event ev{};
+    ev.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    ev.button.windowID = SDL_GetWindowID(window);
+    ev.button.button = kSdlButtons[button - 1];
+    ev.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    ev.button.clicks = 1;
+    ev.button.x = x;
+    ev.button.y = y;
+    SDL_PushEvent(&ev);
+}
+
 // ---------------------------------------------------------------- keyboard state
 
 int Platform_Modifiers() { return ModifiersOf(SDL_GetModState()); }

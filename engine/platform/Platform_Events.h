@@ -57,6 +57,11 @@ void Platform_PostQuit();
 // Queues the key's message for the window as if it had been typed; nothing
 // without a queue, a window or a key for the code.
 void Platform_QueueKey(int virtualKey, bool down);
+// Queues a mouse movement to (x, y) of the window's client area, or a press or
+// release of a button (1 left, 2 right, 3 middle) there, as if the user had
+// made it; nothing without a queue or a window.
+void Platform_QueueMouseMove(int x, int y);
+void Platform_QueueMouseButton(int button, bool down, int x, int y);
 
 // ---------------------------------------------------------------- keyboard state
 

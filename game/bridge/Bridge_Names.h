@@ -21,7 +21,8 @@
     X(string_buffer) X(len) X(string_in) X(encrypt) X(enc_key) X(obj_id) X(data) X(async_encrypt) X(first_frame) X(actual_width) \
     X(actual_height) X(boot_loaded) X(editor_quality) X(aspect_ratio) X(resolution) X(ideal_width) X(device) X(maxpads) X(mouseX) X(mouseY) \
     X(lvl_start) X(in_window) X(debug) X(os_map_size) X(os_map_data) X(os_map_info) \
-    LX_GAME_LEVEL_NAMES(X) LX_GAME_STARTUP_NAMES(X) LX_GAME_INTERFACE_NAMES(X) LX_GAME_GAMEPLAY_NAMES(X)
+    LX_GAME_LEVEL_NAMES(X) LX_GAME_STARTUP_NAMES(X) LX_GAME_INTERFACE_NAMES(X) LX_GAME_GAMEPLAY_NAMES(X) \
+    LX_GAME_FRONTEND_NAMES(X)
 
 // The level scripts' globals and the variables of their callers and instances.
 #define LX_GAME_LEVEL_NAMES(X)                                                                                \
@@ -54,13 +55,24 @@
     N(player_id) N(new_x) N(new_y) N(sprite) N(IM) N(destroy) N(animation) N(active) N(open) N(spr) N(w)     \
     N(dir) N(al) N(X) N(Y) N(M) N(S) N(scale) N(xdir) N(ydir) N(vs)
 
+// The front end's screens, its shared widgets and the globals they share.
+#define LX_GAME_FRONTEND_NAMES(X)                                                                              \
+    X(btn_back_size) X(menu_active) X(lvl_data) X(move_to_room) X(help) X(settings) X(xda) X(xdest) X(sp)     \
+    X(desp) X(new_lvl) X(going_to_dlt) X(btn_nmb) X(x_arr) X(can_use) X(goto) X(x_arr_2) X(stv) X(st1) X(st2) \
+    X(al_exit) X(arr_btn2) X(xp1) X(xp2) X(move_camera) X(mouseypos) X(y1) X(y2) X(ad_al) X(xs) X(ys) X(sz) \
+    X(r) X(sx) X(sy) X(grow) X(rotate) X(angle) X(tx) X(btn_txt)
+
 #define LX_GAME_BUILTIN_VARIABLES(X) \
     X(alarm) X(room_speed) X(x) X(y) X(id) X(room) X(room_last) X(depth) X(image_alpha) \
     X(mouse_x) X(mouse_y) X(working_directory) X(view_camera) X(application_surface) X(os_type) X(cursor_sprite) X(current_time) X(image_xscale) \
     X(image_yscale) X(image_angle) X(room_width) X(room_height) \
     X(timeline_index) X(timeline_loop) X(timeline_running) X(image_speed) \
     X(hspeed) X(vspeed) X(speed) X(sprite_index) X(image_index) X(image_number) X(image_blend) \
-    X(mask_index) X(bbox_top) X(bbox_bottom)
+    X(mask_index) X(bbox_top) X(bbox_bottom) \
+    LX_GAME_FRONTEND_BUILTIN_VARIABLES(X)
+
+// The front end's built-in variables.
+#define LX_GAME_FRONTEND_BUILTIN_VARIABLES(X) X(object_index)
 
 // X(reference, name)
 #define LX_GAME_FUNCTIONS(X)                                  \
@@ -224,7 +236,7 @@
     X(draw_line_width, "draw_line_width") \
     X(surface_get_width, "surface_get_width") \
     X(surface_get_height, "surface_get_height") \
-    LX_GAME_STARTUP_FUNCTIONS(X) LX_GAME_GAMEPLAY_FUNCTIONS(X)
+    LX_GAME_STARTUP_FUNCTIONS(X) LX_GAME_GAMEPLAY_FUNCTIONS(X) LX_GAME_FRONTEND_FUNCTIONS(X)
 
 // The built-ins of the settings, the start-up loader and the music controller.
 #define LX_GAME_STARTUP_FUNCTIONS(X)                          \
@@ -264,6 +276,19 @@
     X(random, "random") X(choose, "choose") X(make_color_hsv, "make_color_hsv")         \
     X(draw_self, "draw_self") X(sprite_get_height, "sprite_get_height") \
     X(distance_to_object, "distance_to_object")
+
+// The built-ins of the front end's screens and widgets.
+#define LX_GAME_FRONTEND_FUNCTIONS(X)                                                                        \
+    X(mouse_check_button, "mouse_check_button") X(mouse_check_button_released, "mouse_check_button_released")  \
+    X(device_mouse_check_button, "device_mouse_check_button")                                                \
+    X(device_mouse_check_button_released, "device_mouse_check_button_released")                              \
+    X(mouse_wheel_up, "mouse_wheel_up") X(mouse_wheel_down, "mouse_wheel_down") X(draw_sprite, "draw_sprite") \
+    X(draw_text_ext_transformed, "draw_text_ext_transformed") X(draw_primitive_begin, "draw_primitive_begin")  \
+    X(draw_vertex, "draw_vertex") X(draw_primitive_end, "draw_primitive_end")                                \
+    X(draw_set_circle_precision, "draw_set_circle_precision") X(draw_circle, "draw_circle")                  \
+    X(draw_rectangle_color, "draw_rectangle_color") X(string_height, "string_height")                        \
+    X(string_hash_to_newline, "string_hash_to_newline") X(url_open_ext, "url_open_ext")                      \
+    X(window_get_cursor, "window_get_cursor") X(sin, "sin") X(degtorad, "degtorad") X(dsin, "dsin")
 
 namespace bridge {
 

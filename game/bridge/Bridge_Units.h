@@ -137,7 +137,8 @@
     X(event, lxs_Object_obj_line_text_PreCreate_0) \
     X(event, lxs_Object_obj_line_text_Create_0) \
     X(event, lxs_Object_obj_line_text_Draw_0) \
-    LX_GAME_GAMEPLAY_UNITS(X)
+    LX_GAME_GAMEPLAY_UNITS(X) \
+    LX_GAME_FRONTEND_UNITS(X)
 
 // The hero, the level objects and the effect pieces.
 #define LX_GAME_GAMEPLAY_UNITS(X) \
@@ -199,3 +200,41 @@
     X(event, lxs_Object_obj_pixel_rocket_PreCreate_0) \
     X(event, lxs_Object_obj_pixel_rocket_Create_0) \
     X(event, lxs_Object_obj_pixel_rocket_Step_0)
+
+// The front end: its shared widgets, the main menu, the menu camera, the
+// support notice, the intro, the title logo and the two room notices.
+#define LX_GAME_FRONTEND_UNITS(X) \
+    X(script, lxs_Script_scr_button_back) \
+    X(script, lxs_Script_draw_rectangle_border) \
+    X(script, lxs_Script_scr_text_load) \
+    X(event, lxs_Object_obj_main_menu_PreCreate_0) \
+    X(event, lxs_Object_obj_main_menu_Create_0) \
+    X(event, lxs_Object_obj_main_menu_Step_0) \
+    X(event, lxs_Object_obj_main_menu_Draw_64) \
+    X(event, lxs_Object_obj_main_menu_Alarm_0) \
+    X(event, lxs_Object_obj_camera_menu_PreCreate_0) \
+    X(event, lxs_Object_obj_camera_menu_Create_0) \
+    X(event, lxs_Object_obj_camera_menu_Step_0) \
+    X(event, lxs_Object_obj_camera_menu_Draw_64) \
+    X(event, lxs_Object_obj_patreon_PreCreate_0) \
+    X(event, lxs_Object_obj_patreon_Create_0) \
+    X(event, lxs_Object_obj_patreon_Draw_64) \
+    X(event, lxs_Object_obj_patreon_Alarm_0) \
+    X(event, lxs_Object_obj_intro_PreCreate_0) \
+    X(event, lxs_Object_obj_intro_Create_0) \
+    X(event, lxs_Object_obj_intro_Alarm_0) \
+    X(event, lxs_Object_obj_intro_Alarm_1) \
+    X(event, lxs_Object_obj_intro_Draw_64) \
+    X(event, lxs_Object_obj_tittle_PreCreate_0) \
+    X(event, lxs_Object_obj_tittle_Create_0) \
+    X(event, lxs_Object_obj_tittle_Alarm_0) \
+    X(event, lxs_Object_obj_tittle_Alarm_1) \
+    X(event, lxs_Object_obj_tittle_Alarm_2) \
+    X(event, lxs_Object_obj_tittle_Alarm_3) \
+    X(event, lxs_Object_obj_tittle_Step_0) \
+    X(event, lxs_Object_obj_epilepsy_warning_PreCreate_0) \
+    X(event, lxs_Object_obj_epilepsy_warning_Create_0) \
+    X(event, lxs_Object_obj_epilepsy_warning_Draw_0) \
+    X(event, lxs_Object_obj_beta_text_PreCreate_0) \
+    X(event, lxs_Object_obj_beta_text_Create_0) \
+    X(event, lxs_Object_obj_beta_text_Draw_0)

@@ -145,7 +145,10 @@ std::vector<SpriteDef> Table()
     t[106] = Def("spr_trash", 24, 24, 1, Look::Button, Rgb(0xFF6060));
     t[107] = Def("spr_play", 24, 24, 1, Look::Arrow, Rgb(0x60FF60));
     t[108] = Def("spr_grid_tile", 16, 16, 1, Look::Grid, Rgb(0xFFFFFF, 64), false);
-    t[109] = Def("spr_column_buttons", 48, 32, 3, Look::Button, Rgb(0xFFFFFF));
+    // The main menu's column: a bar whose left end rests 25 pixels outside the
+    // GUI and whose height is the buttons' hit height, held at its left middle.
+    t[109] = Def("spr_column_buttons", 200, 34, 3, Look::Button, Rgb(0xFFFFFF), false);
+    t[109].yOrigin = 17;
     t[110] = Def("spr_corner_buttons", 129, 50, 3, Look::Panel, Rgb(0xFFFFFF), false);
     t[111] = Def("spr_credits_heart", 32, 32, 1, Look::Mark, Rgb(0xFF5070));
     return t;

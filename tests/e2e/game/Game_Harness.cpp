@@ -1,5 +1,6 @@
 #include "Game_Harness.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -27,6 +28,7 @@
 #include "runtime/Variable_Main.h"
 #include "runtime/Variable_Names.h"
 #include "shell/Mainloop.h"
+#include "shell/Platform_Builtins.h"
 #include "shell/Runner_Main.h"
 #include "shell/Runner_State.h"
 #include "world/Instance.h"
@@ -368,6 +370,39 @@ std::vector<std::string> PinnedUnboundNames()
     for (std::string line; std::getline(in, line);)
         if (!line.empty()) names.push_back(line);
     return names;
+}
+
+// ---------------------------------------------------------------- mouse
+
+namespace {
+
+// The window point of a GUI point: the transform is affine per axis, so two
+// points give its inverse.
+void WindowPointOf(double guiX, double guiY, int* x, int* y)
+{
+    float ox = 0, oy = 0, ux = 0, uy = 0;
+    GUI_WindowToGui(0, 0, &ox, &oy);
+    GUI_WindowToGui(1000, 1000, &ux, &uy);
+    const double sx = (ux - ox) / 1000.0, sy = (uy - oy) / 1000.0;
+    *x = sx != 0 ? int(std::lround((guiX - ox) / sx)) : int(guiX);
+    *y = sy != 0 ? int(std::lround((guiY - oy) / sy)) : int(guiY);
+}
+
+}  // namespace
+
+void MouseTo(double guiX, double guiY)
+{
+    int x = 0, y = 0;
+    WindowPointOf(guiX, guiY, &x, &y);
+    Platform_QueueMouseMove(x, y);
+}
+
+void MouseButton(double guiX, double guiY, bool down)
+{
+    int x = 0, y = 0;
+    WindowPointOf(guiX, guiY, &x, &y);
+    Platform_QueueMouseMove(x, y);
+    Platform_QueueMouseButton(1, down, x, y);
 }
 
 }  // namespace gameharness

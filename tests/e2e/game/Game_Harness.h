@@ -90,4 +90,11 @@ Result Run(const Plan& plan);
 // The names of the committed file of names the engine does not register yet.
 std::vector<std::string> PinnedUnboundNames();
 
+// In the child, from a probe callback: the mouse moves to the GUI point
+// (x, y), mapped to the window through the current window-to-GUI transform,
+// and with MouseButton its left button goes down or up there; the next
+// frame's step reads it.
+void MouseTo(double guiX, double guiY);
+void MouseButton(double guiX, double guiY, bool down);
+
 }  // namespace gameharness
