@@ -13,7 +13,7 @@ struct LinkRow {
 };
 
 inline constexpr LinkRow kLinks[] = {
-    {Link::Support, "https://www.patreon.com/tazzlewick"},
+    {Link::Support, "https://www.patreon.com/"},
 };
 
 inline const char* Link_Address(Link link)

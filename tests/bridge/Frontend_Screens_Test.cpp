@@ -104,7 +104,7 @@ TEST_F(SupportTest, PageButtonOpensTheSupportPageOncePerRelease)
     Mouse(240, 255, false, true);
     fakes.Clear();
     lxs_Object_obj_patreon_Draw_64(self, self);
-    EXPECT_EQ(CallsOf({"url_open_ext"}), "url_open_ext(\"https://www.patreon.com/tazzlewick\", \"_blank\")");
+    EXPECT_EQ(CallsOf({"url_open_ext"}), "url_open_ext(\"https://www.patreon.com/\", \"_blank\")");
     Mouse(240, 200, false, true);
     fakes.Clear();
     lxs_Object_obj_patreon_Draw_64(self, self);
