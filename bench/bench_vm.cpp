@@ -110,18 +110,18 @@ const char* const kFibSource =
 // s = 0; for (i = 1; i <= 50000000; i++) s += i;  s in local 0, i in local 1.
 const char* const kLoopSource =
     "push.d 0\npop.v.d $=100000$ #-7\npush.d 1\npop.v.d $=100001$ #-7\n"
-    "loop: push.v $=100000$ #-7\npush.v $=100001$ #-7\nadd.v.v\npop.v.v $=100000$ #-7\n"
-    "push.v $=100001$ #-7\npush.d 1\nadd.d.v\ndup.v\npop.v.v $=100001$ #-7\n"
-    "push.d 50000000\nset.d.v %2\nbt loop\npush.v $=100000$ #-7\n";
+    "loop: push.l.v $=100000$ #-7\npush.l.v $=100001$ #-7\nadd.v.v\npop.v.v $=100000$ #-7\n"
+    "push.l.v $=100001$ #-7\npush.d 1\nadd.d.v\ndup.v\npop.v.v $=100001$ #-7\n"
+    "push.d 50000000\nset.d.v %2\nbt loop\npush.l.v $=100000$ #-7\n";
 
 // a, b, c in locals 1 to 3; s = a + b + c a million times, s in local 0.
 const char* const kConcatSource =
     "push.s \"abcdefgh\"\npop.v.s $=100001$ #-7\npush.s \"ijklmnop\"\npop.v.s $=100002$ #-7\n"
     "push.s \"qrstuvwx\"\npop.v.s $=100003$ #-7\npush.d 0\npop.v.d $=100004$ #-7\n"
-    "loop: push.v $=100001$ #-7\npush.v $=100002$ #-7\nadd.v.v\npush.v $=100003$ #-7\nadd.v.v\n"
+    "loop: push.l.v $=100001$ #-7\npush.l.v $=100002$ #-7\nadd.v.v\npush.l.v $=100003$ #-7\nadd.v.v\n"
     "pop.v.v $=100000$ #-7\n"
-    "push.v $=100004$ #-7\npush.d 1\nadd.d.v\ndup.v\npop.v.v $=100004$ #-7\n"
-    "push.d 1000000\nset.d.v %1\nbt loop\npush.v $=100000$ #-7\n";
+    "push.l.v $=100004$ #-7\npush.d 1\nadd.d.v\ndup.v\npop.v.v $=100004$ #-7\n"
+    "push.d 1000000\nset.d.v %1\nbt loop\npush.l.v $=100000$ #-7\n";
 
 const char* const kLuaFib =
     "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end\n"

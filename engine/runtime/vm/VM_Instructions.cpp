@@ -362,9 +362,15 @@ uint8_t* Push(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
         memcpy(sp, &s, 8);
         return sp;
     }
-    const int n = VM_OperandSize(t);
-    sp -= n;
-    memcpy(sp, operand, (size_t)n);
+    // Fixed-size copies: a copy of a variable length becomes a string move
+    // whose start-up costs more than the push itself.
+    if (VM_OperandSize(t) == 8) {
+        sp -= 8;
+        memcpy(sp, operand, 8);
+    } else {
+        sp -= 4;
+        memcpy(sp, operand, 4);
+    }
     return sp;
 }
 
