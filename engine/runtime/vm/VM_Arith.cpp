@@ -21,31 +21,33 @@ int64_t Mul64(int64_t a, int64_t b) { return (int64_t)((uint64_t)a * (uint64_t)b
 
 // ---------------------------------------------------------------- strings
 
-StringRef* NewText(const char* a, uint32_t na, const char* b, uint32_t nb)
-{
-    StringRef* s = StringRef_CreateLength(na + nb);
-    if (na) memcpy(s->m_text, a, na);
-    if (nb) memcpy(s->m_text + na, b, nb);
-    s->m_text[na + nb] = 0;
-    StringRef_Seal(s);
-    return s;
-}
-
 uint32_t LengthOf(const StringRef* s) { return s && s->m_text ? s->m_length : 0; }
 
 // The longest text a string holds: its character count is a signed 32-bit
 // number.
 constexpr uint64_t kLongestText = 0x7FFFFFFF;
 
+// Character facts of a text: the count of characters (bytes that do not
+// continue a UTF-8 sequence) and whether every byte is ASCII. Both add up
+// when texts are joined, so a joined or repeated text is not scanned again.
+int32_t CharsOf(const StringRef* s) { return LengthOf(s) ? s->m_charLength : 0; }
+bool AsciiOf(const StringRef* s) { return LengthOf(s) ? s->m_isAscii : true; }
+
 bool Concatenate(const StringRef* left, const StringRef* right, VMResult& out)
 {
-    const uint64_t total = (uint64_t)LengthOf(left) + LengthOf(right);
-    if (total > kLongestText) {
+    const uint32_t nl = LengthOf(left), nr = LengthOf(right);
+    if ((uint64_t)nl + nr > kLongestText) {
         VM_Error("DoAdd :: the joined text is too long");
         return false;
     }
+    StringRef* s = StringRef_CreateLength(nl + nr);
+    if (nl) memcpy(s->m_text, left->m_text, nl);
+    if (nr) memcpy(s->m_text + nl, right->m_text, nr);
+    s->m_text[nl + nr] = 0;
+    s->m_charLength = CharsOf(left) + CharsOf(right);
+    s->m_isAscii = AsciiOf(left) && AsciiOf(right);
     out.type = VM_TYPE_STRING;
-    out.s = NewText(VM_Text(left), LengthOf(left), VM_Text(right), LengthOf(right));
+    out.s = s;
     return true;
 }
 
@@ -57,7 +59,7 @@ bool Repeat(int32_t count, const StringRef* text, VMResult& out)
     const uint32_t n = LengthOf(text);
     out.type = VM_TYPE_STRING;
     if (count <= 0 || n == 0) {
-        out.s = NewText("", 0, "", 0);
+        out.s = StringRef_CreateCopy("");
         return true;
     }
     const uint64_t total = (uint64_t)n * (uint64_t)count;
@@ -69,7 +71,8 @@ bool Repeat(int32_t count, const StringRef* text, VMResult& out)
     StringRef* s = StringRef_CreateLength((uint32_t)total);
     for (int32_t k = 0; k < count; ++k) memcpy(s->m_text + (size_t)k * n, text->m_text, n);
     s->m_text[total] = 0;
-    StringRef_Seal(s);
+    s->m_charLength = CharsOf(text) * count;
+    s->m_isAscii = AsciiOf(text);
     out.s = s;
     return true;
 }
@@ -266,15 +269,8 @@ const VMPlaceTable& DivPlaces()
 
 // ---------------------------------------------------------------- object-runtime rules
 
-struct JsTexts {
-    const char* unsetLeft;
-    const char* unsetRight;
-    const char* failLeft;
-    const char* failRight;
-};
-
 // Both sides through ToNumber, then op; the number is pushed.
-uint8_t* JsNumeric(uint32_t word, uint8_t* sp, const JsTexts& t, double (*op)(double, double))
+uint8_t* JsNumeric(uint32_t word, uint8_t* sp, const VMJsTexts& t, double (*op)(double, double))
 {
     RValue left, right;
     if (!VM_PopValues(word, sp, left, right, t.unsetLeft, t.unsetRight)) return sp;
@@ -336,19 +332,19 @@ double JsRemainder(double l, double r)
     return std::fmod(l, r);
 }
 
-const JsTexts kJsAdd2 = {"could not find variable before '+'", "could not find variable after '+'",
+const VMJsTexts kJsAdd2 = {"could not find variable before '+'", "could not find variable after '+'",
                          "Could not convert left-hand-side of add operator to a number # 2",
                          "Could not convert right-hand-side of add operator to a number # 2"};
-const JsTexts kJsSub = {"could not find variable before '-'", "could not find variable after '-'",
+const VMJsTexts kJsSub = {"could not find variable before '-'", "could not find variable after '-'",
                         "Could not convert left-hand-side of subtraction operator to a number",
                         "Could not convert right-hand-side of subtraction operator to a number"};
-const JsTexts kJsMul = {"could not find lhs variable on multiply", "could not find lhs variable on multiply",
+const VMJsTexts kJsMul = {"could not find lhs variable on multiply", "could not find lhs variable on multiply",
                         "Could not convert left-hand-side of '*' operator to a number",
                         "Could not convert right-hand-side of '*' operator to a number"};
-const JsTexts kJsDiv = {"could not find lhs variable on div", "could not find lhs variable on div",
+const VMJsTexts kJsDiv = {"could not find lhs variable on div", "could not find lhs variable on div",
                         "Could not convert left-hand-side of '/' operator to a number",
                         "Could not convert right-hand-side of '/' operator to a number"};
-const JsTexts kJsMod = {"could not find lhs variable on mod", "could not find lhs variable on mod",
+const VMJsTexts kJsMod = {"could not find lhs variable on mod", "could not find lhs variable on mod",
                         "Could not convert left-hand-side of '%' operator to a number",
                         "Could not convert right-hand-side of '%' operator to a number"};
 
@@ -589,6 +585,22 @@ uint8_t* AddStringString(uint32_t, uint8_t* sp, const uint8_t*, VMExec*)
     return sp + 8;
 }
 
+// Two whole values (declared 55): two strings are joined here, numbers go
+// the short road of reals, anything else through the full tables.
+uint8_t* AddValues(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
+{
+    auto* right = reinterpret_cast<RValue*>(sp);
+    auto* left = reinterpret_cast<RValue*>(sp + 16);
+    if (right->kind != VALUE_STRING || left->kind != VALUE_STRING)
+        return Numbers<AddOp, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE>(word, sp, operand, exec);
+    VMResult joined;
+    if (!Concatenate(left->pStr, right->pStr, joined)) joined = VM_Real(0);
+    RValue_Free(left);
+    RValue_Free(right);
+    VM_WriteResult(sp + 16, VM_PLACE_VALUE, joined);
+    return sp + 16;
+}
+
 // The pairs of reals, 32-bit integers and whole values that compute as
 // reals, with their handlers.
 template <class Op>
@@ -616,6 +628,7 @@ VMHandler VM_ChooseArithmetic(uint32_t word)
     switch (VM_Slot(word)) {
     case 12:
         if (pair == 0x66) return AddStringString;
+        if (pair == 0x55) return AddValues;
         if (pair == 0x22) return IntPair<AddOp>;
         return NumberPair<AddOp>(pair);
     case 13: return pair == 0x22 ? IntPair<SubOp> : NumberPair<SubOp>(pair);

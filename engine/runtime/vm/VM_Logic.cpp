@@ -167,15 +167,8 @@ const VMPlaceTable& ShiftPlaces()
 
 // ---------------------------------------------------------------- object-runtime rules
 
-struct JsIntTexts {
-    const char* unsetLeft;
-    const char* unsetRight;
-    const char* failLeft;
-    const char* failRight;
-};
-
 // Both sides through ToInt32 (or ToUint32 where asked); op makes the number.
-uint8_t* JsInteger(uint32_t word, uint8_t* sp, const JsIntTexts& t, bool leftUnsigned, bool rightUnsigned,
+uint8_t* JsInteger(uint32_t word, uint8_t* sp, const VMJsTexts& t, bool leftUnsigned, bool rightUnsigned,
                    double (*op)(int64_t, int64_t))
 {
     RValue left, right;
@@ -201,19 +194,19 @@ uint8_t* JsInteger(uint32_t word, uint8_t* sp, const JsIntTexts& t, bool leftUns
     return ok ? VM_PushNumber(sp, op(l, r)) : sp;
 }
 
-const JsIntTexts kJsAnd = {"could not find variable before '&'", "could not find variable after '&'",
+const VMJsTexts kJsAnd = {"could not find variable before '&'", "could not find variable after '&'",
                            "DoAnd - could not convert lhs expr to a number",
                            "DoAnd - could not convert rhs expr to a number"};
-const JsIntTexts kJsOr = {"could not find variable before '|'", "could not find variable after '|'",
+const VMJsTexts kJsOr = {"could not find variable before '|'", "could not find variable after '|'",
                           "DoOr - could not convert lhs expr to a number",
                           "DoOr - could not convert rhs expr to a number"};
-const JsIntTexts kJsXor = {"could not find variable before '^'", "could not find variable after '^'",
+const VMJsTexts kJsXor = {"could not find variable before '^'", "could not find variable after '^'",
                            "DoXor - could not convert lhs expr to a number",
                            "DoXor - could not convert rhs expr to a number"};
-const JsIntTexts kJsShl = {"could not find variable before '<<'", "could not find variable after '<<'",
+const VMJsTexts kJsShl = {"could not find variable before '<<'", "could not find variable after '<<'",
                            "DoShl - could not convert lhs expr to a number",
                            "DoShl - could not convert rhs expr to a number"};
-const JsIntTexts kJsShr = {"could not find variable before '>>'", "could not find variable after '>>'",
+const VMJsTexts kJsShr = {"could not find variable before '>>'", "could not find variable after '>>'",
                            "DoShr - could not convert lhs expr to a number",
                            "DoShr - could not convert rhs expr to a number"};
 

@@ -163,6 +163,16 @@ constexpr int VM_NumberItemSize()
 double VM_QuietNaN();
 
 // ---------------------------------------------------------------- object-runtime rules
+// The texts of a two-operand handler's object-runtime form: the reference
+// errors of an unset left or right operand and the type errors of a side
+// that does not convert.
+struct VMJsTexts {
+    const char* unsetLeft;
+    const char* unsetRight;
+    const char* failLeft;
+    const char* failRight;
+};
+
 // Pops the right operand, then the left, as whole values (RValue_FromOperand
 // by the declared types). An unset operand raises the reference error with
 // the left ("before") or right ("after") text: both values are released and

@@ -233,12 +233,39 @@ TEST_F(VMOperatorsTest, ConcatenationReleasesBothOperandStrings)
     ASSERT_EQ(r.Kind(), (uint32_t)VALUE_STRING) << (ScriptErrors().empty() ? "" : ScriptErrors()[0]);
     EXPECT_STREQ(RValue_GetStringText(&r), "abcd");
     EXPECT_EQ(r.pStr->m_length, 4u);
+    EXPECT_EQ(r.pStr->m_charLength, 4);
     // Only the references this test kept are left.
     EXPECT_EQ(ra->m_refCount.load(), 1);
     EXPECT_EQ(rb->m_refCount.load(), 1);
     ra->Release();
     rb->Release();
     RValue_Free(&r);
+}
+
+TEST_F(VMOperatorsTest, JoinedAndRepeatedTextsKnowTheirCharacters)
+{
+    // Character count and the ASCII flag of a result, whichever handler the
+    // pre-decoder chose (string items, string values, repetition).
+    struct Case {
+        Row row;
+        int32_t chars;
+        bool ascii;
+    };
+    const Case cases[] = {
+        {{"add", S("\xC3\xA9"), S("ab"), {}}, 3, false},
+        {{"add", VString("ab"), VString("\xC3\xA9\xC3\xA9"), {}}, 4, false},
+        {{"add", VString("ab"), VString("cd"), {}}, 4, true},
+        {{"mul", VReal(3), VString("\xC3\xA9"), {}}, 3, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<RValue> args;
+        const std::string src = Source(c.row.instruction, c.row.left, c.row.right, c.row.left.type == "s" ? 's' : 'v', args);
+        RValue r = Run(Make("unit", src), nullptr, args);
+        ASSERT_EQ(r.Kind(), (uint32_t)VALUE_STRING) << src;
+        EXPECT_EQ(r.pStr->m_charLength, c.chars) << src;
+        EXPECT_EQ(r.pStr->m_isAscii, c.ascii) << src;
+        RValue_Free(&r);
+    }
 }
 
 TEST_F(VMOperatorsTest, SubtractionMultiplicationAndStringRepetition)
