@@ -8,6 +8,8 @@
 #include "runtime/MemoryManager.h"
 #include "runtime/Script_Error.h"
 
+double g_MathEpsilon = 1e-10;
+
 static inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 static bool EqualsIgnoreCase(const char* text, const char* word)

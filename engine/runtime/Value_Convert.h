@@ -35,6 +35,11 @@ double RValue_GetReal(const RValue* v);
 // A pointer-sized integer (full 64-bit pointers).
 intptr_t RValue_GetPtr(const RValue* v);
 
+// The comparison epsilon of numbers: the value operators, the interpreter's
+// typed comparisons and array_equals read it; math_set_epsilon sets it.
+// 1e-10 at start.
+extern double g_MathEpsilon;
+
 // -1, 0 or 1. `report` makes the text conversions of mixed pairs raise their
 // errors (set for ordering operators, clear for == and !=).
 int RValue_Compare(const RValue* a, const RValue* b, double epsilon, bool report);

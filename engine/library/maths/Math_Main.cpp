@@ -4,8 +4,6 @@
 
 #include "runtime/Random.h"
 
-double g_MathEpsilon = 1e-10;
-
 double Math_Round(double x)
 {
     // Outside the signed 64-bit range (and NaN, infinities) the integer

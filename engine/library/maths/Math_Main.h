@@ -4,9 +4,9 @@
 // differences and the generator's wide draws.
 #include <cstdint>
 
-// The comparison epsilon of numbers (RValue_Compare of the value operators
-// and array_equals); 1e-10 at start.
-extern double g_MathEpsilon;
+// The comparison epsilon of numbers (g_MathEpsilon) lives with the value
+// comparisons below, which the interpreter shares.
+#include "runtime/Value_Convert.h"
 
 // Single precision as the trigonometric built-ins use it.
 constexpr float kMathPiF = 3.14159265358979323846f;

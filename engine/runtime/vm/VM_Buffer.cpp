@@ -5,6 +5,7 @@
 #include "runtime/Function_Registry.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/vm/Code_Format.h"
+#include "runtime/vm/VM_Operators.h"
 
 void* VMBuffer::operator new(size_t size) { return LX_ALLOC(size); }
 void VMBuffer::operator delete(void* p) { LX_FREE(p); }
@@ -30,6 +31,7 @@ VMHandler Choose(uint32_t word, const uint8_t* operandAt)
 {
     const uint32_t slot = VM_Slot(word);
     const bool hasOperand = (word & kInstructionHasOperand) != 0;
+    if (VMHandler op = VM_ChooseOperator(word)) return op;
     if (slot == VM_SLOT_POP && hasOperand && VM_FirstType(word) == VM_TYPE_VARIABLE &&
         VM_SecondType(word) == VM_TYPE_VARIABLE && VM_Immediate(word) == -7)
         return VM_DecodedHandlers.popLocalFast;

@@ -25,6 +25,7 @@
 #include "runtime/vm/VM_Exec.h"
 #include "runtime/vm/VM_Hooks.h"
 #include "runtime/vm/VM_Listing.h"
+#include "runtime/vm/VM_Operators.h"
 #include "runtime/vm/VM_Switches.h"
 
 namespace {
@@ -361,9 +362,15 @@ uint8_t* Push(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
         memcpy(sp, &s, 8);
         return sp;
     }
-    const int n = VM_OperandSize(t);
-    sp -= n;
-    memcpy(sp, operand, (size_t)n);
+    // Fixed-size copies: a copy of a variable length becomes a string move
+    // whose start-up costs more than the push itself.
+    if (VM_OperandSize(t) == 8) {
+        sp -= 8;
+        memcpy(sp, operand, 8);
+    } else {
+        sp -= 4;
+        memcpy(sp, operand, 4);
+    }
     return sp;
 }
 
@@ -1131,25 +1138,13 @@ uint8_t* DoPopEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* exec)
     return sp + 16;
 }
 
-// ---------------------------------------------------------------- operators
-
-// The operator instructions are not part of this interpreter yet: each
-// ends the entry with a run-time error naming the instruction.
-uint8_t* Unsupported(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* exec)
-{
-    VM_Error("%s: the instruction %s at offset %d is not supported", exec->name, VM_OpcodeName(word >> 24),
-             exec->current);
-    return sp;
-}
-
 }  // namespace
 
 const VMHandler VM_Handlers[32] = {
-    Push,        DoPushLocal, DoPushGlobal, DoPushBuiltin, DoPushImmediate, Pop,         DoDup,
-    Unsupported, Unsupported, Unsupported,  Unsupported,   Unsupported,     Unsupported, Unsupported,
-    Unsupported, Unsupported, Unsupported,  Unsupported,   Unsupported,     Unsupported, Unsupported,
-    Unsupported, DoBranch,    DoBranchTrue, DoBranchFalse, DoCall,          DoPushEnv,   DoPopEnv,
-    DoRet,       DoExit,      DoPopNull,    DoPopNull,
+    Push,   DoPushLocal, DoPushGlobal, DoPushBuiltin, DoPushImmediate, Pop,    DoDup,    DoConv,
+    DoMul,  DoDiv,       DoRem,        DoMod,         DoAdd,           DoSub,  DoAnd,    DoOr,
+    DoXor,  DoNeg,       DoNot,        DoShl,         DoShr,           DoSet,  DoBranch, DoBranchTrue,
+    DoBranchFalse, DoCall, DoPushEnv,  DoPopEnv,      DoRet,           DoExit, DoPopNull, DoPopNull,
 };
 
 const VMDecodedHandlers VM_DecodedHandlers = {PopLocalFast, ConvIntToVar, CallBuiltinDecoded, CallScriptDecoded};

@@ -362,7 +362,7 @@ TEST_F(VMExecTest, ErrorsEndTheWholeEntryAndNameTheInstruction)
     const Case cases[] = {
         {"push.l.v $=100000$ #-7\n", "local variable <unknown variable>(100000, -2147483648) not set before reading it."},
         {"pop.b.v $=100000$ #-1\n", "Pop :: Execution Error - Instruction malformed"},
-        {"add.d.d\n", "unit: the instruction add at offset 0 is not supported"},
+        {"push.i 1\npush.i 0\ndiv.i.i\n", "DoDiv :: Divide by zero"},
         {"push.i -1\nbreak -1\n", "Array index must be positive"},
         {"push.i 32000\nbreak -1\n", "Array index must be < 32000"},
         {"b 0x100\n", "unit: jump to offset 256 outside the code"},
@@ -381,7 +381,7 @@ TEST_F(VMExecTest, ErrorsEndTheWholeEntryAndNameTheInstruction)
 
 TEST_F(VMExecTest, ASuppressedErrorEndsTheWholeEntryFromAnInnerCall)
 {
-    CCode* inner = Make("inner", "add.d.d\nret.v\n");
+    CCode* inner = Make("inner", "push.i 1\npush.i 0\ndiv.i.i\nret.v\n");
     Scripts({inner});
     Error_SetSuppressed(true);
     RValue r = Run("call.i 100000 #0\npop.v.v " + L0 + "\npush.d 1\npop.v.d " + L0 + "\npush.v " + L0 + "\n");

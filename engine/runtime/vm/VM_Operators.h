@@ -1,0 +1,31 @@
+#pragma once
+// The operator instructions of the interpreter (arithmetic, logic and
+// bitwise, comparison, conversion) as handlers of the slot table, and the
+// choice of the specialised forms the pre-decoder gives the common typed
+// pairs so that the hot paths skip the generic tables.
+#include <cstdint>
+
+#include "runtime/vm/VM_Buffer.h"
+
+uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec);
+uint8_t* DoMul(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec);
+uint8_t* DoDiv(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec);
+uint8_t* DoRem(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec);
+uint8_t* DoMod(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec);
+uint8_t* DoAdd(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec);
+uint8_t* DoSub(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec);
+uint8_t* DoAnd(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec);
+uint8_t* DoOr(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec);
+uint8_t* DoXor(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec);
+uint8_t* DoNeg(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec);
+uint8_t* DoNot(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec);
+uint8_t* DoShl(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec);
+uint8_t* DoShr(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec);
+uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec);
+
+// The specialised handler of an operator instruction word (reals with reals,
+// 32-bit integers with 32-bit integers, strings with strings, and whole
+// values that hold numbers); null when the generic handler serves it.
+VMHandler VM_ChooseOperator(uint32_t word);
+VMHandler VM_ChooseArithmetic(uint32_t word);
+VMHandler VM_ChooseComparison(uint32_t word);
