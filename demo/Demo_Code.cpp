@@ -23,14 +23,7 @@ namespace {
 
 // ---- variables: the own-name block (slot i, id i as stored), then the
 // built-in variables the events use (-1 until bound).
-enum OwnVariable {
-    OWN_FRAMES,
-    OWN_TONE_B_STARTED,
-    OWN_ADDED_FONT,
-    OWN_SKELETON_FLAG,
-    OWN_PARTICLE_STEPS,
-    OWN_COUNT
-};
+enum OwnVariable { OWN_FRAMES, OWN_TONE_B_STARTED, OWN_ADDED_FONT, OWN_SKELETON_FLAG, OWN_PARTICLE_STEPS, OWN_COUNT };
 enum VariableRef {
     VAR_FRAMES,
     VAR_TONE_B_STARTED,
