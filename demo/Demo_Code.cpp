@@ -23,11 +23,13 @@ namespace {
 
 // ---- variables: the own-name block (slot i, id i as stored), then the
 // built-in variables the events use (-1 until bound).
-enum OwnVariable { OWN_FRAMES, OWN_TONE_B_STARTED, OWN_ADDED_FONT, OWN_COUNT };
+enum OwnVariable { OWN_FRAMES, OWN_TONE_B_STARTED, OWN_ADDED_FONT, OWN_SKELETON_FLAG, OWN_PARTICLE_STEPS, OWN_COUNT };
 enum VariableRef {
     VAR_FRAMES,
     VAR_TONE_B_STARTED,
     VAR_ADDED_FONT,
+    VAR_SKELETON_FLAG,
+    VAR_PARTICLE_STEPS,
     VAR_X,
     VAR_Y,
     VAR_XSTART,
@@ -43,6 +45,8 @@ CompiledNameRef s_variables[] = {
     {"frames", OWN_FRAMES},
     {"tone_b_started", OWN_TONE_B_STARTED},
     {"added_font", OWN_ADDED_FONT},
+    {"skeleton_flag", OWN_SKELETON_FLAG},
+    {"particle_steps", OWN_PARTICLE_STEPS},
     {"x", -1},
     {"y", -1},
     {"xstart", -1},
@@ -86,6 +90,19 @@ enum FunctionRef {
     FN_FONT_ADD_ENABLE_AA,
     FN_STRING_WIDTH,
     FN_STRING_HEIGHT,
+    FN_RANDOM_SET_SEED,
+    FN_PART_SYSTEM_CREATE,
+    FN_PART_TYPE_CREATE,
+    FN_PART_TYPE_SHAPE,
+    FN_PART_TYPE_SIZE,
+    FN_PART_TYPE_COLOUR1,
+    FN_PART_TYPE_LIFE,
+    FN_PART_EMITTER_CREATE,
+    FN_PART_EMITTER_REGION,
+    FN_PART_EMITTER_BURST,
+    FN_LAYER_CREATE,
+    FN_PART_SYSTEM_LAYER,
+    FN_EFFECT_CREATE_ABOVE,
 };
 CompiledNameRef s_functions[] = {
     {"draw_self", 0},
@@ -117,6 +134,19 @@ CompiledNameRef s_functions[] = {
     {"font_add_enable_aa", 0},
     {"string_width", 0},
     {"string_height", 0},
+    {"random_set_seed", 0},
+    {"part_system_create", 0},
+    {"part_type_create", 0},
+    {"part_type_shape", 0},
+    {"part_type_size", 0},
+    {"part_type_colour1", 0},
+    {"part_type_life", 0},
+    {"part_emitter_create", 0},
+    {"part_emitter_region", 0},
+    {"part_emitter_burst", 0},
+    {"layer_create", 0},
+    {"part_system_layer", 0},
+    {"effect_create_above", 0},
     {nullptr, 0},
 };
 
@@ -146,6 +176,9 @@ Constant kAlignX(demo::kAlignX), kAlignY0(demo::kAlignY[0]), kAlignY1(demo::kAli
 Constant kTurnX(demo::kTurnX), kTurnY(demo::kTurnY), kBlockX(demo::kBlockX), kBlockY(demo::kBlockY);
 Constant kGradientX(demo::kGradientX), kGradientY(demo::kGradientY);
 Constant kDefaultX(demo::kDefaultX), kDefaultY(demo::kDefaultY), kAddedX(demo::kAddedX), kAddedY(demo::kAddedY);
+Constant kEventColour(double(demo::kEventColour.r | (demo::kEventColour.g << 8) | (demo::kEventColour.b << 16)));
+Constant kEventX1(demo::kEventRect.x), kEventY1(demo::kEventRect.y);
+Constant kEventX2(demo::kEventRect.x + demo::kEventRect.w - 1), kEventY2(demo::kEventRect.y + demo::kEventRect.h - 1);
 
 constexpr double kEpsilon = 1e-10;
 
@@ -502,6 +535,109 @@ void Controller_System(CInstance* self, CInstance* other)
     Print(self, other, text);
 }
 
+// ---- obj_skeleton
+
+void Skeleton_Draw(CInstance* self, CInstance* other)
+{
+    ScriptFrameScope frame("lxs_Object_obj_skeleton_Draw_0");
+    // draw_self();
+    Temp result;
+    Call(self, other, FN_DRAW_SELF, &result);
+    // if (skeleton_flag == true) {
+    //     draw_set_colour(make_colour_rgb(255, 128, 0));
+    //     draw_rectangle(116, 224, 131, 239, false);
+    // }
+    frame.SetLine(1);
+    const RValue* flag = self->SlotByIndex(OWN_SKELETON_FLAG);
+    if (flag->Kind() != VALUE_REAL || RValue_GetReal(flag) == 0) return;
+    Call(self, other, FN_DRAW_SET_COLOUR, &result, &kEventColour);
+    Call(self, other, FN_DRAW_RECTANGLE, &result, &kEventX1, &kEventY1, &kEventX2, &kEventY2, &kFalse);
+}
+
+// Other 59 (animation event): skeleton_flag = true;
+void Skeleton_AnimationEvent(CInstance* self, CInstance*)
+{
+    ScriptFrameScope frame("lxs_Object_obj_skeleton_Other_59");
+    RValue* flag = self->SlotByIndex(OWN_SKELETON_FLAG);
+    RValue_Release(flag);
+    RValue_InitReal(flag, 1);
+}
+
+// ---- obj_particles
+
+// A type of the shape and colour (speed 0, long life) burst `count` times
+// into the room rectangle by an emitter of the system.
+void Burst(CInstance* self, RValue* system, double shape, demo::Rgb colour, const demo::Rect& r, int count)
+{
+    // var t = part_type_create(); part_type_shape(t, shape); part_type_size(t, s, s, 0, 0);
+    // part_type_colour1(t, colour); part_type_life(t, 1000, 1000);
+    Temp type, emitter, result, shapeValue, size, colourValue, life, x1, x2, y1, y2, number;
+    RValue_InitReal(&shapeValue.value, shape);
+    RValue_InitReal(&size.value, demo::kParticleSize);
+    RValue_InitReal(&colourValue.value, double(colour.r | (colour.g << 8) | (colour.b << 16)));
+    RValue_InitReal(&life.value, demo::kParticleLife);
+    Call(self, nullptr, FN_PART_TYPE_CREATE, &type);
+    Call(self, nullptr, FN_PART_TYPE_SHAPE, &result, &type, &shapeValue);
+    Call(self, nullptr, FN_PART_TYPE_SIZE, &result, &type, &size, &size, &k0, &k0);
+    Call(self, nullptr, FN_PART_TYPE_COLOUR1, &result, &type, &colourValue);
+    Call(self, nullptr, FN_PART_TYPE_LIFE, &result, &type, &life, &life);
+    // var e = part_emitter_create(system);
+    // part_emitter_region(system, e, x1, x2, y1, y2, ps_shape_rectangle, ps_distr_linear);
+    // part_emitter_burst(system, e, t, count);
+    RValue_InitReal(&x1.value, r.x);
+    RValue_InitReal(&x2.value, r.x + r.w);
+    RValue_InitReal(&y1.value, r.y);
+    RValue_InitReal(&y2.value, r.y + r.h);
+    RValue_InitReal(&number.value, count);
+    Call(self, nullptr, FN_PART_EMITTER_CREATE, &emitter, system);
+    Call(self, nullptr, FN_PART_EMITTER_REGION, &result, system, &emitter, &x1, &x2, &y1, &y2, &k0, &k0);
+    Call(self, nullptr, FN_PART_EMITTER_BURST, &result, system, &emitter, &type, &number);
+}
+
+void Particles_Create(CInstance* self, CInstance*)
+{
+    ScriptFrameScope frame("lxs_Object_obj_particles_Create_0");
+    // particle_steps = 0; random_set_seed(1234);
+    RValue* steps = self->SlotByIndex(OWN_PARTICLE_STEPS);
+    RValue_Release(steps);
+    RValue_InitReal(steps, 0);
+    Temp result, seed, system, layered, depth, layer;
+    RValue_InitReal(&seed.value, demo::kParticleSeed);
+    Call(self, nullptr, FN_RANDOM_SET_SEED, &result, &seed);
+    // Disks burst into their rectangle.
+    frame.SetLine(1);
+    Call(self, nullptr, FN_PART_SYSTEM_CREATE, &system);
+    Burst(self, &system, 1, demo::kBurstColour, demo::kBurstRect, demo::kBurstCount);
+    // A second system on a layer between the background and the ground:
+    // part_system_layer(ps2, layer_create(750, "Particles_between"));
+    frame.SetLine(2);
+    Text name("Particles_between");
+    RValue_InitReal(&depth.value, demo::kParticleLayerDepth);
+    Call(self, nullptr, FN_PART_SYSTEM_CREATE, &layered);
+    Call(self, nullptr, FN_LAYER_CREATE, &layer, &depth, &name);
+    Call(self, nullptr, FN_PART_SYSTEM_LAYER, &result, &layered, &layer);
+    Burst(self, &layered, 2, demo::kLayeredColour, demo::kLayeredRect, demo::kBurstCount);
+}
+
+void Particles_Step(CInstance* self, CInstance*)
+{
+    ScriptFrameScope frame("lxs_Object_obj_particles_Step_0");
+    // particle_steps += 1;
+    RValue* steps = self->SlotByIndex(OWN_PARTICLE_STEPS);
+    const double n = RValue_GetReal(steps) + 1;
+    RValue_Release(steps);
+    RValue_InitReal(steps, n);
+    // if (particle_steps == 56) effect_create_above(ef_ring, 696, 234, 0, c_white);
+    frame.SetLine(1);
+    if (n != demo::kRingStep) return;
+    Temp result, x, y, colour;
+    RValue_InitReal(&x.value, demo::kRingX);
+    RValue_InitReal(&y.value, demo::kRingY);
+    RValue_InitReal(&colour.value,
+                    double(demo::kRingColour.r | (demo::kRingColour.g << 8) | (demo::kRingColour.b << 16)));
+    Call(self, nullptr, FN_EFFECT_CREATE_ABOVE, &result, &k1, &x, &y, &k0, &colour);
+}
+
 // In CODE order, then the closing entry of two nulls.
 const CompiledFunctionEntry s_table[] = {
     {"lxs_Object_obj_ship_Create_0", {.event = Ship_Create}},
@@ -516,6 +652,10 @@ const CompiledFunctionEntry s_table[] = {
     {"lxs_Object_obj_controller_Draw_75", {.event = Controller_DrawGuiEnd}},
     {"lxs_Object_obj_controller_Other_75", {.event = Controller_System}},
     {"lxs_Object_obj_hud_Create_0", {.event = Hud_Create}},
+    {"lxs_Object_obj_skeleton_Draw_0", {.event = Skeleton_Draw}},
+    {"lxs_Object_obj_skeleton_Other_59", {.event = Skeleton_AnimationEvent}},
+    {"lxs_Object_obj_particles_Create_0", {.event = Particles_Create}},
+    {"lxs_Object_obj_particles_Step_0", {.event = Particles_Step}},
     {nullptr, {.routine = nullptr}},
 };
 

@@ -166,4 +166,47 @@ constexpr double kEmitterX = 100.0;
 constexpr double kFalloffReference = 50.0, kFalloffMaximum = 200.0;
 constexpr int kFalloffModel = 2;
 
+// ---- the skeletal sprite (sprite kSpriteSkeleton, made by lxpack from
+// demo_skeleton.atlas and demo_skeleton.json on the demo page): a body of
+// orb frame 1's colour on the root bone, centred on the instance, and an arm
+// of the block's colour on a child bone at the root, kArmLength long and
+// kArmWidth wide, reaching right at angle 0. Its animation turns the arm
+// kTurnDegreesPerFrame a frame (90 degrees over 60 frames) and keys an event
+// at frame kSkeletonEventFrame; the event sets a flag, and from then on the
+// Draw event draws the kEventRect rectangle (room coordinates).
+constexpr int kSpriteSkeleton = 3;
+constexpr int kSkeletonX = 176, kSkeletonY = 204;
+constexpr int kBodySize = 16;
+constexpr int kArmLength = 40, kArmWidth = 8;
+constexpr double kTurnDegreesPerFrame = 1.5;
+constexpr int kSkeletonEventFrame = 30;
+constexpr Rect kEventRect = {116, 224, 16, 16};
+constexpr Rgb kEventColour = {0xFF, 0x80, 0x00};
+
+// ---- the particles (obj_particles; room coordinates). Its Create event
+// seeds the random generator with kParticleSeed, so the frames are the same
+// in every run, then:
+// - a disk type of kBurstColour (speed 0, life kParticleLife) burst
+//   kBurstCount times into kBurstRect, at size kParticleSize (disks
+//   kParticleSize x 64 pixels across);
+// - a second system on a layer made at depth kParticleLayerDepth, between
+//   the Background (1000) and Ground (500) layers: squares of kLayeredColour
+//   burst into kLayeredRect, which straddles the top of the grass row, so
+//   the grass covers their lower part and they cover the background;
+// - at step kRingStep its Step event makes an ef_ring effect above the
+//   instances at (kRingX, kRingY), size 0, kRingColour.
+constexpr int kObjectParticles = 5;
+constexpr int kParticleSeed = 1234;
+constexpr int kParticleLife = 1000;
+constexpr double kParticleSize = 0.1;
+constexpr Rect kBurstRect = {116, 304, 80, 50};
+constexpr int kBurstCount = 40;
+constexpr Rgb kBurstColour = {0xFF, 0xFF, 0x00};
+constexpr int kParticleLayerDepth = 750;
+constexpr Rect kLayeredRect = {556, 468, 120, 24};
+constexpr Rgb kLayeredColour = {0x00, 0xFF, 0xFF};
+constexpr int kRingX = 696, kRingY = 234;
+constexpr int kRingStep = 56;
+constexpr Rgb kRingColour = {0xFF, 0xFF, 0xFF};
+
 }  // namespace demo

@@ -5,11 +5,15 @@
 #include "assets/Sprite_Class.h"
 #include "assets/Sprite_Main.h"
 #include "draw/Draw_Primitive.h"
+#include "draw/Layer_Draw.h"
 #include "draw/Sprite_Draw.h"
 #include "gamedata/Game_Header.h"
 #include "physics/Skeleton_Instance.h"
 #include "physics/Skeleton_Main.h"
 #include "render/Draw_State.h"
+#include "render/Graphics_3D.h"
+#include "render/Shader_Asset.h"
+#include "render/VertexBuilderM.h"
 #include "render/Texture_Load.h"
 #include "world/Event_Perform.h"
 #include "world/Frame_RateTimer.h"
@@ -104,7 +108,33 @@ void PerformOther(CInstance* inst, int32_t subevent) { PerformEventInstance(inst
 void SetEventData(int32_t map) { g_PendingBuiltins.eventData = map; }
 CSkeletonInstance* InstanceSkeleton(CInstance* inst) { return inst->GetSkeleton(); }
 bool BlendModes() { return g_DrawState.skeletonBlendModes; }
-void DrawLine(float x1, float y1, float x2, float y2) { Draw_Line(x1, y1, x2, y2); }
+
+// The tint goes to the shader that draws: the current asset's, if any.
+int32_t CurrentShader()
+{
+    const ShaderAsset* s = Shader_Current();
+    return s ? s->index : -1;
+}
+int32_t FindUniform(int32_t shader, const char* name) { return Shader_FindUniform(Shader_Get(shader), name); }
+void SetUniformFloats(int32_t handle, const float* values, int32_t count)
+{
+    Shader_SetUniformFloats(handle, count, values);
+}
+
+// Under a shader the polygon edges go to the batch as they are (no primitive
+// pixel offsets), so the shader sees the skeleton's own coordinates.
+void DrawLine(float x1, float y1, float x2, float y2)
+{
+    if (!Shader_Current()) {
+        Draw_Line(x1, y1, x2, y2);
+        return;
+    }
+    auto* v = static_cast<VertexColour*>(GR_Batch_Alloc(PR_LINELIST, Draw_WhiteTexture(), kVertexColour, 2));
+    if (!v) return;
+    const float z = GR_GetDepth();
+    v[0] = {x1, y1, z, g_DrawState.colourWord};
+    v[1] = {x2, y2, z, g_DrawState.colourWord};
+}
 
 // ---- the texture groups' side ----------------------------------------------
 
@@ -132,9 +162,8 @@ void SkeletonGlue_Install()
                                              ScaleFrame,     Box,           CollideRect, CollideEllipse,
                                              CollideLine,    CollidePoint,  CollideSkeleton, CollideSprite};
     Instance_SetSkeletonHooks(&world);
-    // Shaders keep their defaults: without a current shader no tint is written.
     static const SkeletonHooks skeleton{TimerFps,     RoomSpeed,        InstanceSprite, PerformOther, SetEventData,
-                                        InstanceSkeleton, BlendModes,   nullptr,        nullptr,      nullptr,
+                                        InstanceSkeleton, BlendModes,   CurrentShader,  FindUniform,  SetUniformFloats,
                                         DrawLine};
     Skeleton_SetHooks(&skeleton);
     // Kind-2 sprites get their skeleton data from the skeleton module.
@@ -151,7 +180,11 @@ void SkeletonGlue_Draw(CSprite* sprite, CInstance* instance, float subImage, flo
 {
     CSkeletonSprite* skeleton = sprite->m_skeleton;
     if (!skeleton) return;
-    CurrentOwner owner(instance ? instance : Skeleton_CurrentInstance());
+    // The instance whose Draw event is running is the one being drawn: its
+    // skeleton is posed (and its keyed events reach it) when no caller named
+    // one.
+    CInstance* drawing = Skeleton_CurrentInstance() ? Skeleton_CurrentInstance() : g_CurrentDrawingInstance;
+    CurrentOwner owner(instance ? instance : drawing);
     CInstance* current = Skeleton_CurrentInstance();
     CSkeletonInstance* own = current ? current->GetSkeleton() : nullptr;
     float frame;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "assets/Sprite_Class.h"
+#include "gamedata/Game_Header.h"
 #include "physics/Skeleton_Instance.h"
 #include "render/Graphics_3D.h"
 #include "render/StateManagerM.h"
@@ -254,6 +255,59 @@ void CSkeletonSprite::Draw(const char* animation, const char* skin, float frame,
     else if (strcmp(s->SkinName(), skin) != 0) s->SetSkin(skin);
     s->UpdatePose(frame, x, y, xscale, yscale, angle, nullptr, nullptr);
     DrawPosed(s, colour, alpha);
+}
+
+namespace {
+// Frames per second of a time in seconds: the timer's target as it is in a
+// version-2 game, else the room speed.
+double TimeRate()
+{
+    const SkeletonHooks& h = Skeleton_Hooks();
+    if (Header_IsVersion2()) return h.timerFps ? h.timerFps() : 30.0;
+    return h.roomSpeed ? h.roomSpeed() : 30.0;
+}
+}  // namespace
+
+void CSkeletonSprite::DrawTime(const char* animation, const char* skin, float time, float x, float y, float xscale,
+                               float yscale, float angle, int32_t colour, float alpha)
+{
+    if (!IsLoaded()) return;
+    CSkeletonInstance s(this);
+    s.SetAnimation(animation);
+    s.SetSkin(skin);
+    const spTrackEntry* e = spAnimationState_getCurrent(s.m_state, 0);
+    const float duration = e && e->animation ? e->animation->duration : 0;
+    const double frames = duration * TimeRate();
+    const float frame = duration > 0 ? static_cast<float>(std::trunc(time / duration * frames + 0.5)) : 0;
+    s.UpdatePose(frame, x, y, xscale, yscale, angle, nullptr, nullptr);
+    DrawPosed(&s, colour, alpha);
+}
+
+void CSkeletonSprite::DrawCopy(const CSkeletonInstance* source, const char* animation, const char* skin, float frame,
+                               float x, float y, float xscale, float yscale, float angle, int32_t colour, float alpha)
+{
+    if (!IsLoaded() || !source || !source->m_skeleton) return;
+    CSkeletonInstance s(nullptr);
+    s.m_sprite = this;
+    s.CopyFrom(source);
+    s.SetAnimation(animation);
+    s.SetSkin(skin);
+    s.UpdatePose(std::trunc(frame), x, y, xscale, yscale, angle, nullptr, nullptr);
+    // Slots empty in the source are emptied; its run-time attachments are
+    // put on where it shows them.
+    for (const spSlot* slot : source->m_skeleton->slots)
+        s.SetAttachment(slot->data->name.c_str(), slot->attachment ? slot->attachment->name.c_str() : nullptr, true);
+    DrawPosed(&s, colour, alpha);
+}
+
+void CSkeletonSprite::DrawCollision(const char* animation, float frame, float x, float y, float xscale, float yscale,
+                                    float angle)
+{
+    if (!IsLoaded()) return;
+    CSkeletonInstance s(this);
+    s.SetAnimation(animation);
+    s.UpdatePose(frame, x, y, xscale, yscale, angle, nullptr, nullptr);
+    DrawBounds(&s);
 }
 
 std::vector<std::string> CSkeletonSprite::FindSlotsAt(CInstance* instance, const char* animation, const char* skin,

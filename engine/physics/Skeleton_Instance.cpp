@@ -120,6 +120,7 @@ void CSkeletonInstance::CopyFrom(const CSkeletonInstance* other)
     if (!skin && m_data->defaultSkin) skin = m_data->defaultSkin->name.c_str();
     if (skin) spSkeleton_setSkinByName(m_skeleton, skin);
     spSkeleton_setSlotsToSetupPose(m_skeleton);
+    CopyRuntimeAttachments(other);
     for (const spSlot* slot : other->m_skeleton->slots)
         SetAttachment(slot->data->name.c_str(), slot->attachment ? slot->attachment->name.c_str() : nullptr, false);
     for (const spAnimationStateData::Mix& m : other->m_stateData->mixes)

@@ -83,6 +83,22 @@ public:
     float SlotAlpha(const char* slot) const;
     void SetSlotColour(const char* slot, int32_t colour);
     void SetSlotAlpha(const char* slot, float alpha);
+    // A region attachment of the sprite's frame (colour 0x00BBGGRR, alpha
+    // 0..1), found by SetAttachment among the run-time attachments.
+    void SetSpriteAttachment(const char* name, const CSprite* sprite, int32_t frame, float xOrigin, float yOrigin,
+                             float xscale, float yscale, float rotation, int32_t colour, float alpha);
+
+    // Script lists and maps, each under the data structures' mutex; false
+    // when the list, map or bone does not exist. Slot states: for each slot
+    // a new map of its name, bone and current attachment ("(none)").
+    bool AppendSlotStates(int32_t list) const;
+    // Setup data: length, x, y, angle, xscale, yscale and parent; setting it
+    // changes every instance of the sprite.
+    bool GetBoneData(const char* bone, int32_t map) const;
+    bool SetBoneData(const char* bone, int32_t map);
+    // The local pose with the world values; setting takes the local values.
+    bool GetBoneState(const char* bone, int32_t map) const;
+    bool SetBoneState(const char* bone, int32_t map);
 
     // Bounds and collisions (Skeleton_Draw.cpp). Each poses first, the
     // box with the current skeleton instance, the tests with none.
@@ -119,5 +135,7 @@ public:
 
 private:
     void Setup(const spSkeletonData* data);
+    // Each run-time region attachment of the other made again here.
+    void CopyRuntimeAttachments(const CSkeletonInstance* other);
     spTrackEntry* Track(int32_t track) const;
 };

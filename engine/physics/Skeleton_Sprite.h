@@ -21,6 +21,9 @@ void Skeleton_Unscramble(uint8_t* text, size_t length);
 // The inverse, for the writer.
 void Skeleton_Scramble(uint8_t* text, size_t length);
 
+// The name lists of the skeleton data a script can ask for.
+enum class SkeletonNames { Animations, Bones, Skins, Slots };
+
 // The page table texture creation takes pages from, in page order.
 struct SkeletonPage {
     const uint8_t* data;
@@ -57,6 +60,11 @@ public:
     std::vector<std::string> BoneNames() const;
     std::vector<std::string> SkinNames() const;
     std::vector<std::string> SlotNames() const;
+    // Into a script list (false without it or without data): the names as
+    // strings in the data's order, or per slot a new map of its name, bone
+    // and setup attachment ("(none)").
+    bool AppendNames(SkeletonNames which, int32_t list) const;
+    bool AppendSlotData(int32_t list) const;
 
     // Drawing (Skeleton_Draw.cpp). DrawInstance poses the current skeleton
     // instance's own skeleton when it has one, else draws as Draw with no
@@ -66,6 +74,15 @@ public:
                       float alpha);
     void Draw(const char* animation, const char* skin, float frame, float x, float y, float xscale, float yscale,
               float angle, int32_t colour, float alpha, CInstance* instance);
+    // With a temporary skeleton each: posed at a time in seconds; a copy of
+    // another instance's skeleton showing only the source's attachments
+    // (the frame truncated); the bounding polygons of a pose.
+    void DrawTime(const char* animation, const char* skin, float time, float x, float y, float xscale, float yscale,
+                  float angle, int32_t colour, float alpha);
+    void DrawCopy(const CSkeletonInstance* source, const char* animation, const char* skin, float frame, float x,
+                  float y, float xscale, float yscale, float angle, int32_t colour, float alpha);
+    void DrawCollision(const char* animation, float frame, float x, float y, float xscale, float yscale,
+                       float angle);
     // The posed skeleton (colour 0x00BBGGRR, alpha 0..1) and its bounding polygons.
     void DrawPosed(CSkeletonInstance* skeleton, int32_t colour, float alpha);
     void DrawBounds(const CSkeletonInstance* skeleton);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -78,6 +79,31 @@ struct Box {
     int x, y, w, h;
     bool Holds(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
 };
+
+// The skeletal sprite's reach in the window: the arm turns about the root,
+// so its pixels are checked by the skeleton's own test, not by the scene.
+constexpr int kSkeletonReach = kArmLength + kArmWidth;
+constexpr Rect kSkeletonArea = {kSkeletonX - kViewX - kSkeletonReach, kSkeletonY - kViewY - kSkeletonReach,
+                                2 * kSkeletonReach + 1, 2 * kSkeletonReach + 1};
+// The particles, in the window: the burst rectangle grown by a disk's
+// radius, the band above the grass where the layered squares show, and the
+// box around the ring's centre.
+constexpr int kDiskRadius = int(kParticleSize * 64 / 2 + 1);
+constexpr Rect kBurstArea = {kBurstRect.x - kViewX - kDiskRadius, kBurstRect.y - kViewY - kDiskRadius,
+                             kBurstRect.w + 2 * kDiskRadius + 1, kBurstRect.h + 2 * kDiskRadius + 1};
+constexpr Rect kBurstSurround = {kBurstArea.x - 4, kBurstArea.y - 4, kBurstArea.w + 8, kBurstArea.h + 8};
+constexpr Rect kLayeredBand = {kLayeredRect.x - kViewX - 8, kLayeredRect.y - kViewY - 8, kLayeredRect.w + 16,
+                               kGrassRow * kTileSize - kLayeredRect.y + 8};
+constexpr int kRingReach = 40;
+constexpr Rect kRingBox = {kRingX - kViewX - kRingReach, kRingY - kViewY - kRingReach, 2 * kRingReach,
+                           2 * kRingReach};
+bool Inside(const Rect& r, int x, int y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
+// Checked by their own tests, not against the scene.
+bool InCheckedApart(int x, int y)
+{
+    return Inside(kSkeletonArea, x, y) || Inside(kBurstSurround, x, y) || Inside(kLayeredBand, x, y) ||
+           Inside(kRingBox, x, y);
+}
 
 bool InTextPanel(int x, int y)
 {
@@ -209,6 +235,7 @@ struct Scene {
     }
     // A filled rectangle covers both of its corner pixels.
     static Box Hud() { return {"hud", kHudX1, kHudY1, kHudX2 - kHudX1 + 1, kHudY2 - kHudY1 + 1}; }
+    static Box EventRect() { return {"event", kEventRect.x - kViewX, kEventRect.y - kViewY, kEventRect.w, kEventRect.h}; }
 
     // The colour the demo puts at window pixel (x, y).
     Rgb At(int x, int y) const
@@ -228,6 +255,7 @@ struct Scene {
         }
         for (auto [x0, y0] : {std::pair{kOrbAx, kOrbAy}, std::pair{kOrbBx, kOrbBy}})
             if (Orb(x0, y0).Holds(x, y)) c = OrbColour();
+        if (step > kSkeletonEventFrame && EventRect().Holds(x, y)) c = kEventColour;
         if (Hud().Holds(x, y)) c = kHud;
         return c;
     }
@@ -381,16 +409,134 @@ TEST_F(DemoE2E, EveryPixelIsWhatTheSceneSays)
         std::ostringstream first;
         for (int y = 0; y < image.height; ++y)
             for (int x = 0; x < image.width; ++x)
-                if (!InTextPanel(x, y) && !Near(image.At(x, y), scene.At(x, y)) && differing++ < 5)
+                if (!InTextPanel(x, y) && !InCheckedApart(x, y) && !Near(image.At(x, y), scene.At(x, y)) &&
+                    differing++ < 5)
                     first << " (" << x << ", " << y << ") " << Show(image.At(x, y)) << " not "
                           << Show(scene.At(x, y));
         EXPECT_EQ(differing, 0) << "step " << step << " at" << first.str();
     }
 }
 
+// The skeletal sprite drawn with draw_self: the body square on the root, the
+// arm at the angle its animation gives the frame (the direction of the arm's
+// pixels within a pixel at its end), and nothing else in its reach; its
+// keyed event's rectangle only after the event's frame.
+TEST_F(DemoE2E, SkeletonArmTurnsWithItsAnimationAndItsEventShows)
+{
+    if (!HaveFrames()) return;
+    const int rootX = kSkeletonX - kViewX, rootY = kSkeletonY - kViewY, half = kBodySize / 2;
+    for (int step : {kFirstSavedStep, kLastSavedStep}) {
+        const Image& image = *Frame(step);
+        // The body's left edge and bottom corners: the arm, turning from
+        // right to up, never covers them in these frames.
+        for (const auto& p : {std::pair{rootX - half, rootY - half}, std::pair{rootX - half, rootY + half - 1},
+                              std::pair{rootX + half - 1, rootY + half - 1}, std::pair{rootX - half, rootY}}) {
+            EXPECT_TRUE(Near(image.At(p.first, p.second), kOrbFrame1))
+                << "step " << step << ": body at (" << p.first << ", " << p.second << ") is "
+                << Show(image.At(p.first, p.second));
+        }
+        EXPECT_TRUE(Near(image.At(rootX - half - 1, rootY), kBackground)) << "step " << step;
+        // The arm's pixels outside the body: their count is the arm's area
+        // there, their mean direction the animation's angle. The y axis of
+        // the skeleton points up the screen.
+        double sx = 0, sy = 0;
+        int count = 0, stray = 0;
+        for (int y = kSkeletonArea.y; y < kSkeletonArea.y + kSkeletonArea.h; ++y)
+            for (int x = kSkeletonArea.x; x < kSkeletonArea.x + kSkeletonArea.w; ++x) {
+                const Rgb c = image.At(x, y);
+                const bool inBody = std::abs(x + 0.5 - rootX) <= half && std::abs(y + 0.5 - rootY) <= half;
+                if (Near(c, kBlock) && !inBody) {
+                    sx += x + 0.5 - rootX;
+                    sy += y + 0.5 - rootY;
+                    ++count;
+                } else if (!inBody && !Near(c, kBackground) && !Scene::EventRect().Holds(x, y)) {
+                    ++stray;
+                }
+            }
+        ASSERT_GT(count, 0) << "step " << step << ": no arm drawn";
+        const double kPi = 3.14159265358979323846;
+        const double angle = std::atan2(-sy, sx) * 180 / kPi;
+        const double want = kTurnDegreesPerFrame * step;
+        EXPECT_NEAR(angle, want, std::atan2(1.0, kArmLength) * 180 / kPi) << "step " << step;
+        EXPECT_NEAR(count, (kArmLength - half) * kArmWidth, kArmLength) << "step " << step;
+        EXPECT_EQ(stray, 0) << "step " << step << ": pixels of neither arm, body nor background";
+    }
+    CheckBox(*Frame(kFirstSavedStep), Scene{kFirstSavedStep}, Scene::EventRect());
+    CheckBox(*Frame(kLastSavedStep), Scene{kLastSavedStep}, Scene::EventRect());
+    EXPECT_TRUE(Near(Frame(kLastSavedStep)->At(Scene::EventRect().x, Scene::EventRect().y), kEventColour));
+}
+
+// The pixels of a window rectangle that are not the background.
+std::vector<std::pair<int, int>> InkPixels(const Image& image, const Rect& r)
+{
+    std::vector<std::pair<int, int>> out;
+    for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, image.height); ++y)
+        for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, image.width); ++x)
+            if (!Near(image.At(x, y), kBackground)) out.emplace_back(x, y);
+    return out;
+}
+
+// The disks stay where the burst put them (speed 0): some colour inside the
+// rectangle, none around it.
+TEST_F(DemoE2E, BurstParticlesStayInsideTheirRectangle)
+{
+    if (!HaveFrames()) return;
+    for (int step : {kFirstSavedStep, kLastSavedStep}) {
+        const std::vector<std::pair<int, int>> ink = InkPixels(*Frame(step), kBurstSurround);
+        int inside = 0;
+        for (auto [x, y] : ink) {
+            if (Inside(kBurstArea, x, y)) ++inside;
+            else ADD_FAILURE() << "step " << step << ": particle colour outside the burst at (" << x << ", " << y << ")";
+        }
+        EXPECT_GT(inside, kBurstCount) << "step " << step;
+        bool burstColour = false;
+        for (auto [x, y] : ink) burstColour = burstColour || Near(Frame(step)->At(x, y), kBurstColour);
+        EXPECT_TRUE(burstColour) << "step " << step;
+    }
+}
+
+// The layered system draws over the background and under the ground tiles:
+// its squares show above the grass, and the grass rows (checked against the
+// scene with every other pixel) hide their lower halves.
+TEST_F(DemoE2E, LayeredParticlesLieBetweenTheBackgroundAndTheGround)
+{
+    if (!HaveFrames()) return;
+    for (int step : {kFirstSavedStep, kLastSavedStep}) {
+        int squares = 0;
+        for (auto [x, y] : InkPixels(*Frame(step), kLayeredBand))
+            if (Near(Frame(step)->At(x, y), kLayeredColour)) ++squares;
+        EXPECT_GT(squares, 0) << "step " << step;
+    }
+}
+
+// The ring, made a few steps before the last saved one, is centred on its
+// point; before it was made nothing is there.
+TEST_F(DemoE2E, EffectRingIsCentredOnItsPoint)
+{
+    if (!HaveFrames()) return;
+    EXPECT_TRUE(InkPixels(*Frame(kFirstSavedStep), kRingBox).empty());
+    const std::vector<std::pair<int, int>> ink = InkPixels(*Frame(kLastSavedStep), kRingBox);
+    ASSERT_FALSE(ink.empty());
+    double sx = 0, sy = 0;
+    int left = INT_MAX, right = INT_MIN;
+    for (auto [x, y] : ink) {
+        sx += x + 0.5;
+        sy += y + 0.5;
+        left = std::min(left, x);
+        right = std::max(right, x);
+    }
+    EXPECT_NEAR(sx / ink.size(), kRingX - kViewX, 1.0);
+    EXPECT_NEAR(sy / ink.size(), kRingY - kViewY, 1.0);
+    // A ring, not a disk: its centre is open.
+    EXPECT_TRUE(Near(Frame(kLastSavedStep)->At(kRingX - kViewX, kRingY - kViewY), kBackground));
+    EXPECT_GT(left, kRingBox.x);
+    EXPECT_LT(right, kRingBox.x + kRingBox.w - 1);
+}
+
 // The saved frames against the kept references, so that any change of what
 // the demo shows is seen. The references are the frames of a run that passed
-// the checks above.
+// the checks above. The ring effect grows by a factor of the measured frame
+// rate, which differs from run to run: its box is left out.
 TEST_F(DemoE2E, FramesMatchTheKeptReferences)
 {
     if (!HaveFrames()) return;
@@ -406,7 +552,7 @@ TEST_F(DemoE2E, FramesMatchTheKeptReferences)
         std::ostringstream first;
         for (int y = 0; y < got.height; ++y)
             for (int x = 0; x < got.width; ++x)
-                if (!Near(got.At(x, y), want->At(x, y)) && differing++ < 5)
+                if (!Inside(kRingBox, x, y) && !Near(got.At(x, y), want->At(x, y)) && differing++ < 5)
                     first << " (" << x << ", " << y << ") " << Show(got.At(x, y)) << " not " << Show(want->At(x, y));
         EXPECT_EQ(differing, 0) << name << " differs from " << reference << " at" << first.str();
     }

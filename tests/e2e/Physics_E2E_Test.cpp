@@ -283,5 +283,8 @@ TEST(PhysicsE2E, ABallBouncesAsBox2DSaysAndEventsComeWhileTouching)
     EXPECT_GE(s_game.joint1, 1);
     EXPECT_TRUE(s_game.firstGone);
     EXPECT_EQ(s_game.joint2, s_game.joint1 + 1);
+    // The game's end takes the second room's world and joint with it.
+    RunnerGame_End();
+    EXPECT_EQ(PhysicsJoint_Find(int32_t(s_game.joint2)), nullptr);
     fs::remove_all(dir);
 }

@@ -1,13 +1,20 @@
 // Skeleton instances: image index turned into animation time, the repeated
 // pose, keyed events as Other events with their data map, attachments and
 // slot colours; then drawing (vertices, colours, blend table, dark tint
-// writes), the bounding box, the collision tests and the slots under a point.
+// writes), the bounding box, the collision tests and the slots under a point;
+// run-time attachments from sprite frames, the records scripts read through
+// their lists and maps, and the drawing calls with temporary skeletons.
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "assets/Sprite_Class.h"
+#include "library/ds/Ds_List.h"
 #include "library/ds/Ds_Map.h"
 #include "physics/Skeleton_Instance.h"
+#include "runtime/MemoryManager.h"
+#include "runtime/Value_Convert.h"
 #include "support/QuadFixture.h"
 
 namespace {
@@ -299,4 +306,216 @@ TEST_F(SkeletonInstanceTest, SlotsUnderAPointListTheTopmostFirst)
     EXPECT_EQ(sprite.FindSlotsAt(nullptr, nullptr, nullptr, 0, 0, 0, 1, 1, 0, 18, -15),
               (std::vector<std::string>{"box"}));
     EXPECT_TRUE(sprite.FindSlotsAt(nullptr, nullptr, nullptr, 0, 0, 0, 1, 1, 0, -50, 0).empty());
+}
+
+namespace {
+
+// A two-frame sprite on one 32 x 32 texture: frame 1 is the 8 x 4 area at
+// (8, 16), uncropped.
+struct FrameSprite {
+    explicit FrameSprite(int32_t texture)
+    {
+        sprite.m_kind = SPRITE_KIND_BITMAP;
+        sprite.m_name = "spr_gem";
+        sprite.m_frameCount = 2;
+        sprite.m_ownedEntryCount = 2;
+        sprite.m_ownedEntries = static_cast<TexturePageEntry*>(LX_ALLOC(2 * sizeof(TexturePageEntry)));
+        sprite.m_ownedEntries[0] = Entry(0, 0, 8, 4, 0, 0, 8, 4, 8, 4, texture);
+        sprite.m_ownedEntries[1] = Entry(8, 16, 8, 4, 0, 0, 8, 4, 8, 4, texture);
+    }
+    ~FrameSprite() { sprite.m_name = nullptr; }
+    CSprite sprite;
+};
+
+RValue Text(const char* s)
+{
+    RValue v;
+    v.flags = 0;
+    RValue_InitString(&v, s);
+    return v;
+}
+
+std::string TextOf(const RValue* v)
+{
+    const char* t = RValue_GetStringText(v);
+    return t ? t : "";
+}
+
+const RValue* MapValue(int32_t map, const char* key)
+{
+    RValue k = Text(key);
+    const CDS_MapEntry* e = DsMap_Get(map)->Find(&k);
+    RValue_Free(&k);
+    return e ? &e->value : nullptr;
+}
+double MapReal(int32_t map, const char* key)
+{
+    const RValue* v = MapValue(map, key);
+    return v ? RValue_GetReal(v) : -9999;
+}
+std::string MapText(int32_t map, const char* key)
+{
+    const RValue* v = MapValue(map, key);
+    return v && (v->kind & MASK_KIND_RVALUE) == VALUE_STRING ? TextOf(v) : "<absent>";
+}
+void PutReal(int32_t map, const char* key, double value)
+{
+    RValue k = Text(key), v;
+    RValue_InitReal(&v, value);
+    DsMap_Get(map)->Set(&k, &v);
+    RValue_Free(&k);
+}
+std::vector<std::string> ListTexts(int32_t list)
+{
+    std::vector<std::string> out;
+    const CDS_List* l = DsList_Get(list);
+    for (int32_t i = 0; i < l->Size(); ++i) out.push_back(TextOf(l->GetItem(i)));
+    return out;
+}
+
+}  // namespace
+
+TEST_F(SkeletonInstanceTest, SpriteFramesBecomeRunTimeAttachmentsThatCopiesMakeAgain)
+{
+    const int32_t texture = MakeTexture(32, 32);
+    FrameSprite gem(texture);
+    {
+        CSkeletonInstance s(&sprite);
+        // Frame 3 wraps to frame 1; origin (2, 1), red at half alpha.
+        s.SetSpriteAttachment("gem", &gem.sprite, 3, 2, 1, 1, 1, 0, 0x0000FF, 0.5f);
+        ASSERT_EQ(s.m_runtimeAttachments.size(), 1u);
+        EXPECT_STREQ(s.FindAttachment("arm", "gem"), "gem");
+        s.SetAttachment("arm", "gem", true);
+        EXPECT_STREQ(s.AttachmentName("arm"), "gem");
+        const spRegionAttachment* a = s.m_runtimeAttachments[0];
+        EXPECT_EQ(a->region->page->textureId, texture);
+        EXPECT_EQ(a->region->page->name, "spr_gem");
+        EXPECT_FLOAT_EQ(a->width, 8);
+        EXPECT_FLOAT_EQ(a->height, 4);
+        EXPECT_FLOAT_EQ(a->x, 2);
+        EXPECT_FLOAT_EQ(a->y, 1);
+        EXPECT_FLOAT_EQ(a->color.g, 0);
+        EXPECT_FLOAT_EQ(a->color.a, 0.5f);
+        // Drawn with the frame's area of the page: u 0.25..0.5, v 0.5..0.625.
+        s.UpdatePose(0, 32, 24, 1, 1, 0, nullptr, nullptr);
+        sprite.DrawPosed(&s, 0xFFFFFF, 1);
+        const std::vector<VertexTextured> v = Vertices();
+        ASSERT_EQ(v.size(), 12u);
+        for (int i = 6; i < 12; ++i) {
+            EXPECT_TRUE(v[i].u == 0.25f || v[i].u == 0.5f) << i;
+            EXPECT_TRUE(v[i].v == 0.5f || v[i].v == 0.625f) << i;
+            EXPECT_EQ(v[i].colour >> 24, 127u) << i;
+        }
+        // A copy makes its own attachment from the same region and shows it.
+        CSkeletonInstance copy(nullptr);
+        copy.CopyFrom(&s);
+        ASSERT_EQ(copy.m_runtimeAttachments.size(), 1u);
+        EXPECT_NE(copy.m_runtimeAttachments[0], a);
+        EXPECT_STREQ(copy.AttachmentName("arm"), "gem");
+        EXPECT_EQ(copy.m_runtimeAttachments[0]->region->page->textureId, texture);
+        EXPECT_FLOAT_EQ(copy.m_runtimeAttachments[0]->region->u, 0.25f);
+        EXPECT_FLOAT_EQ(copy.m_runtimeAttachments[0]->color.a, 0.5f);
+        // A sprite without frames makes nothing.
+        CSprite empty;
+        s.SetSpriteAttachment("none", &empty, 0, 0, 0, 1, 1, 0, 0, 1);
+        EXPECT_EQ(s.m_runtimeAttachments.size(), 1u);
+    }
+    // The attachments' atlases borrowed the texture: it outlives them.
+    EXPECT_TRUE(Texture_Exists(texture));
+}
+
+TEST_F(SkeletonInstanceTest, NamesSlotsAndBonesGoThroughScriptListsAndMaps)
+{
+    const int32_t list = DsList_NewIndex();
+    EXPECT_TRUE(sprite.AppendNames(SkeletonNames::Bones, list));
+    EXPECT_TRUE(sprite.AppendNames(SkeletonNames::Skins, list));
+    EXPECT_EQ(ListTexts(list), (std::vector<std::string>{"root", "arm", "default", "other"}));
+    EXPECT_FALSE(sprite.AppendNames(SkeletonNames::Slots, 999));
+
+    // Slot records: setup attachments from the data, current ones from the
+    // instance.
+    CSkeletonInstance s(&sprite);
+    s.SetAttachment("arm", nullptr, false);
+    const int32_t data = DsList_NewIndex(), states = DsList_NewIndex();
+    ASSERT_TRUE(sprite.AppendSlotData(data));
+    ASSERT_TRUE(s.AppendSlotStates(states));
+    const CDS_List* d = DsList_Get(data);
+    const CDS_List* st = DsList_Get(states);
+    ASSERT_EQ(d->Size(), 3);
+    ASSERT_EQ(st->Size(), 3);
+    EXPECT_NE(d->GetItem(1)->kind & DS_MARK_MAP, 0u);
+    const int32_t armData = int32_t(RValue_GetReal(d->GetItem(1)));
+    const int32_t armState = int32_t(RValue_GetReal(st->GetItem(1)));
+    EXPECT_EQ(MapText(armData, "name"), "arm");
+    EXPECT_EQ(MapText(armData, "bone"), "arm");
+    EXPECT_EQ(MapText(armData, "attachment"), "arm");
+    EXPECT_EQ(MapText(armState, "attachment"), "(none)");
+
+    // Bone data: the map is emptied, then filled from the setup data; set,
+    // it changes every instance of the sprite.
+    const int32_t map = DsMap_NewIndex();
+    PutReal(map, "stale", 1);
+    ASSERT_TRUE(s.GetBoneData("arm", map));
+    EXPECT_EQ(MapValue(map, "stale"), nullptr);
+    EXPECT_EQ(MapText(map, "parent"), "root");
+    EXPECT_EQ(MapReal(map, "xscale"), 1);
+    ASSERT_TRUE(s.GetBoneData("root", map));
+    EXPECT_EQ(MapText(map, "parent"), "");
+    PutReal(map, "x", 5);
+    ASSERT_TRUE(s.SetBoneData("arm", map));
+    CSkeletonInstance other(&sprite);
+    EXPECT_EQ(spSkeleton_findBone(other.m_skeleton, "arm")->data->x, 5);
+    EXPECT_FALSE(s.GetBoneData("nobody", map));
+    EXPECT_FALSE(s.GetBoneData("arm", 999));
+
+    // Bone state: half a second into the turn the arm stands at 45 degrees.
+    s.UpdatePose(15, 0, 0, 1, 1, 0, nullptr, nullptr);
+    ASSERT_TRUE(s.GetBoneState("arm", map));
+    EXPECT_NEAR(MapReal(map, "angle"), 45, 1e-3);
+    EXPECT_NEAR(MapReal(map, "appliedAngle"), 45, 1e-3);
+    EXPECT_NEAR(std::fabs(MapReal(map, "worldAngleX")), 45, 1e-3);
+    EXPECT_NEAR(MapReal(map, "worldScaleX"), 1, 1e-5);
+    EXPECT_EQ(MapText(map, "parent"), "root");
+    ASSERT_TRUE(s.GetBoneState("root", map));
+    EXPECT_EQ(MapValue(map, "parent"), nullptr);
+    PutReal(map, "angle", 10);
+    ASSERT_TRUE(s.SetBoneState("arm", map));
+    EXPECT_FLOAT_EQ(ArmRotation(s), 10);
+    EXPECT_FALSE(s.SetBoneState("nobody", map));
+    for (int32_t l : {list, data, states}) DsList_Destroy(l);
+    DsMap_DestroyNested(map);
+}
+
+namespace {
+std::vector<float> g_lines;
+}
+
+TEST_F(SkeletonInstanceTest, DrawingByTimeACopyAndThePolygonsUseTemporarySkeletons)
+{
+    // Half a second at 30 frames a second is frame 15: the pose of an
+    // instance at that frame.
+    sprite.DrawTime("turn", nullptr, 0.5f, 32, 24, 1, 1, 0, 0xFFFFFF, 1);
+    const std::vector<VertexTextured> byTime = Vertices();
+    CSkeletonInstance s(&sprite);
+    s.UpdatePose(15, 32, 24, 1, 1, 0, nullptr, nullptr);
+    sprite.DrawPosed(&s, 0xFFFFFF, 1);
+    const std::vector<VertexTextured> posed = Vertices();
+    ASSERT_EQ(byTime.size(), 12u);
+    ASSERT_EQ(posed.size(), byTime.size());
+    for (size_t i = 0; i < posed.size(); ++i) {
+        EXPECT_NEAR(byTime[i].x, posed[i].x, 1e-4) << i;
+        EXPECT_NEAR(byTime[i].y, posed[i].y, 1e-4) << i;
+    }
+    // A copy shows the source's empty slots empty.
+    s.SetAttachment("arm", nullptr, false);
+    sprite.DrawCopy(&s, nullptr, nullptr, 15.7f, 32, 24, 1, 1, 0, 0xFFFFFF, 1);
+    EXPECT_EQ(Vertices().size(), 6u);
+    // The polygons of a pose: the box's four edges, then the polygon's four.
+    SkeletonHooks h = Skeleton_Hooks();
+    h.drawLine = [](float x1, float y1, float x2, float y2) { g_lines.insert(g_lines.end(), {x1, y1, x2, y2}); };
+    Skeleton_SetHooks(&h);
+    g_lines.clear();
+    sprite.DrawCollision(nullptr, 0, 100, 100, 1, 1, 0);
+    ASSERT_EQ(g_lines.size(), 32u);
+    EXPECT_EQ(std::vector<float>(g_lines.begin(), g_lines.begin() + 4), (std::vector<float>{100, 80, 120, 80}));
 }

@@ -13,6 +13,7 @@
 #include "shell/Runner_CommandLine.h"
 #include "shell/Runner_Messages.h"
 #include "shell/Runner_StartUp.h"
+#include "shell/Runner_Step.h"
 #include "shell/Runner_State.h"
 
 std::filesystem::path RunnerGame_Folder(const std::string& prefix)
@@ -45,6 +46,14 @@ bool RunnerGame_Start(const std::string& dataPath, const char* name, CompiledCod
     if (!Runner_StartUp()) return false;
     Mainloop_Hooks().wait = nullptr;
     return true;
+}
+
+void RunnerGame_End()
+{
+    EndGame();
+    Runner_Finish();
+    Runner_Shutdown();
+    Runner_FinalCleanup();
 }
 
 void RunnerGame_Describe(CompiledCodeDescriptor* d, int32_t ownVariables, CompiledNameRef* variables,

@@ -26,6 +26,11 @@ std::string RunnerGame_Pack(const std::filesystem::path& folder, const std::stri
 // code; false when the start-up failed (Runner_StartFailure says why).
 bool RunnerGame_Start(const std::string& dataPath, const char* name, CompiledCodeFiller filler);
 
+// Ends the started game as the player ends it after its last frame: the game
+// end (the last room and its world torn down), then the shutdown that frees
+// every module's records, so a sanitizer run finds nothing held at exit.
+void RunnerGame_End();
+
 // Describes a test's compiled code: its own variables (as many global as
 // instance ones), the name tables the loader binds, and the routines of the
 // table up to its entry without a name; the game data comes from the file.
