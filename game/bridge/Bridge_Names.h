@@ -52,7 +52,15 @@
     N(player_stand) N(player_run) N(player_jump) N(player_fall) N(vvsp) N(IsDead) N(kill) \
     N(attempts) N(zoom) N(zm) \
     N(player_id) N(new_x) N(new_y) N(sprite) N(IM) N(destroy) N(animation) N(active) N(open) N(spr) N(w)     \
-    N(dir) N(al) N(X) N(Y) N(M) N(S) N(scale) N(xdir) N(ydir) N(vs)
+    N(dir) N(al) N(X) N(Y) N(M) N(S) N(scale) N(xdir) N(ydir) N(vs) LX_GAME_HAZARD_NAMES(N)
+
+// The hazards' variables: saws, bombs, turrets and their shots, lasers, gun
+// walls, the gravity power-up and the letters.
+#define LX_GAME_HAZARD_NAMES(N)                                                                               \
+    N(line) N(touched) N(ratio) N(max_ratio) N(rot) N(img_angle) N(ang) N(xp) N(yp) N(s_emitter) N(snd) N(a)  \
+    N(b) N(init_sz) N(explode) N(angle) N(rad) N(rad1) N(v) N(is_player) N(pp) N(pixel) N(condition) N(imag) \
+    N(xl) N(yl) N(long) N(player_detect) N(detected) N(clock) N(clk) N(submg) N(s) N(sp) N(alarm_list)       \
+    N(fix_x) N(fix_y) N(xpos) N(ypos) N(shake_bool)
 
 #define LX_GAME_BUILTIN_VARIABLES(X) \
     X(alarm) X(room_speed) X(x) X(y) X(id) X(room) X(room_last) X(depth) X(image_alpha) \
@@ -60,7 +68,8 @@
     X(image_yscale) X(image_angle) X(room_width) X(room_height) \
     X(timeline_index) X(timeline_loop) X(timeline_running) X(image_speed) \
     X(hspeed) X(vspeed) X(speed) X(sprite_index) X(image_index) X(image_number) X(image_blend) \
-    X(mask_index) X(bbox_top) X(bbox_bottom)
+    X(mask_index) X(bbox_top) X(bbox_bottom) \
+    X(direction)
 
 // X(reference, name)
 #define LX_GAME_FUNCTIONS(X)                                  \
@@ -263,7 +272,18 @@
     X(instance_place, "instance_place") X(lengthdir_x, "lengthdir_x") \
     X(random, "random") X(choose, "choose") X(make_color_hsv, "make_color_hsv")         \
     X(draw_self, "draw_self") X(sprite_get_height, "sprite_get_height") \
-    X(distance_to_object, "distance_to_object")
+    X(distance_to_object, "distance_to_object") LX_GAME_HAZARD_FUNCTIONS(X)
+
+// The built-ins of the hazards.
+#define LX_GAME_HAZARD_FUNCTIONS(X)                                                                              \
+    X(draw_set_circle_precision, "draw_set_circle_precision") X(draw_circle, "draw_circle") X(draw_line, "draw_line") \
+    X(string_hash_to_newline, "string_hash_to_newline") X(audio_emitter_create, "audio_emitter_create")            \
+    X(audio_emitter_free, "audio_emitter_free") X(audio_play_sound_on, "audio_play_sound_on")                       \
+    X(audio_emitter_position, "audio_emitter_position") X(audio_emitter_falloff, "audio_emitter_falloff")           \
+    X(lengthdir_y, "lengthdir_y") X(collision_circle, "collision_circle") X(irandom_range, "irandom_range")         \
+    X(point_direction, "point_direction") X(sin, "sin") X(cos, "cos") X(degtorad, "degtorad")                      \
+    X(audio_pause_sound, "audio_pause_sound") X(audio_resume_sound, "audio_resume_sound")                           \
+    X(ds_list_find_value, "ds_list_find_value")
 
 namespace bridge {
 
