@@ -190,3 +190,149 @@ void BM_LevelFrame5000_Report(benchmark::State& state)
 BENCHMARK(BM_LevelFrame5000_Report)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// ---------------------------------------------------------------- laser sight lines
+//
+// LaserSight: one unpaused step of 100 laser guns at random places and
+// angles in a 2,000 x 2,000 room of 5,000 blocks, each gun finding the end of
+// its sight line by the halving search. The anchor runs the same halving
+// search as a plain loop, each line test a brute-force segment-box test over
+// the 5,000 boxes.
+
+#include <algorithm>
+#include <cmath>
+
+#include "bridge/Bridge_Units_Decl.h"
+
+namespace {
+
+constexpr int kLaserGuns = 100, kLaserBlocks = 5000;
+constexpr double kLaserRoom = 2000;
+
+struct LaserPlace {
+    double x, y, angle;
+};
+
+// The same places in both cases: blocks on the 16-pixel grid, guns anywhere.
+struct LaserLayout {
+    std::vector<LaserPlace> blocks, guns;
+    LaserLayout()
+    {
+        uint32_t seed = 20261217u;
+        auto next = [&seed](uint32_t n) {
+            seed = seed * 1664525u + 1013904223u;
+            return (seed >> 8) % n;
+        };
+        for (int i = 0; i < kLaserBlocks; ++i) blocks.push_back({8.0 + 16 * next(125), 8.0 + 16 * next(125), 0});
+        for (int i = 0; i < kLaserGuns; ++i)
+            guns.push_back({double(next(2000)), double(next(2000)), double(next(360))});
+    }
+};
+
+const LaserLayout& Layout()
+{
+    static const LaserLayout layout;
+    return layout;
+}
+
+std::vector<CInstance*> s_laserGuns;
+
+bool BuildLaserRoom(std::string& why)
+{
+    if (!BenchGame_Start("bench_gameplay", why)) return false;
+    if (!s_laserGuns.empty()) return true;
+    for (double object : {0.0, 1.0, 15.0, 23.0, 24.0, 35.0, 36.0})
+        Instance_DestroyTarget(nullptr, nullptr, int(object), false);
+    g_RunRoom->RemoveDeadInstances();
+    s_hero = nullptr;  // the level benchmark builds its room again
+    s_blocks = 0;
+    for (auto [v, d] : {std::pair{OWN_pause, 0.0}, {OWN_restart, 0.0}, {OWN_lvl_start, 1.0}}) Global_SetReal(v, d);
+    for (const LaserPlace& b : Layout().blocks) Create(b.x, b.y, -11, 0);
+    for (const LaserPlace& g : Layout().guns) {
+        CInstance* gun = Instance_FindById(int32_t(Create(g.x, g.y, 1, 15)));
+        Temp angle(g.angle);
+        Builtin_Set(gun, VAR_image_angle, ARRAY_INDEX_NONE, &angle.value);
+        s_laserGuns.push_back(gun);
+    }
+    Temp side(kLaserRoom);
+    Builtin_Set(s_laserGuns[0], VAR_room_width, ARRAY_INDEX_NONE, &side.value);
+    Builtin_Set(s_laserGuns[0], VAR_room_height, ARRAY_INDEX_NONE, &side.value);
+    g_DrawEnabled = false;
+    return true;
+}
+
+void BM_LaserSight_Ours(benchmark::State& state)
+{
+    std::string why;
+    if (!BuildLaserRoom(why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    for (auto _ : state)
+        for (CInstance* gun : s_laserGuns) lxs_Object_obj_laser_gun_Step_0(gun, gun);
+    benchmark::DoNotOptimize(Own_Ref(s_laserGuns[0], OWN_long));
+}
+BENCHMARK(BM_LaserSight_Ours)->Unit(benchmark::kMicrosecond);
+
+// Liang-Barsky clipping: does the segment meet the box (edges included)?
+bool SegmentMeetsBox(double x1, double y1, double x2, double y2, const Box& b)
+{
+    double t0 = 0, t1 = 1;
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 - b.left, b.right - x1, y1 - b.top, b.bottom - y1};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+bool LineHitsAny(const std::vector<Box>& boxes, double x1, double y1, double x2, double y2)
+{
+    for (const Box& b : boxes)
+        if (SegmentMeetsBox(x1, y1, x2, y2, b)) return true;
+    return false;
+}
+
+// The halving search: the whole line, then ceil(log2(length)) + 1 halvings.
+double PlainSightLength(const std::vector<Box>& boxes, const LaserPlace& g)
+{
+    const double d = std::hypot(kLaserRoom, kLaserRoom), rad = g.angle * 3.14159265358979 / 180;
+    const double x2 = g.x + d * std::cos(rad), y2 = g.y - d * std::sin(rad);
+    if (!LineHitsAny(boxes, g.x, g.y, x2, y2)) return d;
+    double lo = 0, hi = 1, kept = 1;
+    const int n = int(std::ceil(std::log2(d))) + 1;
+    for (int k = 0; k < n; ++k) {
+        const double mid = lo + (hi - lo) * 0.5;
+        if (LineHitsAny(boxes, g.x + (x2 - g.x) * lo, g.y + (y2 - g.y) * lo, g.x + (x2 - g.x) * mid,
+                        g.y + (y2 - g.y) * mid)) {
+            kept = mid;
+            hi = mid;
+        } else {
+            lo = mid;
+        }
+    }
+    return d * kept;
+}
+
+void BM_LaserSight_Anchor(benchmark::State& state)
+{
+    std::vector<Box> boxes;
+    for (const LaserPlace& b : Layout().blocks)
+        boxes.push_back({float(b.x - 8), float(b.y - 8), float(b.x + 7), float(b.y + 7)});
+    for (auto _ : state) {
+        double total = 0;
+        for (const LaserPlace& g : Layout().guns) total += PlainSightLength(boxes, g);
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_LaserSight_Anchor)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -53,14 +53,22 @@
     N(player_stand) N(player_run) N(player_jump) N(player_fall) N(vvsp) N(IsDead) N(kill) \
     N(attempts) N(zoom) N(zm) \
     N(player_id) N(new_x) N(new_y) N(sprite) N(IM) N(destroy) N(animation) N(active) N(open) N(spr) N(w)     \
-    N(dir) N(al) N(X) N(Y) N(M) N(S) N(scale) N(xdir) N(ydir) N(vs)
+    N(dir) N(al) N(X) N(Y) N(M) N(S) N(scale) N(xdir) N(ydir) N(vs) LX_GAME_HAZARD_NAMES(N)
+
+// The hazards' variables: saws, bombs, turrets and their shots, lasers, gun
+// walls, the gravity power-up and the letters.
+#define LX_GAME_HAZARD_NAMES(N)                                                                               \
+    N(line) N(touched) N(ratio) N(max_ratio) N(rot) N(img_angle) N(ang) N(xp) N(yp) N(s_emitter) N(snd) N(a)  \
+    N(b) N(init_sz) N(explode) N(angle) N(rad) N(rad1) N(v) N(is_player) N(pp) N(pixel) N(condition) N(imag) \
+    N(xl) N(yl) N(long) N(player_detect) N(detected) N(clock) N(clk) N(submg) N(s) N(sp) N(alarm_list)       \
+    N(fix_x) N(fix_y) N(xpos) N(ypos) N(shake_bool)
 
 // The front end's screens, its shared widgets and the globals they share.
 #define LX_GAME_FRONTEND_NAMES(X)                                                                              \
-    X(btn_back_size) X(menu_active) X(lvl_data) X(move_to_room) X(help) X(settings) X(xda) X(xdest) X(sp)     \
+    X(btn_back_size) X(menu_active) X(lvl_data) X(move_to_room) X(help) X(settings) X(xda) X(xdest)      \
     X(desp) X(new_lvl) X(going_to_dlt) X(btn_nmb) X(x_arr) X(can_use) X(goto) X(x_arr_2) X(stv) X(st1) X(st2) \
     X(al_exit) X(arr_btn2) X(xp1) X(xp2) X(move_camera) X(mouseypos) X(y1) X(y2) X(ad_al) X(xs) X(ys) X(sz) \
-    X(r) X(sx) X(sy) X(grow) X(rotate) X(angle) X(tx) X(btn_txt)
+    X(r) X(sx) X(sy) X(grow) X(rotate)  X(tx) X(btn_txt)
 
 #define LX_GAME_BUILTIN_VARIABLES(X) \
     X(alarm) X(room_speed) X(x) X(y) X(id) X(room) X(room_last) X(depth) X(image_alpha) \
@@ -69,7 +77,7 @@
     X(timeline_index) X(timeline_loop) X(timeline_running) X(image_speed) \
     X(hspeed) X(vspeed) X(speed) X(sprite_index) X(image_index) X(image_number) X(image_blend) \
     X(mask_index) X(bbox_top) X(bbox_bottom) \
-    LX_GAME_FRONTEND_BUILTIN_VARIABLES(X)
+    X(direction) LX_GAME_FRONTEND_BUILTIN_VARIABLES(X)
 
 // The front end's built-in variables.
 #define LX_GAME_FRONTEND_BUILTIN_VARIABLES(X) X(object_index)
@@ -275,7 +283,18 @@
     X(instance_place, "instance_place") X(lengthdir_x, "lengthdir_x") \
     X(random, "random") X(choose, "choose") X(make_color_hsv, "make_color_hsv")         \
     X(draw_self, "draw_self") X(sprite_get_height, "sprite_get_height") \
-    X(distance_to_object, "distance_to_object")
+    X(distance_to_object, "distance_to_object") LX_GAME_HAZARD_FUNCTIONS(X)
+
+// The built-ins of the hazards.
+#define LX_GAME_HAZARD_FUNCTIONS(X)                                                                              \
+    X(draw_set_circle_precision, "draw_set_circle_precision") X(draw_circle, "draw_circle") X(draw_line, "draw_line") \
+    X(string_hash_to_newline, "string_hash_to_newline") X(audio_emitter_create, "audio_emitter_create")            \
+    X(audio_emitter_free, "audio_emitter_free") X(audio_play_sound_on, "audio_play_sound_on")                       \
+    X(audio_emitter_position, "audio_emitter_position") X(audio_emitter_falloff, "audio_emitter_falloff")           \
+    X(lengthdir_y, "lengthdir_y") X(collision_circle, "collision_circle") X(irandom_range, "irandom_range")         \
+    X(point_direction, "point_direction") X(sin, "sin") X(cos, "cos") X(degtorad, "degtorad")                      \
+    X(audio_pause_sound, "audio_pause_sound") X(audio_resume_sound, "audio_resume_sound")                           \
+    X(ds_list_find_value, "ds_list_find_value")
 
 // The built-ins of the front end's screens and widgets.
 #define LX_GAME_FRONTEND_FUNCTIONS(X)                                                                        \
@@ -285,10 +304,9 @@
     X(mouse_wheel_up, "mouse_wheel_up") X(mouse_wheel_down, "mouse_wheel_down") X(draw_sprite, "draw_sprite") \
     X(draw_text_ext_transformed, "draw_text_ext_transformed") X(draw_primitive_begin, "draw_primitive_begin")  \
     X(draw_vertex, "draw_vertex") X(draw_primitive_end, "draw_primitive_end")                                \
-    X(draw_set_circle_precision, "draw_set_circle_precision") X(draw_circle, "draw_circle")                  \
     X(draw_rectangle_color, "draw_rectangle_color") X(string_height, "string_height")                        \
-    X(string_hash_to_newline, "string_hash_to_newline") X(url_open_ext, "url_open_ext")                      \
-    X(window_get_cursor, "window_get_cursor") X(sin, "sin") X(degtorad, "degtorad") X(dsin, "dsin")
+     X(url_open_ext, "url_open_ext")                      \
+    X(window_get_cursor, "window_get_cursor")   X(dsin, "dsin")
 
 namespace bridge {
 

@@ -199,7 +199,8 @@
     X(event, lxs_Object_obj_pixel_explosion_bullet_Step_0) \
     X(event, lxs_Object_obj_pixel_rocket_PreCreate_0) \
     X(event, lxs_Object_obj_pixel_rocket_Create_0) \
-    X(event, lxs_Object_obj_pixel_rocket_Step_0)
+    X(event, lxs_Object_obj_pixel_rocket_Step_0) \
+    LX_GAME_HAZARD_UNITS(X)
 
 // The front end: its shared widgets, the main menu, the menu camera, the
 // support notice, the intro, the title logo and the two room notices.
@@ -238,3 +239,66 @@
     X(event, lxs_Object_obj_beta_text_PreCreate_0) \
     X(event, lxs_Object_obj_beta_text_Create_0) \
     X(event, lxs_Object_obj_beta_text_Draw_0)
+
+// The hazards: the gravity power-up, saws, bombs, turrets and their shots,
+// lasers, gun walls, letters and the placeholder marker.
+#define LX_GAME_HAZARD_UNITS(X) \
+    X(script, lxs_Script_scr_search_player) \
+    X(event, lxs_Object_obj_power_gravity_PreCreate_0) \
+    X(event, lxs_Object_obj_power_gravity_Create_0) \
+    X(event, lxs_Object_obj_power_gravity_Step_0) \
+    X(event, lxs_Object_obj_power_gravity_Draw_0) \
+    X(event, lxs_Object_obj_saw_PreCreate_0) \
+    X(event, lxs_Object_obj_saw_Create_0) \
+    X(event, lxs_Object_obj_saw_Alarm_0) \
+    X(event, lxs_Object_obj_saw_Step_0) \
+    X(event, lxs_Object_obj_saw_Draw_0) \
+    X(event, lxs_Object_obj_saw_Destroy_0) \
+    X(event, lxs_Object_obj_saw_base_PreCreate_0) \
+    X(event, lxs_Object_obj_saw_base_Create_0) \
+    X(event, lxs_Object_obj_saw_base_Alarm_0) \
+    X(event, lxs_Object_obj_saw_base_Step_0) \
+    X(event, lxs_Object_obj_saw_base_Draw_0) \
+    X(event, lxs_Object_obj_mobile_saw_base_PreCreate_0) \
+    X(event, lxs_Object_obj_mobile_saw_base_Create_0) \
+    X(event, lxs_Object_obj_mobile_saw_base_Alarm_0) \
+    X(event, lxs_Object_obj_mobile_saw_base_Step_0) \
+    X(event, lxs_Object_obj_mobile_saw_base_Draw_0) \
+    X(event, lxs_Object_obj_bomb_PreCreate_0) \
+    X(event, lxs_Object_obj_bomb_Create_0) \
+    X(event, lxs_Object_obj_bomb_Step_0) \
+    X(event, lxs_Object_obj_cannon_PreCreate_0) \
+    X(event, lxs_Object_obj_cannon_Create_0) \
+    X(event, lxs_Object_obj_cannon_Step_0) \
+    X(event, lxs_Object_obj_cannon_Draw_0) \
+    X(event, lxs_Object_obj_rocket_PreCreate_0) \
+    X(event, lxs_Object_obj_rocket_Create_0) \
+    X(event, lxs_Object_obj_rocket_Step_0) \
+    X(event, lxs_Object_obj_rocket_Draw_0) \
+    X(event, lxs_Object_obj_gun_PreCreate_0) \
+    X(event, lxs_Object_obj_gun_Create_0) \
+    X(event, lxs_Object_obj_gun_Step_0) \
+    X(event, lxs_Object_obj_gun_Draw_0) \
+    X(event, lxs_Object_obj_bullet_PreCreate_0) \
+    X(event, lxs_Object_obj_bullet_Create_0) \
+    X(event, lxs_Object_obj_bullet_Alarm_0) \
+    X(event, lxs_Object_obj_bullet_Step_0) \
+    X(event, lxs_Object_obj_gun_wall_PreCreate_0) \
+    X(event, lxs_Object_obj_gun_wall_Create_0) \
+    X(event, lxs_Object_obj_gun_wall_Alarm_0) \
+    X(event, lxs_Object_obj_gun_wall_Alarm_1) \
+    X(event, lxs_Object_obj_gun_wall_Step_0) \
+    X(event, lxs_Object_obj_gun_wall_CleanUp_0) \
+    X(event, lxs_Object_obj_laser_gun_PreCreate_0) \
+    X(event, lxs_Object_obj_laser_gun_Create_0) \
+    X(event, lxs_Object_obj_laser_gun_Step_0) \
+    X(event, lxs_Object_obj_laser_gun_Draw_0) \
+    X(event, lxs_Object_obj_laser_PreCreate_0) \
+    X(event, lxs_Object_obj_laser_Create_0) \
+    X(event, lxs_Object_obj_laser_Step_0) \
+    X(event, lxs_Object_obj_letter_PreCreate_0) \
+    X(event, lxs_Object_obj_letter_Create_0) \
+    X(event, lxs_Object_obj_letter_Draw_0) \
+    X(event, lxs_Object_obj_editor_bug_PreCreate_0) \
+    X(event, lxs_Object_obj_editor_bug_Create_0) \
+    X(event, lxs_Object_obj_editor_bug_Step_0)

@@ -12,8 +12,6 @@ using namespace play;
 namespace {
 
 double Random(CInstance* self, double n) { return Fn(self, FN_random, {n}); }
-// choose(random(n), random(-n)): a speed either way of up to n.
-double EitherWay(CInstance* self, double n) { return Fn(self, FN_choose, {Random(self, n), Random(self, -n)}); }
 
 void SetScale(CInstance* self, double s)
 {

@@ -138,4 +138,80 @@ void Inherited(CInstance* self, CInstance* other)
     Call(self, other, FN_event_inherited, &r.value);
 }
 
+double LengthdirX(CInstance* self, double length, double direction)
+{
+    return Fn(self, FN_lengthdir_x, {length, direction});
+}
+
+double LengthdirY(CInstance* self, double length, double direction)
+{
+    return Fn(self, FN_lengthdir_y, {length, direction});
+}
+
+double PointDirection(CInstance* self, double x1, double y1, double x2, double y2)
+{
+    return Fn(self, FN_point_direction, {x1, y1, x2, y2});
+}
+
+double PointDistance(CInstance* self, double x1, double y1, double x2, double y2)
+{
+    return Fn(self, FN_point_distance, {x1, y1, x2, y2});
+}
+
+double SinDegrees(CInstance* self, double degrees) { return Fn(self, FN_sin, {Fn(self, FN_degtorad, {degrees})}); }
+
+double Choose(CInstance* self, std::initializer_list<double> numbers) { return Fn(self, FN_choose, numbers); }
+
+void Destroy(CInstance* self) { Fn(self, FN_instance_destroy, {}); }
+
+double MakeAtDepth(CInstance* self, double x, double y, double depth, double object)
+{
+    return Fn(self, FN_instance_create_depth, {x, y, depth, object});
+}
+
+void SetDebris(CInstance* piece, const Piece& p)
+{
+    if (!piece) return;
+    SetVar(piece, VAR_image_xscale, p.scale);
+    SetVar(piece, VAR_image_yscale, p.scale);
+    SetOwn(piece, OWN_X, p.X);
+    SetOwn(piece, OWN_Y, p.Y);
+    SetOwn(piece, OWN_M, p.M);
+}
+
+double EitherWay(CInstance* self, double n)
+{
+    return Choose(self, {Fn(self, FN_random, {n}), Fn(self, FN_random, {-n})});
+}
+
+// Each piece is made before its numbers are drawn.
+void ExplosionBurst(CInstance* self)
+{
+    for (int i = 0; i < 25; ++i) {
+        CInstance* piece = Make(self, Var(self, VAR_x), Var(self, VAR_y), OBJ_PIXEL_EXPLOSION);
+        const double xs = Var(self, VAR_image_xscale);
+        Piece p;
+        p.scale = Choose(self, {Fn(self, FN_random, {0.4}), 1}) * xs;
+        p.X = EitherWay(self, 50) * xs;
+        p.Y = EitherWay(self, 50) * xs;
+        p.M = -0.05 * xs;
+        SetDebris(piece, p);
+    }
+}
+
+void DrawNumberCentred(CInstance* self, double x, double y, double value, double xs, double ys)
+{
+    Fn(self, FN_draw_set_halign, {1});
+    Temp number(value), text, lines, px(x), py(y), sx(xs), sy(ys), angle(0), r;
+    Call(self, self, FN_string, &text.value, &number.value);
+    Call(self, self, FN_string_hash_to_newline, &lines.value, &text.value);
+    Call(self, self, FN_draw_text_transformed, &r.value, &px.value, &py.value, &lines.value, &sx.value, &sy.value,
+         &angle.value);
+    Fn(self, FN_draw_set_halign, {-1});
+}
+
+void DrawColour(CInstance* self, double colour) { Fn(self, FN_draw_set_colour, {colour}); }
+
+void DrawAlpha(CInstance* self, double alpha) { Fn(self, FN_draw_set_alpha, {alpha}); }
+
 }  // namespace play

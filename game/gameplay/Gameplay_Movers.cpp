@@ -13,11 +13,6 @@ namespace {
 
 constexpr double kSpringSound = 4;
 
-double LengthdirX(CInstance* self, double length, double direction)
-{
-    return Fn(self, FN_lengthdir_x, {length, direction});
-}
-
 void CountContact(CInstance* self) { SetOwn(self, OWN_t, Clamp(Own(self, OWN_t) + 1, 0, 3)); }
 
 void SpringAnimation(CInstance* self)

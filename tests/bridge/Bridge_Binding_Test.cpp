@@ -46,7 +46,7 @@ TEST_F(BridgeTest, BuiltInVariablesTheEngineLacksAreNamed)
                      "timeline_index", "timeline_loop", "timeline_running", "image_speed",
                      "hspeed", "vspeed", "speed", "sprite_index", "image_index", "image_number",
                      "image_blend", "mask_index", "bbox_top", "bbox_bottom",
-                     "object_index"}));
+                     "direction", "object_index"}));
 }
 
 TEST_F(BridgeTest, OwnNamesTakeTheirSlots)

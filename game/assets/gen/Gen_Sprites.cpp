@@ -46,6 +46,17 @@ SpriteDef Def(const char* name, int w, int h, int frames, Look look, uint32_t co
     return d;
 }
 
+// The laser gun's frames are its firing animation (the last is the ready
+// pose); the beam is one pixel long from its origin, so its horizontal scale
+// is its length; the sight dot has a frame for each of its six phases.
+void HazardSprites(std::vector<SpriteDef>& t)
+{
+    t[28].frames = 4;
+    t[29] = Def("spr_laser", 1, 4, 1, Look::Laser, Rgb(0xFF4040));
+    t[29].xOrigin = 0;
+    t[70].frames = 6;
+}
+
 std::vector<SpriteDef> Table()
 {
     std::vector<SpriteDef> t(112);
@@ -151,6 +162,7 @@ std::vector<SpriteDef> Table()
     t[109].yOrigin = 17;
     t[110] = Def("spr_corner_buttons", 129, 50, 3, Look::Panel, Rgb(0xFFFFFF), false);
     t[111] = Def("spr_credits_heart", 32, 32, 1, Look::Mark, Rgb(0xFF5070));
+    HazardSprites(t);
     return t;
 }
 

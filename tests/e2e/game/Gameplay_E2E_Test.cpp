@@ -1,7 +1,9 @@
 // The hero and the level objects end to end, in the game's own run on
 // build/data.win: levels written from record tables are loaded into the play
 // room, the hero walks, jumps, dies and restarts, and the blocks, spikes,
-// switches, doors, springboards and platforms act on it.
+// switches, doors, springboards and platforms act on it; then the hazards:
+// the gravity power-up, bombs, turrets and their shots, lasers, gun walls,
+// saws and walking saws, letters and the placeholder marker.
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -12,12 +14,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "Game_Harness.h"
 #include "bridge/Bridge_Code.h"
+#include "runtime/Function_Registry.h"
 #include "world/Instance.h"
 
 using namespace bridge;
@@ -283,9 +287,10 @@ TEST(GameplayE2E, RecordsBecomeLevelObjectsByTheCreationContract)
         {16, 20, 1, {{"time", "7"}, {"start_time", "5"}, {"tp", "nan"}}},
         {17, 22, 2, {{"time", "nan"}}},
         {18, 9, 9, {{"symbol", "6"}, {"gr", "nan"}}},
-        {19, 8, 0, {{"ID", "nan"}, {"gr", "nan"}}},
-        {42, 8, 0, {{"ID", "nan"}}},
-        {-2, 8, 0, {{"ID", "nan"}}},
+        // The placeholder marker's Create puts it in front of everything.
+        {19, 8, -1080, {{"ID", "nan"}, {"gr", "nan"}}},
+        {42, 8, -1080, {{"ID", "nan"}}},
+        {-2, 8, -1080, {{"ID", "nan"}}},
     };
     for (size_t i = 0; i < std::size(expected); ++i) {
         const auto& e = expected[i];
@@ -684,4 +689,425 @@ TEST(GameplayE2E, ASplitScreenLevelMakesTheSecondHeroAtItsStart)
     EXPECT_NE(second, "missing") << both;
     EXPECT_EQ(lines[3].at("cameras"), "1") << "the second hero makes no controller of its own";
     EXPECT_EQ(lines[3].at("ids"), first + "," + second);
+}
+
+// ---------------------------------------------------------------- hazards
+
+namespace {
+
+constexpr double kStandY = kFloorY - 16;
+
+// Each step's value of a word, by step.
+std::map<int, double> Series(const HeroRun& run, const std::string& word)
+{
+    std::map<int, double> series;
+    for (const auto& [k, w] : run.at) series[k] = Get(w, word);
+    return series;
+}
+
+// The steps in which sound `sound` was played.
+std::vector<int> SoundSteps(const gameharness::Result& r, int sound)
+{
+    std::vector<int> steps;
+    for (const std::string& s : SoundsByStep(r)) {
+        const size_t colon = s.find(':');
+        if (std::stoi(s.substr(colon + 1)) == sound) steps.push_back(std::stoi(s.substr(0, colon)));
+    }
+    return steps;
+}
+
+// global.kill as this step left it, cleared again before the hero's next
+// death check: the hazard's setting shows in the step it happened, and the
+// hero lives on through the hits.
+std::string TakeKill()
+{
+    const double kill = GlobalNumber(OWN_kill);
+    Global_SetReal(OWN_kill, 0);
+    return " kill=" + Number(kill);
+}
+
+double MakeInstance(double x, double y, double object)
+{
+    Temp a(x), b(y), depth(0), o(object), made;
+    Call(nullptr, nullptr, FN_instance_create_depth, &made.value, &a, &b, &depth, &o);
+    return made.Real();
+}
+
+void SetBuiltin(CInstance* inst, BuiltinVariable v, double d)
+{
+    Temp t(d);
+    Builtin_Set(inst, v, ARRAY_INDEX_NONE, &t.value);
+}
+
+std::string Count(double object) { return std::to_string(All(object).size()); }
+
+// draw_sprite_ext calls of the watched sprites, as probe lines
+// "drawn sprite=<s> frame=<f> x=<x> y=<y>".
+PFUNC_BUILTIN s_drawSpriteExt = nullptr;
+std::vector<double> s_watched;
+
+void LoggedDrawSpriteExt(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+{
+    if (argc >= 4 && std::count(s_watched.begin(), s_watched.end(), RValue_GetReal(&args[0])) > 0)
+        Probe("drawn sprite=" + Number(RValue_GetReal(&args[0])) + " frame=" + Number(RValue_GetReal(&args[1])) +
+              " x=" + Number(RValue_GetReal(&args[2])) + " y=" + Number(RValue_GetReal(&args[3])));
+    s_drawSpriteExt(result, self, other, argc, args);
+}
+
+void WatchSprites(std::vector<double> sprites)
+{
+    s_watched = std::move(sprites);
+    int32_t id = -1;
+    if (s_drawSpriteExt || !Function_Find("draw_sprite_ext", &id) || id < 0) return;
+    const BuiltinFunctionEntry* entry = nullptr;
+    int32_t count = 0;
+    uint8_t flag = 0;
+    Function_GetInfo(id, &entry, &s_drawSpriteExt, &count, &flag);
+    Function_Replace("draw_sprite_ext", LoggedDrawSpriteExt);
+}
+
+}  // namespace
+
+// A wide, tall power-up holds the hero (under a low ceiling) and a walking
+// saw that stands still: the hero alone flips, once per charge.
+TEST(GameplayE2E, TheGravityPowerUpFlipsTheHeroOncePerCharge)
+{
+    const struct {
+        double time;
+        int gap;  // steps from one use to the next while touched
+    } cases[] = {{1, 62}, {0, 5}};
+    for (const auto& c : cases) {
+        const PlayLevel level = Level({Record(0, 88, 160), Record(0, 104, 160), Record(0, 120, 160),
+                                       Record(3, 112, 176, {{"image_xscale", 4}, {"image_yscale", 2}, {"time", c.time}}),
+                                       Record(15, 124, kStandY, {{"obj_speed", 0}, {"start_in", 0}})},
+                                      100, kStandY);
+        HeroRun run = RunHero(level, 150, [](int, int, CInstance* h) {
+            CInstance* power = All(3).front();
+            return " grav=" + Number(OwnNumber(h, OWN_grav)) + " gr=" + Number(OwnNumber(All(21).front(), OWN_gr)) +
+                   " line=" + Number(OwnNumber(power, OWN_line)) + " blend=" + Number(Builtin(power, VAR_image_blend));
+        });
+        const gameharness::Result& r = run.result;
+        ASSERT_TRUE(r.ended) << r.out;
+        const auto grav = Series(run, "grav"), gr = Series(run, "gr"), blend = Series(run, "blend");
+        std::vector<int> flips;
+        for (const auto& [k, g] : grav)
+            if (k > 0 && g != grav.at(k - 1)) flips.push_back(k);
+        ASSERT_GE(flips.size(), 2u) << c.time << "\n" << Dump(r);
+        EXPECT_EQ(flips[0], 1) << "the first step of play";
+        for (size_t i = 1; i < flips.size(); ++i) EXPECT_EQ(flips[i] - flips[i - 1], c.gap) << c.time << " " << i;
+        EXPECT_EQ(SoundSteps(r, 8), flips) << c.time;
+        for (const auto& [k, g] : gr) EXPECT_EQ(g, 1) << "the walking saw is never flipped, step " << k;
+        EXPECT_EQ(blend.at(2), 200 + 200 * 256 + 200 * 65536.0) << "grey while recharging";
+        EXPECT_EQ(blend.at(flips[1]), 16777215) << "white when charged";
+    }
+}
+
+// The hero walks into a bomb; a rocket made on a bomb sets it off without a
+// kill; with particles hidden there is no debris but the sound.
+TEST(GameplayE2E, ABombGoesOffOnceAndIsArmedAgainByTheRestart)
+{
+    const struct {
+        const char* name;
+        double hide;
+        bool rocket;
+        size_t debris;
+        int kills;
+    } cases[] = {{"hero", 0, false, 25, 1}, {"hidden", 1, false, 0, 1}, {"rocket", 0, true, 25, 0}};
+    for (const auto& c : cases) {
+        PlayLevel level = Level({Record(17, 140, kStandY)}, c.rocket ? 400 : 100, kStandY);
+        level.hideParticles = c.hide;
+        const bool rocket = c.rocket;
+        HeroRun run = RunHero(level, 140, [rocket](int k, int, CInstance*) {
+            if (!rocket && k == 1) gameharness::Key(kVkRight, true);
+            if (GlobalNumber(OWN_IsDead) == 1) gameharness::Key(kVkRight, false);
+            if (rocket && k == 5) MakeInstance(140, kStandY, 14);
+            CInstance* bomb = All(22).front();
+            // Cleared once the hero is dead, so that a second setting shows.
+            const std::string kill = " kill=" + Number(GlobalNumber(OWN_kill));
+            if (GlobalNumber(OWN_IsDead) == 1) Global_SetReal(OWN_kill, 0);
+            return kill + " debris=" + Count(37) + " shake=" + Number(GlobalNumber(OWN_shake_bool)) +
+                   " explode=" + Number(OwnNumber(bomb, OWN_explode)) +
+                   " bsprite=" + Number(Builtin(bomb, VAR_sprite_index)) +
+                   " balpha=" + Number(Builtin(bomb, VAR_image_alpha)) + " bdepth=" + Number(bomb->m_depth) +
+                   " bspeed=" + Number(Builtin(bomb, VAR_image_speed));
+        });
+        const gameharness::Result& r = run.result;
+        ASSERT_TRUE(r.ended) << r.out;
+        std::vector<int> blasts = SoundSteps(r, 3);
+        // The rocket flies on and blows up on the hero far later.
+        blasts.erase(std::remove_if(blasts.begin(), blasts.end(), [](int k) { return k > 60; }), blasts.end());
+        ASSERT_EQ(blasts.size(), 1u) << c.name << "\n" << Dump(r);
+        const int off = blasts[0];
+        int kills = 0;
+        const auto kill = Series(run, "kill");
+        for (const auto& [k, v] : kill) kills += k > 0 && k <= 60 && v == 1 && kill.at(k - 1) == 0;
+        EXPECT_EQ(kills, c.kills) << c.name;
+        if (c.kills) {
+            EXPECT_EQ(Get(run.at[off], "kill"), 1) << c.name << " in the step of the touch";
+        }
+        EXPECT_EQ(Get(run.at[off], "debris"), double(c.debris)) << c.name;
+        EXPECT_EQ(Get(run.at[off], "shake"), 1) << c.name;
+        EXPECT_EQ(Get(run.at[off + 1], "bsprite"), 69) << c.name << " the explosion from the next step";
+        EXPECT_EQ(Get(run.at[off + 40], "balpha"), 0) << c.name << " gone after its animation";
+        if (c.rocket || c.hide) continue;
+        // Sixty steps after the death the restart arms it again, keeping the
+        // explosion's animation speed and depth.
+        int death = -1;
+        for (const auto& [k, w] : run.at)
+            if (death < 0 && Get(w, "dead") == 1) death = k;
+        ASSERT_GE(death, off);
+        const auto& back = run.at[death + 61];
+        EXPECT_EQ(Get(back, "explode"), 0);
+        EXPECT_EQ(Get(back, "bsprite"), 34);
+        EXPECT_EQ(Get(back, "balpha"), 1);
+        EXPECT_EQ(Get(back, "bdepth"), 5);
+        EXPECT_NEAR(Get(back, "bspeed"), 0.4, 1e-6);
+    }
+}
+
+// The hero is put in the cannon's reach at step 10 (the cannon idles before):
+// the first rocket comes on the 31st engaged step, then one every 121; a
+// block on the line keeps the cannon idle. Kills are cleared, so the hero
+// lives through the hits.
+TEST(GameplayE2E, TheCannonFiresOnItsPeriodOnlyInClearSight)
+{
+    for (const bool blocked : {false, true}) {
+        std::vector<LevelRecordValues> records = {Record(9, 400, kStandY)};
+        if (blocked) records.push_back(Record(0, 350, kStandY));
+        HeroRun run = RunHero(Level(records, 100, kStandY), 320, [](int k, int, CInstance* h) {
+            if (k == 10) SetBuiltin(h, VAR_x, 300);
+            return TakeKill() + " t=" + Number(OwnNumber(All(13).front(), OWN_t));
+        });
+        const gameharness::Result& r = run.result;
+        ASSERT_TRUE(r.ended) << r.out;
+        const std::vector<int> shots = SoundSteps(r, 5);
+        if (blocked) {
+            EXPECT_TRUE(shots.empty()) << Dump(r);
+            for (const auto& [k, t] : Series(run, "t")) {
+                if (k > 0) {
+                    EXPECT_EQ(t, 90) << "idle, step " << k;
+                }
+            }
+            continue;
+        }
+        int engaged = -1;
+        for (const auto& [k, t] : Series(run, "t"))
+            if (engaged < 0 && t == 91) engaged = k;
+        ASSERT_EQ(engaged, 11) << Dump(r);
+        EXPECT_EQ(shots, (std::vector<int>{engaged + 30, engaged + 151, engaged + 272})) << Dump(r);
+        const std::vector<int> engines = SoundSteps(r, 12);
+        EXPECT_EQ(engines, shots) << "each rocket starts its looping engine sound";
+        EXPECT_FALSE(SoundSteps(r, 3).empty()) << "the rockets blow up";
+    }
+}
+
+// A rocket kills the hero; a rocket still flying when the restart comes is
+// destroyed by it.
+TEST(GameplayE2E, ARocketKillsTheHeroAndTheRestartClearsRockets)
+{
+    auto died = std::make_shared<int>(-1);
+    HeroRun run = RunHero(Level({Record(9, 400, kStandY)}, 100, kStandY), 160, [died](int k, int, CInstance* h) {
+        if (k == 10) SetBuiltin(h, VAR_x, 300);
+        if (*died < 0 && GlobalNumber(OWN_IsDead) == 1) *died = k;
+        if (*died > 0 && k == *died + 50) MakeInstance(240, 40, 14);
+        return " rockets=" + Count(14);
+    });
+    const gameharness::Result& r = run.result;
+    ASSERT_TRUE(r.ended) << r.out;
+    int death = -1;
+    for (const auto& [k, w] : run.at)
+        if (death < 0 && Get(w, "dead") == 1) death = k;
+    ASSERT_GT(death, 0) << Dump(r);
+    ASSERT_GT(int(run.at.size()), death + 62);
+    // The hit, then kill on the rocket's exploding steps, which come after
+    // the hero's own step.
+    ASSERT_FALSE(SoundSteps(r, 3).empty());
+    EXPECT_GE(SoundSteps(r, 3).front(), death - 2);
+    EXPECT_LT(SoundSteps(r, 3).front(), death);
+    EXPECT_GE(Get(run.at[death + 59], "rockets"), 1);
+    EXPECT_EQ(Get(run.at[death + 60], "restart"), 1);
+    EXPECT_EQ(Get(run.at[death + 60], "rockets"), 0);
+    EXPECT_EQ(Get(run.at[death + 62], "rockets"), 0);
+}
+
+// The gun fires every 43 engaged steps; a bullet of scale 1 flies 4 pixels
+// a step and goes once beyond the room's edge, not on it.
+TEST(GameplayE2E, TheGunFiresEvery43EngagedStepsAndBulletsLeaveBeyondTheEdge)
+{
+    auto bullet = std::make_shared<double>(-1);
+    HeroRun run = RunHero(Level({Record(8, 400, kStandY, {{"image_angle", 180}})}, 100, kStandY), 150,
+                          [bullet](int k, int, CInstance* h) {
+                              if (k == 10) SetBuiltin(h, VAR_x, 300);
+                              if (k == 5) {
+                                  *bullet = MakeInstance(472, 100, 19);
+                                  SetBuiltin(Instance_FindById(int32_t(*bullet)), VAR_direction, 0);
+                              }
+                              CInstance* b = *bullet > 0 ? Instance_FindById(int32_t(*bullet)) : nullptr;
+                              return TakeKill() + " t=" + Number(OwnNumber(All(18).front(), OWN_t)) +
+                                     " bx=" + (b ? Number(Builtin(b, VAR_x)) : std::string("gone"));
+                          });
+    const gameharness::Result& r = run.result;
+    ASSERT_TRUE(r.ended) << r.out;
+    int engaged = -1;
+    for (const auto& [k, t] : Series(run, "t"))
+        if (engaged < 0 && k > 0 && t == 13) engaged = k;
+    ASSERT_EQ(engaged, 11) << Dump(r);
+    EXPECT_EQ(SoundSteps(r, 7), (std::vector<int>{engaged + 30, engaged + 73, engaged + 116})) << Dump(r);
+    EXPECT_FALSE(SoundSteps(r, 2).empty()) << "bullets hit the hero";
+    std::vector<std::string> flight;
+    for (int k = 5; k <= 9; ++k) flight.push_back(run.at[k].at("bx"));
+    EXPECT_EQ(flight, (std::vector<std::string>{"472", "476", "480", "484", "gone"}));
+}
+
+// The hero is seen in step N = 1: the warning sound in N + 1 and the shot in
+// N + 30, whether or not the hero has stepped off the line onto a ledge; the
+// beam kills only a hero on the line.
+TEST(GameplayE2E, TheLaserShootsThirtyStepsAfterSeeingTheHero)
+{
+    for (const bool leave : {false, true}) {
+        const PlayLevel level =
+            Level({Record(11, 400, kStandY, {{"image_angle", 180}}), Record(0, 100, 100)}, 100, kStandY);
+        HeroRun run = RunHero(level, 60, [leave](int k, int, CInstance* h) {
+            if (leave && k == 5) {
+                SetBuiltin(h, VAR_x, 100);
+                SetBuiltin(h, VAR_y, 84);
+            }
+            CInstance* gun = All(15).front();
+            return " detected=" + Number(OwnNumber(gun, OWN_detected)) + " beams=" + Count(16) +
+                   " kill=" + Number(GlobalNumber(OWN_kill));
+        });
+        const gameharness::Result& r = run.result;
+        ASSERT_TRUE(r.ended) << r.out;
+        int seen = -1;
+        for (const auto& [k, d] : Series(run, "detected"))
+            if (seen < 0 && d == 1) seen = k;
+        ASSERT_EQ(seen, 1) << Dump(r);
+        // Later charges (a dead hero still stands on the line) are not counted.
+        auto until = [seen](std::vector<int> steps) {
+            steps.erase(std::remove_if(steps.begin(), steps.end(), [seen](int k) { return k > seen + 30; }), steps.end());
+            return steps;
+        };
+        EXPECT_EQ(until(SoundSteps(r, 1)), std::vector<int>{seen + 1}) << leave;
+        EXPECT_EQ(until(SoundSteps(r, 10)), std::vector<int>{seen + 30}) << leave;
+        EXPECT_EQ(Get(run.at[seen + 29], "beams"), 0);
+        EXPECT_EQ(Get(run.at[seen + 30], "beams"), 1);
+        EXPECT_EQ(Get(run.at[seen + 45], "beams"), 0) << "the beam shrinks away";
+        EXPECT_EQ(Get(run.at[seen + 29], "kill"), 0);
+        EXPECT_EQ(Get(run.at[seen + 30], "kill"), leave ? 0 : 1) << leave;
+        EXPECT_EQ(Get(run.at[seen + 45], "dead"), leave ? 0 : 1) << leave;
+    }
+}
+
+// start_time 0 and time 0.05: Alarm 0 in the second step of play sets
+// alarm 1 to 6, which the same alarm stage already counts down, so the first
+// bullet comes in the 6th step from Alarm 0's (step 7); then one every 6. A
+// pause of steps 23 to 27 holds the 2 steps left and play resumes with them.
+TEST(GameplayE2E, TheGunWallFiresOnItsTimerAndResumesAfterAPause)
+{
+    const PlayLevel level =
+        Level({Record(16, 300, 100, {{"image_angle", 90}, {"start_time", 0}, {"time", 0.05}})}, 100, kStandY);
+    HeroRun run = RunHero(level, 75, [](int k, int, CInstance*) {
+        if (k == 22) Global_SetReal(OWN_pause, 1);
+        if (k == 27) Global_SetReal(OWN_pause, 0);
+        return std::string();
+    });
+    const gameharness::Result& r = run.result;
+    ASSERT_TRUE(r.ended) << r.out;
+    std::vector<int> shots = SoundSteps(r, 7);
+    ASSERT_GE(shots.size(), 7u) << Dump(r);
+    shots.resize(7);
+    EXPECT_EQ(shots, (std::vector<int>{7, 13, 19, 30, 36, 42, 48})) << Dump(r);
+}
+
+// A base with spawn_saw 1 and vertical scale 2 makes its blade 30 pixels up;
+// a walking saw heading right turns 15 pixels before a block; another walks
+// into the hero and kills it only once its blade's circle reaches it.
+TEST(GameplayE2E, SawsBasesAndWalkingSaws)
+{
+    const PlayLevel level = Level({Record(6, 300, 100, {{"spawn_saw", 1}, {"image_yscale", 2}}),
+                                   Record(15, 40, kStandY, {{"start_in", 0}, {"obj_speed", 2}}), Record(0, 100, kStandY),
+                                   Record(15, 200, kStandY, {{"start_in", 0}, {"obj_speed", 1}})},
+                                  240, kStandY);
+    HeroRun run = RunHero(level, 80, [](int, int, CInstance* h) {
+        std::string words;
+        for (CInstance* saw : All(10))
+            words += " blade=" + Number(saw->m_x) + "," + Number(saw->m_y) + "," +
+                     Number(Builtin(saw, VAR_image_xscale)) + "," + Number(Builtin(saw, VAR_image_yscale));
+        for (CInstance* m : All(21)) {
+            const bool first = RValue_GetReal(RValue_ArrayElementPtr(Own_Ref(m, OWN_init_pos), 0)) < 100;
+            const std::string which = first ? "a" : "b";
+            words += " " + which + "x=" + Number(m->m_x) + " " + which + "dir=" + Number(OwnNumber(m, OWN_dir));
+        }
+        return words + " blades=" + Count(10) + " left=" + Number(h->m_x - 8);
+    });
+    const gameharness::Result& r = run.result;
+    ASSERT_TRUE(r.ended) << r.out;
+    EXPECT_EQ(run.at[1].at("blades"), "1");
+    EXPECT_EQ(run.at[1].at("blade"), "300,70,1,2");
+
+    int turn = -1;
+    for (const auto& [k, d] : Series(run, "adir"))
+        if (turn < 0 && k > 0 && d == -1) turn = k;
+    ASSERT_GT(turn, 0) << Dump(r);
+    // The right line reaches the block's left edge (92) from this far.
+    const double gap = 92 - (Get(run.at[turn], "ax") + 2);  // the turning step moved it back by 2 already
+    EXPECT_GE(gap, 13) << Dump(r);
+    EXPECT_LE(gap, 15) << Dump(r);
+
+    int death = -1, touching = -1;
+    for (const auto& [k, w] : run.at) {
+        if (death < 0 && Get(w, "dead") == 1) death = k;
+        if (touching < 0 && Get(w, "bx") + 7 >= Get(w, "left")) touching = k;
+    }
+    ASSERT_GT(death, 0) << Dump(r);
+    EXPECT_LT(touching, death) << "the base's body touches the hero first without harm";
+    EXPECT_GE(Get(run.at[death], "bx") + 6, Get(run.at[death], "left")) << "the circle reaches the hero";
+}
+
+// Frames while the attempt waits: letters draw their symbols at their
+// offsets, the sight line's dots only inside the view, the placeholder marker
+// shows only near the hero, and a bullet made before the start lives 2 steps.
+TEST(GameplayE2E, LettersDotsMarkersAndEarlyBulletsWhileTheAttemptWaits)
+{
+    PlayLevel level = Level({Record(18, 100, 150, {{"symbol", 1}}), Record(18, 140, 150, {{"symbol", 10}}),
+                             Record(11, 60, 60), Record(42, 120, kStandY), Record(42, 300, kStandY)},
+                            100, kStandY);
+    Plan plan;
+    plan.play = level;
+    plan.lastFrame = 40;
+    auto clock = std::make_shared<HeroClock>();
+    clock->waitFrames = 1000;
+    auto bullet = std::make_shared<double>(-1);
+    plan.probe = [clock, bullet](int frame) {
+        if (frame == 1) WatchSprites({103, 70});
+        Global_SetReal(OWN_x_camera, 100);
+        Global_SetReal(OWN_y_camera, 0);
+        const int k = clock->Tick(frame);
+        if (k < 0) return;
+        if (k == 2) *bullet = MakeInstance(240, 40, 19);
+        std::string markers;
+        for (CInstance* m : All(8)) markers += Number(m->m_x) + ":" + Number(Builtin(m, VAR_image_alpha)) + ",";
+        Probe("wait k=" + std::to_string(k) + " markers=" + markers +
+              " bullet=" + (*bullet > 0 && Instance_FindById(int32_t(*bullet)) ? "1" : "0"));
+    };
+    const gameharness::Result r = gameharness::Run(plan);
+    ASSERT_TRUE(r.ended) << r.out;
+    std::map<int, std::map<std::string, std::string>> at;
+    for (auto& w : Lines(r, "wait ")) at[int(Get(w, "k"))] = w;
+    ASSERT_GE(at.size(), 10u) << Dump(r);
+    const std::string markers = at[5].at("markers");
+    EXPECT_NE(markers.find("120:1,"), std::string::npos) << markers;
+    EXPECT_NE(markers.find("300:0,"), std::string::npos) << markers;
+    EXPECT_EQ(at[3].at("bullet"), "1");
+    EXPECT_EQ(at[4].at("bullet"), "0") << "gone two steps after it was made";
+
+    std::set<std::string> symbols, dots;
+    for (auto& w : Lines(r, "drawn ")) {
+        if (w.at("sprite") == "103") symbols.insert(w.at("frame") + "@" + w.at("x") + "," + w.at("y"));
+        if (w.at("sprite") == "70") dots.insert(w.at("x") + "," + w.at("y"));
+    }
+    EXPECT_EQ(symbols, (std::set<std::string>{"1@100,145", "10@140.5,145.5"}));
+    std::set<std::string> inside;
+    for (int i = 7; i <= 46; ++i) inside.insert(Number(60 + 6 * i) + ",60");
+    EXPECT_EQ(dots, inside) << "strictly inside the view from x 100 to 340";
 }
