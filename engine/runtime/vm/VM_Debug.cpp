@@ -59,15 +59,9 @@ bool BreakRequested(const VMExec* exec)
 bool StepOne(uint8_t*& sp, VMExec* exec)
 {
     Service();
-    exec->current = exec->pc;
     uint32_t word;
-    memcpy(&word, exec->code + exec->pc, 4);
-    const uint8_t* operand = exec->code + exec->pc + 4;
-    exec->pc += (int32_t)VM_InstructionSize(word);
-    if (exec->pc > exec->size) {
-        VM_Error("%s: the instruction at offset %d runs past the end of the code", exec->name, exec->current);
-        return false;
-    }
+    const uint8_t* operand;
+    if (!VM_FetchInstruction(exec, &word, &operand)) return false;
     if (BreakRequested(exec)) word = kVMBreakWord;
     sp = VM_Handlers[VM_Slot(word)](word, sp, operand, exec);
     return VM_AfterInstruction(sp, exec);

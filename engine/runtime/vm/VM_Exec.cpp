@@ -370,6 +370,17 @@ uint8_t* VM_LoopBegin(VMExec* exec)
     return exec->frame;
 }
 
+bool VM_FetchInstruction(VMExec* exec, uint32_t* word, const uint8_t** operand)
+{
+    exec->current = exec->pc;
+    memcpy(word, exec->code + exec->pc, 4);
+    *operand = exec->code + exec->pc + 4;
+    exec->pc += (int32_t)VM_InstructionSize(*word);
+    if (exec->pc <= exec->size) return true;
+    VM_Error("%s: the instruction at offset %d runs past the end of the code", exec->name, exec->current);
+    return false;
+}
+
 bool VM_AtInstruction(const VMExec* exec)
 {
     return exec->pc >= 0 && exec->pc <= exec->size && exec->indexMap[exec->pc / 4] >= 0;
@@ -419,16 +430,9 @@ void RunLoopDecoded(VMExec* exec, RValue* result)
         VMHandler next = exec->handlers[exec->indexMap[exec->pc / 4]];
         exec->nextIndex = exec->indexMap[exec->pc / 4] + 1;
         while (exec->pc < exec->size) {
-            exec->current = exec->pc;
             uint32_t word;
-            memcpy(&word, exec->code + exec->pc, 4);
-            const uint8_t* operand = exec->code + exec->pc + 4;
-            exec->pc += (int32_t)VM_InstructionSize(word);
-            if (exec->pc > exec->size) {
-                VM_Error("%s: the instruction at offset %d runs past the end of the code", exec->name,
-                         exec->current);
-                break;
-            }
+            const uint8_t* operand;
+            if (!VM_FetchInstruction(exec, &word, &operand)) break;
             sp = next(word, sp, operand, exec);
             if (!VM_AfterInstruction(sp, exec)) break;
             next = exec->handlers[exec->nextIndex++];

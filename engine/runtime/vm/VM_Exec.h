@@ -109,6 +109,9 @@ void VM_LoopEnd(VMExec* exec, uint8_t* sp, RValue* result, int32_t savedCount);
 // How deep the running code is in calls of every entry together: the sum
 // of depth + 1 over the chain of states from exec outward.
 int32_t VM_TotalDepth(const VMExec* exec);
+// Reads the instruction at pc and moves pc past it and its operand; false
+// (after VM_Error) when it runs past the end of the code.
+bool VM_FetchInstruction(VMExec* exec, uint32_t* word, const uint8_t** operand);
 // True when pc is the start of an instruction or the end of the code.
 bool VM_AtInstruction(const VMExec* exec);
 
