@@ -230,6 +230,7 @@ TRObjectBase* ObjectBase_AllocateLocals(int32_t slotCount)
     TRObjectBase* o = TRObjectBase_Allocate(slotCount, VALUE_UNSET, false);
     o->m_className = "Locals";
     o->m_scopeLink = nullptr;
+    o->m_flags &= ~OBJECT_FLAG_CAPTURED;
     return o;
 }
 

@@ -35,6 +35,9 @@ enum ObjectKind : int32_t {
 // Object flags.
 constexpr uint32_t OBJECT_FLAG_EXTENSIBLE = 1;  // properties may be added
 constexpr uint32_t OBJECT_FLAG_DISPOSED = 2;    // "dispose" has run
+// A locals object that a function object keeps as its captured scope: the
+// call that made it leaves it alive (the collector takes it later).
+constexpr uint32_t OBJECT_FLAG_CAPTURED = 4;
 
 constexpr int32_t kSlotMapInitialCapacity = 8;
 

@@ -75,7 +75,9 @@ void StringRef_Seal(StringRef* s)
 
 void StringRef_Destroy(StringRef* s)
 {
-    LX_FREE(s->m_text);
+    // A text that starts right after its record shares the record's block
+    // (no other block can begin inside it) and goes with the record.
+    if (s->m_text != reinterpret_cast<char*>(s + 1)) LX_FREE(s->m_text);
     s->m_text = nullptr;
     s->m_length = 0;
     LX_FREE(s);

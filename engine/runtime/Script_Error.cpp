@@ -15,6 +15,15 @@ ScriptErrorHooks s_hooks;
 
 void ScriptError_SetExitHandler(ScriptErrorExit handler) { s_exit = handler; }
 
+void ScriptError_Exit(int exitCode)
+{
+    if (s_exit) {
+        s_exit(exitCode);
+        return;
+    }
+    exit(exitCode);
+}
+
 void ScriptError_SetHandler(ScriptErrorHandler handler) { s_handler = handler; }
 
 void ScriptError_SetHooks(const ScriptErrorHooks* hooks) { s_hooks = hooks ? *hooks : ScriptErrorHooks{}; }
@@ -60,9 +69,5 @@ void Script_ErrorText(const char* text, int exitCode)
         s_hooks.endGame();
         return;
     }
-    if (s_exit) {
-        s_exit(exitCode);
-        return;
-    }
-    exit(exitCode);
+    ScriptError_Exit(exitCode);
 }

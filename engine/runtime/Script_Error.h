@@ -22,6 +22,9 @@ void ScriptError_SetHandler(ScriptErrorHandler handler);
 // then returns to its caller.
 typedef void (*ScriptErrorExit)(int exitCode);
 void ScriptError_SetExitHandler(ScriptErrorExit handler);
+// Ends the process with the exit code through that routine (or the real
+// exit), for a fatal error that was shown some other way.
+void ScriptError_Exit(int exitCode);
 
 // How a game started by another game ends after the report (normally, so the
 // first game starts again), from the folder that runs games. Without it such

@@ -1,20 +1,23 @@
 #include "runtime/object/JS_Call.h"
 
-#include <vector>
-
 #include <cstring>
 
+#include <vector>
+
+#include "runtime/Code_Builtin.h"
 #include "runtime/Code_Unit.h"
 #include "runtime/Function_Registry.h"
 #include "runtime/GC_Main.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Object_Base.h"
+#include "runtime/Profiler.h"
 #include "runtime/RValue.h"
 #include "runtime/Script_Main.h"
 #include "runtime/Variable_Names.h"
 #include "runtime/Variable_Table.h"
 #include "runtime/object/JS_Exception.h"
 #include "runtime/object/JS_Object.h"
+#include "runtime/vm/VM_Exec.h"
 
 namespace {
 
@@ -31,8 +34,9 @@ int32_t LengthSlot(TRObjectBase* function)
     return slot;
 }
 
-// The "length" of a function as a count (0 when absent or not a number).
-int32_t FunctionLength(TRObjectBase* function)
+}  // namespace
+
+int32_t JS_FunctionLength(TRObjectBase* function)
 {
     const int32_t slot = LengthSlot(function);
     if (slot < 0) return 0;
@@ -46,23 +50,72 @@ int32_t FunctionLength(TRObjectBase* function)
     }
 }
 
-// Runs the script of a script function: the arguments are copied (the
-// script consumes its arguments, the caller keeps its own) and padded with
-// undefined up to the function's "length".
-void RunScript(CScriptRef* f, TRObjectBase* self, RValue* result, int argc, RValue* args)
+CCode* JS_ScriptByteCode(int32_t scriptIndex)
 {
-    const int32_t length = FunctionLength(f);
+    CScript* script = scriptIndex >= 0 ? Script_GetByIndex(scriptIndex) : nullptr;
+    CCode* unit = script ? script->m_code : nullptr;
+    if (!unit || unit->m_compiled || !unit->m_code || unit->m_code->m_size <= 0) return nullptr;
+    return unit;
+}
+
+TRObjectBase* JS_NewCallLocals(CScriptRef* function, const CCode* unit)
+{
+    TRObjectBase* locals = VM_NewLocalsObject(unit->m_localsCount);
+    if (function->m_value1.Kind() == VALUE_OBJECT && function->m_value1.pObj)
+        locals->m_scopeLink = function->m_value1.pObj;
+    return locals;
+}
+
+void JS_FreeCallLocals(TRObjectBase* locals)
+{
+    // A function made inside the call keeps the locals as its scope.
+    if (!locals || (locals->m_flags & OBJECT_FLAG_CAPTURED)) return;
+    if (GC_IsEnabled()) GC_ForgetObject(locals);
+    TRObjectBase_Free(locals, false);
+}
+
+namespace {
+
+// Runs a compiled script function: the arguments are copied (the script
+// consumes its arguments, the caller keeps its own) and padded with
+// undefined up to the function's "length".
+void RunCompiled(CScriptRef* f, TRObjectBase* self, RValue* result, int argc, RValue* args)
+{
+    const int32_t length = JS_FunctionLength(f);
     const int32_t passed = length > argc ? length : argc;
     std::vector<RValue> copies(static_cast<size_t>(passed));
     for (int32_t i = 0; i < passed; ++i) {
         if (i < argc) RValue_Copy(&copies[size_t(i)], &args[i]);
         else RValue_SetUndefined(&copies[size_t(i)]);
     }
-    // Compiled code runs through the script table; byte code runs there too
-    // until the interpreter's own call path takes over.
     Script_Execute(f->m_scriptIndex, AsInstance(self), AsInstance(self), passed, result,
                    passed ? copies.data() : nullptr);
     for (RValue& v : copies) RValue_Free(&v);
+}
+
+// Runs a byte-code script function through the interpreter: a locals object
+// linked to the captured scope, the arguments padded to "length" (the
+// interpreter copies them), the arguments object when the code asks for it.
+void RunByteCode(CScriptRef* f, CCode* unit, TRObjectBase* self, RValue* result, int argc, RValue* args)
+{
+    TRObjectBase* locals = JS_NewCallLocals(f, unit);
+    const int32_t length = JS_FunctionLength(f);
+    const int32_t passed = length > argc ? length : argc;
+    std::vector<RValue> padded;
+    RValue* given = args;
+    if (passed > argc) {
+        padded.resize(static_cast<size_t>(passed));
+        if (argc > 0) memcpy(padded.data(), args, sizeof(RValue) * static_cast<size_t>(argc));
+        for (int32_t i = argc; i < passed; ++i) RValue_SetUndefined(&padded[size_t(i)]);
+        given = padded.data();
+    }
+    RValue arguments;
+    RValue_SetUndefined(&arguments);
+    if (unit->m_argumentFlags & kArgumentsObjectFlag) JS_CreateArgumentsObject(&arguments, f, passed, given, false);
+    ProfileScope marker(kProfileCode, unit->m_index);
+    VM_Execute(unit, AsInstance(self), AsInstance(self), result, locals, passed, given,
+               arguments.Kind() == VALUE_OBJECT ? arguments.pObj : nullptr);
+    if (!(unit->m_argumentFlags & (kArgumentsObjectFlag | kKeepLocalsFlag))) JS_FreeCallLocals(locals);
 }
 
 int CallStatus() { return JS_Unwinding() ? 2 : 0; }
@@ -97,6 +150,23 @@ bool IsAccessorPair(const RValue* v)
     return v->Kind() == VALUE_OBJECT && v->pObj && v->pObj->m_kind == OBJECT_KIND_ACCESSOR;
 }
 
+// The captured scope of a function made by interpreted code: the locals
+// object of the running call, which that call then leaves alive; compiled
+// code has none (null).
+void CaptureScope(CScriptRef* f)
+{
+    TRObjectBase* locals = g_VMCurrent ? g_VMCurrent->locals : nullptr;
+    if (!locals) {
+        f->m_value1.v64 = 0;
+        f->m_value1.flags = 0;
+        f->m_value1.kind = VALUE_NULL;
+        return;
+    }
+    JS_SetObjectValue(&f->m_value1, locals);
+    locals->m_flags |= OBJECT_FLAG_CAPTURED;
+    ++g_VMCurrent->localsGiven;
+}
+
 }  // namespace
 
 int JS_Call(TRObjectBase* self, RValue* result, RValue* function, int argc, RValue* args)
@@ -110,8 +180,10 @@ int JS_CallFunctionObject(TRObjectBase* self, RValue* result, TRObjectBase* func
     if (!Object_IsMethod(function)) return CallStatus();
     auto* f = static_cast<CScriptRef*>(function);
     if (f->m_value2.Kind() == VALUE_OBJECT && f->m_value2.pObj) self = f->m_value2.pObj;
-    if (f->m_scriptIndex >= 0) {
-        RunScript(f, self, result, argc, args);
+    if (CCode* unit = JS_ScriptByteCode(f->m_scriptIndex)) {
+        RunByteCode(f, unit, self, result, argc, args);
+    } else if (f->m_scriptIndex >= 0) {
+        RunCompiled(f, self, result, argc, args);
     } else if (f->m_callRoutine) {
         GC_PushContext(self);
         reinterpret_cast<PFUNC_BUILTIN>(f->m_callRoutine)(*result, AsInstance(self), AsInstance(self), argc, args);
@@ -193,12 +265,8 @@ TRObjectBase* JS_MakeScriptFunction(int32_t id)
     f->m_constructRoutine = reinterpret_cast<void*>(&JS_FunctionConstruct);
     f->m_scriptIndex = index;
     f->m_code = script ? script->m_code : nullptr;
-    // LX_PENDING: an interpreted call that makes a function lends it its
-    // locals object as the captured scope; compiled code has none (null).
-    f->m_value1.v64 = 0;
-    f->m_value1.flags = 0;
-    f->m_value1.kind = VALUE_NULL;
     GC_PushContext(f);
+    CaptureScope(f);
     const int32_t argumentCount = script && script->m_code ? script->m_code->m_argumentCount : 0;
     f->AddRealProperty("length", argumentCount, 0);
     TRObjectBase* proto = JS_NewOrdinaryObject();

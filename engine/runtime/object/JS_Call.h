@@ -6,8 +6,16 @@
 #include <cstdint>
 
 struct RValue;
+class CCode;
 class TRObjectBase;
 class CScriptRef;
+
+// Argument flags of a code unit that the calls of its function read: an
+// arguments object is made; the locals object outlives the call; the code
+// runs without a locals object.
+constexpr int32_t kArgumentsObjectFlag = 1;
+constexpr int32_t kKeepLocalsFlag = 2;
+constexpr int32_t kNoLocalsFlag = 4;
 
 // Calls `function` with `self` as this; status 0 done, 1 not callable,
 // 2 a script exception is travelling. The result is written to `result`.
@@ -17,6 +25,18 @@ int JS_Call(TRObjectBase* self, RValue* result, RValue* function, int argc, RVal
 // "length"; a native routine runs with `self` on the collector's context
 // stack. 0, or 2 when a script exception is unwinding.
 int JS_CallFunctionObject(TRObjectBase* self, RValue* result, TRObjectBase* function, int argc, RValue* args);
+// The declared argument count of a function ("length"; its slot number is
+// looked up once): 0 when absent or not a positive number.
+int32_t JS_FunctionLength(TRObjectBase* function);
+// The code unit of a script that runs byte code; null for a compiled script
+// or none.
+CCode* JS_ScriptByteCode(int32_t scriptIndex);
+// The locals object of an interpreted call of the function, linked to its
+// captured scope; and its release after the call (kept when a function made
+// inside the call captured it).
+TRObjectBase* JS_NewCallLocals(CScriptRef* function, const CCode* unit);
+void JS_FreeCallLocals(TRObjectBase* locals);
+
 // The getter of an accessor pair value (nothing for any other value; an
 // absent getter gives undefined).
 void JS_CallGetter(TRObjectBase* self, RValue* result, const RValue* pair);

@@ -9,6 +9,7 @@
 
 #include "runtime/Console.h"
 #include "runtime/GC_Main.h"
+#include "runtime/MemoryManager.h"
 #include "runtime/Object_Base.h"
 #include "runtime/RValue.h"
 #include "runtime/Script_Error.h"
@@ -223,6 +224,27 @@ int JS_NumberToText(double d, char* buffer)
     return static_cast<int>(p - buffer);
 }
 
+namespace {
+// A number's text in the same block as its record, so that each result
+// costs one memory-manager block instead of two; StringRef_Destroy frees
+// the pair as one. Number texts are ASCII.
+StringRef* NumberString(const char* text, size_t length)
+{
+    MemoryManager::PushTag("string copy");
+    auto* s = static_cast<StringRef*>(LX_ALLOC_NOCLEAR(sizeof(StringRef) + length + 1));
+    MemoryManager::PopTag();
+    char* own = reinterpret_cast<char*>(s + 1);
+    memcpy(own, text, length);
+    own[length] = 0;
+    s->m_text = own;
+    s->m_refCount.store(1, std::memory_order_relaxed);
+    s->m_length = static_cast<uint32_t>(length);
+    s->m_charLength = static_cast<int32_t>(length);
+    s->m_isAscii = true;
+    return s;
+}
+}  // namespace
+
 int JS_ToString(RValue* out, const RValue* v)
 {
     char text[64];
@@ -235,7 +257,7 @@ int JS_ToString(RValue* out, const RValue* v)
                          : v->Kind() == VALUE_INT32 ? double(v->v32)
                                                     : static_cast<double>(v->v64);
         // The text's length is known: no second scan for it.
-        out->pStr = StringRef_CreateCopyN(text, size_t(JS_NumberToText(d, text)));
+        out->pStr = NumberString(text, size_t(JS_NumberToText(d, text)));
         out->kind = VALUE_STRING;
         return kConvertDone;
     }

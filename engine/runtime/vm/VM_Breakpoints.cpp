@@ -5,12 +5,12 @@
 #include "runtime/Code_Unit.h"
 #include "runtime/vm/Code_Format.h"
 #include "runtime/vm/VM_Buffer.h"
-#include "runtime/vm/VM_Exec.h"
+#include "runtime/vm/VM_Debug.h"
 
 namespace {
 struct BreakpointState {
     VMBreakpoint entries[kVMBreakpointCount];
-    uint32_t serviceCounter = 0;
+    bool armed = false;   // the break words are in the code
 };
 BreakpointState s_bp;
 
@@ -26,13 +26,23 @@ uint32_t WordAt(const uint8_t* p)
     return w;
 }
 
+// The instruction word at p as the code reads without its break word.
+uint32_t RealWordAt(const uint8_t* p)
+{
+    const uint32_t w = WordAt(p);
+    if (w != kVMBreakWord) return w;
+    for (const VMBreakpoint& e : s_bp.entries)
+        if (e.address == p) return e.savedWord;
+    return w;
+}
+
 // True when the address starts an instruction of a listed unit's byte code.
 bool IsInstruction(const uint8_t* address)
 {
     for (CCode* c = g_pFirstCode; c; c = c->m_next) {
         const VMBuffer* b = c->m_code;
         if (!b || !b->m_code || address < b->m_code || address >= b->m_code + b->m_size) continue;
-        for (int32_t at = 0; at + 4 <= b->m_size; at += (int32_t)VM_InstructionSize(WordAt(b->m_code + at)))
+        for (int32_t at = 0; at + 4 <= b->m_size; at += (int32_t)VM_InstructionSize(RealWordAt(b->m_code + at)))
             if (b->m_code + at == address) return true;
         return false;
     }
@@ -43,7 +53,7 @@ bool IsInstruction(const uint8_t* address)
 void VM_Init()
 {
     FreeAll();
-    s_bp.serviceCounter = 0;
+    VM_DebugState().instructionCount = 0;
 }
 
 void Debug_ClearBreakpoints() { FreeAll(); }
@@ -75,6 +85,7 @@ void VM_RemoveBreakpoint(const uint8_t* address)
 
 void VM_RestoreBreakpoints()
 {
+    s_bp.armed = false;
     for (int i = kVMBreakpointCount - 1; i >= 0; --i) {
         const VMBreakpoint& e = s_bp.entries[i];
         if (e.address) memcpy(e.address, &e.savedWord, 4);
@@ -83,24 +94,32 @@ void VM_RestoreBreakpoints()
 
 void Debug_ArmBreakpoints()
 {
+    if (VM_DebugState().breakpointsSuspended) return;
+    for (const VMBreakpoint& e : s_bp.entries) {
+        if (!e.address) continue;
+        memcpy(e.address, &kVMBreakWord, 4);
+        s_bp.armed = true;
+    }
+}
+
+bool VM_BreakpointsArmed() { return s_bp.armed; }
+
+const VMBreakpoint* VM_FindBreakpoint(const uint8_t* address)
+{
     for (const VMBreakpoint& e : s_bp.entries)
-        if (e.address) memcpy(e.address, &kVMBreakWord, 4);
+        if (e.address && e.address == address) return &e;
+    return nullptr;
+}
+
+void VM_PredecodeUnarmed(VMBuffer* buffer)
+{
+    if (buffer->m_handlers) return;
+    // Decoded over break words, an instruction with an operand would be
+    // taken for two and the map of instruction starts would be wrong.
+    const bool armed = s_bp.armed;
+    if (armed) VM_RestoreBreakpoints();
+    buffer->Predecode();
+    if (armed) Debug_ArmBreakpoints();
 }
 
 const VMBreakpoint* VM_Breakpoint(int i) { return i >= 0 && i < kVMBreakpointCount ? &s_bp.entries[i] : nullptr; }
-
-uint8_t* VM_RunBreakpoint(uint8_t* sp, VMExec* exec)
-{
-    // No debugger link attaches in this engine, so nothing evaluates a
-    // condition or pauses: the stop is a no-op and the replaced instruction
-    // runs at once.
-    exec->pc = exec->current;
-    VM_RestoreBreakpoints();
-    const uint8_t* at = exec->code + exec->pc;
-    const uint32_t word = WordAt(at);
-    if (word >= 0xFF000000u) return sp;  // nothing was replaced here
-    exec->pc += (int32_t)VM_InstructionSize(word);
-    sp = VM_Handlers[VM_Slot(word)](word, sp, at + 4, exec);
-    Debug_ArmBreakpoints();
-    return sp;
-}

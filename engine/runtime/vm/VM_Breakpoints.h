@@ -5,7 +5,7 @@
 // and searches use the first 255 entries.
 #include <cstdint>
 
-struct VMExec;
+class VMBuffer;
 
 struct VMBreakpoint {
     uint32_t savedWord;
@@ -29,10 +29,15 @@ bool Debug_AddBreakpoint(uint8_t* address, uint32_t conditionSize, const void* c
 void VM_RemoveBreakpoint(const uint8_t* address);
 // Writes every used entry's saved word back, from the last entry to the first.
 void VM_RestoreBreakpoints();
-// Writes the break word over every used entry's instruction.
+// Writes the break word over every used entry's instruction, unless the
+// debugger link suspended breakpoints for a step.
 void Debug_ArmBreakpoints();
 const VMBreakpoint* VM_Breakpoint(int i);
 
-// The break instruction of a breakpoint: the replaced instruction runs in its
-// place, with the breakpoints restored around it. Answers the stack pointer.
-uint8_t* VM_RunBreakpoint(uint8_t* sp, VMExec* exec);
+// True while break words are written in the code.
+bool VM_BreakpointsArmed();
+// The entry of a code address (null when none).
+const VMBreakpoint* VM_FindBreakpoint(const uint8_t* address);
+// Pre-decodes the buffer (once) from its real instructions, the break words
+// taken out meanwhile.
+void VM_PredecodeUnarmed(VMBuffer* buffer);

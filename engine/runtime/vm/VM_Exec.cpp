@@ -6,18 +6,24 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/Platform_Dialogs.h"
 #include "runtime/Args_Scratch.h"
 #include "runtime/Code_Unit.h"
 #include "runtime/Console.h"
 #include "runtime/Error_Report.h"
 #include "runtime/GC_Main.h"
 #include "runtime/Object_Base.h"
+#include "runtime/Profiler.h"
 #include "runtime/Script_Error.h"
 #include "runtime/Script_Main.h"
 #include "runtime/Variable_Names.h"
+#include "runtime/object/JS_Call.h"
 #include "runtime/object/JS_Exception.h"
 #include "runtime/vm/Code_Format.h"
+#include "runtime/vm/VM_Breakpoints.h"
+#include "runtime/vm/VM_Debug.h"
 #include "runtime/vm/VM_Hooks.h"
+#include "runtime/vm/VM_Listing.h"
 #include "runtime/vm/VM_Switches.h"
 
 VMExec* g_VMCurrent = nullptr;
@@ -72,20 +78,6 @@ int32_t Nesting()
     return n;
 }
 
-int32_t TotalDepth()
-{
-    int32_t n = 0;
-    for (const VMExec* e = g_VMCurrent; e; e = e->parent) n += e->depth + 1;
-    return n;
-}
-
-void FreeLocals(TRObjectBase* locals)
-{
-    if (!locals) return;
-    if (GC_IsEnabled()) GC_ForgetObject(locals);
-    TRObjectBase_Free(locals, false);
-}
-
 void FreeTryChain(JSTryRecord* r)
 {
     while (r) {
@@ -103,7 +95,7 @@ void TakeBuffer(VMExec* exec, VMBuffer* buffer)
     exec->code = buffer ? buffer->m_code : nullptr;
     exec->size = buffer ? buffer->m_size : 0;
     if (buffer) {
-        buffer->Predecode();
+        VM_PredecodeUnarmed(buffer);
         exec->handlers = buffer->m_handlers;
         exec->indexMap = buffer->m_indexMap;
     }
@@ -221,6 +213,17 @@ uint8_t* VM_GrowStack(uint8_t* sp, VMExec* exec)
     return sp + d;
 }
 
+uint8_t* VM_ReserveStack(uint8_t* sp, VMExec* exec, size_t bytes)
+{
+    // Measured from the pointer the extra items will reach, so that growth
+    // leaves the usual margin below them.
+    while ((size_t)(sp - exec->stackBlock) < bytes + kVMStackMargin) {
+        const ptrdiff_t below = sp - exec->stackBlock;
+        sp = VM_GrowStack(exec->stackBlock, exec) + below;
+    }
+    return sp;
+}
+
 void VM_RestoreCallRecord(VMExec* saved) { g_VMCurrent = saved; }
 
 void VM_Error(const char* fmt, ...)
@@ -260,6 +263,7 @@ uint8_t* VM_PopFrame(uint8_t* sp, VMExec* exec)
     VMFrame* f = FrameOf(exec);
     if (exec->depth > 0) --exec->depth;
     if (!f || !f->savedBuffer) return exec->frame ? exec->frame + sizeof(VMFrame) : sp;
+    Profiler_EndIfEnabled();
     uint8_t* end = BlockEnd(exec);
     exec->self = f->savedSelf;
     exec->other = f->savedOther;
@@ -269,7 +273,7 @@ uint8_t* VM_PopFrame(uint8_t* sp, VMExec* exec)
     exec->name = f->savedName;
     exec->unit = f->savedUnit;
     exec->frame = f->savedFrame < 0 ? nullptr : end - f->savedFrame;
-    if (!exec->localsGiven) FreeLocals(exec->locals);
+    if (!exec->localsGiven) JS_FreeCallLocals(exec->locals);
     exec->locals = f->savedLocals;
     exec->localsGiven = f->savedLocalsGiven;
     TakeBuffer(exec, f->savedBuffer);
@@ -299,8 +303,8 @@ uint8_t* VM_ScriptCall(int32_t scriptIndex, int32_t argc, uint8_t* sp, VMExec* e
         return PushNumberZero(sp);
     }
     if (g_VMSwitches.trace) g_DebugConsole->Output("script call = %s\n", Script_GetName(scriptIndex));
-    if (TotalDepth() >= kVMMaxCallDepth) {
-        VM_Error("Stack overflow detected - %s", exec->name);
+    if (VM_TotalDepth(exec) >= kVMMaxCallDepth) {
+        VM_StackOverflow(exec->name);
         return sp;
     }
     sp = VM_GrowStack(sp, exec);
@@ -348,7 +352,70 @@ uint8_t* VM_ScriptCall(int32_t scriptIndex, int32_t argc, uint8_t* sp, VMExec* e
         exec->localsGiven = 0;
     }
     ++exec->depth;
+    if (g_ProfilingOn) Profiler::Push(kProfileCode, unit->m_index);
     return reinterpret_cast<uint8_t*>(f);
+}
+
+int32_t VM_TotalDepth(const VMExec* exec)
+{
+    int32_t n = 0;
+    for (const VMExec* e = exec; e; e = e->parent) n += e->depth + 1;
+    return n;
+}
+
+uint8_t* VM_LoopBegin(VMExec* exec)
+{
+    ++g_VMCounters.loopEntries;
+    g_VMCurrent = exec;
+    return exec->frame;
+}
+
+bool VM_FetchInstruction(VMExec* exec, uint32_t* word, const uint8_t** operand)
+{
+    exec->current = exec->pc;
+    memcpy(word, exec->code + exec->pc, 4);
+    *operand = exec->code + exec->pc + 4;
+    exec->pc += (int32_t)VM_InstructionSize(*word);
+    if (exec->pc <= exec->size) return true;
+    VM_Error("%s: the instruction at offset %d runs past the end of the code", exec->name, exec->current);
+    return false;
+}
+
+bool VM_AtInstruction(const VMExec* exec)
+{
+    return exec->pc >= 0 && exec->pc <= exec->size && exec->indexMap[exec->pc / 4] >= 0;
+}
+
+bool VM_AfterInstruction(uint8_t*& sp, VMExec* exec)
+{
+    if (exec->aborted) return false;
+    if (!g_JSException.unwinding) return true;
+    return CatchHere(sp, exec);
+}
+
+bool VM_LoopResume(uint8_t*& sp, VMExec* exec)
+{
+    if (exec->aborted || g_JSException.unwinding) {
+        // An error ended the entry, or a throw travels to an outer entry:
+        // every interpreted call still open is left, releasing its
+        // arguments and locals, and nothing more of this entry runs.
+        while (exec->depth > 0) sp = VM_PopFrame(sp, exec);
+        sp = exec->frame;
+        return false;
+    }
+    if (exec->depth == 0) return false;
+    sp = VM_PopFrame(sp, exec);
+    sp = PushNumberZero(sp);
+    return true;
+}
+
+void VM_LoopEnd(VMExec* exec, uint8_t* sp, RValue* result, int32_t savedCount)
+{
+    g_ArgumentCount = savedCount;
+    if (result && sp + 16 <= exec->frame) {
+        RValue_Release(result);
+        memcpy(result, sp, 16);
+    }
 }
 
 namespace {
@@ -356,64 +423,113 @@ namespace {
 // The decoded loop of one entry.
 void RunLoopDecoded(VMExec* exec, RValue* result)
 {
-    ++g_VMCounters.loopEntries;
-    uint8_t* sp = exec->frame;
     const int32_t savedCount = g_ArgumentCount;
-    g_VMCurrent = exec;
+    uint8_t* sp = VM_LoopBegin(exec);
     for (;;) {
-        if (exec->pc > exec->size || exec->pc < 0 || exec->indexMap[exec->pc / 4] < 0) break;
+        if (!VM_AtInstruction(exec)) break;
         VMHandler next = exec->handlers[exec->indexMap[exec->pc / 4]];
         exec->nextIndex = exec->indexMap[exec->pc / 4] + 1;
         while (exec->pc < exec->size) {
-            exec->current = exec->pc;
             uint32_t word;
-            memcpy(&word, exec->code + exec->pc, 4);
-            const uint8_t* operand = exec->code + exec->pc + 4;
-            exec->pc += (int32_t)VM_InstructionSize(word);
-            if (exec->pc > exec->size) {
-                VM_Error("%s: the instruction at offset %d runs past the end of the code", exec->name,
-                         exec->current);
-                break;
-            }
+            const uint8_t* operand;
+            if (!VM_FetchInstruction(exec, &word, &operand)) break;
             sp = next(word, sp, operand, exec);
-            if (exec->aborted) break;
+            if (!VM_AfterInstruction(sp, exec)) break;
             next = exec->handlers[exec->nextIndex++];
-            if (g_JSException.unwinding) {
-                if (CatchHere(sp, exec)) {
-                    next = exec->handlers[exec->nextIndex++];
-                    continue;
-                }
-                break;
-            }
         }
-        if (exec->aborted || g_JSException.unwinding) {
-            // An error ended the entry, or a throw travels to an outer
-            // entry: every interpreted call still open is left, releasing
-            // its arguments and locals, and nothing more of this entry runs.
-            while (exec->depth > 0) sp = VM_PopFrame(sp, exec);
-            sp = exec->frame;
-            break;
-        }
-        if (exec->depth > 0) {
-            sp = VM_PopFrame(sp, exec);
-            sp = PushNumberZero(sp);
-            continue;
-        }
-        break;
+        if (!VM_LoopResume(sp, exec)) break;
     }
-    g_ArgumentCount = savedCount;
-    if (result && sp + 16 <= exec->frame) {
-        RValue_Release(result);
-        memcpy(result, sp, 16);
-        sp += 16;
-    }
-    if (!exec->localsGiven) {
-        FreeLocals(exec->locals);
-        exec->locals = nullptr;
-    }
+    VM_LoopEnd(exec, sp, result, savedCount);
 }
 
 }  // namespace
+
+namespace {
+
+// The start of an entry's stack: the arguments copied to the top of a pool
+// block (a larger block of its own when they do not fit), the outermost
+// frame record below them.
+void TakeStack(VMExec* exec, int32_t argc, RValue* args)
+{
+    const size_t needed = sizeof(VMFrame) + 16 * (size_t)argc + 16 + kVMStackMargin;
+    exec->blockSize = kVMStackBlockSize;
+    if (needed <= (size_t)kVMStackBlockSize) {
+        exec->stackBlock = TakeBlock();
+    } else {
+        exec->blockSize = (int32_t)(needed + kVMStackBlockSize);
+        exec->stackBlock = static_cast<uint8_t*>(LX_ALLOC((size_t)exec->blockSize));
+    }
+    auto* copied = reinterpret_cast<RValue*>(BlockEnd(exec) - 16 - 16 * (size_t)argc);
+    for (int32_t i = 0; i < argc; ++i) RValue_Copy(&copied[i], &args[i]);
+    exec->frame = reinterpret_cast<uint8_t*>(copied) - sizeof(VMFrame);
+    memset(exec->frame, 0, sizeof(VMFrame));
+    FrameOf(exec)->savedFrame = -1;
+    exec->arguments = copied;
+    exec->argumentCount = argc;
+}
+
+// The copied arguments of the entry are released with it (the block may
+// have moved); what the code left below the result goes with the block.
+void GiveStack(VMExec* exec, int32_t argc)
+{
+    auto* copied = reinterpret_cast<RValue*>(BlockEnd(exec) - 16 - 16 * (size_t)argc);
+    for (int32_t i = 0; i < argc; ++i) RValue_Free(&copied[i]);
+    FreeTryChain(reinterpret_cast<VMFrame*>(reinterpret_cast<uint8_t*>(copied) - sizeof(VMFrame))->tryChain);
+    GiveBlock(exec->stackBlock);
+}
+
+void TakeLocals(VMExec* exec, CCode* unit, TRObjectBase* locals, TRObjectBase* argumentsObject)
+{
+    if (locals) {
+        exec->locals = locals;
+        exec->localsGiven = 1;
+    } else {
+        exec->locals = ObjectBase_AllocateLocals(unit->m_localsCount);
+        exec->localsGiven = 0;
+    }
+    if (!GC_IsEnabled() || !exec->locals) return;
+    GC_PushContext(exec->locals);
+    RValue* slot0 = exec->locals->GetSlot(0);
+    RValue_Release(slot0);
+    slot0->pObj = argumentsObject;
+    slot0->flags = 5;
+    slot0->kind = argumentsObject ? VALUE_OBJECT : VALUE_NULL;
+    GC_PopContext();
+}
+
+void Link(VMExec* exec)
+{
+    exec->parent = g_VMCurrent;
+    if (g_VMCurrent) g_VMCurrent->child = exec;
+    g_VMCurrent = exec;
+}
+
+void Unlink(VMExec* exec)
+{
+    g_VMCurrent = exec->parent;
+    if (exec->parent) exec->parent->child = nullptr;
+}
+
+}  // namespace
+
+void VM_StackOverflow(const char* name)
+{
+    Error_SetOccurred(true);
+    if (g_VMCurrent) {
+        g_VMCurrent->pc = g_VMCurrent->size;
+        g_VMCurrent->aborted = true;
+    }
+    if (Error_GetSuppressed()) return;
+    if (Error_IsHeadless()) {
+        char text[1024];
+        snprintf(text, sizeof text, "Stack overflow detected - %s", name);
+        Script_ErrorText(text, 1);
+        return;
+    }
+    static const char* const kOk[] = {"OK"};
+    Platform_AskButtons("Stack overflow...", name, kOk, 1, 0);
+    ScriptError_Exit(1);
+}
 
 void VM_Execute(CCode* unit, CInstance* self, CInstance* other, RValue* result, TRObjectBase* locals, int32_t argc,
                 RValue* args, TRObjectBase* argumentsObject)
@@ -422,65 +538,35 @@ void VM_Execute(CCode* unit, CInstance* self, CInstance* other, RValue* result, 
     // Script exceptions find their handlers in the interpreter's frames
     // while any interpreted code runs.
     if (!g_VMCurrent) JS_SetFrameHooks(&kFrameHooks);
-    if (g_VMSwitches.trace) g_DebugConsole->Output("script = %s\n", unit->m_name ? unit->m_name : "");
+    const char* name = unit->m_name ? unit->m_name : "";
+    if (g_VMSwitches.trace) g_DebugConsole->Output("script = %s\n", name);
+    if (g_VMSwitches.dump) VM_Disassemble(name, unit->m_code, g_DebugConsole);
     if (Nesting() >= kVMMaxNesting) {
-        VM_Error("Stack overflow detected - %s", unit->m_name ? unit->m_name : "");
+        VM_StackOverflow(name);
         return;
     }
     if (argc < 0) argc = 0;
-    const size_t needed = sizeof(VMFrame) + 16 * (size_t)argc + 16 + kVMStackMargin;
     VMExec exec;
-    exec.blockSize = kVMStackBlockSize;
-    exec.stackBlock = needed <= (size_t)kVMStackBlockSize ? TakeBlock()
-                                                          : static_cast<uint8_t*>(LX_ALLOC(needed + kVMStackBlockSize));
-    if (needed > (size_t)kVMStackBlockSize) exec.blockSize = (int32_t)(needed + kVMStackBlockSize);
     exec.self = reinterpret_cast<TRObjectBase*>(self);
     exec.other = reinterpret_cast<TRObjectBase*>(other);
     TakeUnit(&exec, unit);
-    uint8_t* end = BlockEnd(&exec);
-    auto* copied = reinterpret_cast<RValue*>(end - 16 - 16 * (size_t)argc);
-    for (int32_t i = 0; i < argc; ++i) RValue_Copy(&copied[i], &args[i]);
-    exec.frame = reinterpret_cast<uint8_t*>(copied) - sizeof(VMFrame);
-    memset(exec.frame, 0, sizeof(VMFrame));
-    FrameOf(&exec)->savedFrame = -1;
+    TakeStack(&exec, argc, args);
     RValue* savedArgs = g_Arguments;
     const int32_t savedCount = g_ArgumentCount;
-    g_Arguments = copied;
+    g_Arguments = exec.arguments;
     g_ArgumentCount = argc;
-    exec.arguments = copied;
-    exec.argumentCount = argc;
     exec.pc = unit->m_codeOffset;
-    exec.depth = 0;
-    exec.parent = g_VMCurrent;
-    if (g_VMCurrent) g_VMCurrent->child = &exec;
-    g_VMCurrent = &exec;
+    Link(&exec);
     const char* savedRunning = g_VariableRunningCode;
     g_VariableRunningCode = exec.name;
-    if (locals) {
-        exec.locals = locals;
-        exec.localsGiven = 1;
-    } else {
-        exec.locals = ObjectBase_AllocateLocals(unit->m_localsCount);
-        exec.localsGiven = 0;
-    }
-    if (GC_IsEnabled() && exec.locals) {
-        GC_PushContext(exec.locals);
-        RValue* slot0 = exec.locals->GetSlot(0);
-        RValue_Release(slot0);
-        slot0->pObj = argumentsObject;
-        slot0->flags = 5;
-        slot0->kind = argumentsObject ? VALUE_OBJECT : VALUE_NULL;
-        GC_PopContext();
-    }
-    RunLoopDecoded(&exec, result);
-    // The copied arguments of the entry are released with it (the block may
-    // have moved); what the code left below the result goes with the block.
-    copied = reinterpret_cast<RValue*>(BlockEnd(&exec) - 16 - 16 * (size_t)argc);
-    for (int32_t i = 0; i < argc; ++i) RValue_Free(&copied[i]);
-    FreeTryChain(reinterpret_cast<VMFrame*>(reinterpret_cast<uint8_t*>(copied) - sizeof(VMFrame))->tryChain);
-    GiveBlock(exec.stackBlock);
-    g_VMCurrent = exec.parent;
-    if (exec.parent) exec.parent->child = nullptr;
+    TakeLocals(&exec, unit, locals, argumentsObject);
+    // Break words in the code are met only by the loop that reads each
+    // instruction as it runs.
+    if (VM_DebuggerPresent() || VM_BreakpointsArmed()) VM_RunLoop(&exec, result);
+    else RunLoopDecoded(&exec, result);
+    if (!exec.localsGiven) JS_FreeCallLocals(exec.locals);
+    GiveStack(&exec, argc);
+    Unlink(&exec);
     g_Arguments = savedArgs;
     g_ArgumentCount = savedCount;
     g_VariableRunningCode = savedRunning;

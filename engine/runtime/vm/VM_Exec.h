@@ -2,6 +2,7 @@
 // The byte-code interpreter: one VMExec per entry, call frames of
 // interpreted script calls written on the entry's value stack, the decoded
 // loop, and the interpreter's error road.
+#include <cstddef>
 #include <cstdint>
 
 #include "runtime/MemoryManager.h"  // LX_PRINTF
@@ -88,8 +89,37 @@ uint8_t* VM_ScriptCall(int32_t scriptIndex, int32_t argc, uint8_t* sp, VMExec* e
 // Moves the stack to a larger block when sp is within 1,024 bytes of the
 // block's start; answers the (moved) stack pointer.
 uint8_t* VM_GrowStack(uint8_t* sp, VMExec* exec);
+// Makes room for `bytes` more below sp (growing the block as often as
+// needed); answers the (moved) stack pointer.
+uint8_t* VM_ReserveStack(uint8_t* sp, VMExec* exec, size_t bytes);
 // Makes a saved call state current again (an exception left a built-in).
 void VM_RestoreCallRecord(VMExec* saved);
+
+// What the decoded and the stepping loop share. A loop starts with
+// VM_LoopBegin (the stack pointer at the frame); after each instruction
+// VM_AfterInstruction says whether the inner loop goes on (a throw caught
+// in this state moves to its catch code); after the inner loop
+// VM_LoopResume says whether the caller's code goes on (the ended call's
+// frame popped and its number 0 pushed); VM_LoopEnd hands the top value to
+// the result.
+uint8_t* VM_LoopBegin(VMExec* exec);
+bool VM_AfterInstruction(uint8_t*& sp, VMExec* exec);
+bool VM_LoopResume(uint8_t*& sp, VMExec* exec);
+void VM_LoopEnd(VMExec* exec, uint8_t* sp, RValue* result, int32_t savedCount);
+// How deep the running code is in calls of every entry together: the sum
+// of depth + 1 over the chain of states from exec outward.
+int32_t VM_TotalDepth(const VMExec* exec);
+// Reads the instruction at pc and moves pc past it and its operand; false
+// (after VM_Error) when it runs past the end of the code.
+bool VM_FetchInstruction(VMExec* exec, uint32_t* word, const uint8_t** operand);
+// True when pc is the start of an instruction or the end of the code.
+bool VM_AtInstruction(const VMExec* exec);
+
+// The interpreter's stand-in for a native stack overflow, met before a frame
+// is written: ends the running entry, then in a windowed run shows a box
+// with the unit's name and ends the process with code 1; a headless run
+// takes the script error road with "Stack overflow detected - NAME".
+void VM_StackOverflow(const char* name);
 
 // The interpreter's error road (exit code -1): always ends the running entry.
 void VM_Error(const char* fmt, ...) LX_PRINTF(1, 2);

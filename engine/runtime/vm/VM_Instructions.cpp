@@ -10,6 +10,7 @@
 #include "runtime/Function_Registry.h"
 #include "runtime/GC_Main.h"
 #include "runtime/Object_Base.h"
+#include "runtime/Profiler.h"
 #include "runtime/Script_Error.h"
 #include "runtime/Script_Frame.h"
 #include "runtime/Script_Main.h"
@@ -21,7 +22,7 @@
 #include "runtime/object/JS_Exception.h"
 #include "runtime/object/JS_Object.h"
 #include "runtime/vm/Code_Format.h"
-#include "runtime/vm/VM_Breakpoints.h"
+#include "runtime/vm/VM_Debug.h"
 #include "runtime/vm/VM_Exec.h"
 #include "runtime/vm/VM_Hooks.h"
 #include "runtime/vm/VM_Listing.h"
@@ -766,9 +767,7 @@ uint8_t* DoPopNull(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* exec)
             if (i < 0) VM_Error("Array index must be positive");
             else if (i > 31999) VM_Error("Array index must be < %d", 32000);
         } else if (kind == 0) {
-            // A breakpoint: no debugger link ever attaches in this engine, so
-            // the replaced instruction runs as if never patched.
-            sp = VM_RunBreakpoint(sp, exec);
+            sp = VM_Break(sp, exec);
         }
         return sp;
     }
@@ -830,6 +829,7 @@ uint8_t* CallBuiltin(int32_t k, int32_t n, uint8_t* sp, VMExec* exec)
         VM_Error("%s: call of unknown built-in function %d", exec->name, k);
         return sp;
     }
+    ProfileScope marker(kProfileBuiltin, k);
     ScriptFrame frame;
     ScriptFrame_Push(&frame, entry->name);
     frame.line = -1;
@@ -866,55 +866,153 @@ uint8_t* CallExtension(int32_t index, int32_t n, uint8_t* sp)
     return PushValue(sp, result);
 }
 
-uint8_t* CallValue(int32_t n, uint8_t* sp, VMExec* exec)
+// A callv target that is no method object: an error, or with bad
+// references tolerated the call is dropped (undefined in the arguments'
+// place).
+uint8_t* InvalidCallee(const RValue& callee, const RValue& selfValue, int32_t n, uint8_t* sp)
 {
-    RValue callee, selfValue;
-    memcpy(&callee, sp, 16);
-    memcpy(&selfValue, sp + 16, 16);
-    sp += 32;
-    TRObjectBase* fn = callee.Kind() == VALUE_OBJECT ? callee.pObj : nullptr;
-    if (!fn || fn->m_kind != OBJECT_KIND_METHOD) {
-        if (g_VMSwitches.badRefsIgnore) {
-            RValue_Free(&callee);
-            RValue_Free(&selfValue);
-            RValue undefined;
-            RValue_SetUndefined(&undefined);
-            for (int32_t i = 0; i < n; ++i) RValue_Free(reinterpret_cast<RValue*>(sp) + i);
-            return PushValue(sp + 16 * (size_t)n, undefined);
-        }
-        sp -= 32;
+    if (!g_VMSwitches.badRefsIgnore) {
         if (callee.Kind() == VALUE_UNSET) JS_ThrowReferenceError("Invalid callv target");
         else JS_ThrowTypeError("Invalid callv target #2");
         return sp;
     }
-    auto* f = static_cast<CScriptRef*>(fn);
-    TRObjectBase* self = nullptr;
-    if (f->m_value2.Kind() == VALUE_OBJECT && f->m_value2.pObj) self = f->m_value2.pObj;
-    else if ((selfValue.Kind() == VALUE_OBJECT || selfValue.Kind() == VALUE_PTR) && selfValue.pObj) self = selfValue.pObj;
-    else {
-        RValue converted;
-        RValue_InitUnset(&converted);
-        if (JS_ToObject(&converted, &selfValue) != 0 || converted.Kind() != VALUE_OBJECT) {
-            VM_Error("could not convert rvalue of kind=%d to object", (int)selfValue.Kind());
-            return sp;
-        }
-        self = converted.pObj;
+    RValue c = callee, s = selfValue;
+    RValue_Free(&c);
+    RValue_Free(&s);
+    sp += 32;
+    for (int32_t i = 0; i < n; ++i) RValue_Free(reinterpret_cast<RValue*>(sp) + i);
+    RValue undefined;
+    RValue_SetUndefined(&undefined);
+    return PushValue(sp + 16 * (size_t)n, undefined);
+}
+
+// The self of a method call: its bound self, else the popped self value
+// (an object as it is, anything else converted); null after the error.
+TRObjectBase* CallSelf(CScriptRef* f, const RValue& selfValue)
+{
+    if (f->m_value2.Kind() == VALUE_OBJECT && f->m_value2.pObj) return f->m_value2.pObj;
+    if ((selfValue.Kind() == VALUE_OBJECT || selfValue.Kind() == VALUE_PTR) && selfValue.pObj) return selfValue.pObj;
+    RValue converted;
+    RValue_InitUnset(&converted);
+    if (JS_ToObject(&converted, &selfValue) != 0 || converted.Kind() != VALUE_OBJECT) {
+        VM_Error("could not convert rvalue of kind=%d to object", (int)selfValue.Kind());
+        return nullptr;
     }
+    return converted.pObj;
+}
+
+// The holder of a bound method's bound arguments (in its slots), or null.
+TRObjectBase* BoundArguments(CScriptRef* f)
+{
+    if (f->m_value2.Kind() != VALUE_OBJECT || !f->m_value2.pObj) return nullptr;
+    RValue* bound = f->FindSlotByName("[[BoundArgs]]");
+    if (!bound || bound->Kind() != VALUE_OBJECT || !bound->pObj) return nullptr;
+    RValue* holder = bound->pObj->SlotByIndex(1);
+    return holder && holder->Kind() == VALUE_OBJECT ? holder->pObj : nullptr;
+}
+
+// Counted copies of the bound arguments go in front of the given ones, over
+// the callee and self items and below them.
+uint8_t* PushBoundArguments(CScriptRef* f, int32_t& n, uint8_t* sp, VMExec* exec)
+{
+    TRObjectBase* holder = BoundArguments(f);
+    const int32_t count = holder ? holder->m_slotCount : 0;
+    if (count <= 0) return sp + 32;
+    const size_t below = count > 2 ? 16 * (size_t)(count - 2) : 0;
+    sp = VM_ReserveStack(sp, exec, below) + 32 - 16 * (size_t)count;
+    for (int32_t i = 0; i < count; ++i) {
+        auto* to = reinterpret_cast<RValue*>(sp) + i;
+        const RValue* from = holder->SlotByIndex(i);
+        if (from) RValue_Copy(to, from);
+        else RValue_SetUndefined(to);
+    }
+    n += count;
+    return sp;
+}
+
+// Pads the arguments with undefined up to the declared count: the given
+// ones move down, the missing ones go above them.
+uint8_t* PadArguments(int32_t declared, int32_t& n, uint8_t* sp, VMExec* exec)
+{
+    if (declared <= n) return sp;
+    const size_t extra = 16 * (size_t)(declared - n);
+    sp = VM_ReserveStack(sp, exec, extra);
+    memmove(sp - extra, sp, 16 * (size_t)n);
+    sp -= extra;
+    for (int32_t i = n; i < declared; ++i) RValue_SetUndefined(reinterpret_cast<RValue*>(sp) + i);
+    n = declared;
+    return sp;
+}
+
+// A method with byte code runs in this loop: a locals object linked to its
+// captured scope (handed over to the call unless the code keeps it), the
+// arguments padded to "length", the arguments object when asked for.
+uint8_t* CallMethodScript(CScriptRef* f, CCode* unit, TRObjectBase* self, int32_t n, uint8_t* sp, VMExec* exec)
+{
+    const int32_t flags = unit->m_argumentFlags;
+    TRObjectBase* locals = (flags & kNoLocalsFlag) ? nullptr : JS_NewCallLocals(f, unit);
+    sp = PadArguments(JS_FunctionLength(f), n, sp, exec);
+    RValue arguments;
+    RValue_SetUndefined(&arguments);
+    if (flags & kArgumentsObjectFlag)
+        JS_CreateArgumentsObject(&arguments, f, n, reinterpret_cast<RValue*>(sp), false);
+    const int32_t depth = exec->depth;
+    sp = VM_ScriptCall(f->m_scriptIndex, n, sp, exec, locals,
+                       arguments.Kind() == VALUE_OBJECT ? arguments.pObj : nullptr);
+    if (exec->depth == depth) {
+        JS_FreeCallLocals(locals);   // nothing runs: no call took the object
+        return sp;
+    }
+    if (locals && !(flags & kKeepLocalsFlag)) exec->localsGiven = 0;
+    exec->self = self;
+    return sp;
+}
+
+// A native method, or a compiled script's function, runs at once; its
+// result takes the arguments' place.
+uint8_t* CallMethodAtOnce(CScriptRef* f, TRObjectBase* self, int32_t n, uint8_t* sp, VMExec* exec)
+{
     RValue* args = reinterpret_cast<RValue*>(sp);
     RValue result;
     RValue_SetUndefined(&result);
-    // The function object's own call path pads the arguments to its
-    // "length", makes its arguments object and runs its code.
-    const int status = JS_CallFunctionObject(self, &result, fn, n, args);
+    if (f->m_scriptIndex >= 0) {
+        JS_CallFunctionObject(self, &result, f, n, args);
+    } else {
+        GC_PushContext(nullptr);
+        reinterpret_cast<PFUNC_BUILTIN>(f->m_callRoutine)(result, AsInstance(self), AsInstance(exec->other), n, args);
+        GC_PopContext();
+    }
     g_VMCurrent = exec;
-    RValue_Free(&callee);
-    RValue_Free(&selfValue);
-    if (status == 2 || JS_Unwinding()) {
+    if (JS_Unwinding()) {
         RValue_Free(&result);
         return sp;
     }
     for (int32_t i = 0; i < n; ++i) RValue_Free(&args[i]);
     return PushValue(sp + 16 * (size_t)n, result);
+}
+
+uint8_t* CallValue(int32_t n, uint8_t* sp, VMExec* exec)
+{
+    RValue callee, selfValue;
+    memcpy(&callee, sp, 16);
+    memcpy(&selfValue, sp + 16, 16);
+    TRObjectBase* fn = callee.Kind() == VALUE_OBJECT ? callee.pObj : nullptr;
+    if (!fn || fn->m_kind != OBJECT_KIND_METHOD) return InvalidCallee(callee, selfValue, n, sp);
+    auto* f = static_cast<CScriptRef*>(fn);
+    CCode* unit = JS_ScriptByteCode(f->m_scriptIndex);
+    if (!unit && f->m_scriptIndex < 0 && !f->m_callRoutine) {
+        JS_ThrowTypeError("Invalid callv target #1");
+        return sp;
+    }
+    TRObjectBase* self = CallSelf(f, selfValue);
+    if (!self) return sp + 32;
+    // The stack's references go; the function object lives on in the value
+    // that held it.
+    RValue_Free(&callee);
+    RValue_Free(&selfValue);
+    sp = PushBoundArguments(f, n, sp, exec);
+    if (unit) return CallMethodScript(f, unit, self, n, sp, exec);
+    return CallMethodAtOnce(f, self, n, sp, exec);
 }
 
 uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)

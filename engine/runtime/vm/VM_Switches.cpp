@@ -1,5 +1,5 @@
 #include "runtime/vm/VM_Switches.h"
 
-// LX_PENDING: the interpreter and the collector do not read these yet; they
-// take them over when they are built ("-vmtrace" sets the trace switch there).
+// Set from the command line, options.ini and debug_event; read by the
+// interpreter and the collector as they run.
 VMSwitches g_VMSwitches;

@@ -3,6 +3,7 @@
 
 struct VMSwitches {
     bool trace = false;         // instruction trace (also "-vmtrace")
+    bool dump = false;          // each entry lists its unit's byte code first
     bool badRefsIgnore = false;  // true: bad references are ignored; false: errors
     bool gcThreaded = true;     // the collector releases objects on its "GC Thread"
 };

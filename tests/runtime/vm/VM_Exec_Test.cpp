@@ -16,6 +16,13 @@
 #include "runtime/object/JS_Exception.h"
 #include "runtime/object/JS_Runtime_Builtins.h"
 #include "runtime/vm/VM_Listing.h"
+#include "runtime/vm/VM_Switches.h"
+#include "platform/Platform_Dialogs.h"
+#include "runtime/Console.h"
+#include "runtime/Profiler.h"
+#include "runtime/object/JS_Call.h"
+#include "runtime/object/JS_Object.h"
+#include "support/Ordinary_Objects.h"
 
 using namespace vmtest;
 
@@ -398,6 +405,207 @@ TEST_F(VMExecTest, RunawayRecursionEndsAsAStackOverflow)
     RValue r = Run("call.i 100000 #0\n");
     ASSERT_EQ(ScriptErrors().size(), 1u);
     EXPECT_EQ(ScriptErrors()[0], "Stack overflow detected - forever");
+    EXPECT_EQ(r.Kind(), (uint32_t)VALUE_UNSET);
+}
+
+// ---------------------------------------------------------------- interpreted calls
+
+// The function value and the self object the callv tests hand the code.
+RValue s_fn;
+TRObjectBase* s_object = nullptr;
+void F_Fn(RValue& result, CInstance*, CInstance*, int, RValue*) { result = s_fn; }
+void F_Obj(RValue& result, CInstance*, CInstance*, int, RValue*) { result = ordinary::ObjectValue(s_object); }
+
+class VMCallTest : public VMExecTest {
+protected:
+    void SetUp() override
+    {
+        VMExecTest::SetUp();
+        Function_Add("vm_fn", F_Fn, 0, 0);
+        Function_Add("vm_obj", F_Obj, 0, 0);
+        s_object = JS_NewOrdinaryObject();
+        RValue_SetUndefined(&s_fn);
+    }
+    // Pushes the integers as arguments (the first on top), the test's
+    // object as self and its function value, and calls it.
+    std::string Callv(const std::vector<int>& args)
+    {
+        std::string src;
+        for (size_t i = args.size(); i-- > 0;) src += "push.i " + std::to_string(args[i]) + "\nconv.i.v\n";
+        return src + Call("vm_obj", 0) + "\n" + Call("vm_fn", 0) + "\ncall.v #" + std::to_string(args.size()) + "\n";
+    }
+    // Calls the function object with the integers from the object runtime.
+    RValue CallObject(TRObjectBase* f, const std::vector<int>& args)
+    {
+        std::vector<RValue> values;
+        for (int a : args) {
+            values.emplace_back();
+            RValue_InitReal(&values.back(), a);
+        }
+        RValue r;
+        RValue_SetUndefined(&r);
+        EXPECT_EQ(JS_CallFunctionObject(s_object, &r, f, (int)values.size(), values.data()), 0);
+        return r;
+    }
+    OrdinaryObjects m_library;
+};
+
+TEST_F(VMCallTest, ScriptFunctionsRunInTheInterpreterPaddedToTheirLength)
+{
+    // The script answers its third argument; its "length" is 3.
+    CCode* third = Make("third", "push.v $=2$ #-13\nret.v\n");
+    third->m_argumentCount = 3;
+    Scripts({third});
+    TRObjectBase* f = JS_MakeScriptFunction(kFunctionIdScriptBase);
+    ASSERT_NE(f, nullptr);
+    s_fn = ordinary::ObjectValue(f);
+    const struct {
+        std::vector<int> args;
+        uint32_t kind;
+        double value;
+    } cases[] = {
+        {{1}, VALUE_UNDEFINED, 0},
+        {{1, 2, 3}, VALUE_REAL, 3},
+        {{1, 2, 3, 4, 5}, VALUE_REAL, 3},
+    };
+    for (const auto& c : cases) {
+        // Through callv the call stays inside the running loop.
+        const uint64_t entries = g_VMCounters.loopEntries;
+        RValue byCallv = Run(Callv(c.args));
+        EXPECT_EQ(g_VMCounters.loopEntries, entries + 1);
+        RValue byRuntime = CallObject(f, c.args);
+        for (const RValue* r : {&byCallv, &byRuntime}) {
+            EXPECT_EQ(r->Kind(), c.kind) << c.args.size() << " arguments";
+            if (c.kind == VALUE_REAL) {
+                EXPECT_EQ(Real(*r), c.value);
+            }
+        }
+    }
+    EXPECT_TRUE(ScriptErrors().empty()) << ScriptErrors()[0];
+}
+
+TEST_F(VMCallTest, AFunctionMadeInAnInterpretedCallReadsThatCallsLocals)
+{
+    // "maker" sets its local 1 to 42 and answers a function of "reader",
+    // which finds local 1 through the locals chain: its own locals, then
+    // the captured scope.
+    CCode* maker = Make("maker", "push.d 42\npop.v.d $=100001$ #-7\npush.i 100001\nconv.i.v\n" +
+                                     Call("@@script_ref@@", 1) + "\nret.v\n");
+    CCode* reader = Make("reader", "push.v $=100001$ #-12\nret.v\n");
+    Scripts({maker, reader});
+    RValue fn = Run("call.i 100000 #0\n");
+    ASSERT_EQ(fn.Kind(), VALUE_OBJECT);
+    auto* f = static_cast<CScriptRef*>(fn.pObj);
+    ASSERT_EQ(f->m_value1.Kind(), VALUE_OBJECT);
+    TRObjectBase* scope = f->m_value1.pObj;
+    EXPECT_STREQ(scope->m_className, "Locals");
+    EXPECT_EQ(Real(*scope->PeekSlot(1)), 42) << "the maker's locals outlived its call";
+    s_fn = fn;
+    RValue byCallv = Run(Callv({}));
+    RValue byRuntime = CallObject(f, {});
+    EXPECT_EQ(Real(byCallv), 42);
+    EXPECT_EQ(Real(byRuntime), 42);
+    EXPECT_TRUE(ScriptErrors().empty()) << ScriptErrors()[0];
+    // Compiled code makes functions without a scope.
+    TRObjectBase* outside = JS_MakeScriptFunction(kFunctionIdScriptBase + 1);
+    EXPECT_EQ(static_cast<CScriptRef*>(outside)->m_value1.Kind(), VALUE_NULL);
+}
+
+TEST_F(VMCallTest, ABoundMethodRunsWithItsBoundSelfAndBoundArgumentsFirst)
+{
+    // The script answers the sum of its three arguments and records its
+    // self; two of the arguments are bound.
+    CCode* sum = Make("sum", "push.v $=0$ #-13\npush.v $=1$ #-13\npush.v $=2$ #-13\n" + Call("vm_sum", 3) +
+                                 "\npop.v.v " + L0 + "\n" + Call("vm_self", 0) + "\npopz.v\npush.v " + L0 + "\nret.v\n");
+    Scripts({sum});
+    TRObjectBase* f = JS_MakeScriptFunction(kFunctionIdScriptBase);
+    TRObjectBase* bound = JS_NewOrdinaryObject();
+    static_cast<CScriptRef*>(f)->m_value2 = ordinary::ObjectValue(bound);
+    TRObjectBase* holder = TRObjectBase_Allocate(2, VALUE_UNSET, true);
+    RValue_InitReal(holder->SlotByIndex(0), 100);
+    RValue_InitReal(holder->SlotByIndex(1), 20);
+    TRObjectBase* boundArgs = TRObjectBase_Allocate(2, VALUE_UNSET, true);
+    *boundArgs->SlotByIndex(1) = ordinary::ObjectValue(holder);
+    f->AddObjectProperty("[[BoundArgs]]", boundArgs, 0);
+    s_fn = ordinary::ObjectValue(f);
+    RValue r = Run(Callv({3}));
+    EXPECT_EQ(Real(r), 123);
+    EXPECT_EQ(s_selves, std::vector<TRObjectBase*>{bound});
+    EXPECT_TRUE(ScriptErrors().empty()) << ScriptErrors()[0];
+}
+
+TEST_F(VMCallTest, NativeMethodsRunAtOnceAndAMethodWithNothingToRunIsATypeError)
+{
+    RValue native;
+    ObjectBase_NewMethod(&native, reinterpret_cast<void*>(&F_Sum));
+    s_fn = native;
+    RValue r = Run(Callv({4, 5}));
+    EXPECT_EQ(Real(r), 9);
+    EXPECT_TRUE(ScriptErrors().empty());
+    RValue empty;
+    ObjectBase_NewMethod(&empty, nullptr);
+    s_fn = empty;
+    Run(Callv({1}));
+    EXPECT_STREQ(ordinary::LastThrown(), "Invalid callv target #1");
+    EXPECT_EQ(ScriptErrors().size(), 1u) << "nothing catches it";
+}
+
+TEST_F(VMCallTest, CallsAreSampledByTheProfiler)
+{
+    CCode* inner = Make("inner", Call("vm_sum", 0) + "\nret.v\n");
+    inner->m_index = 7;
+    Scripts({inner});
+    ProfilerSetup setup;
+    setup.dumpFile = "/dev/null";
+    Profiler::Init(setup);
+    Profiler::BeginFrame();
+    ASSERT_EQ(g_ProfilingOn, 1);
+    Run("call.i 100000 #0\n");
+    s_fn = ordinary::ObjectValue(JS_MakeScriptFunction(kFunctionIdScriptBase));
+    CallObject(s_fn.pObj, {});
+    Profiler::EndFrame();
+    const uint32_t code = (uint32_t)kProfileCode << 28 | 7u;
+    const uint32_t builtin = (uint32_t)BuiltinId("vm_sum");
+    uint64_t codeCalls = 0, builtinCalls = 0;
+    for (const ProfilerReportLine& line : Profiler::MergedLines()) {
+        if (line.id == code) codeCalls = line.calls;
+        if (line.id == builtin) builtinCalls = line.calls;
+    }
+    EXPECT_EQ(codeCalls, 2u);
+    EXPECT_EQ(builtinCalls, 2u);
+    EXPECT_EQ(Profiler::StackDepth(), 0u) << "every sample was closed";
+    Profiler::Free();
+}
+
+TEST_F(VMCallTest, TheDumpSwitchListsEachEntrysCodeFirst)
+{
+    struct Collect : tagIConsole {
+        void Output(const char*, ...) override { ++lines; }
+        int lines = 0;
+    } console;
+    tagIConsole* saved = g_DebugConsole;
+    g_DebugConsole = &console;
+    g_VMSwitches.dump = true;
+    Run("push.d 1\npopz.d\npush.d 2\n");
+    g_VMSwitches.dump = false;
+    g_DebugConsole = saved;
+    EXPECT_GE(console.lines, 3);
+}
+
+TEST_F(VMCallTest, AWindowedStackOverflowShowsTheBoxAndEndsTheProcess)
+{
+    static int exitCode = 0;
+    CCode* forever = Make("forever", "call.i 100000 #0\nret.v\n");
+    Scripts({forever});
+    Error_SetHeadless(false);
+    Platform_AnswerNextBoxes({0});
+    ScriptError_SetExitHandler([](int code) { exitCode = code; });
+    RValue r = Run("call.i 100000 #0\n");
+    ScriptError_SetExitHandler(nullptr);
+    Error_SetHeadless(true);
+    EXPECT_EQ(Platform_TakeAnsweredBoxTexts(), std::vector<std::string>{"Stack overflow...|forever"});
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_TRUE(ScriptErrors().empty());
     EXPECT_EQ(r.Kind(), (uint32_t)VALUE_UNSET);
 }
 
