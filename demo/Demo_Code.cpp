@@ -25,14 +25,7 @@ namespace {
 
 // ---- variables: the own-name block (slot i, id i as stored), then the
 // built-in variables the events use (-1 until bound).
-enum OwnVariable {
-    OWN_FRAMES,
-    OWN_TONE_B_STARTED,
-    OWN_ADDED_FONT,
-    OWN_AUDIO_STAGE,
-    OWN_QUEUE_EVENTS,
-    OWN_COUNT
-};
+enum OwnVariable { OWN_FRAMES, OWN_TONE_B_STARTED, OWN_ADDED_FONT, OWN_AUDIO_STAGE, OWN_QUEUE_EVENTS, OWN_COUNT };
 enum VariableRef {
     VAR_FRAMES,
     VAR_TONE_B_STARTED,
@@ -424,7 +417,14 @@ Constant kAudioGroup(demo::kDemoAudioGroup), kTrue(1), kBufferS16(demo::kBufferS
 Constant kQueueRate(demo::kToneRate), kMono(0), kQueueBytes(demo::kQueueBufferFrames * 2);
 
 // audio_stage: what plays (or is awaited) after the tones.
-enum SoundStage { STAGE_TONES, STAGE_GROUP_LOADING, STAGE_GROUP_TONE, STAGE_OGG_DECODED, STAGE_QUEUE, STAGE_OGG_STREAM };
+enum SoundStage {
+    STAGE_TONES,
+    STAGE_GROUP_LOADING,
+    STAGE_GROUP_TONE,
+    STAGE_OGG_DECODED,
+    STAGE_QUEUE,
+    STAGE_OGG_STREAM,
+};
 
 double OwnReal(CInstance* self, OwnVariable v) { return RValue_GetReal(self->SlotByIndex(v)); }
 void SetOwnReal(CInstance* self, OwnVariable v, double d)

@@ -164,13 +164,22 @@ void StoreConsume(const char* product)
     s_platform->Called(std::string("consume ") + product);
     // The store knows its purchase's token; the test's purchases use "t-" + product.
     const std::string id = product;
-    s_platform->Post(kIapEventConsume, R"({"productId": ")" + id + R"(", "token": "t-)" + id + R"(", "consumed": "TRUE"})");
+    s_platform->Post(kIapEventConsume,
+                     R"({"productId": ")" + id + R"(", "token": "t-)" + id + R"(", "consumed": "TRUE"})");
 }
 void StoreQuery(const char* product) { s_platform->Called(std::string("query ") + product); }
 void StoreRestore() { s_platform->Called("restore"); }
 const IapStoreHooks kPlatformStore = {StoreActivate, StoreAcquire, StoreConsume, StoreQuery, StoreRestore};
 
 // ---------------------------------------------------------------- driving the game
+
+// The store's answer to a purchase: bought into entry `index`, with the token
+// "t-" + product.
+std::string PurchaseJson(const std::string& order, const std::string& product, double index)
+{
+    return R"({"orderId": ")" + order + R"(", "productId": ")" + product + R"(", "purchaseToken": "t-)" + product +
+           R"(", "purchaseState": 0, "response": 0, "purchaseIndex": )" + std::to_string(int(index)) + "}";
+}
 
 double Call(int f, std::vector<RValue> args) { return packedgame::Call(s_shop, &s_functions[f], std::move(args)); }
 
@@ -187,7 +196,7 @@ bool FramesUntilEvents(size_t count)
 
 }  // namespace
 
-TEST(IapLoopE2E, StoreEventsReachTheGamesPurchaseEventThroughTheFrameLoop)
+TEST(IapE2E, StoreEventsReachTheGamesPurchaseEventThroughTheFrameLoop)
 {
     const fs::path dir = RunnerGame_Folder("lx_iap_e2e");
     ASSERT_FALSE(dir.empty());
@@ -228,12 +237,11 @@ TEST(IapLoopE2E, StoreEventsReachTheGamesPurchaseEventThroughTheFrameLoop)
     EXPECT_EQ(main.Count("BILLING: Request deferred, store isn't available right now\n"), 1) << main.text;
     packedgame::RunFrames(2);
     EXPECT_EQ(s_events.size(), 2u);
-    EXPECT_EQ(platform.Calls(), (std::vector<std::string>{"activate", "acquire gold pay1 " + std::to_string(int(gold))}));
+    EXPECT_EQ(platform.Calls(),
+              (std::vector<std::string>{"activate", "acquire gold pay1 " + std::to_string(int(gold))}));
 
     // The store answers the purchase: the waiting request runs.
-    platform.Post(kIapEventPurchase, R"({"orderId": "o-1", "productId": "gold", "purchaseToken": "t-gold",
-        "developerPayload": "pay1", "purchaseState": 0, "response": 0, "purchaseIndex": )" +
-                                         std::to_string(int(gold)) + "}");
+    platform.Post(kIapEventPurchase, PurchaseJson("o-1", "gold", gold));
     ASSERT_TRUE(FramesUntilEvents(3));
     EXPECT_EQ(s_events[2], (Values{{"type", "2"}, {"index", std::to_string(int(gold))}, {"response", "0"}}));
     EXPECT_EQ(main.Count("BILLING: Executing deferred request=1\n"), 1) << main.text;
@@ -242,8 +250,7 @@ TEST(IapLoopE2E, StoreEventsReachTheGamesPurchaseEventThroughTheFrameLoop)
 
     // Product details, then the second purchase, in the order posted.
     platform.Post(kIapEventProduct, R"({"productId": "gems", "title": "Gems", "price": "2.00"})");
-    platform.Post(kIapEventPurchase, R"({"orderId": "o-2", "productId": "gems", "purchaseToken": "t-gems", "purchaseState": 0, "purchaseIndex": )" +
-                                         std::to_string(int(gems)) + "}");
+    platform.Post(kIapEventPurchase, PurchaseJson("o-2", "gems", gems));
     ASSERT_TRUE(FramesUntilEvents(5));
     EXPECT_EQ(s_events[3], (Values{{"type", "1"}, {"product", "gems"}, {"index", "1"}}));
     EXPECT_EQ(s_events[4], (Values{{"type", "2"}, {"index", std::to_string(int(gems))}, {"response", "0"}}));
