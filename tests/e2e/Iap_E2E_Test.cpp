@@ -266,7 +266,9 @@ TEST(IapE2E, StoreEventsReachTheGamesPurchaseEventThroughTheFrameLoop)
     EXPECT_EQ(Call(FN_ACQUIRE, {Text("gold"), Text("again")}), gold);
     EXPECT_EQ(Call(FN_IS_PURCHASED, {Text("gems")}), 1);
 
+    // The game is never ended in this process: the tables are emptied here.
     Iap_SetStore(nullptr);
+    Iap_Reset();
     s_platform = nullptr;
     fs::remove_all(dir);
 }
