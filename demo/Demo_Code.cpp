@@ -6,9 +6,11 @@
 // controller's own variables live in instance slots 0 and 1, the HUD's in 2.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "Demo_Code.h"
 #include "Demo_Layout.h"
+#include "Demo_Sounds.h"
 #include "runtime/Array_Ref.h"
 #include "runtime/Code_Builtin.h"
 #include "runtime/Code_Descriptor.h"
@@ -23,13 +25,24 @@ namespace {
 
 // ---- variables: the own-name block (slot i, id i as stored), then the
 // built-in variables the events use (-1 until bound).
-enum OwnVariable { OWN_FRAMES, OWN_TONE_B_STARTED, OWN_ADDED_FONT, OWN_SKELETON_FLAG, OWN_PARTICLE_STEPS, OWN_COUNT };
+enum OwnVariable {
+    OWN_FRAMES,
+    OWN_TONE_B_STARTED,
+    OWN_ADDED_FONT,
+    OWN_SKELETON_FLAG,
+    OWN_PARTICLE_STEPS,
+    OWN_AUDIO_STAGE,
+    OWN_QUEUE_EVENTS,
+    OWN_COUNT
+};
 enum VariableRef {
     VAR_FRAMES,
     VAR_TONE_B_STARTED,
     VAR_ADDED_FONT,
     VAR_SKELETON_FLAG,
     VAR_PARTICLE_STEPS,
+    VAR_AUDIO_STAGE,
+    VAR_QUEUE_EVENTS,
     VAR_X,
     VAR_Y,
     VAR_XSTART,
@@ -47,6 +60,8 @@ CompiledNameRef s_variables[] = {
     {"added_font", OWN_ADDED_FONT},
     {"skeleton_flag", OWN_SKELETON_FLAG},
     {"particle_steps", OWN_PARTICLE_STEPS},
+    {"audio_stage", OWN_AUDIO_STAGE},
+    {"queue_events", OWN_QUEUE_EVENTS},
     {"x", -1},
     {"y", -1},
     {"xstart", -1},
@@ -103,6 +118,20 @@ enum FunctionRef {
     FN_LAYER_CREATE,
     FN_PART_SYSTEM_LAYER,
     FN_EFFECT_CREATE_ABOVE,
+    FN_AUDIO_GROUP_LOAD,
+    FN_AUDIO_GROUP_LOAD_PROGRESS,
+    FN_BUFFER_CREATE,
+    FN_BUFFER_WRITE,
+    FN_AUDIO_CREATE_PLAY_QUEUE,
+    FN_AUDIO_QUEUE_SOUND,
+    FN_WINDOW_HANDLE,
+    FN_LXDEMO_SEED,
+    FN_LXDEMO_MIX,
+    FN_LXDEMO_JOIN4,
+    FN_LXDEMO_SUM16,
+    FN_LXDEMO_WINDOW,
+    FN_LXDEMO_POST,
+    FN_LXDEMO_ACK,
 };
 CompiledNameRef s_functions[] = {
     {"draw_self", 0},
@@ -147,6 +176,21 @@ CompiledNameRef s_functions[] = {
     {"layer_create", 0},
     {"part_system_layer", 0},
     {"effect_create_above", 0},
+    {"audio_group_load", 0},
+    {"audio_group_load_progress", 0},
+    {"buffer_create", 0},
+    {"buffer_write", 0},
+    {"audio_create_play_queue", 0},
+    {"audio_queue_sound", 0},
+    {"window_handle", 0},
+    // The extension package's functions (bound to 500000 + their id).
+    {"lxdemo_seed", 0},
+    {"lxdemo_mix", 0},
+    {"lxdemo_join4", 0},
+    {"lxdemo_sum16", 0},
+    {"lxdemo_window", 0},
+    {"lxdemo_post", 0},
+    {"lxdemo_ack", 0},
     {nullptr, 0},
 };
 
@@ -407,6 +451,195 @@ void Hud_Create(CInstance* self, CInstance* other)
     Print(self, other, text);
 }
 
+// ---- obj_controller: the later sounds, one after another once the tones
+// have played, and the calls into the extension package.
+
+Constant kGroupTone(demo::kSoundGroupTone), kOggStream(demo::kSoundOggStream), kOggDecoded(demo::kSoundOggDecoded);
+Constant kAudioGroup(demo::kDemoAudioGroup), kTrue(1), kBufferS16(demo::kBufferS16);
+Constant kQueueRate(demo::kToneRate), kMono(0), kQueueBytes(demo::kQueueBufferFrames * 2);
+
+// audio_stage: what plays (or is awaited) after the tones.
+enum SoundStage {
+    STAGE_TONES,
+    STAGE_GROUP_LOADING,
+    STAGE_GROUP_TONE,
+    STAGE_OGG_DECODED,
+    STAGE_QUEUE,
+    STAGE_OGG_STREAM,
+};
+
+double OwnReal(CInstance* self, OwnVariable v) { return RValue_GetReal(self->SlotByIndex(v)); }
+void SetOwnReal(CInstance* self, OwnVariable v, double d)
+{
+    RValue* slot = self->SlotByIndex(v);
+    RValue_Release(slot);
+    RValue_InitReal(slot, d);
+}
+
+// audio_is_playing(sound) == false; with "-noaudio" the answer stays
+// undefined, which is not false, so nothing after the tones starts.
+bool HasEnded(CInstance* self, CInstance* other, Constant& sound)
+{
+    Temp playing;
+    Call(self, other, FN_AUDIO_IS_PLAYING, &playing, &sound);
+    return playing.value.Kind() != VALUE_UNDEFINED && RValue_Compare(&playing.value, &kFalse, kEpsilon, true) == 0;
+}
+
+// The value of a key of async_load.
+void AsyncValue(CInstance* self, CInstance* other, const char* name, Temp& out)
+{
+    Temp map, key;
+    Get(self, VAR_ASYNC_LOAD, &map);
+    RValue_InitString(&key.value, name);
+    Call(self, other, FN_DS_MAP_FIND_VALUE, &out, &map, &key);
+}
+
+void SoundTour_Create(CInstance* self)
+{
+    // audio_stage = 0; queue_events = 0;
+    SetOwnReal(self, OWN_AUDIO_STAGE, STAGE_TONES);
+    SetOwnReal(self, OWN_QUEUE_EVENTS, 0);
+}
+
+// var b = buffer_create(frames * 2, buffer_fixed, 1);
+// for (var i = 0; i < frames; ++i) buffer_write(b, buffer_s16, tone sample first + i);
+double QueueBuffer(CInstance* self, CInstance* other, int first)
+{
+    Temp buffer, result, sample;
+    Call(self, other, FN_BUFFER_CREATE, &buffer, &kQueueBytes, &k0, &k1);
+    for (int i = 0; i < demo::kQueueBufferFrames; ++i) {
+        RValue_InitReal(&sample.value, demo::ToneSample(demo::kQueueTone, first + i));
+        Call(self, other, FN_BUFFER_WRITE, &result, &buffer, &kBufferS16, &sample);
+    }
+    return RValue_GetReal(&buffer);
+}
+
+// The queued tone in two buffers: both queued, then the queue played.
+void StartQueue(CInstance* self, CInstance* other)
+{
+    Temp queue, result, first, second;
+    RValue_InitReal(&first.value, QueueBuffer(self, other, 0));
+    RValue_InitReal(&second.value, QueueBuffer(self, other, demo::kQueueBufferFrames));
+    char text[96];
+    std::snprintf(text, sizeof text, demo::kQueueBuffersFormat, RValue_GetReal(&first), RValue_GetReal(&second));
+    Print(self, other, text);
+    Call(self, other, FN_AUDIO_CREATE_PLAY_QUEUE, &queue, &kBufferS16, &kQueueRate, &kMono);
+    Call(self, other, FN_AUDIO_QUEUE_SOUND, &result, &queue, &first, &k0, &kQueueBytes);
+    Call(self, other, FN_AUDIO_QUEUE_SOUND, &result, &queue, &second, &k0, &kQueueBytes);
+    Call(self, other, FN_AUDIO_PLAY_SOUND, &result, &queue, &k1, &kFalse);
+}
+
+// Each stage waits for the sound before it to end: tone B, then the group
+// (loaded here, its tone played in Other 72), the decompressed Ogg sound, the
+// queue (Other 74 starts the stream after its second buffer).
+void SoundTour_Step(CInstance* self, CInstance* other)
+{
+    const int stage = int(OwnReal(self, OWN_AUDIO_STAGE));
+    Temp result;
+    if (stage == STAGE_TONES && OwnReal(self, OWN_TONE_B_STARTED) != 0 && HasEnded(self, other, kToneB)) {
+        Call(self, other, FN_AUDIO_GROUP_LOAD, &result, &kAudioGroup);
+        SetOwnReal(self, OWN_AUDIO_STAGE, STAGE_GROUP_LOADING);
+    } else if (stage == STAGE_GROUP_TONE && HasEnded(self, other, kGroupTone)) {
+        Call(self, other, FN_AUDIO_PLAY_SOUND, &result, &kOggDecoded, &k1, &kFalse);
+        SetOwnReal(self, OWN_AUDIO_STAGE, STAGE_OGG_DECODED);
+    } else if (stage == STAGE_OGG_DECODED && HasEnded(self, other, kOggDecoded)) {
+        StartQueue(self, other);
+        SetOwnReal(self, OWN_AUDIO_STAGE, STAGE_QUEUE);
+    }
+}
+
+// Other 72 (audio group loaded): show_debug_message("audiogroup_load " +
+// string(group_id) + " progress " + string(audio_group_load_progress(group_id)));
+// then the group's tone.
+void Controller_GroupLoaded(CInstance* self, CInstance* other)
+{
+    ScriptFrameScope frame("lxs_Object_obj_controller_Other_72");
+    Temp group, progress, result;
+    AsyncValue(self, other, "group_id", group);
+    Call(self, other, FN_AUDIO_GROUP_LOAD_PROGRESS, &progress, &group);
+    char text[96];
+    std::snprintf(text, sizeof text, demo::kGroupLoadedFormat, RValue_GetReal(&group), RValue_GetReal(&progress));
+    Print(self, other, text);
+    frame.SetLine(1);
+    if (RValue_Compare(&group.value, &kAudioGroup, kEpsilon, true) != 0) return;
+    if (int(OwnReal(self, OWN_AUDIO_STAGE)) != STAGE_GROUP_LOADING) return;
+    Call(self, other, FN_AUDIO_PLAY_SOUND, &result, &kGroupTone, &k1, &kFalse);
+    SetOwnReal(self, OWN_AUDIO_STAGE, STAGE_GROUP_TONE);
+}
+
+// Other 74 (a queued buffer played): prints the event; after the second the
+// streamed Ogg sound loops to the end of the game.
+void Controller_QueuePlayed(CInstance* self, CInstance* other)
+{
+    ScriptFrameScope frame("lxs_Object_obj_controller_Other_74");
+    Temp queue, buffer, shutdown, result;
+    AsyncValue(self, other, "queue_id", queue);
+    AsyncValue(self, other, "buffer_id", buffer);
+    AsyncValue(self, other, "queue_shutdown", shutdown);
+    char text[128];
+    std::snprintf(text, sizeof text, demo::kQueueEventFormat, RValue_GetReal(&queue), RValue_GetReal(&buffer),
+                  RValue_GetReal(&shutdown));
+    Print(self, other, text);
+    frame.SetLine(1);
+    const double events = OwnReal(self, OWN_QUEUE_EVENTS) + 1;
+    SetOwnReal(self, OWN_QUEUE_EVENTS, events);
+    if (events != 2 || int(OwnReal(self, OWN_AUDIO_STAGE)) != STAGE_QUEUE) return;
+    Call(self, other, FN_AUDIO_PLAY_SOUND, &result, &kOggStream, &k1, &kTrue);
+    SetOwnReal(self, OWN_AUDIO_STAGE, STAGE_OGG_STREAM);
+}
+
+// An extension function, called as compiled code calls one: by its bound id.
+void CallExtensionWith(CInstance* self, CInstance* other, FunctionRef f, RValue* result, int argc, RValue** args)
+{
+    Extension_CallById(self, other, result, argc, static_cast<int32_t>(s_functions[f].id), args);
+}
+template <typename... A>
+void CallExtension(CInstance* self, CInstance* other, FunctionRef f, RValue* result, A*... args)
+{
+    RValue* list[] = {args..., nullptr};
+    CallExtensionWith(self, other, f, result, static_cast<int>(sizeof...(args)), list);
+}
+
+// The package's functions, each result feeding the next call:
+//   var seed = lxdemo_seed();
+//   var mixed = lxdemo_mix(seed, "demo");
+//   var joined = lxdemo_join4("lx", string(mixed), "ext", "demo");
+//   var sum = lxdemo_sum16(string_length(joined), 1, 2, ..., 15);
+//   lxdemo_window(window_handle());
+//   lxdemo_post(sum);   // its map comes back in Other 70
+void ExtensionTour(CInstance* self, CInstance* other)
+{
+    Temp seed, mixed, joined, sum, handle, result;
+    CallExtension(self, other, FN_LXDEMO_SEED, &seed);
+    Text demoText("demo"), lx("lx"), ext("ext");
+    CallExtension(self, other, FN_LXDEMO_MIX, &mixed, &seed, &demoText);
+    char number[32];
+    NumberText(&mixed.value, number, sizeof number);
+    Text mixedText(number);
+    CallExtension(self, other, FN_LXDEMO_JOIN4, &joined, &lx, &mixedText, &ext, &demoText);
+    const char* joinedText = joined.value.Kind() == VALUE_STRING ? RValue_GetStringText(&joined) : nullptr;
+    Temp reals[16];
+    RValue* list[16];
+    for (int i = 0; i < 16; ++i) {
+        RValue_InitReal(&reals[i].value, i == 0 ? double(joinedText ? std::strlen(joinedText) : 0) : double(i));
+        list[i] = &reals[i].value;
+    }
+    CallExtensionWith(self, other, FN_LXDEMO_SUM16, &sum, 16, list);
+    Call(self, other, FN_WINDOW_HANDLE, &handle);
+    CallExtension(self, other, FN_LXDEMO_WINDOW, &result, &handle);
+    CallExtension(self, other, FN_LXDEMO_POST, &result, &sum);
+}
+
+// Other 70 (the package's map): lxdemo_ack(async_load[? "lxdemo_value"]);
+void Controller_ExtensionEvent(CInstance* self, CInstance* other)
+{
+    ScriptFrameScope frame("lxs_Object_obj_controller_Other_70");
+    Temp value, result;
+    AsyncValue(self, other, "lxdemo_value", value);
+    if (value.value.Kind() == VALUE_UNDEFINED) return;
+    CallExtension(self, other, FN_LXDEMO_ACK, &result, &value);
+}
+
 // ---- obj_controller
 
 void Controller_Create(CInstance* self, CInstance*)
@@ -431,6 +664,10 @@ void Controller_Create(CInstance* self, CInstance*)
     // audio_falloff_set_model(audio_falloff_inverse_distance_clamped);
     frame.SetLine(2);
     Call(self, nullptr, FN_AUDIO_FALLOFF_SET_MODEL, &result, &kFalloffModel);
+    frame.SetLine(3);
+    SoundTour_Create(self);
+    frame.SetLine(4);
+    ExtensionTour(self, nullptr);
 }
 
 void Controller_Step(CInstance* self, CInstance* other)
@@ -471,6 +708,7 @@ void Controller_Step(CInstance* self, CInstance* other)
         Call(self, other, FN_AUDIO_EMITTER_FALLOFF, &result, &emitter, &kFalloffReference, &kFalloffMaximum, &k1);
         Call(self, other, FN_AUDIO_PLAY_SOUND_ON, &result, &emitter, &kToneB, &kFalse, &k1);
     }
+    SoundTour_Step(self, other);
     // show_debug_message("step " + string(frames) + " time " + string(get_timer())
     //     + " audio_is_playing " + string(audio_is_playing(snd_tone_a)) + " "
     //     + string(audio_is_playing(snd_tone_b)));
@@ -656,6 +894,9 @@ const CompiledFunctionEntry s_table[] = {
     {"lxs_Object_obj_skeleton_Other_59", {.event = Skeleton_AnimationEvent}},
     {"lxs_Object_obj_particles_Create_0", {.event = Particles_Create}},
     {"lxs_Object_obj_particles_Step_0", {.event = Particles_Step}},
+    {"lxs_Object_obj_controller_Other_72", {.event = Controller_GroupLoaded}},
+    {"lxs_Object_obj_controller_Other_74", {.event = Controller_QueuePlayed}},
+    {"lxs_Object_obj_controller_Other_70", {.event = Controller_ExtensionEvent}},
     {nullptr, {.routine = nullptr}},
 };
 

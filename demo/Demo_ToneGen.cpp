@@ -1,11 +1,13 @@
-// Synthesises the demo's two tones and writes each as a RIFF WAVE file (mono,
-// 16-bit, 48 kHz): demo_tonegen <tone_a.wav> <tone_b.wav>. Run by the build;
-// nothing it writes is kept in the sources.
+// Synthesises the demo's tones and writes each as a RIFF WAVE file (mono,
+// 16-bit, 48 kHz): demo_tonegen <tone_a.wav> <tone_b.wav> <tone_c.wav>
+// <tone_stream.wav> <tone_decoded.wav>. Run by the build; nothing it writes is
+// kept in the sources.
 #include <cstdio>
 #include <cstdint>
 #include <vector>
 
 #include "Demo_Layout.h"
+#include "Demo_Sounds.h"
 
 namespace {
 
@@ -55,12 +57,13 @@ bool Write(const char* path, const std::vector<uint8_t>& bytes)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: demo_tonegen tone_a.wav tone_b.wav\n");
+    const Tone* tones[] = {&kToneA, &kToneB, &kGroupTone, &kStreamTone, &kDecodedTone};
+    constexpr int kTones = int(sizeof tones / sizeof tones[0]);
+    if (argc != 1 + kTones) {
+        std::fprintf(stderr, "usage: demo_tonegen tone_a.wav tone_b.wav tone_c.wav tone_stream.wav tone_decoded.wav\n");
         return 2;
     }
-    const Tone* tones[] = {&kToneA, &kToneB};
-    for (int k = 0; k < 2; ++k)
+    for (int k = 0; k < kTones; ++k)
         if (!Write(argv[1 + k], Wave(*tones[k]))) {
             std::fprintf(stderr, "demo_tonegen: cannot write %s\n", argv[1 + k]);
             return 1;

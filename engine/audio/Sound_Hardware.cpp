@@ -2,6 +2,7 @@
 #include <cstring>
 #include <cctype>
 
+#include "audio/Audio_Group.h"
 #include "audio/Audio_Main.h"
 #include "audio/Audio_Wav.h"
 #include "audio/Sound_MCI.h"
@@ -133,6 +134,9 @@ void SoundHardware::Quit()
 void Sound_Quit()
 {
     if (s_state.hardware) s_state.hardware->Quit();
+    // The audio group records are read from the data file whether or not
+    // sound is on; with "-noaudio" the engine's shutdown above did not run.
+    AudioGroup_Destroy();
 }
 
 // ---------------------------------------------------------------- slots
