@@ -21,7 +21,8 @@
     X(string_buffer) X(len) X(string_in) X(encrypt) X(enc_key) X(obj_id) X(data) X(async_encrypt) X(first_frame) X(actual_width) \
     X(actual_height) X(boot_loaded) X(editor_quality) X(aspect_ratio) X(resolution) X(ideal_width) X(device) X(maxpads) X(mouseX) X(mouseY) \
     X(lvl_start) X(in_window) X(debug) X(os_map_size) X(os_map_data) X(os_map_info) \
-    LX_GAME_LEVEL_NAMES(X) LX_GAME_STARTUP_NAMES(X) LX_GAME_INTERFACE_NAMES(X) LX_GAME_GAMEPLAY_NAMES(X)
+    LX_GAME_LEVEL_NAMES(X) LX_GAME_STARTUP_NAMES(X) LX_GAME_INTERFACE_NAMES(X) LX_GAME_GAMEPLAY_NAMES(X) \
+    LX_GAME_PLAYROOM_NAMES(X)
 
 // The level scripts' globals and the variables of their callers and instances.
 #define LX_GAME_LEVEL_NAMES(X)                                                                                \
@@ -54,13 +55,23 @@
     N(player_id) N(new_x) N(new_y) N(sprite) N(IM) N(destroy) N(animation) N(active) N(open) N(spr) N(w)     \
     N(dir) N(al) N(X) N(Y) N(M) N(S) N(scale) N(xdir) N(ydir) N(vs)
 
+// The play-room controller's and the touch controls' variables, the play
+// globals they own and the laser gun's beam length they read.
+#define LX_GAME_PLAYROOM_NAMES(N)                                                                           \
+    N(draw_test_path) N(path_quality) N(test_nmb) N(player_path) N(moment) N(mfix) N(gonna_start)           \
+    N(starting_time) N(att_x) N(xpos) N(xposb) N(tpause) N(txtd) N(os) N(cw) N(ch) N(desp) N(sz) N(sp) N(bz) \
+    N(exit_game) N(xp1) N(xp2) N(at) N(cam_angle) N(test) N(start_opt) N(new_x_camera) N(new_y_camera)     \
+    N(shake_bool) N(long) N(posx_device) N(touchpad) N(posx_device_alpha) N(finger) N(move_to_right)        \
+    N(move_to_left) N(move_to_jump)
+
 #define LX_GAME_BUILTIN_VARIABLES(X) \
     X(alarm) X(room_speed) X(x) X(y) X(id) X(room) X(room_last) X(depth) X(image_alpha) \
     X(mouse_x) X(mouse_y) X(working_directory) X(view_camera) X(application_surface) X(os_type) X(cursor_sprite) X(current_time) X(image_xscale) \
     X(image_yscale) X(image_angle) X(room_width) X(room_height) \
     X(timeline_index) X(timeline_loop) X(timeline_running) X(image_speed) \
     X(hspeed) X(vspeed) X(speed) X(sprite_index) X(image_index) X(image_number) X(image_blend) \
-    X(mask_index) X(bbox_top) X(bbox_bottom)
+    X(mask_index) X(bbox_top) X(bbox_bottom) \
+    X(view_xport) X(view_yport) X(view_wport) X(view_hport) X(view_visible) X(fps) X(direction)
 
 // X(reference, name)
 #define LX_GAME_FUNCTIONS(X)                                  \
@@ -224,7 +235,8 @@
     X(draw_line_width, "draw_line_width") \
     X(surface_get_width, "surface_get_width") \
     X(surface_get_height, "surface_get_height") \
-    LX_GAME_STARTUP_FUNCTIONS(X) LX_GAME_GAMEPLAY_FUNCTIONS(X)
+    LX_GAME_STARTUP_FUNCTIONS(X) LX_GAME_GAMEPLAY_FUNCTIONS(X) \
+    LX_GAME_PLAYROOM_FUNCTIONS(X)
 
 // The built-ins of the settings, the start-up loader and the music controller.
 #define LX_GAME_STARTUP_FUNCTIONS(X)                          \
@@ -264,6 +276,28 @@
     X(random, "random") X(choose, "choose") X(make_color_hsv, "make_color_hsv")         \
     X(draw_self, "draw_self") X(sprite_get_height, "sprite_get_height") \
     X(distance_to_object, "distance_to_object")
+
+// The built-ins of the play-room controller and the touch controls.
+#define LX_GAME_PLAYROOM_FUNCTIONS(X)                                                                      \
+    X(move_towards_point, "move_towards_point") X(distance_to_point, "distance_to_point")                   \
+    X(lengthdir_y, "lengthdir_y") X(sin, "sin") X(degtorad, "degtorad")                                    \
+    X(audio_listener_position, "audio_listener_position")                                                  \
+    X(audio_listener_orientation, "audio_listener_orientation")                                            \
+    X(audio_get_listener_count, "audio_get_listener_count") X(audio_get_listener_info, "audio_get_listener_info") \
+    X(audio_listener_set_position, "audio_listener_set_position")                                          \
+    X(audio_listener_set_orientation, "audio_listener_set_orientation")                                    \
+    X(audio_set_listener_mask, "audio_set_listener_mask") X(gamepad_set_vibration, "gamepad_set_vibration") \
+    X(gamepad_set_colour, "gamepad_set_colour") X(instance_activate_all, "instance_activate_all")          \
+    X(instance_deactivate_all, "instance_deactivate_all") X(instance_activate_object, "instance_activate_object") \
+    X(instance_activate_region, "instance_activate_region")                                                \
+    X(instance_deactivate_object, "instance_deactivate_object") X(mouse_check_button, "mouse_check_button") \
+    X(mouse_check_button_released, "mouse_check_button_released")                                          \
+    X(device_mouse_check_button, "device_mouse_check_button")                                              \
+    X(device_mouse_check_button_pressed, "device_mouse_check_button_pressed")                              \
+    X(device_mouse_check_button_released, "device_mouse_check_button_released")                            \
+    X(display_get_gui_width, "display_get_gui_width") X(display_get_gui_height, "display_get_gui_height")  \
+    X(draw_sprite, "draw_sprite") X(draw_line, "draw_line") X(draw_circle, "draw_circle")                  \
+    X(string_hash_to_newline, "string_hash_to_newline")
 
 namespace bridge {
 

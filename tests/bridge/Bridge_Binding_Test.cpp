@@ -45,7 +45,8 @@ TEST_F(BridgeTest, BuiltInVariablesTheEngineLacksAreNamed)
                      "current_time", "image_xscale", "image_yscale", "image_angle", "room_width", "room_height",
                      "timeline_index", "timeline_loop", "timeline_running", "image_speed",
                      "hspeed", "vspeed", "speed", "sprite_index", "image_index", "image_number",
-                     "image_blend", "mask_index", "bbox_top", "bbox_bottom"}));
+                     "image_blend", "mask_index", "bbox_top", "bbox_bottom",
+                     "view_xport", "view_yport", "view_wport", "view_hport", "view_visible", "fps", "direction"}));
 }
 
 TEST_F(BridgeTest, OwnNamesTakeTheirSlots)

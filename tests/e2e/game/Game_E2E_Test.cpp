@@ -228,7 +228,9 @@ TEST(GameE2E, InstanceCreateTakesTheDepthTableOfTheGame)
     plan.probe = CreateAtDepths;
     const Result r = gameharness::Run(plan);
     ASSERT_TRUE(r.ended) << r.out;
-    EXPECT_EQ(Lines(r.At(1)), "depth 24 999\ndepth 1 -10\ndepth 40 0\n") << r.out;
+    // The play-room controller's Create event then sets its own depth over
+    // the table's 999.
+    EXPECT_EQ(Lines(r.At(1)), "depth 24 -260\ndepth 1 -10\ndepth 40 0\n") << r.out;
     fs::remove_all(r.folder);
 }
 
