@@ -44,3 +44,6 @@ void Instance_ActivateAll();
 // when deactivated; an object every deactivated instance of it or a descendant.
 void Instance_Activate(CInstance* self, CInstance* other, int32_t target);
 void Instance_ActivateRegion(const ActivationRegion& region);
+// The same as activating each region in turn, in one walk of the
+// deactivated instances: for callers that activate many regions a step.
+void Instance_ActivateRegions(const ActivationRegion* regions, int32_t count);

@@ -289,7 +289,6 @@
     X(audio_set_listener_mask, "audio_set_listener_mask") X(gamepad_set_vibration, "gamepad_set_vibration") \
     X(gamepad_set_colour, "gamepad_set_colour") X(instance_activate_all, "instance_activate_all")          \
     X(instance_deactivate_all, "instance_deactivate_all") X(instance_activate_object, "instance_activate_object") \
-    X(instance_activate_region, "instance_activate_region")                                                \
     X(instance_deactivate_object, "instance_deactivate_object") X(mouse_check_button, "mouse_check_button") \
     X(mouse_check_button_released, "mouse_check_button_released")                                          \
     X(device_mouse_check_button, "device_mouse_check_button")                                              \

@@ -3,8 +3,11 @@
 // objects that move or shoot, and whatever lies near them or inside the
 // views; the level editor's instance tool stays asleep either way.
 #include <cmath>
+#include <vector>
 
 #include "playroom/Playroom_Camera.h"
+#include "world/Instance_Activation.h"
+#include "world/Instance_Commands.h"
 
 using namespace bridge;
 using namespace play;
@@ -17,9 +20,15 @@ constexpr double kWhole[] = {OBJ_PLAYER,     kObjDisplayController, kObjTouchpad
                              kObjSoundController, kObjTextController, OBJ_FINAL_DOOR,     OBJ_SWITCH,
                              kObjGunWall,   kObjSaw,                kObjCannon};
 
+// The step's regions, activated together at the end of the block: the
+// same instances wake as with one instance_activate_region per region, in one
+// walk of the sleeping instances instead of one walk per region.
+std::vector<ActivationRegion> s_regions;
+
 void Region(CInstance* self, double left, double top, double width, double height)
 {
-    Fn(self, FN_instance_activate_region, {left, top, width, height, 1});
+    (void)self;
+    s_regions.push_back(ActivationRegion_Make(float(left), float(top), float(width), float(height), true));
 }
 
 // A square of `half` about the instance, scaled by its image scales.
@@ -56,11 +65,21 @@ void PlatformRegion(CInstance* self, CInstance* inst) { Walker(self, inst, 38, 1
 
 using RegionOf = void (*)(CInstance* self, CInstance* inst);
 
+bool Gather(CInstance* inst, void* list)
+{
+    static_cast<std::vector<CInstance*>*>(list)->push_back(inst);
+    return true;
+}
+
+// The object's instances in instance_find's order, gathered in one walk
+// (instance_find walks them all again for each index).
 void ObjectRegions(CInstance* self, double object, RegionOf region)
 {
     Fn(self, FN_instance_activate_object, {object});
-    for (int j = 0; j < Fn(self, FN_instance_number, {object}); ++j)
-        if (CInstance* inst = ById(Fn(self, FN_instance_find, {object, double(j)}))) region(self, inst);
+    static std::vector<CInstance*> found;
+    found.clear();
+    Instance_ForEachTarget(self, self, int32_t(object), Gather, &found);
+    for (CInstance* inst : found) region(self, inst);
 }
 
 void HeroRegion(CInstance* self, CInstance* hero)
@@ -101,6 +120,7 @@ void Trigger(CInstance* self)
 
 void KeepNear(CInstance* self)
 {
+    s_regions.clear();
     Fn(self, FN_instance_deactivate_all, {1});
     for (double object : kWhole) Fn(self, FN_instance_activate_object, {object});
     ObjectRegions(self, kObjCannon, CannonRegion);
@@ -112,6 +132,7 @@ void KeepNear(CInstance* self)
     ObjectRegions(self, OBJ_MOBILE_SAW_BASE, MobileSawRegion);
     ObjectRegions(self, OBJ_PLATFORM, PlatformRegion);
     ViewRegions(self);
+    Instance_ActivateRegions(s_regions.data(), int32_t(s_regions.size()));
 }
 
 }  // namespace
