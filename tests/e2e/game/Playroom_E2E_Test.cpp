@@ -861,3 +861,57 @@ TEST(PlayroomE2E, TheArrowsScaleWithTheSettingAndHoldStillWhilePaused)
         EXPECT_EQ(at[kT + k].at("alpha2"), at[kT + 8].at("alpha2")) << k;
     }
 }
+
+// ---------------------------------------------------------------- the editor's settings
+
+namespace {
+
+// Writes the three keys (a NAN key is left out), makes a controller in the
+// editor's room and answers what its Create event made of them.
+std::string SettingsRead(double drawPath, double quality, double count)
+{
+    Temp file("User_data.zqx"), section("editor_settings"), r;
+    Call(nullptr, nullptr, FN_ini_open, &r.value, &file);
+    Call(nullptr, nullptr, FN_ini_section_delete, &r.value, &section);
+    for (auto [key, value] : {std::pair{"draw_test_path", drawPath}, {"path_quality", quality}, {"test_nmb", count}}) {
+        if (std::isnan(value)) continue;
+        Temp k(key), v(value);
+        Call(nullptr, nullptr, FN_ini_write_real, &r.value, &section, &k, &v);
+    }
+    Call(nullptr, nullptr, FN_ini_close, &r.value);
+    CInstance* c = Instance_FindById(int32_t(CallNumber(FN_instance_create_depth, {100, 100, 0, kCamera})));
+    if (!c) return "none";
+    const std::string read = Number(OwnNumber(c, OWN_draw_test_path)) + " " + Number(OwnNumber(c, OWN_path_quality)) +
+                             " " + Number(OwnNumber(c, OWN_test_nmb));
+    Call(c, c, FN_instance_destroy, &r.value);
+    return read;
+}
+
+}  // namespace
+
+TEST(PlayroomE2E, TheEditorSettingsAreReadHeldAndRoundedInTheEditorsRoomOnly)
+{
+    Plan plan;
+    plan.lastFrame = 4;
+    plan.probe = [](int frame) {
+        if (frame == 1) {
+            StartUpGlobals();
+            CallNumber(FN_room_goto, {kEditorRoom});
+        }
+        if (frame != 3 || g_RoomIndex != int(kEditorRoom)) return;
+        if (CInstance* editor = First(32)) {
+            Temp quality(1);
+            Own_Set(editor, OWN_editor_quality, &quality.value);
+        }
+        const struct {
+            double drawPath, quality, count;
+        } cases[] = {{NAN, NAN, NAN}, {0, 0.25, 612.4}, {1, 3, -3}, {1, 2, 7.4}, {1, 1, 2.5}};
+        for (const auto& c : cases) Probe("read " + SettingsRead(c.drawPath, c.quality, c.count));
+    };
+    const gameharness::Result r = gameharness::Run(plan);
+    ASSERT_TRUE(r.ended) << Dump(r);
+    std::vector<std::string> read;
+    for (const std::string& p : r.probes)
+        if (p.rfind("read ", 0) == 0) read.push_back(p.substr(5));
+    EXPECT_EQ(read, (std::vector<std::string>{"1 1 500", "0 1 500", "1 3 0", "1 2 7", "1 1 2"})) << Dump(r);
+}
