@@ -167,6 +167,18 @@ std::string Dump(const gameharness::Result& r)
     return text;
 }
 
+// The "cam" probe lines as their words, by their step k.
+std::map<int, std::map<std::string, std::string>> ByStep(const gameharness::Result& r)
+{
+    std::map<int, std::map<std::string, std::string>> at;
+    for (const std::string& p : r.probes)
+        if (p.rfind("cam ", 0) == 0) {
+            auto w = Words(p);
+            at[int(Get(w, "k"))] = w;
+        }
+    return at;
+}
+
 // A run whose probe writes the controller's line every frame from the
 // controller's first frame (step k = 0) on; `act` may press keys and add
 // words.
@@ -192,11 +204,7 @@ RoomRun RunRoom(const PlayLevel& level, int lastFrame, Act act)
     };
     RoomRun run;
     run.result = gameharness::Run(plan);
-    for (const std::string& p : run.result.probes)
-        if (p.rfind("cam ", 0) == 0) {
-            auto w = Words(p);
-            run.at[int(Get(w, "k"))] = w;
-        }
+    run.at = ByStep(run.result);
     return run;
 }
 
@@ -655,12 +663,7 @@ TEST(PlayroomE2E, ATestRunRecordsItsTrailAndEndsAfterADeath)
     };
     const gameharness::Result r = gameharness::Run(plan);
     ASSERT_TRUE(r.ended) << Dump(r);
-    std::map<int, std::map<std::string, std::string>> at;
-    for (const std::string& p : r.probes)
-        if (p.rfind("cam ", 0) == 0) {
-            auto w = Words(p);
-            at[int(Get(w, "k"))] = w;
-        }
+    auto at = ByStep(r);
     ASSERT_GT(at.size(), 60u) << Dump(r);
     // Started at once, with the settings read.
     EXPECT_EQ(Get(at[0], "pause"), 0);
@@ -774,11 +777,7 @@ RoomRun RunTouch(double joyType, double size, std::vector<TouchStep> steps, int 
     };
     RoomRun run;
     run.result = gameharness::Run(plan);
-    for (const std::string& p : run.result.probes)
-        if (p.rfind("cam ", 0) == 0) {
-            auto w = Words(p);
-            run.at[int(Get(w, "k"))] = w;
-        }
+    run.at = ByStep(run.result);
     return run;
 }
 
