@@ -227,6 +227,9 @@ bool BuildRegionLevel(std::string& why)
 {
     if (!BenchGame_Start("bench_gameplay", why)) return false;
     if (s_regionCamera) return true;
+    // Instances an earlier level's controller put to sleep are destroyed too.
+    Instance_ActivateAll();
+    UpdateActiveLists();
     for (double object : {0.0, 1.0, 7.0, 13.0, 14.0, 24.0, 35.0, 36.0})
         Instance_DestroyTarget(nullptr, nullptr, int(object), false);
     g_RunRoom->RemoveDeadInstances();
