@@ -107,10 +107,22 @@ void DeactivateInRegion(CInstance* inst, void* context)
     if (RegionWants(BoxOutside(inst, *v->region), *v->region)) Deactivate(inst);
 }
 
-void ActivateIfObject(CInstance* inst, void* context)
+struct ObjectSet {
+    const int32_t* objects;
+    int32_t count;
+};
+
+// Activated when it is an instance of one of the objects or of a descendant.
+void ActivateIfAnyObject(CInstance* inst, void* context)
 {
-    const int32_t object = *static_cast<const int32_t*>(context);
-    if (inst->m_objectIndex == object || (inst->m_pObject && inst->m_pObject->IsDescendantOf(object))) Activate(inst);
+    const auto& set = *static_cast<const ObjectSet*>(context);
+    for (int32_t i = 0; i < set.count; ++i) {
+        const int32_t object = set.objects[i];
+        if (inst->m_objectIndex == object || (inst->m_pObject && inst->m_pObject->IsDescendantOf(object))) {
+            Activate(inst);
+            return;
+        }
+    }
 }
 
 void ActivateAny(CInstance* inst, void*) { Activate(inst); }
@@ -239,7 +251,13 @@ void Instance_Activate(CInstance* self, CInstance* other, int32_t target)
         return;
     }
     if (target < 0) return;
-    Instance_ForEachDeactivated(ActivateIfObject, &target, nullptr);
+    Instance_ActivateObjects(&target, 1);
+}
+
+void Instance_ActivateObjects(const int32_t* objects, int32_t count)
+{
+    ObjectSet set{objects, count};
+    if (count > 0) Instance_ForEachDeactivated(ActivateIfAnyObject, &set, nullptr);
 }
 
 void Instance_ActivateRegion(const ActivationRegion& region) { Instance_ActivateRegions(&region, 1); }

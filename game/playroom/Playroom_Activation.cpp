@@ -3,6 +3,7 @@
 // objects that move or shoot, and whatever lies near them or inside the
 // views; the level editor's instance tool stays asleep either way.
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "playroom/Playroom_Camera.h"
@@ -15,10 +16,14 @@ using namespace room;
 
 namespace {
 
-// Activated whole every step, in this order.
-constexpr double kWhole[] = {OBJ_PLAYER,     kObjDisplayController, kObjTouchpad,         kObjLaserGun,
-                             kObjSoundController, kObjTextController, OBJ_FINAL_DOOR,     OBJ_SWITCH,
-                             kObjGunWall,   kObjSaw,                kObjCannon};
+// Activated whole every step: the list, then the objects whose instances
+// give regions. One walk of the sleeping instances wakes them all, as one
+// instance_activate_object each would.
+constexpr int32_t kWhole[] = {OBJ_PLAYER, int32_t(kObjDisplayController), int32_t(kObjTouchpad),
+                              int32_t(kObjLaserGun), int32_t(kObjSoundController), int32_t(kObjTextController),
+                              OBJ_FINAL_DOOR, OBJ_SWITCH, int32_t(kObjGunWall), int32_t(kObjSaw),
+                              int32_t(kObjCannon), OBJ_BULLET, int32_t(kObjGun), OBJ_ROCKET,
+                              OBJ_MOBILE_SAW_BASE, OBJ_PLATFORM};
 
 // The step's regions, activated together at the end of the block: the
 // same instances wake as with one instance_activate_region per region, in one
@@ -71,11 +76,10 @@ bool Gather(CInstance* inst, void* list)
     return true;
 }
 
-// The object's instances in instance_find's order, gathered in one walk
-// (instance_find walks them all again for each index).
+// The object's instances (all awake by now) in instance_find's order,
+// gathered in one walk (instance_find walks them all again for each index).
 void ObjectRegions(CInstance* self, double object, RegionOf region)
 {
-    Fn(self, FN_instance_activate_object, {object});
     static std::vector<CInstance*> found;
     found.clear();
     Instance_ForEachTarget(self, self, int32_t(object), Gather, &found);
@@ -122,7 +126,7 @@ void KeepNear(CInstance* self)
 {
     s_regions.clear();
     Fn(self, FN_instance_deactivate_all, {1});
-    for (double object : kWhole) Fn(self, FN_instance_activate_object, {object});
+    Instance_ActivateObjects(kWhole, int32_t(std::size(kWhole)));
     ObjectRegions(self, kObjCannon, CannonRegion);
     ObjectRegions(self, OBJ_BULLET, BulletRegion);
     HeroRegions(self);
