@@ -15,9 +15,11 @@
 #include "Bench_Game.h"
 #include "bridge/Bridge_Code.h"
 #include "draw/Room_Draw.h"
+#include "playroom/Playroom_Camera.h"
 #include "shell/Runner_Step.h"
 #include "world/IO_Main.h"
 #include "world/Instance.h"
+#include "world/Instance_Activation.h"
 #include "world/Instance_Commands.h"
 #include "world/Room_Main.h"
 
@@ -334,5 +336,116 @@ void BM_LaserSight_Anchor(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LaserSight_Anchor)->Unit(benchmark::kMicrosecond);
+
+// ---------------------------------------------------------------- activation by region
+
+// The play-room controller's activation block on a level of 5,000 blocks
+// with 100 cannons, 100 platforms and 100 rockets spread over a large room,
+// the view in its middle; each iteration also applies the activation
+// changes as the step does. The anchor keeps the same instances as boxes and
+// a flag each: it clears every flag, sets those of the objects kept whole,
+// then tests every box against the same regions.
+namespace {
+
+constexpr double kRegionRoomW = 8000, kRegionRoomH = 2000;
+
+CInstance* s_regionCamera = nullptr;
+
+// Where the level's pieces sit: blocks on a grid, the others on rows.
+struct RegionPiece {
+    double object, x, y;
+};
+std::vector<RegionPiece> RegionLevel()
+{
+    std::vector<RegionPiece> pieces;
+    for (int i = 0; i < 5000; ++i) pieces.push_back({0, 8 + 16.0 * (i % 500), 400 + 16.0 * (i / 500)});
+    for (int i = 0; i < 100; ++i) {
+        pieces.push_back({13, 40 + 79.0 * i, 300});
+        pieces.push_back({7, 40 + 79.0 * i, 700});
+        pieces.push_back({14, 40 + 79.0 * i, 900});
+    }
+    return pieces;
+}
+
+bool BuildRegionLevel(std::string& why)
+{
+    if (!BenchGame_Start("bench_gameplay", why)) return false;
+    if (s_regionCamera) return true;
+    // Instances an earlier level's controller put to sleep are destroyed too.
+    Instance_ActivateAll();
+    UpdateActiveLists();
+    for (double object : {0.0, 1.0, 7.0, 13.0, 14.0, 24.0, 35.0, 36.0})
+        Instance_DestroyTarget(nullptr, nullptr, int(object), false);
+    g_RunRoom->RemoveDeadInstances();
+    s_hero = nullptr;
+    s_blocks = 0;
+    for (auto [v, d] : {std::pair{OWN_ideal_width, 480.0}, {OWN_ideal_height, 270.0}, {OWN_resolution, 1.0}})
+        Global_SetReal(v, d);
+    for (const RegionPiece& p : RegionLevel()) Create(p.x, p.y, 0, p.object);
+    s_regionCamera = Instance_FindById(int32_t(Create(kRegionRoomW / 2, kRegionRoomH / 2, -260, 24)));
+    if (!s_regionCamera) return false;
+    Temp on(1), width(kRegionRoomW), height(kRegionRoomH);
+    Own_Set(s_regionCamera, OWN_start_opt, &on.value);
+    Builtin_Set(s_regionCamera, VAR_room_width, ARRAY_INDEX_NONE, &width.value);
+    Builtin_Set(s_regionCamera, VAR_room_height, ARRAY_INDEX_NONE, &height.value);
+    g_DrawEnabled = false;
+    return true;
+}
+
+void BM_RegionActivation_Ours(benchmark::State& state)
+{
+    std::string why;
+    if (!BuildRegionLevel(why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        room::Camera_Activation(s_regionCamera);
+        UpdateActiveLists();
+    }
+    Instance_ActivateAll();
+    UpdateActiveLists();
+}
+BENCHMARK(BM_RegionActivation_Ours)->Unit(benchmark::kMicrosecond);
+
+struct FlaggedBox {
+    int object;
+    float left, top, right, bottom;
+    bool active;
+};
+
+void BM_RegionActivation_Anchor(benchmark::State& state)
+{
+    std::vector<FlaggedBox> boxes;
+    std::vector<RegionPiece> regions;  // object: 1 cannon, 2 rocket, 3 platform
+    for (const RegionPiece& p : RegionLevel()) {
+        const float x = float(p.x), y = float(p.y);
+        boxes.push_back({int(p.object), x - 8, y - 8, x + 7, y + 7, true});
+    }
+    boxes.push_back({24, float(kRegionRoomW / 2), float(kRegionRoomH / 2), float(kRegionRoomW / 2),
+                     float(kRegionRoomH / 2), true});
+    auto region = [&](float l, float t, float w, float h) {
+        const float r = l + w, b = t + h;
+        for (FlaggedBox& k : boxes)
+            if (!(b < k.top || t > k.bottom || r < k.left || l > k.right)) k.active = true;
+    };
+    for (auto _ : state) {
+        for (FlaggedBox& k : boxes) k.active = k.object == 24;
+        for (FlaggedBox& k : boxes) k.active = k.active || k.object == 13;
+        for (int object : {13, 14, 7}) {
+            for (FlaggedBox& k : boxes) k.active = k.active || k.object == object;
+            for (const FlaggedBox& k : boxes) {
+                if (k.object != object) continue;
+                const float x = k.left + 8, y = k.top + 8;
+                if (object == 13) region(x - 150, y - 150, 300, 300);
+                if (object == 14) region(x - 10, y - 10, 20, 20);
+                if (object == 7) region(x - 38, y - 5, 114, 15);
+            }
+        }
+        region(float(kRegionRoomW / 2 - 120 - 20), float(kRegionRoomH / 2 - 67.5 - 20), 260, 155);
+        benchmark::DoNotOptimize(boxes.data());
+    }
+}
+BENCHMARK(BM_RegionActivation_Anchor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -412,6 +412,13 @@ void IO_SetMouseButton(int button, int device)
     if (ButtonInRange(button) && DeviceInRange(device)) s_vis.currentButton[device] = button;
 }
 
+void IO_SetDevicePosition(int device, int x, int y)
+{
+    if (!DeviceInRange(device)) return;
+    s_vis.mouseX[device] = x;
+    s_vis.mouseY[device] = y;
+}
+
 void IO_SetLastButton(int button, int device)
 {
     if (ButtonInRange(button) && DeviceInRange(device)) s_vis.lastButton[device] = button;

@@ -94,6 +94,9 @@ void IO_SetLastChar(uint16_t character);
 // Null empties it; otherwise at most 1,024 characters of the UTF-8 text.
 void IO_SetKeyboardString(const char* text);
 void IO_SetMouseButton(int button, int device);
+// A pointer device's position in window pixels, as its touch reports it
+// (device 0 takes the window mouse again at the next merge).
+void IO_SetDevicePosition(int device, int x, int y);
 void IO_SetLastButton(int button, int device);
 void IO_SetKeyMap(int key, int value);
 void IO_ResetKeyMap();

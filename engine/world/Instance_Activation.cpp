@@ -107,25 +107,50 @@ void DeactivateInRegion(CInstance* inst, void* context)
     if (RegionWants(BoxOutside(inst, *v->region), *v->region)) Deactivate(inst);
 }
 
-void ActivateIfObject(CInstance* inst, void* context)
+struct ObjectSet {
+    const int32_t* objects;
+    int32_t count;
+};
+
+// Activated when it is an instance of one of the objects or of a descendant.
+void ActivateIfAnyObject(CInstance* inst, void* context)
 {
-    const int32_t object = *static_cast<const int32_t*>(context);
-    if (inst->m_objectIndex == object || (inst->m_pObject && inst->m_pObject->IsDescendantOf(object))) Activate(inst);
+    const auto& set = *static_cast<const ObjectSet*>(context);
+    for (int32_t i = 0; i < set.count; ++i) {
+        const int32_t object = set.objects[i];
+        if (inst->m_objectIndex == object || (inst->m_pObject && inst->m_pObject->IsDescendantOf(object))) {
+            Activate(inst);
+            return;
+        }
+    }
 }
 
 void ActivateAny(CInstance* inst, void*) { Activate(inst); }
 
-void ActivateInRegion(CInstance* inst, void* context)
+struct RegionSet {
+    const ActivationRegion* regions;
+    int32_t count;
+};
+
+// An instance with neither sprite nor mask is tested by its position.
+bool PointOutside(const CInstance* inst, const ActivationRegion& r)
 {
-    const auto& r = *static_cast<const ActivationRegion*>(context);
-    bool outside;
-    if (Sprite_Exists(inst->m_spriteIndex) || Sprite_Exists(inst->m_maskIndex)) {
-        RefreshBox(inst);
-        outside = BoxOutside(inst, r);
-    } else {
-        outside = inst->m_y > r.bottom || inst->m_y < r.top || inst->m_x > r.right || inst->m_x < r.left;
+    return inst->m_y > r.bottom || inst->m_y < r.top || inst->m_x > r.right || inst->m_x < r.left;
+}
+
+// Activated by the first region that wants it.
+void ActivateInAnyRegion(CInstance* inst, void* context)
+{
+    const auto& set = *static_cast<const RegionSet*>(context);
+    const bool boxed = Sprite_Exists(inst->m_spriteIndex) || Sprite_Exists(inst->m_maskIndex);
+    if (boxed) RefreshBox(inst);
+    for (int32_t i = 0; i < set.count; ++i) {
+        const ActivationRegion& r = set.regions[i];
+        if (RegionWants(boxed ? BoxOutside(inst, r) : PointOutside(inst, r), r)) {
+            Activate(inst);
+            return;
+        }
     }
-    if (RegionWants(outside, r)) Activate(inst);
 }
 
 bool CollectTarget(CInstance* inst, void* context)
@@ -226,11 +251,19 @@ void Instance_Activate(CInstance* self, CInstance* other, int32_t target)
         return;
     }
     if (target < 0) return;
-    Instance_ForEachDeactivated(ActivateIfObject, &target, nullptr);
+    Instance_ActivateObjects(&target, 1);
 }
 
-void Instance_ActivateRegion(const ActivationRegion& region)
+void Instance_ActivateObjects(const int32_t* objects, int32_t count)
 {
-    ActivationRegion r = region;
-    Instance_ForEachDeactivated(ActivateInRegion, &r, nullptr);
+    ObjectSet set{objects, count};
+    if (count > 0) Instance_ForEachDeactivated(ActivateIfAnyObject, &set, nullptr);
+}
+
+void Instance_ActivateRegion(const ActivationRegion& region) { Instance_ActivateRegions(&region, 1); }
+
+void Instance_ActivateRegions(const ActivationRegion* regions, int32_t count)
+{
+    RegionSet set{regions, count};
+    if (count > 0) Instance_ForEachDeactivated(ActivateInAnyRegion, &set, nullptr);
 }

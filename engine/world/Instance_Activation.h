@@ -43,4 +43,10 @@ void Instance_ActivateAll();
 // also when it is active; -3 every deactivated instance; an id that instance
 // when deactivated; an object every deactivated instance of it or a descendant.
 void Instance_Activate(CInstance* self, CInstance* other, int32_t target);
+// Every deactivated instance of any of the objects or their descendants, in
+// one walk of the deactivated instances.
+void Instance_ActivateObjects(const int32_t* objects, int32_t count);
 void Instance_ActivateRegion(const ActivationRegion& region);
+// The same as activating each region in turn, in one walk of the
+// deactivated instances: for callers that activate many regions a step.
+void Instance_ActivateRegions(const ActivationRegion* regions, int32_t count);

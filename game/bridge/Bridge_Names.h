@@ -22,7 +22,7 @@
     X(actual_height) X(boot_loaded) X(editor_quality) X(aspect_ratio) X(resolution) X(ideal_width) X(device) X(maxpads) X(mouseX) X(mouseY) \
     X(lvl_start) X(in_window) X(debug) X(os_map_size) X(os_map_data) X(os_map_info) \
     LX_GAME_LEVEL_NAMES(X) LX_GAME_STARTUP_NAMES(X) LX_GAME_INTERFACE_NAMES(X) LX_GAME_GAMEPLAY_NAMES(X) \
-    LX_GAME_FRONTEND_NAMES(X)
+    LX_GAME_FRONTEND_NAMES(X) LX_GAME_PLAYROOM_NAMES(X)
 
 // The level scripts' globals and the variables of their callers and instances.
 #define LX_GAME_LEVEL_NAMES(X)                                                                                \
@@ -70,6 +70,15 @@
     X(al_exit) X(arr_btn2) X(xp1) X(xp2) X(move_camera) X(mouseypos) X(y1) X(y2) X(ad_al) X(xs) X(ys) X(sz) \
     X(r) X(sx) X(sy) X(grow) X(rotate)  X(tx) X(btn_txt)
 
+// The play-room controller's and the touch controls' variables, the play
+// globals they own and the laser gun's beam length they read.
+#define LX_GAME_PLAYROOM_NAMES(N)                                                                           \
+    N(draw_test_path) N(path_quality) N(test_nmb) N(player_path) N(moment) N(mfix) N(gonna_start)           \
+    N(starting_time) N(att_x)  N(xposb) N(tpause) N(txtd) N(os) N(cw) N(ch)    N(bz) \
+    N(exit_game)   N(at) N(cam_angle) N(test) N(start_opt) N(new_x_camera) N(new_y_camera)     \
+      N(posx_device) N(touchpad) N(posx_device_alpha) N(finger) N(move_to_right)        \
+    N(move_to_left) N(move_to_jump)
+
 #define LX_GAME_BUILTIN_VARIABLES(X) \
     X(alarm) X(room_speed) X(x) X(y) X(id) X(room) X(room_last) X(depth) X(image_alpha) \
     X(mouse_x) X(mouse_y) X(working_directory) X(view_camera) X(application_surface) X(os_type) X(cursor_sprite) X(current_time) X(image_xscale) \
@@ -77,7 +86,8 @@
     X(timeline_index) X(timeline_loop) X(timeline_running) X(image_speed) \
     X(hspeed) X(vspeed) X(speed) X(sprite_index) X(image_index) X(image_number) X(image_blend) \
     X(mask_index) X(bbox_top) X(bbox_bottom) \
-    X(direction) LX_GAME_FRONTEND_BUILTIN_VARIABLES(X)
+    X(direction) LX_GAME_FRONTEND_BUILTIN_VARIABLES(X) \
+    X(view_xport) X(view_yport) X(view_wport) X(view_hport) X(view_visible) X(fps)
 
 // The front end's built-in variables.
 #define LX_GAME_FRONTEND_BUILTIN_VARIABLES(X) X(object_index)
@@ -244,7 +254,8 @@
     X(draw_line_width, "draw_line_width") \
     X(surface_get_width, "surface_get_width") \
     X(surface_get_height, "surface_get_height") \
-    LX_GAME_STARTUP_FUNCTIONS(X) LX_GAME_GAMEPLAY_FUNCTIONS(X) LX_GAME_FRONTEND_FUNCTIONS(X)
+    LX_GAME_STARTUP_FUNCTIONS(X) LX_GAME_GAMEPLAY_FUNCTIONS(X) LX_GAME_FRONTEND_FUNCTIONS(X) \
+    LX_GAME_PLAYROOM_FUNCTIONS(X)
 
 // The built-ins of the settings, the start-up loader and the music controller.
 #define LX_GAME_STARTUP_FUNCTIONS(X)                          \
@@ -307,6 +318,21 @@
     X(draw_rectangle_color, "draw_rectangle_color") X(string_height, "string_height")                        \
      X(url_open_ext, "url_open_ext")                      \
     X(window_get_cursor, "window_get_cursor")   X(dsin, "dsin")
+
+// The built-ins of the play-room controller and the touch controls.
+#define LX_GAME_PLAYROOM_FUNCTIONS(X)                                                                      \
+    X(move_towards_point, "move_towards_point") X(distance_to_point, "distance_to_point")                   \
+    X(audio_listener_position, "audio_listener_position")                                                  \
+    X(audio_listener_orientation, "audio_listener_orientation")                                            \
+    X(audio_get_listener_count, "audio_get_listener_count") X(audio_get_listener_info, "audio_get_listener_info") \
+    X(audio_listener_set_position, "audio_listener_set_position")                                          \
+    X(audio_listener_set_orientation, "audio_listener_set_orientation")                                    \
+    X(audio_set_listener_mask, "audio_set_listener_mask") X(gamepad_set_vibration, "gamepad_set_vibration") \
+    X(gamepad_set_colour, "gamepad_set_colour") X(instance_activate_all, "instance_activate_all")          \
+    X(instance_deactivate_all, "instance_deactivate_all") X(instance_activate_object, "instance_activate_object") \
+    X(instance_deactivate_object, "instance_deactivate_object")  \
+    X(device_mouse_check_button_pressed, "device_mouse_check_button_pressed")                              \
+    X(display_get_gui_width, "display_get_gui_width") X(display_get_gui_height, "display_get_gui_height")  \
 
 namespace bridge {
 

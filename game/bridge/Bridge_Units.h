@@ -138,7 +138,8 @@
     X(event, lxs_Object_obj_line_text_Create_0) \
     X(event, lxs_Object_obj_line_text_Draw_0) \
     LX_GAME_GAMEPLAY_UNITS(X) \
-    LX_GAME_FRONTEND_UNITS(X)
+    LX_GAME_FRONTEND_UNITS(X) \
+    LX_GAME_PLAYROOM_UNITS(X)
 
 // The hero, the level objects and the effect pieces.
 #define LX_GAME_GAMEPLAY_UNITS(X) \
@@ -302,3 +303,21 @@
     X(event, lxs_Object_obj_editor_bug_PreCreate_0) \
     X(event, lxs_Object_obj_editor_bug_Create_0) \
     X(event, lxs_Object_obj_editor_bug_Step_0)
+
+// The play-room controller, the touch controls and the end of a test run.
+#define LX_GAME_PLAYROOM_UNITS(X) \
+    X(script, lxs_Script_scr_end_new_test) \
+    X(event, lxs_Object_obj_camera_PreCreate_0) \
+    X(event, lxs_Object_obj_camera_Create_0) \
+    X(event, lxs_Object_obj_camera_Step_0) \
+    X(event, lxs_Object_obj_camera_Alarm_0) \
+    X(event, lxs_Object_obj_camera_Alarm_1) \
+    X(event, lxs_Object_obj_camera_Alarm_3) \
+    X(event, lxs_Object_obj_camera_Alarm_4) \
+    X(event, lxs_Object_obj_camera_Alarm_5) \
+    X(event, lxs_Object_obj_camera_Draw_0) \
+    X(event, lxs_Object_obj_camera_Draw_64) \
+    X(event, lxs_Object_obj_touchpad_PreCreate_0) \
+    X(event, lxs_Object_obj_touchpad_Create_0) \
+    X(event, lxs_Object_obj_touchpad_Step_0) \
+    X(event, lxs_Object_obj_touchpad_Draw_64)

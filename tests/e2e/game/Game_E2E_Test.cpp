@@ -228,8 +228,9 @@ TEST(GameE2E, InstanceCreateTakesTheDepthTableOfTheGame)
     plan.probe = CreateAtDepths;
     const Result r = gameharness::Run(plan);
     ASSERT_TRUE(r.ended) << r.out;
-    // The title logo's own Create event then puts it at depth 2.
-    EXPECT_EQ(Lines(r.At(1)), "depth 24 999\ndepth 1 -10\ndepth 40 2\n") << r.out;
+    // The play-room controller's and the title logo's own Create events then
+    // set their depths over the table's (999 and 0).
+    EXPECT_EQ(Lines(r.At(1)), "depth 24 -260\ndepth 1 -10\ndepth 40 2\n") << r.out;
     fs::remove_all(r.folder);
 }
 

@@ -31,6 +31,10 @@
 #include "shell/Platform_Builtins.h"
 #include "shell/Runner_Main.h"
 #include "shell/Runner_State.h"
+#include "shell/Runner_Step.h"
+#include "startup/Startup_Texts.h"
+#include "render/Window_Views.h"
+#include "world/IO_Main.h"
 #include "world/Instance.h"
 #include "world/Room_Switch.h"
 
@@ -175,6 +179,15 @@ void StartPlay(const PlayLevel& level)
     Global_SetReal(OWN_device, 0);
     Global_SetReal(OWN_debug, 0);
     Global_SetReal(OWN_restart, 0);
+    // The cursor script's switches, as the settings' defaults leave them.
+    Global_SetReal(OWN_show_cursor, 1);
+    Global_SetReal(OWN_custom_cursor, 1);
+    Global_SetReal(OWN_in_window, 0);
+    // The interface texts in English, as the text controller fills them.
+    for (int32_t i = 0; i < kUiTextCount; ++i) {
+        bridge::Temp entry(kUiTextTable[i][kUiFallbackLanguage]);
+        Global_SetElement(OWN_text, i, &entry.value);
+    }
     bridge::Temp users(kUsers);
     Global_SetElement(OWN_directory, 0, &users.value);
     SetText(OWN_level_name, kLevel);
@@ -310,6 +323,54 @@ void StartAttempt()
 }
 
 void Key(int virtualKey, bool down) { Platform_QueueKey(virtualKey, down); }
+
+namespace {
+
+// Pointer devices the plan holds, put into the input state after each
+// step's merge of the window's input.
+struct HeldPointer {
+    bool set = false;
+    int x = 0, y = 0;
+    bool down = false, wasDown = false;
+};
+HeldPointer s_pointers[2];
+void (*s_ioUpdate)() = nullptr;
+
+void PointerUpdate()
+{
+    if (s_ioUpdate) s_ioUpdate();
+    for (int d = 0; d < 2; ++d) {
+        HeldPointer& p = s_pointers[d];
+        if (!p.set) continue;
+        // The GUI point back to window pixels through the GUI's mapping of
+        // this step (the window may still be taking its size).
+        const float* m = Gui_WindowToGui();
+        const double wx = m[0] != 0 ? (p.x - m[12]) / m[0] : p.x, wy = m[5] != 0 ? (p.y - m[13]) / m[5] : p.y;
+        IO_SetDevicePosition(d, int(std::lround(wx)), int(std::lround(wy)));
+        // Down is state the merge keeps: a lifted pointer clears it.
+        if (!p.down) IO_ClearButton(1, d);
+        IO_AddButtonFlags(1, d, p.down && !p.wasDown, p.down, !p.down && p.wasDown);
+        p.wasDown = p.down;
+    }
+}
+
+}  // namespace
+
+void Pointer(int device, int x, int y, bool down)
+{
+    if (device < 0 || device > 1) return;
+    StepHooks hooks = Step_Hooks();
+    if (hooks.ioUpdate != PointerUpdate) {
+        s_ioUpdate = hooks.ioUpdate;
+        hooks.ioUpdate = PointerUpdate;
+        Step_SetHooks(&hooks);
+    }
+    HeldPointer& p = s_pointers[device];
+    p.set = true;
+    p.x = x;
+    p.y = y;
+    p.down = down;
+}
 
 void Save(int frame) { SaveScreen("frame_" + std::to_string(frame) + ".png"); }
 

@@ -70,6 +70,12 @@ void Key(int virtualKey, bool down);
 // frame_<frame>.png in the run's folder.
 void Save(int frame);
 
+// In the child, from a probe callback: pointer device `device` (0 the mouse or
+// first touch, 1 the second touch) at GUI pixel (x, y) with its left
+// button down or up, from the next frame's step on; the step in which the
+// button changes sees it pressed or released.
+void Pointer(int device, int x, int y, bool down);
+
 // A probe line, written from a plan's probe callback.
 void Probe(const std::string& line);
 // Saves the drawn frame as the save-area file `name` (from a probe callback).

@@ -93,14 +93,33 @@ CInstance* Hero()
     return heroes.empty() ? nullptr : heroes.front();
 }
 
+// These runs watch the hero and the level objects alone: the play-room
+// controller the hero makes, which would move the view after the hero, put
+// far instances to sleep and pause the level again after a death, is taken
+// away, and the view put back where the room has it.
+void WithoutTheCamera()
+{
+    for (CInstance* camera : All(24)) {
+        Temp first(0), view, x(0), y(0), r;
+        Builtin_Get(camera, VAR_view_camera, 0, &view.value);
+        Call(nullptr, nullptr, FN_camera_set_view_pos, &r.value, &view, &x, &y);
+        Call(camera, camera, FN_instance_destroy, &r.value);
+    }
+}
+
 // Counts the frames since the hero appeared (0 in its first frame), starting
-// the attempt at once unless told to wait `waitFrames`.
+// the attempt at once unless told to wait `waitFrames`; the play-room
+// controller is taken away unless `keepCamera`.
 struct HeroClock {
     int born = -1;
     int waitFrames = 0;
+    bool keepCamera = false;
     int Tick(int frame)
     {
-        if (born < 0 && Hero()) born = frame;
+        if (born < 0 && Hero()) {
+            born = frame;
+            if (!keepCamera) WithoutTheCamera();
+        }
         if (born < 0) return -1;
         if (frame - born == waitFrames) gameharness::StartAttempt();
         return frame - born;
@@ -651,6 +670,7 @@ TEST(GameplayE2E, ASplitScreenLevelMakesTheSecondHeroAtItsStart)
     plan.play = level;
     plan.lastFrame = 40;
     auto clock = std::make_shared<HeroClock>();
+    clock->keepCamera = true;
     plan.probe = [clock](int frame) {
         const int k = clock->Tick(frame);
         if (k < 0 || k > 6) return;

@@ -1,0 +1,20 @@
+// The end of a test run in the level editor's room: the script the play-room
+// controller's alarm calls once the hero has died or reached the exit.
+#include "bridge/Bridge_Code.h"
+#include "bridge/Bridge_Units_Decl.h"
+
+using namespace bridge;
+
+// LX_PENDING: the level editor hands the recorded path to a new editor
+// instance and destroys the level's instances; until it exists the run ends
+// by removing only the calling controller.
+RValue* lxs_Script_scr_end_new_test(CInstance* self, CInstance* other, RValue* result, int argc, RValue** args)
+{
+    ScriptFrameScope frame("lxs_Script_scr_end_new_test");
+    (void)argc;
+    (void)args;
+    StartResult(result);
+    Temp r;
+    Call(self, other, FN_instance_destroy, &r.value);
+    return result;
+}
