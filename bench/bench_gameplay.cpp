@@ -87,7 +87,7 @@ bool BuildLevel(int blocks, std::string& why)
 // Back to the left end before the floor runs out.
 void KeepOnTheFloor()
 {
-    if (s_hero->m_x > 16.0f * float(s_blocks / kRows) - 200) s_hero->m_x = 100;
+    if (s_hero->m_x > 16.0f * float(s_blocks / kRows) - 200) s_hero->SetPosition(100, s_hero->m_y);
 }
 
 void BM_LevelStep_Ours(benchmark::State& state)

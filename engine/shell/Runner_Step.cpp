@@ -41,6 +41,7 @@
 #include "world/Room_Main.h"
 #include "world/Step_Clock.h"
 #include "world/Step_Events.h"
+#include "world/Step_List.h"
 #include "world/Timeline_Main.h"
 #include "world/Layer_Main.h"
 #include "runtime/Profiler.h"
@@ -102,6 +103,27 @@ void Marked(eProfileLabel label, F f, A... a)
     if (f) f(a...);
 }
 
+// What the step's first walk found among the instances it visited.
+struct StepStart {
+    bool anyTimeline = false;
+    bool anyPath = false;
+};
+
+// The step's first walk on one instance: its previous position and path
+// position, its animation, and whether a timeline or a path runs.
+void BeginInstance(CInstance* inst, void* context)
+{
+    auto* found = static_cast<StepStart*>(context);
+    inst->m_xprevious = inst->m_x;
+    inst->m_yprevious = inst->m_y;
+    if (inst->m_pathState) {
+        inst->m_pathState->pathPositionPrevious = inst->m_pathState->pathPosition;
+        if (inst->m_pathState->pathIndex >= 0) found->anyPath = true;
+    }
+    Instance_AdvanceAnimation(inst);
+    if (inst->m_instFlags & INSTANCE_FLAG_TIMELINE_RUNNING) found->anyTimeline = true;
+}
+
 // The list update after a stage: true when the step must stop because a room
 // change is pending.
 bool UpdateAndCheck()
@@ -157,6 +179,7 @@ void UpdateActiveLists()
 void Instance_AdvanceAnimation(CInstance* inst)
 {
     // LX_PENDING: version-2 sprite speed types come with sprites.
+    // StepList_IsIdle answers when this would change nothing: keep the two in step.
     float index = inst->GetImageIndex() + inst->m_imageSpeed;
     const float n = inst->GetImageNumber();
     bool wrapped = false;
@@ -190,21 +213,11 @@ void DoAStep()
     // Open until the particles; a step that ends early leaves it to the
     // frame's end.
     TimingBar_Begin(0xFF0000FFu, "Update");
-    bool anyTimeline = false, anyPath = false;
-    if (g_RunRoom) {
-        for (CInstance* inst = g_RunRoom->m_Active.first; inst;) {
-            CInstance* next = inst->m_roomNext;
-            inst->m_xprevious = inst->m_x;
-            inst->m_yprevious = inst->m_y;
-            if (inst->m_pathState) {
-                inst->m_pathState->pathPositionPrevious = inst->m_pathState->pathPosition;
-                if (inst->m_pathState->pathIndex >= 0) anyPath = true;
-            }
-            Instance_AdvanceAnimation(inst);
-            if (inst->m_instFlags & INSTANCE_FLAG_TIMELINE_RUNNING) anyTimeline = true;
-            inst = next;
-        }
-    }
+    // Only the instances that may change are visited: the others would
+    // keep every value and fire nothing.
+    StepStart found;
+    StepList_Walk(g_RunRoom, BeginInstance, &found, true);
+    const bool anyTimeline = found.anyTimeline, anyPath = found.anyPath;
     Call(s_hooks.animateBackgrounds);
 
     Marked(kProfile_HandleStep, s_hooks.handleStep, 1);

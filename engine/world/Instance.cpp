@@ -11,6 +11,7 @@
 #include "world/CollisionTree_Main.h"
 #include "world/Object_Main.h"
 #include "world/Room_Main.h"
+#include "world/Step_List.h"
 
 void* PathAndTimelineState::operator new(size_t size) { return LX_ALLOC(size); }
 void PathAndTimelineState::operator delete(void* p) { LX_FREE(p); }
@@ -59,6 +60,7 @@ CInstance::CInstance(float x, float y, int32_t id, int32_t objectIndex, bool joi
 CInstance::~CInstance()
 {
     Instance_ForgetPending(this);
+    StepList_Forget(this);
     if (m_physicsBody && Room_PhysicsHooks().destroyRecord) Room_PhysicsHooks().destroyRecord(this);
     m_physicsBody = nullptr;
     delete m_pathState;
@@ -193,6 +195,7 @@ void CInstance::CopyFrom(CInstance* other, bool joinObjectList)
     m_pObject = other->m_pObject;
     if (joinObjectList) JoinObjectLists();
     for (int i = 0; i < kInstanceAlarms; ++i) m_alarms[i] = other->m_alarms[i];
+    if (m_pObject && joinObjectList) m_pObject->m_alarmsArmed |= ArmedAlarms();
     if (other->m_slotMap) CopySlotMap(other);
     m_instFlags = other->m_instFlags;
     if (const PathAndTimelineState* o = other->m_pathState) {
@@ -216,9 +219,29 @@ void CInstance::CopyFrom(CInstance* other, bool joinObjectList)
     if (m_skeleton && skeletons.destroy) skeletons.destroy(m_skeleton);
     m_skeleton = other->m_skeleton && skeletons.copy ? skeletons.copy(other->m_skeleton) : nullptr;
     m_layerId = other->m_layerId;
+    StepList_Mark(this);
 }
 
 // ---------------------------------------------------------------- state
+
+void CInstance::SetAlarm(int index, int32_t value)
+{
+    if (index < 0 || index >= kInstanceAlarms) return;
+    m_alarms[index] = value;
+    if (value < 0) return;
+    // An instance waiting for RelinkObject is still in its previous object's list.
+    const uint16_t bit = static_cast<uint16_t>(1u << index);
+    if (m_pObject) m_pObject->m_alarmsArmed |= bit;
+    if (m_pPrevObject) m_pPrevObject->m_alarmsArmed |= bit;
+}
+
+uint16_t CInstance::ArmedAlarms() const
+{
+    uint16_t bits = 0;
+    for (int a = 0; a < kInstanceAlarms; ++a)
+        if (m_alarms[a] >= 0) bits |= static_cast<uint16_t>(1u << a);
+    return bits;
+}
 
 void CInstance::SetDeactivated(bool on)
 {
@@ -284,6 +307,8 @@ CSkeletonInstance* CInstance::GetSkeleton()
 
 PathAndTimelineState* CInstance::PathState()
 {
+    // Those who ask may change the path.
+    StepList_Mark(this);
     if (!m_pathState) m_pathState = new PathAndTimelineState;
     return m_pathState;
 }
@@ -306,6 +331,9 @@ void CInstanceList::AddByDepth(CInstanceList* list, CInstance* instance)
     if (instance->m_roomNext) instance->m_roomNext->m_roomPrev = instance;
     else list->last = instance;
     ++list->count;
+    instance->m_roomList = list;
+    StepList_AssignKey(list, instance);
+    StepList_Mark(instance);
 }
 
 void CInstanceList::Remove(CInstanceList* list, CInstance* instance)
@@ -316,5 +344,6 @@ void CInstanceList::Remove(CInstanceList* list, CInstance* instance)
     else list->last = instance->m_roomPrev;
     instance->m_roomNext = nullptr;
     instance->m_roomPrev = nullptr;
+    instance->m_roomList = nullptr;
     --list->count;
 }

@@ -132,10 +132,10 @@ public:
     {
         return index >= 0 && index < kInstanceAlarms ? m_alarms[index] : -1;
     }
-    void SetAlarm(int index, int32_t value)
-    {
-        if (index >= 0 && index < kInstanceAlarms) m_alarms[index] = value;
-    }
+    // An armed alarm is told to the object lists that hold the instance.
+    void SetAlarm(int index, int32_t value);
+    // Bit a set: alarm a is armed (0 or above).
+    uint16_t ArmedAlarms() const;
     CSkeletonInstance* GetSkeleton();
     void SetSpriteIndex(int32_t sprite);
     // The path and timeline state, made when missing.
@@ -234,6 +234,12 @@ public:
     int16_t m_mouseOverState = 2;
     CInstance* m_roomNext = nullptr;
     CInstance* m_roomPrev = nullptr;
+    // The room list the instance is in, and its place there: a later
+    // instance has a larger key (Step_List.h).
+    const CInstanceList* m_roomList = nullptr;
+    int64_t m_listKey = 0;
+    // Its slot in the step's set of instances to visit; -1 when idle.
+    int32_t m_stepSlot = -1;
     CInstanceLink m_collisionLink;  // the collision pass
     CInstanceLink m_treeQueueLink;  // the collision tree's queue
     CInstanceLink m_withLink;       // the with-collection

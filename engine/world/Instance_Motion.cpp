@@ -11,6 +11,7 @@
 #include "world/Instance.h"
 #include "world/CollisionTree_Main.h"
 #include "world/Path_Main.h"
+#include "world/Step_List.h"
 
 float Motion_Snap(float v)
 {
@@ -51,6 +52,7 @@ void CInstance::ComputeSpeedDirection()
     m_speed = Motion_Snap(std::sqrt(m_vspeed * m_vspeed + m_hspeed * m_hspeed));
     m_instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
     CollisionTree_MarkDirty(this);
+    StepList_Mark(this);
 }
 
 void CInstance::ComputeHVSpeed()
@@ -59,6 +61,7 @@ void CInstance::ComputeHVSpeed()
     m_vspeed = Motion_Snap(-(Motion_Sin(m_direction) * m_speed));
     m_instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
     CollisionTree_MarkDirty(this);
+    StepList_Mark(this);
 }
 
 void CInstance::SetHspeed(float hspeed)

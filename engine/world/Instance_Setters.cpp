@@ -7,6 +7,7 @@
 #include "assets/Sprite_Main.h"
 #include "world/Instance.h"
 #include "world/CollisionTree_Main.h"
+#include "world/Step_List.h"
 
 namespace {
 void MarkMoved(CInstance* inst)
@@ -52,6 +53,7 @@ void CInstance::SetSpriteIndex(int32_t sprite)
     // With no sprite any non-negative frame becomes 0.
     if (std::trunc(m_imageIndex) >= frames) m_imageIndex = 0;
     MarkMoved(this);
+    StepList_Mark(this);
 }
 
 void CInstance::SetPosition(float x, float y)
@@ -62,6 +64,7 @@ void CInstance::SetPosition(float x, float y)
     m_x = x;
     m_y = y;
     CollisionTree_MarkDirty(this);
+    StepList_Mark(this);
 }
 
 void CInstance::SetImageAngle(float angle) { SetImageField(this, &m_imageAngle, angle); }

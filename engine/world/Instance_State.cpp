@@ -6,6 +6,8 @@
 #include "runtime/RValue_Binary.h"
 #include "runtime/Value_Convert.h"
 #include "runtime/Variable_Names.h"
+#include "world/Object_Main.h"
+#include "world/Step_List.h"
 
 namespace {
 struct Writer {
@@ -197,6 +199,8 @@ bool CInstance::LoadState(IBuffer* buffer, bool joinObjectList)
     if (rec.persistent) m_instFlags |= INSTANCE_FLAG_PERSISTENT;
     else m_instFlags &= ~INSTANCE_FLAG_PERSISTENT;
     for (int i = 0; i < kInstanceAlarms; ++i) m_alarms[i] = rec.alarms[i];
+    if (m_pObject && joinObjectList && !deactivated) m_pObject->m_alarmsArmed |= ArmedAlarms();
+    StepList_Mark(this);
     if (rec.hasPath == 1) {
         PathAndTimelineState* p = PathState();
         *p = rec.path;

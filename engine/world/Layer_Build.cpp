@@ -255,6 +255,7 @@ void AddLoaded(CRoom* room, CLayer* layer, CLayerElementBase* e)
     else layer->lastElement = e;
     layer->firstElement = e;
     ++layer->elementCount;
+    if (e->kind == eLayerElement_Instance) ++layer->instanceElementCount;
 }
 }  // namespace
 

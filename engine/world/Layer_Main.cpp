@@ -281,6 +281,7 @@ void UnlinkElement(CLayer* layer, CLayerElementBase* e)
     else layer->lastElement = e->prev;
     e->next = e->prev = nullptr;
     --layer->elementCount;
+    if (e->kind == eLayerElement_Instance) --layer->instanceElementCount;
 }
 
 void LinkElementAfter(CLayer* layer, CLayerElementBase* e, CLayerElementBase* after)
@@ -292,6 +293,7 @@ void LinkElementAfter(CLayer* layer, CLayerElementBase* e, CLayerElementBase* af
     if (after) after->next = e;
     else layer->firstElement = e;
     ++layer->elementCount;
+    if (e->kind == eLayerElement_Instance) ++layer->instanceElementCount;
 }
 
 bool IsDeactivated(const CInstance* inst) { return inst && (inst->m_instFlags & INSTANCE_FLAG_DEACTIVATED); }
@@ -548,9 +550,11 @@ int32_t Layer_ChangeDepth(CRoom* room, CLayer* layer, int32_t depth, bool merge)
                 else at->firstElement = layer->firstElement;
                 at->lastElement = layer->lastElement;
                 at->elementCount += layer->elementCount;
+                at->instanceElementCount += layer->instanceElementCount;
             }
             layer->firstElement = layer->lastElement = nullptr;
             layer->elementCount = 0;
+            layer->instanceElementCount = 0;
             Layer_SortDeactivatedInstances(at);
             Unlink(room, layer);
             Layer_RoomData(room).layerMap.Remove(layer->id);
@@ -932,6 +936,7 @@ void Layer_AnimateRoom(CRoom* room)
     for (CLayer* l = Layer_First(room); l; l = l->next) {
         l->xOffset += l->hspeed;
         l->yOffset += l->vspeed;
+        if (l->instanceElementCount == l->elementCount) continue;
         for (CLayerElementBase* e = l->firstElement; e; e = e->next) {
             if (e->kind == eLayerElement_Background) {
                 CLayerBackground* b = static_cast<CLayerBackgroundElement*>(e)->background;

@@ -150,6 +150,9 @@ struct CLayer {
     CLayerElementBase* firstElement;
     CLayerElementBase* lastElement;
     int32_t elementCount;
+    // The instance elements among them: a layer of instances alone has
+    // nothing the step animates.
+    int32_t instanceElementCount;
     CLayer* next;
     CLayer* prev;
 };

@@ -167,6 +167,7 @@ bool CObject::IsDescendantOf(int32_t objectIndex) const
 void CObject::AddInstance(CInstance* instance)
 {
     Append(m_instances, instance);
+    m_alarmsArmed |= instance->ArmedAlarms();
     for (CObject* o = this; o; o = o->m_pParent) Append(o->m_instancesRecursive, instance);
 }
 

@@ -163,6 +163,10 @@ public:
     int32_t m_physicsPointCount = 0;
     CObjectInstanceList m_instances;            // exactly this type
     CObjectInstanceList m_instancesRecursive;   // this type and its descendants
+    // Bit a: an instance of m_instances may have alarm a armed. Set whenever
+    // one arms it or joins armed; the alarm stage clears it after a walk that
+    // found none, and skips the object while it is clear.
+    uint16_t m_alarmsArmed = 0;
     uint32_t m_flags = OBJECT_TYPE_RESET_FLAGS;
     int32_t m_spriteIndex = -1;
     int32_t m_depth = 0;

@@ -14,6 +14,7 @@
 #include "world/Event_Perform.h"
 #include "world/Layer_Main.h"
 #include "world/Object_Main.h"
+#include "world/Step_List.h"
 
 CRoom* g_RunRoom = nullptr;
 int64_t g_EventPassCounter = 0;
@@ -82,6 +83,15 @@ void ApplyRecord(CInstance* inst, const RoomInstanceRecord& r)
     if (simple) inst->m_instFlags |= INSTANCE_FLAG_SIMPLE_DRAW;
     else inst->m_instFlags &= ~INSTANCE_FLAG_SIMPLE_DRAW;
     inst->m_instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+    StepList_Mark(inst);
+}
+
+void RemoveIfDead(CInstance* inst, void* activeList)
+{
+    if (!(inst->m_instFlags & INSTANCE_FLAG_MARKED)) return;
+    InstanceArray_Remove(&g_DepthChangeQueue, inst);
+    CInstanceList::Remove(static_cast<CInstanceList*>(activeList), inst);
+    DeleteInstance(inst);
 }
 
 void GiveQueryFlag(CInstance* inst)
@@ -104,6 +114,8 @@ void Instance_MarkDead(CInstance* instance)
     if (!instance || (instance->m_instFlags & INSTANCE_FLAG_MARKED)) return;
     instance->m_instFlags |= INSTANCE_FLAG_MARKED;
     ++g_InstanceDestroyCount;
+    // The dead are found among the step's set of busy instances.
+    StepList_Mark(instance);
 }
 
 void* CRoom::operator new(size_t size) { return LX_ALLOC(size); }
@@ -351,17 +363,8 @@ void CRoom::RemoveDeadInstances()
     // survivors instead of losing its entries one by one.
     const bool rebuildTree = g_CollisionTreeMode && g_InstanceDestroyCount > kTreeRebuildDestroyCount;
     if (rebuildTree) CollisionTree_Delete();
-    if (g_InstanceDestroyCount > 0) {
-        for (CInstance* inst = m_Active.first; inst;) {
-            CInstance* next = inst->m_roomNext;
-            if (inst->m_instFlags & INSTANCE_FLAG_MARKED) {
-                InstanceArray_Remove(&g_DepthChangeQueue, inst);
-                CInstanceList::Remove(&m_Active, inst);
-                DeleteInstance(inst);
-            }
-            inst = next;
-        }
-    }
+    // The marked are among the step's set of busy instances.
+    if (g_InstanceDestroyCount > 0) StepList_Walk(this, RemoveIfDead, &m_Active, false);
     if (rebuildTree) CollisionTree_Rebuild(false);
     g_InstanceDestroyCount = 0;
 }
@@ -389,6 +392,7 @@ void CRoom::UpdateActivation()
             else m_Deactive.first = inst;
             m_Deactive.last = inst;
             ++m_Deactive.count;
+            inst->m_roomList = &m_Deactive;
             if (inst->m_pObject) inst->m_pObject->RemoveInstance(inst);
             Layer_UpdateInstanceActivation(this, inst);
         }

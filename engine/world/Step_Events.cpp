@@ -14,6 +14,7 @@
 #include "world/Layer_Main.h"
 #include "world/Object_Main.h"
 #include "world/Room_Main.h"
+#include "world/Step_List.h"
 
 int32_t g_StepCount = 0;
 
@@ -228,6 +229,19 @@ bool Step_HasCollisionShape(const CInstance* instance)
 
 void Step_RefreshBoundingBox(CInstance* instance) { Compute_BoundingBox(instance, true); }
 
+namespace {
+// The movement stage on one instance; the context is the stage's stamp.
+void MoveInstance(CInstance* inst, void* context)
+{
+    if (!inst->IsActive()) return;
+    const int64_t stamp = *static_cast<const int64_t*>(context);
+    inst->ApplyFrictionAndGravity();
+    if (inst->AdvancePath() && stamp >= inst->m_eventPassStamp)
+        PerformEventInstance(inst, inst, EVENT_OTHER, OTHER_END_OF_PATH);
+    inst->SetPosition(inst->m_x + inst->m_hspeed, inst->m_y + inst->m_vspeed);
+}
+}  // namespace
+
 void HandleStep(int32_t kind)
 {
     const int64_t stamp = TakeStamp();
@@ -259,32 +273,46 @@ bool HandleInstanceMovement(bool anyPath)
     // The creation counter, not a counter of movement stages: an instance
     // made during this step's events has a later stamp and is not told that
     // a path it has only just started ended.
-    const int64_t stamp = TakeStamp();
-    for (CInstance* inst = room->m_Active.first; inst;) {
-        CInstance* next = inst->m_roomNext;
-        if (inst->IsActive()) {
-            inst->ApplyFrictionAndGravity();
-            if (inst->AdvancePath() && stamp >= inst->m_eventPassStamp)
-                PerformEventInstance(inst, inst, EVENT_OTHER, OTHER_END_OF_PATH);
-            inst->SetPosition(inst->m_x + inst->m_hspeed, inst->m_y + inst->m_vspeed);
-        }
-        inst = next;
-    }
+    // Instances at rest and off any path are passed over: the move would
+    // leave them where they are.
+    int64_t stamp = TakeStamp();
+    StepList_Walk(room, MoveInstance, &stamp, false);
     return false;
 }
 
-void HandleAlarm()
+namespace {
+// One alarm of one object's instances. The object's armed bit is cleared
+// first; an instance still armed after its turn (or skipped while armed)
+// sets it again, and so does any arming from inside the events.
+void CountDownAlarm(CObject* o, int32_t a, int64_t stamp)
 {
-    const int64_t stamp = TakeStamp();
-    for (int32_t a = 0; a < kInstanceAlarms; ++a) {
-        ForEachListed(EVENT_ALARM, a, stamp, [a](CInstance* inst) {
+    const uint16_t bit = static_cast<uint16_t>(1u << a);
+    if (!(o->m_alarmsArmed & bit)) return;
+    o->m_alarmsArmed &= static_cast<uint16_t>(~bit);
+    for (CInstanceNode* n = o->m_instances.first; n;) {
+        CInstanceNode* next = n->next;
+        CInstance* inst = n->instance;
+        if (!Skipped(inst, stamp)) {
             int32_t v = inst->GetAlarm(a);
             if (v >= 0) {
                 --v;
                 inst->SetAlarm(a, v);
             }
             if (v == 0) PerformEventInstance(inst, inst, EVENT_ALARM, a);
-        });
+        }
+        if (inst->GetAlarm(a) >= 0) o->m_alarmsArmed |= bit;
+        n = next;
+    }
+}
+}  // namespace
+
+void HandleAlarm()
+{
+    const int64_t stamp = TakeStamp();
+    for (int32_t a = 0; a < kInstanceAlarms; ++a) {
+        const ObjectEventList& list = ObjectLists_Get(EVENT_ALARM, a);
+        for (int32_t k = 0; k < list.count; ++k)
+            if (CObject* o = Object_FindByIndex(list.items[k])) CountDownAlarm(o, a, stamp);
     }
 }
 

@@ -22,6 +22,7 @@
 #include "world/Layer_Main.h"
 #include "world/Object_Names.h"
 #include "world/Room_Main.h"
+#include "world/Step_List.h"
 #include "world/Variable_Builtin.h"
 #include "world/Variable_Globals.h"
 
@@ -46,6 +47,8 @@ bool SetFloat(CInstance* self, int32_t, RValue* value)
 {
     if (!IsInstance(self)) return false;
     self->*Field = BuiltinValue_Single(value);
+    // Among these fields: previous positions, image index and speed, gravity.
+    StepList_Mark(self);
     return true;
 }
 
@@ -75,6 +78,7 @@ bool SetFlagByRounding(CInstance* self, int32_t, RValue* value)
 {
     if (!IsInstance(self)) return false;
     PutFlag(self, Flag, BuiltinValue_SwitchByRounding(value));
+    StepList_Mark(self);  // the timeline's running flag among them
     return true;
 }
 
@@ -221,6 +225,7 @@ bool SetImageSingle(CInstance* self, int32_t, RValue* value)
         self->m_imageSpeed = 0.0f;
         self->m_imageIndex = static_cast<float>(n);
     }
+    StepList_Mark(self);
     return true;
 }
 

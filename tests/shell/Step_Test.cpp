@@ -22,6 +22,9 @@
 #include "shell/Runner_Step.h"
 #include "world/Room_Main.h"
 #include "world/Step_Clock.h"
+#include "world/Step_List.h"
+#include "assets/Sprite_Class.h"
+#include "assets/Sprite_Main.h"
 
 namespace {
 std::vector<std::string> g_log;
@@ -456,6 +459,151 @@ TEST_F(StepTest, InstanceWalkKeepsPreviousPositionsAndDecidesTimelinesAndPaths)
     TRObjectBase_FreeRecycled();
     ObjectTable_Reset();
     VariableNames_FreeAll();
+}
+
+// Three instances in list order, front, middle and back: the still ones show
+// sprite 0 (three frames) at rest, the back one on its last frame; the
+// middle one has no sprite, so its animation ends every step.
+struct StillRoom {
+    CInstance* front = nullptr;
+    CInstance* middle = nullptr;
+    CInstance* back = nullptr;
+    CSprite* sprite = nullptr;
+
+    void Make(CRoom& room)
+    {
+        VariableNames_FreeAll();
+        Variable_InitTables(4, 6);
+        ObjectTable_Reset();
+        Sprite_ResizeList(1);
+        sprite = new CSprite;
+        sprite->m_frameCount = 3;
+        Sprite_SetSlot(0, sprite, "spr_still");
+        front = Make(room, 100001, 0);
+        middle = Make(room, 100002, -1);
+        back = Make(room, 100003, 0);
+        back->m_imageIndex = 2;
+        g_RunRoom = &room;
+    }
+    static CInstance* Make(CRoom& room, int32_t id, int32_t sprite)
+    {
+        auto* inst = new CInstance(10, 20, id, -1, false);
+        inst->SetSpriteIndex(sprite);
+        inst->m_imageSpeed = 0;
+        CInstanceList::AddByDepth(&room.m_Active, inst);
+        return inst;
+    }
+    void Free(CRoom& room)
+    {
+        for (CInstance* inst : {front, middle, back}) {
+            CInstanceList::Remove(&room.m_Active, inst);
+            delete inst;
+        }
+        Sprite_FreeAll();
+        Instance_FreePendingLists();
+        TRObjectBase_FreeRecycled();
+        ObjectTable_Reset();
+        VariableNames_FreeAll();
+    }
+};
+
+std::vector<CInstance*> g_ended;
+
+TEST_F(StepTest, StillInstancesLeaveTheFirstWalkAndComeBackWhenTheyChange)
+{
+    StillRoom r;
+    r.Make(room);
+    Step_Hooks().animationEnd = [](CInstance* inst) { g_ended.push_back(inst); };
+    g_ended.clear();
+    DoAStep();
+    EXPECT_FALSE(StepList_Holds(r.front));
+    EXPECT_TRUE(StepList_Holds(r.middle));
+    EXPECT_FALSE(StepList_Holds(r.back));
+    EXPECT_EQ(g_ended, (std::vector<CInstance*>{r.middle}));
+
+    const struct {
+        const char* what;
+        void (*change)(StillRoom&);
+        void (*check)(StillRoom&);
+    } rows[] = {
+        {"moved", [](StillRoom& s) { s.back->SetPosition(50, 60); },
+         [](StillRoom& s) {
+             EXPECT_EQ(s.back->m_xprevious, 50);
+             EXPECT_EQ(s.back->m_yprevious, 60);
+         }},
+        {"sprite changed", [](StillRoom& s) { s.back->SetSpriteIndex(-1); },
+         [](StillRoom& s) { EXPECT_EQ(g_ended, (std::vector<CInstance*>{s.middle, s.back})); }},
+        {"given a speed", [](StillRoom& s) { s.front->SetHspeed(3); },
+         [](StillRoom& s) { EXPECT_TRUE(StepList_Holds(s.front)); }},
+        // Its index past the frames: every still instance is looked at again.
+        {"sprite shortened", [](StillRoom& s) { s.sprite->m_frameCount = 2; },
+         [](StillRoom& s) {
+             EXPECT_EQ(g_ended, (std::vector<CInstance*>{s.middle, s.back}));
+             EXPECT_EQ(s.back->m_imageIndex, 0);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        StillRoom fresh;
+        r.Free(room);
+        r = fresh;
+        r.Make(room);
+        DoAStep();
+        ASSERT_FALSE(StepList_Holds(r.back));
+        g_ended.clear();
+        row.change(r);
+        DoAStep();
+        row.check(r);
+    }
+    r.Free(room);
+}
+
+// The middle instance's animation end moves the other two: the one behind
+// it takes its new previous position in the same walk, the one in front of
+// it in the next.
+TEST_F(StepTest, AnAnimationEndMovingOthersKeepsTheWalkOrder)
+{
+    static StillRoom r;
+    r.Make(room);
+    DoAStep();
+    Step_Hooks().animationEnd = [](CInstance*) {
+        for (CInstance* inst : {r.front, r.back}) inst->SetPosition(inst->m_x + 1, inst->m_y);
+    };
+    DoAStep();
+    EXPECT_EQ(r.front->m_xprevious, 10);
+    EXPECT_EQ(r.back->m_xprevious, 11);
+    DoAStep();
+    EXPECT_EQ(r.front->m_xprevious, 11);
+    EXPECT_EQ(r.back->m_xprevious, 12);
+    r.Free(room);
+}
+
+// Another room current: its instances are all walked, still or not.
+TEST_F(StepTest, ARoomChangeWalksTheNewRoomWhole)
+{
+    StillRoom r;
+    r.Make(room);
+    DoAStep();
+    CRoom other;
+    for (CInstance* inst : {r.front, r.back}) {
+        CInstanceList::Remove(&room.m_Active, inst);
+        CInstanceList::AddByDepth(&other.m_Active, inst);
+    }
+    DoAStep();  // room's own walk lets the two go
+    for (CInstance* inst : {r.front, r.back}) {
+        ASSERT_FALSE(StepList_Holds(inst));
+        inst->m_x = 90;  // written behind the set's back: only a whole walk sees it
+    }
+    g_RunRoom = &other;
+    DoAStep();
+    EXPECT_EQ(r.front->m_xprevious, 90);
+    EXPECT_EQ(r.back->m_xprevious, 90);
+    for (CInstance* inst : {r.front, r.back}) {
+        CInstanceList::Remove(&other.m_Active, inst);
+        CInstanceList::AddByDepth(&room.m_Active, inst);
+    }
+    g_RunRoom = &room;
+    r.Free(room);
 }
 
 TEST_F(StepTest, AQueuedGameChangeEndsTheLoop)

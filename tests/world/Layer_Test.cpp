@@ -160,6 +160,46 @@ TEST_F(LayerTest, InstancesOnDynamicLayersFollowTheirDepth)
     EXPECT_FALSE(i1->m_instFlags & (INSTANCE_FLAG_ON_LAYER | INSTANCE_FLAG_MARKED));
 }
 
+// Each layer's count of instance elements (the step passes over layers of
+// instances alone) agrees with its elements through adds, merges, moves,
+// deactivation and removals.
+TEST_F(LayerTest, InstanceElementCountsFollowTheElements)
+{
+    auto agree = [this] {
+        for (CLayer* l = Layer_First(room); l; l = l->next) {
+            int32_t instances = 0, all = 0;
+            for (CLayerElementBase* e = l->firstElement; e; e = e->next, ++all)
+                instances += e->kind == eLayerElement_Instance;
+            EXPECT_EQ(l->instanceElementCount, instances) << l->depth;
+            EXPECT_EQ(l->elementCount, all) << l->depth;
+        }
+    };
+    CInstance* i1 = Instance(100001, 100);
+    CInstance* i2 = Instance(100002, 130);
+    CInstance* i3 = Instance(100003, 130);
+    for (CInstance* i : {i1, i2, i3}) Layer_AddInstance(room, i);
+    agree();
+    CLayer* shared = Layer_Find(room, i2->m_layerId);
+    Layer_AddElement(room, shared, Layer_NewSpriteElement(), true);
+    agree();
+    i1->m_depth = 125;  // dragged onto the other layer: the two merge
+    Layer_InstanceDepthChanged(room, i1);
+    i1->m_depth = 130;
+    Layer_InstanceDepthChanged(room, i1);
+    agree();
+    i3->m_instFlags |= INSTANCE_FLAG_DEACTIVATED;
+    Layer_UpdateInstanceActivation(room, i3);
+    agree();
+    CLayer* other = Layer_Create(room, 7, "other");
+    Layer_MoveElement(room, Layer_FindElementInLayer(shared, Layer_RoomData(room).instanceMap.FindValue(100002)[0]->id),
+                      other);
+    agree();
+    EXPECT_EQ(other->instanceElementCount, 1);
+    Layer_RemoveInstance(room, i1);
+    Layer_RemoveInstance(room, i2);
+    agree();
+}
+
 TEST_F(LayerTest, TilemapResizeKeepsTheOverlap)
 {
     CLayerTilemapElement* t = Layer_NewTilemapElement();

@@ -15,6 +15,7 @@
 #include "world/Async_Events.h"
 #include "world/Instance_Pending.h"
 #include "world/Step_Clock.h"
+#include "world/Step_List.h"
 
 using namespace vars_test;
 
@@ -329,6 +330,28 @@ TEST_F(InstanceVariablesTest, PhysicsWithoutBodyReadsUndefinedAndRefusesWrites)
     EXPECT_EQ(ScriptErrors()[2], ScriptErrors()[0]);
     g_RunRoom = nullptr;
     delete room;
+}
+
+// The step walks only instances that may change: each write that could set
+// a still instance moving, animating or on a path brings it back.
+TEST_F(InstanceVariablesTest, WritesThatCanWakeAStillInstanceReturnItToTheStep)
+{
+    AddSprite(0, 3, 8, 8);
+    const struct {
+        const char* name;
+        double value;
+    } rows[] = {{"x", 5},           {"y", 5},           {"xprevious", 5},     {"yprevious", 5},
+                {"hspeed", 1},      {"vspeed", 1},      {"speed", 1},         {"gravity", 1},
+                {"friction", 1},    {"image_speed", 1}, {"image_index", 7},   {"image_single", -1},
+                {"sprite_index", 0}, {"path_position", 0.5}, {"path_positionprevious", 0.5},
+                {"timeline_running", 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        StepList_Forget(self);
+        ASSERT_TRUE(Set(row.name, row.value));
+        EXPECT_TRUE(StepList_Holds(self));
+    }
+    StepList_Forget(self);
 }
 
 TEST_F(InstanceVariablesTest, GameWideValuesOfTheInstanceBlock)

@@ -1,0 +1,230 @@
+#include "world/Step_List.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "assets/Sprite_Class.h"
+#include "assets/Sprite_Main.h"
+#include "world/Instance.h"
+#include "world/Room_Main.h"
+
+namespace {
+
+// ---------------------------------------------------------------- order keys
+
+constexpr int64_t kKeyGap = int64_t(1) << 32;
+constexpr int64_t kKeyLimit = std::numeric_limits<int64_t>::max() / 2;
+
+void Relabel(CInstanceList* list)
+{
+    int64_t key = 0;
+    for (CInstance* i = list->first; i; i = i->m_roomNext) {
+        i->m_listKey = key;
+        key += kKeyGap;
+    }
+}
+
+// The instances behind `from` move up until the keys rise again.
+void PushBehind(CInstanceList* list, CInstance* from)
+{
+    int64_t key = from->m_listKey;
+    for (CInstance* i = from->m_roomNext; i && i->m_listKey <= key; i = i->m_roomNext) {
+        if (key > kKeyLimit) {
+            Relabel(list);
+            return;
+        }
+        key += kKeyGap;
+        i->m_listKey = key;
+    }
+}
+
+// ---------------------------------------------------------------- the set
+
+std::vector<CInstance*> s_busy;
+uint64_t s_generation = 0;
+const CRoom* s_room = nullptr;
+int32_t s_walkDepth = 0;
+
+// The sprites idle instances were let go with: a sprite that has since lost
+// frames or been replaced could make them wrap, so they are all taken back.
+struct SeenSprite {
+    int32_t index;
+    const CSprite* sprite;
+    int32_t frames;
+    int32_t kind;
+};
+std::vector<SeenSprite> s_sprites;
+
+void Drop(CInstance* inst)
+{
+    const int32_t slot = inst->m_stepSlot;
+    CInstance* last = s_busy.back();
+    s_busy[size_t(slot)] = last;
+    last->m_stepSlot = slot;
+    s_busy.pop_back();
+    inst->m_stepSlot = -1;
+}
+
+void Remember(const CInstance* inst)
+{
+    for (const SeenSprite& s : s_sprites)
+        if (s.index == inst->m_spriteIndex) return;
+    const CSprite* sprite = Sprite_Get(inst->m_spriteIndex);
+    s_sprites.push_back({inst->m_spriteIndex, sprite, sprite->m_frameCount, sprite->m_kind});
+}
+
+bool SpritesUnchanged()
+{
+    for (const SeenSprite& s : s_sprites) {
+        const CSprite* now = Sprite_Get(s.index);
+        if (now != s.sprite || now->m_frameCount != s.frames || now->m_kind != s.kind) return false;
+    }
+    return true;
+}
+
+void MarkWhole(CRoom* room)
+{
+    s_sprites.clear();
+    for (CInstance* i = room->m_Active.first; i; i = i->m_roomNext) StepList_Mark(i);
+}
+
+void Sync(CRoom* room)
+{
+    if (room != s_room) {
+        s_room = room;
+        MarkWhole(room);
+    } else if (!SpritesUnchanged()) {
+        MarkWhole(room);
+    }
+}
+
+// The set's instances of the room's active list at or behind `from`, in
+// list order; those in no list of this room's leave the set (joining a list
+// brings them back).
+void Collect(CRoom* room, int64_t from, std::vector<CInstance*>& order)
+{
+    order.clear();
+    for (size_t k = 0; k < s_busy.size();) {
+        CInstance* inst = s_busy[k];
+        if (inst->m_roomList != &room->m_Active) {
+            Drop(inst);
+            continue;
+        }
+        if (inst->m_listKey >= from) order.push_back(inst);
+        ++k;
+    }
+    std::sort(order.begin(), order.end(),
+              [](const CInstance* a, const CInstance* b) { return a->m_listKey < b->m_listKey; });
+}
+
+// A room whose physics world sets positions is walked whole.
+void WalkWhole(CRoom* room, void (*visit)(CInstance*, void*), void* context)
+{
+    for (CInstance* inst = room->m_Active.first; inst;) {
+        CInstance* next = inst->m_roomNext;
+        visit(inst, context);
+        inst = next;
+    }
+}
+
+bool AnimationIdle(const CInstance* inst)
+{
+    if (inst->m_imageSpeed != 0.0f || inst->m_skeleton) return false;
+    const CSprite* sprite = Sprite_Get(inst->m_spriteIndex);
+    if (!sprite || sprite->m_kind == SPRITE_KIND_SKELETON) return false;
+    // Without speed the index stays put unless it lies outside the frames.
+    return inst->m_imageIndex >= 0.0f && inst->m_imageIndex < static_cast<float>(sprite->m_frameCount);
+}
+
+bool MotionIdle(const CInstance* inst)
+{
+    // Friction changes nothing at speed 0.
+    if (inst->m_hspeed != 0.0f || inst->m_vspeed != 0.0f || inst->m_speed != 0.0f || inst->m_gravity != 0.0f)
+        return false;
+    const PathAndTimelineState* p = inst->m_pathState;
+    return !p || (p->pathIndex < 0 && p->pathPositionPrevious == p->pathPosition);
+}
+}  // namespace
+
+void StepList_AssignKey(CInstanceList* list, CInstance* inst)
+{
+    ++s_generation;
+    const CInstance* prev = inst->m_roomPrev;
+    const CInstance* next = inst->m_roomNext;
+    if (!prev) {
+        if (next && next->m_listKey < -kKeyLimit) Relabel(list);
+        else inst->m_listKey = next ? next->m_listKey - kKeyGap : 0;
+        return;
+    }
+    const uint64_t room = next ? uint64_t(next->m_listKey) - uint64_t(prev->m_listKey) : 0;
+    if (room >= 2) {
+        inst->m_listKey = int64_t(uint64_t(prev->m_listKey) + room / 2);
+        return;
+    }
+    if (prev->m_listKey > kKeyLimit) {
+        Relabel(list);
+        return;
+    }
+    inst->m_listKey = prev->m_listKey + kKeyGap;
+    PushBehind(list, inst);
+}
+
+void StepList_Mark(CInstance* inst)
+{
+    if (inst->m_stepSlot >= 0) return;
+    inst->m_stepSlot = static_cast<int32_t>(s_busy.size());
+    s_busy.push_back(inst);
+    ++s_generation;
+}
+
+void StepList_Forget(CInstance* inst)
+{
+    if (inst->m_stepSlot >= 0) Drop(inst);
+}
+
+void StepList_ListChanged() { ++s_generation; }
+
+bool StepList_IsIdle(const CInstance* inst)
+{
+    if (inst->m_instFlags & (INSTANCE_FLAG_MARKED | INSTANCE_FLAG_TIMELINE_RUNNING)) return false;
+    // Not equal for a NaN: such an instance is never idle.
+    if (!(inst->m_x == inst->m_xprevious && inst->m_y == inst->m_yprevious)) return false;
+    return MotionIdle(inst) && AnimationIdle(inst);
+}
+
+bool StepList_Holds(const CInstance* inst) { return inst->m_stepSlot >= 0; }
+int32_t StepList_Count() { return static_cast<int32_t>(s_busy.size()); }
+
+void StepList_Walk(CRoom* room, void (*visit)(CInstance*, void*), void* context, bool settle)
+{
+    if (!room) return;
+    if (room->m_physics) {
+        WalkWhole(room, visit, context);
+        return;
+    }
+    Sync(room);
+    // A walk started from inside another (an event of the first) keeps its own order.
+    static std::vector<CInstance*> s_order;
+    std::vector<CInstance*> nested;
+    std::vector<CInstance*>& order = s_walkDepth == 0 ? s_order : nested;
+    ++s_walkDepth;
+    Collect(room, std::numeric_limits<int64_t>::min(), order);
+    for (size_t i = 0; i < order.size(); ++i) {
+        CInstance* inst = order[i];
+        CInstance* next = inst->m_roomNext;
+        const uint64_t generation = s_generation;
+        visit(inst, context);
+        if (settle && inst->m_stepSlot >= 0 && StepList_IsIdle(inst)) {
+            Drop(inst);
+            Remember(inst);
+        }
+        if (generation == s_generation) continue;
+        // The set or the list grew during the visit: the walk goes on from
+        // the instance that followed, as the list now stands.
+        if (!next) break;
+        Collect(room, next->m_listKey, order);
+        i = size_t(-1);
+    }
+    --s_walkDepth;
+}

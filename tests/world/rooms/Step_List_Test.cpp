@@ -1,0 +1,249 @@
+// The step's bookkeeping of busy instances and armed alarms: the alarm and
+// movement stages and the removal of the dead visit only instances that may
+// change, yet arm, move and remove exactly as a walk of every instance would,
+// when events arm, move, create, destroy, change or deactivate instances
+// while the stage runs.
+#include <gtest/gtest.h>
+
+#include "support/World_Support.h"
+#include "world/Instance_Commands.h"
+#include "world/Instance_Pending.h"
+#include "world/Path_Main.h"
+#include "world/Room_Names.h"
+#include "world/Step_Events.h"
+#include "world/Step_List.h"
+
+using namespace world_test;
+
+namespace {
+
+constexpr int32_t kFirst = 100001, kSecond = 100002, kThird = 100003, kFourth = 100004;
+
+struct StepListTest : WorldTest {
+    Image image;
+    CRoom* live = nullptr;
+
+    // Objects from their definitions, and one room of `instances` made current.
+    void Build(const std::vector<ObjectDef>& objects, const std::vector<InstanceDef>& instances)
+    {
+        std::vector<uint32_t> recs;
+        for (const ObjectDef& d : objects) recs.push_back(WriteObject(image, d));
+        ASSERT_TRUE(Object_Load(WriteObjectChunk(image, recs)));
+        RoomDef r("rm");
+        r.instances = instances;
+        ASSERT_TRUE(Room_Load(WriteRoomChunk(image, {WriteRoom(image, r)})));
+        live = new CRoom;
+        live->CreateFromData(Room_Get(0), false, true);
+        g_RunRoom = live;
+        ObjectLists_Build();
+    }
+    void TearDown() override
+    {
+        g_RunRoom = nullptr;
+        delete live;
+        Path_FreeAll();
+        WorldTest::TearDown();
+    }
+};
+
+CInstance* ById(int32_t id) { return Instance_FindById(id); }
+
+// The second instance's alarm event arms alarm 0 of the first, third and
+// fourth instances.
+void ArmOthers(CInstance* self, CInstance* other)
+{
+    Record(self, other);
+    if (self->m_id != kSecond) return;
+    for (int32_t id : {kFirst, kThird, kFourth}) ById(id)->SetAlarm(0, 3);
+}
+
+// An End of Path event: the instance before the walker and the one behind
+// it start moving, and a new mover is made at the end of the list.
+void StartOthers(CInstance* self, CInstance* other)
+{
+    Record(self, other);
+    ById(kFirst)->SetHspeed(4);
+    ById(kThird)->SetHspeed(4);
+    CInstance* made = g_RunRoom->CreateInstance(0, 0, 1);
+    made->SetVspeed(7);
+}
+
+void DestroyThird(CInstance* self, CInstance* other)
+{
+    Record(self, other);
+    Instance_MarkDead(ById(kThird));
+}
+
+// A straight path from (0, 0) to (10, 0).
+class ShortPath : public CPath {
+public:
+    float GetLength() const override { return 10; }
+    void GetPosition(float t, float* x, float* y, float* speed) const override
+    {
+        *x = 10 * (t < 0 ? 0 : t > 1 ? 1 : t);
+        *y = 0;
+        *speed = 100;
+    }
+};
+
+}  // namespace
+
+TEST_F(StepListTest, AlarmArmedInsideTheStageCountsDownOnlyBehindTheRunningInstance)
+{
+    const int32_t arm = code.Add("lxs_arm", ArmOthers);
+    code.Install();
+    ObjectDef a("obj_a");
+    a.events = {{2, 0, 0}};
+    ObjectDef b("obj_b");
+    b.events = {{2, 0, arm}};
+    // The stage takes obj_a's list (first, third), then obj_b's (second, fourth).
+    Build({a, b}, {InstanceDef(0, 0, 0, kFirst), InstanceDef(0, 0, 1, kSecond), InstanceDef(0, 0, 0, kThird),
+                   InstanceDef(0, 0, 1, kFourth)});
+    ById(kSecond)->SetAlarm(0, 1);
+    HandleAlarm();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"100002:2/0@1"}));
+    // obj_a had had its turn; the fourth came after the event.
+    EXPECT_EQ(ById(kFirst)->GetAlarm(0), 3);
+    EXPECT_EQ(ById(kThird)->GetAlarm(0), 3);
+    EXPECT_EQ(ById(kFourth)->GetAlarm(0), 2);
+    Log().clear();
+    for (int i = 0; i < 3; ++i) HandleAlarm();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"100004:2/0@1", "100001:2/0@0", "100003:2/0@0"}));
+    EXPECT_EQ(ById(kSecond)->GetAlarm(0), -1);
+}
+
+TEST_F(StepListTest, AlarmsOfAQuietObjectWakeWhenArmedChangedOrReactivated)
+{
+    ObjectDef a("obj_a");
+    a.events = {{2, 0, 0}};
+    ObjectDef b("obj_b");
+    b.events = {{2, 0, 0}};
+    Build({a, b}, {InstanceDef(0, 0, 0, kFirst), InstanceDef(0, 0, 0, kSecond)});
+    CObject* objectA = Object_FindByIndex(0);
+    HandleAlarm();  // nothing armed: the object is passed over from now on
+    EXPECT_EQ(objectA->m_alarmsArmed, 0);
+
+    const struct {
+        const char* what;
+        void (*arm)(CRoom*);
+        int32_t steps;           // stages until the event
+        const char* expected;
+    } rows[] = {
+        {"armed", [](CRoom*) { ById(kFirst)->SetAlarm(0, 2); }, 2, "100001:2/0@0"},
+        // Changed to obj_b and armed before the lists move: still in obj_a's list.
+        {"changed", [](CRoom*) {
+             ById(kSecond)->ChangeObject(1);
+             ById(kSecond)->SetAlarm(0, 1);
+         }, 1, "100002:2/0@1"},
+        // Armed while deactivated, then back in the lists.
+        {"reactivated", [](CRoom* room) {
+             CInstance* i = ById(kFirst);
+             i->SetDeactivated(true);
+             room->UpdateActivation();
+             i->SetAlarm(0, 1);
+             i->SetDeactivated(false);
+             room->UpdateActivation();
+         }, 1, "100001:2/0@0"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Log().clear();
+        row.arm(live);
+        for (int i = 1; i < row.steps; ++i) HandleAlarm();
+        EXPECT_TRUE(Log().empty());
+        HandleAlarm();
+        EXPECT_EQ(Log(), (std::vector<std::string>{row.expected}));
+        HandleAlarm();  // from 0 to -1
+        if (ById(kSecond)->m_pPrevObject) ById(kSecond)->RelinkObject();
+        InstanceArray_Clear(&g_PendingObjectChange);
+    }
+    // A deactivated instance counts nothing down.
+    Log().clear();
+    CInstance* i = ById(kFirst);
+    i->SetDeactivated(true);
+    live->UpdateActivation();
+    i->SetAlarm(0, 1);
+    HandleAlarm();
+    HandleAlarm();
+    EXPECT_TRUE(Log().empty());
+    EXPECT_EQ(i->GetAlarm(0), 1);
+}
+
+TEST_F(StepListTest, AlarmOfAnInstanceDestroyedEarlierInTheStageDoesNotRun)
+{
+    const int32_t destroy = code.Add("lxs_destroy", DestroyThird);
+    code.Install();
+    ObjectDef a("obj_a");
+    a.events = {{2, 0, destroy}};
+    Build({a}, {InstanceDef(0, 0, 0, kFirst), InstanceDef(0, 0, 0, kSecond), InstanceDef(0, 0, 0, kThird)});
+    for (int32_t id : {kFirst, kThird}) ById(id)->SetAlarm(0, 1);
+    HandleAlarm();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"100001:2/0@0"}));
+    EXPECT_EQ(ById(kThird)->GetAlarm(0), 1);
+}
+
+TEST_F(StepListTest, MovementStartedByAnEventMovesOnlyInstancesBehindIt)
+{
+    const int32_t start = code.Add("lxs_start", StartOthers);
+    code.Install();
+    ASSERT_TRUE(Path_SetSlot(0, new ShortPath));
+    ObjectDef a("obj_a");
+    a.events = {{7, 8, start}};
+    ObjectDef b("obj_b");
+    b.depth = 5;  // made by the event: at the end of the list
+    Build({a, b}, {InstanceDef(100, 0, 0, kFirst), InstanceDef(0, 0, 0, kSecond), InstanceDef(200, 0, 0, kThird)});
+    CInstance* walker = ById(kSecond);
+    walker->StartPath(0, 10, 1, 0, false, 0);  // ends in its first step
+    EXPECT_FALSE(HandleInstanceMovement(false));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"100002:7/8@0"}));
+    EXPECT_FLOAT_EQ(ById(kFirst)->m_x, 100);   // its turn had passed
+    EXPECT_FLOAT_EQ(ById(kThird)->m_x, 204);   // moved in the same stage
+    CInstance* made = live->m_Active.last;
+    ASSERT_NE(made->m_id, kThird);
+    EXPECT_FLOAT_EQ(made->m_y, 7);
+    EXPECT_FALSE(HandleInstanceMovement(false));
+    EXPECT_FLOAT_EQ(ById(kFirst)->m_x, 104);
+    EXPECT_FLOAT_EQ(made->m_y, 14);
+}
+
+TEST_F(StepListTest, RoomListKeysFollowTheListOrder)
+{
+    ObjectDef a("obj_a");
+    Build({a}, {});
+    auto place = [this](float depth) {
+        CInstance* i = live->CreateInstance(0, 0, 0);
+        CInstanceList::Remove(&live->m_Active, i);
+        i->m_depth = depth;
+        CInstanceList::AddByDepth(&live->m_Active, i);
+        return i;
+    };
+    // Many instances at one place in the list use up the gaps between keys;
+    // others go in at the front.
+    CInstance* back = place(20);
+    for (int i = 0; i < 100; ++i) {
+        place(10);
+        place(-5.0f - float(i));
+    }
+    int32_t count = 1;
+    for (CInstance* i = live->m_Active.first; i->m_roomNext; i = i->m_roomNext, ++count)
+        ASSERT_LT(i->m_listKey, i->m_roomNext->m_listKey) << count;
+    EXPECT_EQ(count, live->m_Active.count);
+    EXPECT_EQ(live->m_Active.last, back);
+}
+
+TEST_F(StepListTest, DeadInstancesAreRemovedWhereverTheyStand)
+{
+    ObjectDef a("obj_a");
+    Build({a}, {InstanceDef(0, 0, 0, kFirst), InstanceDef(0, 0, 0, kSecond), InstanceDef(0, 0, 0, kThird)});
+    Instance_MarkDead(ById(kFirst));
+    Instance_MarkDead(ById(kThird));
+    live->RemoveDeadInstances();
+    EXPECT_EQ(live->m_Active.count, 1);
+    EXPECT_EQ(live->m_Active.first, ById(kSecond));
+    EXPECT_EQ(ById(kFirst), nullptr);
+    EXPECT_EQ(ById(kThird), nullptr);
+    // The set holds no deleted instance: a walk visits the one left.
+    int32_t visited = 0;
+    StepList_Walk(live, [](CInstance*, void* n) { ++*static_cast<int32_t*>(n); }, &visited, false);
+    EXPECT_EQ(visited, 1);
+}
