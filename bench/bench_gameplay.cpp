@@ -337,6 +337,8 @@ void BM_LaserSight_Anchor(benchmark::State& state)
 }
 BENCHMARK(BM_LaserSight_Anchor)->Unit(benchmark::kMicrosecond);
 
+}  // namespace
+
 // ---------------------------------------------------------------- activation by region
 
 // The play-room controller's activation block on a level of 5,000 blocks
