@@ -81,6 +81,11 @@ bool BuildLevel(int blocks, std::string& why)
     g_DrawEnabled = false;
     // The hero's set-up alarms and its landing.
     for (int i = 0; i < 30; ++i) DoAStep();
+    // The camera the hero made is left out: its activation block has a
+    // figure of its own (RegionActivation); this one is the level's objects
+    // and the engine's stages.
+    Instance_DestroyTarget(nullptr, nullptr, 24, false);
+    g_RunRoom->RemoveDeadInstances();
     return s_hero != nullptr;
 }
 
