@@ -14,6 +14,7 @@
 #include "support/World_Support.h"
 #include "assets/Sprite_Class.h"
 #include "assets/Sprite_Main.h"
+#include "gamedata/Options_Chunk.h"
 #include "library/ds/Ds_List.h"
 #include "runtime/Args.h"
 #include "runtime/Console.h"
@@ -96,6 +97,9 @@ struct CollisionFixture : WorldTest {
         AddSprite(SPR_ROTATED, {0, 0, 31, 7}, 16, 4, 1, false, true);
         AddSprite(SPR_ANIMATED, {0, 0, 15, 15}, 0, 0, 2, true);
 
+        // A game run earlier in the process leaves its options behind (its
+        // bounding-box mode changes how bounces read the masks).
+        g_Options = GameOptions();
         g_CollisionTreeMode = treeMode;
         g_CollisionAllObjects = false;
         ObjectDef wall("obj_wall");
