@@ -190,6 +190,17 @@ void Platform_QueueMouseButton(int button, bool down, int x, int y)
     SDL_PushEvent(&ev);
 }
 
+void Platform_QueueText(const char* utf8)
+{
+    SDL_Window* window = Platform_WindowHandle();
+    if (!utf8 || !Platform_EventsReady() || !window) return;
+    SDL_Event ev{};
+    ev.type = SDL_TEXTINPUT;
+    ev.text.windowID = SDL_GetWindowID(window);
+    SDL_strlcpy(ev.text.text, utf8, sizeof ev.text.text);
+    SDL_PushEvent(&ev);
+}
+
 // ---------------------------------------------------------------- keyboard state
 
 int Platform_Modifiers() { return ModifiersOf(SDL_GetModState()); }

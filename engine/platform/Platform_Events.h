@@ -62,6 +62,10 @@ void Platform_QueueKey(int virtualKey, bool down);
 // made it; nothing without a queue or a window.
 void Platform_QueueMouseMove(int x, int y);
 void Platform_QueueMouseButton(int button, bool down, int x, int y);
+// Queues typed text (UTF-8, cut to what one text event holds) for the window,
+// as the keyboard layout would report it; nothing without a queue or a
+// window.
+void Platform_QueueText(const char* utf8);
 
 // ---------------------------------------------------------------- keyboard state
 

@@ -68,7 +68,15 @@
     X(btn_back_size) X(menu_active) X(lvl_data) X(move_to_room) X(help) X(settings) X(xda) X(xdest)      \
     X(desp) X(new_lvl) X(going_to_dlt) X(btn_nmb) X(x_arr) X(can_use) X(goto) X(x_arr_2) X(stv) X(st1) X(st2) \
     X(al_exit) X(arr_btn2) X(xp1) X(xp2) X(move_camera) X(mouseypos) X(y1) X(y2) X(ad_al) X(xs) X(ys) X(sz) \
-    X(r) X(sx) X(sy) X(grow) X(rotate)  X(tx) X(btn_txt)
+    X(r) X(sx) X(sy) X(grow) X(rotate)  X(tx) X(btn_txt) LX_GAME_FRONTEND2_NAMES(X)
+
+// The settings screen's, the player colour screen's and the credits'
+// variables.
+#define LX_GAME_FRONTEND2_NAMES(X)                                                                             \
+    X(set_menu) X(btn_set_size) X(txt_array2d) X(set_array2d) X(lang) X(in_use) X(player_color) X(rgb) X(hsv) \
+    X(mod_color) X(new_hex) X(bt_col) X(bt_sz) X(sel_sz) X(btn_col_sz) X(prev_anim) X(f) X(prev_zoom)          \
+    X(prev_zoom_in) X(prev_act) X(posX) X(posY) X(new_ypos) X(ym) X(time_to_wait) X(credits) X(headers) X(sb)  \
+    X(text_heights)
 
 // The play-room controller's and the touch controls' variables, the play
 // globals they own and the laser gun's beam length they read.
@@ -90,7 +98,7 @@
     X(view_xport) X(view_yport) X(view_wport) X(view_hport) X(view_visible) X(fps)
 
 // The front end's built-in variables.
-#define LX_GAME_FRONTEND_BUILTIN_VARIABLES(X) X(object_index)
+#define LX_GAME_FRONTEND_BUILTIN_VARIABLES(X) X(object_index) X(keyboard_string)
 
 // X(reference, name)
 #define LX_GAME_FUNCTIONS(X)                                  \
@@ -317,7 +325,17 @@
     X(draw_vertex, "draw_vertex") X(draw_primitive_end, "draw_primitive_end")                                \
     X(draw_rectangle_color, "draw_rectangle_color") X(string_height, "string_height")                        \
      X(url_open_ext, "url_open_ext")                      \
-    X(window_get_cursor, "window_get_cursor")   X(dsin, "dsin")
+    X(window_get_cursor, "window_get_cursor")   X(dsin, "dsin") LX_GAME_FRONTEND2_FUNCTIONS(X)
+
+// The built-ins of the settings screen, the player colour screen and the
+// credits.
+#define LX_GAME_FRONTEND2_FUNCTIONS(X)                                                                       \
+    X(mouse_check_button_pressed, "mouse_check_button_pressed") X(draw_sprite_part, "draw_sprite_part")       \
+    X(draw_sprite_part_ext, "draw_sprite_part_ext") X(make_colour_rgb, "make_colour_rgb")                    \
+    X(sprite_get_xoffset, "sprite_get_xoffset") X(sprite_get_yoffset, "sprite_get_yoffset")                 \
+    X(sprite_get_width, "sprite_get_width") X(sprite_get_number, "sprite_get_number")                        \
+    X(colour_get_hue, "colour_get_hue") X(colour_get_saturation, "colour_get_saturation")                    \
+    X(colour_get_value, "colour_get_value") X(date_get_year, "date_get_year")
 
 // The built-ins of the play-room controller and the touch controls.
 #define LX_GAME_PLAYROOM_FUNCTIONS(X)                                                                      \

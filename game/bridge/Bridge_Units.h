@@ -239,7 +239,26 @@
     X(event, lxs_Object_obj_epilepsy_warning_Draw_0) \
     X(event, lxs_Object_obj_beta_text_PreCreate_0) \
     X(event, lxs_Object_obj_beta_text_Create_0) \
-    X(event, lxs_Object_obj_beta_text_Draw_0)
+    X(event, lxs_Object_obj_beta_text_Draw_0) \
+    LX_GAME_FRONTEND2_UNITS(X)
+
+// The settings screen, the player colour screen and the credits.
+#define LX_GAME_FRONTEND2_UNITS(X) \
+    X(event, lxs_Object_obj_settings_PreCreate_0) \
+    X(event, lxs_Object_obj_settings_Create_0) \
+    X(event, lxs_Object_obj_settings_Step_0) \
+    X(event, lxs_Object_obj_settings_Draw_64) \
+    X(event, lxs_Object_obj_settings_Alarm_0) \
+    X(event, lxs_Object_obj_color_PreCreate_0) \
+    X(event, lxs_Object_obj_color_Create_0) \
+    X(event, lxs_Object_obj_color_Step_0) \
+    X(event, lxs_Object_obj_color_Draw_64) \
+    X(event, lxs_Object_obj_color_Alarm_0) \
+    X(event, lxs_Object_obj_credits_controller_PreCreate_0) \
+    X(event, lxs_Object_obj_credits_controller_Create_0) \
+    X(event, lxs_Object_obj_credits_controller_Alarm_0) \
+    X(event, lxs_Object_obj_credits_controller_Step_0) \
+    X(event, lxs_Object_obj_credits_controller_Draw_64)
 
 // The hazards: the gravity power-up, saws, bombs, turrets and their shots,
 // lasers, gun walls, letters and the placeholder marker.

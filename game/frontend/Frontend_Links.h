@@ -1,11 +1,12 @@
 #pragma once
 // The web pages the front end opens, in one table so that an address is
-// changed in one place: the support page of the support notice (the credits'
-// pages join it here). Each is handed to url_open_ext whole.
+// changed in one place: the support page of the support notice and the
+// credits' four link buttons, in the buttons' order from the bottom. Each is
+// handed to url_open_ext whole.
 
 namespace frontend {
 
-enum class Link { Support };
+enum class Link { Support, Channel, SocialFirst, SocialSecond, Server };
 
 struct LinkRow {
     Link link;
@@ -14,6 +15,10 @@ struct LinkRow {
 
 inline constexpr LinkRow kLinks[] = {
     {Link::Support, "https://www.patreon.com/"},
+    {Link::Channel, "https://www.youtube.com/@tazzlewick"},
+    {Link::SocialFirst, "https://twitter.com/tazzlewick"},
+    {Link::SocialSecond, "https://www.instagram.com/tazzlewick/"},
+    {Link::Server, "https://glimmo-levels.000webhostapp.com/"},
 };
 
 inline const char* Link_Address(Link link)

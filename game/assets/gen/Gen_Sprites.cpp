@@ -30,6 +30,8 @@ struct SpriteDef {
     Look look = Look::Picture;
     uint32_t colour = Rgb(0xFFFFFF);
     int variant = 0;  // the hero's skin * 4 + part (standing, running, jumping, falling)
+    // A drawing of its own for the frame, in place of the look's.
+    void (*custom)(Canvas& c, int width, int height, int frame) = nullptr;
 };
 
 SpriteDef Def(const char* name, int w, int h, int frames, Look look, uint32_t colour, bool centred = true)
@@ -55,6 +57,171 @@ void HazardSprites(std::vector<SpriteDef>& t)
     t[29] = Def("spr_laser", 1, 4, 1, Look::Laser, Rgb(0xFF4040));
     t[29].xOrigin = 0;
     t[70].frames = 6;
+}
+
+// ---------------------------------------------------------------- front-end screens
+
+// 0xAARRGGBB of a hue (0 to 1 around the circle) at full saturation and value.
+uint32_t HueColour(double hue, uint32_t alpha = 255)
+{
+    const double h = (hue - std::floor(hue)) * 6;
+    const double x = 1 - std::fabs(std::fmod(h, 2) - 1);
+    const double rgb[6][3] = {{1, x, 0}, {x, 1, 0}, {0, 1, x}, {0, x, 1}, {x, 0, 1}, {1, 0, x}};
+    const double* c = rgb[std::min(5, int(h))];
+    return (alpha << 24) | (uint32_t(c[0] * 255) << 16) | (uint32_t(c[1] * 255) << 8) | uint32_t(c[2] * 255);
+}
+
+// The hue ring and the saturation and value square, 100 x 100 about the
+// centre: the ring between radii 38 and 50, the square 50 wide. Frames: 0 the
+// outlines, 1 the white square, 2 the saturation overlay (white growing
+// opaque to the right, tinted with the hue), 3 the value overlay (black
+// growing opaque downward), 4 the ring marker at angle 0, 5 the square
+// marker, 6 the ring of hues (hue 0 to the right, growing counter-clockwise).
+void DrawHuePicker(Canvas& c, int w, int h, int frame)
+{
+    const double cx = w / 2.0, cy = h / 2.0;
+    const uint32_t edge = Rgb(0x202020);
+    switch (frame) {
+    case 0:
+        c.Ring(cx, cy, 38, 1, edge);
+        c.Ring(cx, cy, 50, 1, edge);
+        c.FrameRect(25, 25, 74, 74, edge);
+        break;
+    case 1: c.FillRect(25, 25, 74, 74, Rgb(0xFFFFFF)); break;
+    case 2:
+        for (int x = 25; x < 75; ++x) c.FillRect(x, 25, x, 74, Rgb(0xFFFFFF, uint32_t((x - 25) * 255 / 49)));
+        break;
+    case 3:
+        for (int y = 25; y < 75; ++y) c.FillRect(25, y, 74, y, Rgb(0x000000, uint32_t((y - 25) * 255 / 49)));
+        break;
+    case 4:
+        c.Ring(cx + 44, cy, 5, 2, Rgb(0x000000));
+        c.Ring(cx + 44, cy, 3.5, 1, Rgb(0xFFFFFF));
+        break;
+    case 5: c.Ring(cx, cy, 3, 1.5, Rgb(0xFFFFFF)); break;
+    default:
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const double dx = x + 0.5 - cx, dy = y + 0.5 - cy, r = std::sqrt(dx * dx + dy * dy);
+                if (r >= 38 && r <= 50) c.Set(x, y, HueColour(std::atan2(-dy, dx) / (2 * kPi)));
+            }
+    }
+}
+
+// The colour sliders' parts, 100 x 20 about (50, 10): strips on rows 6 to 13
+// (0 black to white, 1 the hues, 3 white, 4 white growing opaque to the
+// right), 2 the knob (a downward point on rows 11 to 15, so drawn 10 pixels
+// above a row it sits on the strip) and 5 the track behind the strips.
+void DrawColourSlider(Canvas& c, int w, int, int frame)
+{
+    for (int x = 0; x < w; ++x) {
+        const uint32_t level = uint32_t(x * 255 / (w - 1));
+        uint32_t colour = 0;
+        if (frame == 0) colour = Rgb(level << 16 | level << 8 | level);
+        else if (frame == 1) colour = HueColour(x / double(w));
+        else if (frame == 3) colour = Rgb(0xFFFFFF);
+        else if (frame == 4) colour = Rgb(0xFFFFFF, level);
+        if (colour) c.FillRect(x, 6, x, 13, colour);
+    }
+    if (frame == 2) {
+        c.FillTriangle(44.5, 10.5, 55.5, 10.5, 50, 16, Rgb(0x000000));
+        c.FillTriangle(46, 11, 54, 11, 50, 15, Rgb(0xFFFFFF));
+    }
+    if (frame == 5) c.FrameRect(0, 5, w - 1, 14, Rgb(0x303030));
+}
+
+// The volume bar, 98 x 25: frame 0 the level, frame 1 the empty track.
+void DrawLevelBar(Canvas& c, int w, int h, int frame)
+{
+    if (frame == 0) {
+        c.FillRect(0, 0, w - 1, h - 1, Rgb(0xE8E8E8));
+        return;
+    }
+    c.FillRect(0, 0, w - 1, h - 1, Rgb(0x303038));
+    c.FrameRect(0, 0, w - 1, h - 1, Rgb(0xFFFFFF));
+}
+
+// The colour panels' tabs, 30 x 20: tab i unselected (frame 2i) and
+// selected (frame 2i + 1), each marked with i + 1 dots.
+void DrawColourTab(Canvas& c, int w, int h, int frame)
+{
+    const bool selected = frame % 2 == 1;
+    c.FillRect(0, 0, w - 1, h - 1, selected ? Rgb(0xD0D0D0) : Rgb(0x404048));
+    c.FrameRect(0, 0, w - 1, h - 1, Rgb(0xFFFFFF));
+    const int n = frame / 2 + 1;
+    for (int k = 0; k < n; ++k)
+        c.FillCircle(w / 2.0 + (k - (n - 1) / 2.0) * 5, h / 2.0, 1.6, selected ? Rgb(0x202020) : Rgb(0xFFFFFF));
+}
+
+// The credits' link buttons, 22 x 22: a channel, two social pages, a globe.
+void DrawLinkButton(Canvas& c, int w, int h, int frame)
+{
+    const uint32_t ink = Rgb(0xFFFFFF);
+    c.FillRect(1, 1, w - 2, h - 2, Rgb(0x283040, 230));
+    c.FrameRect(0, 0, w - 1, h - 1, ink);
+    const double cx = w / 2.0, cy = h / 2.0;
+    if (frame == 0) c.FillTriangle(8, 6, 8, 16, 16, 11, Rgb(0xFF4040));
+    else if (frame == 1) c.FillCircle(cx, cy, 5, Rgb(0x40A0FF));
+    else if (frame == 2) c.Ring(cx, cy, 5.5, 2, Rgb(0xFF80C0));
+    else {
+        c.Ring(cx, cy, 6, 1.5, Rgb(0x60E080));
+        c.Line(cx - 6, cy, cx + 6, cy, 1, Rgb(0x60E080));
+    }
+}
+
+// The resolution arrows, 16 x 16: frame 0 points right (more), 1 left.
+void DrawStepArrow(Canvas& c, int w, int h, int frame)
+{
+    if (frame == 0) c.FillTriangle(3, 2, 3, h - 3, w - 3, h / 2.0, Rgb(0xFFFFFF));
+    else c.FillTriangle(w - 4, 2, w - 4, h - 3, 2, h / 2.0, Rgb(0xFFFFFF));
+}
+
+// The settings' check box, 16 x 16: frame 0 empty, frame 1 ticked.
+void DrawCheckBox(Canvas& c, int w, int h, int frame)
+{
+    c.FrameRect(1, 1, w - 2, h - 2, Rgb(0xFFFFFF));
+    if (frame == 1) {
+        c.Line(4, 8, 7, 11, 2, Rgb(0x40E040));
+        c.Line(7, 11, 12, 4, 2, Rgb(0x40E040));
+    }
+}
+
+// The mark under the credits' closing line: our engine's blocky initials.
+void DrawEngineMark(Canvas& c, int w, int h, int)
+{
+    const uint32_t ink = Rgb(0xFFFFFF);
+    c.FillRect(20, 10, 44, h - 11, ink);
+    c.FillRect(20, h - 30, 80, h - 11, ink);
+    for (int k = 0; k < 4; ++k) c.FillRect(100 + k * 20, 10 + k * 12, 116 + k * 20, h - 11, Rgb(0x40A0FF));
+    c.FrameRect(0, 0, w - 1, h - 1, ink);
+}
+
+SpriteDef Custom(const char* name, int w, int h, int frames, void (*draw)(Canvas&, int, int, int))
+{
+    SpriteDef d = Def(name, w, h, frames, Look::Picture, Rgb(0xFFFFFF));
+    d.custom = draw;
+    return d;
+}
+
+// The settings, player colour and credits screens' sprites, at the sizes
+// their layouts measure: the hue picker and the colour sliders, the volume
+// bar (drawn from its top-left corner as a part, centred as a whole), the
+// tabs, the link buttons, the arrows, the check box, the corner decoration
+// held at its bottom-right corner and the closing mark.
+void FrontendScreenSprites(std::vector<SpriteDef>& t)
+{
+    t[64].xOrigin = t[64].width;
+    t[64].yOrigin = t[64].height;
+    t[67] = Custom("spr_hue_parts", 100, 100, 7, DrawHuePicker);
+    t[68] = Custom("spr_slider_parts", 100, 20, 6, DrawColourSlider);
+    t[79] = Custom("spr_level_bar", 98, 25, 2, DrawLevelBar);
+    t[79].xOrigin = 49;
+    t[79].yOrigin = 12;
+    t[95] = Custom("spr_step_arrows", 16, 16, 2, DrawStepArrow);
+    t[96] = Custom("spr_check_box", 16, 16, 2, DrawCheckBox);
+    t[100] = Custom("spr_colour_tabs", 30, 20, 8, DrawColourTab);
+    t[101] = Custom("spr_link_buttons", 22, 22, 4, DrawLinkButton);
+    t[111] = Custom("spr_engine_mark", 200, 80, 1, DrawEngineMark);
 }
 
 std::vector<SpriteDef> Table()
@@ -163,6 +330,7 @@ std::vector<SpriteDef> Table()
     t[110] = Def("spr_corner_buttons", 129, 50, 3, Look::Panel, Rgb(0xFFFFFF), false);
     t[111] = Def("spr_credits_heart", 32, 32, 1, Look::Mark, Rgb(0xFF5070));
     HazardSprites(t);
+    FrontendScreenSprites(t);
     return t;
 }
 
@@ -303,6 +471,7 @@ void DrawPicture(Canvas& c, const SpriteDef& d, int frame)
 
 void DrawFrame(Canvas& c, const SpriteDef& d, int frame)
 {
+    if (d.custom) return d.custom(c, d.width, d.height, frame);
     const double cx = d.width / 2.0, cy = d.height / 2.0;
     switch (d.look) {
     case Look::Dot: c.FillRect(0, 0, d.width - 1, d.height - 1, frame ? Shade(d.colour, 1 - 0.2 * frame) : d.colour); break;
