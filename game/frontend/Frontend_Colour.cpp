@@ -4,7 +4,6 @@
 // The colour is written to the settings file at every release while no
 // control holds the mouse; the skin goes to the enciphered account file.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
