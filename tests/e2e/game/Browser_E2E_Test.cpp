@@ -24,8 +24,10 @@
 #include "library/file/File_System.h"
 #include "library/ini/IniFile.h"
 #include "runtime/Array_Ref.h"
+#include "runtime/Code_Builtin.h"
 #include "runtime/Function_Registry.h"
 #include "support/Png_Files.h"
+#include "world/IO_Main.h"
 #include "world/Instance.h"
 #include "world/Room_Switch.h"
 
@@ -281,6 +283,77 @@ void Moments(int f, int frame)
     if (f == 598) TamperSelection();
 }
 
+// The editor room for a few frames: the selection's summary is made stale,
+// then the browser's room again.
+void EditorFrame()
+{
+    Probe("editor room");
+    if (++s_editorFrames < 5) return;
+    bridge::Temp stale("{ \"lvl_name\": \"stale\", \"lvl_file\": \"stale\\\\\" }");
+    bridge::Global_SetElement(bridge::OWN_lvl_data, 2, &stale.value);
+    bridge::CallDo(nullptr, nullptr, bridge::FN_room_goto, double(kMenuRoom));
+}
+
+void CallNamed(const char* name, double argument)
+{
+    bridge::Temp a(argument), r;
+    RValue* args[] = {&a.value};
+    int32_t id = -1;
+    if (Function_Find(name, &id) && id >= 0) VM_CallBuiltinGeneral(nullptr, nullptr, &r.value, 1, id, args);
+}
+
+// Seven more summaries: ten levels listed.
+void TenLevels(CInstance* b)
+{
+    RValue* list = bridge::Own_Ref(b, bridge::OWN_lvls);
+    for (int32_t i = 3; i < 10; ++i) {
+        bridge::Temp copy, zero(0);
+        RValue_Assign(&copy.value, RValue_ArrayElementPtr(list, 0));
+        RValue_SetArrayElement(list, &copy.value, i);
+        RValue_SetArrayElement(bridge::Own_Ref(b, bridge::OWN_lvls_col), &zero.value, i);
+    }
+}
+
+int s_returnFrame = -1;
+
+// The second visit: a rescan that refreshes the selection, a blank name and
+// description, the panel's edge surface lost, and the wheel over ten levels.
+void ReturnFrame(int frame)
+{
+    if (s_returnFrame < 0) s_returnFrame = frame;
+    const int r = frame - s_returnFrame;
+    CInstance* b = Browser();
+    if (!b) return;
+    ProbeState(b);
+    bridge::Temp json;
+    browser::Selected(&json.value);
+    browser::SummaryMap selected(b, &json.value);
+    Probe("selname " + selected.Text("lvl_name"));
+    Probe("y_to " + Number(Own(b, bridge::OWN_y_to)));
+    Probe("line " + Number(Own(b, bridge::OWN_line)) + " " +
+          Number(play::Fn(b, bridge::FN_surface_exists, {Own(b, bridge::OWN_line)})));
+    static const std::map<int, std::pair<double, double>> kClicks = {
+        {40, {300, 30}}, {50, {300, 165}}, {54, {300, 100}}, {58, {300, 165}}, {70, {25, 30}},
+    };
+    const auto it = kClicks.find(r);
+    if (it != kClicks.end()) Click(frame, it->second.first, it->second.second);
+    if (r == 43 || r == 57) SetTyped("   ");
+    if (r == 63) {
+        IniFile ini;
+        LevelHeader_Read("User levels\\[ZQL] 0\\data.zqd", &ini);
+        Probe("stored name " + Level_FromBase64(ini.ReadText("Data", "Name", "none")));
+        Probe("stored description [" + std::string(ini.ReadText("Data", "Description", "none")) + "]");
+    }
+    if (r == 65) {
+        CallNamed("surface_free", Own(b, bridge::OWN_line));
+        Probe("lost " + Number(play::Fn(b, bridge::FN_surface_exists, {Own(b, bridge::OWN_line)})));
+    }
+    if (r == 80) TenLevels(b);
+    if (r > 80 && r <= 90) IO_OnWheelDown(0, 0, 0, nullptr);
+    if (r == 95) IO_OnWheelUp(0, 0, 0, nullptr);
+    if (r == 100) bridge::CallDo(nullptr, nullptr, bridge::FN_game_end);
+}
+
 void RoadFrame(int frame)
 {
     if (frame == 1) {
@@ -291,13 +364,10 @@ void RoadFrame(int frame)
     Releases(frame);
     if (g_RoomIndex == kIntroRoom) bridge::CallDo(nullptr, nullptr, bridge::FN_room_goto, double(kMenuRoom));
     s_logTexts = false;
-    if (g_RoomIndex == kEditorRoom) {
-        Probe("editor room");
-        if (++s_editorFrames == 5) bridge::CallDo(nullptr, nullptr, bridge::FN_game_end);
-        return;
-    }
+    if (g_RoomIndex == kEditorRoom) return EditorFrame();
     if (g_RoomIndex != kMenuRoom) return;
     if (s_menuFrame < 0) s_menuFrame = frame;
+    if (s_editorFrames > 0) return ReturnFrame(frame);
     const int f = frame - s_menuFrame;
     CInstance* b = Browser();
     if (!b) return;
@@ -338,33 +408,38 @@ std::string Probe1(const Result& r, int frame, const std::string& head)
     return "none";
 }
 
+// The one run every table reads, made on first use; its folder is removed
+// when the test program ends.
+const Result& Road()
+{
+    static Result* s_road = nullptr;
+    if (s_road) return *s_road;
+    Plan plan;
+    plan.lastFrame = 1600;
+    plan.seconds = 240;
+    plan.arguments = {"-inawindow"};
+    plan.probe = RoadFrame;
+    s_road = new Result(gameharness::Run(plan));
+    std::atexit([] { fs::remove_all(s_road->folder); });
+    return *s_road;
+}
+
 class BrowserE2E : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        Plan plan;
-        plan.lastFrame = 1600;
-        plan.seconds = 240;
-        plan.arguments = {"-inawindow"};
-        plan.probe = RoadFrame;
-        s_result = new Result(gameharness::Run(plan));
+        s_result = &Road();
         s_menu = FirstFrameIn(*s_result, kMenuRoom);
-    }
-    static void TearDownTestSuite()
-    {
-        fs::remove_all(s_result->folder);
-        delete s_result;
-        s_result = nullptr;
     }
     // A probe of the frame f steps after the menu room's first.
     static std::string At(int f, const std::string& head) { return Probe1(*s_result, s_menu + f, head); }
     static double Num(int f, const std::string& head) { return std::atof(At(f, head).c_str()); }
     static fs::path Save(const std::string& name) { return s_result->folder / "ludaxis" / name; }
 
-    static Result* s_result;
+    static const Result* s_result;
     static int s_menu;
 };
-Result* BrowserE2E::s_result = nullptr;
+const Result* BrowserE2E::s_result = nullptr;
 int BrowserE2E::s_menu = -1;
 
 TEST_F(BrowserE2E, TheRunReachesTheEditorRoom)
@@ -587,6 +662,64 @@ TEST_F(BrowserE2E, FramesAtTheLayoutsPoints)
     CompareWithReference(modePath, "mode.png");
     CompareWithReference(listPath, "list.png");
     CompareWithReference(panelPath, "panel.png");
+}
+
+// Back from the editor room: the scan starts five steps after the room
+// does, and refreshes the selection (index 2) when it lists that index.
+class BrowserReturn : public BrowserE2E {
+protected:
+    static int Return()
+    {
+        int editor = FirstFrameIn(*s_result, kEditorRoom), back = -1;
+        for (const std::string& p : s_result->probes) {
+            int frame = 0, in = 0;
+            if (std::sscanf(p.c_str(), "frame %d room %d", &frame, &in) == 2 && in == kMenuRoom && frame > editor) {
+                back = frame;
+                break;
+            }
+        }
+        return back;
+    }
+    static std::string R(int r, const std::string& head) { return Probe1(*s_result, Return() + r, head); }
+};
+
+TEST_F(BrowserReturn, TheScanRefreshesTheSelection)
+{
+    ASSERT_GT(Return(), 0) << All(*s_result);
+    EXPECT_EQ(R(0, "finding "), "1");
+    EXPECT_EQ(R(3, "nmb "), "-1");
+    EXPECT_EQ(R(4, "nmb "), "0");
+    EXPECT_EQ(R(4, "selname "), "stale");
+    EXPECT_EQ(R(23, "selname "), "stale");
+    EXPECT_EQ(R(24, "selname "), "Renamed level") << "the third level, listed at index 2";
+    EXPECT_EQ(R(24, "selected "), "1 2");
+    EXPECT_EQ(R(29, "finding "), "0");
+    EXPECT_GT(std::atof(R(39, "lvl_al ").c_str()), 0.05) << "the panel is out again";
+}
+
+TEST_F(BrowserReturn, BlankNameAndDescription)
+{
+    EXPECT_EQ(R(63, "stored name "), "Unnamed");
+    EXPECT_EQ(R(63, "stored description "), "[]");
+    EXPECT_EQ(R(63, "rows "), "Beta level|Gamma level|Unnamed");
+}
+
+TEST_F(BrowserReturn, TheEdgeSurfaceIsMadeAgainWhenLost)
+{
+    EXPECT_EQ(R(65, "lost "), "0");
+    const std::string after = R(66, "line ");
+    EXPECT_EQ(after.substr(after.size() - 2), " 1") << after;
+}
+
+// Ten levels on a 270-pixel list: the lowest offset is -(550 - 270 + 5).
+TEST_F(BrowserReturn, WheelScrollAndItsClamp)
+{
+    EXPECT_EQ(R(81, "y_to "), "0");
+    EXPECT_EQ(R(82, "y_to "), "-35");
+    EXPECT_EQ(R(89, "y_to "), "-280");
+    EXPECT_EQ(R(90, "y_to "), "-285");
+    EXPECT_EQ(R(91, "y_to "), "-285");
+    EXPECT_EQ(R(96, "y_to "), "-250");
 }
 
 TEST(BrowserDeletion, OnlyAFolderDirectlyInsideTheUserLevelFolder)
