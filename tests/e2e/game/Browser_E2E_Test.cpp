@@ -32,7 +32,6 @@
 #include "world/Room_Switch.h"
 
 namespace fs = std::filesystem;
-using gameharness::MouseButton;
 using gameharness::Plan;
 using gameharness::Probe;
 using gameharness::Result;
@@ -183,34 +182,6 @@ void LoggedTextTransformed(RValue& result, CInstance* self, CInstance* other, in
     s_drawTextTransformed(result, self, other, argc, args);
 }
 
-PFUNC_BUILTIN RoutineOf(const char* name)
-{
-    int32_t id = -1;
-    if (!Function_Find(name, &id) || id < 0) return nullptr;
-    const BuiltinFunctionEntry* entry = nullptr;
-    PFUNC_BUILTIN routine = nullptr;
-    int32_t count = 0;
-    uint8_t flag = 0;
-    Function_GetInfo(id, &entry, &routine, &count, &flag);
-    return routine;
-}
-
-// A click at a GUI point: down at the end of this frame, up at the end of
-// the next, so the step after that sees the release.
-std::map<int, std::pair<double, double>> s_ups;
-void Click(int frame, double x, double y)
-{
-    MouseButton(x, y, true);
-    s_ups[frame + 1] = {x, y};
-}
-void Releases(int frame)
-{
-    const auto it = s_ups.find(frame);
-    if (it == s_ups.end()) return;
-    MouseButton(it->second.first, it->second.second, false);
-    s_ups.erase(it);
-}
-
 // The start road leaves view 0 of later rooms a port of 1 x 1 pixels, which
 // maps one window pixel to many GUI pixels; the menu room gets the window's
 // size once the loader's room has set the ports up.
@@ -269,7 +240,7 @@ void Moments(int f, int frame)
         {910, {200, 200}},  // edit: room 4 after 36 steps
     };
     const auto it = kClicks.find(f);
-    if (it != kClicks.end()) Click(frame, it->second.first, it->second.second);
+    if (it != kClicks.end()) gameharness::ClickAt(frame, it->second.first, it->second.second);
     if (f == 0) {
         WriteFixtures();
         SizeTable();
@@ -336,7 +307,7 @@ void ReturnFrame(int frame)
         {40, {300, 30}}, {50, {300, 165}}, {54, {300, 100}}, {58, {300, 165}}, {70, {25, 30}},
     };
     const auto it = kClicks.find(r);
-    if (it != kClicks.end()) Click(frame, it->second.first, it->second.second);
+    if (it != kClicks.end()) gameharness::ClickAt(frame, it->second.first, it->second.second);
     if (r == 43 || r == 57) SetTyped("   ");
     if (r == 63) {
         IniFile ini;
@@ -357,11 +328,11 @@ void ReturnFrame(int frame)
 void RoadFrame(int frame)
 {
     if (frame == 1) {
-        s_drawTextTransformed = RoutineOf("draw_text_transformed");
+        s_drawTextTransformed = gameharness::BuiltinRoutine("draw_text_transformed");
         Function_Replace("draw_text_transformed", LoggedTextTransformed);
     }
     WindowSizedPorts();
-    Releases(frame);
+    gameharness::ClickUps(frame);
     if (g_RoomIndex == kIntroRoom) bridge::CallDo(nullptr, nullptr, bridge::FN_room_goto, double(kMenuRoom));
     s_logTexts = false;
     if (g_RoomIndex == kEditorRoom) return EditorFrame();
@@ -489,14 +460,19 @@ TEST_F(BrowserE2E, ThreeRowsInNameOrderAndTheBadOnesDarkened)
 
 TEST_F(BrowserE2E, SizeTexts)
 {
-    const std::string kb = At(0, "string ") + " KB";
-    EXPECT_EQ(At(0, "size 1000 100 = "), kb);
-    EXPECT_EQ(At(0, "size -1 100 = "), "FATAL_ERROR_FSIZE1");
-    EXPECT_EQ(At(0, "size 500 100 = "), "600 B");
-    EXPECT_EQ(At(0, "size 1023 0 = "), "1023 B");
-    EXPECT_EQ(At(0, "size 1024 0 = "), "1 KB");
-    EXPECT_EQ(At(0, "size 1048576 0 = "), "1 MB");
-    EXPECT_EQ(At(0, "size 0 0 = "), "0 B");
+    const struct {
+        const char* probe;
+        std::string text;
+    } cases[] = {
+        {"size 1000 100 = ", At(0, "string ") + " KB"},  // string(1.07421875) + " KB"
+        {"size -1 100 = ", "FATAL_ERROR_FSIZE1"},
+        {"size 500 100 = ", "600 B"},
+        {"size 1023 0 = ", "1023 B"},
+        {"size 1024 0 = ", "1 KB"},
+        {"size 1048576 0 = ", "1 MB"},
+        {"size 0 0 = ", "0 B"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(At(0, c.probe), c.text) << c.probe;
 }
 
 // The first release after the card is taken at wait 1; the list takes a
@@ -714,12 +690,11 @@ TEST_F(BrowserReturn, TheEdgeSurfaceIsMadeAgainWhenLost)
 // Ten levels on a 270-pixel list: the lowest offset is -(550 - 270 + 5).
 TEST_F(BrowserReturn, WheelScrollAndItsClamp)
 {
-    EXPECT_EQ(R(81, "y_to "), "0");
-    EXPECT_EQ(R(82, "y_to "), "-35");
-    EXPECT_EQ(R(89, "y_to "), "-280");
-    EXPECT_EQ(R(90, "y_to "), "-285");
-    EXPECT_EQ(R(91, "y_to "), "-285");
-    EXPECT_EQ(R(96, "y_to "), "-250");
+    // Steps after the return: one notch down in each of steps 82 to 91, one
+    // up in step 96.
+    const std::pair<int, const char*> offsets[] = {{81, "0"},    {82, "-35"},  {89, "-280"},
+                                                    {90, "-285"}, {91, "-285"}, {96, "-250"}};
+    for (const auto& [r, y] : offsets) EXPECT_EQ(R(r, "y_to "), y) << r;
 }
 
 TEST(BrowserDeletion, OnlyAFolderDirectlyInsideTheUserLevelFolder)
