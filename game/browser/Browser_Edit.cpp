@@ -47,12 +47,12 @@ std::string WithoutWraps(std::string text)
 }
 
 // Writes the base64 text into the header and answers the value read back
-// from it; a header that cannot be read or written answers the default, and
-// a header that cannot be read is not written at all.
+// from it; a header that is gone or cannot be read or written answers the
+// default, and no header is made from nothing.
 std::string WriteHeaderText(const std::string& path, const Field& f, const std::string& text)
 {
     IniFile ini;
-    if (!LevelHeader_Read(path, &ini)) return Level_FromBase64(f.readBackDefault);
+    if (!FileSystem_Exists(path.c_str()) || !LevelHeader_Read(path, &ini)) return Level_FromBase64(f.readBackDefault);
     ini.Write("Data", f.headerKey, Level_Base64(text).c_str());
     if (!LevelHeader_Write(path, &ini)) return Level_FromBase64(f.readBackDefault);
     return Level_FromBase64(ini.ReadText("Data", f.headerKey, f.readBackDefault));

@@ -304,7 +304,8 @@ void ReturnFrame(int frame)
     Probe("line " + Number(Own(b, bridge::OWN_line)) + " " +
           Number(play::Fn(b, bridge::FN_surface_exists, {Own(b, bridge::OWN_line)})));
     static const std::map<int, std::pair<double, double>> kClicks = {
-        {40, {300, 30}}, {50, {300, 165}}, {54, {300, 100}}, {58, {300, 165}}, {70, {25, 30}},
+        {40, {300, 30}}, {50, {300, 165}}, {54, {300, 100}}, {58, {300, 165}},
+        {68, {300, 30}}, {74, {300, 165}}, {80, {25, 30}},
     };
     const auto it = kClicks.find(r);
     if (it != kClicks.end()) gameharness::ClickAt(frame, it->second.first, it->second.second);
@@ -319,10 +320,14 @@ void ReturnFrame(int frame)
         CallNamed("surface_free", Own(b, bridge::OWN_line));
         Probe("lost " + Number(play::Fn(b, bridge::FN_surface_exists, {Own(b, bridge::OWN_line)})));
     }
-    if (r == 80) TenLevels(b);
-    if (r > 80 && r <= 90) IO_OnWheelDown(0, 0, 0, nullptr);
-    if (r == 95) IO_OnWheelUp(0, 0, 0, nullptr);
-    if (r == 100) bridge::CallDo(nullptr, nullptr, bridge::FN_game_end);
+    // A rename after the header is gone writes nothing.
+    if (r == 67) FileSystem_Delete("User levels\\[ZQL] 0\\data.zqd");
+    if (r == 71) SetTyped("Ghost");
+    if (r == 78) Probe("header back " + Number(FileSystem_Exists("User levels\\[ZQL] 0\\data.zqd")));
+    if (r == 90) TenLevels(b);
+    if (r > 90 && r <= 100) IO_OnWheelDown(0, 0, 0, nullptr);
+    if (r == 105) IO_OnWheelUp(0, 0, 0, nullptr);
+    if (r == 110) bridge::CallDo(nullptr, nullptr, bridge::FN_game_end);
 }
 
 void RoadFrame(int frame)
@@ -498,7 +503,6 @@ TEST_F(BrowserE2E, NewLevelRenameAndCaps)
     // "+" made "[ZQL] 0" with the lowest free number; it sorts after the
     // letters, as the fourth row.
     EXPECT_EQ(At(395, "rows "), "Alpha level|Beta level|Gamma level|Fresh");
-    EXPECT_TRUE(fs::exists(Save("User levels/[ZQL] 0/data.zqd")));
     // Renamed: the header holds the new name, and so does the row.
     EXPECT_EQ(At(470, "header name "), "Renamed level");
     EXPECT_EQ(At(470, "rows "), "Alpha level|Beta level|Gamma level|Renamed level");
@@ -680,6 +684,17 @@ TEST_F(BrowserReturn, BlankNameAndDescription)
     EXPECT_EQ(R(63, "rows "), "Beta level|Gamma level|Unnamed");
 }
 
+// The header deleted under the panel: the commit leaves no header behind
+// (none is made from nothing) and the row shows the read-back default.
+TEST_F(BrowserReturn, ARenameWithoutAHeaderWritesNothing)
+{
+    EXPECT_EQ(R(78, "header back "), "0");
+    const std::string rows = R(78, "rows ");
+    EXPECT_EQ(rows.find("Ghost"), std::string::npos) << rows;
+    EXPECT_EQ(rows.rfind("Beta level|Gamma level|", 0), 0u) << rows;
+    EXPECT_EQ(rows.substr(rows.rfind('|') + 1), Level_FromBase64("FATAL_ERROR_CHGNAME_01"));
+}
+
 TEST_F(BrowserReturn, TheEdgeSurfaceIsMadeAgainWhenLost)
 {
     EXPECT_EQ(R(65, "lost "), "0");
@@ -690,10 +705,10 @@ TEST_F(BrowserReturn, TheEdgeSurfaceIsMadeAgainWhenLost)
 // Ten levels on a 270-pixel list: the lowest offset is -(550 - 270 + 5).
 TEST_F(BrowserReturn, WheelScrollAndItsClamp)
 {
-    // Steps after the return: one notch down in each of steps 82 to 91, one
-    // up in step 96.
-    const std::pair<int, const char*> offsets[] = {{81, "0"},    {82, "-35"},  {89, "-280"},
-                                                    {90, "-285"}, {91, "-285"}, {96, "-250"}};
+    // Steps after the return: one notch down in each of steps 92 to 101, one
+    // up in step 106.
+    const std::pair<int, const char*> offsets[] = {{91, "0"},     {92, "-35"},   {99, "-280"},
+                                                    {100, "-285"}, {101, "-285"}, {106, "-250"}};
     for (const auto& [r, y] : offsets) EXPECT_EQ(R(r, "y_to "), y) << r;
 }
 
