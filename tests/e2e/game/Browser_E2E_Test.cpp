@@ -39,7 +39,7 @@ using gameharness::Result;
 namespace {
 
 constexpr double kBrowser = 51;
-constexpr int kIntroRoom = 2, kMenuRoom = 3, kEditorRoom = 4;
+constexpr int kIntroRoom = 2, kMenuRoom = 3, kEditorRoom = 4, kSupportRoom = 6;
 constexpr const char* kUsers = "User levels\\";
 constexpr const char* kPassword = " | fixture";
 
@@ -193,7 +193,7 @@ void WindowSizedPorts()
     bridge::CallDo(nullptr, nullptr, bridge::FN_room_set_viewport, double(kMenuRoom), 0, 1, 0, 0, 480, 270);
 }
 
-int s_menuFrame = -1, s_editorFrames = 0;
+int s_menuFrame = -1, s_editorFrames = 0, s_supportFrames = 0;
 // Frames saved: the mode screen on page 1, the list, the panel of alpha.
 constexpr int kModeFrame = 90, kListFrame = 190, kPanelFrame = 260;
 
@@ -265,6 +265,14 @@ void EditorFrame()
     bridge::CallDo(nullptr, nullptr, bridge::FN_room_goto, double(kMenuRoom));
 }
 
+void SupportFrame()
+{
+    bridge::Temp name;
+    bridge::Global_Get(bridge::OWN_level_name, &name.value);
+    Probe("support room " + TextOf(&name.value));
+    if (++s_supportFrames == 3) bridge::CallDo(nullptr, nullptr, bridge::FN_game_end);
+}
+
 void CallNamed(const char* name, double argument)
 {
     bridge::Temp a(argument), r;
@@ -305,7 +313,7 @@ void ReturnFrame(int frame)
           Number(play::Fn(b, bridge::FN_surface_exists, {Own(b, bridge::OWN_line)})));
     static const std::map<int, std::pair<double, double>> kClicks = {
         {40, {300, 30}}, {50, {300, 165}}, {54, {300, 100}}, {58, {300, 165}},
-        {68, {300, 30}}, {74, {300, 165}}, {80, {25, 30}},
+        {68, {300, 30}}, {74, {300, 165}}, {80, {25, 30}}, {110, {240, 140}}, {150, {395, 200}},
     };
     const auto it = kClicks.find(r);
     if (it != kClicks.end()) gameharness::ClickAt(frame, it->second.first, it->second.second);
@@ -327,7 +335,16 @@ void ReturnFrame(int frame)
     if (r == 90) TenLevels(b);
     if (r > 90 && r <= 100) IO_OnWheelDown(0, 0, 0, nullptr);
     if (r == 105) IO_OnWheelUp(0, 0, 0, nullptr);
-    if (r == 110) bridge::CallDo(nullptr, nullptr, bridge::FN_game_end);
+    // Back to the top, then the corner button of row 2's panel: room 6 with
+    // global.level_name as it was.
+    if (r == 108) {
+        bridge::Own_SetReal(b, bridge::OWN_y_to, 0);
+        bridge::Own_SetReal(b, bridge::OWN_y_btn, 0);
+    }
+    if (r == 148) {
+        bridge::Temp untouched("untouched\\");
+        bridge::Global_Set(bridge::OWN_level_name, &untouched.value);
+    }
 }
 
 void RoadFrame(int frame)
@@ -341,6 +358,7 @@ void RoadFrame(int frame)
     if (g_RoomIndex == kIntroRoom) bridge::CallDo(nullptr, nullptr, bridge::FN_room_goto, double(kMenuRoom));
     s_logTexts = false;
     if (g_RoomIndex == kEditorRoom) return EditorFrame();
+    if (g_RoomIndex == kSupportRoom) return SupportFrame();
     if (g_RoomIndex != kMenuRoom) return;
     if (s_menuFrame < 0) s_menuFrame = frame;
     if (s_editorFrames > 0) return ReturnFrame(frame);
@@ -710,6 +728,17 @@ TEST_F(BrowserReturn, WheelScrollAndItsClamp)
     const std::pair<int, const char*> offsets[] = {{91, "0"},     {92, "-35"},   {99, "-280"},
                                                     {100, "-285"}, {101, "-285"}, {106, "-250"}};
     for (const auto& [r, y] : offsets) EXPECT_EQ(R(r, "y_to "), y) << r;
+}
+
+// The corner button released at step 152 of the return: room 6 in the
+// 36th step counting that one, global.level_name left as it was.
+TEST_F(BrowserReturn, TheCornerButtonLeadsToTheSupportRoom)
+{
+    EXPECT_EQ(R(112, "selected "), "1 2");
+    EXPECT_EQ(R(152, "timer "), "-1 -1");
+    EXPECT_EQ(R(152, "move "), "1");
+    EXPECT_EQ(FirstFrameIn(*s_result, kSupportRoom), Return() + 152 + 36) << All(*s_result);
+    EXPECT_EQ(Probe1(*s_result, Return() + 152 + 36, "support room "), "untouched\\");
 }
 
 TEST(BrowserDeletion, OnlyAFolderDirectlyInsideTheUserLevelFolder)
