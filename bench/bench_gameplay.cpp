@@ -456,3 +456,85 @@ void BM_RegionActivation_Anchor(benchmark::State& state)
 BENCHMARK(BM_RegionActivation_Anchor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// ---------------------------------------------------------------- level browser list
+//
+// BrowserList: one frame of the level browser's list screen (its Step and
+// its Draw GUI events) with 500 levels listed, about five rows on screen;
+// the anchor is the same frame with 5 levels. Rows off screen are skipped
+// before their summaries are decoded, so the two should cost nearly alike.
+
+#include "render/VertexBuilderM.h"
+#include "runtime/Array_Ref.h"
+#include "startup/Startup_Texts.h"
+
+namespace {
+
+CInstance* s_browser = nullptr;
+double s_browserLevels = -1;
+
+void BrowserSummary(int i, RValue* out)
+{
+    const std::string json = "{ \"lvl_file\": \"[ZQL] " + std::to_string(i) +
+                             "\\\\\", \"lvl_name\": \"Level " + std::to_string(i) +
+                             "\", \"lvl_date\": \"01\\/01\\/2026\", \"lvl_pant_div\": 0, \"lvl_size\": \"2.5 KB\", "
+                             "\"lvl_verify\": 0, \"lvl_lx_version\": \"0.2.5.3\", \"lvl_saved\": 1, "
+                             "\"lvl_attempts\": 0, \"lvl_description\": \"\", \"lvl_user\": \"N\\/A\", "
+                             "\"lvl_id\": \"N\\/A\" }";
+    RValue_Release(out);
+    RValue_InitString(out, json.c_str());
+}
+
+// The browser's controller on its list screen, fully faded in, listing
+// `levels` levels, none selected.
+bool BrowserWith(int levels, std::string& why)
+{
+    if (!BenchGame_Start("bench_gameplay", why)) return false;
+    if (!s_browser) {
+        for (auto [v, d] : {std::pair{OWN_ideal_width, 480.0}, {OWN_ideal_height, 270.0}}) Global_SetReal(v, d);
+        // The interface texts in English, as the text controller fills them.
+        for (int32_t i = 0; i < kUiTextCount; ++i) {
+            Temp entry(kUiTextTable[i][kUiFallbackLanguage]);
+            Global_SetElement(OWN_text, i, &entry.value);
+        }
+        s_browser = Instance_FindById(int32_t(Create(0, 0, 0, 51)));
+        if (!s_browser) return why = "no browser controller", false;
+    }
+    if (s_browserLevels == levels) return true;
+    s_browserLevels = levels;
+    Global_SetReal(OWN_menu_active, 1.3);
+    Temp rows, colours;
+    for (int i = 0; i < levels; ++i) {
+        Temp summary, zero(0);
+        BrowserSummary(i, &summary.value);
+        RValue_SetArrayElement(&rows.value, &summary.value, i);
+        RValue_SetArrayElement(&colours.value, &zero.value, i);
+    }
+    Own_Set(s_browser, OWN_lvls, &rows.value);
+    Own_Set(s_browser, OWN_lvls_col, &colours.value);
+    Own_SetReal(s_browser, OWN_finding_lvls, 0);
+    for (int k = 0; k < 80; ++k) lxs_Object_obj_select_mode_Step_0(s_browser, s_browser);
+    return true;
+}
+
+void BrowserFrames(benchmark::State& state, int levels)
+{
+    std::string why;
+    if (!BrowserWith(levels, why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        lxs_Object_obj_select_mode_Step_0(s_browser, s_browser);
+        lxs_Object_obj_select_mode_Draw_64(s_browser, s_browser);
+        GR_Batch_Flush();
+    }
+}
+
+void BM_BrowserList_Ours(benchmark::State& state) { BrowserFrames(state, 500); }
+BENCHMARK(BM_BrowserList_Ours)->Unit(benchmark::kMicrosecond);
+
+void BM_BrowserList_Anchor(benchmark::State& state) { BrowserFrames(state, 5); }
+BENCHMARK(BM_BrowserList_Anchor)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

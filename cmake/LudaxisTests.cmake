@@ -109,6 +109,11 @@ if(TARGET test_e2e AND TARGET game_data)
                              LX_GAME_ASSETS_JSON="${CMAKE_BINARY_DIR}/game/assets.json"
                              LX_GAME_MANIFEST_TOOL="$<TARGET_FILE:game_manifest>")
 endif()
+# The level browser's kept frames.
+if(TARGET test_e2e AND TARGET game_data)
+  target_compile_definitions(test_e2e PRIVATE
+                             LX_BROWSER_REFERENCE_DIR="${CMAKE_SOURCE_DIR}/tests/e2e/game/reference/browser")
+endif()
 # Ogg Vorbis fixtures, encoded at build time from our tones (the test
 # programs decode them with the engine's decoder, which cannot link beside
 # the encoder).

@@ -22,7 +22,8 @@
     X(actual_height) X(boot_loaded) X(editor_quality) X(aspect_ratio) X(resolution) X(ideal_width) X(device) X(maxpads) X(mouseX) X(mouseY) \
     X(lvl_start) X(in_window) X(debug) X(os_map_size) X(os_map_data) X(os_map_info) \
     LX_GAME_LEVEL_NAMES(X) LX_GAME_STARTUP_NAMES(X) LX_GAME_INTERFACE_NAMES(X) LX_GAME_GAMEPLAY_NAMES(X) \
-    LX_GAME_FRONTEND_NAMES(X) LX_GAME_PLAYROOM_NAMES(X)
+    LX_GAME_FRONTEND_NAMES(X) LX_GAME_PLAYROOM_NAMES(X) \
+    LX_GAME_BROWSER_NAMES(X)
 
 // The level scripts' globals and the variables of their callers and instances.
 #define LX_GAME_LEVEL_NAMES(X)                                                                                \
@@ -263,7 +264,8 @@
     X(surface_get_width, "surface_get_width") \
     X(surface_get_height, "surface_get_height") \
     LX_GAME_STARTUP_FUNCTIONS(X) LX_GAME_GAMEPLAY_FUNCTIONS(X) LX_GAME_FRONTEND_FUNCTIONS(X) \
-    LX_GAME_PLAYROOM_FUNCTIONS(X)
+    LX_GAME_PLAYROOM_FUNCTIONS(X) \
+    LX_GAME_BROWSER_FUNCTIONS(X)
 
 // The built-ins of the settings, the start-up loader and the music controller.
 #define LX_GAME_STARTUP_FUNCTIONS(X)                          \
@@ -351,6 +353,23 @@
     X(instance_deactivate_object, "instance_deactivate_object")  \
     X(device_mouse_check_button_pressed, "device_mouse_check_button_pressed")                              \
     X(display_get_gui_width, "display_get_gui_width") X(display_get_gui_height, "display_get_gui_height")  \
+
+// The level browser's controller: its scan, list, details panel and dialogs.
+#define LX_GAME_BROWSER_NAMES(X)                                                                            \
+    X(lvl_nmb) X(finding_lvls) X(lvl_al) X(page) X(page_x) X(lvls) X(lvls_col) X(y_btn) X(y_to)            \
+    X(btn_sz_sel) X(sload) X(wait) X(chg_name) X(new_name) X(chg_desc) X(new_desc) X(line_sz) X(btn_lvl_sz) \
+    X(new_lvl_chg) X(ul_al) X(new_lvl_name) X(process_lvl) X(deleting) X(al_dlt) X(del_dir) X(file_del)    \
+    X(files_deleted)
+
+// The built-ins of the level browser.
+#define LX_GAME_BROWSER_FUNCTIONS(X)                                                                          \
+    X(rectangle_in_rectangle, "rectangle_in_rectangle")                                                     \
+    X(json_encode, "json_encode") X(json_decode, "json_decode") X(file_delete, "file_delete")                \
+    X(directory_destroy, "directory_destroy") X(base64_encode, "base64_encode")                              \
+    X(surface_exists, "surface_exists") X(surface_create, "surface_create")                                  \
+    X(surface_set_target, "surface_set_target") X(surface_reset_target, "surface_reset_target")              \
+    X(draw_clear_alpha, "draw_clear_alpha") X(draw_surface, "draw_surface") X(buffer_load, "buffer_load")    \
+    X(array_create, "array_create")
 
 namespace bridge {
 

@@ -139,7 +139,8 @@
     X(event, lxs_Object_obj_line_text_Draw_0) \
     LX_GAME_GAMEPLAY_UNITS(X) \
     LX_GAME_FRONTEND_UNITS(X) \
-    LX_GAME_PLAYROOM_UNITS(X)
+    LX_GAME_PLAYROOM_UNITS(X) \
+    LX_GAME_BROWSER_UNITS(X)
 
 // The hero, the level objects and the effect pieces.
 #define LX_GAME_GAMEPLAY_UNITS(X) \
@@ -340,3 +341,13 @@
     X(event, lxs_Object_obj_touchpad_Create_0) \
     X(event, lxs_Object_obj_touchpad_Step_0) \
     X(event, lxs_Object_obj_touchpad_Draw_64)
+
+// The level browser: its controller's events, and the PreCreate events of
+// the two objects that belong to its subsystem.
+#define LX_GAME_BROWSER_UNITS(X) \
+    X(event, lxs_Object_obj_select_mode_PreCreate_0) \
+    X(event, lxs_Object_obj_select_mode_Create_0) \
+    X(event, lxs_Object_obj_select_mode_Step_0) \
+    X(event, lxs_Object_obj_select_mode_Draw_64) \
+    X(event, lxs_Object_obj_temp_vars_PreCreate_0) \
+    X(event, lxs_Object_obj_clock_bomb_PreCreate_0)

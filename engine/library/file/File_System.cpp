@@ -4,6 +4,8 @@
 // whether it lies in the save area or the game folder.
 #include "library/file/File_System.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +53,22 @@ void FindListAdd(const char* name, void*)
     l.names[l.count++] = File_CopyText(name);
 }
 
+// Names without regard to letter case, as the game's home file system lists
+// a folder: each byte compared in upper case (UTF-8 sequences byte for
+// byte), a name before every longer name it begins; names equal but for
+// case in byte order, so the order never depends on the folder's.
+bool NameBefore(const char* a, const char* b)
+{
+    for (size_t i = 0;; ++i) {
+        const int x = std::toupper(static_cast<unsigned char>(a[i]));
+        const int y = std::toupper(static_cast<unsigned char>(b[i]));
+        if (x != y) return x < y;
+        if (x == 0) return std::strcmp(a, b) < 0;
+    }
+}
+
+void SortNames(char** first, char** last) { std::sort(first, last, NameBefore); }
+
 std::string TakeText(char* text)
 {
     std::string s = text ? text : "";
@@ -97,8 +115,14 @@ bool RenameNoReplace(const std::string& from, const std::string& to)
 const char* FileFind_Scan(const char* saveMask, const char* gameMask, int32_t attributes)
 {
     FileFind_Close();
-    Command_FindFiles(saveMask && saveMask[0] ? saveMask : nullptr, gameMask && gameMask[0] ? gameMask : nullptr,
-                      attributes, FindListAdd, &g_FileFindList);
+    // The save area's names come first; each folder's names in the order the
+    // game's home system lists them.
+    for (const char* mask : {saveMask, gameMask}) {
+        if (!mask || !mask[0]) continue;
+        const int32_t from = g_FileFindList.count;
+        Command_FindFiles(mask, nullptr, attributes, FindListAdd, &g_FileFindList);
+        SortNames(g_FileFindList.names + from, g_FileFindList.names + g_FileFindList.count);
+    }
     if (g_FileFindList.count == 0) return nullptr;
     g_FileFindList.active = true;
     g_FileFindList.current = 0;

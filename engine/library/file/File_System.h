@@ -61,7 +61,10 @@ extern FileFindList g_FileFindList;
 const char* FileFind_First(const char* mask, int32_t attributes);
 // Forgets any previous search and lists the matches of the two resolved
 // masks (either may be empty); "." and ".." and names already listed are
-// left out. The first name, or null when nothing matched.
+// left out. The save area's names come first, then the game folder's, each
+// part sorted without regard to letter case as the game's home file system
+// lists a folder (so a listing never depends on the order the folder keeps).
+// The first name, or null when nothing matched.
 const char* FileFind_Scan(const char* saveMask, const char* gameMask, int32_t attributes);
 // The next name of the active search; null after the last or with none.
 const char* FileFind_Next();

@@ -20,7 +20,7 @@ constexpr int kPadding = 1;
 enum class Look {
     Dot, Hero, Block, Spring, Gravity, Door, Switch, Platform, Saw, SawBase, Spike, Killzone, Cannon, Rocket, Laser,
     Gun, Bullet, Bomb, Letter, Symbols, Button, Arrow, Panel, Strip, Logo, Cursor, EditorCursor, Explosion,
-    Countdown, Ring, Slider, Grid, Mark, Picture,
+    Countdown, Ring, Slider, Grid, Mark, Picture, BrowserButton, ModeCard,
 };
 
 struct SpriteDef {
@@ -224,6 +224,16 @@ void FrontendScreenSprites(std::vector<SpriteDef>& t)
     t[111] = Custom("spr_engine_mark", 200, 80, 1, DrawEngineMark);
 }
 
+// The level browser's buttons (one 64 x 64 round button per frame, centred:
+// 1 edit, 2 play, 3 delete, 4 support, 5 page arrow, 7 refresh, 11 new level)
+// and its four mode cards (centred on the card; the last card is the lock,
+// translucent, so it also covers the cards not yet available).
+void BrowserSprites(std::vector<SpriteDef>& t)
+{
+    t[88] = Def("spr_browser_buttons", 64, 64, 12, Look::BrowserButton, Rgb(0xFFFFFF));
+    t[89] = Def("spr_browser_cards", 140, 190, 4, Look::ModeCard, Rgb(0x3C5C8C));
+}
+
 std::vector<SpriteDef> Table()
 {
     std::vector<SpriteDef> t(112);
@@ -331,6 +341,7 @@ std::vector<SpriteDef> Table()
     t[111] = Def("spr_credits_heart", 32, 32, 1, Look::Mark, Rgb(0xFF5070));
     HazardSprites(t);
     FrontendScreenSprites(t);
+    BrowserSprites(t);
     return t;
 }
 
@@ -403,6 +414,83 @@ void DrawButton(Canvas& c, const SpriteDef& d, int frame)
     for (int k = 0; k < n; ++k) {
         const double x = d.width / 2.0 + (k - (n - 1) / 2.0) * 4.0;
         c.FillCircle(x, d.height / 2.0, 1.5, edge);
+    }
+}
+
+// The mark of a browser button, white on the button's dark disc.
+void DrawBrowserMark(Canvas& c, int frame, uint32_t ink)
+{
+    switch (frame) {
+    case 1:  // edit: a pencil
+        c.Line(22, 42, 40, 24, 6, ink);
+        c.FillTriangle(17, 47, 19, 39, 25, 45, ink);
+        break;
+    case 2: c.FillTriangle(25, 20, 25, 44, 45, 32, ink); break;  // play
+    case 3:                                                         // delete: a bin
+        c.FillRect(21, 20, 42, 23, ink);
+        c.FillRect(28, 17, 35, 19, ink);
+        c.FrameRect(23, 25, 40, 45, ink);
+        for (int x = 27; x <= 36; x += 4) c.FillRect(x, 28, x + 1, 42, ink);
+        break;
+    case 4:  // support: a heart
+        c.FillCircle(26, 27, 6, ink);
+        c.FillCircle(38, 27, 6, ink);
+        c.FillTriangle(20.5, 29, 43.5, 29, 32, 44, ink);
+        break;
+    case 5: c.FillTriangle(24, 18, 24, 46, 44, 32, ink); break;  // page arrow, pointing right
+    case 6:                                                      // menu: three bars
+        for (int y = 22; y <= 40; y += 9) c.FillRect(20, y, 43, y + 3, ink);
+        break;
+    case 7:  // refresh: an open ring with its arrowhead
+        c.Ring(32, 32, 12, 3.5, ink);
+        c.FillRect(32, 17, 47, 31, Rgb(0x283040));
+        c.FillTriangle(30, 14, 30, 26, 40, 20, ink);
+        break;
+    case 11:  // new level: a plus
+        c.FillRect(29, 18, 34, 45, ink);
+        c.FillRect(18, 29, 45, 34, ink);
+        break;
+    default:  // unused frames: a dot per frame number
+        for (int k = 0; k <= frame % 4; ++k) c.FillCircle(20 + 8 * k, 32, 2.5, ink);
+        break;
+    }
+}
+
+void DrawBrowserButton(Canvas& c, const SpriteDef& d, int frame)
+{
+    c.FillCircle(32, 32, 29, Rgb(0x283040));
+    c.Ring(32, 32, 29, 2.5, d.colour);
+    DrawBrowserMark(c, frame, d.colour);
+}
+
+// Cards 0 to 2 show their mode's picture; card 3 is the lock.
+void DrawModeCard(Canvas& c, const SpriteDef& d, int frame)
+{
+    const int w = d.width, h = d.height;
+    if (frame == 3) {
+        c.FillRect(0, 0, w - 1, h - 1, Rgb(0x101418, 170));
+        c.FrameRect(0, 0, w - 1, h - 1, Rgb(0x808890));
+        c.Ring(w / 2.0, h / 2.0 - 12, 13, 4, Rgb(0xC8CCD4));
+        c.FillRect(w / 2 - 20, h / 2 - 8, w / 2 + 20, h / 2 + 22, Rgb(0xC8CCD4));
+        c.FillCircle(w / 2.0, h / 2.0 + 5, 4, Rgb(0x101418));
+        return;
+    }
+    const uint32_t tones[3] = {Rgb(0x3C8C5C), Rgb(0x8C5C3C), d.colour};
+    c.FillRect(0, 0, w - 1, h - 1, Shade(tones[frame], 0.5));
+    c.FillRect(6, 50, w - 7, h - 7, tones[frame]);
+    c.FrameRect(0, 0, w - 1, h - 1, Rgb(0xFFFFFF));
+    if (frame == 0) {  // worlds: a globe
+        c.Ring(w / 2.0, 118, 32, 3, Rgb(0xFFFFFF));
+        c.Line(w / 2.0 - 32, 118, w / 2.0 + 32, 118, 2, Rgb(0xFFFFFF));
+        c.Line(w / 2.0, 86, w / 2.0, 150, 2, Rgb(0xFFFFFF));
+    } else if (frame == 1) {  // online: linked nodes
+        c.FillCircle(45, 95, 9, Rgb(0xFFFFFF));
+        c.FillCircle(95, 110, 9, Rgb(0xFFFFFF));
+        c.FillCircle(60, 145, 9, Rgb(0xFFFFFF));
+        c.Line(45, 95, 95, 110, 2, Rgb(0xFFFFFF));
+        c.Line(95, 110, 60, 145, 2, Rgb(0xFFFFFF));
+    } else {  // editor: a grid of blocks
+        for (int k = 0; k < 4; ++k) c.FillRect(30 + 21 * k, 150 - 20 * k, 48 + 21 * k, 168, Rgb(0xFFFFFF));
     }
 }
 
@@ -576,6 +664,8 @@ void DrawFrame(Canvas& c, const SpriteDef& d, int frame)
         c.FillCircle(cx, cy, 2, d.colour);
         break;
     case Look::Picture: DrawPicture(c, d, frame); break;
+    case Look::BrowserButton: DrawBrowserButton(c, d, frame); break;
+    case Look::ModeCard: DrawModeCard(c, d, frame); break;
     }
 }
 

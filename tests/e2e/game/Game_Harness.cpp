@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <map>
 #include <signal.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -464,6 +465,36 @@ void MouseButton(double guiX, double guiY, bool down)
     WindowPointOf(guiX, guiY, &x, &y);
     Platform_QueueMouseMove(x, y);
     Platform_QueueMouseButton(1, down, x, y);
+}
+
+namespace {
+std::map<int, std::pair<double, double>> s_clickUps;
+}  // namespace
+
+void ClickAt(int frame, double guiX, double guiY)
+{
+    MouseButton(guiX, guiY, true);
+    s_clickUps[frame + 1] = {guiX, guiY};
+}
+
+void ClickUps(int frame)
+{
+    const auto it = s_clickUps.find(frame);
+    if (it == s_clickUps.end()) return;
+    MouseButton(it->second.first, it->second.second, false);
+    s_clickUps.erase(it);
+}
+
+PFUNC_BUILTIN BuiltinRoutine(const char* name)
+{
+    int32_t id = -1;
+    if (!Function_Find(name, &id) || id < 0) return nullptr;
+    const BuiltinFunctionEntry* entry = nullptr;
+    PFUNC_BUILTIN routine = nullptr;
+    int32_t count = 0;
+    uint8_t flag = 0;
+    Function_GetInfo(id, &entry, &routine, &count, &flag);
+    return routine;
 }
 
 }  // namespace gameharness

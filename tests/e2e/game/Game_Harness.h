@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/Function_Registry.h"
+
 namespace gameharness {
 
 // A key (virtual key code) going down or up in frame `frame` (2 or later):
@@ -102,5 +104,16 @@ std::vector<std::string> PinnedUnboundNames();
 // frame's step reads it.
 void MouseTo(double guiX, double guiY);
 void MouseButton(double guiX, double guiY, bool down);
+
+// In the child, from a probe callback: a click at a GUI point, the left
+// button down at the end of this frame and up at the end of the next (sent
+// by ClickUps, called from the probe callback of every frame), so the step
+// after that sees the release.
+void ClickAt(int frame, double guiX, double guiY);
+void ClickUps(int frame);
+
+// The routine the built-in table holds for a name (null when none), so a
+// test can wrap it with Function_Replace.
+PFUNC_BUILTIN BuiltinRoutine(const char* name);
 
 }  // namespace gameharness

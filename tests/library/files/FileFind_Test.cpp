@@ -105,5 +105,21 @@ TEST_F(FileFindTest, TheLevelScanOfTheGame)
     EXPECT_EQ(levels.size(), 4u);
 }
 
+TEST_F(FileFindTest, EachFolderListsItsNamesWithoutRegardToCase)
+{
+    // Made in an order unlike the sorted one; upper-case letters sort before
+    // "_" as in upper case, a name before the longer names it begins, names
+    // equal but for case in byte order.
+    for (const char* name : {"b level", "_under", "A level", "[ZQL] 10", "[zql] 2", "a", "Ab", "aB", "Z", "[ZQL] 1"})
+        std::filesystem::create_directories(Save(std::string("Sorted/") + name));
+    FileTestTree::Put(Game("Sorted/C from the game"), "c");
+    FileTestTree::Put(Game("Sorted/0 from the game"), "0");
+    EXPECT_EQ(Names("Sorted\\*", 16),
+              (std::vector<std::string>{"a", "A level", "Ab", "aB", "b level", "Z", "[ZQL] 1", "[ZQL] 10", "[zql] 2",
+                                        "_under", "0 from the game", "C from the game"}));
+    // The same again: the order never depends on the folder's.
+    EXPECT_EQ(Names("Sorted\\*", 16).front(), "a");
+}
+
 }  // namespace
 }  // namespace files_test
