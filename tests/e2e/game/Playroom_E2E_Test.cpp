@@ -34,8 +34,12 @@ using gameharness::Probe;
 namespace {
 
 constexpr int kVkRight = 39, kVkSpace = 32, kVkEscape = 27;
+// Steps from a start key to the level's start: the key is read in the step
+// after it is sent, and the level starts on the 30th step from that one.
+constexpr int kCountdown = 30;
 constexpr double kFloorY = 200, kHeroY = kFloorY - 16;
 constexpr double kCamera = 24, kHero = 1, kBlock = 0, kCannon = 13;
+constexpr double kPlayRoom = 5;
 
 LevelRecordValues Record(double type, double x, double y, LevelRecordValues more = {})
 {
@@ -192,7 +196,7 @@ RoomRun RunRoom(const PlayLevel& level, int lastFrame, Act act)
 {
     Plan plan;
     plan.play = level;
-    plan.lastFrame = lastFrame;
+    plan.playFrames = lastFrame;
     auto born = std::make_shared<int>(-1);
     plan.probe = [born, act](int frame) {
         CInstance* c = First(kCamera);
@@ -478,10 +482,16 @@ TEST(PlayroomE2E, TheRestartButtonRestartsTheRoomAndSavesTheAttempts)
 TEST(PlayroomE2E, EscapePausesOnlyOnceStartedAndAliveAndRestartKills)
 {
     RoomRun run = RunRoom(Level({}, 100), 260, [](int k, CInstance*) {
-        // Escape before the start: nothing.
+        // Escape before the start: no pause menu (as any key, it starts the
+        // countdown).
         if (k == 3) gameharness::Key(kVkEscape, true);
         if (k == 4) gameharness::Key(kVkEscape, false);
-        if (k == 5) gameharness::StartAttempt();
+        // Started within the controller's first ten frames, which only a
+        // direct setting can do (the countdown alone takes 30 steps).
+        if (k == 5) {
+            Global_SetReal(OWN_pause, 0);
+            Global_SetReal(OWN_lvl_start, 1);
+        }
         // Started, but within the first ten frames: nothing.
         if (k == 6) gameharness::Key(kVkEscape, true);
         if (k == 7) gameharness::Key(kVkEscape, false);
@@ -505,6 +515,7 @@ TEST(PlayroomE2E, EscapePausesOnlyOnceStartedAndAliveAndRestartKills)
     ASSERT_GT(at.size(), 200u) << Dump(r);
     EXPECT_EQ(Get(at[4], "pause"), 1);
     EXPECT_EQ(Get(at[4], "lvl_start"), 0);
+    EXPECT_EQ(Get(at[4], "gonna"), 1) << "Escape is a key on the start screen";
     EXPECT_EQ(Get(at[7], "pause"), 0);
     EXPECT_EQ(Get(at[39], "pause"), 0);
     EXPECT_EQ(Get(at[41], "pause"), 1);
@@ -736,19 +747,24 @@ RoomRun RunTouch(double joyType, double size, std::vector<TouchStep> steps, int 
     PlayLevel level = Level({}, 100);
     Plan plan;
     plan.play = level;
-    plan.lastFrame = 100;
+    plan.playFrames = 100 + kCountdown + 5;
     auto born = std::make_shared<int>(-1);
-    plan.probe = [born, joyType, size, steps, pauseAt](int frame) {
-        if (frame == 1) {
+    auto pressed = std::make_shared<bool>(false);
+    plan.probe = [born, pressed, joyType, size, steps, pauseAt](int) {
+        // The player's touch settings, over what the start-up read.
+        if (g_RoomIndex != int(kPlayRoom)) {
             Global_SetReal(OWN_touch_controls, 1);
             Global_SetReal(OWN_joy_type, joyType);
             Global_SetReal(OWN_gamepad_size, size);
+            return;
         }
-        CInstance* c = First(kCamera);
-        if (*born < 0 && c) *born = frame;
+        if (!*pressed && First(kCamera)) {
+            gameharness::StartAttempt();
+            *pressed = true;
+        }
+        if (*born < 0 && *pressed && gameharness::AttemptStarted()) *born = 0;
         if (*born < 0) return;
-        const int k = frame - *born;
-        if (k == 0) gameharness::StartAttempt();
+        const int k = (*born)++;
         for (const TouchStep& s : steps)
             if (s.k == k)
                 gameharness::Pointer(s.device, s.x, int(GlobalNumber(OWN_ideal_height)) - s.up, s.down);
