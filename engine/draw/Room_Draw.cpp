@@ -202,11 +202,19 @@ void Draw_GetPortScale(float* x, float* y)
 DrawRect Draw_GetCurrentRect() { return s_rect; }
 D3DTexture* Draw_GetViewSurfaceTexture() { return s_viewSurfaceTexture; }
 
+void Draw_GetBackBufferSize(int32_t* width, int32_t* height)
+{
+    int32_t w = GR_GetSwapChainWidth(), h = GR_GetSwapChainHeight();
+    if (w <= 0 || h <= 0) GR_GetScreenSize(&w, &h);
+    if (width) *width = w;
+    if (height) *height = h;
+}
+
 void DrawRoom()
 {
     ProfileScope marker(kProfile_DrawRoom);
     int32_t W = 0, H = 0;
-    GR_GetScreenSize(&W, &H);
+    Draw_GetBackBufferSize(&W, &H);
     CRoom* room = g_RunRoom;
 
     PrepareApplicationSurface(W, H);
@@ -318,7 +326,7 @@ void AppSurface_Draw(int32_t surface, int32_t x, int32_t y, int32_t width, int32
 void GUI_BeginPass()
 {
     int32_t W = 0, H = 0;
-    GR_GetScreenSize(&W, &H);
+    Draw_GetBackBufferSize(&W, &H);
     GR_SetViewport(0, 0, W, H);
     Matrix projection;
     Matrix_BuildOrtho(&projection, float(W), -float(H), 1.0f, 32000.0f);
@@ -329,7 +337,7 @@ void GUI_BeginPass()
 GuiTransform GUI_ComputeTransform()
 {
     int32_t W = 0, H = 0;
-    GR_GetScreenSize(&W, &H);
+    Draw_GetBackBufferSize(&W, &H);
     const GuiSizeSettings& g = Gui_Settings();
     const int32_t app = Surface_GetApplicationSurface();
     float guiW = g.width, guiH = g.height;
@@ -365,7 +373,7 @@ GuiTransform GUI_ComputeTransform()
 void GUI_ApplyTransform()
 {
     int32_t W = 0, H = 0;
-    GR_GetScreenSize(&W, &H);
+    Draw_GetBackBufferSize(&W, &H);
     const GuiTransform t = GUI_ComputeTransform();
     Matrix view;
     Matrix_SetIdentity(&view);

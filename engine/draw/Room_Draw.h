@@ -70,6 +70,12 @@ void Views_Update();
 void AppSurface_Draw(int32_t surface, int32_t x, int32_t y, int32_t width, int32_t height, bool keepAspect,
                      bool filter, bool restoreStates);
 
+// The back buffer's size, the W x H of the frame: the application surface is
+// stretched over it and the GUI pass spans it, whatever the room's drawing
+// size (the union of its ports, which may be far smaller than the window).
+// Before the swap chain exists, the drawing size.
+void Draw_GetBackBufferSize(int32_t* width, int32_t* height);
+
 // The GUI pass set-up: viewport and orthographic projection of the back
 // buffer, then the GUI transform.
 void GUI_BeginPass();

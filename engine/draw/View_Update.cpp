@@ -103,7 +103,7 @@ void Views_Update()
         bottom = std::max(bottom, float(v.portY + v.portHeight));
     }
     int32_t W = 0, H = 0;
-    GR_GetScreenSize(&W, &H);
+    Draw_GetBackBufferSize(&W, &H);
     const int32_t app = Surface_GetApplicationSurface();
     const bool onSurface = AppSurface_InUse() && Surface_Exists(app);
     const float surfaceW = onSurface ? float(Surface_GetWidth(app)) : float(W);

@@ -146,6 +146,7 @@ TEST(GamepadE2E, AVirtualControllerIsAnnouncedReadAndLost)
     ASSERT_GE(pad, 0);
 
     ASSERT_TRUE(RunnerGame_Start(data, "pad_e2e", FillCode)) << Runner_StartFailure();
+    CRunnerGameEnd ended;
     // The off-screen window never takes the keyboard focus.
     Gamepad_SetFocusQuery(nullptr);
 
@@ -170,5 +171,6 @@ TEST(GamepadE2E, AVirtualControllerIsAnnouncedReadAndLost)
     EXPECT_EQ(s_seen.button, 0);
 
     EXPECT_EQ(g_Running, 1);
+    ended.End();
     fs::remove_all(dir);
 }

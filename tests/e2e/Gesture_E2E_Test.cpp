@@ -137,6 +137,7 @@ TEST(GestureE2E, WindowEventsBecomeTapsDoubleTapsDragsAndAFlick)
     const std::string data = packedgame::Pack(dir, Manifest());
     ASSERT_FALSE(data.empty());
     ASSERT_TRUE(RunnerGame_Start(data, "gesture_e2e", FillCode)) << Runner_StartFailure();
+    CRunnerGameEnd ended;
     s_now = 5000000;
     const TimingHooks clock = {ClockNow, nullptr, nullptr};
     Timing_SetHooks(&clock);
@@ -186,5 +187,6 @@ TEST(GestureE2E, WindowEventsBecomeTapsDoubleTapsDragsAndAFlick)
         EXPECT_EQ(s_seen[i].isFlick, expected[i].isFlick) << i;
     }
     EXPECT_EQ(g_Running, 1);
+    ended.End();
     fs::remove_all(dir);
 }

@@ -203,6 +203,7 @@ TEST(IapE2E, StoreEventsReachTheGamesPurchaseEventThroughTheFrameLoop)
     const std::string data = packedgame::Pack(dir, kManifest);
     ASSERT_FALSE(data.empty());
     ASSERT_EQ(packedgame::Start("iap_e2e", data, FillCode), "");
+    CRunnerGameEnd ended;
     packedgame::RunFrames(1);
     ASSERT_NE(s_shop, nullptr);
     using packedgame::Real;
@@ -270,5 +271,6 @@ TEST(IapE2E, StoreEventsReachTheGamesPurchaseEventThroughTheFrameLoop)
     Iap_SetStore(nullptr);
     Iap_Reset();
     s_platform = nullptr;
+    ended.End();
     fs::remove_all(dir);
 }

@@ -238,6 +238,7 @@ TEST(LayersE2E, CreateEventWorksTheLayerBuiltIns)
     ASSERT_FALSE(data.empty());
 
     ASSERT_TRUE(RunnerGame_Start(data, "layers_e2e", FillCode)) << Runner_StartFailure();
+    CRunnerGameEnd ended;
     for (int i = 0; i < 3; ++i) Mainloop_Process();
 
     ASSERT_TRUE(s_seen.created);
@@ -281,5 +282,6 @@ TEST(LayersE2E, CreateEventWorksTheLayerBuiltIns)
         EXPECT_NEAR(px[1], p.colour.g, 2) << p.what << " at " << p.x << "," << p.y;
         EXPECT_NEAR(px[2], p.colour.b, 2) << p.what << " at " << p.x << "," << p.y;
     }
+    ended.End();
     fs::remove_all(dir);
 }

@@ -105,6 +105,7 @@ TEST(LegacyTilesE2E, CreateEventAddsShiftsFindsAndDeletesTiles)
     ASSERT_FALSE(data.empty());
 
     ASSERT_TRUE(RunnerGame_Start(data, "tiles_e2e", FillCode)) << Runner_StartFailure();
+    CRunnerGameEnd ended;
     for (int i = 0; i < 2; ++i) Mainloop_Process();
 
     ASSERT_TRUE(s_seen.created);
@@ -119,5 +120,6 @@ TEST(LegacyTilesE2E, CreateEventAddsShiftsFindsAndDeletesTiles)
     EXPECT_EQ(s_seen.existsAfter, 0);
     EXPECT_EQ(s_seen.foundAfterDelete, -1);
     EXPECT_EQ(g_Running, 1);
+    ended.End();
     fs::remove_all(dir);
 }

@@ -184,6 +184,7 @@ TEST(NetworkE2E, ServerClientAndPeerEventsArriveRightAfterBeginStep)
     ASSERT_FALSE(data.empty());
     s_game.port = FreePort();
     ASSERT_EQ(packedgame::Start("net_e2e", data, FillCode), "");
+    CRunnerGameEnd ended;
     EXPECT_EQ(s_game.server, 0);
     EXPECT_EQ(s_game.client, 1);
     EXPECT_EQ(s_game.connectResult, 0);  // pending: finished by the steps
@@ -249,5 +250,6 @@ TEST(NetworkE2E, ServerClientAndPeerEventsArriveRightAfterBeginStep)
     EXPECT_EQ(left->values.at("other_port"), std::to_string(peerPort));
 
     EXPECT_EQ(g_Running, 1);
+    ended.End();
     fs::remove_all(dir);
 }

@@ -143,6 +143,7 @@ TEST(ObjectRuntimeE2E, CreateEventUsesTheSupportBuiltinsThroughTheBoundReference
     // Before the start: the loader makes the game's name tables afresh.
     OrdinaryObjects library;
     ASSERT_TRUE(RunnerGame_Start(data, "object_runtime_e2e", FillCode)) << Runner_StartFailure();
+    CRunnerGameEnd ended;
     packedgame::RunFrames(2);
     ASSERT_TRUE(s_created);
 
@@ -166,5 +167,6 @@ TEST(ObjectRuntimeE2E, CreateEventUsesTheSupportBuiltinsThroughTheBoundReference
     };
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(g_Running, 1);
+    ended.End();
     fs::remove_all(dir);
 }

@@ -216,6 +216,7 @@ TEST(PlatformE2E, CreateEventLinesAndMouseToGuiOverGuiSizes)
     std::ofstream(gamePath, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 
     ASSERT_TRUE(RunnerGame_Start(gamePath, "platform_e2e", FillCode)) << Runner_StartFailure();
+    CRunnerGameEnd ended;
     Mainloop_Process();
 
     const fs::path file = FindFile(tree.root, kLinesFile);

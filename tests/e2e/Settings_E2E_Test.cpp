@@ -341,6 +341,7 @@ TEST(SettingsE2E, IniWindowAndContactFromTheCreateEvent)
     const std::string data = RunnerGame_Pack(dir, kManifest);
     ASSERT_FALSE(data.empty());
     ASSERT_TRUE(RunnerGame_Start(data, "settings_e2e", FillCode)) << Runner_StartFailure();
+    CRunnerGameEnd ended;
     ASSERT_TRUE(s_seen.created);
 
     // The window takes its size in the next frame; the display reset follows
@@ -418,5 +419,6 @@ TEST(SettingsE2E, IniWindowAndContactFromTheCreateEvent)
         EXPECT_EQ(results[first + i].first, c.name);
         EXPECT_EQ(results[first + i].second, std::to_string(Expected(c))) << c.name << "(" << args << ")";
     }
+    ended.End();
     fs::remove_all(dir);
 }

@@ -218,6 +218,7 @@ TEST(ShadersE2E, ADataFileShaderTintsSpritesAndASubmittedTriangle)
     ASSERT_FALSE(data.empty());
 
     ASSERT_TRUE(RunnerGame_Start(data, "shaders_e2e", FillCode)) << Runner_StartFailure();
+    CRunnerGameEnd ended;
     for (int i = 0; i < 3; ++i) Mainloop_Process();
     EXPECT_EQ(s_seen.compiled, 1);
     EXPECT_GE(s_seen.uniform, 0);
@@ -252,5 +253,6 @@ TEST(ShadersE2E, ADataFileShaderTintsSpritesAndASubmittedTriangle)
         EXPECT_TRUE(near(got, want)) << "at " << at[0] << "," << at[1] << ": " << got[0] << " " << got[1] << " "
                                      << got[2];
     }
+    ended.End();
     fs::remove_all(dir);
 }

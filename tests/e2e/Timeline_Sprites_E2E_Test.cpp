@@ -253,6 +253,7 @@ TEST(TimelineSpritesE2E, MomentsLoopAStripIsAddedAndARoomTakesItsCamera)
     const std::string data = packedgame::Pack(dir, kManifest);
     ASSERT_FALSE(data.empty());
     ASSERT_EQ(packedgame::Start("timeline_sprites_e2e", data, FillCode), "");
+    CRunnerGameEnd ended;
     packedgame::RunFrames(28);
 
     ASSERT_TRUE(s_game.created);
@@ -303,5 +304,6 @@ TEST(TimelineSpritesE2E, MomentsLoopAStripIsAddedAndARoomTakesItsCamera)
     // Nothing of the strip beside the first frame's cell.
     const uint8_t* outside = &frame[(size_t(40) * width + 7) * 4];
     EXPECT_FALSE(outside[0] == 255 && outside[1] == 0 && outside[2] == 0);
+    ended.End();
     fs::remove_all(dir);
 }

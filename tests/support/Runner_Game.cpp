@@ -37,6 +37,9 @@ bool RunnerGame_Start(const std::string& dataPath, const char* name, CompiledCod
 {
     CompiledCode_SetFiller(filler);
     Runner_RecordMainThread();
+    // A game run earlier in this process kept its save folder: this one makes
+    // its own from its name and the environment.
+    Paths_Reset();
     const std::string line = std::string(name) + " -game " + dataPath;
     Runner_SetCommandLine(line.c_str());
     Runner_ParseCommandLine(Runner_GetCommandLine());

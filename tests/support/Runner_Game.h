@@ -31,6 +31,26 @@ bool RunnerGame_Start(const std::string& dataPath, const char* name, CompiledCod
 // every module's records, so a sanitizer run finds nothing held at exit.
 void RunnerGame_End();
 
+// Ends a started game once: at End(), or when the test's scope closes, also
+// after a failed assertion has left the test early. Made right after a
+// successful start.
+class CRunnerGameEnd {
+public:
+    CRunnerGameEnd() = default;
+    CRunnerGameEnd(const CRunnerGameEnd&) = delete;
+    CRunnerGameEnd& operator=(const CRunnerGameEnd&) = delete;
+    ~CRunnerGameEnd() { End(); }
+    void End()
+    {
+        if (m_ended) return;
+        m_ended = true;
+        RunnerGame_End();
+    }
+
+private:
+    bool m_ended = false;
+};
+
 // Describes a test's compiled code: its own variables (as many global as
 // instance ones), the name tables the loader binds, and the routines of the
 // table up to its entry without a name; the game data comes from the file.

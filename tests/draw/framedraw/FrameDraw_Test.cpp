@@ -555,6 +555,42 @@ TEST_F(FrameDrawTest, GuiTransformFollowsTheGuiSettings)
     Gui_Settings() = GuiSizeSettings();
 }
 
+// A room whose only port is 1 x 1 has a drawing size of 8 x 8, yet its frame
+// and its GUI layer span the whole window: the application surface is
+// stretched over the back buffer and a window point maps into the GUI
+// through the back buffer's size.
+TEST_F(FrameDrawTest, ATinyPortLeavesTheFrameAndTheGuiOverTheWholeWindow)
+{
+    Build({}, RoomDef("rm"));
+    live->m_viewsEnabled = true;
+    for (RoomView& v : live->m_views) v.visible = false;
+    RoomView& view = live->m_views[0];
+    view.visible = true;
+    view.portX = 0, view.portY = 0, view.portWidth = 1, view.portHeight = 1;
+    view.width = 320, view.height = 240;
+    Room_UpdateScreenSize();
+    int32_t w = 0, h = 0;
+    GR_GetScreenSize(&w, &h);
+    ASSERT_EQ(w, 8);
+    ASSERT_EQ(h, 8);
+    Gui_Settings().width = 320, Gui_Settings().height = 240;
+    DrawRoom();
+    Draw_GetBackBufferSize(&w, &h);
+    EXPECT_EQ(w, W);
+    EXPECT_EQ(h, H);
+    const DrawRect r = AppSurface_GetDrawRect();
+    EXPECT_EQ((std::vector<int32_t>{r.left, r.top, r.right, r.bottom}), (std::vector<int32_t>{0, 0, W, H}));
+    const GuiTransform t = GUI_ComputeTransform();
+    EXPECT_EQ(t.sx, float(W) / 320);
+    EXPECT_EQ(t.sy, float(H) / 240);
+    const float* m = Gui_WindowToGui();
+    for (const auto& [x, y] : {std::pair{0.0f, 0.0f}, {float(W) / 2, float(H) / 4}, {float(W), float(H)}}) {
+        EXPECT_FLOAT_EQ(m[0] * x + m[12], x * 320 / float(W)) << x;
+        EXPECT_FLOAT_EQ(m[5] * y + m[13], y * 240 / float(H)) << y;
+    }
+    Gui_Settings() = GuiSizeSettings();
+}
+
 // A surface set and reset inside Draw GUI gives the GUI set-up back.
 int32_t g_GuiSurface = -1;
 float g_ScaleAfterReset = 0;

@@ -136,24 +136,9 @@ void QuitFrame(int frame, bool cancelToo)
     if (cancelToo && f == 70) s_clicks.At(frame, 150, 155);
 }
 
-// The start road gives view 0 of every later room a port of 1 x 1 pixels, so
-// the engine draws those rooms on an 8 x 8 screen and maps one window pixel
-// to 60 GUI pixels across: no click could reach the buttons. Once the road
-// has set the ports up (in the loader's room), view 0 of the front-end rooms
-// gets the window's size, as the sizing would give it.
-bool s_portsSet = false;
-void WindowSizedPorts()
-{
-    if (s_portsSet || g_RoomIndex != 1) return;
-    s_portsSet = true;
-    for (double room : {kIntroRoom, kMenuRoom, kSupportRoom})
-        bridge::CallDo(nullptr, nullptr, bridge::FN_room_set_viewport, room, 0, 1, 0, 0, 480, 270);
-}
-
 void StartRoad(int frame)
 {
     if (frame == 1) LogSounds();
-    WindowSizedPorts();
     s_clicks.Run(frame);
 }
 
@@ -296,8 +281,7 @@ TEST(FrontendE2E, WithoutClicksTheFirstNoticeStays)
     plan.lastFrame = 500;
     plan.arguments = {"-inawindow"};
     plan.probe = [](int frame) {
-        WindowSizedPorts();
-        if (g_RoomIndex == kIntroRoom) IntroFrame(frame, false);
+            if (g_RoomIndex == kIntroRoom) IntroFrame(frame, false);
     };
     const Result r = gameharness::Run(plan);
     ASSERT_TRUE(r.ended) << All(r);

@@ -33,7 +33,6 @@
 #include "shell/Runner_Main.h"
 #include "shell/Runner_State.h"
 #include "shell/Runner_Step.h"
-#include "startup/Startup_Texts.h"
 #include "render/Window_Views.h"
 #include "world/IO_Main.h"
 #include "world/Instance.h"
@@ -92,9 +91,10 @@ using namespace bridge;
 constexpr const char* kUsers = "User levels\\";
 constexpr const char* kLevel = "[ZQL] 0\\";
 constexpr const char* kPassword = " | harness";
-constexpr double kPlayRoom = 5, kLoader = 34, kHero = 1, kDisplayController = 23;
-// The game's sound effects, as the sound controller lists them.
-constexpr double kSoundList[] = {2, 9, 1, 3, 8, 0, 10, 7, 5, 6, 12, 4, 11, 13};
+constexpr double kPlayRoom = 5, kLoader = 34, kHero = 1;
+// The room the start-up loader leaves for: the browser's stand-in takes over there.
+constexpr int kRoomAfterLoader = 2;
+constexpr int kAnyKey = 32;  // the space bar: the start screen takes any key, the hero reads none of it
 
 std::vector<std::string> s_sounds;  // audio_play_sound calls of this frame
 PFUNC_BUILTIN s_playSound = nullptr;
@@ -126,12 +126,6 @@ void SetText(OwnName v, const char* text)
     Global_Set(v, &t.value);
 }
 
-void SetGlobalByName(const char* name, const char* text)
-{
-    bridge::Temp t(text);
-    Variable_SetGlobal(Variable_FindOrAdd(name), ARRAY_INDEX_NONE, &t.value);
-}
-
 CInstance* First(double object)
 {
     bridge::Temp o(object), n(0), id;
@@ -152,7 +146,10 @@ std::string RecordText(const LevelRecordValues& record)
 
 void WriteLevel(const PlayLevel& level)
 {
-    const std::string folder = std::string(kUsers) + kLevel;
+    bridge::Temp users;
+    Global_GetElement(OWN_directory, 0, &users.value);
+    const char* base = RValue_GetStringText(&users.value);
+    const std::string folder = std::string(base ? base : kUsers) + kLevel;
     IniFile header;
     header.Write("Controllers", "Password", kPassword);
     header.Write("Controllers", "Obj_nmb", std::to_string(level.records.size()).c_str());
@@ -162,50 +159,23 @@ void WriteLevel(const PlayLevel& level)
     Level_WriteRecords(folder, texts, kPassword);
 }
 
-// The globals start-up leaves, then the play room.
-void StartPlay(const PlayLevel& level)
+// The browser's part, when the room after the start-up loader starts: the
+// level written into the player's folder (directory[0], beside the game's
+// data file) and named, the player's look and particle settings as the
+// level's fields give them, then the play room.
+void EnterPlayRoom(const PlayLevel& level)
 {
-    Global_SetReal(OWN_ideal_width, 480);
-    Global_SetReal(OWN_ideal_height, 270);
-    SetGlobalByName("languaje", "Inglés");
-    for (int32_t i = 0; i < int32_t(std::size(kSoundList)); ++i) {
-        bridge::Temp sound(kSoundList[i]);
-        Global_SetElement(OWN_aud, i, &sound.value);
-    }
-    Global_SetReal(OWN_snd_length, double(std::size(kSoundList)));
     SetText(OWN_hex_col, level.hexColour.c_str());
     Global_SetReal(OWN_spr_player, level.skin);
     Global_SetReal(OWN_hide_particles, level.hideParticles);
-    Global_SetReal(OWN_force_cpu, 5);
-    Global_SetReal(OWN_device, 0);
-    Global_SetReal(OWN_debug, 0);
-    Global_SetReal(OWN_restart, 0);
-    // The cursor script's switches, as the settings' defaults leave them.
-    Global_SetReal(OWN_show_cursor, 1);
-    Global_SetReal(OWN_custom_cursor, 1);
-    Global_SetReal(OWN_in_window, 0);
-    // The interface texts in English, as the text controller fills them.
-    for (int32_t i = 0; i < kUiTextCount; ++i) {
-        bridge::Temp entry(kUiTextTable[i][kUiFallbackLanguage]);
-        Global_SetElement(OWN_text, i, &entry.value);
-    }
-    bridge::Temp users(kUsers);
-    Global_SetElement(OWN_directory, 0, &users.value);
     SetText(OWN_level_name, kLevel);
     WriteLevel(level);
-    // The start road's own room change is not taken.
-    if (CInstance* display = First(kDisplayController)) {
-        bridge::Temp off(-1);
-        Builtin_Set(display, VAR_alarm, 0, &off.value);
-    }
-    Math_SetRandomizeClock(PinnedClock);
-    LogSounds();
     CallDo(nullptr, nullptr, FN_room_goto, kPlayRoom);
 }
 
-// The level loader's part: its globals when first seen, one slice of
-// records per frame, then the hero.
-void LoaderStandIn(CInstance* loader, int records)
+// The level loader's Create: its globals and its own values, once per
+// loader (the room start sees it before any step reads them).
+void LoaderCreateStandIn(CInstance* loader)
 {
     if (Own_Ref(loader, OWN_dp)->Kind() == VALUE_UNDEFINED || Own_Ref(loader, OWN_dp)->Kind() == VALUE_UNSET) {
         Global_SetReal(OWN_zoom, 0.5);
@@ -228,6 +198,12 @@ void LoaderStandIn(CInstance* loader, int records)
             RValue_SetArrayElement(Own_Ref(loader, pair), &zero.value, 1);
         }
     }
+}
+
+// The level loader's Step: one slice of records per frame, then the hero.
+void LoaderStandIn(CInstance* loader, int records)
+{
+    LoaderCreateStandIn(loader);
     bridge::Temp r;
     if (RValue_GetReal(Own_Ref(loader, OWN_obj_nmb)) < records) {
         lxs_Script_scr_create_object(loader, loader, &r.value, 0, nullptr);
@@ -245,13 +221,36 @@ void LoaderStandIn(CInstance* loader, int records)
     CallDo(loader, loader, FN_instance_destroy);
 }
 
+bool s_leftForPlay = false;
+int s_playFirstFrame = -1;
+
+void RoomStarted(int index, bool)
+{
+    if (!s_plan || !s_plan->play) return;
+    if (index == kPlayRoom)
+        if (CInstance* loader = First(kLoader)) LoaderCreateStandIn(loader);
+    if (s_leftForPlay || index != kRoomAfterLoader) return;
+    s_leftForPlay = true;
+    EnterPlayRoom(*s_plan->play);
+}
+
 void PlayRoomFrame(const PlayLevel& level, int frame)
 {
     for (const std::string& line : s_sounds) Probe(line);
     s_sounds.clear();
-    if (frame == 1) StartPlay(level);
+    if (frame == 1) LogSounds();
     if (g_RoomIndex != kPlayRoom) return;
+    if (s_playFirstFrame < 0) s_playFirstFrame = frame;
     if (CInstance* loader = First(kLoader)) LoaderStandIn(loader, int(level.records.size()));
+}
+
+// StartAttempt's key goes up in the frame after the one it went down in.
+int s_anyKeyUpFrame = -1;
+void ReleaseAnyKey()
+{
+    if (s_frame != s_anyKeyUpFrame) return;
+    Platform_QueueKey(kAnyKey, false);
+    s_anyKeyUpFrame = -1;
 }
 
 void EndFrame(bool present)
@@ -265,7 +264,12 @@ void EndFrame(bool present)
     if (s_original.endFrame) s_original.endFrame(present);
     // The keys of the next frame arrive with this frame's messages.
     QueueKeys(s_frame + 1);
-    if (s_frame >= s_plan->lastFrame) g_Running = 0;
+    ReleaseAnyKey();
+    if (s_plan->play && s_plan->playFrames > 0) {
+        if (s_playFirstFrame > 0 && s_frame - s_playFirstFrame + 1 >= s_plan->playFrames) g_Running = 0;
+    } else if (s_frame >= s_plan->lastFrame) {
+        g_Running = 0;
+    }
 }
 
 // Stand-ins for the pinned names the engine does not register yet, so that
@@ -297,7 +301,23 @@ void RegisterStandIns()
     hooks.startFrame = StartFrame;
     hooks.endFrame = EndFrame;
     Mainloop_SetHooks(&hooks);
-    std::vector<std::string> words = {"ludaxis", "-game", LX_GAME_DATA_FILE, "-noerrors"};
+    std::string game = LX_GAME_DATA_FILE;
+    if (plan.play) {
+        // The player's levels live beside the data file: links to it and to
+        // the extension libraries beside it, in the run's folder, keep each
+        // run's levels its own.
+        std::error_code ec;
+        const fs::path data = fs::absolute(LX_GAME_DATA_FILE);
+        for (const auto& entry : fs::directory_iterator(data.parent_path(), ec))
+            if (entry.path().extension() == ".so") fs::create_symlink(entry.path(), folder / entry.path().filename(), ec);
+        ec.clear();
+        fs::create_symlink(data, folder / "data.win", ec);
+        if (!ec) game = (folder / "data.win").string();
+        Math_SetRandomizeClock(PinnedClock);
+        static const RoomSwitchHooks kRoomHooks{RoomStarted, nullptr};
+        Room_SetSwitchHooks(&kRoomHooks);
+    }
+    std::vector<std::string> words = {"ludaxis", "-game", game, "-noerrors"};
     words.insert(words.end(), plan.arguments.begin(), plan.arguments.end());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
@@ -319,8 +339,17 @@ std::string ReadText(const fs::path& p)
 
 void StartAttempt()
 {
-    Global_SetReal(OWN_pause, 0);
-    Global_SetReal(OWN_lvl_start, 1);
+    Platform_QueueKey(kAnyKey, true);
+    s_anyKeyUpFrame = s_frame + 1;
+}
+
+bool AttemptStarted()
+{
+    bridge::Temp started, pause;
+    Global_Get(OWN_lvl_start, &started.value);
+    Global_Get(OWN_pause, &pause.value);
+    const auto number = [](const RValue& v) { return v.Kind() == VALUE_REAL || v.Kind() == VALUE_BOOL; };
+    return number(started.value) && number(pause.value) && started.Real() == 1 && pause.Real() == 0;
 }
 
 void Key(int virtualKey, bool down) { Platform_QueueKey(virtualKey, down); }

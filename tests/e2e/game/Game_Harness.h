@@ -31,18 +31,20 @@ struct KeyInput {
 // and whichever others the record holds), written in this order.
 using LevelRecordValues = std::vector<std::pair<std::string, double>>;
 
-// A level played in the play room (room 5). At the end of the first frame the
-// run leaves the start room for the play room with the globals start-up
-// leaves (the list in Game_Harness.cpp; these fields vary a few of them) and
-// global.level_name naming this level, written by the level writer as
-// "User levels\[ZQL] 0\". Until the level loader has events of its own, the
-// harness stands in for it at the end of every frame of the play room: the
-// loader's globals, scr_create_object on the loader instance until every
-// record is read, then the hero at the hero record's place with its gravity,
-// second start and split-screen flag, and the loader destroyed. The random
-// clock is pinned, so randomize() seeds the same in every run. Every
-// audio_play_sound call is written as a probe line "sound <index>" under the
-// frame whose step made it.
+// A level played in the play room (room 5). The run takes the game's real
+// start-up road; when the room after the start-up loader starts, the harness
+// stands in for the level browser: it writes this level with the level writer
+// as "[ZQL] 0\" in the player's folder (directory[0], beside a link to the
+// data file in the run's folder), names it in global.level_name, gives the
+// player's look and particle settings these fields hold, and goes to the play
+// room. Until the level loader has events of its own, the harness stands in
+// for it at the end of every frame of the play room: the loader's globals,
+// scr_create_object on the loader instance until every record is read, then
+// the hero at the hero record's place with its gravity, second start and
+// split-screen flag, and the loader destroyed. The attempt then waits on the
+// start screen (StartAttempt). The random clock is pinned, so randomize()
+// seeds the same in every run. Every audio_play_sound call is written as a
+// probe line "sound <index>" under the frame whose step made it.
 struct PlayLevel {
     std::vector<LevelRecordValues> records;
     std::string hexColour = "ff8000";
@@ -59,12 +61,20 @@ struct Plan {
     // draw, before it is shown): writes probe lines with Probe().
     std::function<void(int frame)> probe;
     double seconds = 60;               // the child is killed after this
-    std::optional<PlayLevel> play;     // begins in the play room with this level
+    std::optional<PlayLevel> play;     // the start-up road, then the play room with this level
+    // With play and above 0: the run ends after this many frames of the play
+    // room (its first frame counted as 1) instead of at lastFrame, however
+    // long the start-up road takes.
+    int playFrames = 0;
 };
 
-// In the child, from a probe callback: the attempt starts as the play-room
-// controller's start does (global pause 0, lvl_start 1).
+// In the child, from a probe callback: a key (the space bar) goes down in the
+// next frame's step and up in the one after, as a player starts an attempt on
+// the start screen; the play-room controller's countdown then starts the
+// level on the 30th step from the key's (AttemptStarted).
 void StartAttempt();
+// In the child: the attempt runs (global lvl_start 1 and pause 0).
+bool AttemptStarted();
 // In the child, from a probe callback: the key goes down (or up) in the next
 // frame's step.
 void Key(int virtualKey, bool down);

@@ -94,35 +94,51 @@ CInstance* Hero()
 }
 
 // These runs watch the hero and the level objects alone: the play-room
-// controller the hero makes, which would move the view after the hero, put
-// far instances to sleep and pause the level again after a death, is taken
-// away, and the view put back where the room has it.
-void WithoutTheCamera()
+// controller, which would move the view after the hero, put far instances to
+// sleep and pause the level again after a death, is taken away once it has
+// started the attempt (or, in a run that never starts it, once the hero is
+// there), everything it put to sleep woken and the view put back at the
+// room's corner; after a countdown, also in the design size the start-up
+// gives every room's view (the controller's steps sized it by the ideal
+// size, which follows the display).
+void WithoutTheCamera(bool designSize)
 {
     for (CInstance* camera : All(24)) {
-        Temp first(0), view, x(0), y(0), r;
+        Temp first(0), view, x(0), y(0), w(480), h(270), r;
         Builtin_Get(camera, VAR_view_camera, 0, &view.value);
         Call(nullptr, nullptr, FN_camera_set_view_pos, &r.value, &view, &x, &y);
+        if (designSize) Call(nullptr, nullptr, FN_camera_set_view_size, &r.value, &view, &w, &h);
         Call(camera, camera, FN_instance_destroy, &r.value);
     }
+    CallDo(nullptr, nullptr, FN_instance_activate_all);
 }
 
-// Counts the frames since the hero appeared (0 in its first frame), starting
-// the attempt at once unless told to wait `waitFrames`; the play-room
-// controller is taken away unless `keepCamera`.
+// A run that never starts the attempt.
+constexpr int kNeverStart = 1000;
+
+// Counts the steps of the attempt: the start key goes down `waitFrames`
+// after the hero appeared, and step 0 is the frame in which the controller's
+// countdown started the level; in a run that never starts it, the frames
+// since the hero appeared. The play-room controller is taken away then,
+// unless `keepCamera`.
 struct HeroClock {
-    int born = -1;
+    int born = -1, started = -1;
     int waitFrames = 0;
     bool keepCamera = false;
     int Tick(int frame)
     {
         if (born < 0 && Hero()) {
             born = frame;
-            if (!keepCamera) WithoutTheCamera();
+            if (waitFrames >= kNeverStart && !keepCamera) WithoutTheCamera(false);
         }
         if (born < 0) return -1;
+        if (waitFrames >= kNeverStart) return frame - born;
         if (frame - born == waitFrames) gameharness::StartAttempt();
-        return frame - born;
+        if (started < 0 && frame - born > waitFrames && gameharness::AttemptStarted()) {
+            started = frame;
+            if (!keepCamera) WithoutTheCamera(true);
+        }
+        return started < 0 ? -1 : frame - started;
     }
     // Tick, and while the hero lives a line "step <k>" that the frame's
     // sounds are counted under.
@@ -133,6 +149,11 @@ struct HeroClock {
         return k;
     }
 };
+
+// The play room's frames a run needs for `steps` steps of the attempt: the
+// loading, the key and the 30-step countdown come first.
+constexpr int kBeforeTheAttempt = 40;
+int PlayFrames(int steps) { return steps + kBeforeTheAttempt; }
 
 // key=value words of one probe line.
 std::map<std::string, std::string> Words(const std::string& line)
@@ -216,7 +237,7 @@ HeroRun RunHero(const PlayLevel& level, int lastFrame, Extra extra = nullptr)
 {
     Plan plan;
     plan.play = level;
-    plan.lastFrame = lastFrame;
+    plan.playFrames = PlayFrames(lastFrame);
     auto clock = std::make_shared<HeroClock>();
     plan.probe = [clock, extra](int frame) {
         const int k = clock->Step(frame);
@@ -252,9 +273,9 @@ TEST(GameplayE2E, RecordsBecomeLevelObjectsByTheCreationContract)
     level.records.push_back(Record(-1, 1920, 1080));
     Plan plan;
     plan.play = level;
-    plan.lastFrame = 40;
+    plan.playFrames = 40;
     auto clock = std::make_shared<HeroClock>();
-    clock->waitFrames = 1000;
+    clock->waitFrames = kNeverStart;
     plan.probe = [clock](int frame) {
         if (clock->Tick(frame) != 0) return;
         for (double object = 0; object < 57; ++object)
@@ -598,9 +619,9 @@ TEST(GameplayE2E, SpringboardsLaunchAlongTheirAngle)
         // The hero stands on the board while the attempt waits: the board
         // writes its speeds every step and the paused hero keeps them.
         plan.play = Level({Record(2, 200, y, {{"image_angle", c.angle}})}, 200, y);
-        plan.lastFrame = 60;
+        plan.playFrames = 60;
         auto clock = std::make_shared<HeroClock>();
-        clock->waitFrames = 1000;
+        clock->waitFrames = kNeverStart;
         plan.probe = [clock](int frame) {
             const int k = clock->Step(frame);
             if (k < 0) return;
@@ -668,8 +689,9 @@ TEST(GameplayE2E, ASplitScreenLevelMakesTheSecondHeroAtItsStart)
     level.records.back().insert(level.records.back().end(), {{"player_2_x", 300}, {"player_2_y", kFloorY - 16}, {"pant_div", 1}});
     Plan plan;
     plan.play = level;
-    plan.lastFrame = 40;
+    plan.playFrames = 40;
     auto clock = std::make_shared<HeroClock>();
+    clock->waitFrames = kNeverStart;  // from the first hero's creation
     clock->keepCamera = true;
     plan.probe = [clock](int frame) {
         const int k = clock->Tick(frame);
@@ -1094,9 +1116,9 @@ TEST(GameplayE2E, LettersDotsMarkersAndEarlyBulletsWhileTheAttemptWaits)
                             100, kStandY);
     Plan plan;
     plan.play = level;
-    plan.lastFrame = 40;
+    plan.playFrames = 40;
     auto clock = std::make_shared<HeroClock>();
-    clock->waitFrames = 1000;
+    clock->waitFrames = kNeverStart;
     auto bullet = std::make_shared<double>(-1);
     plan.probe = [clock, bullet](int frame) {
         if (frame == 1) WatchSprites({103, 70});

@@ -34,8 +34,12 @@ using gameharness::Probe;
 namespace {
 
 constexpr int kVkRight = 39, kVkSpace = 32, kVkEscape = 27;
+// Steps from a start key to the level's start: the key is read in the step
+// after it is sent, and the level starts on the 30th step from that one.
+constexpr int kCountdown = 30;
 constexpr double kFloorY = 200, kHeroY = kFloorY - 16;
 constexpr double kCamera = 24, kHero = 1, kBlock = 0, kCannon = 13;
+constexpr double kPlayRoom = 5;
 
 LevelRecordValues Record(double type, double x, double y, LevelRecordValues more = {})
 {
@@ -192,7 +196,7 @@ RoomRun RunRoom(const PlayLevel& level, int lastFrame, Act act)
 {
     Plan plan;
     plan.play = level;
-    plan.lastFrame = lastFrame;
+    plan.playFrames = lastFrame;
     auto born = std::make_shared<int>(-1);
     plan.probe = [born, act](int frame) {
         CInstance* c = First(kCamera);
@@ -478,10 +482,16 @@ TEST(PlayroomE2E, TheRestartButtonRestartsTheRoomAndSavesTheAttempts)
 TEST(PlayroomE2E, EscapePausesOnlyOnceStartedAndAliveAndRestartKills)
 {
     RoomRun run = RunRoom(Level({}, 100), 260, [](int k, CInstance*) {
-        // Escape before the start: nothing.
+        // Escape before the start: no pause menu (as any key, it starts the
+        // countdown).
         if (k == 3) gameharness::Key(kVkEscape, true);
         if (k == 4) gameharness::Key(kVkEscape, false);
-        if (k == 5) gameharness::StartAttempt();
+        // Started within the controller's first ten frames, which only a
+        // direct setting can do (the countdown alone takes 30 steps).
+        if (k == 5) {
+            Global_SetReal(OWN_pause, 0);
+            Global_SetReal(OWN_lvl_start, 1);
+        }
         // Started, but within the first ten frames: nothing.
         if (k == 6) gameharness::Key(kVkEscape, true);
         if (k == 7) gameharness::Key(kVkEscape, false);
@@ -505,6 +515,7 @@ TEST(PlayroomE2E, EscapePausesOnlyOnceStartedAndAliveAndRestartKills)
     ASSERT_GT(at.size(), 200u) << Dump(r);
     EXPECT_EQ(Get(at[4], "pause"), 1);
     EXPECT_EQ(Get(at[4], "lvl_start"), 0);
+    EXPECT_EQ(Get(at[4], "gonna"), 1) << "Escape is a key on the start screen";
     EXPECT_EQ(Get(at[7], "pause"), 0);
     EXPECT_EQ(Get(at[39], "pause"), 0);
     EXPECT_EQ(Get(at[41], "pause"), 1);
@@ -736,19 +747,24 @@ RoomRun RunTouch(double joyType, double size, std::vector<TouchStep> steps, int 
     PlayLevel level = Level({}, 100);
     Plan plan;
     plan.play = level;
-    plan.lastFrame = 100;
+    plan.playFrames = 100 + kCountdown + 5;
     auto born = std::make_shared<int>(-1);
-    plan.probe = [born, joyType, size, steps, pauseAt](int frame) {
-        if (frame == 1) {
+    auto pressed = std::make_shared<bool>(false);
+    plan.probe = [born, pressed, joyType, size, steps, pauseAt](int) {
+        // The player's touch settings, over what the start-up read.
+        if (g_RoomIndex != int(kPlayRoom)) {
             Global_SetReal(OWN_touch_controls, 1);
             Global_SetReal(OWN_joy_type, joyType);
             Global_SetReal(OWN_gamepad_size, size);
+            return;
         }
-        CInstance* c = First(kCamera);
-        if (*born < 0 && c) *born = frame;
+        if (!*pressed && First(kCamera)) {
+            gameharness::StartAttempt();
+            *pressed = true;
+        }
+        if (*born < 0 && *pressed && gameharness::AttemptStarted()) *born = 0;
         if (*born < 0) return;
-        const int k = frame - *born;
-        if (k == 0) gameharness::StartAttempt();
+        const int k = (*born)++;
         for (const TouchStep& s : steps)
             if (s.k == k)
                 gameharness::Pointer(s.device, s.x, int(GlobalNumber(OWN_ideal_height)) - s.up, s.down);
@@ -913,4 +929,273 @@ TEST(PlayroomE2E, TheEditorSettingsAreReadHeldAndRoundedInTheEditorsRoomOnly)
     for (const std::string& p : r.probes)
         if (p.rfind("read ", 0) == 0) read.push_back(p.substr(5));
     EXPECT_EQ(read, (std::vector<std::string>{"1 1 500", "0 1 500", "1 3 0", "1 2 7", "1 1 2"})) << Dump(r);
+}
+
+// ---------------------------------------------------------------- 7. debug overlay
+
+namespace {
+
+// A built-in called by name as compiled code calls it; the result is the
+// caller's (a Temp frees it).
+void CallNamed(const char* name, std::vector<RValue*> args, Temp& result)
+{
+    int32_t id = -1;
+    if (!Function_Find(name, &id) || id < 0) return;
+    const BuiltinFunctionEntry* entry = nullptr;
+    PFUNC_BUILTIN routine = nullptr;
+    int32_t count = 0;
+    uint8_t flag = 0;
+    Function_GetInfo(id, &entry, &routine, &count, &flag);
+    std::vector<RValue> values;
+    for (RValue* a : args) values.push_back(*a);
+    const char* previous = Builtin_SetCurrent(entry->name);
+    routine(result.value, nullptr, nullptr, int(values.size()), values.data());
+    Builtin_SetCurrent(previous);
+}
+
+// string(value) as the game's own code turns a value into text.
+std::string Text(const RValue* v)
+{
+    Temp r;
+    CallNamed("string", {const_cast<RValue*>(v)}, r);
+    const char* t = RValue_GetStringText(&r.value);
+    return t ? t : "?";
+}
+std::string TextOf(double d)
+{
+    Temp v(d);
+    return Text(&v.value);
+}
+
+// Every draw_text call, kept until the probe writes it under its step.
+PFUNC_BUILTIN s_drawText = nullptr;
+std::vector<std::string> s_texts;
+
+void LoggedDrawText(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+{
+    if (argc >= 3) {
+        const char* t = RValue_GetStringText(&args[2]);
+        s_texts.push_back("x=" + Number(RValue_GetReal(&args[0])) + " y=" + Number(RValue_GetReal(&args[1])) + " | " +
+                          (t ? t : Text(&args[2])));
+    }
+    s_drawText(result, self, other, argc, args);
+}
+
+void LogDrawText()
+{
+    int32_t id = -1;
+    if (s_drawText || !Function_Find("draw_text", &id) || id < 0) return;
+    const BuiltinFunctionEntry* entry = nullptr;
+    int32_t count = 0;
+    uint8_t flag = 0;
+    Function_GetInfo(id, &entry, &s_drawText, &count, &flag);
+    Function_Replace("draw_text", LoggedDrawText);
+}
+
+// The texts drawn at x 5 or x `right` in step k, as "x,y|text".
+std::vector<std::string> OverlayTexts(const gameharness::Result& r, int k, double right)
+{
+    std::vector<std::string> rows;
+    const std::string head = "text k=" + std::to_string(k) + " ";
+    for (const std::string& p : r.probes) {
+        if (p.rfind(head, 0) != 0) continue;
+        const auto w = Words(p.substr(0, p.find(" | ")));
+        const double x = Get(w, "x");
+        if (x == 5 || x == right) rows.push_back(w.at("x") + "," + w.at("y") + "|" + p.substr(p.find(" | ") + 3));
+    }
+    return rows;
+}
+
+std::string Want(const gameharness::Result& r, const std::string& key)
+{
+    const std::string head = "want " + key + " | ";
+    for (const std::string& p : r.probes)
+        if (p.rfind(head, 0) == 0) return p.substr(head.size());
+    return "<missing " + key + ">";
+}
+
+}  // namespace
+
+TEST(PlayroomE2E, CtrlShiftF4ShowsTheDebugOverlayWithItsRowsInPlace)
+{
+    constexpr int kCtrl = 17, kShift = 16, kF4 = 115;
+    RoomRun run = RunRoom(Level({}, 100), 60, [](int k, CInstance* c) {
+        if (k == 1) LogDrawText();
+        for (const std::string& t : s_texts) Probe("text k=" + std::to_string(k) + " " + t);
+        s_texts.clear();
+        if (k == 5) gameharness::Key(kF4, true);  // F4 alone: nothing
+        if (k == 6) gameharness::Key(kF4, false);
+        if (k == 8) {
+            gameharness::Key(kCtrl, true);
+            gameharness::Key(kShift, true);
+        }
+        for (int press : {10, 30, 40}) {
+            if (k == press) gameharness::Key(kF4, true);
+            if (k == press + 1) gameharness::Key(kF4, false);
+        }
+        CInstance* h = First(kHero);
+        if (k == 20 && h) {
+            for (auto [key, v] : {std::pair{"hx", VAR_x}, {"hy", VAR_y}})
+                Probe(std::string("want ") + key + " | " + TextOf(Builtin(h, v)));
+            for (auto [key, v] : {std::pair{"vh", OWN_vh}, {"vv", OWN_vv}, {"vdirect", OWN_vdirect}, {"hdirect", OWN_hdirect}})
+                Probe(std::string("want ") + key + " | " + Text(Own_Ref(h, v)));
+            Probe(std::string("want blocked | ") + (OwnNumber(h, OWN_desblock) == -4 ? "Noone" : "Blocked!"));
+            Probe("want cx | " + TextOf(Builtin(c, VAR_x)));
+            Probe("want cy | " + TextOf(Builtin(c, VAR_y)));
+            Probe("want iw | " + TextOf(GlobalNumber(OWN_ideal_width)));
+            Probe("want ih | " + TextOf(GlobalNumber(OWN_ideal_height)));
+            Probe("want size | " + TextOf(CallNumber(FN_display_get_width, {})) + " x " +
+                  TextOf(CallNumber(FN_display_get_height, {})) + " (" + TextOf(GlobalNumber(OWN_aspect_ratio)) + ") ");
+        }
+        // The hero gone: its rows go and the blocked text reads "-1".
+        if (k == 35 && h) {
+            Temp done;
+            Call(h, h, FN_instance_destroy, &done.value);
+        }
+        return " debug=" + Number(GlobalNumber(OWN_debug)) + " iw=" + Number(GlobalNumber(OWN_ideal_width));
+    });
+    const gameharness::Result& r = run.result;
+    ASSERT_TRUE(r.ended) << Dump(r);
+    auto& at = run.at;
+    ASSERT_GT(at.size(), 50u) << Dump(r);
+    const double right = Get(at[20], "iw") - 5, gui = Get(at[20], "guih");
+    EXPECT_EQ(Get(at[6], "debug"), 0) << "F4 alone";
+    EXPECT_EQ(Get(at[10], "debug"), 0);
+    EXPECT_EQ(Get(at[11], "debug"), 1) << "switched on in the frame F4 was read";
+    EXPECT_TRUE(OverlayTexts(r, 11, right).empty()) << "shown from the next frame";
+    EXPECT_EQ(Get(at[31], "debug"), 0);
+    EXPECT_FALSE(OverlayTexts(r, 31, right).empty()) << "the switch-off frame still draws it";
+    EXPECT_TRUE(OverlayTexts(r, 32, right).empty());
+
+    const std::vector<std::string> shown = OverlayTexts(r, 20, right);
+    ASSERT_EQ(shown.size(), 17u) << Lines(r, 20, 20);
+    const std::string size = Want(r, "size");
+    EXPECT_EQ(shown[0].rfind("5," + Number(gui - 20) + "|" + size, 0), 0u) << shown[0];
+    const std::string fps = shown[0].substr(shown[0].find('|') + 1 + size.size());
+    EXPECT_GT(fps.size(), 3u);
+    EXPECT_EQ(fps.substr(fps.size() - 3), "fps");
+    EXPECT_EQ(fps.find_first_not_of("0123456789"), fps.size() - 3) << fps;
+    const std::string x = Number(right) + ",";
+    const std::vector<std::string> rest = {
+        "5," + Number(gui - 35) + "|Alpha Build 0.2.5.3",
+        "5," + Number(gui - 50) + "|Runtime 2.2.2.326",
+        "5," + Number(gui - 65) + "|Os_type: os_windows",
+        x + "5|DEBUG_ON",
+        x + "20|" + Want(r, "iw") + " x " + Want(r, "ih"),
+        x + "35|" + Want(r, "hx"),
+        x + "50|" + Want(r, "hy"),
+        x + "65|" + Want(r, "vh"),
+        x + "80|" + Want(r, "vv"),
+        x + "125|" + Want(r, "vdirect"),
+        x + "140|" + Want(r, "hdirect"),
+        x + "95|" + Want(r, "cx"),
+        x + "110|" + Want(r, "cy"),
+        x + "155|" + Want(r, "blocked"),
+        x + "170|1",
+        x + "185|axislh: 0",
+    };
+    EXPECT_EQ(std::vector<std::string>(shown.begin() + 1, shown.end()), rest);
+
+    // Switched on again with no hero: the hero's rows are missing.
+    const std::vector<std::string> alone = OverlayTexts(r, 50, right);
+    std::vector<std::string> rows;
+    for (const std::string& t : alone) rows.push_back(t.substr(0, t.find('|')));
+    EXPECT_EQ(rows, (std::vector<std::string>{"5," + Number(gui - 20), "5," + Number(gui - 35), "5," + Number(gui - 50),
+                                              "5," + Number(gui - 65), x + "5", x + "20", x + "95", x + "110", x + "155",
+                                              x + "170", x + "185"}));
+    ASSERT_EQ(alone.size(), 11u);
+    EXPECT_EQ(alone[8], x + "155|-1");
+}
+
+// ---------------------------------------------------------------- 8. split screen
+
+namespace {
+
+double MapNumber(double map, const char* key)
+{
+    Temp m(map), k(key), r;
+    CallNamed("ds_map_find_value", {&m.value, &k.value}, r);
+    return Real(&r.value);
+}
+
+// Listener i's place as the audio engine holds it, "x,y", or "none".
+std::string ListenerPlace(int i)
+{
+    Temp index(static_cast<double>(i)), info;
+    CallNamed("audio_get_listener_info", {&index.value}, info);
+    const double which = MapNumber(info.Real(), "index");
+    Temp w(which), data;
+    CallNamed("audio_listener_get_data", {&w.value}, data);
+    const std::string place = Number(MapNumber(data.Real(), "x")) + "," + Number(MapNumber(data.Real(), "y"));
+    for (RValue* map : {&info.value, &data.value}) {
+        Temp r;
+        CallNamed("ds_map_destroy", {map}, r);
+    }
+    return place;
+}
+
+}  // namespace
+
+// Two heroes: two side-by-side ports, each view sized by the zoom and placed
+// about its hero's smoothed point, a listener at each view's centre.
+TEST(PlayroomE2E, SplitScreenGivesEachHeroHalfTheScreenAndAListener)
+{
+    PlayLevel level = Level({}, 100);
+    level.records.back().insert(level.records.back().end(), {{"player_2_x", 300}, {"player_2_y", kHeroY}, {"pant_div", 1}});
+    RoomRun run = RunRoom(level, 120, [](int k, CInstance* c) {
+        if (k == 5) gameharness::StartAttempt();
+        std::string words = " iw=" + Number(GlobalNumber(OWN_ideal_width)) + " ih=" + Number(GlobalNumber(OWN_ideal_height)) +
+                            " listeners=" + Number(CallNumber(FN_audio_get_listener_count, {}));
+        for (int i = 0; i < 2; ++i) {
+            const std::string n = std::to_string(i);
+            const double camera = Builtin(c, VAR_view_camera, i);
+            words += " port" + n + "=" + Number(Builtin(c, VAR_view_xport, i)) + "," + Number(Builtin(c, VAR_view_yport, i)) +
+                     "," + Number(Builtin(c, VAR_view_wport, i)) + "," + Number(Builtin(c, VAR_view_hport, i)) +
+                     " visible" + n + "=" + Number(Builtin(c, VAR_view_visible, i)) +
+                     " view" + n + "=" + Number(CallNumber(FN_camera_get_view_x, {camera})) + "," +
+                     Number(CallNumber(FN_camera_get_view_y, {camera})) + "," +
+                     Number(CallNumber(FN_camera_get_view_width, {camera})) + "," +
+                     Number(CallNumber(FN_camera_get_view_height, {camera})) +
+                     " corner" + n + "=" + Number(OwnAt(c, OWN_new_x_camera, i)) + "," + Number(OwnAt(c, OWN_new_y_camera, i));
+            if (i < CallNumber(FN_audio_get_listener_count, {})) words += " listener" + n + "=" + ListenerPlace(i);
+        }
+        return words;
+    });
+    const gameharness::Result& r = run.result;
+    ASSERT_TRUE(r.ended) << Dump(r);
+    auto& at = run.at;
+    const int start = FirstWhere(run, [](auto& w) { return Get(w, "lvl_start") == 1; });
+    ASSERT_GT(start, 0) << Dump(r);
+    ASSERT_GT(int(at.size()), start + 60) << Dump(r);
+    for (int k : {start + 20, start + 60}) {
+        auto& w = at[k];
+        SCOPED_TRACE(k);
+        const double iw = Get(w, "iw"), ih = Get(w, "ih"), zoom = Get(w, "zoom");
+        ASSERT_EQ(Get(w, "shake"), 0);
+        for (int i = 0; i < 2; ++i) {
+            const std::string n = std::to_string(i);
+            EXPECT_EQ(w.at("port" + n), Number(iw / 2 * i) + ",0," + Number(iw / 2) + "," + Number(ih));
+            EXPECT_EQ(Get(w, "visible" + n), 1);
+            // view x, y, width, height
+            std::vector<double> view;
+            std::stringstream in(w.at("view" + n));
+            for (std::string part; std::getline(in, part, ',');) view.push_back(std::stod(part));
+            ASSERT_EQ(view.size(), 4u);
+            EXPECT_NEAR(view[2], iw / 2 * zoom, 1e-3);
+            EXPECT_NEAR(view[3], ih * zoom, 1e-3);
+            const std::string corner = w.at("corner" + n);
+            const double cx = std::stod(corner.substr(0, corner.find(','))), cy = std::stod(corner.substr(corner.find(',') + 1));
+            EXPECT_NEAR(view[0], cx, 1e-3) << "unshaken, the view's corner is the controller's";
+            EXPECT_NEAR(view[1], cy, 1e-3);
+            if (i < Get(w, "listeners")) {
+                const std::string place = w.at("listener" + n);
+                EXPECT_NEAR(std::stod(place.substr(0, place.find(','))), cx + view[2] / 2, 1e-3) << "at the view's centre";
+                EXPECT_NEAR(std::stod(place.substr(place.find(',') + 1)), cy + view[3] / 2, 1e-3);
+            }
+        }
+        // Each view follows its own hero: the first about x 100, the second about x 300.
+        const auto cornerX = [&](const char* key) { return std::stod(w.at(key).substr(0, w.at(key).find(','))); };
+        EXPECT_LT(cornerX("corner0"), cornerX("corner1"));
+    }
+    EXPECT_GE(Get(at[start + 60], "listeners"), 1) << "the listener count";
 }

@@ -92,7 +92,11 @@ RValue Bool(bool b)
 
 TEST_F(BufTableTest, EveryBuiltinIsRegisteredInOrderWithItsCount)
 {
+    // The family takes consecutive ids from wherever the registry stood when
+    // it was registered: other families of the same test program may come first.
     int32_t previous = -1;
+    ASSERT_TRUE(Function_Find(kRegistered[0].name, &previous));
+    --previous;
     for (const Registered& r : kRegistered) {
         int32_t id = -1;
         ASSERT_TRUE(Function_Find(r.name, &id)) << r.name;

@@ -1,7 +1,10 @@
 // Grids: cells, regions, disks, grid regions, aggregates, search, resize,
 // sort, text form and the release-mode accessors.
+#include <algorithm>
+
 #include "Ds_Support.h"
 #include "library/ds/Ds_Grid.h"
+#include "runtime/Random.h"
 
 using namespace ds_test;
 
@@ -163,9 +166,28 @@ TEST_F(GridTest, ResizeCopySortShuffleAndText)
     EXPECT_EQ("1,a/2,b/3,c", ShowGrid(s));
     Call("ds_grid_sort", {N(s), N(1), N(0)});
     EXPECT_EQ("3,c/2,b/1,a", ShowGrid(s));
+    // The shuffle draws from the engine's generator, which an earlier test may
+    // have left anywhere (and which, never seeded, draws only zeros): seeded
+    // here, it moves single cells, keeps every one, and takes width x height
+    // x 8 rounds of four draws.
+    Random_SetSeed(42);
     Call("ds_grid_shuffle", {N(s)});
+    const uint32_t next = Random_Next();
     std::string after = ShowGrid(s);
-    for (const char* row : {"1,a", "2,b", "3,c"}) EXPECT_NE(std::string::npos, after.find(row));
+    EXPECT_NE("3,c/2,b/1,a", after);
+    std::string cells = after;
+    std::replace(cells.begin(), cells.end(), '/', ',');
+    std::vector<std::string> sorted;
+    for (size_t from = 0; from <= cells.size();) {
+        const size_t comma = std::min(cells.find(',', from), cells.size());
+        sorted.push_back(cells.substr(from, comma - from));
+        from = comma + 1;
+    }
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ((std::vector<std::string>{"1", "2", "3", "a", "b", "c"}), sorted);
+    Random_SetSeed(42);
+    for (int i = 0; i < 2 * 3 * 8 * 4; ++i) Random_Next();
+    EXPECT_EQ(Random_Next(), next);
 
     const int32_t t = NewGrid(2, 1);
     Fill(t, {{N(1), N(2)}});
