@@ -182,17 +182,6 @@ void LoggedTextTransformed(RValue& result, CInstance* self, CInstance* other, in
     s_drawTextTransformed(result, self, other, argc, args);
 }
 
-// The start road leaves view 0 of later rooms a port of 1 x 1 pixels, which
-// maps one window pixel to many GUI pixels; the menu room gets the window's
-// size once the loader's room has set the ports up.
-bool s_portsSet = false;
-void WindowSizedPorts()
-{
-    if (s_portsSet || g_RoomIndex != 1) return;
-    s_portsSet = true;
-    bridge::CallDo(nullptr, nullptr, bridge::FN_room_set_viewport, double(kMenuRoom), 0, 1, 0, 0, 480, 270);
-}
-
 int s_menuFrame = -1, s_editorFrames = 0, s_supportFrames = 0;
 // Frames saved: the mode screen on page 1, the list, the panel of alpha.
 constexpr int kModeFrame = 90, kListFrame = 190, kPanelFrame = 260;
@@ -353,7 +342,6 @@ void RoadFrame(int frame)
         s_drawTextTransformed = gameharness::BuiltinRoutine("draw_text_transformed");
         Function_Replace("draw_text_transformed", LoggedTextTransformed);
     }
-    WindowSizedPorts();
     gameharness::ClickUps(frame);
     if (g_RoomIndex == kIntroRoom) bridge::CallDo(nullptr, nullptr, bridge::FN_room_goto, double(kMenuRoom));
     s_logTexts = false;

@@ -48,18 +48,6 @@ CInstance* First(double object)
     return Instance_FindById(RValue_GetInt32(&id.value));
 }
 
-// The start road gives view 0 of every later room a 1 x 1 port, which maps
-// one window pixel to 60 GUI pixels; until the sizing is mended, the
-// front-end rooms get the window's size once the road has set them up.
-bool s_portsSet = false;
-void WindowSizedPorts()
-{
-    if (s_portsSet || g_RoomIndex != 1) return;
-    s_portsSet = true;
-    for (double room : {double(kIntroRoom), double(kMenuRoom)})
-        bridge::CallDo(nullptr, nullptr, bridge::FN_room_set_viewport, room, 0, 1, 0, 0, 480, 270);
-}
-
 // What the run does in the menu room, frame by frame from its first frame:
 // a click is the button down at the end of a frame and up at the end of the
 // next; keys and text go in one frame each.
@@ -138,7 +126,6 @@ constexpr UrlLauncher kDesktop = {Desktop, PlatformSys_OpenInBrowser};
 void Frame(int frame)
 {
     if (frame == 1) OpenURL_SetLauncher(&kDesktop);
-    WindowSizedPorts();
     Ups(frame);
     if (g_RoomIndex == kIntroRoom) IntroFrame(frame);
     if (g_RoomIndex != kMenuRoom) return;
