@@ -249,18 +249,6 @@ const std::map<int, Action> kCaseActions = {
     {600, {Action::Click, 400, 260}},  // the credits
 };
 
-PFUNC_BUILTIN RoutineOf(const char* name)
-{
-    int32_t id = -1;
-    if (!Function_Find(name, &id) || id < 0) return nullptr;
-    const BuiltinFunctionEntry* entry = nullptr;
-    PFUNC_BUILTIN routine = nullptr;
-    int32_t count = 0;
-    uint8_t flag = 0;
-    Function_GetInfo(id, &entry, &routine, &count, &flag);
-    return routine;
-}
-
 std::string Number(double d)
 {
     char text[64];
@@ -319,8 +307,8 @@ void CreditsCases(int f)
 void CaseFrame(int frame)
 {
     if (frame == 1) {
-        s_drawSpriteExt = RoutineOf("draw_sprite_ext");
-        s_drawText = RoutineOf("draw_text");
+        s_drawSpriteExt = gameharness::BuiltinRoutine("draw_sprite_ext");
+        s_drawText = gameharness::BuiltinRoutine("draw_text");
         Function_Replace("draw_sprite_ext", LoggedSpriteExt);
         Function_Replace("draw_text", LoggedText);
         s_actions = &kCaseActions;

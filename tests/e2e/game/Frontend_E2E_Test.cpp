@@ -61,21 +61,9 @@ void LoggedPlaySound(RValue& result, CInstance* self, CInstance* other, int argc
     s_playSound(result, self, other, argc, args);
 }
 
-PFUNC_BUILTIN RoutineOf(const char* name)
-{
-    int32_t id = -1;
-    if (!Function_Find(name, &id) || id < 0) return nullptr;
-    const BuiltinFunctionEntry* entry = nullptr;
-    PFUNC_BUILTIN routine = nullptr;
-    int32_t count = 0;
-    uint8_t flag = 0;
-    Function_GetInfo(id, &entry, &routine, &count, &flag);
-    return routine;
-}
-
 void LogSounds()
 {
-    s_playSound = RoutineOf("audio_play_sound");
+    s_playSound = gameharness::BuiltinRoutine("audio_play_sound");
     if (s_playSound) Function_Replace("audio_play_sound", LoggedPlaySound);
 }
 
@@ -389,7 +377,7 @@ void SupportTables(int frame)
 {
     StartRoad(frame);
     if (frame == 1) {
-        s_drawTextTransformed = RoutineOf("draw_text_transformed");
+        s_drawTextTransformed = gameharness::BuiltinRoutine("draw_text_transformed");
         Function_Replace("draw_text_transformed", LoggedTextTransformed);
     }
     s_scaleSeen = false;
