@@ -621,6 +621,32 @@ VMHandler NumberPair(uint32_t pair)
 
 }  // namespace
 
+bool VM_JoinTexts(const StringRef* const* parts, int count, RValue* out)
+{
+    uint64_t total = 0;
+    for (int k = 0; k < count; ++k) total += LengthOf(parts[k]);
+    if (total > kLongestText) return false;
+    StringRef* s = StringRef_CreateLength((uint32_t)total);
+    uint32_t at = 0;
+    int32_t chars = 0;
+    bool ascii = true;
+    for (int k = 0; k < count; ++k) {
+        const uint32_t n = LengthOf(parts[k]);
+        if (n) memcpy(s->m_text + at, parts[k]->m_text, n);
+        at += n;
+        chars += CharsOf(parts[k]);
+        ascii = ascii && AsciiOf(parts[k]);
+    }
+    s->m_text[at] = 0;
+    s->m_charLength = chars;
+    s->m_isAscii = ascii;
+    VMResult joined;
+    joined.type = VM_TYPE_STRING;
+    joined.s = s;
+    VM_WriteResult(reinterpret_cast<uint8_t*>(out), VM_PLACE_VALUE, joined);
+    return true;
+}
+
 VMHandler VM_ChooseArithmetic(uint32_t word)
 {
     if (VM_Variant(word) != 0) return nullptr;

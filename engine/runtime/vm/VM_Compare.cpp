@@ -253,6 +253,14 @@ VMHandler SetPair(uint32_t pair)
 
 }  // namespace
 
+bool VM_CompareReals(uint32_t kind, double left, double right)
+{
+    Outcome o;
+    o.form = Outcome::Difference;
+    o.d = left - right;
+    return Test(kind, o, g_MathEpsilon);
+}
+
 uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t*, VMExec*)
 {
     if (VM_Variant(word) >= 7) return ObjectRuntimeSet(word, sp);

@@ -36,7 +36,7 @@ struct VMExec {
     int32_t depth = 0;
     int32_t size = 0;
     int32_t current = 0;
-    VMHandler* handlers = nullptr;
+    const VMDecoded* decoded = nullptr;
     int32_t* indexMap = nullptr;
     CCode* unit = nullptr;             // code unit of the running call (listing names)
     bool aborted = false;              // an error ended the entry
@@ -127,6 +127,12 @@ void VM_Error(const char* fmt, ...) LX_PRINTF(1, 2);
 // The string operand of a handler read as a real: the text must start with a
 // digit, or "+", "-" or "." and a digit; false after VM_Error otherwise.
 bool VM_StringOperandToReal(const RValue* operand, double* out, const char* context, const char* message);
+
+// Moves the running code to a code offset; an offset that starts no
+// instruction ends the entry (false).
+bool VM_JumpTo(VMExec* exec, int32_t target);
+// Counts a branch; every 4,096th keeps the window's messages flowing.
+void VM_CountBranch();
 
 // Counters the tests and the benchmark read.
 struct VMCounters {

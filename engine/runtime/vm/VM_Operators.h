@@ -7,6 +7,9 @@
 
 #include "runtime/vm/VM_Buffer.h"
 
+struct RValue;
+struct StringRef;
+
 uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec);
 uint8_t* DoMul(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec);
 uint8_t* DoDiv(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec);
@@ -29,3 +32,11 @@ uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
 VMHandler VM_ChooseOperator(uint32_t word);
 VMHandler VM_ChooseArithmetic(uint32_t word);
 VMHandler VM_ChooseComparison(uint32_t word);
+
+// The comparison of kind 1 to 6 (less, less or equal, equal, not equal,
+// greater or equal, greater) of two reals, within the math epsilon.
+bool VM_CompareReals(uint32_t kind, double left, double right);
+// The texts joined left to right into a new string value at `out`, with
+// their character facts; false (nothing made) when the result would be
+// longer than a string can hold.
+bool VM_JoinTexts(const StringRef* const* parts, int count, RValue* out);
