@@ -184,10 +184,9 @@ bool VM_JumpTo(VMExec* exec, int32_t target)
     return true;
 }
 
-void VM_CountBranch()
+void VM_PumpMessages()
 {
-    if ((g_VMCounters.branches & 0xFFF) == 0xFFF && VM_ShellHooks().pumpMessages) VM_ShellHooks().pumpMessages();
-    ++g_VMCounters.branches;
+    if (VM_ShellHooks().pumpMessages) VM_ShellHooks().pumpMessages();
 }
 
 void VM_FreeStackPool()

@@ -131,8 +131,6 @@ bool VM_StringOperandToReal(const RValue* operand, double* out, const char* cont
 // Moves the running code to a code offset; an offset that starts no
 // instruction ends the entry (false).
 bool VM_JumpTo(VMExec* exec, int32_t target);
-// Counts a branch; every 4,096th keeps the window's messages flowing.
-void VM_CountBranch();
 
 // Counters the tests and the benchmark read.
 struct VMCounters {
@@ -142,6 +140,15 @@ struct VMCounters {
     uint64_t stackBlocksFreed = 0;   // grown blocks freed instead of pooled
 };
 extern VMCounters g_VMCounters;
+
+// Services the window's messages (the shell's hook, when set).
+void VM_PumpMessages();
+// Counts a branch; every 4,096th keeps the window's messages flowing.
+inline void VM_CountBranch()
+{
+    if ((g_VMCounters.branches & 0xFFF) == 0xFFF) VM_PumpMessages();
+    ++g_VMCounters.branches;
+}
 
 // Empties the stack pool (game end, tests).
 void VM_FreeStackPool();

@@ -165,9 +165,24 @@ void Skip(VMExec* exec, int32_t end, int32_t count)
     exec->nextIndex += count - 1;
 }
 
-RValue* LocalSlot(VMExec* exec, const uint8_t* at)
+RValue* Slot(VMExec* exec, int32_t id) { return exec->locals->PeekSlot(id - kVariableSlotBase); }
+
+// The kinds a store releases first (string, array, ptr, vec3).
+inline bool Releases(const RValue* v) { return (((v->kind & MASK_KIND_RVALUE) - 1) & MASK_KIND_RVALUE) < 4; }
+
+void StoreLocal(VMExec* exec, int32_t id, RValue* slot, RValue* value);
+
+// A real stored into local `id`: what the store of a number does when the
+// slot holds nothing to release, else the full store.
+inline void StoreReal(VMExec* exec, int32_t id, RValue* slot, double d)
 {
-    return exec->locals->PeekSlot(LocalId(at, 0) - kVariableSlotBase);
+    if (slot && !Releases(slot) && ObjectBase_SlotCount(exec->locals) != 0) [[likely]] {
+        RValue_InitReal(slot, d);
+        return;
+    }
+    RValue value;
+    RValue_InitReal(&value, d);
+    StoreLocal(exec, id, slot, &value);
 }
 
 // The store of a computed value into local `id` whose slot, when it
@@ -186,44 +201,70 @@ void StoreLocal(VMExec* exec, int32_t id, RValue* slot, RValue* value)
     RValue_Free(value);
 }
 
-// push.l.v a, N x (push.l.v b, add.v.v), pop.v.v s: push at 0, terms from
-// 8 (12 bytes each), the pop after them.
-template <int N>
-uint8_t* LocalSum(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
+// A sum run with its slots looked up: push.l.v a at 0, N x (push.l.v b,
+// add.v.v) from 8 (12 bytes each), pop.v.v s after them.
+struct SumPlan {
+    int32_t start = 0;      // code offset
+    int32_t length = 0;     // bytes
+    int n = 0;              // terms after the first
+    int32_t targetId = 0;
+    RValue* target = nullptr;
+    RValue* terms[kMostTerms] = {};
+};
+
+void PlanSum(VMExec* exec, int32_t start, SumPlan& p)
 {
-    const uint8_t* run = exec->code + exec->current;
-    if (!exec->locals) return Decline(word, sp, operand, exec);
-    const int32_t pop = 8 + 12 * N;
-    int32_t ids[N + 1];
-    RValue* terms[N + 1];
-    ids[0] = LocalId(run, 0);
-    for (int k = 1; k <= N; ++k) ids[k] = LocalId(run + 8 + 12 * (k - 1), 0);
-    for (int k = 0; k <= N; ++k) terms[k] = exec->locals->PeekSlot(ids[k] - kVariableSlotBase);
+    const uint8_t* run = exec->code + start;
+    p.start = start;
+    p.n = 0;
+    p.terms[0] = Slot(exec, LocalId(run, 0));
+    while (p.n + 1 < kMostTerms && VM_Slot(WordAt(run, 8 + 12 * p.n)) == kSlotPushLocal) {
+        p.terms[p.n + 1] = Slot(exec, LocalId(run, 8 + 12 * p.n));
+        ++p.n;
+    }
+    const int32_t pop = 8 + 12 * p.n;
+    p.length = pop + 8;
+    p.targetId = LocalId(run, pop);
+    p.target = Slot(exec, p.targetId);
+}
+
+// The sum done and stored: false (nothing done) unless the terms are all
+// reals or all texts and the joined text fits.
+inline bool RunSum(VMExec* exec, SumPlan& p)
+{
     uint32_t kinds = 0;
-    for (RValue* t : terms) kinds |= t && t->kind < 31 ? 1u << t->kind : 1u << 31;
+    for (int k = 0; k <= p.n; ++k) kinds |= p.terms[k] && p.terms[k]->kind < 31 ? 1u << p.terms[k]->kind : 1u << 31;
     RValue result;
     if (kinds == 1u << VALUE_REAL) {
-        double sum = terms[0]->val;
-        for (int k = 1; k <= N; ++k) sum += terms[k]->val;
-        VM_WriteNumberValue(reinterpret_cast<uint8_t*>(&result), sum);
-    } else if (kinds == 1u << VALUE_STRING) {
-        const StringRef* parts[N + 1];
-        for (int k = 0; k <= N; ++k) parts[k] = terms[k]->pStr;
-        if (!VM_JoinTexts(parts, N + 1, &result)) return Decline(word, sp, operand, exec);
-    } else {
-        return Decline(word, sp, operand, exec);
+        double sum = p.terms[0]->val;
+        for (int k = 1; k <= p.n; ++k) sum += p.terms[k]->val;
+        StoreReal(exec, p.targetId, p.target, sum);
+        if (!p.target) p.target = Slot(exec, p.targetId);
+        return true;
     }
-    // The target is most often one of the terms (s = s + i).
-    const int32_t target = LocalId(run + pop, 0);
-    RValue* slot = nullptr;
-    for (int k = 0; k <= N && !slot; ++k) slot = ids[k] == target ? terms[k] : nullptr;
-    StoreLocal(exec, target, slot ? slot : exec->locals->PeekSlot(target - kVariableSlotBase), &result);
-    Skip(exec, exec->current + pop + 8, 2 * N + 2);
+    if (kinds == 1u << VALUE_STRING) {
+        const StringRef* parts[kMostTerms];
+        for (int k = 0; k <= p.n; ++k) parts[k] = p.terms[k]->pStr;
+        if (!VM_JoinTexts(parts, p.n + 1, &result)) return false;
+    } else {
+        return false;
+    }
+    StoreLocal(exec, p.targetId, p.target, &result);
+    // A store that made the slot: its place is known from now on.
+    if (!p.target) p.target = Slot(exec, p.targetId);
+    return true;
+}
+
+uint8_t* LocalSum(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
+{
+    if (!exec->locals) return Decline(word, sp, operand, exec);
+    SumPlan p;
+    PlanSum(exec, exec->current, p);
+    if (!RunSum(exec, p)) return Decline(word, sp, operand, exec);
+    Skip(exec, exec->current + p.length, 2 * p.n + 2);
     return sp;
 }
 
-// push.l.v i, push k, add/sub, dup.v, pop.v.v i, push n, set, bt/bf; KS
-// and NS are the bytes of the two constant pushes (12 for .d, 8 for .i).
 // The constant of a push.d (12 bytes) or push.i (8 bytes) as a real.
 template <int S>
 double ConstantAt(const uint8_t* at)
@@ -239,29 +280,151 @@ double ConstantAt(const uint8_t* at)
     }
 }
 
+// A counting step with its counter looked up: push.l.v i, push k,
+// add/sub, dup.v, pop.v.v i, push n, set, bt/bf; KS and NS are the bytes of
+// the two constant pushes.
+struct StepPlan {
+    int32_t counterId = 0;
+    RValue* counter = nullptr;
+    double k = 0, n = 0;
+    bool add = true;
+    uint32_t kind = 0;
+    bool onTrue = true;
+    int32_t length = 0;
+    int32_t target = 0;     // the branch's code offset
+};
+
+template <int KS, int NS>
+void PlanStep(VMExec* exec, int32_t start, StepPlan& p)
+{
+    const uint8_t* run = exec->code + start;
+    constexpr int32_t op = 8 + KS, limit = op + 4 + 4 + 8, set = limit + NS, branch = set + 4;
+    p.counterId = LocalId(run, 0);
+    p.counter = Slot(exec, p.counterId);
+    p.k = ConstantAt<KS>(run + 8);
+    p.n = ConstantAt<NS>(run + limit);
+    p.add = VM_Slot(WordAt(run, op)) == kSlotAdd;
+    p.kind = VM_Variant(WordAt(run, set));
+    const uint32_t b = WordAt(run, branch);
+    p.onTrue = VM_Slot(b) == kSlotBranchTrue;
+    p.length = branch + 4;
+    p.target = start + branch + 4 * VM_BranchWords(b);
+}
+
+// One step: the counter stepped and stored, compared, the branch counted;
+// false (nothing done) when the counter holds no real.
+inline bool StepOnce(VMExec* exec, const StepPlan& p, bool& jump)
+{
+    if (!p.counter || p.counter->kind != VALUE_REAL) return false;
+    const double stepped = p.add ? p.counter->val + p.k : p.counter->val - p.k;
+    StoreReal(exec, p.counterId, p.counter, stepped);
+    jump = VM_CompareReals(p.kind, stepped, p.n) == p.onTrue;
+    VM_CountBranch();
+    return true;
+}
+
 template <int KS, int NS>
 uint8_t* CountStep(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
 {
-    const uint8_t* run = exec->code + exec->current;
-    RValue* counter = exec->locals ? LocalSlot(exec, run) : nullptr;
-    if (!counter || counter->kind != VALUE_REAL) return Decline(word, sp, operand, exec);
-    constexpr int32_t op = 8 + KS, pop = op + 8, limit = pop + 8, set = limit + NS, branch = set + 4;
-    const double k = ConstantAt<KS>(run + 8), n = ConstantAt<NS>(run + limit);
-    const double stepped = VM_Slot(WordAt(run, op)) == kSlotAdd ? counter->val + k : counter->val - k;
-    RValue value;
-    VM_WriteNumberValue(reinterpret_cast<uint8_t*>(&value), stepped);
-    StoreLocal(exec, LocalId(run, 0), counter, &value);
-    const uint32_t b = WordAt(run, branch);
-    const bool test = VM_CompareReals(VM_Variant(WordAt(run, set)), stepped, n);
-    Skip(exec, exec->current + branch + 4, 8);
-    VM_CountBranch();
-    if (test == (VM_Slot(b) == kSlotBranchTrue)) VM_JumpTo(exec, exec->current + branch + 4 * VM_BranchWords(b));
+    if (!exec->locals) return Decline(word, sp, operand, exec);
+    StepPlan p;
+    PlanStep<KS, NS>(exec, exec->current, p);
+    bool jump = false;
+    if (!StepOnce(exec, p, jump)) return Decline(word, sp, operand, exec);
+    Skip(exec, exec->current + p.length, 8);
+    if (jump) VM_JumpTo(exec, p.target);
+    return sp;
+}
+
+// Sum runs that fill the code from `from` up to `to` exactly: their count
+// (at most kMostBody), or -1.
+constexpr int kMostBody = 4;
+int BodyRuns(const uint8_t* code, int32_t from, int32_t to, int32_t size)
+{
+    int runs = 0;
+    while (from < to && runs < kMostBody) {
+        const int n = SumTerms(code, from, size);
+        if (n == 0) return -1;
+        from += 8 + 12 * n + 8;
+        ++runs;
+    }
+    return from == to ? runs : -1;
+}
+
+bool IsReal(const RValue* v) { return v && v->kind == VALUE_REAL && v->flags == 0; }
+
+// True when every term, every target and the counter hold reals (with no
+// flags), in locals whose stores take the short road.
+bool AllReal(VMExec* exec, const SumPlan* body, int runs, const StepPlan& step)
+{
+    if (ObjectBase_SlotCount(exec->locals) == 0 || !IsReal(step.counter)) return false;
+    for (int r = 0; r < runs; ++r) {
+        if (!IsReal(body[r].target)) return false;
+        for (int k = 0; k <= body[r].n; ++k)
+            if (!IsReal(body[r].terms[k])) return false;
+    }
+    return true;
+}
+
+// Passes of a loop whose terms, targets and counter all hold reals: every
+// store writes a real, so no pass can meet another type and none checks.
+// Stops when the branch falls through (false) or before the branch that
+// services the window's messages (true), which the full pass takes.
+bool RealPasses(SumPlan* body, int runs, const StepPlan& step)
+{
+    RValue* counter = step.counter;
+    for (;;) {
+        if ((g_VMCounters.branches & 0xFFF) == 0xFFF) return true;
+        for (int r = 0; r < runs; ++r) {
+            const SumPlan& p = body[r];
+            double sum = p.terms[0]->val;
+            for (int k = 1; k <= p.n; ++k) sum += p.terms[k]->val;
+            p.target->val = sum;
+        }
+        const double stepped = step.add ? counter->val + step.k : counter->val - step.k;
+        counter->val = stepped;
+        ++g_VMCounters.branches;
+        if (VM_CompareReals(step.kind, stepped, step.n) != step.onTrue) return false;
+    }
+}
+
+// A counting step whose branch goes back to a body of sum runs ending at
+// the step: the loop turns here, body and step, without going back to the
+// dispatch between passes. Whatever a pass cannot do here (a value of
+// another type) continues at that run through the dispatch, which takes the
+// single-instruction road for it.
+template <int KS, int NS>
+uint8_t* CountLoop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
+{
+    if (!exec->locals) return Decline(word, sp, operand, exec);
+    const int32_t stepAt = exec->current;
+    StepPlan step;
+    PlanStep<KS, NS>(exec, stepAt, step);
+    bool jump = false;
+    if (!StepOnce(exec, step, jump)) return Decline(word, sp, operand, exec);
+    Skip(exec, stepAt + step.length, 8);
+    SumPlan body[kMostBody];
+    int runs = 0;
+    for (int32_t at = step.target; at < stepAt; at += body[runs++].length) PlanSum(exec, at, body[runs]);
+    while (jump) {
+        if (AllReal(exec, body, runs, step) && !(jump = RealPasses(body, runs, step))) break;
+        for (int r = 0; r < runs; ++r) {
+            if (!RunSum(exec, body[r])) return VM_JumpTo(exec, body[r].start), sp;
+        }
+        if (!StepOnce(exec, step, jump)) return VM_JumpTo(exec, stepAt), sp;
+        // The message pump may have run: the slots are looked up again.
+        if ((g_VMCounters.branches & 0xFFF) == 0) {
+            step.counter = Slot(exec, step.counterId);
+            for (int r = 0; r < runs; ++r) PlanSum(exec, body[r].start, body[r]);
+        }
+    }
     return sp;
 }
 
 template <int KS>
-VMHandler StepHandler(int nt)
+VMHandler StepHandler(int nt, bool loop)
 {
+    if (loop) return nt == VM_TYPE_DOUBLE ? CountLoop<KS, 12> : CountLoop<KS, 8>;
     return nt == VM_TYPE_DOUBLE ? CountStep<KS, 12> : CountStep<KS, 8>;
 }
 
@@ -270,14 +433,14 @@ VMHandler StepHandler(int nt)
 VMHandler VM_ChooseFused(const uint8_t* code, int32_t at, int32_t size)
 {
     if (!code || at < 0) return nullptr;
-    switch (SumTerms(code, at, size)) {
-    case 1: return LocalSum<1>;
-    case 2: return LocalSum<2>;
-    case 3: return LocalSum<3>;
-    case 4: return LocalSum<4>;
-    default: break;
-    }
+    if (SumTerms(code, at, size) > 0) return LocalSum;
     const int shape = StepShape(code, at, size);
     if (shape < 0) return nullptr;
-    return (shape >> 4) == VM_TYPE_DOUBLE ? StepHandler<12>(shape & 0xF) : StepHandler<8>(shape & 0xF);
+    // Where the branch goes: back over sum runs only, the loop turns in
+    // the handler.
+    const int ks = (shape >> 4) == VM_TYPE_DOUBLE ? 12 : 8, ns = (shape & 0xF) == VM_TYPE_DOUBLE ? 12 : 8;
+    const int32_t branch = at + ks + 4 + 4 + 8 + 8 + ns + 4;
+    const int32_t target = branch + 4 * VM_BranchWords(WordAt(code, branch));
+    const bool loop = target >= 0 && target <= at && BodyRuns(code, target, at, size) >= 0;
+    return ks == 12 ? StepHandler<12>(shape & 0xF, loop) : StepHandler<8>(shape & 0xF, loop);
 }

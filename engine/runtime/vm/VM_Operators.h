@@ -5,6 +5,7 @@
 // pairs so that the hot paths skip the generic tables.
 #include <cstdint>
 
+#include "runtime/Value_Convert.h"  // g_MathEpsilon
 #include "runtime/vm/VM_Buffer.h"
 
 struct RValue;
@@ -34,8 +35,24 @@ VMHandler VM_ChooseArithmetic(uint32_t word);
 VMHandler VM_ChooseComparison(uint32_t word);
 
 // The comparison of kind 1 to 6 (less, less or equal, equal, not equal,
-// greater or equal, greater) of two reals, within the math epsilon.
-bool VM_CompareReals(uint32_t kind, double left, double right);
+// greater or equal, greater) of two reals by their difference, within the
+// epsilon (the math epsilon for the interpreter's comparisons).
+inline bool VM_CompareDifference(uint32_t kind, double d, double e)
+{
+    switch (kind) {
+    case 1: return d < -e;
+    case 2: return d <= e;
+    case 3: return -e <= d && d <= e;
+    case 4: return d < -e || d > e;
+    case 5: return d >= -e;
+    case 6: return d > e;
+    default: return false;
+    }
+}
+inline bool VM_CompareReals(uint32_t kind, double left, double right)
+{
+    return VM_CompareDifference(kind, left - right, g_MathEpsilon);
+}
 // The texts joined left to right into a new string value at `out`, with
 // their character facts; false (nothing made) when the result would be
 // longer than a string can hold.

@@ -11,6 +11,7 @@
 #include "Interpreter_Fixture.h"
 #include "runtime/Object_Base.h"
 #include "runtime/vm/VM_Debug.h"
+#include "runtime/vm/VM_Exec.h"
 #include "runtime/vm/VM_Fused.h"
 
 using namespace vmtest;
@@ -170,6 +171,59 @@ TEST_F(VMFusedTest, CountingStepsAgreeForEveryComparisonAndBranch)
             EXPECT_EQ(c.declined, 0u) << r.op << r.branch << kind;
         }
     }
+}
+
+int s_pumps = 0;
+
+TEST_F(VMFusedTest, ALongLoopCountsItsBranchesAndServicesMessagesAsEachBranchWould)
+{
+    VMShellHooks hooks = VM_ShellHooks();
+    hooks.pumpMessages = [] { ++s_pumps; };
+    VM_SetShellHooks(&hooks);
+    const std::string source = Loop("push.d 0", "add", "push.d 1", "push.d 10000", 1, "bt");
+    uint64_t branches[2];
+    int pumps[2];
+    std::string outcome[2];
+    for (int stepping = 0; stepping < 2; ++stepping) {
+        // Both start at the same place of the 4,096-branch cycle.
+        g_VMCounters.branches = 100;
+        s_pumps = 0;
+        outcome[stepping] = RunBy(stepping == 1, source);
+        branches[stepping] = g_VMCounters.branches;
+        pumps[stepping] = s_pumps;
+    }
+    EXPECT_EQ(outcome[0], "real 10000.000000");
+    EXPECT_EQ(outcome[0], outcome[1]);
+    EXPECT_EQ(branches[0], branches[1]);
+    EXPECT_EQ(pumps[0], 2);
+    EXPECT_EQ(pumps[1], 2);
+}
+
+TEST_F(VMFusedTest, AStepWhoseLoopHoldsOtherInstructionsStepsAlone)
+{
+    // The body holds a constant store besides the sum: the step is fused,
+    // the loop turns through the dispatch.
+    const std::string source = Set("push.d 0", 1) + Set("push.d 0", 2) + Set("push.d 2", 3) + "top:\n" +
+                               Set("push.d 7", 4) + "push.l.v " + L(2) + "\npush.l.v " + L(3) + "\nadd.v.v\npop.v.v " +
+                               L(2) + "\npush.l.v " + L(1) + "\npush.d 1\nadd.d.v\ndup.v\npop.v.v " + L(1) +
+                               "\npush.d 4\nset.d.v %1\nbt top\npush.l.v " + L(2) + "\n";
+    std::string outcome;
+    const VMFusedCounters n = Compare(source, &outcome);
+    EXPECT_EQ(outcome, "real 8.000000");
+    EXPECT_EQ(n.taken, 8u);   // four sums, four steps
+}
+
+TEST_F(VMFusedTest, TextsJoinedOnEachPassOfATurningLoop)
+{
+    // t = t + u, texts, inside a loop that turns in its step's handler.
+    const std::string source = Set("push.s \"a\"", 2) + Set("push.s \"b\"", 3) + Set("push.d 0", 1) + "top:\n" +
+                               "push.l.v " + L(2) + "\npush.l.v " + L(3) + "\nadd.v.v\npop.v.v " + L(2) +
+                               "\npush.l.v " + L(1) + "\npush.d 1\nadd.d.v\ndup.v\npop.v.v " + L(1) +
+                               "\npush.d 3\nset.d.v %1\nbt top\npush.l.v " + L(2) + "\n";
+    std::string outcome;
+    const VMFusedCounters n = Compare(source, &outcome);
+    EXPECT_EQ(outcome, "string 'abbb' chars 4 ascii");
+    EXPECT_EQ(n.declined, 0u);
 }
 
 TEST_F(VMFusedTest, AStepWithinTheMathEpsilonCountsAsEqual)
