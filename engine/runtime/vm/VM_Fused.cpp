@@ -6,6 +6,7 @@
 #include "runtime/GC_Main.h"
 #include "runtime/Object_Base.h"
 #include "runtime/RValue.h"
+#include "runtime/Script_Main.h"
 #include "runtime/Variable_Main.h"
 #include "runtime/vm/Code_Format.h"
 #include "runtime/vm/VM_Exec.h"
@@ -19,6 +20,7 @@ namespace {
 enum : uint32_t {
     kSlotPushLocal = 1,
     kSlotDup = 6,
+    kSlotMul = 8,
     kSlotAdd = 12,
     kSlotSub = 13,
     kSlotSet = 21,
@@ -147,6 +149,30 @@ int StepShape(const uint8_t* code, int32_t at, int32_t size)
     const uint32_t branch = k.Next();
     if (!k.ok || (VM_Slot(branch) != kSlotBranchTrue && VM_Slot(branch) != kSlotBranchFalse)) return -1;
     return (kt << 4) | nt;
+}
+
+// A value (an argument or a local) with a constant: 1 for an operator
+// (add, sub, mul), 2 for a comparison and its branch, 0 for neither; the
+// constant's type in *kt and the source (argument or not) in *arg.
+int ValueShape(const uint8_t* code, int32_t at, int32_t size, int* kt, bool* arg)
+{
+    Walk k{code, at, size, true, 0};
+    const uint32_t first = k.Next();
+    if (!k.ok) return 0;
+    *arg = VM_Slot(first) == VM_SLOT_PUSH && VM_IsArgumentPush(first, code + at + 4);
+    k = Walk{code, at, size, true, 0};
+    if (!*arg && !IsPushLocal(k)) return 0;
+    if (*arg) k.Next();
+    *kt = PushedConstant(k);
+    if (*kt < 0) return 0;
+    const uint32_t op = k.Next();
+    const uint32_t pair = 0x50u | (uint32_t)*kt;
+    if (!k.ok || ((op >> 16) & 0xFF) != pair || VM_Variant(op) > 6) return 0;
+    const uint32_t slot = VM_Slot(op);
+    if ((slot == kSlotAdd || slot == kSlotSub || slot == kSlotMul) && VM_Variant(op) == 0) return 1;
+    if (slot != kSlotSet || VM_Variant(op) < 1) return 0;
+    const uint32_t branch = k.Next();
+    return k.ok && (VM_Slot(branch) == kSlotBranchTrue || VM_Slot(branch) == kSlotBranchFalse) ? 2 : 0;
 }
 
 // ---------------------------------------------------------------- running runs
@@ -421,6 +447,71 @@ uint8_t* CountLoop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
     return sp;
 }
 
+// The value a value run starts with: an argument of the running call or a
+// local, copied out (arguments may sit unaligned on the value stack);
+// false when there is none to read here.
+template <bool Arg>
+bool SourceValue(VMExec* exec, const uint8_t* run, RValue* out)
+{
+    const int32_t id = (int32_t)(RefAt(run, 0) & kVarRefIdMask);
+    if constexpr (Arg) {
+        if (id >= g_ArgumentCount || !g_Arguments) return false;
+        memcpy(out, &g_Arguments[id], sizeof *out);
+        return true;
+    } else {
+        const RValue* slot = exec->locals ? Slot(exec, id) : nullptr;
+        if (slot) memcpy(out, slot, sizeof *out);
+        return slot != nullptr;
+    }
+}
+
+template <bool Arg>
+uint8_t* DeclineValue(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
+{
+    ++g_VMFusedCounters.declined;
+    return (Arg ? VM_DecodedHandlers.pushArgument : VM_DecodedHandlers.pushLocal)(word, sp, operand, exec);
+}
+
+// push value, push k, add/sub/mul: the real result pushed as a value.
+template <bool Arg, int KS>
+uint8_t* ValueOp(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
+{
+    const uint8_t* run = exec->code + exec->current;
+    RValue v;
+    if (!SourceValue<Arg>(exec, run, &v) || v.kind != VALUE_REAL) return DeclineValue<Arg>(word, sp, operand, exec);
+    const double k = ConstantAt<KS>(run + 8);
+    const uint32_t op = VM_Slot(WordAt(run, 8 + KS));
+    const double result = op == kSlotAdd ? v.val + k : op == kSlotSub ? v.val - k : v.val * k;
+    sp -= 16;
+    VM_WriteNumberValue(sp, result);
+    Skip(exec, exec->current + 8 + KS + 4, 3);
+    return sp;
+}
+
+// push value, push k, set, bt/bf: the comparison and the branch.
+template <bool Arg, int KS>
+uint8_t* ValueTest(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
+{
+    const uint8_t* run = exec->code + exec->current;
+    RValue v;
+    if (!SourceValue<Arg>(exec, run, &v) || v.kind != VALUE_REAL) return DeclineValue<Arg>(word, sp, operand, exec);
+    constexpr int32_t set = 8 + KS, branch = set + 4;
+    const bool test = VM_CompareReals(VM_Variant(WordAt(run, set)), v.val, ConstantAt<KS>(run + 8));
+    const uint32_t b = WordAt(run, branch);
+    const int32_t at = exec->current;
+    Skip(exec, at + branch + 4, 4);
+    VM_CountBranch();
+    if (test == (VM_Slot(b) == kSlotBranchTrue)) VM_JumpTo(exec, at + branch + 4 * VM_BranchWords(b));
+    return sp;
+}
+
+template <bool Arg>
+VMHandler ValueHandler(int shape, int kt)
+{
+    if (shape == 1) return kt == VM_TYPE_DOUBLE ? ValueOp<Arg, 12> : ValueOp<Arg, 8>;
+    return kt == VM_TYPE_DOUBLE ? ValueTest<Arg, 12> : ValueTest<Arg, 8>;
+}
+
 template <int KS>
 VMHandler StepHandler(int nt, bool loop)
 {
@@ -435,7 +526,13 @@ VMHandler VM_ChooseFused(const uint8_t* code, int32_t at, int32_t size)
     if (!code || at < 0) return nullptr;
     if (SumTerms(code, at, size) > 0) return LocalSum;
     const int shape = StepShape(code, at, size);
-    if (shape < 0) return nullptr;
+    if (shape < 0) {
+        int kt = 0;
+        bool arg = false;
+        const int value = ValueShape(code, at, size, &kt, &arg);
+        if (value == 0) return nullptr;
+        return arg ? ValueHandler<true>(value, kt) : ValueHandler<false>(value, kt);
+    }
     // Where the branch goes: back over sum runs only, the loop turns in
     // the handler.
     const int ks = (shape >> 4) == VM_TYPE_DOUBLE ? 12 : 8, ns = (shape & 0xF) == VM_TYPE_DOUBLE ? 12 : 8;

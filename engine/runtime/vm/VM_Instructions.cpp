@@ -347,10 +347,12 @@ uint8_t* PushArgument(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec
     uint32_t ref;
     memcpy(&ref, operand, 4);
     const int32_t n = (int32_t)(ref & kVarRefIdMask);
-    if (n >= g_ArgumentCount || !g_Arguments || g_Arguments[n].Kind() == VALUE_UNSET)
-        return PushVariable(word, sp, operand, exec);
-    RValue value;
-    RValue_Copy(&value, &g_Arguments[n]);
+    if (n >= g_ArgumentCount || !g_Arguments) return PushVariable(word, sp, operand, exec);
+    // Arguments sit on the value stack, not always aligned for a value.
+    RValue held, value;
+    memcpy(&held, &g_Arguments[n], 16);
+    if (held.Kind() == VALUE_UNSET) return PushVariable(word, sp, operand, exec);
+    RValue_Copy(&value, &held);
     sp -= 16;
     memcpy(sp, &value, 16);
     return sp;

@@ -32,6 +32,7 @@ std::string Describe(const RValue& v)
         return "string '" + std::string(s->m_text) + "' chars " + std::to_string(s->m_charLength) +
                (s->m_isAscii ? " ascii" : " utf8");
     }
+    case VALUE_BOOL: return "bool " + std::to_string(v.val);
     case VALUE_UNSET: return "unset";
     case VALUE_UNDEFINED: return "undefined";
     default: return "kind " + std::to_string(v.Kind());
@@ -39,6 +40,13 @@ std::string Describe(const RValue& v)
 }
 
 bool s_stepping = false;
+
+std::vector<RValue> Copies(const std::vector<RValue>& values)
+{
+    std::vector<RValue> out(values.size());
+    for (size_t i = 0; i < values.size(); ++i) RValue_Copy(&out[i], &values[i]);
+    return out;
+}
 
 class VMFusedTest : public VMFixture {
 protected:
@@ -48,14 +56,14 @@ protected:
         VMFixture::TearDown();
     }
     // The result and the errors of one run, by either loop.
-    std::string RunBy(bool stepping, const std::string& source)
+    std::string RunBy(bool stepping, const std::string& source, std::vector<RValue> args = {})
     {
         s_stepping = stepping;
         VMDebuggerHooks h;
         h.serverExists = [] { return s_stepping; };
         VM_SetDebuggerHooks(&h);
         ScriptErrors().clear();
-        RValue r = Run(source);
+        RValue r = Run(Make("unit", source), nullptr, std::move(args));
         std::string out = Describe(r);
         RValue_Free(&r);
         for (const std::string& e : ScriptErrors()) out += " | " + e;
@@ -63,11 +71,12 @@ protected:
         return out;
     }
     // Both loops agree; answers the fused runs taken and declined.
-    VMFusedCounters Compare(const std::string& source, std::string* outcome = nullptr)
+    VMFusedCounters Compare(const std::string& source, std::string* outcome = nullptr,
+                            const std::vector<RValue>& args = {})
     {
-        const std::string stepped = RunBy(true, source);
+        const std::string stepped = RunBy(true, source, Copies(args));
         const VMFusedCounters before = g_VMFusedCounters;
-        const std::string decoded = RunBy(false, source);
+        const std::string decoded = RunBy(false, source, Copies(args));
         EXPECT_EQ(decoded, stepped) << source;
         if (outcome) *outcome = decoded;
         return {g_VMFusedCounters.taken - before.taken, g_VMFusedCounters.declined - before.declined};
@@ -173,6 +182,52 @@ TEST_F(VMFusedTest, CountingStepsAgreeForEveryComparisonAndBranch)
     }
 }
 
+TEST_F(VMFusedTest, AValueWithAConstantAgreesForArgumentsAndLocals)
+{
+    // arg0 or local 1 (both 7.5, or the text "7"), a constant, then an
+    // operator or a comparison with its branch.
+    RValue real, text;
+    RValue_InitReal(&real, 7.5);
+    RValue_InitString(&text, "7");
+    struct Case {
+        std::string tail;     // after the value and the constant
+        const char* constant;
+        const char* expected; // with the real
+    };
+    // Local 0 says whether the branch was taken.
+    const std::string kBranches = "push.d 0\npop.v.d " + L(0) + "\nb out\nyes: push.d 1\npop.v.d " + L(0) +
+                                  "\nout: push.l.v " + L(0) + "\n";
+    const Case cases[] = {
+        {"add.i.v\n", "push.i 2", "real 9.500000"},
+        {"sub.d.v\n", "push.d 0.5", "real 7.000000"},
+        {"mul.i.v\n", "push.i -2", "real -15.000000"},
+        {"set.i.v %1\nbt yes\n" + kBranches, "push.i 8", "real 1.000000"},
+        {"set.d.v %6\nbf yes\n" + kBranches, "push.d 7.5", "real 1.000000"},
+        {"set.d.v %3\nbt yes\n" + kBranches, "push.d 7.5", "real 1.000000"},
+    };
+    const std::string sources[] = {"push.v $=0$ #-13\n", "push.l.v " + L(1) + "\n"};
+    for (const Case& c : cases) {
+        for (int local = 0; local < 2; ++local) {
+            const std::string body = sources[local] + c.constant + "\n" + c.tail;
+            std::string outcome;
+            VMFusedCounters n = Compare((local ? Set("push.d 7.5", 1) : "") + body, &outcome, {real});
+            EXPECT_EQ(outcome, c.expected) << body;
+            EXPECT_EQ(n.taken, 1u) << body;
+            // A text, or no argument at all: the single-instruction road
+            // with its own result or error.
+            n = Compare((local ? Set("push.s \"7\"", 1) : "") + body, &outcome, {text});
+            EXPECT_EQ(n.taken, 0u) << body;
+            EXPECT_GT(n.declined, 0u) << body;
+            if (!local) {
+                Compare(body, &outcome);
+                EXPECT_NE(outcome.find(" | "), std::string::npos) << outcome;
+            }
+        }
+    }
+    RValue_Free(&real);
+    RValue_Free(&text);
+}
+
 int s_pumps = 0;
 
 TEST_F(VMFusedTest, ALongLoopCountsItsBranchesAndServicesMessagesAsEachBranchWould)
@@ -268,9 +323,13 @@ TEST_F(VMFusedTest, RunsAreChosenOnlyWhereTheWholeShapeIsInTheCode)
     EXPECT_NE(VM_ChooseFused(whole->m_code->m_code, 0, whole->m_code->m_size), nullptr);
     // The store's operand runs past the code.
     EXPECT_EQ(VM_ChooseFused(whole->m_code->m_code, 0, whole->m_code->m_size - 4), nullptr);
-    CCode* step = Make("step", "push.l.v " + L(1) + "\npush.d 1\nadd.d.v\ndup.v\npop.v.v " + L(1) +
-                                   "\npush.d 3\nset.d.v %1\n");
-    EXPECT_EQ(VM_ChooseFused(step->m_code->m_code, 0, step->m_code->m_size), nullptr);
+    // A step without its branch: only its start (a local and a constant
+    // added) is a run, and the code ends as one instruction at a time.
+    std::string outcome;
+    const VMFusedCounters n = Compare(Set("push.d 2", 1) + "push.l.v " + L(1) +
+                                          "\npush.d 1\nadd.d.v\ndup.v\npop.v.v " + L(1) + "\npush.d 3\nset.d.v %3\n",
+                                      &outcome);
+    EXPECT_EQ(n.taken, 1u);
 }
 
 }  // namespace
