@@ -95,7 +95,7 @@ void TakeBuffer(VMExec* exec, VMBuffer* buffer)
     exec->code = buffer ? buffer->m_code : nullptr;
     exec->size = buffer ? buffer->m_size : 0;
     if (buffer) {
-        VM_PredecodeUnarmed(buffer);
+        if (!buffer->m_decoded) VM_PredecodeUnarmed(buffer);
         exec->decoded = buffer->m_decoded;
         exec->indexMap = buffer->m_indexMap;
     }
@@ -315,20 +315,23 @@ uint8_t* VM_ScriptCall(int32_t scriptIndex, int32_t argc, uint8_t* sp, VMExec* e
     sp = VM_GrowStack(sp, exec);
     uint8_t* end = BlockEnd(exec);
     auto* f = reinterpret_cast<VMFrame*>(sp - sizeof(VMFrame));
-    memset(f, 0, sizeof *f);
-    f->returnPc = exec->pc;
-    f->savedArgumentCount = g_ArgumentCount;
-    f->savedFrame = exec->frame ? static_cast<int32_t>(end - exec->frame) : -1;
-    f->savedSelf = exec->self;
-    f->savedOther = exec->other;
-    f->savedBuffer = exec->buffer;
-    f->savedLineTable = exec->lineTable;
-    f->savedSource = exec->source;
-    f->savedName = exec->name;
-    f->savedLocalsGiven = exec->localsGiven;
-    f->savedLocals = exec->locals;
-    f->savedArguments = end - reinterpret_cast<uint8_t*>(g_Arguments);
-    f->savedUnit = exec->unit;
+    // Made whole off the stack and copied once: the frame's place need not
+    // be aligned, and a cleared record costs more than its fields.
+    VMFrame made{};
+    made.returnPc = exec->pc;
+    made.savedArgumentCount = g_ArgumentCount;
+    made.savedFrame = exec->frame ? static_cast<int32_t>(end - exec->frame) : -1;
+    made.savedSelf = exec->self;
+    made.savedOther = exec->other;
+    made.savedBuffer = exec->buffer;
+    made.savedLineTable = exec->lineTable;
+    made.savedSource = exec->source;
+    made.savedName = exec->name;
+    made.savedLocalsGiven = exec->localsGiven;
+    made.savedLocals = exec->locals;
+    made.savedArguments = end - reinterpret_cast<uint8_t*>(g_Arguments);
+    made.savedUnit = exec->unit;
+    memcpy(static_cast<void*>(f), &made, sizeof made);
     exec->frame = reinterpret_cast<uint8_t*>(f);
     TakeUnit(exec, unit);
     exec->pc = unit->m_codeOffset;

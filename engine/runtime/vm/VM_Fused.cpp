@@ -271,6 +271,14 @@ inline bool RunSum(VMExec* exec, SumPlan& p)
     if (kinds == 1u << VALUE_STRING) {
         const StringRef* parts[kMostTerms];
         for (int k = 0; k <= p.n; ++k) parts[k] = p.terms[k]->pStr;
+        // The text the store would release is rewritten in place when
+        // nothing else holds it: the same value, no allocation.
+        RValue* t = p.target;
+        if (t && t->kind == VALUE_STRING && ObjectBase_SlotCount(exec->locals) != 0 &&
+            VM_JoinTextsInto(parts, p.n + 1, t->pStr)) {
+            t->flags = 0;
+            return true;
+        }
         if (!VM_JoinTexts(parts, p.n + 1, &result)) return false;
     } else {
         return false;

@@ -57,3 +57,8 @@ inline bool VM_CompareReals(uint32_t kind, double left, double right)
 // their character facts; false (nothing made) when the result would be
 // longer than a string can hold.
 bool VM_JoinTexts(const StringRef* const* parts, int count, RValue* out);
+// The same join written over `into`, a text held only by the one place
+// about to receive the join (its count is 1) and none of the parts, when
+// the joined text fits the room it has: the record and its text are
+// reused instead of made and freed. False (nothing written) otherwise.
+bool VM_JoinTextsInto(const StringRef* const* parts, int count, StringRef* into);

@@ -228,6 +228,25 @@ TEST_F(VMFusedTest, AValueWithAConstantAgreesForArgumentsAndLocals)
     RValue_Free(&text);
 }
 
+TEST_F(VMFusedTest, AJoinRewritesOnlyATextNothingElseHolds)
+{
+    // s (local 0) is "zzzz" and shared with local 4; each later sum into s
+    // must leave local 4's text alone, may reuse s's own text once nothing
+    // else holds it, and needs new room for a longer one.
+    auto sum = [](std::vector<int> terms, int target) {
+        std::string out = "push.l.v " + L(terms[0]) + "\n";
+        for (size_t i = 1; i < terms.size(); ++i) out += "push.l.v " + L(terms[i]) + "\nadd.v.v\n";
+        return out + "pop.v.v " + L(target) + "\n";
+    };
+    const std::string source = Set("push.s \"ab\"", 1) + Set("push.s \"cd\"", 2) + Set("push.s \"zzzz\"", 0) +
+                               "push.l.v " + L(0) + "\npop.v.v " + L(4) + "\n" + sum({1, 2}, 0) + sum({2, 1}, 0) +
+                               sum({4, 0}, 5) + sum({1, 2, 1}, 0) + sum({5, 4, 0}, 0) + "push.l.v " + L(0) + "\n";
+    std::string outcome;
+    const VMFusedCounters n = Compare(source, &outcome);
+    EXPECT_EQ(outcome, "string 'zzzzcdabzzzzabcdab' chars 18 ascii");
+    EXPECT_EQ(n.taken, 5u);
+}
+
 int s_pumps = 0;
 
 TEST_F(VMFusedTest, ALongLoopCountsItsBranchesAndServicesMessagesAsEachBranchWould)
