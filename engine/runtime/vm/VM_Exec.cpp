@@ -16,6 +16,7 @@
 #include "runtime/Profiler.h"
 #include "runtime/Script_Error.h"
 #include "runtime/Script_Main.h"
+#include "runtime/Text_Convert.h"
 #include "runtime/Variable_Names.h"
 #include "runtime/object/JS_Call.h"
 #include "runtime/object/JS_Exception.h"
@@ -258,7 +259,8 @@ bool VM_StringOperandToReal(const RValue* operand, double* out, const char* cont
         VM_Error("%s%s", context ? context : "", message ? message : "");
         return false;
     }
-    *out = strtod(t, nullptr);
+    // The engine's own reading: a decimal point whatever the C locale says.
+    *out = Text_ToReal(t, false, nullptr);
     return true;
 }
 
