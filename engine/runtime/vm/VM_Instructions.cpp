@@ -1091,6 +1091,14 @@ uint8_t* DoRet(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* exec)
         return sp;
     }
     RValue value;
+    if (t == VM_TYPE_VARIABLE) {
+        // The common return of a whole value: fixed-size moves.
+        memcpy(&value, sp, 16);
+        sp = VM_PopFrame(sp, exec);
+        sp -= 16;
+        memcpy(sp, &value, 16);
+        return sp;
+    }
     memset(&value, 0, sizeof value);
     int bytes = 0;
     switch (t) {
