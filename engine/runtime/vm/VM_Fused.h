@@ -4,10 +4,15 @@
 // once for the run:
 //   - a sum of locals into a local (push.l.v a, then push.l.v b / add.v.v up
 //     to four times, pop.v.v into a local): reals added left to right, texts
-//     joined with one allocation;
+//     joined with one allocation, or none when the local's old text is held
+//     by nothing else and has the room;
 //   - a counting step (push.l.v i, push.d/.i k, add or sub, dup.v, pop.v.v i,
 //     push.d/.i n, set, bt or bf): the counter stepped, stored, compared and
-//     the branch taken.
+//     the branch taken; when the branch goes back over sum runs only, the
+//     loop turns inside the handler;
+//   - an argument or a local with a constant (push.v arg or push.l.v, push.d
+//     or .i k): with add, sub or mul the real result is pushed; with a
+//     comparison and bt or bf the branch is taken.
 // Each fused handler checks at run time that the values are the ones it
 // serves (locals present, reals or texts); anything else is handed to the
 // first instruction's own handler and the run goes on one instruction at a
