@@ -403,22 +403,45 @@ bool AllReal(VMExec* exec, const SumPlan* body, int runs, const StepPlan& step)
 // Passes of a loop whose terms, targets and counter all hold reals: every
 // store writes a real, so no pass can meet another type and none checks.
 // Stops when the branch falls through (false) or before the branch that
-// services the window's messages (true), which the full pass takes.
-bool RealPasses(SumPlan* body, int runs, const StepPlan& step)
+// services the window's messages (true), which the full pass takes. The
+// comparison kind is fixed per instance and what the stores could alias
+// (the epsilon, the branch count) is held in locals.
+template <uint32_t Kind>
+bool RealPassesOf(SumPlan* body, int runs, const StepPlan& step)
 {
     RValue* counter = step.counter;
-    for (;;) {
-        if ((g_VMCounters.branches & 0xFFF) == 0xFFF) return true;
+    const double k = step.k, n = step.n, e = g_MathEpsilon;
+    const bool add = step.add, onTrue = step.onTrue;
+    uint64_t branches = g_VMCounters.branches;
+    bool jump = true;
+    while ((branches & 0xFFF) != 0xFFF) {
         for (int r = 0; r < runs; ++r) {
             const SumPlan& p = body[r];
             double sum = p.terms[0]->val;
-            for (int k = 1; k <= p.n; ++k) sum += p.terms[k]->val;
+            for (int t = 1; t <= p.n; ++t) sum += p.terms[t]->val;
             p.target->val = sum;
         }
-        const double stepped = step.add ? counter->val + step.k : counter->val - step.k;
+        const double stepped = add ? counter->val + k : counter->val - k;
         counter->val = stepped;
-        ++g_VMCounters.branches;
-        if (VM_CompareReals(step.kind, stepped, step.n) != step.onTrue) return false;
+        ++branches;
+        if (VM_CompareDifference(Kind, stepped - n, e) != onTrue) {
+            jump = false;
+            break;
+        }
+    }
+    g_VMCounters.branches = branches;
+    return jump;
+}
+
+bool RealPasses(SumPlan* body, int runs, const StepPlan& step)
+{
+    switch (step.kind) {
+    case 1: return RealPassesOf<1>(body, runs, step);
+    case 2: return RealPassesOf<2>(body, runs, step);
+    case 3: return RealPassesOf<3>(body, runs, step);
+    case 4: return RealPassesOf<4>(body, runs, step);
+    case 5: return RealPassesOf<5>(body, runs, step);
+    default: return RealPassesOf<6>(body, runs, step);
     }
 }
 
