@@ -133,6 +133,14 @@ TEST_F(ListingTest, PredecodingMapsWordsToInstructionsAndPicksSpecialHandlers)
     EXPECT_EQ(b->m_decoded[5].handler, VM_Handlers[25]);   // script_execute takes the general call
     EXPECT_EQ(b->m_decoded[6].handler, VM_Handlers[25]);
     EXPECT_EQ(b->m_decoded[7].handler, VM_Handlers[22]);
+    // Each record keeps its word and where the next instruction starts.
+    const int32_t next[] = {12, 20, 24, 32, 40, 48, 56, 60};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(b->m_decoded[i].next, next[i]) << i;
+        uint32_t word;
+        memcpy(&word, b->m_code + (i ? next[i - 1] : 0), 4);
+        EXPECT_EQ(b->m_decoded[i].word, word) << i;
+    }
     // Empty code: one spare entry each, nothing runs.
     CCode* empty = Make("empty", "");
     empty->m_code->Predecode();
