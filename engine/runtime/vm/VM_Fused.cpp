@@ -465,10 +465,16 @@ uint8_t* CountLoop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
     for (int32_t at = step.target; at < stepAt; at += body[runs++].length) PlanSum(exec, at, body[runs]);
     while (jump) {
         if (AllReal(exec, body, runs, step) && !(jump = RealPasses(body, runs, step))) break;
-        for (int r = 0; r < runs; ++r) {
-            if (!RunSum(exec, body[r])) return VM_JumpTo(exec, body[r].start), sp;
+        // A run that cannot go on here continues from its start through the
+        // dispatch.
+        int32_t resume = -1;
+        for (int r = 0; r < runs && resume < 0; ++r)
+            if (!RunSum(exec, body[r])) resume = body[r].start;
+        if (resume < 0 && !StepOnce(exec, step, jump)) resume = stepAt;
+        if (resume >= 0) {
+            VM_JumpTo(exec, resume);
+            return sp;
         }
-        if (!StepOnce(exec, step, jump)) return VM_JumpTo(exec, stepAt), sp;
         // The message pump may have run: the slots are looked up again.
         if ((g_VMCounters.branches & 0xFFF) == 0) {
             step.counter = Slot(exec, step.counterId);
