@@ -300,6 +300,19 @@ TEST_F(VMFusedTest, TextsJoinedOnEachPassOfATurningLoop)
     EXPECT_EQ(n.declined, 0u);
 }
 
+TEST_F(VMFusedTest, ASumATurningLoopCannotDoResumesThroughTheDispatch)
+{
+    // The loop's sum adds a boolean: the loop hands the sum back to the
+    // dispatch on its first pass, and the add's own rules take over.
+    std::string source = Loop("push.d 0", "add", "push.d 1", "push.d 3", 1, "bt");
+    const std::string one = Set("push.d 1", 3);
+    source.replace(source.find(one), one.size(), Set("push.b true", 3));
+    std::string outcome;
+    const VMFusedCounters n = Compare(source, &outcome);
+    EXPECT_GT(n.declined, 0u);
+    EXPECT_GT(n.taken, 0u);
+}
+
 TEST_F(VMFusedTest, AStepWithinTheMathEpsilonCountsAsEqual)
 {
     // 0.1 ten times is not exactly 1: the epsilon makes i <= 1 hold at the
