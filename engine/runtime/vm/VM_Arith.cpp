@@ -621,6 +621,58 @@ VMHandler NumberPair(uint32_t pair)
 
 }  // namespace
 
+namespace {
+uint64_t JoinedLength(const StringRef* const* parts, int count)
+{
+    uint64_t total = 0;
+    for (int k = 0; k < count; ++k) total += LengthOf(parts[k]);
+    return total;
+}
+
+// Writes the parts one after another into s (room for them checked by the
+// caller) with the joined text's character facts.
+void WriteJoined(const StringRef* const* parts, int count, StringRef* s)
+{
+    uint32_t at = 0;
+    int32_t chars = 0;
+    bool ascii = true;
+    for (int k = 0; k < count; ++k) {
+        const uint32_t n = LengthOf(parts[k]);
+        if (n) memcpy(s->m_text + at, parts[k]->m_text, n);
+        at += n;
+        chars += CharsOf(parts[k]);
+        ascii = ascii && AsciiOf(parts[k]);
+    }
+    s->m_text[at] = 0;
+    s->m_length = at;
+    s->m_charLength = chars;
+    s->m_isAscii = ascii;
+}
+}  // namespace
+
+bool VM_JoinTexts(const StringRef* const* parts, int count, RValue* out)
+{
+    const uint64_t total = JoinedLength(parts, count);
+    if (total > kLongestText) return false;
+    StringRef* s = StringRef_CreateLength((uint32_t)total);
+    WriteJoined(parts, count, s);
+    VMResult joined;
+    joined.type = VM_TYPE_STRING;
+    joined.s = s;
+    VM_WriteResult(reinterpret_cast<uint8_t*>(out), VM_PLACE_VALUE, joined);
+    return true;
+}
+
+bool VM_JoinTextsInto(const StringRef* const* parts, int count, StringRef* into)
+{
+    if (!into || !into->m_text || into->m_refCount.load(std::memory_order_relaxed) != 1) return false;
+    for (int k = 0; k < count; ++k)
+        if (parts[k] == into) return false;
+    if (JoinedLength(parts, count) > into->m_length) return false;
+    WriteJoined(parts, count, into);
+    return true;
+}
+
 VMHandler VM_ChooseArithmetic(uint32_t word)
 {
     if (VM_Variant(word) != 0) return nullptr;

@@ -113,7 +113,7 @@ const VMBreakpoint* VM_FindBreakpoint(const uint8_t* address)
 
 void VM_PredecodeUnarmed(VMBuffer* buffer)
 {
-    if (buffer->m_handlers) return;
+    if (buffer->m_decoded) return;
     // Decoded over break words, an instruction with an operand would be
     // taken for two and the map of instruction starts would be wrong.
     const bool armed = s_bp.armed;

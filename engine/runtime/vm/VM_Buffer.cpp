@@ -5,6 +5,7 @@
 #include "runtime/Function_Registry.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/vm/Code_Format.h"
+#include "runtime/vm/VM_Fused.h"
 #include "runtime/vm/VM_Operators.h"
 
 void* VMBuffer::operator new(size_t size) { return LX_ALLOC(size); }
@@ -12,7 +13,7 @@ void VMBuffer::operator delete(void* p) { LX_FREE(p); }
 
 VMBuffer::~VMBuffer()
 {
-    LX_FREE(m_handlers);
+    LX_FREE(m_decoded);
     LX_FREE(m_indexMap);
     if (m_ownsCode) LX_FREE(m_code);
 }
@@ -35,6 +36,8 @@ VMHandler Choose(uint32_t word, const uint8_t* operandAt)
     if (slot == VM_SLOT_POP && hasOperand && VM_FirstType(word) == VM_TYPE_VARIABLE &&
         VM_SecondType(word) == VM_TYPE_VARIABLE && VM_Immediate(word) == -7)
         return VM_DecodedHandlers.popLocalFast;
+    if (slot == VM_SLOT_PUSH && VM_IsArgumentPush(word, operandAt))
+        return VM_DecodedHandlers.pushArgument;
     if (slot == VM_SLOT_CONV && ((word >> 8) & 0xF) == 0 && ((word >> 16) & 0xFF) == 0x52)
         return VM_DecodedHandlers.convIntToVar;
     if (slot == VM_SLOT_CALL && VM_FirstType(word) == VM_TYPE_INT && hasOperand) {
@@ -50,12 +53,12 @@ VMHandler Choose(uint32_t word, const uint8_t* operandAt)
 
 void VMBuffer::Predecode()
 {
-    if (m_handlers) return;
+    if (m_decoded) return;
     const int32_t size = m_size > 0 ? m_size : 0;
     int32_t count = 0;
     for (int32_t at = 0; at + 4 <= size; at += (int32_t)VM_InstructionSize(WordAt(m_code, at))) ++count;
     MemoryManager::PushTag("Files\\Code\\VMBuffer");
-    m_handlers = static_cast<VMHandler*>(LX_ALLOC(sizeof(VMHandler) * (size_t)(count + 1)));
+    m_decoded = static_cast<VMDecoded*>(LX_ALLOC(sizeof(VMDecoded) * (size_t)(count + 1)));
     m_indexMap = static_cast<int32_t*>(LX_ALLOC(sizeof(int32_t) * (size_t)(size / 4 + 1)));
     MemoryManager::PopTag();
     for (int32_t w = 0; w <= size / 4; ++w) m_indexMap[w] = -1;
@@ -63,15 +66,22 @@ void VMBuffer::Predecode()
     int32_t at = 0;
     for (; at + 4 <= size; ++i) {
         const uint32_t w = WordAt(m_code, at);
-        const uint32_t step = VM_InstructionSize(w);
+        const int32_t next = at + (int32_t)VM_InstructionSize(w);
         // An operand that would run past the code is never read.
-        m_handlers[i] = (at + (int32_t)step <= size || !(w & kInstructionHasOperand)) ? Choose(w, m_code + at + 4)
-                                                                                       : VM_Handlers[VM_Slot(w)];
+        const bool inside = next <= size;
+        m_decoded[i] = {inside ? Choose(w, m_code + at + 4) : VM_Overrun, w, next};
         m_indexMap[at / 4] = i;
-        at += (int32_t)step;
+        at = next;
     }
-    // The spare entries: the end of the code is an index past the last
+    // The spare entry: the end of the code is an index past the last
     // instruction, whose handler is never called (the loop stops first).
-    m_handlers[i] = VM_Handlers[VM_SLOT_PUSH];
+    m_decoded[i] = {VM_Handlers[VM_SLOT_PUSH], 0, size};
     m_indexMap[size / 4] = i;
+    // Runs of instructions that often come together get one handler at
+    // their first instruction; the others keep their own, so a jump into a
+    // run still finds them.
+    for (int32_t k = 0; k < i; ++k) {
+        const int32_t start = k == 0 ? 0 : m_decoded[k - 1].next;
+        if (VMHandler f = VM_ChooseFused(m_code, start, size)) m_decoded[k].handler = f;
+    }
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The byte code of one code unit and its pre-decoded form: one handler per
-// instruction, chosen once before the code first runs, and the map from a
-// word of the code to the instruction that starts there, which every jump
-// looks its target up in.
+// The byte code of one code unit and its pre-decoded form: one record per
+// instruction (its handler, chosen once before the code first runs, its
+// word and where the next instruction starts), and the map from a word of
+// the code to the instruction that starts there, which every jump looks its
+// target up in.
 #include <cstddef>
 #include <cstdint>
 
@@ -11,6 +12,14 @@ struct VMExec;
 // Every instruction handler: (instruction word, stack pointer, address of
 // the inline operand, state) and answers the new stack pointer.
 typedef uint8_t* (*VMHandler)(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec);
+
+// One pre-decoded instruction. The word is the one read when the code was
+// decoded, so a break word written later is met only by the stepping loop.
+struct VMDecoded {
+    VMHandler handler;
+    uint32_t word;
+    int32_t next;   // offset of the following instruction
+};
 
 class VMBuffer {
 public:
@@ -21,14 +30,14 @@ public:
     static void* operator new(size_t size);
     static void operator delete(void* p);
 
-    // Builds the handler table and the index map once.
+    // Builds the decoded records and the index map once.
     void Predecode();
 
     int32_t m_size = 0;          // bytes of code (a line table: bytes of its entries)
     int32_t m_localsCount = 0;
     int32_t m_argumentCount = 0;
     uint8_t* m_code = nullptr;
-    VMHandler* m_handlers = nullptr;  // instruction count + 1 entries
+    VMDecoded* m_decoded = nullptr;   // instruction count + 1 entries
     int32_t* m_indexMap = nullptr;    // size / 4 + 1 entries; -1 for words of inline operands
     // The code bytes are the buffer's own (made by a test or a loader that
     // copied them); code inside the loaded game file image is not freed.
@@ -42,5 +51,12 @@ struct VMDecodedHandlers {
     VMHandler convIntToVar;
     VMHandler callBuiltin;
     VMHandler callScript;
+    VMHandler pushArgument;
+    VMHandler pushLocal;
 };
+// True for a push of an argument of the running call (instance -13, no
+// index, an id below 256).
+bool VM_IsArgumentPush(uint32_t word, const uint8_t* operand);
 extern const VMDecodedHandlers VM_DecodedHandlers;
+// The handler of an instruction whose operand runs past the end of the code.
+uint8_t* VM_Overrun(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec);

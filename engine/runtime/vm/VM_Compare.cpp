@@ -113,16 +113,7 @@ bool Test(uint32_t kind, const Outcome& o, double e)
         default: return false;
         }
     }
-    const double d = o.d;
-    switch (kind) {
-    case kLess: return d < -e;
-    case kLessEqual: return d <= e;
-    case kEqual: return -e <= d && d <= e;
-    case kNotEqual: return d < -e || d > e;
-    case kGreaterEqual: return d >= -e;
-    case kGreater: return d > e;
-    default: return false;
-    }
+    return VM_CompareDifference(kind, o.d, e);
 }
 
 uint8_t* TypedSet(uint32_t word, uint8_t* sp)

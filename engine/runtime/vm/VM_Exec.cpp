@@ -16,6 +16,7 @@
 #include "runtime/Profiler.h"
 #include "runtime/Script_Error.h"
 #include "runtime/Script_Main.h"
+#include "runtime/Text_Convert.h"
 #include "runtime/Variable_Names.h"
 #include "runtime/object/JS_Call.h"
 #include "runtime/object/JS_Exception.h"
@@ -95,8 +96,8 @@ void TakeBuffer(VMExec* exec, VMBuffer* buffer)
     exec->code = buffer ? buffer->m_code : nullptr;
     exec->size = buffer ? buffer->m_size : 0;
     if (buffer) {
-        VM_PredecodeUnarmed(buffer);
-        exec->handlers = buffer->m_handlers;
+        if (!buffer->m_decoded) VM_PredecodeUnarmed(buffer);
+        exec->decoded = buffer->m_decoded;
         exec->indexMap = buffer->m_indexMap;
     }
 }
@@ -153,18 +154,6 @@ uint8_t* PushNumberZero(uint8_t* sp)
     return sp;
 }
 
-// Jumps to a code offset; an offset outside the code ends the entry.
-bool JumpTo(VMExec* exec, int32_t target)
-{
-    if (target < 0 || target > exec->size || (target & 3) || exec->indexMap[target / 4] < 0) {
-        VM_Error("%s: jump to offset %d outside the code", exec->name, target);
-        return false;
-    }
-    exec->pc = target;
-    exec->nextIndex = exec->indexMap[target / 4];
-    return true;
-}
-
 // After a throw: moves this state to its catching frame and pushes the
 // thrown value; false when the catch lies in an outer state.
 bool CatchHere(uint8_t*& sp, VMExec* exec)
@@ -178,11 +167,28 @@ bool CatchHere(uint8_t*& sp, VMExec* exec)
     g_JSException.unwinding = false;
     sp -= 16;
     RValue_Copy(reinterpret_cast<RValue*>(sp), &g_JSException.pending);
-    JumpTo(exec, s_catch.pc);
+    VM_JumpTo(exec, s_catch.pc);
     return true;
 }
 
 }  // namespace
+
+// Jumps to a code offset; an offset outside the code ends the entry.
+bool VM_JumpTo(VMExec* exec, int32_t target)
+{
+    if (target < 0 || target > exec->size || (target & 3) || exec->indexMap[target / 4] < 0) {
+        VM_Error("%s: jump to offset %d outside the code", exec->name, target);
+        return false;
+    }
+    exec->pc = target;
+    exec->nextIndex = exec->indexMap[target / 4];
+    return true;
+}
+
+void VM_PumpMessages()
+{
+    if (VM_ShellHooks().pumpMessages) VM_ShellHooks().pumpMessages();
+}
 
 void VM_FreeStackPool()
 {
@@ -253,7 +259,8 @@ bool VM_StringOperandToReal(const RValue* operand, double* out, const char* cont
         VM_Error("%s%s", context ? context : "", message ? message : "");
         return false;
     }
-    *out = strtod(t, nullptr);
+    // The engine's own reading: a decimal point whatever the C locale says.
+    *out = Text_ToReal(t, false, nullptr);
     return true;
 }
 
@@ -310,20 +317,23 @@ uint8_t* VM_ScriptCall(int32_t scriptIndex, int32_t argc, uint8_t* sp, VMExec* e
     sp = VM_GrowStack(sp, exec);
     uint8_t* end = BlockEnd(exec);
     auto* f = reinterpret_cast<VMFrame*>(sp - sizeof(VMFrame));
-    memset(f, 0, sizeof *f);
-    f->returnPc = exec->pc;
-    f->savedArgumentCount = g_ArgumentCount;
-    f->savedFrame = exec->frame ? static_cast<int32_t>(end - exec->frame) : -1;
-    f->savedSelf = exec->self;
-    f->savedOther = exec->other;
-    f->savedBuffer = exec->buffer;
-    f->savedLineTable = exec->lineTable;
-    f->savedSource = exec->source;
-    f->savedName = exec->name;
-    f->savedLocalsGiven = exec->localsGiven;
-    f->savedLocals = exec->locals;
-    f->savedArguments = end - reinterpret_cast<uint8_t*>(g_Arguments);
-    f->savedUnit = exec->unit;
+    // Made whole off the stack and copied once: the frame's place need not
+    // be aligned, and a cleared record costs more than its fields.
+    VMFrame made{};
+    made.returnPc = exec->pc;
+    made.savedArgumentCount = g_ArgumentCount;
+    made.savedFrame = exec->frame ? static_cast<int32_t>(end - exec->frame) : -1;
+    made.savedSelf = exec->self;
+    made.savedOther = exec->other;
+    made.savedBuffer = exec->buffer;
+    made.savedLineTable = exec->lineTable;
+    made.savedSource = exec->source;
+    made.savedName = exec->name;
+    made.savedLocalsGiven = exec->localsGiven;
+    made.savedLocals = exec->locals;
+    made.savedArguments = end - reinterpret_cast<uint8_t*>(g_Arguments);
+    made.savedUnit = exec->unit;
+    memcpy(static_cast<void*>(f), &made, sizeof made);
     exec->frame = reinterpret_cast<uint8_t*>(f);
     TakeUnit(exec, unit);
     exec->pc = unit->m_codeOffset;
@@ -381,6 +391,12 @@ bool VM_FetchInstruction(VMExec* exec, uint32_t* word, const uint8_t** operand)
     return false;
 }
 
+uint8_t* VM_Overrun(uint32_t, uint8_t* sp, const uint8_t*, VMExec* exec)
+{
+    VM_Error("%s: the instruction at offset %d runs past the end of the code", exec->name, exec->current);
+    return sp;
+}
+
 bool VM_AtInstruction(const VMExec* exec)
 {
     return exec->pc >= 0 && exec->pc <= exec->size && exec->indexMap[exec->pc / 4] >= 0;
@@ -420,22 +436,23 @@ void VM_LoopEnd(VMExec* exec, uint8_t* sp, RValue* result, int32_t savedCount)
 
 namespace {
 
-// The decoded loop of one entry.
+// The decoded loop of one entry: each record gives the handler, the word
+// and the next offset, so nothing is worked out again per instruction.
+// Errors and throws are rare: one test of both after each instruction.
 void RunLoopDecoded(VMExec* exec, RValue* result)
 {
     const int32_t savedCount = g_ArgumentCount;
     uint8_t* sp = VM_LoopBegin(exec);
     for (;;) {
         if (!VM_AtInstruction(exec)) break;
-        VMHandler next = exec->handlers[exec->indexMap[exec->pc / 4]];
-        exec->nextIndex = exec->indexMap[exec->pc / 4] + 1;
+        exec->nextIndex = exec->indexMap[exec->pc / 4];
         while (exec->pc < exec->size) {
-            uint32_t word;
-            const uint8_t* operand;
-            if (!VM_FetchInstruction(exec, &word, &operand)) break;
-            sp = next(word, sp, operand, exec);
-            if (!VM_AfterInstruction(sp, exec)) break;
-            next = exec->handlers[exec->nextIndex++];
+            const VMDecoded& d = exec->decoded[exec->nextIndex++];
+            const int32_t at = exec->pc;
+            exec->current = at;
+            exec->pc = d.next;
+            sp = d.handler(d.word, sp, exec->code + at + 4, exec);
+            if ((exec->aborted | g_JSException.unwinding) && !VM_AfterInstruction(sp, exec)) break;
         }
         if (!VM_LoopResume(sp, exec)) break;
     }

@@ -36,7 +36,7 @@ struct VMExec {
     int32_t depth = 0;
     int32_t size = 0;
     int32_t current = 0;
-    VMHandler* handlers = nullptr;
+    const VMDecoded* decoded = nullptr;
     int32_t* indexMap = nullptr;
     CCode* unit = nullptr;             // code unit of the running call (listing names)
     bool aborted = false;              // an error ended the entry
@@ -128,6 +128,10 @@ void VM_Error(const char* fmt, ...) LX_PRINTF(1, 2);
 // digit, or "+", "-" or "." and a digit; false after VM_Error otherwise.
 bool VM_StringOperandToReal(const RValue* operand, double* out, const char* context, const char* message);
 
+// Moves the running code to a code offset; an offset that starts no
+// instruction ends the entry (false).
+bool VM_JumpTo(VMExec* exec, int32_t target);
+
 // Counters the tests and the benchmark read.
 struct VMCounters {
     uint64_t branches = 0;
@@ -136,6 +140,15 @@ struct VMCounters {
     uint64_t stackBlocksFreed = 0;   // grown blocks freed instead of pooled
 };
 extern VMCounters g_VMCounters;
+
+// Services the window's messages (the shell's hook, when set).
+void VM_PumpMessages();
+// Counts a branch; every 4,096th keeps the window's messages flowing.
+inline void VM_CountBranch()
+{
+    if ((g_VMCounters.branches & 0xFFF) == 0xFFF) VM_PumpMessages();
+    ++g_VMCounters.branches;
+}
 
 // Empties the stack pool (game end, tests).
 void VM_FreeStackPool();

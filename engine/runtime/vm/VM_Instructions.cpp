@@ -64,11 +64,7 @@ uint8_t* Jump(VMExec* exec, int32_t target, uint8_t* sp)
 }
 
 // Every 4,096th branch keeps the window's messages flowing.
-void CountBranch()
-{
-    if ((g_VMCounters.branches & 0xFFF) == 0xFFF && VM_ShellHooks().pumpMessages) VM_ShellHooks().pumpMessages();
-    ++g_VMCounters.branches;
-}
+void CountBranch() { VM_CountBranch(); }
 
 // ---------------------------------------------------------------- variable access
 
@@ -291,13 +287,14 @@ bool ReadVariable(VMExec* exec, VarOperands& op, RValue* out, bool* noInstance)
     }
 }
 
-uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
+// The read of a push: the value is made in `out`, off the stack, since the
+// 4-byte items below can leave the stack pointer unaligned for a value.
+uint8_t* ReadPushed(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec, RValue* out)
 {
     GC_PushContext(nullptr);
     VarOperands op;
     sp = TakeOperands(word, operand, sp, op);
     sp -= 16;
-    RValue* out = Top(sp);
     RValue_InitUnset(out);
     bool noInstance = false;
     g_ArrayIndexError.flag = false;
@@ -331,6 +328,33 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec
                  VariableName(exec, op.instance, op.id), op.id, op.index);
     }
     RValue_InitUnset(out);
+    return sp;
+}
+
+uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
+{
+    RValue value;
+    sp = ReadPushed(word, sp, operand, exec, &value);
+    memcpy(sp, &value, 16);
+    return sp;
+}
+
+// An argument of the running call (instance -13, no index, own frame): the
+// copy is pushed at once; a missing or unset one takes the full road for
+// its error.
+uint8_t* PushArgument(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
+{
+    uint32_t ref;
+    memcpy(&ref, operand, 4);
+    const int32_t n = (int32_t)(ref & kVarRefIdMask);
+    if (n >= g_ArgumentCount || !g_Arguments) return PushVariable(word, sp, operand, exec);
+    // Arguments sit on the value stack, not always aligned for a value.
+    RValue held, value;
+    memcpy(&held, &g_Arguments[n], 16);
+    if (held.Kind() == VALUE_UNSET) return PushVariable(word, sp, operand, exec);
+    RValue_Copy(&value, &held);
+    sp -= 16;
+    memcpy(sp, &value, 16);
     return sp;
 }
 
@@ -1067,6 +1091,14 @@ uint8_t* DoRet(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* exec)
         return sp;
     }
     RValue value;
+    if (t == VM_TYPE_VARIABLE) {
+        // The common return of a whole value: fixed-size moves.
+        memcpy(&value, sp, 16);
+        sp = VM_PopFrame(sp, exec);
+        sp -= 16;
+        memcpy(sp, &value, 16);
+        return sp;
+    }
     memset(&value, 0, sizeof value);
     int bytes = 0;
     switch (t) {
@@ -1245,4 +1277,16 @@ const VMHandler VM_Handlers[32] = {
     DoBranchFalse, DoCall, DoPushEnv,  DoPopEnv,      DoRet,           DoExit, DoPopNull, DoPopNull,
 };
 
-const VMDecodedHandlers VM_DecodedHandlers = {PopLocalFast, ConvIntToVar, CallBuiltinDecoded, CallScriptDecoded};
+const VMDecodedHandlers VM_DecodedHandlers = {PopLocalFast,       ConvIntToVar, CallBuiltinDecoded,
+                                               CallScriptDecoded, PushArgument, DoPushLocal};
+
+bool VM_IsArgumentPush(uint32_t word, const uint8_t* operand)
+{
+    if (VM_FirstType(word) != VM_TYPE_VARIABLE || !(word & kInstructionHasOperand) || VM_Immediate(word) != -13)
+        return false;
+    uint32_t ref;
+    memcpy(&ref, operand, 4);
+    const uint32_t needed = kVarRefNoIndex | kVarRefImmediate;
+    // Arguments of enclosing calls (bits 8-15 of the id) live in objects.
+    return (ref & (needed | kVarRefInstanceId)) == needed && (ref & kVarRefIdMask) < 256;
+}

@@ -120,19 +120,27 @@ TEST_F(ListingTest, PredecodingMapsWordsToInstructionsAndPicksSpecialHandlers)
                                   "call.i 100001\ncall.i 499999\ncall.i 500001\nb 0x0\n");
     VMBuffer* b = unit->m_code;
     b->Predecode();
-    VMHandler* first = b->m_handlers;
+    VMDecoded* first = b->m_decoded;
     b->Predecode();   // once only
-    EXPECT_EQ(b->m_handlers, first);
+    EXPECT_EQ(b->m_decoded, first);
     const int32_t map[] = {0, -1, -1, 1, -1, 2, 3, -1, 4, -1, 5, -1, 6, -1, 7, 8};
     for (int i = 0; i < 16; ++i) EXPECT_EQ(b->m_indexMap[i], map[i]) << "word " << i;
-    EXPECT_EQ(b->m_handlers[0], VM_Handlers[0]);
-    EXPECT_EQ(b->m_handlers[1], VM_DecodedHandlers.popLocalFast);
-    EXPECT_EQ(b->m_handlers[2], VM_DecodedHandlers.convIntToVar);
-    EXPECT_EQ(b->m_handlers[3], VM_DecodedHandlers.callBuiltin);
-    EXPECT_EQ(b->m_handlers[4], VM_DecodedHandlers.callScript);
-    EXPECT_EQ(b->m_handlers[5], VM_Handlers[25]);   // script_execute takes the general call
-    EXPECT_EQ(b->m_handlers[6], VM_Handlers[25]);
-    EXPECT_EQ(b->m_handlers[7], VM_Handlers[22]);
+    EXPECT_EQ(b->m_decoded[0].handler, VM_Handlers[0]);
+    EXPECT_EQ(b->m_decoded[1].handler, VM_DecodedHandlers.popLocalFast);
+    EXPECT_EQ(b->m_decoded[2].handler, VM_DecodedHandlers.convIntToVar);
+    EXPECT_EQ(b->m_decoded[3].handler, VM_DecodedHandlers.callBuiltin);
+    EXPECT_EQ(b->m_decoded[4].handler, VM_DecodedHandlers.callScript);
+    EXPECT_EQ(b->m_decoded[5].handler, VM_Handlers[25]);   // script_execute takes the general call
+    EXPECT_EQ(b->m_decoded[6].handler, VM_Handlers[25]);
+    EXPECT_EQ(b->m_decoded[7].handler, VM_Handlers[22]);
+    // Each record keeps its word and where the next instruction starts.
+    const int32_t next[] = {12, 20, 24, 32, 40, 48, 56, 60};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(b->m_decoded[i].next, next[i]) << i;
+        uint32_t word;
+        memcpy(&word, b->m_code + (i ? next[i - 1] : 0), 4);
+        EXPECT_EQ(b->m_decoded[i].word, word) << i;
+    }
     // Empty code: one spare entry each, nothing runs.
     CCode* empty = Make("empty", "");
     empty->m_code->Predecode();
