@@ -165,6 +165,8 @@ void Throw(const char* kind, const char* message)
 {
     s_lastThrown = message;
     TRObjectBase* e = JS_NewOrdinaryObject();
+    // The error prototypes give thrown errors their text ("Kind: message").
+    if (g_JSLibraryObjects.errorPrototypes[0]) e->m_prototype = g_JSLibraryObjects.errorPrototypes[0];
     e->m_className = "Error";
     e->AddStringProperty("name", kind, 6);
     e->AddStringProperty("message", message, 6);
@@ -173,6 +175,18 @@ void Throw(const char* kind, const char* message)
     JS_Throw(&v);
 }
 void ThrowType(const char* m) { Throw("TypeError", m); }
+
+void ErrorText(RValue& result, CInstance* self, CInstance*, int, RValue*)
+{
+    auto* e = reinterpret_cast<TRObjectBase*>(self);
+    const RValue* name = e ? e->FindSlotByName("name") : nullptr;
+    const RValue* message = e ? e->FindSlotByName("message") : nullptr;
+    const char* n = name ? RValue_GetStringText(name) : nullptr;
+    const char* m = message ? RValue_GetStringText(message) : nullptr;
+    const std::string text = std::string(n ? n : "") + ": " + (m ? m : "");
+    RValue_Free(&result);
+    RValue_InitString(&result, text.c_str());
+}
 void ThrowReference(const char* m) { Throw("ReferenceError", m); }
 void ThrowRange(const char* m) { Throw("RangeError", m); }
 
@@ -437,6 +451,7 @@ OrdinaryObjects::OrdinaryObjects()
     for (TRObjectBase*& p : lib.errorPrototypes) {
         p = Prototype("Error");
         p->m_prototype = lib.objectPrototype;
+        p->AddObjectProperty("toString", ordinary::NativeFunction(ordinary::ErrorText), 6);
     }
     ordinary::s_lastThrown.clear();
 }
