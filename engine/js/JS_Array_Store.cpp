@@ -128,10 +128,12 @@ void JS_Array_unshift(RValue& result, CInstance* self, CInstance*, int argc, RVa
     store->m_slots = slots;
     store->m_capacity = total;
     store->m_slotCount = total;
+    // New elements get the attributes of every element write (an argument's
+    // own flags word is 0, which would leave them read-only to later puts).
     GC_PushContext(store);
     for (int i = 0; i < argc; ++i) {
         RValue_Copy(&slots[i], &args[i]);
-        slots[i].flags = args[i].flags;
+        slots[i].flags = PROP_CONFIGURABLE | PROP_WRITABLE;
     }
     GC_PopContext();
 }
