@@ -23,11 +23,10 @@
 #include "support/Script_Errors.h"
 #include "support/Values.h"
 
-struct JsLibraryTest : ::testing::Test {
-    ScriptErrorRecording recording;
-    void SetUp() override
+// The library set up for one test's life (script errors are not touched).
+struct JsLibraryScope {
+    JsLibraryScope()
     {
-        ScriptErrors().clear();
         Variable_InitTables(8, 8);
         Variable_SlotForName(nullptr, "instance_variable_0");
         Variable_SlotForName(nullptr, "instance_variable_1");
@@ -36,7 +35,7 @@ struct JsLibraryTest : ::testing::Test {
         Object_CreateGlobal(8);
         JS_InitLibrary();
     }
-    void TearDown() override
+    ~JsLibraryScope()
     {
         JS_ForInReset();
         JS_ExceptionReset();
@@ -46,6 +45,14 @@ struct JsLibraryTest : ::testing::Test {
         Function_FreeAll();
         VariableNames_FreeAll();
     }
+    JsLibraryScope(const JsLibraryScope&) = delete;
+    JsLibraryScope& operator=(const JsLibraryScope&) = delete;
+};
+
+struct JsLibraryTest : ::testing::Test {
+    ScriptErrorRecording recording;
+    JsLibraryScope library;
+    void SetUp() override { ScriptErrors().clear(); }
 
     static TRObjectBase* Global() { return g_JSLibraryObjects.globalObject; }
     static RValue Obj(TRObjectBase* o)
