@@ -38,6 +38,7 @@ JSLibraryHooks LibraryHooks()
     h.throwTypeError = JS_ThrowTypeErrorImpl;
     h.throwReferenceError = JS_ThrowReferenceErrorImpl;
     h.throwRangeError = JS_ThrowRangeErrorImpl;
+    h.isUnicodeSpace = JS_IsUnicodeSpace;
     return h;
 }
 

@@ -9,6 +9,7 @@
 #include "runtime/Constants.h"
 #include "runtime/Variable_Table.h"
 #include "runtime/object/JS_Call.h"
+#include "runtime/object/JS_Convert.h"
 
 using namespace testvalue;
 
@@ -87,6 +88,12 @@ TEST_F(GlobalTest, UnicodeSpaceFollowsTheCategoriesOfUnicode8)
         {0x0378, false},
     };
     for (const auto& c : cases) EXPECT_EQ(JS_IsUnicodeSpace(c.c), c.space) << std::hex << c.c;
+    // ToNumber trims with the same test: U+2028 and U+0903 (Mc) around 7.
+    RValue text = Str("\xE2\x80\xA8 7\xE0\xA4\x83"), n;
+    RValue_InitUnset(&n);
+    JS_ToNumber(&n, &text);
+    EXPECT_EQ(n.val, 7);
+    RValue_Free(&text);
 }
 
 TEST_F(GlobalTest, MatchLiteralAtAnswersTheEndOrNothing)

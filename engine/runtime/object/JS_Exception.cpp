@@ -48,8 +48,10 @@ void JS_DispatchException()
     }
     // The error's own "callstack" slot; any other thrown value has none.
     const RValue* stack = nullptr;
-    const int32_t slot = Variable_SlotByName(pending.pObj, "callstack");
-    if (pending.Kind() == VALUE_OBJECT && pending.pObj && slot >= 0) stack = pending.pObj->PeekSlot(slot);
+    if (pending.Kind() == VALUE_OBJECT && pending.pObj) {
+        const int32_t slot = Variable_SlotByName(pending.pObj, "callstack");
+        if (slot >= 0) stack = pending.pObj->PeekSlot(slot);
+    }
     const char* callstack = stack ? RValue_GetStringText(stack) : nullptr;
     Script_Error("Unable to find a handler for exception %s\n%s\n", message, callstack ? callstack : "NO CALLSTACK");
     RValue_Free(&text);
