@@ -158,6 +158,7 @@ void JS_Array_join(RValue& result, CInstance* self, CInstance*, int argc, RValue
 
 void JS_Array_concat(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
 {
+    if (!This(self)) return;
     RValue thisValue;
     JS_SetObjectValue(&thisValue, This(self));
     TRObjectBase* store = JS_ElementStore(NewArrayResult(result));

@@ -56,13 +56,16 @@ bool ForEachElement(CInstance* self, int argc, RValue* args, const CallbackMetho
     const int32_t length = StoreLength(store);
     for (int32_t i = 0; i < length; ++i) {
         if (i >= StoreLength(store) || store->m_slots[i].Kind() == VALUE_UNSET) continue;
+        // A counted copy of the element: the callback may overwrite the
+        // element (and free its text) while it still reads its argument.
         RValue argv[3];
-        argv[0] = store->m_slots[i];
+        RValue_Copy(&argv[0], &store->m_slots[i]);
         RValue_InitReal(&argv[1], i);
         JS_SetObjectValue(&argv[2], This(self));
         RValue out;
         RValue_SetUndefined(&out);
         const int status = JS_CallFunctionObject(thisArg, &out, args[0].pObj, 3, argv);
+        RValue_Free(&argv[0]);
         if (status == 2) {
             RValue_Free(&out);
             return false;
@@ -100,11 +103,13 @@ void Reduce(RValue& result, CInstance* self, int argc, RValue* args, bool fromEn
     }
     for (; k >= 0 && k < StoreLength(store); k += step) {
         if (store->m_slots[k].Kind() == VALUE_UNSET) continue;
-        RValue argv[3] = {accumulator, store->m_slots[k], {}};
+        RValue argv[3] = {accumulator, {}, {}};
+        RValue_Copy(&argv[1], &store->m_slots[k]);  // counted, as in the other callbacks
         RValue_InitReal(&argv[2], k);
         RValue out;
         RValue_SetUndefined(&out);
         const int status = JS_CallFunctionObject(nullptr, &out, args[0].pObj, 3, argv);
+        RValue_Free(&argv[1]);
         RValue_Free(&accumulator);
         accumulator = out;
         if (status == 2) break;
