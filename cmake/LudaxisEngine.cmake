@@ -70,6 +70,21 @@ foreach(folder draw net ext js)
 endforeach()
 lx_engine_folder(shell BELOW lx_draw lx_net lx_ext lx_js)
 
+# The script runtime's Unicode tables (general categories and simple case
+# mappings as of Unicode 8.0) are generated at build time from Debian's
+# unicode-data by our own tool.
+set(LX_UNICODE_DIR /usr/share/unicode)
+add_executable(lx_unicodegen ${CMAKE_SOURCE_DIR}/tools/unicodegen/UnicodeGen_Main.cpp)
+target_compile_options(lx_unicodegen PRIVATE ${LX_WARNINGS})
+set(LX_UNICODE_TABLES ${CMAKE_BINARY_DIR}/generated/Unicode_Tables.cpp)
+add_custom_command(OUTPUT ${LX_UNICODE_TABLES}
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+                   COMMAND lx_unicodegen ${LX_UNICODE_DIR}/UnicodeData.txt ${LX_UNICODE_DIR}/DerivedAge.txt
+                           ${LX_UNICODE_TABLES}
+                   DEPENDS lx_unicodegen ${LX_UNICODE_DIR}/UnicodeData.txt ${LX_UNICODE_DIR}/DerivedAge.txt
+                   COMMENT "Generating the Unicode tables" VERBATIM)
+target_sources(lx_js PRIVATE ${LX_UNICODE_TABLES})
+
 # The built-in images are drawn at build time by our own generator and
 # compiled into the renderer (nothing generated is kept in the sources).
 find_package(Freetype REQUIRED)

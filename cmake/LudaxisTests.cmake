@@ -177,3 +177,13 @@ if(TARGET test_ext)
   add_dependencies(test_ext lx_test_native)
   target_compile_definitions(test_ext PRIVATE LX_TEST_NATIVE_LIB="$<TARGET_FILE:lx_test_native>")
 endif()
+
+# The object runtime's tests (and the interpreter's that use script objects)
+# once more with the real script library installed in place of the test
+# tree's ordinary objects.
+if(TARGET test_runtime)
+  add_test(NAME runtime_objects_over_library
+           COMMAND test_runtime "--gtest_filter=JsConvert*:JsReplace*:CallTest*:CoreBuiltinsTest*:ProtocolTest*:RegExpTest*:RuntimeBuiltinsTest*:VMExecTest*:VMCallTest*:VMObjectRulesTest*:VMOperatorsTest*")
+  set_tests_properties(runtime_objects_over_library PROPERTIES
+                       ENVIRONMENT "LX_OBJECT_TESTS_OVER_LIBRARY=1;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+endif()

@@ -1,8 +1,63 @@
 #include "js/JS_Library_Load.h"
 
+#include "js/JS_Array_Proto.h"
+#include "js/JS_Builtin_Objects.h"
+#include "js/JS_Enumerate.h"
+#include "js/JS_Error.h"
+#include "js/JS_Function.h"
+#include "js/JS_Global.h"
+#include "js/JS_Property.h"
+#include "runtime/Object_Base.h"
+#include "runtime/object/JS_Object.h"
 
-// LX_PENDING: the ECMAScript-style library are not built yet.
-void JS_InitLibrary() {}
+namespace {
 
-// LX_PENDING: the ECMAScript-style library are not built yet.
-void JS_PublishAssetNames() {}
+void CreateErrorObject(const char* kindName, TRObjectBase* prototype, RValue& result, int argc, RValue* args)
+{
+    JS_CreateErrorObject(kindName, prototype, result, nullptr, nullptr, argc, args);
+}
+
+JSLibraryHooks LibraryHooks()
+{
+    JSLibraryHooks h;
+    h.getOwnProperty = JS_GetOwnPropertyImpl;
+    h.getProperty = JS_GetPropertyImpl;
+    h.canPut = JS_CanPutImpl;
+    h.put = JS_PutImpl;
+    h.defineOwnPropertyByHook = JS_DefineOwnPropertyDispatch;
+    h.propertyIteratorNext = JS_PropertyIterator_NextImpl;
+    h.toBoolean = JS_ToBooleanImpl;
+    h.ordinaryGetOwn = JS_OrdinaryGetOwnProperty;
+    h.ordinaryDelete = JS_DeleteProperty;
+    h.ordinaryDefine = JS_DefineOwnProperty;
+    h.argumentsGetOwn = JS_Arguments_GetOwnProperty;
+    h.arrayGetOwn = JS_Array_GetOwnProperty;
+    h.arrayDefine = JS_Array_DefineOwnProperty;
+    h.createErrorObject = CreateErrorObject;
+    h.createNativeAccessor = JS_CreateNativeAccessor;
+    h.throwTypeError = JS_ThrowTypeErrorImpl;
+    h.throwReferenceError = JS_ThrowReferenceErrorImpl;
+    h.throwRangeError = JS_ThrowRangeErrorImpl;
+    h.isUnicodeSpace = JS_IsUnicodeSpace;
+    return h;
+}
+
+}  // namespace
+
+void JS_InitLibrary()
+{
+    // A game loaded again starts from fresh prototypes: the old ones went
+    // with the previous global object.
+    g_JSLibraryObjects = JSLibraryObjects{};
+    const JSLibraryHooks hooks = LibraryHooks();
+    JS_SetLibraryHooks(&hooks);
+    TRObjectBase* global = ObjectBase_GlobalScope();
+    g_JSLibraryObjects.globalObject = global;
+    if (global) JS_SetOrdinaryHooks(global);
+    JS_InitFunction();
+    JS_InitGlobalObject();
+    JS_InitObject();
+    JS_InitArray();
+    JS_InitBoolean();
+    JS_InitError();
+}

@@ -20,6 +20,7 @@
 #include "assets/Sprite_Main.h"
 #include "ext/Extension_Load.h"
 #include "ext/Steam_Main.h"
+#include "js/JS_Global.h"
 #include "js/JS_Library_Load.h"
 #include "library/ini/IniFile.h"
 #include "library/file/LoadSave.h"
@@ -583,7 +584,7 @@ bool Wad_ProcessChunks(uint8_t* image, size_t size)
         return false;
     }
     Room_RaiseIdCounters();
-    if (Header_CollectedObjects()) JS_PublishAssetNames();
+    if (Header_CollectedObjects()) JS_InitResourceObject();
     BindDescriptorNames();
     // The default camera comes after the rooms' view cameras.
     if (Header_IsVersion2()) Camera_CreateDefault();

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "js/JS_Library_Load.h"
 #include "runtime/GC_Main.h"
+#include "runtime/Object_Global.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Variable_Names.h"
 #include "runtime/object/JS_Array.h"
@@ -165,6 +167,8 @@ void Throw(const char* kind, const char* message)
 {
     s_lastThrown = message;
     TRObjectBase* e = JS_NewOrdinaryObject();
+    // The error prototypes give thrown errors their text ("Kind: message").
+    if (g_JSLibraryObjects.errorPrototypes[0]) e->m_prototype = g_JSLibraryObjects.errorPrototypes[0];
     e->m_className = "Error";
     e->AddStringProperty("name", kind, 6);
     e->AddStringProperty("message", message, 6);
@@ -173,6 +177,18 @@ void Throw(const char* kind, const char* message)
     JS_Throw(&v);
 }
 void ThrowType(const char* m) { Throw("TypeError", m); }
+
+void ErrorText(RValue& result, CInstance* self, CInstance*, int, RValue*)
+{
+    auto* e = reinterpret_cast<TRObjectBase*>(self);
+    const RValue* name = e ? e->FindSlotByName("name") : nullptr;
+    const RValue* message = e ? e->FindSlotByName("message") : nullptr;
+    const char* n = name ? RValue_GetStringText(name) : nullptr;
+    const char* m = message ? RValue_GetStringText(message) : nullptr;
+    const std::string text = std::string(n ? n : "") + ": " + (m ? m : "");
+    RValue_Free(&result);
+    RValue_InitString(&result, text.c_str());
+}
 void ThrowReference(const char* m) { Throw("ReferenceError", m); }
 void ThrowRange(const char* m) { Throw("RangeError", m); }
 
@@ -378,7 +394,25 @@ void DeleteProperty(TRObjectBase* o, RValue* out, const char* name, bool throwFl
     RValue_InitUnset(*cell);
 }
 
-const char* LastThrown() { return s_lastThrown.c_str(); }
+bool s_overLibrary = false;
+
+const char* LastThrown()
+{
+    if (s_overLibrary) {
+        // The message of the error the library threw last.
+        s_lastThrown.clear();
+        const RValue& e = g_JSException.pending;
+        if (g_JSException.pendingFlag && e.Kind() == VALUE_OBJECT && e.pObj) {
+            RValue m;
+            RValue_InitUnset(&m);
+            JS_GetPropertyValue(e.pObj, &m, "message");
+            const char* t = RValue_GetStringText(&m);
+            s_lastThrown = t ? t : "";
+            RValue_Free(&m);
+        }
+    }
+    return s_lastThrown.c_str();
+}
 
 }  // namespace ordinary
 
@@ -403,6 +437,12 @@ OrdinaryObjects::OrdinaryObjects()
     // two names stand in for them here.
     Variable_SlotForName(nullptr, "instance_variable_0");
     Variable_SlotForName(nullptr, "instance_variable_1");
+    ordinary::s_lastThrown.clear();
+    ordinary::s_overLibrary = getenv("LX_OBJECT_TESTS_OVER_LIBRARY") != nullptr;
+    if (ordinary::s_overLibrary) {
+        InstallLibrary();
+        return;
+    }
     JSLibraryHooks h;
     h.getOwnProperty = ordinary::GetOwnProperty;
     h.getProperty = ordinary::GetProperty;
@@ -437,12 +477,28 @@ OrdinaryObjects::OrdinaryObjects()
     for (TRObjectBase*& p : lib.errorPrototypes) {
         p = Prototype("Error");
         p->m_prototype = lib.objectPrototype;
+        p->AddObjectProperty("toString", ordinary::NativeFunction(ordinary::ErrorText), 6);
     }
     ordinary::s_lastThrown.clear();
 }
 
+// The real library over a global object of its own; what later parts of it
+// will make (Number and String objects, the date fields) stays the stand-in's.
+void OrdinaryObjects::InstallLibrary()
+{
+    Object_CreateGlobal(8);
+    JS_InitLibrary();
+    JSLibraryHooks h = JS_LibraryHooks();
+    if (!h.createNumberObject) h.createNumberObject = ordinary::NumberObject;
+    if (!h.createStringObject) h.createStringObject = ordinary::StringObject;
+    if (!h.yearFromTime) h.yearFromTime = ordinary::YearFromTime;
+    if (!h.monthFromTime) h.monthFromTime = ordinary::MonthFromTime;
+    JS_SetLibraryHooks(&h);
+}
+
 OrdinaryObjects::~OrdinaryObjects()
 {
+    if (ordinary::s_overLibrary) Object_FreeGlobal();
     JS_ForInReset();
     JS_ExceptionReset();
     JS_SetLibraryHooks(nullptr);

@@ -7,6 +7,10 @@
 // element store of slot 1. The throwers make a plain error object (class
 // "Error", "name" and "message") and throw it as "@@throw@@" does.
 //
+// With LX_OBJECT_TESTS_OVER_LIBRARY set in the environment the fixture
+// installs the real library instead (JS_InitLibrary over a global object of
+// its own), so the same tests run over the real operations.
+//
 // A test holds an OrdinaryObjects for its lifetime: it installs the
 // operations and a small set of prototypes, fresh name tables, and restores
 // the defaults (and clears the exception state) afterwards.
@@ -41,4 +45,7 @@ public:
     ~OrdinaryObjects();
     OrdinaryObjects(const OrdinaryObjects&) = delete;
     OrdinaryObjects& operator=(const OrdinaryObjects&) = delete;
+
+private:
+    void InstallLibrary();
 };

@@ -31,8 +31,8 @@ TRObjectBase* JS_NewArrayObject(RValue* result, int32_t capacity)
         TRObjectBase* length = lib.createNativeAccessor(F_JS_ArrayLengthGet, F_JS_ArrayLengthSet);
         a->AddObjectProperty("length", length, PROP_CONFIGURABLE | PROP_WRITABLE);
     }
-    // LX_PENDING: without the library's native accessors an array has no
-    // "length" property; its store still keeps the length.
+    // Without the library (the runtime on its own) an array has no "length"
+    // property; its store still keeps the length.
     TRObjectBase* link = JS_NewOrdinaryObject();
     link->AddObjectProperty("constructor", a, PROP_CONFIGURABLE | PROP_WRITABLE);
     RValue* slot0 = a->AllocSlot(0);

@@ -15,6 +15,7 @@
 #include "runtime/Script_Main.h"
 #include "runtime/Variable_Names.h"
 #include "runtime/Variable_Table.h"
+#include "runtime/object/JS_Array.h"
 #include "runtime/object/JS_Exception.h"
 #include "runtime/object/JS_Object.h"
 #include "runtime/vm/VM_Exec.h"
@@ -120,6 +121,8 @@ void RunByteCode(CScriptRef* f, CCode* unit, TRObjectBase* self, RValue* result,
 
 int CallStatus() { return JS_Unwinding() ? 2 : 0; }
 
+int CallUnbound(TRObjectBase* self, RValue* result, CScriptRef* f, int argc, RValue* args);
+
 // Runs one side of an accessor pair: a function object's script or native
 // routine, or the built-in variable routine a wrapped built-in keeps in
 // "[[Call_Cpp_Builtin]]".
@@ -137,12 +140,12 @@ void RunAccessor(TRObjectBase* self, RValue* result, RValue* argument, const RVa
             return;
         }
     }
-    RValue builtin;
-    RValue_InitUnset(&builtin);
-    JS_GetProperty(fn, &builtin, "[[Call_Cpp_Builtin]]");
-    if (builtin.Kind() != VALUE_PTR || !builtin.ptr) return;
-    if (isGetter) reinterpret_cast<PFUNC_BUILTIN_GET>(builtin.ptr)(AsInstance(self), 0, result);
-    else reinterpret_cast<PFUNC_BUILTIN_SET>(builtin.ptr)(AsInstance(self), 0, argument);
+    // A wrapped routine has no hooks: its own slot is read directly.
+    const int32_t slot = Variable_SlotByName(fn, "[[Call_Cpp_Builtin]]");
+    const RValue* builtin = slot < 0 ? nullptr : fn->PeekSlot(slot);
+    if (!builtin || builtin->Kind() != VALUE_PTR || !builtin->ptr) return;
+    if (isGetter) reinterpret_cast<PFUNC_BUILTIN_GET>(builtin->ptr)(AsInstance(self), 0, result);
+    else reinterpret_cast<PFUNC_BUILTIN_SET>(builtin->ptr)(AsInstance(self), 0, argument);
 }
 
 bool IsAccessorPair(const RValue* v)
@@ -175,11 +178,41 @@ int JS_Call(TRObjectBase* self, RValue* result, RValue* function, int argc, RVal
     return JS_CallFunctionObject(self, result, function->pObj, argc, args);
 }
 
+namespace {
+
+// The elements of a bound function's "[[BoundArgs]]" Array; null when it has
+// none.
+TRObjectBase* BoundArguments(CScriptRef* f)
+{
+    const int32_t slot = Variable_SlotByName(f, "[[BoundArgs]]");
+    const RValue* bound = slot < 0 ? nullptr : f->PeekSlot(slot);
+    if (!bound || bound->Kind() != VALUE_OBJECT || !bound->pObj) return nullptr;
+    TRObjectBase* store = JS_ArrayStore(bound->pObj);
+    return store && store->m_slots && store->m_slotCount > 0 ? store : nullptr;
+}
+
+}  // namespace
+
 int JS_CallFunctionObject(TRObjectBase* self, RValue* result, TRObjectBase* function, int argc, RValue* args)
 {
     if (!Object_IsMethod(function)) return CallStatus();
     auto* f = static_cast<CScriptRef*>(function);
-    if (f->m_value2.Kind() == VALUE_OBJECT && f->m_value2.pObj) self = f->m_value2.pObj;
+    if (f->m_value2.Kind() == VALUE_OBJECT && f->m_value2.pObj) {
+        self = f->m_value2.pObj;
+        // A bound function passes its bound arguments before the given ones.
+        if (TRObjectBase* bound = BoundArguments(f)) {
+            std::vector<RValue> all(bound->m_slots, bound->m_slots + bound->m_slotCount);
+            if (argc > 0) all.insert(all.end(), args, args + argc);
+            return CallUnbound(self, result, f, int(all.size()), all.data());
+        }
+    }
+    return CallUnbound(self, result, f, argc, args);
+}
+
+namespace {
+
+int CallUnbound(TRObjectBase* self, RValue* result, CScriptRef* f, int argc, RValue* args)
+{
     if (CCode* unit = JS_ScriptByteCode(f->m_scriptIndex)) {
         RunByteCode(f, unit, self, result, argc, args);
     } else if (f->m_scriptIndex >= 0) {
@@ -191,6 +224,8 @@ int JS_CallFunctionObject(TRObjectBase* self, RValue* result, TRObjectBase* func
     }
     return CallStatus();
 }
+
+}  // namespace
 
 void JS_CallGetter(TRObjectBase* self, RValue* result, const RValue* pair)
 {

@@ -2,43 +2,14 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "runtime/RValue.h"
+#include "runtime/Script_Error.h"
+#include "runtime/Value_Convert.h"
 #include "runtime/object/JS_Convert.h"
 #include "runtime/object/JS_Object.h"
 
 namespace {
-
-// The standard's types of the engine's kinds.
-enum class JsType { Undefined, Null, Boolean, Number, String, Object, Other };
-
-JsType TypeOf(const RValue* v)
-{
-    switch (v->Kind()) {
-    case VALUE_UNDEFINED:
-    case VALUE_UNSET: return JsType::Undefined;
-    case VALUE_NULL: return JsType::Null;
-    case VALUE_BOOL: return JsType::Boolean;
-    case VALUE_REAL:
-    case VALUE_INT32:
-    case VALUE_INT64: return JsType::Number;
-    case VALUE_STRING: return JsType::String;
-    case VALUE_OBJECT: return JsType::Object;
-    default: return JsType::Other;
-    }
-}
-
-double NumberOf(const RValue* v)
-{
-    switch (v->Kind()) {
-    case VALUE_REAL:
-    case VALUE_BOOL: return v->val;
-    case VALUE_INT32: return v->v32;
-    case VALUE_INT64: return (double)v->v64;
-    default: return std::numeric_limits<double>::quiet_NaN();
-    }
-}
 
 const char* TextOf(const RValue* v)
 {
@@ -48,120 +19,172 @@ const char* TextOf(const RValue* v)
 
 bool SameText(const RValue* a, const RValue* b) { return strcmp(TextOf(a), TextOf(b)) == 0; }
 
-// The number a primitive converts to (NaN when it has none).
-double ToNumberOf(const RValue* v)
+bool IsNumeric(uint32_t k) { return k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64 || k == VALUE_BOOL; }
+
+void SetTruth(RValue* out, bool b) { RValue_InitBool(out, b); }
+
+// Same kinds: undefined and null equal; numbers unless NaN; bools and
+// objects by payload; strings by text; every other kind never.
+bool EqualSameKind(const RValue* x, const RValue* y)
+{
+    switch (x->Kind()) {
+    case VALUE_UNDEFINED: case VALUE_NULL: return true;
+    case VALUE_REAL: return x->val == y->val;
+    case VALUE_BOOL: return x->val == y->val;
+    case VALUE_STRING: return SameText(x, y);
+    case VALUE_OBJECT: return x->pObj == y->pObj;
+    default: return false;
+    }
+}
+
+enum Side { kLeft, kRight };
+
+// Converts one side (ToNumber, or ToPrimitive with the number hint) and
+// compares again; a failed conversion throws the side's message.
+int ConvertAndCompare(RValue* out, const RValue* x, const RValue* y, Side side, bool primitive)
+{
+    static const char* const kMessages[2][2] = {
+        {"Failed to convert left-hand-side of == to a number.", "Failed to convert right-hand-side of == to a number."},
+        {"Failed to convert left-hand-side of == to a primitive.",
+         "Failed to convert right-hand-side of == to a primitive."},
+    };
+    RValue converted;
+    RValue_InitUnset(&converted);
+    const RValue* source = side == kLeft ? x : y;
+    int status = primitive ? JS_ToPrimitive(&converted, source, VALUE_REAL) : JS_ToNumber(&converted, source);
+    if (status == kConvertFailed) JS_ThrowTypeError(kMessages[primitive ? 1 : 0][side]);
+    else if (status == kConvertDone)
+        status = side == kLeft ? JS_AbstractEquality(out, &converted, y) : JS_AbstractEquality(out, x, &converted);
+    RValue_Free(&converted);
+    return status;
+}
+
+bool NumberOrString(uint32_t k) { return k == VALUE_REAL || k == VALUE_STRING; }
+
+double NumberOf(const RValue* v)
 {
     RValue n;
     RValue_InitUnset(&n);
     JS_ToNumber(&n, v);
-    const double d = n.Kind() == VALUE_REAL ? n.val : std::numeric_limits<double>::quiet_NaN();
+    const double d = n.Kind() == VALUE_REAL ? n.val : NAN;
     RValue_Free(&n);
     return d;
 }
 
-void SetBool(RValue* out, bool b) { RValue_InitBool(out, b); }
-
-int Equal(RValue* out, const RValue* x, const RValue* y, int depth);
-
-// The number standing for a boolean or string side, compared again.
-int EqualWithNumber(RValue* out, const RValue* numberSide, const RValue* other, bool numberFirst, int depth)
+bool NumberLess(double a, double b)
 {
-    RValue n;
-    RValue_InitReal(&n, ToNumberOf(numberSide));
-    return numberFirst ? Equal(out, &n, other, depth + 1) : Equal(out, other, &n, depth + 1);
+    if (a == b) return false;
+    if (JS_IsNonFinite(a) && a > 0) return false;
+    if (JS_IsNonFinite(b) && b > 0) return true;
+    if (JS_IsNonFinite(b) && b < 0) return false;
+    if (JS_IsNonFinite(a) && a < 0) return true;
+    return a < b;
 }
 
-int EqualWithPrimitive(RValue* out, const RValue* object, const RValue* other, bool objectFirst, int depth)
+// The next code point of UTF-8 text (1 to 4 bytes by the lead byte).
+uint32_t NextCodePoint(const unsigned char*& p)
 {
-    RValue p;
-    RValue_InitUnset(&p);
-    const int s = JS_ToPrimitive(&p, object, VALUE_REAL);
-    if (s != kConvertDone) {
-        if (s == kConvertFailed) JS_ThrowTypeError("NoMessage");
-        RValue_Free(&p);
-        return kConvertThrew;
-    }
-    const int r = objectFirst ? Equal(out, &p, other, depth + 1) : Equal(out, other, &p, depth + 1);
-    RValue_Free(&p);
-    return r;
+    const uint32_t c = *p++;
+    if (c < 0x80) return c;
+    int extra = (c & 0x20) == 0 ? 1 : (c & 0x10) == 0 ? 2 : 3;
+    uint32_t v = c & (0x3F >> extra);
+    for (; extra > 0 && *p; --extra) v = (v << 6) | (*p++ & 0x3F);
+    return v;
 }
 
-int Equal(RValue* out, const RValue* x, const RValue* y, int depth)
+bool StartsWith(const char* text, const char* prefix) { return strncmp(text, prefix, strlen(prefix)) == 0; }
+
+bool StringLess(const char* a, const char* b)
 {
-    const JsType tx = TypeOf(x), ty = TypeOf(y);
-    if (tx == ty && tx != JsType::Number) {
-        SetBool(out, JS_StrictEquality(x, y) || tx == JsType::Undefined || tx == JsType::Null);
-        return kConvertDone;
+    if (StartsWith(a, b)) return false;
+    if (StartsWith(b, a)) return true;
+    auto* pa = reinterpret_cast<const unsigned char*>(a);
+    auto* pb = reinterpret_cast<const unsigned char*>(b);
+    while (*pa && *pb) {
+        const uint32_t ca = NextCodePoint(pa), cb = NextCodePoint(pb);
+        if (ca != cb) return ca < cb;
     }
-    if (tx == JsType::Number && ty == JsType::Number) {
-        SetBool(out, NumberOf(x) == NumberOf(y));
-        return kConvertDone;
-    }
-    const bool nullish = [](JsType a, JsType b) {
-        return (a == JsType::Null || a == JsType::Undefined) && (b == JsType::Null || b == JsType::Undefined);
-    }(tx, ty);
-    if (nullish || depth > 4) {
-        SetBool(out, nullish);
-        return kConvertDone;
-    }
-    if (tx == JsType::Number && ty == JsType::String) return EqualWithNumber(out, y, x, false, depth);
-    if (tx == JsType::String && ty == JsType::Number) return EqualWithNumber(out, x, y, true, depth);
-    if (tx == JsType::Boolean) return EqualWithNumber(out, x, y, true, depth);
-    if (ty == JsType::Boolean) return EqualWithNumber(out, y, x, false, depth);
-    if ((tx == JsType::Number || tx == JsType::String) && ty == JsType::Object)
-        return EqualWithPrimitive(out, y, x, false, depth);
-    if (tx == JsType::Object && (ty == JsType::Number || ty == JsType::String))
-        return EqualWithPrimitive(out, x, y, true, depth);
-    SetBool(out, false);
-    return kConvertDone;
+    Script_Error("I don't think we should get here...");
+    return true;
 }
 
-int ToPrimitiveNumber(RValue* out, const RValue* v)
+int ToPrimitiveSide(RValue* out, const RValue* v)
 {
     const int s = JS_ToPrimitive(out, v, VALUE_REAL);
     if (s == kConvertFailed) JS_ThrowTypeError("Comparison failed to convert left argument to primitive value.");
-    return s == kConvertDone ? kConvertDone : kConvertThrew;
+    return s;
 }
 
 }  // namespace
 
+bool JS_TypesDiffer(uint32_t a, uint32_t b)
+{
+    if (a == b) return false;
+    return !(IsNumeric(a) && IsNumeric(b));
+}
+
 bool JS_StrictEquality(const RValue* left, const RValue* right)
 {
-    const uint32_t k = left->Kind();
-    if (k != right->Kind()) return false;
-    switch (k) {
-    case VALUE_REAL:
-    case VALUE_BOOL: return left->val == right->val;
-    case VALUE_INT32: return left->v32 == right->v32;
-    case VALUE_INT64: return left->v64 == right->v64;
+    if (JS_TypesDiffer(left->Kind(), right->Kind())) return false;
+    switch (left->Kind()) {
+    case VALUE_UNDEFINED: case VALUE_NULL: return true;
+    case VALUE_REAL: case VALUE_INT32: case VALUE_INT64: case VALUE_BOOL: {
+        const double a = RValue_GetReal(left), b = RValue_GetReal(right);
+        return a == b;  // false when either is NaN
+    }
     case VALUE_STRING: return SameText(left, right);
-    case VALUE_UNDEFINED:
-    case VALUE_NULL:
-    case VALUE_UNSET: return true;
-    default: return left->ptr == right->ptr;
+    case VALUE_OBJECT: return left->pObj == right->pObj;
+    default: return false;
     }
 }
 
-int JS_AbstractEquality(RValue* out, const RValue* x, const RValue* y) { return Equal(out, x, y, 0); }
-
-int JS_AbstractRelationalComparison(RValue* out, const RValue* x, const RValue* y, bool leftFirst)
+int JS_AbstractEquality(RValue* out, const RValue* x, const RValue* y)
 {
+    const uint32_t kx = x->Kind(), ky = y->Kind();
+    if (kx == ky) {
+        SetTruth(out, EqualSameKind(x, y));
+        return kConvertDone;
+    }
+    const bool nullish = (kx == VALUE_UNDEFINED && ky == VALUE_NULL) || (kx == VALUE_NULL && ky == VALUE_UNDEFINED);
+    if (nullish) {
+        SetTruth(out, true);
+        return kConvertDone;
+    }
+    if (kx == VALUE_REAL && ky == VALUE_STRING) return ConvertAndCompare(out, x, y, kRight, false);
+    if (kx == VALUE_STRING && ky == VALUE_REAL) return ConvertAndCompare(out, x, y, kLeft, false);
+    if (kx == VALUE_BOOL) return ConvertAndCompare(out, x, y, kLeft, false);
+    if (ky == VALUE_BOOL) return ConvertAndCompare(out, x, y, kRight, false);
+    if (NumberOrString(kx) && ky == VALUE_OBJECT) return ConvertAndCompare(out, x, y, kRight, true);
+    if (kx == VALUE_OBJECT && NumberOrString(ky)) return ConvertAndCompare(out, x, y, kLeft, true);
+    SetTruth(out, false);
+    return kConvertDone;
+}
+
+int JS_RelationalCompare(RValue* out, const RValue* x, const RValue* y, bool leftFirst)
+{
+    RValue_InitReal(out, 0.0);
     RValue px, py;
     RValue_InitUnset(&px);
     RValue_InitUnset(&py);
-    int s = leftFirst ? ToPrimitiveNumber(&px, x) : ToPrimitiveNumber(&py, y);
-    if (s == kConvertDone) s = leftFirst ? ToPrimitiveNumber(&py, y) : ToPrimitiveNumber(&px, x);
+    int s = leftFirst ? ToPrimitiveSide(&px, x) : ToPrimitiveSide(&py, y);
+    if (s == kConvertDone) s = leftFirst ? ToPrimitiveSide(&py, y) : ToPrimitiveSide(&px, x);
     if (s == kConvertDone) {
         if (px.Kind() == VALUE_STRING && py.Kind() == VALUE_STRING) {
-            // Byte order of UTF-8 text is the order of its code points.
-            SetBool(out, strcmp(TextOf(&px), TextOf(&py)) < 0);
+            out->val = StringLess(TextOf(&px), TextOf(&py)) ? 1.0 : 0.0;
         } else {
-            const double a = ToNumberOf(&px), b = ToNumberOf(&py);
+            const double a = NumberOf(&px), b = NumberOf(&py);
             if (std::isnan(a) || std::isnan(b)) RValue_SetUndefined(out);
-            else SetBool(out, a < b);
+            else out->val = NumberLess(a, b) ? 1.0 : 0.0;
         }
     }
     RValue_Free(&px);
     RValue_Free(&py);
     return s;
+}
+
+bool JS_IsNonFinite(double value)
+{
+    uint64_t bits;
+    memcpy(&bits, &value, sizeof bits);
+    return (bits & 0x7FF0000000000000ull) == 0x7FF0000000000000ull;
 }

@@ -165,7 +165,7 @@ bool DefineAll(TRObjectBase* target, const RValue* properties)
 void ErrorEntry(int kind, const char* name, RValue& result, int argc, RValue* args)
 {
     const JSLibraryHooks& lib = JS_LibraryHooks();
-    // LX_PENDING: the error objects are the library's to make.
+    // The error objects are the library's to make; without it nothing is made.
     if (!lib.createErrorObject) return;
     lib.createErrorObject(name, g_JSLibraryObjects.errorPrototypes[kind], result, argc, args);
 }

@@ -125,13 +125,15 @@ void JS_FromPropertyDescriptor(RValue* out, const RValue* d)
     GC_PopContext();
 }
 
-void CPropertyIterator::Init(TRObjectBase* object, uint32_t flags)
+void CPropertyIterator::Init(TRObjectBase* object, uint32_t filter)
 {
     m_object = object;
     m_position = 0;
-    m_count = 0;
-    m_flags = flags;
+    m_cursor = 0;
+    m_flags = filter;
     m_followChain = false;
+    m_showInternal = false;
+    m_origin = nullptr;
     delete m_chained;
     m_chained = nullptr;
     m_state = (!object || object->m_slotCount == 0 || !object->m_slotMap) ? 2 : 0;

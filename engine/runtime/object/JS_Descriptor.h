@@ -17,22 +17,26 @@ void JS_FromPropertyDescriptor(RValue* out, const RValue* descriptor);
 // A new accessor pair (object kind 2) with unset getter and setter slots.
 TRObjectBase* JS_NewAccessorPair();
 
-// The walk over an object's property names.
+// The walk over an object's property names: its slot-map entries (state 0),
+// then the elements of the store in its slot 1 (state 1), then, with the
+// walk-prototypes flag, the prototype chain through a chained iterator.
 class CPropertyIterator : public COwnedObject {
 public:
-    // Position and count 0, no chain; state 2 when the object has no slot
-    // count or no slot map.
-    void Init(TRObjectBase* object, uint32_t flags);
+    // Position 0, both flags clear, no origin and no chain; state 2 at once
+    // when the object has no slot count or no slot map.
+    void Init(TRObjectBase* object, uint32_t filter);
     // The same, enumerable properties only.
     void InitEnumerable(TRObjectBase* object) { Init(object, 1); }
     ~CPropertyIterator() override;
 
     TRObjectBase* m_object = nullptr;
-    int32_t m_state = 0;  // 0 walking own slots; 2 no slots
-    int32_t m_position = 0;
-    int32_t m_count = 0;
-    uint32_t m_flags = 0;  // 1: enumerable properties only
-    bool m_followChain = false;
+    int32_t m_state = 0;     // 0 slot-map entries, 1 element indices, 2 own part done
+    int32_t m_position = 0;  // entries taken in the current state
+    int32_t m_cursor = 0;    // where the slot-map walk goes on
+    uint32_t m_flags = 0;    // the filter: with bit 0, properties sharing a bit with it
+    bool m_followChain = false;   // walk the prototypes when the own part is done
+    bool m_showInternal = false;  // also names that begin with "[["
+    TRObjectBase* m_origin = nullptr;        // where the enumeration began (chained ones)
     CPropertyIterator* m_chained = nullptr;  // the prototype's walk
 };
 

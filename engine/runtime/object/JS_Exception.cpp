@@ -7,6 +7,8 @@
 #include "runtime/Object_Base.h"
 #include "runtime/RValue_Text.h"
 #include "runtime/Script_Error.h"
+#include "runtime/Variable_Names.h"
+#include "runtime/object/JS_Convert.h"
 #include "runtime/object/JS_Object.h"
 
 JSExceptionState g_JSException = {{{0}, 0, VALUE_UNDEFINED}};
@@ -27,16 +29,6 @@ void JS_Throw(const RValue* value)
     JS_DispatchException();
 }
 
-// The value's text form in a new memory-manager text.
-static char* TextOf(const RValue* value)
-{
-    size_t capacity = 256;
-    char* buffer = static_cast<char*>(LX_ALLOC(capacity));
-    char* pos = buffer;
-    RValue_AppendText(&pos, &buffer, &capacity, value);
-    return buffer;
-}
-
 void JS_DispatchException()
 {
     void* context = nullptr;
@@ -46,14 +38,23 @@ void JS_DispatchException()
         return;
     }
     g_JSException.unwinding = false;
+    RValue text;
+    RValue_InitUnset(&text);
     const RValue& pending = g_JSException.pending;
-    char* text = TextOf(&pending);
-    RValue callstack;
-    RValue_InitUnset(&callstack);
-    if (pending.Kind() == VALUE_OBJECT && pending.pObj) JS_GetProperty(pending.pObj, &callstack, "callstack");
-    const char* stack = RValue_GetStringText(&callstack);
-    Script_Error("Unable to find a handler for exception %s\n%s\n", text, stack ? stack : "NO CALLSTACK");
-    LX_FREE(text);
+    const char* message = JS_ToString(&text, &pending) == kConvertDone ? RValue_GetStringText(&text) : nullptr;
+    if (!message) {
+        RValue_Free(&text);
+        return;
+    }
+    // The error's own "callstack" slot; any other thrown value has none.
+    const RValue* stack = nullptr;
+    if (pending.Kind() == VALUE_OBJECT && pending.pObj) {
+        const int32_t slot = Variable_SlotByName(pending.pObj, "callstack");
+        if (slot >= 0) stack = pending.pObj->PeekSlot(slot);
+    }
+    const char* callstack = stack ? RValue_GetStringText(stack) : nullptr;
+    Script_Error("Unable to find a handler for exception %s\n%s\n", message, callstack ? callstack : "NO CALLSTACK");
+    RValue_Free(&text);
 }
 
 void JS_ExceptionReset()

@@ -2,15 +2,17 @@
 
 #include "runtime/GC_Main.h"
 #include "runtime/RValue.h"
+#include "runtime/Script_Error.h"
+#include "runtime/Variable_Names.h"
 #include "runtime/object/JS_Call.h"
 
 JSLibraryObjects g_JSLibraryObjects;
 
 namespace {
 
-// LX_PENDING: the library's property operations, makers and throwers; until
-// they are installed no object has properties, nothing is put or defined and
-// nothing is thrown.
+// Before the library installs its operations (a game without the collected
+// object model, or the runtime on its own) no object has properties, nothing
+// is put or defined and nothing is thrown.
 void NoOwnProperty(TRObjectBase*, RValue* out, const char*) { RValue_InitUnset(out); }
 bool NoPut(TRObjectBase*, const char*) { return false; }
 int NoPutValue(TRObjectBase*, RValue*, const char*, bool) { return 0; }
@@ -99,7 +101,14 @@ bool Object_IsMethod(TRObjectBase* object) { return object && object->m_kind == 
 
 bool JS_IsCallable(const RValue* value)
 {
-    return value->Kind() == VALUE_OBJECT && Object_IsMethod(value->pObj);
+    switch (value->Kind()) {
+    case VALUE_OBJECT: return Object_IsMethod(value->pObj);
+    case VALUE_REAL: case VALUE_STRING: case VALUE_UNDEFINED: case VALUE_INT32: case VALUE_INT64:
+    case VALUE_NULL: case VALUE_BOOL: case VALUE_UNSET: return false;
+    default:
+        Script_Error("unhandled type for JS_IsCallable %d", int(value->Kind()));
+        return false;
+    }
 }
 
 void JS_GetPropertyValue(TRObjectBase* object, RValue* result, const char* name)
@@ -117,7 +126,11 @@ void JS_GetPropertyValue(TRObjectBase* object, RValue* result, const char* name)
 
 TRObjectBase* JS_NewOrdinaryObject()
 {
-    TRObjectBase* o = TRObjectBase_Allocate(0, VALUE_UNSET, false);
+    // The default slot count of a struct, and never fewer than the two
+    // internal slots (a constructor's prototype, an element store) whose
+    // presence the property walk reads from it.
+    const int32_t slots = g_InstanceNames.size > 2 ? g_InstanceNames.size : 2;
+    TRObjectBase* o = TRObjectBase_Allocate(slots, VALUE_UNSET, false);
     o->m_prototype = g_JSLibraryObjects.objectPrototype;
     o->m_className = "Object";
     o->m_flags = OBJECT_FLAG_EXTENSIBLE;

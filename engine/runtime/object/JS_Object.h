@@ -70,6 +70,9 @@ struct JSLibraryHooks {
     void (*throwReferenceError)(const char* message) = nullptr;
     void (*throwRangeError)(const char* message) = nullptr;
 
+    // The white-space test of the number parser (JS_IsWhiteSpace answers its
+    // own table until it is installed).
+    bool (*isUnicodeSpace)(uint32_t codePoint) = nullptr;
     // Year and month (0 to 11) of a time value in milliseconds.
     double (*yearFromTime)(double time) = nullptr;
     int (*monthFromTime)(double time) = nullptr;

@@ -153,13 +153,26 @@ TEST_F(ProtocolTest, UnhandledThrowReportsTheValueAndItsCallStack)
     EXPECT_TRUE(g_JSException.pendingFlag);
     EXPECT_FALSE(g_JSException.unwinding);
 
+    // An error: its text through its toString, its own "callstack".
     TRObjectBase* e = JS_NewOrdinaryObject();
+    e->m_prototype = g_JSLibraryObjects.errorPrototypes[0];
+    e->m_className = "Error";
+    e->AddStringProperty("name", "TypeError", 6);
+    e->AddStringProperty("message", "bad", 6);
     e->AddStringProperty("callstack", "at gml_Script_a (line 3)", 7);
     ScriptErrors().clear();
     Call("@@throw@@", {ObjectValue(e)});
     ASSERT_EQ(ScriptErrors().size(), 1u);
-    EXPECT_EQ(ScriptErrors()[0], "Unable to find a handler for exception \nat gml_Script_a (line 3)\n");
+    EXPECT_EQ(ScriptErrors()[0], "Unable to find a handler for exception TypeError: bad\nat gml_Script_a (line 3)\n");
     EXPECT_EQ(g_JSException.pending.pObj, e);
+
+    // A value that gives no text (an object with no toString anywhere)
+    // reports nothing.
+    TRObjectBase* bare = JS_NewOrdinaryObject();
+    bare->m_prototype = nullptr;
+    ScriptErrors().clear();
+    Call("@@throw@@", {ObjectValue(bare)});
+    EXPECT_TRUE(ScriptErrors().empty());
 }
 
 TEST_F(ProtocolTest, TryRecordsLeadThrowsToCatchThenFinally)
