@@ -68,6 +68,13 @@ double Real(const RValue* v)
     return v->Kind() == VALUE_UNDEFINED || v->Kind() == VALUE_UNSET ? NAN : RValue_GetReal(v);
 }
 
+double GlobalNumberOf(OwnName v)
+{
+    Temp t;
+    Global_Get(v, &t.value);
+    return Real(&t.value);
+}
+
 double Count(double object) { return CallReals(nullptr, nullptr, FN_instance_number, object); }
 
 CInstance* Nth(double object, int n)
@@ -208,13 +215,6 @@ int MenuFrames(int frame)
 }
 
 // ---------------------------------------------------------------- in the parent
-
-std::string Probe1(const Result& r, int frame, const std::string& head)
-{
-    for (const std::string& p : r.At(frame))
-        if (p.rfind(head, 0) == 0) return p.substr(head.size());
-    return "none";
-}
 
 std::string Anywhere(const Result& r, const std::string& head)
 {
@@ -506,6 +506,214 @@ TEST(LevelLoaderE2E, WorkedNumbers)
     EXPECT_EQ(Anywhere(r, "batch 5.9 "), "5");
     EXPECT_EQ(Anywhere(r, "batch 0 "), "1");
     EXPECT_EQ(Anywhere(r, "batch -3 "), "1");
+    fs::remove_all(r.folder);
+}
+
+// ---------------------------------------------------------------- the page
+
+int s_pageStart = -1;
+
+void PageFrame(int frame)
+{
+    CInstance* page = Nth(kPage, 0);
+    if (!page) return;
+    if (s_pageStart < 0) s_pageStart = frame;
+    const int q = frame - s_pageStart;
+    const bool folder = FileSystem_DirectoryExists("User levels\\[ZQL] 0");
+    Probe("page q=" + std::to_string(q) + " files=" + Number(play::Own(page, OWN_files_deleted)) +
+          " deleting=" + Number(play::Own(page, OWN_deleting)) + " folder=" + Number(folder) +
+          " dlt=" + Number(play::Own(page, OWN_dlt_lvl)) + " editing=" + Number(play::Own(page, OWN_lvl_change_name)) +
+          " move=" + Number(GlobalNumberOf(OWN_move_to_room)));
+    Probe("name " + TextOf(Own_Ref(page, OWN_lvl_name)));
+    if (q == 10) gameharness::ClickAt(frame, 240, 47);      // inside the name box
+    if (q == 14) SetTyped(page, "Renamed level");
+    if (q == 18) gameharness::ClickAt(frame, 100, 230);     // elsewhere: stored
+    if (q == 22) Probe("header name " + HeaderName("[ZQL] 0"));
+    if (q == 30) gameharness::ClickAt(frame, 450, 92);      // delete
+    if (q == 60) gameharness::ClickAt(frame, 312, 168);     // confirm
+}
+
+const Result& PageRun()
+{
+    static Result* s_run = nullptr;
+    if (s_run) return *s_run;
+    Plan plan;
+    plan.lastFrame = 3000;
+    plan.arguments = {"-inawindow"};
+    plan.probe = [](int frame) {
+        gameharness::ClickUps(frame);
+        const int m = MenuFrames(frame);
+        if (m == 2 && s_pageStart < 0) {
+            WriteLevel("[ZQL] 0", "Page level", 1, 12);
+            SetLevelName("[ZQL] 0\\");
+            Global_SetReal(OWN_force_cpu, 5);
+            LogTexts();
+            GoTo(kPageRoom);
+        }
+        if (g_RoomIndex == kPageRoom) PageFrame(frame);
+        if (s_pageStart >= 0 && g_RoomIndex == kMenuRoom) {
+            Probe("back in the menu");
+            CallDo(nullptr, nullptr, FN_game_end);
+        }
+    };
+    s_run = new Result(gameharness::Run(plan));
+    std::atexit([] { fs::remove_all(s_run->folder); });
+    return *s_run;
+}
+
+std::vector<std::map<std::string, std::string>> PageLines(const Result& r)
+{
+    std::vector<std::map<std::string, std::string>> lines;
+    for (const std::string& p : r.probes)
+        if (p.rfind("page ", 0) == 0) lines.push_back(Words(p));
+    return lines;
+}
+
+TEST(LevelPageE2E, ThePageShowsTheLevelsNameAndInfoLine)
+{
+    const Result& r = PageRun();
+    ASSERT_TRUE(r.ended) << r.out;
+    EXPECT_TRUE(Drawn(r, "Page level")) << r.out;
+    EXPECT_TRUE(Drawn(r, "User: tester | ID: 42 | Unverified | Attempts: 3"));
+}
+
+TEST(LevelPageE2E, ARenameIsStoredInTheHeaderOnAReleaseOutsideTheBox)
+{
+    const Result& r = PageRun();
+    auto lines = PageLines(r);
+    ASSERT_GT(lines.size(), 30u) << r.out;
+    EXPECT_EQ(lines[10]["editing"], "0");
+    EXPECT_EQ(lines[14]["editing"], "1");
+    EXPECT_EQ(lines[22]["editing"], "0");
+    EXPECT_EQ(Anywhere(r, "header name "), "Renamed level");
+    EXPECT_TRUE(Drawn(r, "Renamed level"));
+}
+
+TEST(LevelPageE2E, DeletingTakesTicksOfFiveFilesThenTheFolderThenTheMenu)
+{
+    const Result& r = PageRun();
+    auto lines = PageLines(r);
+    ASSERT_GT(lines.size(), 70u) << r.out;
+    EXPECT_EQ(lines[40]["dlt"], "1");
+    EXPECT_EQ(lines[40]["files"], "0");
+    // The ticks: one per step from the second step after the confirmation.
+    std::vector<std::string> counts;
+    size_t gone = 0;
+    for (size_t q = 60; q < lines.size(); ++q) {
+        if (counts.empty() || counts.back() != lines[q]["files"]) counts.push_back(lines[q]["files"]);
+        if (!gone && lines[q]["folder"] == "0") gone = q;
+    }
+    EXPECT_EQ(counts, (std::vector<std::string>{"0", "5", "10", "12"}));
+    size_t twelve = 0;
+    while (twelve < lines.size() && lines[twelve]["files"] != "12") ++twelve;
+    EXPECT_EQ(lines[twelve - 1]["files"], "10");
+    EXPECT_EQ(lines[twelve - 2]["files"], "5");
+    EXPECT_EQ(gone, twelve + 1) << "the folder goes in the tick after the last files";
+    EXPECT_EQ(lines[gone]["move"], "1");
+    // Alarm 2, set in the step the folder went, fires 36 steps later: the
+    // page's last frame, whose room change leads to the main menu.
+    EXPECT_EQ(lines.size(), gone + 37) << r.out;
+    EXPECT_EQ(Anywhere(r, "back in the menu"), "");
+    EXPECT_TRUE(Drawn(r, "5 files deleted..."));
+    EXPECT_TRUE(Drawn(r, "Done"));
+}
+
+// ---------------------------------------------------------------- the list
+
+int s_listStart = -1, s_refilled = -1;
+
+// A text as one probe word: blanks become underscores.
+std::string Joined(std::string text)
+{
+    for (char& ch : text)
+        if (ch == ' ') ch = '_';
+    return text;
+}
+
+void ListFrame(int frame)
+{
+    if (s_listStart < 0) s_listStart = frame;
+    const int l = frame - s_listStart;
+    if (l == 5) Probe("cards before " + Number(Count(kCard)));
+    if (l == 10) {
+        WriteLevel("[ZQL] 0", "First level", 1, 12);
+        WriteLevel("[ZQL] 1", "Second level", 1, 3);
+        WriteLevel("[ZQL] 2", "Third level", 1, 30);
+        CallDo(nullptr, nullptr, FN_room_restart);
+        s_refilled = frame + 1;
+    }
+    if (s_refilled < 0 || frame < s_refilled) return;
+    const int c = frame - s_refilled;
+    for (int i = 0; CInstance* card = Nth(kCard, i); ++i)
+        Probe("card c=" + std::to_string(c) + " pos=" + Number(play::Own(card, OWN_pos)) +
+              " searched=" + Number(play::Own(card, OWN_searched)) + " y=" + Number(Builtin(card, VAR_y)) +
+              " size=" + Joined(TextOf(Own_Ref(card, OWN_lvl_size))) +
+              " name=" + Joined(TextOf(Own_Ref(card, OWN_lvl_name))));
+    CInstance* plus = Nth(kPlus, 0);
+    if (!plus) return;
+    if (c == 1) Probe("plus at " + Number(Builtin(plus, VAR_x)) + " " + Number(Builtin(plus, VAR_y)));
+    if (c == 60) gameharness::ClickAt(frame, 451, 241);   // "+"
+    if (c == 80) gameharness::ClickAt(frame, 240, 135);   // the name field
+    if (c == 84) SetTyped(plus, std::string(30, 'a') + std::string(30, 'b'));
+    if (c == 86) Probe("typed " + TextOf(Own_Ref(plus, OWN_lvl_name)));
+    if (c == 90) gameharness::ClickAt(frame, 312, 168);   // Create
+    if (c == 140) {
+        Probe("made " + HeaderName("[ZQL] 3"));
+        Probe("cards after " + Number(Count(kCard)));
+        CallDo(nullptr, nullptr, FN_game_end);
+    }
+}
+
+TEST(LevelListE2E, EmptyThenThreeCardsReadingTheirHeadersFiveStepsApartThenANewLevel)
+{
+    Plan plan;
+    plan.lastFrame = 3000;
+    plan.arguments = {"-inawindow"};
+    plan.probe = [](int frame) {
+        gameharness::ClickUps(frame);
+        if (MenuFrames(frame) == 2 && s_listStart < 0) {
+            LogTexts();
+            GoTo(kListRoom);
+        }
+        if (g_RoomIndex == kListRoom) ListFrame(frame);
+    };
+    const Result r = gameharness::Run(plan);
+    ASSERT_TRUE(r.ended) << r.out;
+    EXPECT_EQ(Anywhere(r, "cards before "), "0");
+    EXPECT_TRUE(Drawn(r, "Press \"+\" to create a new level!"));
+    // The three cards: the first frame each shows its header, 5 steps apart.
+    std::map<std::string, int> ready;
+    std::map<std::string, std::map<std::string, std::string>> last;
+    for (const std::string& p : r.probes) {
+        if (p.rfind("card ", 0) != 0) continue;
+        auto w = Words(p);
+        const int c = std::atoi(w["c"].c_str());
+        if (c > 59) continue;
+        if (w["searched"] == "1" && !ready.count(w["pos"])) ready[w["pos"]] = c;
+        last[w["pos"]] = w;
+    }
+    ASSERT_EQ(ready.size(), 3u) << r.out;
+    EXPECT_EQ(ready["1"] - ready["0"], 5);
+    EXPECT_EQ(ready["2"] - ready["1"], 5);
+    EXPECT_EQ(last["0"]["y"], "20");
+    EXPECT_EQ(last["2"]["y"], "160");
+    EXPECT_TRUE(Drawn(r, "First level"));
+    EXPECT_TRUE(Drawn(r, "Third level"));
+    EXPECT_EQ(last["0"]["name"], "First_level");
+    EXPECT_EQ(last["1"]["name"], "Second_level");
+    // Each card's size: its records' bytes from the header plus data.zqd's.
+    for (const char* pos : {"0", "1", "2"}) {
+        const std::string size = last[pos]["size"];
+        EXPECT_TRUE(size.size() > 3 && (size.substr(size.size() - 3) == "_KB" || size.substr(size.size() - 2) == "_B"))
+            << size;
+    }
+    EXPECT_NE(last["2"]["size"], last["1"]["size"]);
+    EXPECT_EQ(Anywhere(r, "plus at "), "451 241");
+    // 60 typed characters keep the first 50; Create makes the level and the
+    // room starts again with four cards.
+    EXPECT_EQ(Anywhere(r, "typed "), std::string(30, 'a') + std::string(20, 'b'));
+    EXPECT_EQ(Anywhere(r, "made "), std::string(30, 'a') + std::string(20, 'b'));
+    EXPECT_EQ(Anywhere(r, "cards after "), "4");
     fs::remove_all(r.folder);
 }
 
