@@ -199,6 +199,10 @@ void Tables()
         Probe("plus " + Number(cards) + " gap " + Number(browser::NewLevel_RightGap(cards, 450)) + " strip " +
               Number(browser::NewLevel_HighlightAllowed(cards, 450, 445, 480)) + " inside " +
               Number(browser::NewLevel_HighlightAllowed(cards, 450, 400, 480)));
+    // A card is drawn when its top or its bottom edge is inside the view
+    // (view top 100, height 270).
+    for (double top : {50.0, 40.0, 100.0, 340.0, 30.0, 370.0})
+        Probe("in view " + Number(top) + " " + Number(browser::Card_InView(top, 100, 270)));
     for (double force : {5.0, 5.9, 0.0, -3.0}) Probe("batch " + Number(force) + " " + Number(browser::Page_DeletionBatch(force)));
 }
 
@@ -312,6 +316,7 @@ void LoaderProbe(int frame, bool saveScreen)
     add("blocks", Count(ObjectOf(0)));
     add("exits", Count(ObjectOf(12)));
     add("markers", Count(kMarker));
+    add("all", Count(-3));
     add("rw", RoomSize(VAR_room_width));
     add("rh", RoomSize(VAR_room_height));
     Probe(line);
@@ -373,6 +378,10 @@ TEST(LevelLoaderE2E, TwelveRecordsLoadInTwoBatchesThenTheHeroAndTheMarkersRoomSi
     EXPECT_EQ(steps[9]["markers"], "0");
     EXPECT_EQ(steps[20]["rw"], "768");
     EXPECT_TRUE(Drawn(r, "Done")) << "the closing text";
+    // No step of the loader makes more than force_cpu + 1 (6) instances.
+    for (int p = 2; p <= 16; ++p)
+        EXPECT_LE(std::atof(steps[p]["all"].c_str()) - std::atof(steps[p - 1]["all"].c_str()), 6) << p;
+    EXPECT_EQ(std::atof(steps[5]["all"].c_str()) - std::atof(steps[4]["all"].c_str()), 5) << "the hero's record makes nothing";
 }
 
 TEST(LevelLoaderE2E, TheLoadingScreenShowsTheEmblemTheBarAndTheVeil)
@@ -502,6 +511,12 @@ TEST(LevelLoaderE2E, WorkedNumbers)
     // seven overflow: 69, and not in the slider's strip.
     EXPECT_EQ(Anywhere(r, "plus 6 "), "gap 29 strip 1 inside 1");
     EXPECT_EQ(Anywhere(r, "plus 7 "), "gap 69 strip 0 inside 1");
+    EXPECT_EQ(Anywhere(r, "in view 50 "), "1");   // bottom edge (110) inside
+    EXPECT_EQ(Anywhere(r, "in view 40 "), "0");   // bottom edge on the top edge
+    EXPECT_EQ(Anywhere(r, "in view 100 "), "1");  // top on the view's top, bottom inside
+    EXPECT_EQ(Anywhere(r, "in view 340 "), "1");  // top inside
+    EXPECT_EQ(Anywhere(r, "in view 30 "), "0");
+    EXPECT_EQ(Anywhere(r, "in view 370 "), "0");
     EXPECT_EQ(Anywhere(r, "batch 5 "), "5");
     EXPECT_EQ(Anywhere(r, "batch 5.9 "), "5");
     EXPECT_EQ(Anywhere(r, "batch 0 "), "1");
@@ -531,6 +546,10 @@ void PageFrame(int frame)
     if (q == 22) Probe("header name " + HeaderName("[ZQL] 0"));
     if (q == 30) gameharness::ClickAt(frame, 450, 92);      // delete
     if (q == 60) gameharness::ClickAt(frame, 312, 168);     // confirm
+    // After the folder has gone: a rename makes no header and no folder.
+    if (q == 80) gameharness::ClickAt(frame, 240, 47);
+    if (q == 84) SetTyped(page, "Ghost");
+    if (q == 88) gameharness::ClickAt(frame, 100, 230);
 }
 
 const Result& PageRun()
@@ -614,8 +633,27 @@ TEST(LevelPageE2E, DeletingTakesTicksOfFiveFilesThenTheFolderThenTheMenu)
     // page's last frame, whose room change leads to the main menu.
     EXPECT_EQ(lines.size(), gone + 37) << r.out;
     EXPECT_EQ(Anywhere(r, "back in the menu"), "");
+    for (size_t q = gone; q < lines.size(); ++q) EXPECT_EQ(lines[q]["folder"], "0") << q;
+    EXPECT_TRUE(Drawn(r, "Ghost")) << "the rename after the deletion is shown, not stored";
     EXPECT_TRUE(Drawn(r, "5 files deleted..."));
     EXPECT_TRUE(Drawn(r, "Done"));
+}
+
+// Without a level named the page shows its message and the game ends.
+TEST(LevelPageE2E, NoLevelNamedEndsTheGameWithItsMessage)
+{
+    Plan plan;
+    plan.lastFrame = 2000;
+    plan.probe = [](int frame) {
+        if (MenuFrames(frame) == 2) {
+            SetLevelName("");
+            GoTo(kPageRoom);
+        }
+    };
+    const Result r = gameharness::Run(plan);
+    EXPECT_TRUE(r.ended) << r.out;
+    EXPECT_NE(r.out.find("FATAL_ERROR_LVLNOTFOUND_01\nPlease contact to @Tazzlewick."), std::string::npos) << r.out;
+    fs::remove_all(r.folder);
 }
 
 // ---------------------------------------------------------------- the list
