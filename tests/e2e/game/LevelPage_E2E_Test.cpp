@@ -538,18 +538,20 @@ void PageFrame(int frame)
     Probe("page q=" + std::to_string(q) + " files=" + Number(play::Own(page, OWN_files_deleted)) +
           " deleting=" + Number(play::Own(page, OWN_deleting)) + " folder=" + Number(folder) +
           " dlt=" + Number(play::Own(page, OWN_dlt_lvl)) + " editing=" + Number(play::Own(page, OWN_lvl_change_name)) +
-          " move=" + Number(GlobalNumberOf(OWN_move_to_room)));
+          " move=" + Number(GlobalNumberOf(OWN_move_to_room)) + " sz=" + Number(play::Own(page, OWN_sz)));
     Probe("name " + TextOf(Own_Ref(page, OWN_lvl_name)));
     if (q == 10) gameharness::ClickAt(frame, 240, 47);      // inside the name box
     if (q == 14) SetTyped(page, "Renamed level");
     if (q == 18) gameharness::ClickAt(frame, 100, 230);     // elsewhere: stored
     if (q == 22) Probe("header name " + HeaderName("[ZQL] 0"));
     if (q == 30) gameharness::ClickAt(frame, 450, 92);      // delete
-    if (q == 60) gameharness::ClickAt(frame, 312, 168);     // confirm
+    if (q == 44) gameharness::ClickAt(frame, 168, 168);     // cancel
+    if (q == 52) gameharness::ClickAt(frame, 450, 92);      // delete again
+    if (q == 66) gameharness::ClickAt(frame, 312, 168);     // confirm
     // After the folder has gone: a rename makes no header and no folder.
-    if (q == 80) gameharness::ClickAt(frame, 240, 47);
-    if (q == 84) SetTyped(page, "Ghost");
-    if (q == 88) gameharness::ClickAt(frame, 100, 230);
+    if (q == 90) gameharness::ClickAt(frame, 240, 47);
+    if (q == 94) SetTyped(page, "Ghost");
+    if (q == 98) gameharness::ClickAt(frame, 100, 230);
 }
 
 const Result& PageRun()
@@ -615,10 +617,25 @@ TEST(LevelPageE2E, DeletingTakesTicksOfFiveFilesThenTheFolderThenTheMenu)
     ASSERT_GT(lines.size(), 70u) << r.out;
     EXPECT_EQ(lines[40]["dlt"], "1");
     EXPECT_EQ(lines[40]["files"], "0");
+    // The delete dialog springs open (0.05, 0.138, 0.2524, ...) and, after
+    // the cancel, shrinks by 40 percent a step, closed below 0.1.
+    size_t open = 30;
+    while (open < 44 && lines[open]["sz"] == "0") ++open;
+    EXPECT_EQ(lines[open]["sz"], "0.05");
+    EXPECT_EQ(lines[open + 1]["sz"], "0.138");
+    EXPECT_NEAR(std::atof(lines[open + 2]["sz"].c_str()), 0.2524, 1e-4);
+    size_t shrink = 44;
+    while (shrink < 52 && !(std::atof(lines[shrink + 1]["sz"].c_str()) < std::atof(lines[shrink]["sz"].c_str()) - 0.1))
+        ++shrink;
+    for (size_t q = shrink + 1; q < shrink + 5; ++q) {
+        EXPECT_NEAR(std::atof(lines[q + 1]["sz"].c_str()), 0.6 * std::atof(lines[q]["sz"].c_str()), 1e-9) << q;
+        const bool closed = std::atof(lines[q]["sz"].c_str()) < 0.1;
+        EXPECT_EQ(lines[q]["dlt"], closed ? "0" : "1") << q;
+    }
     // The ticks: one per step from the second step after the confirmation.
     std::vector<std::string> counts;
     size_t gone = 0;
-    for (size_t q = 60; q < lines.size(); ++q) {
+    for (size_t q = 66; q < lines.size(); ++q) {
         if (counts.empty() || counts.back() != lines[q]["files"]) counts.push_back(lines[q]["files"]);
         if (!gone && lines[q]["folder"] == "0") gone = q;
     }
