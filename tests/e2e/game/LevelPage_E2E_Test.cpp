@@ -384,6 +384,70 @@ TEST(LevelLoaderE2E, TwelveRecordsLoadInTwoBatchesThenTheHeroAndTheMarkersRoomSi
     EXPECT_EQ(std::atof(steps[5]["all"].c_str()) - std::atof(steps[4]["all"].c_str()), 5) << "the hero's record makes nothing";
 }
 
+// The records as the level writer stores them, "%f" numbers in key order.
+std::string RecordText(const LevelRecordValues& record)
+{
+    std::string text = "{ ";
+    for (const auto& [key, value] : record) {
+        char number[64];
+        std::snprintf(number, sizeof number, "%f", value);
+        text += (text.size() > 2 ? ", \"" : "\"") + key + "\": " + number;
+    }
+    return text + " }";
+}
+
+// The player's road: the twelve records saved as a level, then from the
+// main menu to the editor card, the level's row and its play button.
+void RoadFrame(int frame)
+{
+    gameharness::ClickUps(frame);
+    const int m = MenuFrames(frame);
+    if (m == 0) {
+        std::vector<std::string> texts;
+        for (const LevelRecordValues& r : TwelveRecords().records) texts.push_back(RecordText(r));
+        Level_WriteRecords("User levels\\[ZQL] 0\\", texts, kPassword);
+        IniFile header;
+        header.Write("Data", "Name", Level_Base64("Road level").c_str());
+        header.Write("Controllers", "LX_version", "0.2.5.3");
+        header.Write("Controllers", "Obj_nmb", "12.000000");
+        header.Write("Controllers", "Password", kPassword);
+        header.Write("Controllers", "Saved", "1.000000");
+        LevelHeader_Write("User levels\\[ZQL] 0\\data.zqd", &header);
+    }
+    static const std::map<int, std::pair<double, double>> kClicks = {
+        {5, {175, 90}},    // the menu's first button: the mode screen
+        {20, {470, 135}},  // right page arrow
+        {100, {150, 135}}, // the editor card
+        {200, {240, 30}},  // row 0: the level
+        {270, {265, 200}}, // play
+    };
+    const auto it = kClicks.find(m);
+    if (it != kClicks.end() && g_RoomIndex == kMenuRoom) gameharness::ClickAt(frame, it->second.first, it->second.second);
+    LoaderProbe(frame, false);
+    if (s_playStart >= 0 && frame - s_playStart > 24) CallDo(nullptr, nullptr, FN_game_end);
+}
+
+TEST(LevelLoaderE2E, FromTheMenuThroughTheBrowsersPlayButtonTheLevelIsPlayed)
+{
+    Plan plan;
+    plan.lastFrame = 3000;
+    plan.arguments = {"-inawindow"};
+    plan.probe = RoadFrame;
+    const Result r = gameharness::Run(plan);
+    ASSERT_TRUE(r.ended) << r.out;
+    auto steps = ByStep(r);
+    ASSERT_GE(steps.size(), 20u) << r.out;
+    EXPECT_EQ(steps[6]["nmb"], "12");
+    EXPECT_EQ(steps[17]["loader"], "0");
+    EXPECT_EQ(steps[17]["hero"], "1");
+    EXPECT_EQ(steps[17]["hx"], "64");
+    EXPECT_EQ(steps[20]["blocks"], "9");
+    EXPECT_EQ(steps[20]["exits"], "1");
+    EXPECT_EQ(steps[20]["rw"], "768");
+    EXPECT_EQ(steps[20]["rh"], "496");
+    fs::remove_all(r.folder);
+}
+
 TEST(LevelLoaderE2E, TheLoadingScreenShowsTheEmblemTheBarAndTheVeil)
 {
     const Result& r = TwelveRun();
