@@ -1,8 +1,12 @@
 // Reading a level into the play room: the game started on build/data.win
-// with its compiled code, a level folder of 1,000 enciphered records, and the
-// record reader called as the loader calls it, force_cpu 50 (51 records a
-// call) until every record is read. Reports milliseconds per whole level;
-// the instances are destroyed between repetitions, outside the timing.
+// with its compiled code, a level folder of 1,000 enciphered records with
+// its header, and the record reader called as the loader calls it,
+// force_cpu 50 (51 records a call) until every record is read. Reports
+// milliseconds per whole level; the instances are destroyed between
+// repetitions, outside the timing. LevelLoadStep: one Step event of the
+// level loader with the default force_cpu 5 (six records made), reported in
+// milliseconds and as a share of the 1/30 s frame the loading screen warns
+// about.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,9 +16,11 @@
 #include "Bench_Game.h"
 #include "bridge/Bridge_Code.h"
 #include "bridge/Bridge_Units_Decl.h"
+#include "gameplay/Gameplay_Glue.h"
 #include "levels/Level_Files.h"
 #include "levels/Level_Glue.h"
 #include "levels/Level_Records.h"
+#include "library/ini/IniFile.h"
 #include "world/Instance_Commands.h"
 #include "world/Room_Main.h"
 
@@ -52,7 +58,25 @@ bool StartGame(std::string& why)
     Global_Set(OWN_level_name, &level.value);
     Global_Set(OWN_force_cpu, &force.value);
     Level_WriteRecords("User levels\\[ZQL] 0\\", Records(), kPassword);
+    // The loader's Create reads the header: a saved level of these records.
+    IniFile header;
+    header.Write("Controllers", "Password", kPassword);
+    header.Write("Controllers", "Obj_nmb", std::to_string(kRecords).c_str());
+    header.Write("Controllers", "Saved", "1");
+    LevelHeader_Write("User levels\\[ZQL] 0\\data.zqd", &header);
     return true;
+}
+
+void SetForce(double force)
+{
+    Temp f(force);
+    Global_Set(OWN_force_cpu, &f.value);
+}
+
+void DestroyLevelObjects()
+{
+    for (int object : {0, 7, 12, 18, 33}) Instance_DestroyTarget(nullptr, nullptr, object, false);
+    g_RunRoom->RemoveDeadInstances();
 }
 
 CInstance* NewLoader()
@@ -73,6 +97,7 @@ void BM_LevelLoad_Report(benchmark::State& state)
         state.SkipWithError(why.c_str());
         return;
     }
+    SetForce(50);
     double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -89,12 +114,49 @@ void BM_LevelLoad_Report(benchmark::State& state)
         Temp blocks(0), made;
         Call(nullptr, nullptr, FN_instance_number, &made.value, &blocks);
         if (made.Real() < kRecords / 4) state.SkipWithError("the level's blocks were not made");
-        for (int object : {0, 7, 12, 18, 33, 34}) Instance_DestroyTarget(nullptr, nullptr, object, false);
-        g_RunRoom->RemoveDeadInstances();
+        Instance_DestroyTarget(nullptr, nullptr, 34, false);
+        DestroyLevelObjects();
         state.ResumeTiming();
     }
     state.counters["ms_per_level"] = seconds * 1000.0 / double(state.iterations());
 }
 BENCHMARK(BM_LevelLoad_Report)->Unit(benchmark::kMillisecond);
+
+// One loader step whose countdown runs a batch: six records of the level's
+// mix from a place that walks through the level, then the instances made
+// are destroyed outside the timing.
+void BM_LevelLoadStep_Report(benchmark::State& state)
+{
+    std::string why;
+    if (!StartGame(why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    SetForce(5);
+    CInstance* loader = NewLoader();
+    double seconds = 0, made = 0, start = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Own_SetReal(loader, OWN_obj_nmb, start);
+        start = start + 6 < kRecords - 6 ? start + 6 : 0;
+        play::SetOwnElement(loader, OWN_timer, 0, 1);
+        Temp blocks(0), before, after;
+        Call(nullptr, nullptr, FN_instance_number, &before.value, &blocks);
+        state.ResumeTiming();
+        const auto begin = std::chrono::steady_clock::now();
+        lxs_Object_obj_load_lvl_Step_0(loader, loader);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        state.PauseTiming();
+        Call(nullptr, nullptr, FN_instance_number, &after.value, &blocks);
+        made += after.Real() - before.Real();
+        DestroyLevelObjects();
+        state.ResumeTiming();
+    }
+    if (made < double(state.iterations())) state.SkipWithError("the loader's steps made no blocks");
+    const double ms = seconds * 1000.0 / double(state.iterations());
+    state.counters["ms_per_step"] = ms;
+    state.counters["share_of_30fps_frame"] = ms / (1000.0 / 30.0);
+}
+BENCHMARK(BM_LevelLoadStep_Report)->Unit(benchmark::kMillisecond);
 
 }  // namespace

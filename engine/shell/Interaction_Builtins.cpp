@@ -275,10 +275,14 @@ std::string DialogText(const RValue* value)
     return text;
 }
 
+// The text also goes to the debug console, so a message shown where no box
+// can open (a run without a screen) is still on record.
 void F_ShowMessage(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
     LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
-    Platform_ShowMessage(s_caption.c_str(), DialogText(&args[0]).c_str(), PLATFORM_MSG_INFO);
+    const std::string text = DialogText(&args[0]);
+    g_DebugConsole->Output("%s\n", text.c_str());
+    Platform_ShowMessage(s_caption.c_str(), text.c_str(), PLATFORM_MSG_INFO);
     IO_Clear();
 }
 

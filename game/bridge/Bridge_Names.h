@@ -96,7 +96,7 @@
     X(hspeed) X(vspeed) X(speed) X(sprite_index) X(image_index) X(image_number) X(image_blend) \
     X(mask_index) X(bbox_top) X(bbox_bottom) \
     X(direction) LX_GAME_FRONTEND_BUILTIN_VARIABLES(X) \
-    X(view_xport) X(view_yport) X(view_wport) X(view_hport) X(view_visible) X(fps)
+    X(view_xport) X(view_yport) X(view_wport) X(view_hport) X(view_visible) X(fps) X(delta_time)
 
 // The front end's built-in variables.
 #define LX_GAME_FRONTEND_BUILTIN_VARIABLES(X) X(object_index) X(keyboard_string)
@@ -359,7 +359,15 @@
     X(lvl_nmb) X(finding_lvls) X(lvl_al) X(page) X(page_x) X(lvls) X(lvls_col) X(y_btn) X(y_to)            \
     X(btn_sz_sel) X(sload) X(wait) X(chg_name) X(new_name) X(chg_desc) X(new_desc) X(line_sz) X(btn_lvl_sz) \
     X(new_lvl_chg) X(ul_al) X(new_lvl_name) X(process_lvl) X(deleting) X(al_dlt) X(del_dir) X(file_del)    \
-    X(files_deleted)
+    X(files_deleted) LX_GAME_LEVEL_PAGE_NAMES(X)
+
+// The level loader's, the selected level page's, the level cards' and the
+// new-level button's variables.
+#define LX_GAME_LEVEL_PAGE_NAMES(X)                                                                          \
+    X(obj_max) X(finished) X(lvl_saved) X(lvl_user) X(lvl_id) X(lvl_attempts) X(lvl_verify) X(lvl_file)     \
+    X(lvl_change_name) X(bnt_size) X(dlt_lvl) X(file_to_delete) X(anim) X(lvl_size) X(lvl_date)             \
+    X(lvl_lx_version) X(lvl_pant_div) X(af) X(final_size) X(searched) X(state) X(new_level)                 \
+    X(new_level_write) X(size)
 
 // The built-ins of the level browser.
 #define LX_GAME_BROWSER_FUNCTIONS(X)                                                                          \
@@ -369,7 +377,8 @@
     X(surface_exists, "surface_exists") X(surface_create, "surface_create")                                  \
     X(surface_set_target, "surface_set_target") X(surface_reset_target, "surface_reset_target")              \
     X(draw_clear_alpha, "draw_clear_alpha") X(draw_surface, "draw_surface") X(buffer_load, "buffer_load")    \
-    X(array_create, "array_create")
+    X(array_create, "array_create") X(show_message, "show_message")                                          \
+    X(instance_activate_region, "instance_activate_region") X(collision_point, "collision_point")
 
 namespace bridge {
 

@@ -350,4 +350,37 @@
     X(event, lxs_Object_obj_select_mode_Step_0) \
     X(event, lxs_Object_obj_select_mode_Draw_64) \
     X(event, lxs_Object_obj_temp_vars_PreCreate_0) \
-    X(event, lxs_Object_obj_clock_bomb_PreCreate_0)
+    X(event, lxs_Object_obj_clock_bomb_PreCreate_0) \
+    LX_GAME_LEVEL_PAGE_UNITS(X)
+
+// The level loader, the selected level page, the in-room level cards with
+// their "+" button and the room that lists them, and the PreCreate events of
+// the room-size marker and the editor's controller.
+#define LX_GAME_LEVEL_PAGE_UNITS(X) \
+    X(event, lxs_Object_obj_room_properties_PreCreate_0) \
+    X(event, lxs_Object_obj_editor_PreCreate_0) \
+    X(event, lxs_Object_obj_load_lvl_PreCreate_0) \
+    X(event, lxs_Object_obj_load_lvl_Create_0) \
+    X(event, lxs_Object_obj_load_lvl_Step_0) \
+    X(event, lxs_Object_obj_load_lvl_Draw_64) \
+    X(event, lxs_Object_obj_level_interface_PreCreate_0) \
+    X(event, lxs_Object_obj_level_interface_Create_0) \
+    X(event, lxs_Object_obj_level_interface_Step_0) \
+    X(event, lxs_Object_obj_level_interface_Alarm_0) \
+    X(event, lxs_Object_obj_level_interface_Alarm_1) \
+    X(event, lxs_Object_obj_level_interface_Alarm_2) \
+    X(event, lxs_Object_obj_level_interface_Alarm_3) \
+    X(event, lxs_Object_obj_level_interface_Draw_64) \
+    X(event, lxs_Object_obj_level_selector_PreCreate_0) \
+    X(event, lxs_Object_obj_level_selector_Create_0) \
+    X(event, lxs_Object_obj_level_selector_Alarm_2) \
+    X(event, lxs_Object_obj_level_selector_Alarm_3) \
+    X(event, lxs_Object_obj_level_selector_Alarm_0) \
+    X(event, lxs_Object_obj_level_selector_Step_0) \
+    X(event, lxs_Object_obj_level_selector_Draw_0) \
+    X(event, lxs_Object_obj_new_level_PreCreate_0) \
+    X(event, lxs_Object_obj_new_level_Create_0) \
+    X(event, lxs_Object_obj_new_level_Step_0) \
+    X(event, lxs_Object_obj_new_level_Draw_0) \
+    X(event, lxs_Object_obj_new_level_Draw_64) \
+    X(event, lxs_Room_rm_levels_Create)

@@ -1,8 +1,7 @@
 // Blocks: the solid block (object 0), whose look is settled from the record's
 // ID two steps after creation and which draws one random frame of it, and the
 // breakable block (object 4), which crumbles when a rocket, a laser or a
-// bullet touches it and is whole again at a restart. The room-properties
-// marker (object 33) sets the room's size from its own position.
+// bullet touches it and is whole again at a restart.
 #include "bridge/Bridge_Units_Decl.h"
 #include "gameplay/Gameplay_Glue.h"
 
@@ -106,20 +105,4 @@ void lxs_Object_obj_special_block_1_Draw_0(CInstance* self, CInstance* other)
     ScriptFrameScope frame("lxs_Object_obj_special_block_1_Draw_0");
     (void)other;
     if (!Same(Var(self, VAR_sprite_index), -1)) Fn(self, FN_draw_self, {});
-}
-
-void lxs_Object_obj_room_properties_Create_0(CInstance* self, CInstance* other)
-{
-    ScriptFrameScope frame("lxs_Object_obj_room_properties_Create_0");
-    (void)other;
-    SetAlarm(self, 0, 3);
-}
-
-void lxs_Object_obj_room_properties_Alarm_0(CInstance* self, CInstance* other)
-{
-    ScriptFrameScope frame("lxs_Object_obj_room_properties_Alarm_0");
-    (void)other;
-    SetVar(self, VAR_room_width, Var(self, VAR_x));
-    SetVar(self, VAR_room_height, Var(self, VAR_y));
-    Fn(self, FN_instance_destroy, {});
 }

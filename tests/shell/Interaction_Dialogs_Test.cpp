@@ -209,6 +209,17 @@ TEST_F(InteractionTest, WithoutAScreenDialogsAnswerAtOnce)
     EXPECT_EQ(Dialog_QueuedCount(), 0);
 }
 
+TEST_F(InteractionTest, ShowMessageWritesItsTextToTheConsoleToo)
+{
+    // Any value's text form, with the legacy "#" line breaks.
+    CallTexts("show_message", {"FATAL#Please contact"});
+    std::vector<RValue> number = {RValue{}};
+    RValue_InitReal(&number[0], 2.5);
+    RValue r = CallValues("show_message", number);
+    RValue_Free(&r);
+    EXPECT_EQ(debug.text, "FATAL\nPlease contact\n2.50\n");
+}
+
 TEST_F(InteractionTest, AsynchronousDialogsRunOneAtATimeThroughTheDialogProgram)
 {
     const std::string log = StandIn("0 12.5e1xyz\n0 second\n1 -\n0 abc|pw\n0 |pw\n0 -\n");

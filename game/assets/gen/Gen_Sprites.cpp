@@ -224,6 +224,14 @@ void FrontendScreenSprites(std::vector<SpriteDef>& t)
     t[111] = Custom("spr_engine_mark", 200, 80, 1, DrawEngineMark);
 }
 
+void DrawNewLevelButton(Canvas& c, int w, int h, int)
+{
+    c.FillCircle(w / 2.0, h / 2.0, w / 2.0 - 2, Rgb(0x283040));
+    c.Ring(w / 2.0, h / 2.0, w / 2.0 - 2, 2, Rgb(0xFFFFFF));
+    c.FillRect(w / 2 - 2, 9, w / 2 + 1, h - 10, Rgb(0xFFFFFF));
+    c.FillRect(9, h / 2 - 2, w - 10, h / 2 + 1, Rgb(0xFFFFFF));
+}
+
 // The level browser's buttons (one 64 x 64 round button per frame, centred:
 // 1 edit, 2 play, 3 delete, 4 support, 5 page arrow, 7 refresh, 11 new level)
 // and its four mode cards (centred on the card; the last card is the lock,
@@ -232,6 +240,9 @@ void BrowserSprites(std::vector<SpriteDef>& t)
 {
     t[88] = Def("spr_browser_buttons", 64, 64, 12, Look::BrowserButton, Rgb(0xFFFFFF));
     t[89] = Def("spr_browser_cards", 140, 190, 4, Look::ModeCard, Rgb(0x3C5C8C));
+    // The in-room list's "+" button: a 40 x 40 round button held at its
+    // centre, which sits 29 pixels in from the view's corner.
+    t[52] = Custom("spr_new_level", 40, 40, 1, DrawNewLevelButton);
 }
 
 std::vector<SpriteDef> Table()

@@ -242,7 +242,7 @@ void Inventory(int frame)
         const char* exists;
         int count;
     } kinds[] = {{"sprite_exists", 112}, {"audio_exists", 15}, {"font_exists", 5},
-                 {"room_exists", 11},    {"object_exists", 57}, {"timeline_exists", 2}};
+                 {"room_exists", 13},    {"object_exists", 57}, {"timeline_exists", 2}};
     for (const auto& k : kinds) {
         for (int i = 0; i < k.count; ++i)
             if (CallReal(k.exists, {double(i)}) < 0.5) Probe(std::string("missing ") + k.exists + " " + std::to_string(i));

@@ -16,7 +16,6 @@
 #include "bridge/Bridge_Table.h"
 #include "bridge/Bridge_Units_Decl.h"
 #include "levels/Level_Files.h"
-#include "levels/Level_Records.h"
 #include "library/ini/IniFile.h"
 #include "library/maths/Math_Main.h"
 #include "platform/Keyboard_Map.h"
@@ -91,7 +90,7 @@ using namespace bridge;
 constexpr const char* kUsers = "User levels\\";
 constexpr const char* kLevel = "[ZQL] 0\\";
 constexpr const char* kPassword = " | harness";
-constexpr double kPlayRoom = 5, kLoader = 34, kHero = 1;
+constexpr double kPlayRoom = 5;
 // The room the start-up loader leaves for: the browser's stand-in takes over there.
 constexpr int kRoomAfterLoader = 2;
 constexpr int kAnyKey = 32;  // the space bar: the start screen takes any key, the hero reads none of it
@@ -126,13 +125,6 @@ void SetText(OwnName v, const char* text)
     Global_Set(v, &t.value);
 }
 
-CInstance* First(double object)
-{
-    bridge::Temp o(object), n(0), id;
-    Call(nullptr, nullptr, FN_instance_find, &id.value, &o, &n);
-    return Instance_FindById(RValue_GetInt32(&id.value));
-}
-
 std::string RecordText(const LevelRecordValues& record)
 {
     std::string text = "{ ";
@@ -153,6 +145,7 @@ void WriteLevel(const PlayLevel& level)
     IniFile header;
     header.Write("Controllers", "Password", kPassword);
     header.Write("Controllers", "Obj_nmb", std::to_string(level.records.size()).c_str());
+    header.Write("Controllers", "Saved", "1");
     LevelHeader_Write(folder + "data.zqd", &header);
     std::vector<std::string> texts;
     for (const LevelRecordValues& r : level.records) texts.push_back(RecordText(r));
@@ -173,75 +166,24 @@ void EnterPlayRoom(const PlayLevel& level)
     CallDo(nullptr, nullptr, FN_room_goto, kPlayRoom);
 }
 
-// The level loader's Create: its globals and its own values, once per
-// loader (the room start sees it before any step reads them).
-void LoaderCreateStandIn(CInstance* loader)
-{
-    if (Own_Ref(loader, OWN_dp)->Kind() == VALUE_UNDEFINED || Own_Ref(loader, OWN_dp)->Kind() == VALUE_UNSET) {
-        Global_SetReal(OWN_zoom, 0.5);
-        Global_SetReal(OWN_zm, 0.5);
-        Global_SetReal(OWN_pause, 1);
-        Global_SetReal(OWN_lvl_start, 0);
-        Global_SetReal(OWN_restart, 0);
-        Global_SetReal(OWN_attempts, 1);
-        bridge::Temp depths;
-        LevelRecord_DefaultDepths(&depths.value);
-        Own_Set(loader, OWN_dp, &depths.value);
-        bridge::Temp password(kPassword);
-        Own_Set(loader, OWN_lvl_pass, &password.value);
-        Own_SetReal(loader, OWN_obj_nmb, 0);
-        Own_SetReal(loader, OWN_grav, 1);
-        Own_SetReal(loader, OWN_pant_div_, 0);
-        for (OwnName pair : {OWN_player_pos, OWN_player_2}) {
-            bridge::Temp zero(0);
-            RValue_SetArrayElement(Own_Ref(loader, pair), &zero.value, 0);
-            RValue_SetArrayElement(Own_Ref(loader, pair), &zero.value, 1);
-        }
-    }
-}
-
-// The level loader's Step: one slice of records per frame, then the hero.
-void LoaderStandIn(CInstance* loader, int records)
-{
-    LoaderCreateStandIn(loader);
-    bridge::Temp r;
-    if (RValue_GetReal(Own_Ref(loader, OWN_obj_nmb)) < records) {
-        lxs_Script_scr_create_object(loader, loader, &r.value, 0, nullptr);
-        return;
-    }
-    bridge::Temp x, y, depth(-10), hero(kHero), made;
-    RValue_GetArrayElement(&x.value, Own_Ref(loader, OWN_player_pos), 0);
-    RValue_GetArrayElement(&y.value, Own_Ref(loader, OWN_player_pos), 1);
-    Call(loader, loader, FN_instance_create_depth, &made.value, &x, &y, &depth, &hero);
-    if (CInstance* h = Instance_FindById(RValue_GetInt32(&made.value))) {
-        Own_Set(h, OWN_grav, Own_Ref(loader, OWN_grav));
-        Own_Set(h, OWN_player_2, Own_Ref(loader, OWN_player_2));
-        Own_Set(h, OWN_pant_div, Own_Ref(loader, OWN_pant_div_));
-    }
-    CallDo(loader, loader, FN_instance_destroy);
-}
-
 bool s_leftForPlay = false;
 int s_playFirstFrame = -1;
 
 void RoomStarted(int index, bool)
 {
     if (!s_plan || !s_plan->play) return;
-    if (index == kPlayRoom)
-        if (CInstance* loader = First(kLoader)) LoaderCreateStandIn(loader);
     if (s_leftForPlay || index != kRoomAfterLoader) return;
     s_leftForPlay = true;
     EnterPlayRoom(*s_plan->play);
 }
 
-void PlayRoomFrame(const PlayLevel& level, int frame)
+void PlayRoomFrame(int frame)
 {
     for (const std::string& line : s_sounds) Probe(line);
     s_sounds.clear();
     if (frame == 1) LogSounds();
     if (g_RoomIndex != kPlayRoom) return;
     if (s_playFirstFrame < 0) s_playFirstFrame = frame;
-    if (CInstance* loader = First(kLoader)) LoaderStandIn(loader, int(level.records.size()));
 }
 
 // StartAttempt's key goes up in the frame after the one it went down in.
@@ -256,7 +198,7 @@ void ReleaseAnyKey()
 void EndFrame(bool present)
 {
     Probe("frame " + std::to_string(s_frame) + " room " + std::to_string(g_RoomIndex));
-    if (s_plan->play) PlayRoomFrame(*s_plan->play, s_frame);
+    if (s_plan->play) PlayRoomFrame(s_frame);
     if (s_plan->probe) s_plan->probe(s_frame);
     for (int f : s_plan->saveFrames)
         if (f == s_frame) SaveScreen("frame_" + std::to_string(f) + ".png");

@@ -37,12 +37,8 @@ using LevelRecordValues = std::vector<std::pair<std::string, double>>;
 // as "[ZQL] 0\" in the player's folder (directory[0], beside a link to the
 // data file in the run's folder), names it in global.level_name, gives the
 // player's look and particle settings these fields hold, and goes to the play
-// room. Until the level loader has events of its own, the harness stands in
-// for it at the end of every frame of the play room: the loader's globals,
-// scr_create_object on the loader instance until every record is read, then
-// the hero at the hero record's place with its gravity, second start and
-// split-screen flag, and the loader destroyed. The attempt then waits on the
-// start screen (StartAttempt). The random clock is pinned, so randomize()
+// room, where the level loader reads it in its batches, makes the hero and
+// leaves. The attempt then waits on the start screen (StartAttempt). The random clock is pinned, so randomize()
 // seeds the same in every run. Every audio_play_sound call is written as a
 // probe line "sound <index>" under the frame whose step made it.
 struct PlayLevel {

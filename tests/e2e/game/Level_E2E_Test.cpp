@@ -590,7 +590,7 @@ TEST(LevelE2E, SingleFileLevelsAndLevelManagement)
               "rename Unnamed2.zql -> x_y_z level_name x_y_z.zql old left no\n"
               "rename x_y_z.zql -> x_y_z1 level_name x_y_z1.zql old left no\n"
               "rename missing.zql -> Unnamed2 level_name Unnamed2.zql old left no\n"
-              "entry [ZQL] 0\\ pos 0 t 0 at 20\n"
+              "entry [ZQL] 0\\ pos 0 t 0 at 50\n"
               "sliders 1 new_inst none cam not kept\n"
               "copied header yes record yes old kept yes same bytes yes\n")
         << r.out;

@@ -196,7 +196,10 @@ RoomRun RunRoom(const PlayLevel& level, int lastFrame, Act act)
 {
     Plan plan;
     plan.play = level;
-    plan.playFrames = lastFrame;
+    // k counts from the controller's birth, which waits for the level loader
+    // to make the hero (under 30 steps for these levels).
+    constexpr int kLoaderSteps = 30;
+    plan.playFrames = lastFrame + kLoaderSteps;
     auto born = std::make_shared<int>(-1);
     plan.probe = [born, act](int frame) {
         CInstance* c = First(kCamera);
