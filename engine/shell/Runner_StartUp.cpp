@@ -133,7 +133,7 @@ bool Runner_InitSubsystems()
     Particle_Init();
     Runner_ResetState();
     Variable_BuiltIn_Init();
-    Path_ResetList();
+    Path_Init();
     HighScore_Clear();
     Step_ClearPendingLists();
     Camera_RegisterBuiltins();

@@ -14,6 +14,7 @@
 #include "world/Instance_Activation.h"
 #include "world/Instance_Commands.h"
 #include "world/Move_Builtins.h"
+#include "world/Path_Builtins.h"
 #include "world/Room_Commands.h"
 
 namespace {
@@ -510,8 +511,8 @@ const Entry kEntries[] = {
     {"motion_add", F_MotionAdd, 2},
     {"distance_to_point", F_DistanceToPoint, 2},
     {"distance_to_object", F_DistanceToObject, 1},
-    {"path_start", F_Pending, 4},
-    {"path_end", F_Pending, 0},
+    {"path_start", F_PathStart, 4},
+    {"path_end", F_PathEnd, 0},
     {"mp_linear_step", F_Pending, 4},
     {"mp_linear_path", F_Pending, 5},
     {"mp_linear_step_object", F_Pending, 4},

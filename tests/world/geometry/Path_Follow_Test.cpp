@@ -13,9 +13,9 @@ struct PathTest : GeometryTest {
     void SetUp() override
     {
         GeometryTest::SetUp();
-        Path_SetSlot(0, new PolylinePath({{20, 30, 100}, {120, 30, 100}}));
-        Path_SetSlot(1, new PolylinePath({{0, 0, 100}, {0, 100, 50}}));
-        Path_SetSlot(2, new PolylinePath({{5, 5, 100}}));
+        Path_SetSlot(0, PolylinePath({{20, 30, 100}, {120, 30, 100}}));
+        Path_SetSlot(1, PolylinePath({{0, 0, 100}, {0, 100, 50}}));
+        Path_SetSlot(2, PolylinePath({{5, 5, 100}}));
     }
     static float Pos(CInstance* i) { return i->m_pathState->pathPosition; }
     static int32_t Index(CInstance* i) { return i->m_pathState->pathIndex; }
@@ -216,7 +216,7 @@ TEST(PathList, SlotsGrowAndOwnTheirPaths)
     EXPECT_EQ(Path_Get(0), nullptr);
     EXPECT_EQ(Path_Get(-1), nullptr);
     EXPECT_FALSE(Path_SetSlot(-1, nullptr));
-    CPath* p = new PolylinePath({{0, 0, 100}, {3, 4, 100}});
+    CPath* p = PolylinePath({{0, 0, 100}, {3, 4, 100}});
     ASSERT_TRUE(Path_SetSlot(3, p));
     EXPECT_EQ(Path_Count(), 4);
     EXPECT_EQ(Path_Get(3), p);
@@ -225,7 +225,7 @@ TEST(PathList, SlotsGrowAndOwnTheirPaths)
     EXPECT_FLOAT_EQ(p->GetLength(), 5);
     EXPECT_FLOAT_EQ(p->GetX(1), 3);
     EXPECT_FLOAT_EQ(p->GetY(0.5f), 2);
-    ASSERT_TRUE(Path_SetSlot(3, new PolylinePath({})));  // the old path is deleted
+    ASSERT_TRUE(Path_SetSlot(3, PolylinePath({})));  // the old path is deleted
     float x = 1, y = 1, speed = 0;
     Path_Get(3)->GetPosition(0.5f, &x, &y, &speed);
     EXPECT_EQ(x, 0.0f);
