@@ -2,6 +2,8 @@
 // actions, orientation and scale, the speed factor, and the motion fields a
 // path step leaves behind.
 #include "Geometry_Support.h"
+#include "support/Values.h"
+#include "world/Path_Builtins.h"
 
 using namespace geometry_test;
 
@@ -44,6 +46,30 @@ TEST_F(PathTest, StartPlacesTheInstanceAtTheEndItStartsFrom)
     EXPECT_EQ(rel->m_x, 7.0f);
     EXPECT_EQ(rel->m_pathState->pathStartX, 7.0f);
     EXPECT_EQ(rel->m_pathState->pathStartY, 8.0f);
+}
+
+TEST_F(PathTest, PathStartAndPathEndActOnTheCaller)
+{
+    CInstance* i = Make(0, 0);
+    RValue result;
+    RValue_InitUnset(&result);
+    RValue args[4] = {testvalue::Real(0), testvalue::Real(-5), testvalue::Real(3), testvalue::Real(1)};
+    F_PathStart(result, i, i, 4, args);  // absolute, backwards: placed at the path's end
+    EXPECT_EQ(i->m_x, 120.0f);
+    EXPECT_EQ(Pos(i), 1.0f);
+    EXPECT_EQ(i->m_pathState->pathEndAction, 3);
+    F_PathEnd(result, i, i, 0, nullptr);
+    EXPECT_EQ(Index(i), -1);
+
+    CInstance* rel = Make(7, 8);
+    args[1] = testvalue::Real(5);
+    args[3] = testvalue::Real(0);
+    F_PathStart(result, rel, rel, 4, args);  // relative: stays and starts from where it is
+    EXPECT_EQ(rel->m_x, 7.0f);
+    EXPECT_EQ(rel->m_pathState->pathStartX, 7.0f);
+    F_PathStart(result, rel, rel, 3, args);  // wrong count: nothing changes, -1 answered
+    EXPECT_EQ(result.val, -1.0);
+    EXPECT_EQ(Index(rel), 0);
 }
 
 TEST_F(PathTest, StartFailuresLeaveNoPathRunning)
