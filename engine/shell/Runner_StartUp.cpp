@@ -243,7 +243,7 @@ void Runner_Shutdown()
     HighScore_FreeAll();
     Constant_FreeAll();
     Function_FreeAll();
-    MotionGrid_FreeAll();
+    Grid_FreeAll();
     Shader_FreeAll();
     // Room templates own the instances that room_assign made; they go before
     // the id map frees what is left, so nothing is deleted twice.

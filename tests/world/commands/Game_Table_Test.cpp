@@ -122,7 +122,12 @@ TEST_F(CommandsTest, RoutinesOfModulesNotBuiltReportThemselves)
         "move_contact_solid", "move_contact_all", "move_outside_solid", "move_outside_all", "move_bounce",
         "move_bounce_solid", "move_bounce_all", "move_wrap", "motion_set", "motion_add", "distance_to_point",
         "distance_to_object", "point_in_rectangle", "point_in_triangle", "point_in_circle", "rectangle_in_rectangle",
-        "rectangle_in_triangle", "rectangle_in_circle"};
+        "rectangle_in_triangle", "rectangle_in_circle", "path_start", "path_end", "mp_linear_step",
+        "mp_linear_path", "mp_linear_step_object", "mp_linear_path_object", "mp_potential_settings",
+        "mp_potential_step", "mp_potential_path", "mp_potential_step_object", "mp_potential_path_object",
+        "mp_grid_create", "mp_grid_destroy", "mp_grid_clear_all", "mp_grid_clear_cell", "mp_grid_clear_rectangle",
+        "mp_grid_add_cell", "mp_grid_get_cell", "mp_grid_add_rectangle", "mp_grid_add_instances", "mp_grid_path",
+        "mp_grid_draw", "mp_grid_to_ds_grid"};
     int pending = 0;
     for (int32_t i = 0; i < Game_BuiltinCount(); ++i) {
         const GameBuiltinInfo info = Game_BuiltinAt(i);
