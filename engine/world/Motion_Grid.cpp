@@ -206,23 +206,23 @@ int32_t CGrid::Previous(int32_t cell, bool allowDiagonal) const
     return -1;
 }
 
+// The goal, the centres of the cells walked back to the start, and the start,
+// handed to the path once in start-to-goal order as one straight open curve.
 void CGrid::WriteBack(CPath* path, int32_t start, int32_t goal, int32_t xs, int32_t ys, int32_t xg, int32_t yg,
                       bool allowDiagonal)
 {
-    path->Clear();
-    path->SetKind(0);
-    path->SetClosed(false);
-    path->AddPoint(static_cast<float>(xg), static_cast<float>(yg), 100);
-    for (int32_t cell = goal; cell != start;) {
-        cell = Previous(cell, allowDiagonal);
-        if (cell < 0) break;  // cannot happen: every reached cell has a parent one nearer
-        if (cell == start) break;
+    std::vector<PathPoint> points;
+    points.reserve(static_cast<size_t>(m_cells[goal]) + 1);
+    points.push_back(PathPoint{static_cast<float>(xg), static_cast<float>(yg), 100});
+    for (int32_t cell = goal == start ? start : Previous(goal, allowDiagonal); cell >= 0 && cell != start;
+         cell = Previous(cell, allowDiagonal)) {
         const int32_t h = cell / m_vcells, v = cell % m_vcells;
-        path->AddPoint(static_cast<float>(m_left + h * m_cellWidth + m_cellWidth / 2),
-                       static_cast<float>(m_top + v * m_cellHeight + m_cellHeight / 2), 100);
+        points.push_back(PathPoint{static_cast<float>(m_left + h * m_cellWidth + m_cellWidth / 2),
+                                   static_cast<float>(m_top + v * m_cellHeight + m_cellHeight / 2), 100});
     }
-    path->AddPoint(static_cast<float>(xs), static_cast<float>(ys), 100);
-    path->Reverse();
+    points.push_back(PathPoint{static_cast<float>(xs), static_cast<float>(ys), 100});
+    std::reverse(points.begin(), points.end());
+    path->LoadFromData(0, false, path->GetPrecision(), points.data(), static_cast<int32_t>(points.size()));
 }
 
 void CGrid::ResetDistances()

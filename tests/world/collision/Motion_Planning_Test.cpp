@@ -84,6 +84,9 @@ TEST_P(MotionTest, DiagonalStepsNeverCutABlockedCorner)
     EXPECT_EQ(Real("mp_grid_path", {g, double(path), 5, 5, 25, 25, 1}), 1.0);
     EXPECT_EQ(P()->GetCount(), 3);
     EXPECT_EQ(P()->GetPoint(1).x, 15.0f);
+    // Start and goal in one cell among free ones: those two points only.
+    EXPECT_EQ(Real("mp_grid_path", {g, double(path), 11, 11, 18, 17, 1}), 1.0);
+    EXPECT_EQ(P()->GetCount(), 2);
     EXPECT_TRUE(OnlyFreeOrBlocked(int32_t(g)));
 }
 
