@@ -11,6 +11,7 @@
 #include "gamedata/Game_Header.h"
 #include "world/Collision_Query.h"
 #include "world/Game_Control.h"
+#include "world/Game_Save.h"
 #include "world/Instance_Activation.h"
 #include "world/Instance_Commands.h"
 #include "world/Motion_Builtins.h"
@@ -39,17 +40,6 @@ void ReturnInstance(RValue& result, CInstance* inst, double none)
 void ReturnId(RValue& result, CInstance* inst)
 {
     Result_SetReal(result, inst ? static_cast<double>(inst->m_id) : kNoone);
-}
-
-// ---------------------------------------------------------------- placeholder
-
-// LX_PENDING: the routines of paths, motion planning and game save / load
-// are built with their modules; until then each call reports itself and
-// answers 0.
-void F_Pending(RValue& result, CInstance*, CInstance*, int, RValue*)
-{
-    g_DebugConsole->Output("%s() - not yet available\n", g_CurrentBuiltin ? g_CurrentBuiltin : "?");
-    Result_SetReal(result, 0.0);
 }
 
 // ---------------------------------------------------------------- collision and position queries
@@ -459,6 +449,31 @@ void F_GameRestart(RValue& result, CInstance*, CInstance*, int argc, RValue*)
     Game_Restart();
 }
 
+// Saves run at once; loads are queued for the start of the next step.
+void F_GameSave(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsGame, argc, 1, "game_save", &result));
+    Game_Save(Arg_GetString(args, 0));
+}
+
+void F_GameLoad(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsGame, argc, 1, "game_load", &result));
+    Game_Load(Arg_GetString(args, 0));
+}
+
+void F_GameSaveBuffer(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsGame, argc, 1, "game_save_buffer", &result));
+    Game_SaveToBuffer(Arg_GetInt32(args, 0));
+}
+
+void F_GameLoadBuffer(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsGame, argc, 1, "game_load_buffer", &result));
+    Game_LoadFromBuffer(Arg_GetInt32(args, 0));
+}
+
 void F_TransitionDefine(RValue& result, CInstance*, CInstance*, int argc, RValue*)
 {
     LX_ARGS(Args_Exact(kArgsGame, argc, 2, "transition_define", &result));
@@ -581,10 +596,10 @@ const Entry kEntries[] = {
     {"room_restart", F_RoomRestart, 0},
     {"game_end", F_GameEnd, -1},
     {"game_restart", F_GameRestart, 0},
-    {"game_load", F_Pending, 1},
-    {"game_save", F_Pending, 1},
-    {"game_save_buffer", F_Pending, 1},
-    {"game_load_buffer", F_Pending, 1},
+    {"game_load", F_GameLoad, 1},
+    {"game_save", F_GameSave, 1},
+    {"game_save_buffer", F_GameSaveBuffer, 1},
+    {"game_load_buffer", F_GameLoadBuffer, 1},
     {"transition_define", F_TransitionDefine, 2},
     {"transition_exists", F_TransitionExists, 1},
     {"sleep", F_Sleep, 1},
@@ -607,7 +622,7 @@ int32_t Game_BuiltinCount() { return kEntryCount; }
 
 GameBuiltinInfo Game_BuiltinAt(int32_t index)
 {
-    if (index < 0 || index >= kEntryCount) return GameBuiltinInfo{nullptr, 0, false};
+    if (index < 0 || index >= kEntryCount) return GameBuiltinInfo{nullptr, 0};
     const Entry& e = kEntries[index];
-    return GameBuiltinInfo{e.name, e.argumentCount, e.routine == F_Pending};
+    return GameBuiltinInfo{e.name, e.argumentCount};
 }
