@@ -178,3 +178,87 @@ void BM_DistanceToObject_Anchor(benchmark::State& state)
 BENCHMARK(BM_DistanceToObject_Anchor);
 
 }  // namespace
+
+// ---------------------------------------------------------------- MpGridPath
+// mp_grid_path's search on a 256 x 256 grid with 30 % of its cells blocked
+// (a fixed pseudo-random pattern, corners kept free), corner to corner
+// without diagonals, against a plain breadth-first search over a byte array
+// of the same cells that also walks its path back.
+
+#include <random>
+
+#include "world/Motion_Grid.h"
+#include "world/Path_Class.h"
+
+namespace {
+
+constexpr int32_t kGridCells = 256;
+constexpr int32_t kCellSize = 8;
+
+std::vector<uint8_t> BlockedCells()
+{
+    std::vector<uint8_t> blocked(kGridCells * kGridCells, 0);
+    std::mt19937 random(1234);
+    for (uint8_t& b : blocked) b = (random() % 100) < 30 ? 1 : 0;
+    blocked.front() = blocked.back() = 0;
+    return blocked;
+}
+
+void BM_MpGridPath_Ours(benchmark::State& state)
+{
+    const std::vector<uint8_t> blocked = BlockedCells();
+    CGrid grid(0, 0, kGridCells, kGridCells, kCellSize, kCellSize);
+    for (int32_t h = 0; h < kGridCells; ++h)
+        for (int32_t v = 0; v < kGridCells; ++v)
+            if (blocked[h * kGridCells + v]) grid.SetCell(h, v, CGrid::kBlocked);
+    CPath path;
+    const int32_t far = kGridCells * kCellSize - 4;
+    for (auto _ : state) {
+        const bool found = grid.FindPath(&path, 4, 4, far, far, false);
+        if (!found) state.SkipWithError("no path");
+        benchmark::DoNotOptimize(path.GetCount());
+    }
+}
+BENCHMARK(BM_MpGridPath_Ours);
+
+void BM_MpGridPath_Anchor(benchmark::State& state)
+{
+    const std::vector<uint8_t> blocked = BlockedCells();
+    const int32_t n = kGridCells;
+    std::vector<int32_t> distance(blocked.size());
+    std::vector<int32_t> queue(blocked.size());
+    std::vector<int32_t> cells;
+    for (auto _ : state) {
+        std::fill(distance.begin(), distance.end(), 0);
+        const int32_t start = 0, goal = n * n - 1;
+        int32_t head = 0, tail = 0;
+        distance[start] = 1;
+        queue[tail++] = start;
+        while (head < tail) {
+            const int32_t c = queue[head++];
+            if (c == goal) break;
+            const int32_t h = c / n, v = c % n, w = distance[c] + 1;
+            const int32_t next[4] = {h > 0 ? c - n : -1, h < n - 1 ? c + n : -1, v > 0 ? c - 1 : -1,
+                                     v < n - 1 ? c + 1 : -1};
+            for (int32_t m : next) {
+                if (m < 0 || blocked[m] || distance[m]) continue;
+                distance[m] = w;
+                queue[tail++] = m;
+            }
+        }
+        if (!distance[goal]) state.SkipWithError("no path");
+        cells.clear();
+        for (int32_t c = goal; c != start;) {
+            cells.push_back(c);
+            const int32_t h = c / n, v = c % n, want = distance[c] - 1;
+            if (h > 0 && distance[c - n] == want) c -= n;
+            else if (h < n - 1 && distance[c + n] == want) c += n;
+            else if (v > 0 && distance[c - 1] == want) c -= 1;
+            else c += 1;
+        }
+        benchmark::DoNotOptimize(cells.data());
+    }
+}
+BENCHMARK(BM_MpGridPath_Anchor);
+
+}  // namespace

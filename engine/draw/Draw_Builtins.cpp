@@ -1,5 +1,7 @@
 #include "draw/Draw_Builtins.h"
 
+#include <cmath>
+
 #include "render/Colour_Convert.h"
 #include "draw/Draw_Clear.h"
 #include "draw/Draw_Primitive.h"
@@ -237,6 +239,31 @@ void F_DrawHealthbar(RValue&, CInstance*, CInstance*, int argc, RValue* args)
     Draw_Healthbar(p[0], p[1], p[2], p[3], p[4], c[0], c[1], mid, c[2], c[3], showback, showborder);
 }
 
+// A path as a line strip sampled every four pixels of its length, moved by
+// (x, y) and, when not absolute, so that its first point lies there. The
+// strip goes out in runs that fit one primitive, each starting where the last
+// one ended.
+static void DrawPath(const CPath& path, float x, float y, bool absolute)
+{
+    const int32_t n = static_cast<int32_t>(std::nearbyint(path.GetLength() * 0.25f)) + (path.GetClosed() ? 1 : 0);
+    if (n <= 0) return;
+    float ox = x, oy = y;
+    if (!absolute) {
+        ox -= path.GetX(0.0f);
+        oy -= path.GetY(0.0f);
+    }
+    constexpr int32_t kRun = 1000;
+    for (int32_t first = 0;; first += kRun - 1) {
+        Draw_PrimitiveBegin(3, -1);
+        for (int32_t i = first; i < n && i < first + kRun; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(n);
+            Draw_Vertex(path.GetX(t) + ox, path.GetY(t) + oy);
+        }
+        Draw_PrimitiveEnd();
+        if (first + kRun >= n) break;
+    }
+}
+
 void F_DrawPath(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
     LX_ARGS(Args_Exact(kArgsGraphics, argc, 4));
@@ -249,11 +276,7 @@ void F_DrawPath(RValue&, CInstance*, CInstance*, int argc, RValue* args)
         Error_ReportRuntime("Trying to drawn non-existing path.", false);
         return;
     }
-    // LX_PENDING: the path draws itself (a line strip sampled along its
-    // length) once paths have their draw operation: at (0, 0) when absolute,
-    // else moved so that its first point lies at (x, y).
-    (void)p;
-    (void)absolute;
+    DrawPath(*path, p[0], p[1], absolute);
 }
 
 void F_DrawPrimitiveBegin(RValue&, CInstance*, CInstance*, int argc, RValue* args)

@@ -1,5 +1,6 @@
 #include "draw/Draw_Hooks.h"
 
+#include "draw/Draw_Primitive.h"
 #include "draw/Physics_Bridge.h"
 #include "draw/Room_Draw.h"
 #include "draw/Skeleton_Instances.h"
@@ -11,6 +12,7 @@
 #include "gamedata/Game_Header.h"
 #include "world/Frame_RateTimer.h"
 #include "world/Layer_Main.h"
+#include "world/Motion_Grid.h"
 #include "world/Room_Main.h"
 #include "world/Room_Switch.h"
 
@@ -97,10 +99,17 @@ void InstallParticleHooks()
                                            ParticleSystem_EmitterLiveCount};
     DebugOutput_SetParticleCountHooks(&counts);
 }
+// Motion-planning grids draw their cells as filled rectangles.
+void GridFillRectangle(float x1, float y1, float x2, float y2, int32_t colour)
+{
+    Draw_RectangleColour(x1, y1, x2, y2, colour, colour, colour, colour, false);
+}
 }  // namespace
 
 void Draw_InstallHooks()
 {
+    static const GridDrawHooks grids{GridFillRectangle};
+    Grid_SetDrawHooks(&grids);
     InstallRenderDrawHooks();
     InstallParticleHooks();
     SkeletonGlue_Install();

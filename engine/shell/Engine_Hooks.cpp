@@ -7,6 +7,7 @@
 #include "audio/Sound_Builtins.h"
 #include "audio/Sound_Main.h"
 #include "draw/Draw_Hooks.h"
+#include "draw/Room_Draw.h"
 #include "ext/Extension_Load.h"
 #include "ext/Extension_Package.h"
 #include "ext/Iap_Main.h"
@@ -24,6 +25,7 @@
 #include "shell/Runner_Messages.h"
 #include "shell/Window_Builtins.h"
 #include "world/Frame_RateTimer.h"
+#include "world/Game_Save.h"
 #include "world/Resource_Builtins.h"
 #include "world/Room_Main.h"
 #include "world/World_Hooks.h"
@@ -48,8 +50,14 @@ const char* InterpreterString(int32_t index)
 }
 
 // The shell's own hooks into the folders below it.
+// Saved games keep the draw events switch, which the room draw owns.
+bool DrawEventsEnabled() { return g_DrawEnabled; }
+void SetDrawEventsEnabled(bool enabled) { g_DrawEnabled = enabled; }
+
 void InstallShellHooks()
 {
+    static const GameSaveHooks saves = {DrawEventsEnabled, SetDrawEventsEnabled};
+    Game_SetSaveHooks(&saves);
     static const VMShellHooks interpreter = {InterpreterString, ProcessMessages};
     VM_SetShellHooks(&interpreter);
     static const SoundHooks sound = {SoundFramesPerSecond};

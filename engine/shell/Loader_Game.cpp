@@ -62,7 +62,7 @@
 #include "world/Camera_Manager.h"
 #include "world/Object_Load.h"
 #include "world/Object_Main.h"
-#include "world/Path_Load.h"
+#include "world/Path_Main.h"
 #include "world/Room_Load.h"
 #include "world/Timeline_Load.h"
 #include "world/Timeline_Main.h"
@@ -542,7 +542,7 @@ bool Wad_ProcessChunks(uint8_t* image, size_t size)
     Sound_ClearAll();
     Sprite_FreeAll();
     Background_FreeAll();
-    Path_ClearList();
+    Path_FreeAll();
     Script_FreeAll();
     Font_Init();
     TimeLine_FreeAll();
@@ -679,7 +679,7 @@ void Game_SetImage(uint8_t* image, size_t size)
 
 void Game_FreeData()
 {
-    Path_ClearList();
+    Path_FreeAll();
     DebugInfo_Free();
     Language_FreeAll();
     Script_SetGlobalList(nullptr, 0);

@@ -133,7 +133,7 @@ bool Runner_InitSubsystems()
     Particle_Init();
     Runner_ResetState();
     Variable_BuiltIn_Init();
-    Path_ResetList();
+    Path_Init();
     HighScore_Clear();
     Step_ClearPendingLists();
     Camera_RegisterBuiltins();
@@ -243,7 +243,7 @@ void Runner_Shutdown()
     HighScore_FreeAll();
     Constant_FreeAll();
     Function_FreeAll();
-    MotionGrid_FreeAll();
+    Grid_FreeAll();
     Shader_FreeAll();
     // Room templates own the instances that room_assign made; they go before
     // the id map frees what is left, so nothing is deleted twice.

@@ -43,14 +43,15 @@
 #include "world/Step_Events.h"
 #include "world/Step_List.h"
 #include "world/Timeline_Main.h"
+#include "world/Game_Save.h"
 #include "world/Layer_Main.h"
 #include "runtime/Profiler.h"
 #include "library/file/File_Names.h"
 #include "library/file/LoadSave.h"
 
 namespace {
-// LX_PENDING: the queued buffer load and the extension calls belong to subsystems not built yet; their entries
-// stay null until those subsystems fill them in (the other null entries are
+// LX_PENDING: the extension calls belong to a subsystem not built yet; their
+// entries stay null until it fills them in (the other null entries are
 // optional seams: their callers do their own work without them).
 StepHooks DefaultHooks()
 {
@@ -58,6 +59,7 @@ StepHooks DefaultHooks()
     h.gcStep = GC_Step;
     h.steamProcess = Steam_Process;
     h.gpuStateApply = GPUState_Apply;
+    h.loadQueuedBuffer = [] { Game_LoadQueued(); };
     h.markRoots = [] { GC_MarkRoots(nullptr); };
     h.animateBackgrounds = Step_AnimateLayers;
     h.handleStep = [](int kind) { HandleStep(kind); };

@@ -11,9 +11,12 @@
 #include "gamedata/Game_Header.h"
 #include "world/Collision_Query.h"
 #include "world/Game_Control.h"
+#include "world/Game_Save.h"
 #include "world/Instance_Activation.h"
 #include "world/Instance_Commands.h"
+#include "world/Motion_Builtins.h"
 #include "world/Move_Builtins.h"
+#include "world/Path_Builtins.h"
 #include "world/Room_Commands.h"
 
 namespace {
@@ -37,17 +40,6 @@ void ReturnInstance(RValue& result, CInstance* inst, double none)
 void ReturnId(RValue& result, CInstance* inst)
 {
     Result_SetReal(result, inst ? static_cast<double>(inst->m_id) : kNoone);
-}
-
-// ---------------------------------------------------------------- placeholder
-
-// LX_PENDING: the routines of paths, motion planning and game save / load
-// are built with their modules; until then each call reports itself and
-// answers 0.
-void F_Pending(RValue& result, CInstance*, CInstance*, int, RValue*)
-{
-    g_DebugConsole->Output("%s() - not yet available\n", g_CurrentBuiltin ? g_CurrentBuiltin : "?");
-    Result_SetReal(result, 0.0);
 }
 
 // ---------------------------------------------------------------- collision and position queries
@@ -457,6 +449,31 @@ void F_GameRestart(RValue& result, CInstance*, CInstance*, int argc, RValue*)
     Game_Restart();
 }
 
+// Saves run at once; loads are queued for the start of the next step.
+void F_GameSave(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsGame, argc, 1, "game_save", &result));
+    Game_Save(Arg_GetString(args, 0));
+}
+
+void F_GameLoad(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsGame, argc, 1, "game_load", &result));
+    Game_Load(Arg_GetString(args, 0));
+}
+
+void F_GameSaveBuffer(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsGame, argc, 1, "game_save_buffer", &result));
+    Game_SaveToBuffer(Arg_GetInt32(args, 0));
+}
+
+void F_GameLoadBuffer(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    LX_ARGS(Args_Exact(kArgsGame, argc, 1, "game_load_buffer", &result));
+    Game_LoadFromBuffer(Arg_GetInt32(args, 0));
+}
+
 void F_TransitionDefine(RValue& result, CInstance*, CInstance*, int argc, RValue*)
 {
     LX_ARGS(Args_Exact(kArgsGame, argc, 2, "transition_define", &result));
@@ -510,29 +527,29 @@ const Entry kEntries[] = {
     {"motion_add", F_MotionAdd, 2},
     {"distance_to_point", F_DistanceToPoint, 2},
     {"distance_to_object", F_DistanceToObject, 1},
-    {"path_start", F_Pending, 4},
-    {"path_end", F_Pending, 0},
-    {"mp_linear_step", F_Pending, 4},
-    {"mp_linear_path", F_Pending, 5},
-    {"mp_linear_step_object", F_Pending, 4},
-    {"mp_linear_path_object", F_Pending, 5},
-    {"mp_potential_settings", F_Pending, 4},
-    {"mp_potential_step", F_Pending, 4},
-    {"mp_potential_path", F_Pending, 6},
-    {"mp_potential_step_object", F_Pending, 4},
-    {"mp_potential_path_object", F_Pending, 6},
-    {"mp_grid_create", F_Pending, 6},
-    {"mp_grid_destroy", F_Pending, 1},
-    {"mp_grid_clear_all", F_Pending, 1},
-    {"mp_grid_clear_cell", F_Pending, 3},
-    {"mp_grid_clear_rectangle", F_Pending, 5},
-    {"mp_grid_add_cell", F_Pending, 3},
-    {"mp_grid_get_cell", F_Pending, 3},
-    {"mp_grid_add_rectangle", F_Pending, 5},
-    {"mp_grid_add_instances", F_Pending, 3},
-    {"mp_grid_path", F_Pending, 7},
-    {"mp_grid_draw", F_Pending, 1},
-    {"mp_grid_to_ds_grid", F_Pending, 1},
+    {"path_start", F_PathStart, 4},
+    {"path_end", F_PathEnd, 0},
+    {"mp_linear_step", F_MpLinearStep, 4},
+    {"mp_linear_path", F_MpLinearPath, 5},
+    {"mp_linear_step_object", F_MpLinearStepObject, 4},
+    {"mp_linear_path_object", F_MpLinearPathObject, 5},
+    {"mp_potential_settings", F_MpPotentialSettings, 4},
+    {"mp_potential_step", F_MpPotentialStep, 4},
+    {"mp_potential_path", F_MpPotentialPath, 6},
+    {"mp_potential_step_object", F_MpPotentialStepObject, 4},
+    {"mp_potential_path_object", F_MpPotentialPathObject, 6},
+    {"mp_grid_create", F_MpGridCreate, 6},
+    {"mp_grid_destroy", F_MpGridDestroy, 1},
+    {"mp_grid_clear_all", F_MpGridClearAll, 1},
+    {"mp_grid_clear_cell", F_MpGridClearCell, 3},
+    {"mp_grid_clear_rectangle", F_MpGridClearRectangle, 5},
+    {"mp_grid_add_cell", F_MpGridAddCell, 3},
+    {"mp_grid_get_cell", F_MpGridGetCell, 3},
+    {"mp_grid_add_rectangle", F_MpGridAddRectangle, 5},
+    {"mp_grid_add_instances", F_MpGridAddInstances, 3},
+    {"mp_grid_path", F_MpGridPath, 7},
+    {"mp_grid_draw", F_MpGridDraw, 1},
+    {"mp_grid_to_ds_grid", F_MpGridToDsGrid, 1},
     {"collision_point", F_CollisionPoint, 5},
     {"collision_point_list", F_CollisionPointList, 7},
     {"collision_rectangle", F_CollisionRectangle, 7},
@@ -579,10 +596,10 @@ const Entry kEntries[] = {
     {"room_restart", F_RoomRestart, 0},
     {"game_end", F_GameEnd, -1},
     {"game_restart", F_GameRestart, 0},
-    {"game_load", F_Pending, 1},
-    {"game_save", F_Pending, 1},
-    {"game_save_buffer", F_Pending, 1},
-    {"game_load_buffer", F_Pending, 1},
+    {"game_load", F_GameLoad, 1},
+    {"game_save", F_GameSave, 1},
+    {"game_save_buffer", F_GameSaveBuffer, 1},
+    {"game_load_buffer", F_GameLoadBuffer, 1},
     {"transition_define", F_TransitionDefine, 2},
     {"transition_exists", F_TransitionExists, 1},
     {"sleep", F_Sleep, 1},
@@ -605,7 +622,7 @@ int32_t Game_BuiltinCount() { return kEntryCount; }
 
 GameBuiltinInfo Game_BuiltinAt(int32_t index)
 {
-    if (index < 0 || index >= kEntryCount) return GameBuiltinInfo{nullptr, 0, false};
+    if (index < 0 || index >= kEntryCount) return GameBuiltinInfo{nullptr, 0};
     const Entry& e = kEntries[index];
-    return GameBuiltinInfo{e.name, e.argumentCount, e.routine == F_Pending};
+    return GameBuiltinInfo{e.name, e.argumentCount};
 }

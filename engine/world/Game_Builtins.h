@@ -10,7 +10,6 @@ void Game_RegisterBuiltins();
 struct GameBuiltinInfo {
     const char* name;
     int32_t argumentCount;
-    bool pending;  // the routine belongs to a module not built yet
 };
 int32_t Game_BuiltinCount();
 GameBuiltinInfo Game_BuiltinAt(int32_t index);

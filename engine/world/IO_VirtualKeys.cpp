@@ -170,3 +170,18 @@ bool IO_LoadVirtualKeysState(IBuffer* b)
     }
     return ok;
 }
+
+bool IO_CheckVirtualKeysState(IBuffer* b)
+{
+    bool ok = true;
+    if (ReadNumber(b, eBuffer_S32, &ok) != kVirtualKeySaveTag || !ok) return false;
+    const int32_t count = ReadNumber(b, eBuffer_S32, &ok);
+    const int64_t left = int64_t(b->m_Size) - int64_t(b->m_Position);
+    if (!ok || count < 0 || count > kVirtualKeySlots || int64_t(count) * kSlotRecordBytes > left) return false;
+    for (int i = 0; i < count && ok; ++i) {
+        ReadNumber(b, eBuffer_S16, &ok);
+        ReadNumber(b, eBuffer_S16, &ok);
+        for (int v = 0; v < 10; ++v) ReadNumber(b, eBuffer_S32, &ok);
+    }
+    return ok;
+}

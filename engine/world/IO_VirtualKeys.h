@@ -56,3 +56,6 @@ void IO_SaveVirtualKeys(IBuffer* buffer);
 // False (nothing more read) when the tag is not 852, or when the count is
 // above 128 or more than the bytes left hold.
 bool IO_LoadVirtualKeysState(IBuffer* buffer);
+// The same checks and reads without changing the table: whether a load
+// would succeed (the buffer's position moves past the block).
+bool IO_CheckVirtualKeysState(IBuffer* buffer);

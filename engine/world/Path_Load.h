@@ -1,8 +1,6 @@
 #pragma once
-// The path chunk and the path list.
-#include <cstdint>
+// The PATH chunk reader: fills the path list from the data file, checking
+// every count and offset against the file before reading it.
+#include "gamedata/Loader_Wad.h"
 
-bool Path_Load(const uint8_t* content, uint32_t length);
-void Path_ClearList();
-// The index of the asset of that exact name, -1 when none.
-int32_t Path_Find(const char* name);
+bool Path_Load(const WadChunk& chunk);

@@ -1,54 +1,115 @@
 #include "world/Path_Main.h"
 
-#include "runtime/MemoryManager.h"
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runtime/Error_Report.h"
 
 namespace {
-CPath** s_paths = nullptr;
-int32_t s_count = 0;
+struct PathSlot {
+    CPath* path;
+    std::string name;
+};
+
+struct PathList {
+    std::vector<PathSlot> slots;
+};
+PathList s_list;
+
+std::string NewName(int32_t index)
+{
+    char name[32];
+    snprintf(name, sizeof name, "__newpath%d", index);
+    return name;
+}
+
+int32_t Append(CPath* path)
+{
+    const int32_t index = static_cast<int32_t>(s_list.slots.size());
+    s_list.slots.push_back(PathSlot{path, NewName(index)});
+    return index;
+}
+
+bool InList(int32_t index) { return index >= 0 && index < Path_Count(); }
 }  // namespace
 
-float CPath::GetX(float fraction) const
+CPath* Path_Get(int32_t index) { return InList(index) ? s_list.slots[static_cast<size_t>(index)].path : nullptr; }
+
+bool Path_Exists(int32_t index) { return Path_Get(index) != nullptr; }
+
+int32_t Path_Count() { return static_cast<int32_t>(s_list.slots.size()); }
+
+int32_t Path_CountExisting()
 {
-    float x = 0, y = 0, speed = 100;
-    GetPosition(fraction, &x, &y, &speed);
-    return x;
+    int32_t n = 0;
+    for (const PathSlot& s : s_list.slots) n += s.path ? 1 : 0;
+    return n;
 }
 
-float CPath::GetY(float fraction) const
+const char* Path_GetName(int32_t index)
 {
-    float x = 0, y = 0, speed = 100;
-    GetPosition(fraction, &x, &y, &speed);
-    return y;
+    if (!Path_Exists(index)) return "<undefined>";
+    return s_list.slots[static_cast<size_t>(index)].name.c_str();
 }
 
-CPath* Path_Get(int32_t index)
+int32_t Path_Find(const char* name)
 {
-    if (index < 0 || index >= s_count) return nullptr;
-    return s_paths[index];
+    if (!name) return -1;
+    for (int32_t i = 0; i < Path_Count(); ++i)
+        if (Path_Exists(i) && s_list.slots[static_cast<size_t>(i)].name == name) return i;
+    return -1;
 }
 
-int32_t Path_Count() { return s_count; }
+int32_t Path_Add() { return Append(new CPath); }
 
-bool Path_SetSlot(int32_t index, CPath* path)
+int32_t Path_Duplicate(int32_t index)
 {
-    if (index < 0 || index == INT32_MAX) return false;
-    if (index >= s_count) {
-        const int32_t count = index + 1;
-        s_paths = static_cast<CPath**>(LX_REALLOC(s_paths, sizeof(CPath*) * static_cast<size_t>(count)));
-        for (int32_t i = s_count; i < count; ++i) s_paths[i] = nullptr;
-        s_count = count;
+    const CPath* source = Path_Get(index);
+    if (!source) return -1;
+    return Append(new CPath(*source));
+}
+
+bool Path_Assign(int32_t target, int32_t source)
+{
+    if (!InList(target) || !InList(source) || !Path_Exists(source)) return false;
+    if (target == source) {
+        Error_ReportRuntime("ERROR: Can not assign a path to itself!", false);
+        return false;
     }
-    if (s_paths[index] != path) delete s_paths[index];
-    s_paths[index] = path;
+    if (!Path_Exists(target)) Path_SetSlot(target, new CPath);
+    Path_Get(target)->Assign(Path_Get(source));
     return true;
 }
 
-void Path_ResetList() { Path_FreeAll(); }
+bool Path_Delete(int32_t index)
+{
+    if (!Path_Exists(index)) return false;
+    PathSlot& s = s_list.slots[static_cast<size_t>(index)];
+    delete s.path;
+    s.path = nullptr;
+    s.name.clear();
+    return true;
+}
+
+bool Path_SetSlot(int32_t index, CPath* path, const char* name)
+{
+    if (index < 0 || index == INT32_MAX) return false;
+    if (index >= Path_Count()) s_list.slots.resize(static_cast<size_t>(index) + 1, PathSlot{nullptr, ""});
+    PathSlot& s = s_list.slots[static_cast<size_t>(index)];
+    if (s.path != path) delete s.path;
+    s.path = path;
+    s.name = name ? name : NewName(index);
+    return true;
+}
+
+void Path_Init() { Path_FreeAll(); }
 
 void Path_FreeAll()
 {
-    for (int32_t i = 0; i < s_count; ++i) delete s_paths[i];
-    if (s_paths) LX_FREE(s_paths);
-    s_paths = nullptr;
-    s_count = 0;
+    for (PathSlot& s : s_list.slots) delete s.path;
+    s_list.slots.clear();
+    s_list.slots.shrink_to_fit();
 }

@@ -14,6 +14,8 @@
 #include "world/Object_Builtins.h"
 #include "world/Object_Main.h"
 #include "world/Object_Names.h"
+#include "world/Path_Builtins.h"
+#include "world/Path_Main.h"
 #include "world/Room_Builtins.h"
 #include "world/Room_Load.h"
 #include "world/Room_Names.h"
@@ -45,7 +47,7 @@ constexpr ResourceRowFormats kV2 = ResourceRowFormats::Version2Only;
 constexpr ResourceRowFormats kNotV2 = ResourceRowFormats::WithoutVersion2;
 
 // LX_PENDING: the rows routed to F_NotYetAvailable belong to modules not built
-// yet: the background getters and makers and the texture groups, paths and
+// yet: the background getters and makers and the texture groups and
 // the sprite prefetch and flush rows.
 #define LX_PENDING_ROW F_NotYetAvailable
 // A row whose routine the audio engine hands over by name.
@@ -174,40 +176,40 @@ const ResourceRow kRows[] = {
     {"script_get_text", F_ScriptGetText, 1, 0, kBoth},
     {"script_execute", F_ScriptExecute, -1, 0, kBoth},
     // paths
-    {"path_name", LX_PENDING_ROW, 1, 0, kBoth},
-    {"path_exists", LX_PENDING_ROW, 1, 0, kBoth},
-    {"path_get_name", LX_PENDING_ROW, 1, 0, kBoth},
-    {"path_get_length", LX_PENDING_ROW, 1, 0, kBoth},
-    {"path_get_time", LX_PENDING_ROW, 2, 0, kBoth},
-    {"path_get_kind", LX_PENDING_ROW, 1, 0, kBoth},
-    {"path_get_closed", LX_PENDING_ROW, 1, 0, kBoth},
-    {"path_get_precision", LX_PENDING_ROW, 1, 0, kBoth},
-    {"path_get_number", LX_PENDING_ROW, 1, 0, kBoth},
-    {"path_get_point_x", LX_PENDING_ROW, 2, 0, kBoth},
-    {"path_get_point_y", LX_PENDING_ROW, 2, 0, kBoth},
-    {"path_get_point_speed", LX_PENDING_ROW, 2, 0, kBoth},
-    {"path_get_x", LX_PENDING_ROW, 2, 0, kBoth},
-    {"path_get_y", LX_PENDING_ROW, 2, 0, kBoth},
-    {"path_get_speed", LX_PENDING_ROW, 2, 0, kBoth},
-    {"path_set_kind", LX_PENDING_ROW, 2, 1, kBoth},
-    {"path_set_closed", LX_PENDING_ROW, 2, 1, kBoth},
-    {"path_set_precision", LX_PENDING_ROW, 2, 1, kBoth},
-    {"path_add", LX_PENDING_ROW, 0, 1, kBoth},
-    {"path_duplicate", LX_PENDING_ROW, 1, 1, kBoth},
-    {"path_assign", LX_PENDING_ROW, 2, 1, kBoth},
-    {"path_append", LX_PENDING_ROW, 2, 1, kBoth},
-    {"path_delete", LX_PENDING_ROW, 1, 1, kBoth},
-    {"path_add_point", LX_PENDING_ROW, 4, 1, kBoth},
-    {"path_insert_point", LX_PENDING_ROW, 5, 1, kBoth},
-    {"path_change_point", LX_PENDING_ROW, 5, 1, kBoth},
-    {"path_delete_point", LX_PENDING_ROW, 2, 1, kBoth},
-    {"path_clear_points", LX_PENDING_ROW, 1, 1, kBoth},
-    {"path_reverse", LX_PENDING_ROW, 1, 1, kBoth},
-    {"path_mirror", LX_PENDING_ROW, 1, 1, kBoth},
-    {"path_flip", LX_PENDING_ROW, 1, 1, kBoth},
-    {"path_rotate", LX_PENDING_ROW, 2, 1, kBoth},
-    {"path_rescale", LX_PENDING_ROW, 3, 1, kBoth},
-    {"path_shift", LX_PENDING_ROW, 3, 1, kBoth},
+    {"path_name", F_Name<Path_GetName>, 1, 0, kBoth},
+    {"path_exists", F_Exists<Path_Exists>, 1, 0, kBoth},
+    {"path_get_name", F_Name<Path_GetName>, 1, 0, kBoth},
+    {"path_get_length", F_PathGetLength, 1, 0, kBoth},
+    {"path_get_time", F_PathGetTime, 2, 0, kBoth},
+    {"path_get_kind", F_PathGetKind, 1, 0, kBoth},
+    {"path_get_closed", F_PathGetClosed, 1, 0, kBoth},
+    {"path_get_precision", F_PathGetPrecision, 1, 0, kBoth},
+    {"path_get_number", F_PathGetNumber, 1, 0, kBoth},
+    {"path_get_point_x", F_PathGetPointX, 2, 0, kBoth},
+    {"path_get_point_y", F_PathGetPointY, 2, 0, kBoth},
+    {"path_get_point_speed", F_PathGetPointSpeed, 2, 0, kBoth},
+    {"path_get_x", F_PathGetX, 2, 0, kBoth},
+    {"path_get_y", F_PathGetY, 2, 0, kBoth},
+    {"path_get_speed", F_PathGetSpeed, 2, 0, kBoth},
+    {"path_set_kind", F_PathSetKind, 2, 1, kBoth},
+    {"path_set_closed", F_PathSetClosed, 2, 1, kBoth},
+    {"path_set_precision", F_PathSetPrecision, 2, 1, kBoth},
+    {"path_add", F_PathAdd, 0, 1, kBoth},
+    {"path_duplicate", F_PathDuplicate, 1, 1, kBoth},
+    {"path_assign", F_PathAssign, 2, 1, kBoth},
+    {"path_append", F_PathAppend, 2, 1, kBoth},
+    {"path_delete", F_PathDelete, 1, 1, kBoth},
+    {"path_add_point", F_PathAddPoint, 4, 1, kBoth},
+    {"path_insert_point", F_PathInsertPoint, 5, 1, kBoth},
+    {"path_change_point", F_PathChangePoint, 5, 1, kBoth},
+    {"path_delete_point", F_PathDeletePoint, 2, 1, kBoth},
+    {"path_clear_points", F_PathClearPoints, 1, 1, kBoth},
+    {"path_reverse", F_PathReverse, 1, 1, kBoth},
+    {"path_mirror", F_PathMirror, 1, 1, kBoth},
+    {"path_flip", F_PathFlip, 1, 1, kBoth},
+    {"path_rotate", F_PathRotate, 2, 1, kBoth},
+    {"path_rescale", F_PathRescale, 3, 1, kBoth},
+    {"path_shift", F_PathShift, 3, 1, kBoth},
     // timelines
     {"timeline_name", F_Name<TimeLine_GetName>, 1, 0, kBoth},
     {"timeline_exists", F_Exists<TimeLine_Exists>, 1, 0, kBoth},

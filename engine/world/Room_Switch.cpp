@@ -193,6 +193,13 @@ void RoomArray_SetLength(int length)
 
 CRoom* RoomArray_Get(int index) { return index >= 0 && index < s_state.liveCount ? s_state.live[index] : nullptr; }
 
+int RoomArray_Length() { return s_state.liveCount; }
+
+void RoomArray_Set(int index, CRoom* room)
+{
+    if (index >= 0 && index < s_state.liveCount) s_state.live[index] = room;
+}
+
 void RoomArray_FreeAll()
 {
     RoomSwitchState& st = s_state;

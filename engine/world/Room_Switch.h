@@ -29,6 +29,10 @@ void SwitchRoom(int index);
 // is kept there). Length 0 deletes every live room.
 void RoomArray_SetLength(int length);
 CRoom* RoomArray_Get(int index);
+int RoomArray_Length();
+// Puts a room into a slot (the array must be long enough); the room it held
+// is not deleted.
+void RoomArray_Set(int index, CRoom* room);
 // Every live room is deleted and the array emptied (game end).
 void RoomArray_FreeAll();
 

@@ -26,6 +26,7 @@
 #include "world/Object_Load.h"
 #include "world/Object_Names.h"
 #include "world/Path_Load.h"
+#include "world/Path_Main.h"
 #include "world/Room_Load.h"
 #include "world/Room_Main.h"
 #include "world/Room_Names.h"
@@ -152,7 +153,7 @@ void InstallSpriteHooks()
 }  // namespace
 
 namespace {
-void ReadPaths(const WadChunk& c) { Path_Load(c.content, c.length); }
+void ReadPaths(const WadChunk& c) { Path_Load(c); }
 void ReadTimelines(const WadChunk& c) { TimeLine_Load(c); }
 void ReadObjects(const WadChunk& c) { Object_Load(c); }
 void ReadRooms(const WadChunk& c) { Room_Load(c); }

@@ -1,6 +1,7 @@
 // The registered table as the player builds it: the ini, window, display,
 // movement, motion, distance and point / rectangle families, the legacy
-// sound, CD and room tile rows, MCI_command and draw_highscore answer with their own
+// sound, CD and room tile rows, MCI_command, draw_highscore, the path, motion
+// planning, saved-game and action rows answer with their own
 // routines, not with the placeholder of modules not built yet.
 #include <gtest/gtest.h>
 
@@ -20,7 +21,8 @@ TEST(BuiltinPlaceholders, BuiltFamiliesHaveTheirOwnRoutines)
     const char* const prefixes[] = {"ini_",      "window_",    "display_",  "move_",
                                     "motion_",   "distance_",  "point_in_", "rectangle_in_",
                                     "sound_",    "audio_delete", "room_tile_", "draw_highscore",
-                                    "cd_",       "MCI_"};
+                                    "cd_",       "MCI_",       "path_",     "mp_",
+                                    "game_save", "game_load",  "action_"};
     int checked = 0;
     for (int32_t i = 0; i < g_BuiltinFunctionCount; ++i) {
         const BuiltinFunctionEntry& e = g_BuiltinFunctions[i];
@@ -28,15 +30,6 @@ TEST(BuiltinPlaceholders, BuiltFamiliesHaveTheirOwnRoutines)
             if (std::strncmp(e.name, prefix, std::strlen(prefix)) != 0) continue;
             ++checked;
             EXPECT_NE(e.routine, &F_NotYetAvailable) << e.name;
-        }
-    }
-    // The "Game.." family marks the rows still on its own placeholder.
-    for (int32_t i = 0; i < Game_BuiltinCount(); ++i) {
-        const GameBuiltinInfo info = Game_BuiltinAt(i);
-        for (const char* prefix : prefixes) {
-            if (std::strncmp(info.name, prefix, std::strlen(prefix)) == 0) {
-                EXPECT_FALSE(info.pending) << info.name;
-            }
         }
     }
     EXPECT_GT(checked, 0);

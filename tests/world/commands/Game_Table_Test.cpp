@@ -102,44 +102,6 @@ TEST_F(CommandsTest, TheFamilyIsRegisteredInItsOrderWithItsArgumentCounts)
     }
 }
 
-TEST_F(CommandsTest, RoutinesOfModulesNotBuiltReportThemselves)
-{
-    // The built entries: instance, room and game commands, activation,
-    // movement and the geometry tests.
-    const std::set<std::string> built = {
-        "instance_find", "instance_exists", "instance_number", "instance_nearest", "instance_furthest",
-        "instance_create", "instance_create_depth", "instance_create_layer", "instance_copy", "instance_change",
-        "instance_destroy", "instance_sprite", "instance_id_get", "instance_deactivate_all",
-        "instance_deactivate_object", "instance_deactivate_region", "instance_activate_all",
-        "instance_activate_object", "instance_activate_region", "instance_deactivate_region_special", "room_goto",
-        "room_goto_previous", "room_goto_next", "room_previous", "room_next", "room_restart", "game_end",
-        "game_restart", "transition_define", "transition_exists", "sleep", "place_free", "place_empty",
-        "place_meeting", "place_snapped", "collision_point", "collision_point_list", "collision_rectangle",
-        "collision_rectangle_list", "collision_circle", "collision_circle_list", "collision_ellipse",
-        "collision_ellipse_list", "collision_line", "collision_line_list", "instance_position",
-        "instance_position_list", "instance_place", "instance_place_list", "position_empty", "position_meeting",
-        "position_destroy", "position_change", "move_random", "move_snap", "move_towards_point", "move_contact",
-        "move_contact_solid", "move_contact_all", "move_outside_solid", "move_outside_all", "move_bounce",
-        "move_bounce_solid", "move_bounce_all", "move_wrap", "motion_set", "motion_add", "distance_to_point",
-        "distance_to_object", "point_in_rectangle", "point_in_triangle", "point_in_circle", "rectangle_in_rectangle",
-        "rectangle_in_triangle", "rectangle_in_circle"};
-    int pending = 0;
-    for (int32_t i = 0; i < Game_BuiltinCount(); ++i) {
-        const GameBuiltinInfo info = Game_BuiltinAt(i);
-        SCOPED_TRACE(info.name);
-        EXPECT_EQ(info.pending, built.count(info.name) == 0);
-        if (!info.pending) continue;
-        ++pending;
-        debug.text.clear();
-        std::vector<RValue> args(static_cast<size_t>(info.argumentCount < 0 ? 0 : info.argumentCount));
-        for (RValue& v : args) RValue_InitReal(&v, 0);
-        RValue r = CallValues(info.name, args);
-        EXPECT_EQ(debug.text, std::string(info.name) + "() - not yet available\n");
-        EXPECT_EQ(r.Kind(), static_cast<uint32_t>(VALUE_REAL));
-    }
-    EXPECT_EQ(pending, Game_BuiltinCount() - static_cast<int>(built.size()));
-}
-
 TEST_F(CommandsTest, WrongArgumentCountsAreShownWithoutStoppingAndAnswerMinusOne)
 {
     struct Case {

@@ -26,53 +26,13 @@
 
 namespace geometry_test {
 
-// A polyline path measured by arc length; each point carries its speed factor.
-class PolylinePath : public CPath {
-public:
-    struct Point {
-        float x, y, speed;
-    };
-    explicit PolylinePath(std::vector<Point> points) : m_points(std::move(points)) {}
-
-    float GetLength() const override
-    {
-        float len = 0;
-        for (size_t i = 1; i < m_points.size(); ++i) len += Segment(i);
-        return len;
-    }
-    void GetPosition(float t, float* x, float* y, float* speed) const override
-    {
-        if (m_points.empty()) {
-            *x = *y = 0;
-            *speed = 100;
-            return;
-        }
-        float want = (t < 0 ? 0 : (t > 1 ? 1 : t)) * GetLength();
-        for (size_t i = 1; i < m_points.size(); ++i) {
-            const float seg = Segment(i);
-            if (want <= seg || i + 1 == m_points.size()) {
-                const float f = seg > 0 ? (want > seg ? 1.0f : want / seg) : 0.0f;
-                const Point& a = m_points[i - 1];
-                const Point& b = m_points[i];
-                *x = a.x + (b.x - a.x) * f;
-                *y = a.y + (b.y - a.y) * f;
-                *speed = a.speed + (b.speed - a.speed) * f;
-                return;
-            }
-            want -= seg;
-        }
-        *x = m_points[0].x;
-        *y = m_points[0].y;
-        *speed = m_points[0].speed;
-    }
-
-private:
-    float Segment(size_t i) const
-    {
-        return std::hypot(m_points[i].x - m_points[i - 1].x, m_points[i].y - m_points[i - 1].y);
-    }
-    std::vector<Point> m_points;
-};
+// An open straight path through the points; each point carries its speed factor.
+inline CPath* PolylinePath(std::vector<PathPoint> points)
+{
+    auto* p = new CPath;
+    p->LoadFromData(0, false, 4, points.data(), static_cast<int32_t>(points.size()));
+    return p;
+}
 
 struct GeometryTest : InstanceTablesTest {
     CSprite* AddSprite(int32_t index, SpriteRect box, int32_t ox = 0, int32_t oy = 0, int32_t frames = 1,

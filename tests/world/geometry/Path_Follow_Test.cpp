@@ -2,6 +2,8 @@
 // actions, orientation and scale, the speed factor, and the motion fields a
 // path step leaves behind.
 #include "Geometry_Support.h"
+#include "support/Values.h"
+#include "world/Path_Builtins.h"
 
 using namespace geometry_test;
 
@@ -13,9 +15,9 @@ struct PathTest : GeometryTest {
     void SetUp() override
     {
         GeometryTest::SetUp();
-        Path_SetSlot(0, new PolylinePath({{20, 30, 100}, {120, 30, 100}}));
-        Path_SetSlot(1, new PolylinePath({{0, 0, 100}, {0, 100, 50}}));
-        Path_SetSlot(2, new PolylinePath({{5, 5, 100}}));
+        Path_SetSlot(0, PolylinePath({{20, 30, 100}, {120, 30, 100}}));
+        Path_SetSlot(1, PolylinePath({{0, 0, 100}, {0, 100, 50}}));
+        Path_SetSlot(2, PolylinePath({{5, 5, 100}}));
     }
     static float Pos(CInstance* i) { return i->m_pathState->pathPosition; }
     static int32_t Index(CInstance* i) { return i->m_pathState->pathIndex; }
@@ -44,6 +46,30 @@ TEST_F(PathTest, StartPlacesTheInstanceAtTheEndItStartsFrom)
     EXPECT_EQ(rel->m_x, 7.0f);
     EXPECT_EQ(rel->m_pathState->pathStartX, 7.0f);
     EXPECT_EQ(rel->m_pathState->pathStartY, 8.0f);
+}
+
+TEST_F(PathTest, PathStartAndPathEndActOnTheCaller)
+{
+    CInstance* i = Make(0, 0);
+    RValue result;
+    RValue_InitUnset(&result);
+    RValue args[4] = {testvalue::Real(0), testvalue::Real(-5), testvalue::Real(3), testvalue::Real(1)};
+    F_PathStart(result, i, i, 4, args);  // absolute, backwards: placed at the path's end
+    EXPECT_EQ(i->m_x, 120.0f);
+    EXPECT_EQ(Pos(i), 1.0f);
+    EXPECT_EQ(i->m_pathState->pathEndAction, 3);
+    F_PathEnd(result, i, i, 0, nullptr);
+    EXPECT_EQ(Index(i), -1);
+
+    CInstance* rel = Make(7, 8);
+    args[1] = testvalue::Real(5);
+    args[3] = testvalue::Real(0);
+    F_PathStart(result, rel, rel, 4, args);  // relative: stays and starts from where it is
+    EXPECT_EQ(rel->m_x, 7.0f);
+    EXPECT_EQ(rel->m_pathState->pathStartX, 7.0f);
+    F_PathStart(result, rel, rel, 3, args);  // wrong count: nothing changes, -1 answered
+    EXPECT_EQ(result.val, -1.0);
+    EXPECT_EQ(Index(rel), 0);
 }
 
 TEST_F(PathTest, StartFailuresLeaveNoPathRunning)
@@ -216,7 +242,7 @@ TEST(PathList, SlotsGrowAndOwnTheirPaths)
     EXPECT_EQ(Path_Get(0), nullptr);
     EXPECT_EQ(Path_Get(-1), nullptr);
     EXPECT_FALSE(Path_SetSlot(-1, nullptr));
-    CPath* p = new PolylinePath({{0, 0, 100}, {3, 4, 100}});
+    CPath* p = PolylinePath({{0, 0, 100}, {3, 4, 100}});
     ASSERT_TRUE(Path_SetSlot(3, p));
     EXPECT_EQ(Path_Count(), 4);
     EXPECT_EQ(Path_Get(3), p);
@@ -225,7 +251,7 @@ TEST(PathList, SlotsGrowAndOwnTheirPaths)
     EXPECT_FLOAT_EQ(p->GetLength(), 5);
     EXPECT_FLOAT_EQ(p->GetX(1), 3);
     EXPECT_FLOAT_EQ(p->GetY(0.5f), 2);
-    ASSERT_TRUE(Path_SetSlot(3, new PolylinePath({})));  // the old path is deleted
+    ASSERT_TRUE(Path_SetSlot(3, PolylinePath({})));  // the old path is deleted
     float x = 1, y = 1, speed = 0;
     Path_Get(3)->GetPosition(0.5f, &x, &y, &speed);
     EXPECT_EQ(x, 0.0f);

@@ -295,25 +295,19 @@ TEST_F(RoomTest, InstancesWithASpriteAreTestedByTheirBox)
     Sprite_FreeAll();
 }
 
-// A straight path from (0, 0) to (length, 0) at full speed.
-class LinePath : public CPath {
-public:
-    explicit LinePath(float length) : m_length(length) {}
-    float GetLength() const override { return m_length; }
-    void GetPosition(float t, float* x, float* y, float* speed) const override
-    {
-        *x = m_length * (t < 0 ? 0 : t > 1 ? 1 : t);
-        *y = 0;
-        *speed = 100;
-    }
-
-private:
-    float m_length;
-};
+// An open straight path from (0, 0) to (length, 0) at full speed.
+CPath* LinePath(float length)
+{
+    auto* p = new CPath;
+    p->SetClosed(false);
+    p->AddPoint(0, 0, 100);
+    p->AddPoint(length, 0, 100);
+    return p;
+}
 
 TEST_F(RoomTest, MovementAppliesGravityThenMovesAndTellsWhenAPathEnds)
 {
-    ASSERT_TRUE(Path_SetSlot(0, new LinePath(10)));
+    ASSERT_TRUE(Path_SetSlot(0, LinePath(10)));
     ObjectDef a("obj_a");
     a.events = {{7, 8, 0}};
     ASSERT_TRUE(LoadObjects({a}));

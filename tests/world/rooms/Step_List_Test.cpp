@@ -74,17 +74,15 @@ void DestroyThird(CInstance* self, CInstance* other)
     Instance_MarkDead(ById(kThird));
 }
 
-// A straight path from (0, 0) to (10, 0).
-class ShortPath : public CPath {
-public:
-    float GetLength() const override { return 10; }
-    void GetPosition(float t, float* x, float* y, float* speed) const override
-    {
-        *x = 10 * (t < 0 ? 0 : t > 1 ? 1 : t);
-        *y = 0;
-        *speed = 100;
-    }
-};
+// An open straight path from (0, 0) to (10, 0).
+CPath* ShortPath()
+{
+    auto* p = new CPath;
+    p->SetClosed(false);
+    p->AddPoint(0, 0, 100);
+    p->AddPoint(10, 0, 100);
+    return p;
+}
 
 }  // namespace
 
@@ -186,7 +184,7 @@ TEST_F(StepListTest, MovementStartedByAnEventMovesOnlyInstancesBehindIt)
 {
     const int32_t start = code.Add("lxs_start", StartOthers);
     code.Install();
-    ASSERT_TRUE(Path_SetSlot(0, new ShortPath));
+    ASSERT_TRUE(Path_SetSlot(0, ShortPath()));
     ObjectDef a("obj_a");
     a.events = {{7, 8, start}};
     ObjectDef b("obj_b");

@@ -243,6 +243,12 @@ int32_t CDataFileBuilder::AddTimeline(const STimeline& timeline)
     return static_cast<int32_t>(m_Timelines.size()) - 1;
 }
 
+int32_t CDataFileBuilder::AddPath(const SPath& path)
+{
+    m_Paths.push_back(path);
+    return static_cast<int32_t>(m_Paths.size()) - 1;
+}
+
 int32_t CDataFileBuilder::AddRoom(const SRoom& room)
 {
     m_Rooms.push_back(room);

@@ -12,7 +12,7 @@
 // sound chunk, TPAG and TGIN before TXTR, the asset chunks (SPRT) before OBJT,
 // and OBJT before ROOM (object types exist before rooms name them). The writer's
 // fixed order is
-//   GEN8 OPTN LANG AGRP SOND AUDO SCPT GLOB LXEN EMBI TPAG TGIN SPRT BGND FONT TMLN OBJT ROOM
+//   GEN8 OPTN LANG AGRP SOND AUDO SCPT GLOB LXEN EMBI TPAG TGIN SPRT BGND FONT PATH TMLN OBJT ROOM
 //   CODE VARI FUNC STRG TXTR
 // followed by raw chunks in the order they were added.
 //
@@ -443,6 +443,23 @@ struct STimeline
     std::vector<STimelineMoment> moments;
 };
 
+// A path of the PATH chunk: kind 0 straight or 1 smooth, the closed flag, the
+// precision (written as given) and the points {x, y, speed}.
+struct SPathPoint
+{
+    float x = 0, y = 0, speed = 100;
+};
+
+struct SPath
+{
+    bool empty = false;                 // an empty slot (offset 0)
+    std::string name;
+    int32_t kind = 0;
+    bool closed = true;
+    int32_t precision = 4;
+    std::vector<SPathPoint> points;
+};
+
 // A function of an extension file: the name scripts call, its index in the
 // extension dispatch table, the declared convention (12: cdecl), the result's
 // kind (1: text), the library's export name and one kind per argument (1:
@@ -697,6 +714,7 @@ public:
     int32_t ObjectCount() const { return static_cast<int32_t>(m_Objects.size()); }
     int32_t AddRoom(const SRoom& room);
     int32_t AddTimeline(const STimeline& timeline);
+    int32_t AddPath(const SPath& path);
     int32_t RoomCount() const { return static_cast<int32_t>(m_Rooms.size()); }
 
     // Extension packages, in slot order.
@@ -754,6 +772,7 @@ private:
     std::vector<SObject> m_Objects;
     std::vector<SRoom> m_Rooms;
     std::vector<STimeline> m_Timelines;
+    std::vector<SPath> m_Paths;
     std::vector<SExtensionPackage> m_Extensions;
     bool m_HasLanguages = false;
     std::vector<std::optional<std::string>> m_LanguageNames;

@@ -107,6 +107,7 @@ private:
     bool WriteFonts();
     bool WriteObjects();
     bool WriteTimelines();
+    bool WritePaths();
     bool WriteRooms();
     bool WriteRoomLayer(SChunk& c, const SRoomLayer& l, const std::string& what);
     bool CheckOptionalCode(const std::string& what, int32_t index);
@@ -857,6 +858,34 @@ bool CFileLayout::WriteObjects()
     return true;
 }
 
+// ---------------------------------------------------------------- PATH
+
+// Each record: name, kind, closed, precision, point count, then the points.
+bool CFileLayout::WritePaths()
+{
+    const std::vector<SPath>& paths = m_B.m_Paths;
+    if (paths.empty()) return true;
+    SChunk& c = Chunk("PATH");
+    const uint32_t table = PutList(c, static_cast<uint32_t>(paths.size()));
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const SPath& p = paths[i];
+        if (p.empty) continue;
+        c.w.Align(4);
+        c.Local(table + 4 * static_cast<uint32_t>(i), static_cast<uint32_t>(c.w.Size()));
+        PutText(c, p.name);
+        c.w.PutI32(p.kind);
+        c.w.PutI32(p.closed ? 1 : 0);
+        c.w.PutI32(p.precision);
+        c.w.Put32(static_cast<uint32_t>(p.points.size()));
+        for (const SPathPoint& q : p.points) {
+            c.w.PutF32(q.x);
+            c.w.PutF32(q.y);
+            c.w.PutF32(q.speed);
+        }
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------- TMLN
 
 // Each moment's event record is an action count of 1 and the offset of one
@@ -1389,7 +1418,7 @@ bool CFileLayout::Build(std::vector<uint8_t>& out, std::string& error, SLayout* 
               WriteCodeList("GLOB", "global_scripts", m_B.m_GlobalScripts) &&
               WriteCodeList("LXEN", "end_scripts", m_B.m_EndScripts) &&
               WriteEmbeddedImages() && WriteTextureItems() && WriteTextureGroups() && WriteSprites() &&
-              WriteBackgrounds() && WriteSounds() && WriteFonts() && WriteTimelines() && WriteObjects() &&
+              WriteBackgrounds() && WriteSounds() && WriteFonts() && WritePaths() && WriteTimelines() && WriteObjects() &&
               WriteRooms();
     if (ok && m_B.HasCode())
         ok = WriteCode() && WriteVariables() && WriteFunctions();
@@ -1402,7 +1431,7 @@ bool CFileLayout::Build(std::vector<uint8_t>& out, std::string& error, SLayout* 
     }
 
     static const char* const kOrder[] = {"GEN8", "GEN7", "GENL", "OPTN", "LANG", "EXTN", "AGRP", "SOND", "AUDO", "SCPT", "GLOB",
-                                         "LXEN", "EMBI", "TPAG", "TGIN", "SPRT", "BGND", "FONT", "TMLN", "OBJT", "ROOM", "CODE", "VARI", "FUNC", "STRG",
+                                         "LXEN", "EMBI", "TPAG", "TGIN", "SPRT", "BGND", "FONT", "PATH", "TMLN", "OBJT", "ROOM", "CODE", "VARI", "FUNC", "STRG",
                                          "TXTR"};
     std::vector<SChunk*> order;
     for (const char* tag : kOrder)

@@ -259,6 +259,8 @@ private:
     bool Header(json_object* v);
     bool Objects(json_object* v);
     bool Timelines(json_object* v);
+    bool Paths(json_object* v);
+    bool PathPoints(json_object* e, const std::string& ep, std::vector<SPathPoint>& out);
     bool Rooms(json_object* v);
     bool RoomLayer(json_object* v, const std::string& path, SRoomLayer& l);
     bool Tile(json_object* v, const std::string& path, const char* indexKey, STileRecord& t);
@@ -294,7 +296,7 @@ bool CManifest::Load(json_object* root)
                 {"header", "options", "strings", "has_code", "variable_counts", "variables", "functions", "code",
                  "code_locals", "scripts", "global_scripts", "end_scripts", "texture_pages", "texture_items",
                  "texture_groups", "embedded_images", "sprites", "backgrounds", "audio_groups", "sounds", "fonts", "languages",
-                 "extensions", "objects", "rooms", "timelines", "debug_info", "shaders"}))
+                 "extensions", "objects", "rooms", "timelines", "paths", "debug_info", "shaders"}))
         return false;
     if (Has(root, "header") && !Header(Get(root, "header"))) return false;
     if (Has(root, "options") && !Options(Get(root, "options"))) return false;
@@ -332,6 +334,7 @@ bool CManifest::Load(json_object* root)
     if (Has(root, "objects") && !Objects(Get(root, "objects"))) return false;
     if (Has(root, "rooms") && !Rooms(Get(root, "rooms"))) return false;
     if (Has(root, "timelines") && !Timelines(Get(root, "timelines"))) return false;
+    if (Has(root, "paths") && !Paths(Get(root, "paths"))) return false;
     if (Has(root, "debug_info") && !DebugInfo(Get(root, "debug_info"))) return false;
     // Last: the shader chunk's offsets are laid out for the file as it stands.
     if (Has(root, "shaders") && !Shaders_FromManifest(Get(root, "shaders"), m_Dir, m_B, m_Error)) return false;
@@ -1089,6 +1092,47 @@ bool CManifest::Timelines(json_object* v)
             }
         }
         m_B.AddTimeline(t);
+    }
+    return true;
+}
+
+// paths: [{name, kind, closed, precision, points: [[x, y, speed], ...]}, null, ...]
+bool CManifest::Paths(json_object* v)
+{
+    if (!List(v, "paths")) return false;
+    for (size_t k = 0; k < json_object_array_length(v); ++k) {
+        json_object* e = json_object_array_get_idx(v, k);
+        const std::string ep = At("paths", k);
+        SPath p;
+        p.empty = e == nullptr;
+        if (e != nullptr) {
+            if (!Object(e, ep, {"name", "kind", "closed", "precision", "points"}) || !Required(e, ep, "name") ||
+                !Str(e, ep, "name", p.name) || !I32(e, ep, "kind", p.kind) || !Bool(e, ep, "closed", p.closed) ||
+                !I32(e, ep, "precision", p.precision) || !PathPoints(e, ep, p.points))
+                return false;
+        }
+        m_B.AddPath(p);
+    }
+    return true;
+}
+
+bool CManifest::PathPoints(json_object* e, const std::string& ep, std::vector<SPathPoint>& out)
+{
+    if (!Has(e, "points")) return true;
+    json_object* a = Get(e, "points");
+    const std::string ap = ep + ".points";
+    if (!List(a, ap)) return false;
+    for (size_t i = 0; i < json_object_array_length(a); ++i) {
+        json_object* q = json_object_array_get_idx(a, i);
+        const std::string ip = At(ap, i);
+        if (!json_object_is_type(q, json_type_array) || json_object_array_length(q) != 3)
+            return Fail(ip, "expected [x, y, speed]");
+        SPathPoint point;
+        if (!Float(json_object_array_get_idx(q, 0), At(ip, 0), point.x) ||
+            !Float(json_object_array_get_idx(q, 1), At(ip, 1), point.y) ||
+            !Float(json_object_array_get_idx(q, 2), At(ip, 2), point.speed))
+            return false;
+        out.push_back(point);
     }
     return true;
 }

@@ -1,0 +1,218 @@
+// Saved games under the real frame loop: a game saved in one room, changed
+// (values, positions, a destroyed instance, another room entered), and loaded
+// at the next step comes back as it was, persistent rooms included; a
+// truncated or foreign buffer is refused with the game left as it runs.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "support/FileTestTree.h"
+#include "support/World_Support.h"
+#include "datafile/DataFile.h"
+#include "library/buffer/Buffer_Table.h"
+#include "runtime/Console.h"
+#include "runtime/IBuffer.h"
+#include "runtime/Timing.h"
+#include "shell/Loader_Game.h"
+#include "shell/Mainloop.h"
+#include "shell/Runner_State.h"
+#include "world/Game_Control.h"
+#include "world/Game_Save.h"
+#include "world/Room_Switch.h"
+#include "world/Variable_Globals.h"
+
+using namespace world_test;
+
+namespace {
+
+int64_t s_clock = 0;
+
+struct GameSaveTest : WorldTest {
+    TimingHooks timing;
+    CaptureConsole debug;
+    tagIConsole* savedDebug = nullptr;
+
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        s_clock = 1000000;
+        timing.now = [] { return s_clock += 100; };
+        timing.coarseSleepMs = [](int64_t) {};
+        timing.pump = [] {};
+        Timing_SetHooks(&timing);
+        FrameHooks f;
+        f.wait = [](int64_t) {};
+        Mainloop_SetHooks(&f);
+        Step_SetHooks(nullptr);
+        Loader_SetExitHandler([](int code) { FAIL() << "the loader exited with " << code; });
+        savedDebug = g_DebugConsole;
+        g_DebugConsole = &debug;
+    }
+    void TearDown() override
+    {
+        g_DebugConsole = savedDebug;
+        Game_ResetLoadQueue();
+        Buffer_FreeAll();
+        Timing_SetHooks(nullptr);
+        Mainloop_SetHooks(nullptr);
+        Loader_SetExitHandler(nullptr);
+        g_Running = 0;
+        EndAll();
+        Game_FreeData();
+        WorldTest::TearDown();
+    }
+
+    // rm_first: two instances of obj_a; rm_second (persistent): one.
+    void Start()
+    {
+        datafile::CDataFileBuilder b;
+        b.Header().majorVersion = 1;
+        b.Header().roomOrder = {0, 1};
+        datafile::SObject a;
+        a.name = "obj_a";
+        b.AddObject(a);
+        auto instance = [](int32_t id, int32_t x, int32_t y) {
+            datafile::SRoomInstance i;
+            i.object = 0;
+            i.id = id;
+            i.x = x;
+            i.y = y;
+            return i;
+        };
+        datafile::SRoom first;
+        first.name = "rm_first";
+        first.instances = {instance(100001, 10, 20), instance(100002, 30, 40)};
+        b.AddRoom(first);
+        datafile::SRoom second;
+        second.name = "rm_second";
+        second.persistent = true;
+        second.instances = {instance(100010, 5, 5)};
+        b.AddRoom(second);
+        std::vector<uint8_t> file;
+        std::string error;
+        ASSERT_TRUE(b.Build(file, error)) << error;
+        GiveBuiltGame(file);
+        ASSERT_TRUE(LoadGameData()) << Loader_FailureText();
+        g_Running = 0;
+        Run_Start();
+        ASSERT_EQ(g_RoomIndex, 0);
+    }
+    static void Step() { Mainloop_Process(); }
+    static void GoTo(int room)
+    {
+        g_NewRoom = room;
+        Step();
+        ASSERT_EQ(g_RoomIndex, room);
+    }
+    static int32_t SaveBuffer()
+    {
+        const int32_t index = Buffer_Create(64, eBuffer_Grow, 1);
+        EXPECT_TRUE(Game_SaveToBuffer(index));
+        return index;
+    }
+    // The state the test compares: room, score, positions, the kept room's instance.
+    static std::string State()
+    {
+        std::string s = "room " + std::to_string(g_RoomIndex) + " score " + std::to_string(g_GameGlobals.score);
+        for (int32_t id : {100001, 100002}) {
+            CInstance* i = Instance_FindById(id);
+            s += i ? " " + std::to_string(int(i->m_x)) + "," + std::to_string(int(i->m_y)) : " gone";
+        }
+        const CRoom* kept = RoomArray_Get(1);
+        s += kept && kept->m_Active.first ? " kept " + std::to_string(int(kept->m_Active.first->m_x)) : " no kept";
+        return s;
+    }
+};
+
+}  // namespace
+
+TEST_F(GameSaveTest, ALoadedGameComesBackAsItWasSaved)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(GoTo(1));
+    Instance_FindById(100010)->SetPosition(50, 50);
+    ASSERT_NO_FATAL_FAILURE(GoTo(0));
+    g_GameGlobals.score = 7;
+    Instance_FindById(100001)->SetPosition(33, 44);
+    const int32_t idCounter = g_RoomInstanceIdCounter;
+    const int32_t saved = SaveBuffer();
+    const std::string before = State();
+    EXPECT_EQ(before, "room 0 score 7 33,44 30,40 kept 50");
+
+    g_GameGlobals.score = 1;
+    Instance_FindById(100001)->SetPosition(99, 99);
+    Instance_MarkDead(Instance_FindById(100002));
+    ASSERT_NO_FATAL_FAILURE(GoTo(1));
+    Instance_FindById(100010)->SetPosition(70, 70);
+    g_RoomInstanceIdCounter += 5;
+
+    ASSERT_TRUE(Game_LoadFromBuffer(saved));
+    EXPECT_EQ(g_RoomIndex, 1);  // nothing happens before the next step
+    Step();
+    EXPECT_EQ(State(), before);
+    EXPECT_EQ(g_RoomInstanceIdCounter, idCounter);
+    EXPECT_EQ(g_RunRoom, RoomArray_Get(0));
+    // The game goes on from there: the kept room is entered as it was saved.
+    ASSERT_NO_FATAL_FAILURE(GoTo(1));
+    EXPECT_EQ(Instance_FindById(100010)->m_x, 50.0f);
+    EXPECT_EQ(Instance_FindById(100001), nullptr);
+}
+
+TEST_F(GameSaveTest, DamagedOrForeignBuffersAreRefusedWithTheGameUnchanged)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(GoTo(1));
+    ASSERT_NO_FATAL_FAILURE(GoTo(0));
+    const int32_t whole = SaveBuffer();
+    IBuffer* w = Buffer_Get(whole);
+    const int32_t length = w->Seek(eBuffer_SeekRelative, 0);
+    g_GameGlobals.score = 5;
+    Instance_FindById(100001)->SetPosition(61, 62);
+    const std::string running = State();
+
+    struct Case {
+        const char* what;
+        int32_t keep;      // bytes of the saved game kept
+        int32_t firstWord; // the format word written over the first
+    };
+    const Case cases[] = {
+        {"cut inside the rooms", length - 40, 852}, {"cut after the runner section", 90, 852},
+        {"cut to four bytes", 4, 852},              {"a foreign format word", length, 851},
+        {"empty", 0, 852},
+    };
+    for (const Case& c : cases) {
+        const int32_t index = Buffer_Create(c.keep > 0 ? c.keep : 1, eBuffer_Fixed, 1);
+        IBuffer* b = Buffer_Get(index);
+        if (c.keep > 0) memcpy(b->m_pData, w->m_pData, size_t(c.keep));
+        if (c.keep >= 4) memcpy(b->m_pData, &c.firstWord, 4);
+        if (c.keep == 0) b->m_pData[0] = 0xFF;
+        debug.text.clear();
+        ASSERT_TRUE(Game_LoadFromBuffer(index)) << c.what;
+        Step();
+        EXPECT_EQ(State(), running) << c.what;
+        EXPECT_NE(debug.text.find("nothing was loaded"), std::string::npos) << c.what;
+        Buffer_Free(index);
+    }
+    // The whole buffer still loads.
+    ASSERT_TRUE(Game_LoadFromBuffer(whole));
+    Step();
+    EXPECT_EQ(g_GameGlobals.score, 0);
+    EXPECT_EQ(Instance_FindById(100001)->m_x, 10.0f);
+}
+
+TEST_F(GameSaveTest, QueueWarningsLeaveTheGameAsItIs)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    debug.text.clear();
+    EXPECT_FALSE(Game_LoadFromBuffer(42));
+    EXPECT_EQ(debug.text, "WARNING: No buffer available for 42\n");
+    debug.text.clear();
+    EXPECT_FALSE(Game_Load(nullptr));
+    EXPECT_EQ(debug.text, "WARNING: Game load failed, null filename passed\n");
+    debug.text.clear();
+    EXPECT_FALSE(Game_Load("no_such_save.dat"));
+    EXPECT_NE(debug.text.find("WARNING: Game load failed, "), std::string::npos);
+    EXPECT_NE(debug.text.find(" not found\n"), std::string::npos);
+    EXPECT_FALSE(Game_LoadQueued());
+}
