@@ -4,6 +4,7 @@
 #include "draw/Graphics_Builtins.h"
 #include "draw/Layer_Builtins.h"
 #include "world/Resource_Builtins.h"
+#include "ext/External_Builtins.h"
 #include "ext/Steam_Builtins.h"
 #include "library/buffer/Buffer_Builtins.h"
 #include "library/ds/Ds_Builtins.h"
@@ -55,6 +56,7 @@ void InitLXSFunctions()
     Particle_RegisterBuiltins();
     g_QuietConsole->Output("Misc..");
     Misc_RegisterBuiltins();
+    External_RegisterBuiltins();
     Event_RegisterBuiltins();
     Graphics_RegisterWindowBuiltins();
     g_QuietConsole->Output("DS..");
