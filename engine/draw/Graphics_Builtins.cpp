@@ -14,6 +14,7 @@
 #include "assets/Sprite_Main.h"
 #include "render/StateManagerM.h"
 #include "render/Surface_Builtins.h"
+#include "render/Surface_Main.h"
 #include "runtime/Args.h"
 #include "runtime/Array_Ref.h"
 #include "runtime/Error_Report.h"
@@ -659,3 +660,5 @@ int32_t Direct_colour_get_red(int32_t colour) { return Colour_GetRed(colour); }
 int32_t Direct_colour_get_green(int32_t colour) { return Colour_GetGreen(colour); }
 int32_t Direct_colour_get_blue(int32_t colour) { return Colour_GetBlue(colour); }
 int32_t Direct_make_colour_rgb(int32_t red, int32_t green, int32_t blue) { return Colour_MakeRGB(red, green, blue); }
+
+bool Direct_surface_set_target(int32_t id) { return Surface_SetTarget(0, id); }

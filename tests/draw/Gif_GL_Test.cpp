@@ -17,6 +17,7 @@
 #include "draw/Draw_Clear.h"
 #include "draw/Draw_Primitive.h"
 #include "draw/Gif_Builtins.h"
+#include "draw/Graphics_Builtins.h"
 #include "library/buffer/Buffer_Table.h"
 #include "library/gif/Gif_Writer.h"
 #include "platform/Gfx_DeviceGL.h"
@@ -255,5 +256,18 @@ TEST_F(GifTest, OpenNeedsDimensionsAndQuantisingNeedsPixels)
     EXPECT_EQ(Run("gif_add_surface", {Real(gif), Real(surface), Real(1)}), -1);
     ASSERT_EQ(s_errors.size(), 1u);
     EXPECT_EQ(s_errors[0], "Gif too small");
+    Surface_Free(surface, true);
+}
+
+// The compiled code's surface_set_target: the same target stack, its answer.
+using DirectSurfaceTest = GifTest;
+TEST_F(DirectSurfaceTest, CompiledCodeSetsTheTargetOfSlotZero)
+{
+    const int32_t surface = Surface_Create(16, 16, -1);
+    EXPECT_TRUE(Direct_surface_set_target(surface));
+    EXPECT_EQ(Surface_GetTarget(), surface);
+    EXPECT_TRUE(Surface_ResetTarget());
+    EXPECT_FALSE(Direct_surface_set_target(surface + 40));
+    EXPECT_EQ(Surface_StackDepth(), 0);
     Surface_Free(surface, true);
 }
