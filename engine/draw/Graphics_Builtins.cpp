@@ -11,6 +11,7 @@
 #include "draw/Draw_Builtins.h"
 #include "render/Draw_State.h"
 #include "draw/Sprite_Builtins.h"
+#include "draw/Sprite_VectorDraw.h"
 #include "assets/Sprite_Main.h"
 #include "render/StateManagerM.h"
 #include "render/Surface_Builtins.h"
@@ -230,9 +231,6 @@ void F_TextureSetBlending(RValue&, CInstance*, CInstance*, int argc, RValue*)
 
 // ---------------------------------------------------------------- not built yet
 
-// LX_PENDING: the entries whose drawing, texture, surface or skeleton code is
-// not built yet are F_NotYetAvailable.
-
 // The whole family in its registration order. The skeleton rows (a null
 // routine here) take the skeleton module's routines by name; the window_ rows
 // take the routines the shell hands over by name (Graphics_SetWindowRoutines),
@@ -427,10 +425,10 @@ const BuiltinTableRow kEntries[] = {
     {"draw_text_ext_colour", F_DrawTextExtColour, 10},
     {"draw_text_ext_transformed_color", F_DrawTextExtTransformedColour, 13},
     {"draw_text_ext_transformed_colour", F_DrawTextExtTransformedColour, 13},
-    {"collision_shape", F_NotYetAvailable, 9},
+    {"collision_shape", F_CollisionShape, 9},
     {"draw_self", F_DrawSelf, 0},
     {"draw_sprite", F_DrawSprite, 4},
-    {"draw_shape", F_NotYetAvailable, 11},
+    {"draw_shape", F_DrawShape, 11},
     {"draw_shape_string", F_DrawShapeString, 10},
     {"draw_sprite_ext", F_DrawSpriteExt, 9},
     {"draw_sprite_pos", F_DrawSpritePos, 11},

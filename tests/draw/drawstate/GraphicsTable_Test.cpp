@@ -185,8 +185,6 @@ TEST_F(GraphicsTableTest, NoEntryIsLeftOnAPlaceholder)
         const char* name = Graphics_BuiltinName(i, nullptr);
         // The window rows are the shell's, handed over when it starts.
         if (std::strncmp(name, "window_", 7) == 0) continue;
-        // The vector shape rows come with vector sprite drawing.
-        if (!std::strcmp(name, "draw_shape") || !std::strcmp(name, "collision_shape")) continue;
         int32_t id = -1;
         ASSERT_TRUE(Function_Find(name, &id)) << name;
         PFUNC_BUILTIN routine = nullptr;
