@@ -204,7 +204,8 @@ bool CSprite::LoadFromChunk(uint32_t recordOffset)
             }
         }
         m_vectorFromFile = true;
-        const uint64_t start = uint64_t(recordOffset) + at;
+        // The vector data follows the page entry table.
+        const uint64_t start = uint64_t(recordOffset) + at + (m_vectorVersion >= 8 ? 4ull * uint32_t(m_pageEntryCount) : 0);
         const uint8_t* data = start <= g_WadSize ? g_WadBase + start : nullptr;
         if (!Sprite_LoadVectorData(this, data, data ? size_t(g_WadSize - start) : 0, m_xOrigin, m_yOrigin))
             return Loader_Fail("SPRT", start, "vector data of sprite does not fit the file");

@@ -260,7 +260,6 @@ TEST_F(MadeSpriteTest, DecodersFollowTheDataNotTheName)
         EXPECT_EQ(s->m_height, c.h);
         EXPECT_EQ(s->m_bitmaps[0]->GetData().pixels[0], c.firstPixel);
     }
-    EXPECT_NE(DebugText().find("CSprite::LoadVectorFile() - not yet available"), std::string::npos);
 }
 
 TEST_F(MadeSpriteTest, ReplacementKeepsTheSlotAndItsName)
