@@ -1,4 +1,5 @@
 #include "assets/Sprite_Class.h"
+#include "assets/Sprite_Vector.h"
 
 #include <cmath>
 #include <cstring>
@@ -39,8 +40,8 @@ CSprite::~CSprite() { Clear(); }
 
 void CSprite::Clear()
 {
-    // LX_PENDING: vector data comes with its module; a sprite read from the
-    // file owns none.
+    Vector_Free(m_vector);
+    m_vector = nullptr;
     if (m_skeleton && g_spriteSkeletonHooks.destroy) g_spriteSkeletonHooks.destroy(m_skeleton);
     m_skeleton = nullptr;
     FreePageEntries();
@@ -203,7 +204,11 @@ bool CSprite::LoadFromChunk(uint32_t recordOffset)
             }
         }
         m_vectorFromFile = true;
-        // LX_PENDING: the vector data itself is read by the vector sprite module.
+        // The vector data follows the page entry table.
+        const uint64_t start = uint64_t(recordOffset) + at + (m_vectorVersion >= 8 ? 4ull * uint32_t(m_pageEntryCount) : 0);
+        const uint8_t* data = start <= g_WadSize ? g_WadBase + start : nullptr;
+        if (!Sprite_LoadVectorData(this, data, data ? size_t(g_WadSize - start) : 0, m_xOrigin, m_yOrigin))
+            return Loader_Fail("SPRT", start, "vector data of sprite does not fit the file");
     } else if (m_kind == SPRITE_KIND_SKELETON) {
         m_frameCount = 0x7FFFFFFF;
         if (!LoadSkeletonSection(recordOffset, at, nameOffset)) return false;
@@ -282,8 +287,7 @@ void CSprite::ComputeBoundingBox()
         m_bbox = SpriteRect{};
         return;
     }
-    // LX_PENDING: a vector sprite's box comes from its timeline's extent,
-    // read by the vector sprite module.
+    // A vector sprite's box is its timeline's extent, set when it was read.
     if (m_kind != SPRITE_KIND_BITMAP) return;
     if (m_bitmapCount == 0) ReadBackFrames();
     if (m_bitmapCount == 0) return;
@@ -332,7 +336,10 @@ int64_t CSprite::GetFrameTexture(int32_t i) const
 
 SpriteRect CSprite::GetFrameBounds(int32_t i) const
 {
-    // LX_PENDING: a vector sprite's frame bounds come from its timeline.
+    if (m_kind == SPRITE_KIND_VECTOR && m_vector && i >= 0 && size_t(i) < m_vector->frames.size()) {
+        const VectorFrame& f = m_vector->frames[size_t(i)];
+        return SpriteRect{int32_t(f.minX), int32_t(f.minY), int32_t(f.maxX), int32_t(f.maxY)};
+    }
     if (i < 0 || i >= m_frameCount || m_kind != SPRITE_KIND_BITMAP) return SpriteRect{};
     if (m_ownedEntries && !m_pageEntries) {
         if (i >= m_ownedEntryCount) return SpriteRect{};

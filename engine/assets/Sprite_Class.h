@@ -10,6 +10,7 @@
 
 class CBitmap32;
 class CSkeletonSprite;
+struct VectorData;
 class IBitmapLoader;
 class TBitmap;
 struct TexturePageEntry;
@@ -204,6 +205,7 @@ public:
     TexturePageEntry* m_ownedEntries = nullptr;  // one per frame bitmap, covering its texture
     int32_t m_ownedEntryCount = 0;
     CSkeletonSprite* m_skeleton = nullptr;       // kind 2: the owned skeleton data, or null
+    VectorData* m_vector = nullptr;              // kind 1: the owned vector data, or null
 
 private:
     // Reads the skeleton section at `at` of the record; false on a section

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "assets/Sprite_Class.h"
+#include "assets/Sprite_Vector.h"
 #include "library/file/LoadSave.h"
 #include "render/Bitmap_Main.h"
 #include "render/Image_Codecs.h"
@@ -150,11 +151,19 @@ void CSprite::LoadStrip(IBitmapLoader* loader, bool transparent, bool smooth, in
 
 bool CSprite::LoadVectorFile(const char* name, int32_t xo, int32_t yo)
 {
-    // LX_PENDING: vector sprite files are parsed by the vector sprite module,
-    // not built yet; until then no vector file loads.
-    (void)name, (void)xo, (void)yo;
-    g_DebugConsole->Output("%s() - not yet available\n", "CSprite::LoadVectorFile");
-    return false;
+    size_t size = 0;
+    uint8_t* data = LoadSave_ReadSaveFile(name, &size);
+    if (!data) data = LoadSave_ReadBundleFile(name, &size);
+    if (!data) return false;
+    const char* keptName = m_name;
+    const int32_t index = m_index;
+    Clear();
+    m_name = keptName, m_index = index;
+    m_kind = SPRITE_KIND_VECTOR;
+    m_vectorFromFile = false;
+    const bool loaded = Sprite_LoadVectorData(this, data, size, xo, yo);
+    LX_FREE(data);
+    return loaded;
 }
 
 void CSprite::CreateFromBitmap(TBitmap* image, bool precise, bool transparent, bool smooth, bool preload,

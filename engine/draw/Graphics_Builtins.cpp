@@ -11,9 +11,11 @@
 #include "draw/Draw_Builtins.h"
 #include "render/Draw_State.h"
 #include "draw/Sprite_Builtins.h"
+#include "draw/Sprite_VectorDraw.h"
 #include "assets/Sprite_Main.h"
 #include "render/StateManagerM.h"
 #include "render/Surface_Builtins.h"
+#include "render/Surface_Main.h"
 #include "runtime/Args.h"
 #include "runtime/Array_Ref.h"
 #include "runtime/Error_Report.h"
@@ -23,7 +25,9 @@
 #include "runtime/RValue.h"
 #include "runtime/RValue_Text.h"
 #include "assets/Font_Builtins.h"
+#include "draw/Skeleton_Builtins.h"
 #include "draw/Text_Builtins.h"
+#include "draw/Texture_Builtins.h"
 #include "draw/Room_Draw.h"
 #include "world/RoomTile_Builtins.h"
 
@@ -227,13 +231,10 @@ void F_TextureSetBlending(RValue&, CInstance*, CInstance*, int argc, RValue*)
 
 // ---------------------------------------------------------------- not built yet
 
-// LX_PENDING: the entries whose drawing, texture, surface or skeleton code is
-// not built yet are F_NotYetAvailable.
-
-// The whole family in its registration order. The window_ rows (a null
-// routine here) take the routines the shell hands over by name
-// (Graphics_SetWindowRoutines); a row it does not hand over reports itself
-// as not yet available.
+// The whole family in its registration order. The skeleton rows (a null
+// routine here) take the skeleton module's routines by name; the window_ rows
+// take the routines the shell hands over by name (Graphics_SetWindowRoutines),
+// and a window row it does not hand over reports itself as not available.
 const BuiltinTableRow kEntries[] = {
     {"display_get_width", F_DisplayGetWidth, 0},
     {"display_get_height", F_DisplayGetHeight, 0},
@@ -390,18 +391,18 @@ const BuiltinTableRow kEntries[] = {
     {"sprite_get_texture", F_SpriteGetTexture, 2},
     {"background_get_texture", F_BackgroundGetTexture, 1},
     {"font_get_texture", F_FontGetTexture, 1},
-    {"texture_exists", F_NotYetAvailable, 1},
-    {"texture_set_interpolation", F_NotYetAvailable, 1},
-    {"texture_set_interpolation_ext", F_NotYetAvailable, 2},
+    {"texture_exists", F_TextureExists, 1},
+    {"texture_set_interpolation", F_TextureSetInterpolation, 1},
+    {"texture_set_interpolation_ext", F_TextureSetInterpolationExt, 2},
     {"texture_set_blending", F_TextureSetBlending, 1},
-    {"texture_set_repeat", F_NotYetAvailable, 1},
-    {"texture_set_repeat_ext", F_NotYetAvailable, 2},
-    {"texture_get_width", F_NotYetAvailable, 1},
-    {"texture_get_height", F_NotYetAvailable, 1},
-    {"texture_preload", F_NotYetAvailable, 1},
-    {"texture_set_priority", F_NotYetAvailable, 2},
-    {"texture_global_scale", F_NotYetAvailable, 1},
-    {"texture_get_uvs", F_NotYetAvailable, 1},
+    {"texture_set_repeat", F_TextureSetRepeat, 1},
+    {"texture_set_repeat_ext", F_TextureSetRepeatExt, 2},
+    {"texture_get_width", F_TextureGetWidth, 1},
+    {"texture_get_height", F_TextureGetHeight, 1},
+    {"texture_preload", F_TexturePreload, 1},
+    {"texture_set_priority", F_TextureSetPriority, 2},
+    {"texture_global_scale", F_TextureGlobalScale, 1},
+    {"texture_get_uvs", F_TextureGetUVs, 1},
     {"draw_get_font", F_DrawGetFont, 0},
     {"draw_set_font", F_DrawSetFont, 1},
     {"draw_get_halign", F_DrawGetHAlign, 0},
@@ -424,10 +425,10 @@ const BuiltinTableRow kEntries[] = {
     {"draw_text_ext_colour", F_DrawTextExtColour, 10},
     {"draw_text_ext_transformed_color", F_DrawTextExtTransformedColour, 13},
     {"draw_text_ext_transformed_colour", F_DrawTextExtTransformedColour, 13},
-    {"collision_shape", F_NotYetAvailable, 9},
+    {"collision_shape", F_CollisionShape, 9},
     {"draw_self", F_DrawSelf, 0},
     {"draw_sprite", F_DrawSprite, 4},
-    {"draw_shape", F_NotYetAvailable, 11},
+    {"draw_shape", F_DrawShape, 11},
     {"draw_shape_string", F_DrawShapeString, 10},
     {"draw_sprite_ext", F_DrawSpriteExt, 9},
     {"draw_sprite_pos", F_DrawSpritePos, 11},
@@ -514,49 +515,49 @@ const BuiltinTableRow kEntries[] = {
     {"surface_getpixel_ext", F_SurfaceGetPixelExt, 3},
     {"surface_copy", F_SurfaceCopy, 4},
     {"surface_copy_part", F_SurfaceCopyPart, 8},
-    {"skeleton_animation_set", F_NotYetAvailable, 1},
-    {"skeleton_animation_get", F_NotYetAvailable, 0},
-    {"skeleton_animation_mix", F_NotYetAvailable, 3},
-    {"skeleton_animation_set_ext", F_NotYetAvailable, 2},
-    {"skeleton_animation_get_ext", F_NotYetAvailable, 1},
-    {"skeleton_animation_get_duration", F_NotYetAvailable, 1},
-    {"skeleton_animation_get_frames", F_NotYetAvailable, 1},
-    {"skeleton_animation_clear", F_NotYetAvailable, 1},
-    {"skeleton_skin_set", F_NotYetAvailable, 2},
-    {"skeleton_skin_get", F_NotYetAvailable, 2},
-    {"skeleton_attachment_set", F_NotYetAvailable, 2},
-    {"skeleton_attachment_get", F_NotYetAvailable, 2},
-    {"skeleton_attachment_create", F_NotYetAvailable, 8},
-    {"skeleton_attachment_create_colour", F_NotYetAvailable, 10},
-    {"skeleton_attachment_create_color", F_NotYetAvailable, 10},
-    {"skeleton_collision_draw_set", F_NotYetAvailable, 1},
-    {"skeleton_bone_data_get", F_NotYetAvailable, 2},
-    {"skeleton_bone_data_set", F_NotYetAvailable, 2},
-    {"skeleton_bone_state_get", F_NotYetAvailable, 2},
-    {"skeleton_bone_state_set", F_NotYetAvailable, 2},
-    {"draw_skeleton", F_NotYetAvailable, 11},
-    {"draw_skeleton_time", F_NotYetAvailable, 11},
-    {"draw_skeleton_instance", F_NotYetAvailable, 4},
-    {"draw_skeleton_collision", F_NotYetAvailable, 9},
+    {"skeleton_animation_set", nullptr, 1},
+    {"skeleton_animation_get", nullptr, 0},
+    {"skeleton_animation_mix", nullptr, 3},
+    {"skeleton_animation_set_ext", nullptr, 2},
+    {"skeleton_animation_get_ext", nullptr, 1},
+    {"skeleton_animation_get_duration", nullptr, 1},
+    {"skeleton_animation_get_frames", nullptr, 1},
+    {"skeleton_animation_clear", nullptr, 1},
+    {"skeleton_skin_set", nullptr, 2},
+    {"skeleton_skin_get", nullptr, 2},
+    {"skeleton_attachment_set", nullptr, 2},
+    {"skeleton_attachment_get", nullptr, 2},
+    {"skeleton_attachment_create", nullptr, 8},
+    {"skeleton_attachment_create_colour", nullptr, 10},
+    {"skeleton_attachment_create_color", nullptr, 10},
+    {"skeleton_collision_draw_set", nullptr, 1},
+    {"skeleton_bone_data_get", nullptr, 2},
+    {"skeleton_bone_data_set", nullptr, 2},
+    {"skeleton_bone_state_get", nullptr, 2},
+    {"skeleton_bone_state_set", nullptr, 2},
+    {"draw_skeleton", nullptr, 11},
+    {"draw_skeleton_time", nullptr, 11},
+    {"draw_skeleton_instance", nullptr, 4},
+    {"draw_skeleton_collision", nullptr, 9},
     {"draw_enable_skeleton_blendmodes", F_DrawEnableSkeletonBlendModes, 1},
     {"draw_get_enable_skeleton_blendmodes", F_DrawGetEnableSkeletonBlendModes, 0},
-    {"skeleton_animation_list", F_NotYetAvailable, 2},
-    {"skeleton_skin_list", F_NotYetAvailable, 2},
-    {"skeleton_bone_list", F_NotYetAvailable, 2},
-    {"skeleton_slot_list", F_NotYetAvailable, 2},
-    {"skeleton_slot_data", F_NotYetAvailable, 2},
-    {"skeleton_slot_data_instance", F_NotYetAvailable, 1},
-    {"skeleton_slot_colour_set", F_NotYetAvailable, 3},
-    {"skeleton_slot_color_set", F_NotYetAvailable, 3},
-    {"skeleton_slot_colour_get", F_NotYetAvailable, 1},
-    {"skeleton_slot_color_get", F_NotYetAvailable, 1},
-    {"skeleton_slot_alpha_get", F_NotYetAvailable, 1},
-    {"skeleton_animation_get_frame", F_NotYetAvailable, 1},
-    {"skeleton_animation_set_frame", F_NotYetAvailable, 2},
-    {"skeleton_get_minmax", F_NotYetAvailable, 0},
-    {"skeleton_get_num_bounds", F_NotYetAvailable, 0},
-    {"skeleton_get_bounds", F_NotYetAvailable, 1},
-    {"skeleton_find_slot", F_NotYetAvailable, 3},
+    {"skeleton_animation_list", nullptr, 2},
+    {"skeleton_skin_list", nullptr, 2},
+    {"skeleton_bone_list", nullptr, 2},
+    {"skeleton_slot_list", nullptr, 2},
+    {"skeleton_slot_data", nullptr, 2},
+    {"skeleton_slot_data_instance", nullptr, 1},
+    {"skeleton_slot_colour_set", nullptr, 3},
+    {"skeleton_slot_color_set", nullptr, 3},
+    {"skeleton_slot_colour_get", nullptr, 1},
+    {"skeleton_slot_color_get", nullptr, 1},
+    {"skeleton_slot_alpha_get", nullptr, 1},
+    {"skeleton_animation_get_frame", nullptr, 1},
+    {"skeleton_animation_set_frame", nullptr, 2},
+    {"skeleton_get_minmax", nullptr, 0},
+    {"skeleton_get_num_bounds", nullptr, 0},
+    {"skeleton_get_bounds", nullptr, 1},
+    {"skeleton_find_slot", nullptr, 3},
     {"draw_enable_swf_aa", F_DrawEnableSwfAA, 1},
     {"draw_set_swf_aa_level", F_DrawSetSwfAALevel, 1},
     {"draw_get_swf_aa_level", F_DrawGetSwfAALevel, 0},
@@ -572,10 +573,21 @@ struct WindowRoutines {
 };
 WindowRoutines s_windowRoutines;
 
-PFUNC_BUILTIN WindowRoutine(const char* name)
+PFUNC_BUILTIN RoutineIn(const BuiltinTableRow* rows, int count, const char* name)
 {
-    for (int i = 0; i < s_windowRoutines.count; ++i)
-        if (std::strcmp(s_windowRoutines.rows[i].name, name) == 0) return s_windowRoutines.rows[i].routine;
+    for (int i = 0; i < count; ++i)
+        if (std::strcmp(rows[i].name, name) == 0) return rows[i].routine;
+    return nullptr;
+}
+
+// A null row's routine: the skeleton module's of that name, else the one the
+// window's owner handed over.
+PFUNC_BUILTIN NamedRoutine(const char* name)
+{
+    int count = 0;
+    const BuiltinTableRow* skeleton = Skeleton_BuiltinRows(&count);
+    if (PFUNC_BUILTIN r = RoutineIn(skeleton, count, name)) return r;
+    if (PFUNC_BUILTIN r = RoutineIn(s_windowRoutines.rows, s_windowRoutines.count, name)) return r;
     return F_NotYetAvailable;
 }
 }  // namespace
@@ -589,7 +601,7 @@ void Graphics_SetWindowRoutines(const BuiltinTableRow* rows, int count)
 void Graphics_RegisterBuiltins()
 {
     for (const BuiltinTableRow& row : kEntries)
-        Function_Add(row.name, row.routine ? row.routine : WindowRoutine(row.name), row.argumentCount, 0);
+        Function_Add(row.name, row.routine ? row.routine : NamedRoutine(row.name), row.argumentCount, 0);
 }
 
 int Graphics_BuiltinCount() { return kEntryCount; }
@@ -646,3 +658,5 @@ int32_t Direct_colour_get_red(int32_t colour) { return Colour_GetRed(colour); }
 int32_t Direct_colour_get_green(int32_t colour) { return Colour_GetGreen(colour); }
 int32_t Direct_colour_get_blue(int32_t colour) { return Colour_GetBlue(colour); }
 int32_t Direct_make_colour_rgb(int32_t red, int32_t green, int32_t blue) { return Colour_MakeRGB(red, green, blue); }
+
+bool Direct_surface_set_target(int32_t id) { return Surface_SetTarget(0, id); }

@@ -45,3 +45,9 @@ int32_t Direct_colour_get_red(int32_t colour);
 int32_t Direct_colour_get_green(int32_t colour);
 int32_t Direct_colour_get_blue(int32_t colour);
 int32_t Direct_make_colour_rgb(int32_t red, int32_t green, int32_t blue);
+
+// ---- typed entry points called by compiled code
+
+// surface_set_target for compiled code: the surface becomes the target of
+// slot 0; false when it cannot (Surface_SetTarget's own reports apply).
+bool Direct_surface_set_target(int32_t id);

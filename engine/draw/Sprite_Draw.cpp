@@ -1,4 +1,5 @@
 #include "draw/Sprite_Draw.h"
+#include "draw/Sprite_VectorDraw.h"
 
 #include "draw/Skeleton_Instances.h"
 
@@ -98,9 +99,6 @@ LX_HOT bool Visible(float x, float y, float r)
     return CameraDefeatsCulling();
 }
 
-// LX_PENDING: vector frames are drawn by the vector sprite module, not built
-// yet; until then they draw nothing.
-void DrawVectorFrame(CSprite*, int32_t, float, float, float, float, float, float, float, int32_t, float) {}
 
 // The full form on a chosen frame.
 LX_HOT void DrawFrameFull(CSprite* s, int32_t frame, float x, float y, float xscale, float yscale, float angle,

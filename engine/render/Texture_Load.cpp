@@ -85,6 +85,9 @@ int32_t SkeletonAtlasPageTexture(int32_t sprite, int32_t page)
 }
 }  // namespace
 
+int32_t Texture_SkeletonPageCount(int32_t sprite) { return SkeletonAtlasPageCount(sprite); }
+int32_t Texture_SkeletonPageTexture(int32_t sprite, int32_t page) { return SkeletonAtlasPageTexture(sprite, page); }
+
 void Texture_SetSkeletonHooks(const TextureSkeletonHooks* hooks)
 {
     g_textureSkeletonHooks = hooks ? *hooks : TextureSkeletonHooks{};

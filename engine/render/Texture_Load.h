@@ -13,6 +13,9 @@ struct TextureSkeletonHooks {
     int32_t (*pageTexture)(int32_t sprite, int32_t page) = nullptr;
 };
 void Texture_SetSkeletonHooks(const TextureSkeletonHooks* hooks);
+// Through those hooks: a sprite's atlas page count and page i's texture id.
+int32_t Texture_SkeletonPageCount(int32_t sprite);
+int32_t Texture_SkeletonPageTexture(int32_t sprite, int32_t page);
 
 // ---- texture pages ("TXTR") and texture-page items ("TPAG")
 // One texture per page record; then every texture-page item's page index

@@ -9,6 +9,7 @@
 #include "render/Graphics_DisplayM.h"
 #include "render/StateManagerM.h"
 #include "render/StateObjectsM.h"
+#include "render/Texture_DebugLines.h"
 #include "render/VertexBuilderM.h"
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"
@@ -379,6 +380,7 @@ void SetupD3DTexture(D3DTexture* t, int mipMode)
     t->gpu = gpu;
     if (decoded) ReadPNG_Free();
     t->flags |= kTexReady;
+    Texture_LogUnpacked(t->textureId, t->width, t->height);
 }
 
 void D3DTexture_Prefetch(D3DTexture* t)
@@ -415,6 +417,7 @@ void D3DTexture_ReleaseGPU(D3DTexture* t)
     t->flags &= ~kTexReady;
     D3DTextureGPU* g = t->gpu;
     if (!g) return;
+    Texture_LogFlushed(t->textureId, t->width, t->height);
     if (GR_D3D_Device) {
         for (gfx::Handle h : {g->msTexture, g->view, g->texture, g->rtv, g->dsv, g->depthTexture})
             if (h) GR_D3D_Device->Release(h);

@@ -1,9 +1,12 @@
 #include "shell/Runner_Functions.h"
 
 #include "audio/Sound_Builtins.h"
+#include "draw/Gif_Builtins.h"
 #include "draw/Graphics_Builtins.h"
 #include "draw/Layer_Builtins.h"
 #include "world/Resource_Builtins.h"
+#include "ext/External_Builtins.h"
+#include "gamedata/Game_Header.h"
 #include "ext/Steam_Builtins.h"
 #include "library/buffer/Buffer_Builtins.h"
 #include "library/ds/Ds_Builtins.h"
@@ -55,6 +58,7 @@ void InitLXSFunctions()
     Particle_RegisterBuiltins();
     g_QuietConsole->Output("Misc..");
     Misc_RegisterBuiltins();
+    External_RegisterBuiltins();
     Event_RegisterBuiltins();
     Graphics_RegisterWindowBuiltins();
     g_QuietConsole->Output("DS..");
@@ -69,6 +73,7 @@ void InitLXSFunctions()
     g_QuietConsole->Output("Buffers..");
     Buffer_RegisterBuiltins();
     VertexBuffer_RegisterBuiltins();
+    Gif_RegisterBuiltins(g_GameHeader.version2);
     g_QuietConsole->Output("Networking..");
     Network_RegisterBuiltins();
     Http_RegisterBuiltins();

@@ -17,6 +17,7 @@
 #include "ext/Dll_Call.h"
 #include "ext/Extension_Package.h"
 #include "library/buffer/Buffer_Table.h"
+#include "library/gif/Gif_Writer.h"
 #include "library/ds/Ds_Main.h"
 #include "library/file/File_Handles.h"
 #include "library/misc/HighScore.h"
@@ -275,6 +276,8 @@ void Runner_Shutdown()
     Profiler::Free();
     Render_FreeState();
     if (Window_Exists()) Window_Destroy();
+    // Open GIFs hold buffers of the table.
+    Gif_FreeAll();
     Buffer_FreeAll();
 }
 

@@ -2,10 +2,12 @@
 
 #include <cstring>
 
+#include "assets/Background_AssetBuiltins.h"
 #include "assets/Background_Main.h"
 #include "assets/Font_Builtins.h"
 #include "assets/Sprite_Builtins.h"
 #include "assets/Sprite_Main.h"
+#include "assets/Texture_GroupBuiltins.h"
 #include "gamedata/Game_Header.h"
 #include "runtime/Args.h"
 #include "runtime/Constants.h"
@@ -46,10 +48,6 @@ constexpr ResourceRowFormats kBoth = ResourceRowFormats::Both;
 constexpr ResourceRowFormats kV2 = ResourceRowFormats::Version2Only;
 constexpr ResourceRowFormats kNotV2 = ResourceRowFormats::WithoutVersion2;
 
-// LX_PENDING: the rows routed to F_NotYetAvailable belong to modules not built
-// yet: the background getters and makers and the texture groups and
-// the sprite prefetch and flush rows.
-#define LX_PENDING_ROW F_NotYetAvailable
 // A row whose routine the audio engine hands over by name.
 constexpr PFUNC_BUILTIN kSoundRow = nullptr;
 
@@ -96,10 +94,10 @@ const ResourceRow kRows[] = {
     {"sprite_assign", F_SpriteAssign, 2, 1, kBoth},
     {"sprite_merge", F_SpriteMerge, 2, 1, kBoth},
     {"sprite_save", F_SpriteSave, 3, 1, kBoth},
-    {"sprite_prefetch", LX_PENDING_ROW, 1, 1, kBoth},
-    {"sprite_prefetch_multi", LX_PENDING_ROW, 1, 1, kBoth},
-    {"sprite_flush", LX_PENDING_ROW, 1, 1, kBoth},
-    {"sprite_flush_multi", LX_PENDING_ROW, 1, 1, kBoth},
+    {"sprite_prefetch", F_SpritePrefetch, 1, 1, kBoth},
+    {"sprite_prefetch_multi", F_SpritePrefetchMulti, 1, 1, kBoth},
+    {"sprite_flush", F_SpriteFlush, 1, 1, kBoth},
+    {"sprite_flush_multi", F_SpriteFlushMulti, 1, 1, kBoth},
     {"sprite_set_speed", F_SpriteSetSpeed, 3, 1, kV2},
     {"sprite_get_speed_type", F_SpriteGetSpeedType, 1, 1, kV2},
     {"sprite_get_speed", F_SpriteGetSpeed, 1, 1, kV2},
@@ -107,37 +105,37 @@ const ResourceRow kRows[] = {
     {"background_name", F_Name<Background_GetName>, 1, 0, kBoth},
     {"background_exists", F_Exists<Background_Exists>, 1, 0, kBoth},
     {"background_get_name", F_Name<Background_GetName>, 1, 0, kBoth},
-    {"background_get_width", LX_PENDING_ROW, 1, 0, kBoth},
-    {"background_get_height", LX_PENDING_ROW, 1, 0, kBoth},
-    {"background_get_transparent", LX_PENDING_ROW, 1, 0, kBoth},
-    {"background_get_smooth", LX_PENDING_ROW, 1, 0, kBoth},
-    {"background_get_preload", LX_PENDING_ROW, 1, 0, kBoth},
-    {"background_set_alpha_from_background", LX_PENDING_ROW, 2, 1, kBoth},
-    {"background_create_color", LX_PENDING_ROW, 3, 1, kBoth},
-    {"background_create_colour", LX_PENDING_ROW, 3, 1, kBoth},
-    {"background_replace", LX_PENDING_ROW, 4, 1, kBoth},
-    {"background_create_from_screen", LX_PENDING_ROW, 6, 1, kBoth},
-    {"background_create_from_surface", LX_PENDING_ROW, 7, 1, kBoth},
-    {"background_create_gradient", LX_PENDING_ROW, 5, 1, kBoth},
-    {"background_add", LX_PENDING_ROW, 3, 1, kBoth},
-    {"background_add_background", LX_PENDING_ROW, 1, 1, kBoth},
-    {"background_replace_background", LX_PENDING_ROW, 2, 1, kBoth},
-    {"background_delete", LX_PENDING_ROW, 1, 1, kBoth},
-    {"background_duplicate", LX_PENDING_ROW, 1, 1, kBoth},
-    {"background_assign", LX_PENDING_ROW, 2, 1, kBoth},
-    {"background_save", LX_PENDING_ROW, 2, 1, kBoth},
-    {"background_prefetch", LX_PENDING_ROW, 1, 1, kBoth},
-    {"background_prefetch_multi", LX_PENDING_ROW, 1, 1, kBoth},
-    {"background_flush", LX_PENDING_ROW, 1, 1, kBoth},
-    {"background_flush_multi", LX_PENDING_ROW, 1, 1, kBoth},
-    {"texture_is_ready", LX_PENDING_ROW, 1, 1, kV2},
-    {"texture_prefetch", LX_PENDING_ROW, 1, 1, kV2},
-    {"texture_flush", LX_PENDING_ROW, 1, 1, kV2},
-    {"texturegroup_get_textures", LX_PENDING_ROW, 1, 1, kV2},
-    {"texturegroup_get_sprites", LX_PENDING_ROW, 1, 1, kV2},
-    {"texturegroup_get_fonts", LX_PENDING_ROW, 1, 1, kV2},
-    {"texturegroup_get_tilesets", LX_PENDING_ROW, 1, 1, kV2},
-    {"texture_debug_messages", LX_PENDING_ROW, 1, 1, kV2},
+    {"background_get_width", F_BackgroundGetWidth, 1, 0, kBoth},
+    {"background_get_height", F_BackgroundGetHeight, 1, 0, kBoth},
+    {"background_get_transparent", F_BackgroundGetTransparent, 1, 0, kBoth},
+    {"background_get_smooth", F_BackgroundGetSmooth, 1, 0, kBoth},
+    {"background_get_preload", F_BackgroundGetPreload, 1, 0, kBoth},
+    {"background_set_alpha_from_background", F_BackgroundSetAlphaFromBackground, 2, 1, kBoth},
+    {"background_create_color", F_BackgroundCreateColour, 3, 1, kBoth},
+    {"background_create_colour", F_BackgroundCreateColour, 3, 1, kBoth},
+    {"background_replace", F_BackgroundReplace, 4, 1, kBoth},
+    {"background_create_from_screen", F_BackgroundCreateFromScreen, 6, 1, kBoth},
+    {"background_create_from_surface", F_BackgroundCreateFromSurface, 7, 1, kBoth},
+    {"background_create_gradient", F_BackgroundCreateGradient, 5, 1, kBoth},
+    {"background_add", F_BackgroundAdd, 3, 1, kBoth},
+    {"background_add_background", F_BackgroundUnsupported, 1, 1, kBoth},
+    {"background_replace_background", F_BackgroundUnsupported, 2, 1, kBoth},
+    {"background_delete", F_BackgroundDelete, 1, 1, kBoth},
+    {"background_duplicate", F_BackgroundDuplicate, 1, 1, kBoth},
+    {"background_assign", F_BackgroundAssign, 2, 1, kBoth},
+    {"background_save", F_BackgroundSave, 2, 1, kBoth},
+    {"background_prefetch", F_BackgroundPrefetch, 1, 1, kBoth},
+    {"background_prefetch_multi", F_BackgroundPrefetchMulti, 1, 1, kBoth},
+    {"background_flush", F_BackgroundFlush, 1, 1, kBoth},
+    {"background_flush_multi", F_BackgroundFlushMulti, 1, 1, kBoth},
+    {"texture_is_ready", F_TextureIsReady, 1, 1, kV2},
+    {"texture_prefetch", F_TexturePrefetch, 1, 1, kV2},
+    {"texture_flush", F_TextureFlush, 1, 1, kV2},
+    {"texturegroup_get_textures", F_TextureGroupGetTextures, 1, 1, kV2},
+    {"texturegroup_get_sprites", F_TextureGroupGetSprites, 1, 1, kV2},
+    {"texturegroup_get_fonts", F_TextureGroupGetFonts, 1, 1, kV2},
+    {"texturegroup_get_tilesets", F_TextureGroupGetTilesets, 1, 1, kV2},
+    {"texture_debug_messages", F_TextureDebugMessages, 1, 1, kV2},
     // legacy sounds (routines handed over by the audio engine)
     {"sound_name", kSoundRow, 1, 0, kBoth},
     {"sound_exists", kSoundRow, 1, 0, kBoth},
@@ -278,7 +276,6 @@ const ResourceRow kRows[] = {
     {"asset_get_type", F_AssetGetType, 1, 1, kBoth},
 };
 
-#undef LX_PENDING_ROW
 
 // asset_get_type's own order of asset kinds, with the type each answers.
 struct TypedFinder {

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "Sprites_Support.h"
+#include "datafile/DataFile_Vector.h"
 
 using namespace datafile;
 
@@ -130,14 +131,24 @@ TEST_F(SpriteTest, VersionedRecordBelowMajorVersionTwoHasNoSpeedOrFrameCount)
     EXPECT_EQ(Sprite_Find("spr_after"), 1);
 }
 
-TEST_F(SpriteTest, VectorAndSkeletonRecordsAreSkippedWithoutLosingTheNext)
+TEST_F(SpriteTest, VectorAndSkeletonRecordsLoadWithoutLosingTheNext)
 {
     CDataFileBuilder b;
     b.AddTextureItem({});
     SSprite vec = Plain("spr_vector");
     vec.versioned = true;
     vec.kind = 1;
-    vec.kindData = {8, 0, 0, 0, 1, 0, 0, 0, 0x44, 0x33, 0x22, 0x11};   // version 8, one entry offset
+    vec.xOrigin = 5, vec.yOrigin = 5;
+    // Version 8 with one entry offset; a one-frame timeline of 0..20 x 0..10 pixels.
+    SVectorData data;
+    data.format = 8;
+    data.items.resize(1);
+    data.items[0].id = 1;
+    data.maxX = 400, data.maxY = 200;
+    data.frames.resize(1);
+    data.frames[0].objects.resize(1);
+    data.frames[0].objects[0].id = 1;
+    vec.kindData = Vector_Section(8, {0x11223344u}, data);
     b.AddSprite(vec);
     SSprite skel = Plain("spr_skeleton");
     skel.versioned = true;
@@ -147,7 +158,7 @@ TEST_F(SpriteTest, VectorAndSkeletonRecordsAreSkippedWithoutLosingTheNext)
     SSprite after = Plain("spr_after");
     after.frames = {0};
     b.AddSprite(after);
-    ASSERT_TRUE(Load(b));
+    ASSERT_TRUE(Load(b)) << Loader_FailureText();
     CSprite* v = Sprite_Get(0);
     EXPECT_EQ(v->m_kind, SPRITE_KIND_VECTOR);
     EXPECT_TRUE(v->m_vectorFromFile);
@@ -155,9 +166,24 @@ TEST_F(SpriteTest, VectorAndSkeletonRecordsAreSkippedWithoutLosingTheNext)
     ASSERT_EQ(v->m_pageEntryCount, 1);
     EXPECT_EQ(v->m_pageEntries[0], 0x11223344u);
     EXPECT_EQ(v->GetFrameTexture(0), -1);
+    ASSERT_NE(v->m_vector, nullptr);
+    EXPECT_EQ(v->m_frameCount, 1);
+    EXPECT_EQ(v->m_width, 20);
+    EXPECT_EQ(v->m_height, 10);
     EXPECT_EQ(Sprite_Get(1)->m_kind, SPRITE_KIND_SKELETON);
     EXPECT_EQ(Sprite_Get(1)->m_frameCount, 0x7FFFFFFF);
     EXPECT_EQ(Sprite_Get(2)->GetFrameTexture(0), layout.textureItems[0]);
+}
+
+TEST_F(SpriteTest, AVectorRecordThatRunsShortFailsTheLoad)
+{
+    CDataFileBuilder b;
+    SSprite vec = Plain("spr_vector");
+    vec.versioned = true;
+    vec.kind = 1;
+    vec.kindData = {7, 0, 0, 0, 0, 0, 0, 0x80, 7, 0, 0, 0, 0xFF, 0xFF, 0, 0};  // 65535 items, none there
+    b.AddSprite(vec);
+    EXPECT_FALSE(Load(b));
 }
 
 TEST_F(SpriteTest, BoundingRadiusRoundsEachCornerUp)

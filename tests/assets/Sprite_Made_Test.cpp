@@ -3,6 +3,7 @@
 // found only through the save-area and game-folder resolvers), the frames'
 // own textures, owned entries, boxes and masks, replacement, copies, merges,
 // alpha from another sprite, and address loads finished by their reply.
+#include "datafile/DataFile_Vector.h"
 #include <cstring>
 #include <string>
 #include <vector>
@@ -260,7 +261,27 @@ TEST_F(MadeSpriteTest, DecodersFollowTheDataNotTheName)
         EXPECT_EQ(s->m_height, c.h);
         EXPECT_EQ(s->m_bitmaps[0]->GetData().pixels[0], c.firstPixel);
     }
-    EXPECT_NE(DebugText().find("CSprite::LoadVectorFile() - not yet available"), std::string::npos);
+}
+
+TEST_F(MadeSpriteTest, ATrsFileMakesAVectorSprite)
+{
+    datafile::SVectorData d;
+    d.items.resize(1);
+    d.items[0].id = 1;
+    d.maxX = 600, d.maxY = 300;
+    d.frames.resize(3);
+    const std::vector<uint8_t> bytes = datafile::Vector_Write(d);
+    PutGameFile("shape.trs", std::string(bytes.begin(), bytes.end()));
+    const int32_t index = Sprite_Add("shape.trs", 1, false, false, false, false, 4, 2);
+    ASSERT_GE(index, 0);
+    const CSprite* s = Sprite_Get(index);
+    EXPECT_EQ(s->m_kind, SPRITE_KIND_VECTOR);
+    EXPECT_EQ(s->m_frameCount, 3);
+    EXPECT_EQ(s->m_width, 30);
+    EXPECT_EQ(s->m_height, 15);
+    EXPECT_EQ(s->m_xOrigin, 4);
+    EXPECT_EQ(s->m_yOrigin, 2);
+    EXPECT_TRUE(s->m_preload);
 }
 
 TEST_F(MadeSpriteTest, ReplacementKeepsTheSlotAndItsName)

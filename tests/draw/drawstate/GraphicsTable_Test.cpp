@@ -178,35 +178,17 @@ TEST_F(GraphicsTableTest, BuiltEntriesAnswerWithoutAnyReport)
     }
 }
 
-namespace {
-struct LineConsole : tagIConsole {
-    std::string text;
-    void Output(const char* fmt, ...) override
-    {
-        char buf[512];
-        va_list ap;
-        va_start(ap, fmt);
-        vsnprintf(buf, sizeof buf, fmt, ap);
-        va_end(ap);
-        text += buf;
-    }
-};
-}  // namespace
-
-TEST_F(GraphicsTableTest, EntriesNotBuiltYetReportAndTheGameGoesOn)
+TEST_F(GraphicsTableTest, NoEntryIsLeftOnAPlaceholder)
 {
-    LineConsole console;
-    tagIConsole* saved = g_DebugConsole;
-    g_DebugConsole = &console;
-    for (const char* name : {"texture_exists", "texture_get_width", "texture_get_height", "texture_preload"}) {
-        console.text.clear();
-        Error_SetOccurred(false);
-        Result r;
-        Call(r, name, {0, 0, 0, 0});
-        EXPECT_EQ(console.text, std::string(name) + "() - not yet available\n");
-        EXPECT_FALSE(Error_Occurred()) << name;
-        EXPECT_FALSE(Error_IsAborting());
-        EXPECT_EQ(r.Real(), 0.0) << name;
+    CallReal("draw_get_alpha", {});  // registers the family
+    for (int i = 0; i < Graphics_BuiltinCount(); ++i) {
+        const char* name = Graphics_BuiltinName(i, nullptr);
+        // The window rows are the shell's, handed over when it starts.
+        if (std::strncmp(name, "window_", 7) == 0) continue;
+        int32_t id = -1;
+        ASSERT_TRUE(Function_Find(name, &id)) << name;
+        PFUNC_BUILTIN routine = nullptr;
+        Function_GetInfo(id, nullptr, &routine, nullptr, nullptr);
+        EXPECT_NE(routine, &F_NotYetAvailable) << name;
     }
-    g_DebugConsole = saved;
 }

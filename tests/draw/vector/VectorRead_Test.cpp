@@ -1,0 +1,118 @@
+// Vector data as read back from the builder's writer: items, fills, the
+// timeline and its bounds; data that runs short refused; gradient colours
+// and textures; collision_shape's hit test, which ignores the origin; frame
+// numbers wrapping into the frame count; oversized subshapes skipped.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "VectorFixture.h"
+#include "assets/Sprite_Class.h"
+#include "assets/Sprite_Vector.h"
+
+namespace {
+
+std::vector<uint8_t> Bytes(const datafile::SVectorData& d) { return datafile::Vector_Write(d); }
+
+}  // namespace
+
+TEST(VectorRead, TheWritersLayoutReadsBack)
+{
+    for (uint32_t format : {4u, 5u, 6u, 7u, 8u}) {
+        datafile::SVectorData d = vectortest::SquareAndDisc(true);
+        d.format = format;
+        const std::vector<uint8_t> bytes = Bytes(d);
+        VectorData* v = Vector_Read(bytes.data(), bytes.size());
+        ASSERT_NE(v, nullptr) << format;
+        ASSERT_EQ(v->items.size(), 2u);
+        const VectorSubshape& s = v->items[0].groups[0].subshapes[0];
+        EXPECT_EQ(s.fillPoints.size(), 8u);
+        EXPECT_EQ(s.fillTriangles.size(), 6u);
+        EXPECT_EQ(s.fillEdges.size(), format >= 5 ? 8u : 0u) << format;
+        EXPECT_EQ(v->items[1].groups[0].fills[0].stops.size(), 2u);
+        EXPECT_EQ(v->items[1].groups[0].fills[0].pageEntry, -1);
+        EXPECT_GE(v->items[1].groups[0].fills[0].textureId, -1);
+        ASSERT_EQ(v->frameCount, 1);
+        EXPECT_FLOAT_EQ(v->maxX, 35.0f);
+        EXPECT_EQ(v->frames[0].objects[0].clipDepth, 2);
+        Vector_Free(v);
+    }
+}
+
+TEST(VectorRead, DataThatRunsShortIsRefused)
+{
+    const std::vector<uint8_t> bytes = Bytes(vectortest::SquareAndDisc(true));
+    for (size_t cut : {size_t(0), size_t(4), size_t(40), bytes.size() / 2, bytes.size() - 4})
+        EXPECT_EQ(Vector_Read(bytes.data(), cut), nullptr) << cut;
+    EXPECT_EQ(Vector_Read(nullptr, 100), nullptr);
+}
+
+TEST(VectorRead, GradientColoursAndTexels)
+{
+    VectorFill f;
+    f.kind = VECTOR_FILL_GRADIENT;
+    f.gradientKind = 1;
+    f.stops = {{0, 0xFF000000u}, {255, 0xFFFFFFFFu}};
+    EXPECT_EQ(Vector_GradientColourAt(f, 0), 0xFF000000u);
+    EXPECT_EQ(Vector_GradientColourAt(f, 300), 0xFFFFFFFFu);
+    EXPECT_EQ(Vector_GradientColourAt(f, 128) & 0xFF, 127u);
+    int32_t w = 0, h = 0;
+    const std::vector<uint32_t> radial = Vector_GradientTexels(f, &w, &h);
+    ASSERT_EQ(w, 64);
+    ASSERT_EQ(h, 64);
+    EXPECT_EQ(radial[31 * 64 + 31], 0xFF000000u) << "the centre texel is the first stop";
+    f.gradientKind = 0;
+    const std::vector<uint32_t> linear = Vector_GradientTexels(f, &w, &h);
+    EXPECT_EQ(w, 256);
+    EXPECT_EQ(linear[255], 0xFFFFFFFFu);
+}
+
+TEST(VectorRead, CollisionShapeIgnoresTheOrigin)
+{
+    const std::vector<uint8_t> bytes = Bytes(vectortest::SquareAndDisc(true));
+    CSprite* s = new CSprite();
+    s->m_kind = SPRITE_KIND_VECTOR;
+    ASSERT_TRUE(Sprite_LoadVectorData(s, bytes.data(), bytes.size(), 10, 10));
+    EXPECT_EQ(s->m_xOrigin, 10);
+    struct Case {
+        int32_t item;
+        float x, y, angle, scale, px, py;
+        bool hit;
+    } cases[] = {
+        {1, 100, 100, 0, 1, 105, 105, true},   // the square spans 100..120
+        {1, 100, 100, 0, 1, 95, 95, false},
+        {1, 100, 100, 0, 2, 135, 135, true},   // twice as large
+        {1, 100, 100, 90, 1, 105, 95, true},   // turned anticlockwise: now above
+        {1, 100, 100, 90, 1, 105, 105, false},
+        {2, 0, 0, 0, 1, 20, 20, true},         // the disc's centre
+        {2, 0, 0, 0, 1, 2, 2, false},
+        {7, 0, 0, 0, 1, 20, 20, false},        // no such item
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Vector_PointInShape(s->m_vector, c.item, c.x, c.y, c.angle, c.scale, c.scale, c.px, c.py), c.hit)
+            << c.item << " " << c.px << "," << c.py << " angle " << c.angle;
+    delete s;
+}
+
+TEST(VectorRead, ATrsFileSetsTheSpritesBoxAndOrigin)
+{
+    datafile::SVectorData d = vectortest::SquareAndDisc(true);
+    d.frames.resize(10, d.frames[0]);
+    const std::vector<uint8_t> bytes = Bytes(d);
+    CSprite* s = new CSprite();
+    s->m_kind = SPRITE_KIND_VECTOR;
+    s->m_vectorFromFile = false;
+    ASSERT_TRUE(Sprite_LoadVectorData(s, bytes.data(), bytes.size(), 3, 4));
+    EXPECT_EQ(s->m_frameCount, 10);
+    EXPECT_EQ(s->m_width, 35);
+    EXPECT_EQ(s->m_bbox.right, 35);
+    EXPECT_EQ(s->m_bbox.bottom, 35);
+    EXPECT_EQ(s->m_xOrigin, 3);
+    EXPECT_EQ(s->m_yOrigin, 4);
+    EXPECT_TRUE(s->m_transparent);
+    EXPECT_FALSE(s->m_precise);
+    // The farthest corner from (3, 4) is (35, 35): sqrt(32^2 + 31^2) = 44.55, truncated.
+    EXPECT_EQ(s->m_boundingRadius, 44);
+    delete s;
+}
