@@ -32,9 +32,13 @@ foreach(game_bench bench_levelload bench_gameplay)
   endif()
 endforeach()
 
+# Whole-game frame benchmarks start a game through the real start-up path.
+if(TARGET bench_bunnymark)
+  target_sources(bench_bunnymark PRIVATE ${CMAKE_SOURCE_DIR}/bench/Bench_Frame.cpp ${CMAKE_SOURCE_DIR}/bench/Bench_Bunny.cpp)
+endif()
 # The demo benchmark runs the demo's compiled code on a scaled copy of its data.
 if(TARGET bench_demo AND TARGET demo_data)
-  target_sources(bench_demo PRIVATE ${LX_DEMO_SOURCE}/Demo_Code.cpp)
+  target_sources(bench_demo PRIVATE ${LX_DEMO_SOURCE}/Demo_Code.cpp ${CMAKE_SOURCE_DIR}/bench/Bench_Frame.cpp)
   target_include_directories(bench_demo PRIVATE ${LX_DEMO_SOURCE})
   add_dependencies(bench_demo demo_data)
   target_compile_definitions(bench_demo PRIVATE LX_DEMO_MANIFEST="${LX_DEMO_DIR}/demo.json")
