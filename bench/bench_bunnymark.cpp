@@ -10,12 +10,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "Bench_Bunny.h"
 #include "Bench_Frame.h"
 #include "datafile/DataFile.h"
+#include "render/VertexBuilderM.h"
 #include "runtime/Array_Ref.h"
 #include "runtime/Code_Builtin.h"
 #include "runtime/Code_Descriptor.h"
@@ -214,6 +216,8 @@ void BM_Bunnymark_Report(benchmark::State& state)
         return;
     }
     BenchFrame_ResetDraw();
+    const uint32_t calls = GR_Batch_Counters().drawCalls;
+    const std::clock_t cpuStart = std::clock();
     const double start = BenchFrame_Now();
     for (auto _ : state) BenchFrame_Run();
     const double frames = double(state.iterations());
@@ -222,6 +226,10 @@ void BM_Bunnymark_Report(benchmark::State& state)
     state.counters["ms_per_frame"] = total;
     state.counters["step_ms"] = total - draw;
     state.counters["draw_ms"] = draw;
+    // Processor time of every thread (the software rasteriser's included):
+    // steadier than the wall clock on a shared machine.
+    state.counters["cpu_ms"] = double(std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC / frames;
+    state.counters["draw_calls"] = double(GR_Batch_Counters().drawCalls - calls) / frames;
 }
 BENCHMARK(BM_Bunnymark_Report)->Arg(5000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 

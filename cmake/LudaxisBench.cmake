@@ -50,9 +50,12 @@ if(TARGET bench_ogg AND TARGET ogg_fixtures)
   target_compile_definitions(bench_ogg PRIVATE LX_OGG_FIXTURE_DIR="${LX_OGG_FIXTURE_DIR}")
 endif()
 
-# The interpreter's programs run against Lua 5.4 as their anchor.
-if(TARGET bench_vm)
-  find_package(PkgConfig REQUIRED)
-  pkg_check_modules(LUA54 REQUIRED IMPORTED_TARGET lua5.4)
-  target_link_libraries(bench_vm PRIVATE PkgConfig::LUA54)
-endif()
+# The interpreter's programs and the collector's frame run against Lua 5.4
+# as their anchor.
+foreach(lua_bench bench_vm bench_gc)
+  if(TARGET ${lua_bench})
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(LUA54 REQUIRED IMPORTED_TARGET lua5.4)
+    target_link_libraries(${lua_bench} PRIVATE PkgConfig::LUA54)
+  endif()
+endforeach()
