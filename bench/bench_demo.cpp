@@ -6,29 +6,15 @@
 // the end of the frame that puts it in the window).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "Bench_Frame.h"
 #include "Demo_Code.h"
 #include "Demo_Layout.h"
 #include "datafile/DataFile.h"
 #include "datafile/Manifest.h"
-#include "render/Graphics_DisplayM.h"
-#include "runtime/Code_Descriptor.h"
-#include "runtime/Error_Report.h"
-#include "shell/Mainloop.h"
-#include "shell/Runner_CommandLine.h"
-#include "shell/Runner_Messages.h"
-#include "platform/Platform_Paths.h"
-#include "shell/Runner_StartUp.h"
-#include "shell/Runner_State.h"
-#include "shell/Runner_Step.h"
 
 namespace {
 
@@ -109,71 +95,15 @@ bool BuildScaledGame(std::vector<uint8_t>& out, std::string& error)
     return b.Build(out, error);
 }
 
-// Time spent drawing, summed over the frames measured.
-double s_drawSeconds = 0;
-void (*s_drawRoom)() = nullptr;
-void (*s_endFrame)(bool) = nullptr;
-
-double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-
-void TimedDrawRoom()
-{
-    const double start = Now();
-    if (s_drawRoom) s_drawRoom();
-    s_drawSeconds += Now() - start;
-}
-
-void TimedEndFrame(bool present)
-{
-    const double start = Now();
-    if (s_endFrame) s_endFrame(present);
-    s_drawSeconds += Now() - start;
-}
-
 // The game starts once per process and keeps running across repetitions.
 bool StartGame(std::string& why)
 {
-    static bool started = false;
+    static std::vector<uint8_t> bytes;
     static std::string failure;
-    if (started) {
-        why = failure;
-        return failure.empty();
-    }
-    started = true;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    std::vector<uint8_t> bytes;
-    if (!BuildScaledGame(bytes, failure)) return why = failure, false;
-    char path[] = "/tmp/lx_bench_demo_XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0) return why = failure = "cannot make a temporary file", false;
-    close(fd);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-
-    CompiledCode_SetFiller(Demo_FillCompiledCode);
-    Runner_RecordMainThread();
-    const std::string line = std::string("bench_demo -game ") + path;
-    Runner_SetCommandLine(line.c_str());
-    Runner_ParseCommandLine(Runner_GetCommandLine());
-    Paths_SetGamePath(path);
-    Error_SetHeadless(true);
-    Runner_InitSubsystems();
-    const bool ok = Runner_StartUp();
-    std::remove(path);
-    if (!ok) return why = failure = Runner_StartFailure(), false;
-
-    // Pacing off: no wait between frames, no vertical sync.
-    Mainloop_Hooks().wait = nullptr;
-    g_FrameTiming.timingWait = false;
-    g_FrameTiming.vsync = false;
-    GR_SetVSync(false);
-    s_drawRoom = Step_Hooks().drawRoom;
-    Step_Hooks().drawRoom = TimedDrawRoom;
-    s_endFrame = Mainloop_Hooks().endFrame;
-    Mainloop_Hooks().endFrame = TimedEndFrame;
-    for (int i = 0; i < kWarmUpFrames; ++i) Mainloop_Process();
-    if (g_Running != 1) return why = failure = "the game stopped during the warm-up frames", false;
-    return true;
+    static bool built = false;
+    if (!built) built = true, BuildScaledGame(bytes, failure);
+    if (!failure.empty()) return why = failure, false;
+    return BenchFrame_Start(bytes, Demo_FillCompiledCode, kWarmUpFrames, why);
 }
 
 void BM_DemoFrame5000_Report(benchmark::State& state)
@@ -183,12 +113,12 @@ void BM_DemoFrame5000_Report(benchmark::State& state)
         state.SkipWithError(why.c_str());
         return;
     }
-    s_drawSeconds = 0;
-    const double start = Now();
-    for (auto _ : state) Mainloop_Process();
+    BenchFrame_ResetDraw();
+    const double start = BenchFrame_Now();
+    for (auto _ : state) BenchFrame_Run();
     const double frames = double(state.iterations());
-    const double total = (Now() - start) * 1000.0 / frames;
-    const double draw = s_drawSeconds * 1000.0 / frames;
+    const double total = (BenchFrame_Now() - start) * 1000.0 / frames;
+    const double draw = BenchFrame_DrawSeconds() * 1000.0 / frames;
     state.counters["ms_per_frame"] = total;
     state.counters["step_ms"] = total - draw;
     state.counters["draw_ms"] = draw;

@@ -32,9 +32,13 @@ foreach(game_bench bench_levelload bench_gameplay)
   endif()
 endforeach()
 
+# Whole-game frame benchmarks start a game through the real start-up path.
+if(TARGET bench_bunnymark)
+  target_sources(bench_bunnymark PRIVATE ${CMAKE_SOURCE_DIR}/bench/Bench_Frame.cpp ${CMAKE_SOURCE_DIR}/bench/Bench_Bunny.cpp)
+endif()
 # The demo benchmark runs the demo's compiled code on a scaled copy of its data.
 if(TARGET bench_demo AND TARGET demo_data)
-  target_sources(bench_demo PRIVATE ${LX_DEMO_SOURCE}/Demo_Code.cpp)
+  target_sources(bench_demo PRIVATE ${LX_DEMO_SOURCE}/Demo_Code.cpp ${CMAKE_SOURCE_DIR}/bench/Bench_Frame.cpp)
   target_include_directories(bench_demo PRIVATE ${LX_DEMO_SOURCE})
   add_dependencies(bench_demo demo_data)
   target_compile_definitions(bench_demo PRIVATE LX_DEMO_MANIFEST="${LX_DEMO_DIR}/demo.json")
@@ -46,9 +50,12 @@ if(TARGET bench_ogg AND TARGET ogg_fixtures)
   target_compile_definitions(bench_ogg PRIVATE LX_OGG_FIXTURE_DIR="${LX_OGG_FIXTURE_DIR}")
 endif()
 
-# The interpreter's programs run against Lua 5.4 as their anchor.
-if(TARGET bench_vm)
-  find_package(PkgConfig REQUIRED)
-  pkg_check_modules(LUA54 REQUIRED IMPORTED_TARGET lua5.4)
-  target_link_libraries(bench_vm PRIVATE PkgConfig::LUA54)
-endif()
+# The interpreter's programs and the collector's frame run against Lua 5.4
+# as their anchor.
+foreach(lua_bench bench_vm bench_gc)
+  if(TARGET ${lua_bench})
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(LUA54 REQUIRED IMPORTED_TARGET lua5.4)
+    target_link_libraries(${lua_bench} PRIVATE PkgConfig::LUA54)
+  endif()
+endforeach()

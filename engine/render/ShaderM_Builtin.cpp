@@ -136,6 +136,24 @@ const char kColourPS[] = LX_PS_COMMON
     "in float v_fog;\n"
     "void main() { target = Finish(v_colour, v_fog); }\n";
 
+// The same pixel programs for the common case of alpha test and fog both off:
+// the pixel is exactly what Finish gives then, without the per-pixel tests
+// (a software rasteriser runs a program without branches or discard on its
+// fastest path).
+const char kTexturedPlainPS[] =
+    "#version 330 core\n"
+    "uniform sampler2D simpleTexture_s0;\n"
+    "in vec4 v_colour;\n"
+    "in vec2 v_uv;\n"
+    "out vec4 target;\n"
+    "void main() { target = texture(simpleTexture_s0, v_uv) * v_colour; }\n";
+
+const char kColourPlainPS[] =
+    "#version 330 core\n"
+    "in vec4 v_colour;\n"
+    "out vec4 target;\n"
+    "void main() { target = v_colour; }\n";
+
 // The screen copy: positions are already in clip space and every pixel is
 // the texel as it is. A software rasteriser runs this as a plain copy.
 const char kCopyVS[] =
@@ -184,6 +202,12 @@ const char* Shader_BuiltinPixelText(int pair)
 {
     if (pair < 0 || pair >= BP_Count) return nullptr;
     return pair == BP_Colour ? kColourPS : kTexturedPS;
+}
+
+const char* Shader_BuiltinPlainPixelText(int pair)
+{
+    if (pair < 0 || pair >= BP_Count) return nullptr;
+    return pair == BP_Colour ? kColourPlainPS : kTexturedPlainPS;
 }
 
 const char* Shader_CopyVertexText() { return kCopyVS; }

@@ -6,6 +6,9 @@ enum BuiltinPair : int { BP_Unlit = 0, BP_Lit = 1, BP_Colour = 2, BP_Textured = 
 const char* Shader_BuiltinVertexText(int pair);
 // Pairs 0, 1 and 3 use the textured pixel program, pair 2 the untextured one.
 const char* Shader_BuiltinPixelText(int pair);
+// The pixel program of a pair when alpha test and fog are both off: the same
+// pixels as Shader_BuiltinPixelText's in that state, with no per-pixel tests.
+const char* Shader_BuiltinPlainPixelText(int pair);
 // The screen copy: the textured vertex kind's position and texture
 // coordinates in, the stage-0 texel out, with no matrices, colour, fog or
 // alpha test. It draws what the textured pair draws with identity matrices,

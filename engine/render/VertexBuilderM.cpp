@@ -34,6 +34,8 @@ VertexBatch& s_batch = g_VertexBatch;
 
 // Built-in programs and layouts.
 gfx::Handle s_vs[BP_Count] = {}, s_ps[BP_Count] = {};
+// The pixel programs for alpha test and fog off, the state of most draws.
+gfx::Handle s_psPlain[BP_Count] = {};
 gfx::Handle s_layoutColour = 0, s_layoutTextured = 0, s_layoutNormal = 0;
 
 // The five matrices in their kept order.
@@ -172,6 +174,12 @@ bool PickBuiltin(int32_t kind, int* pair, gfx::Handle* layout)
     }
 }
 
+// Alpha test and fog are off: the plain pixel programs draw the same pixels.
+bool PlainPixels()
+{
+    return GPUState_GetRenderState(RS_AlphaTestEnable) == 0 && GPUState_GetRenderState(RS_FogEnable) == 0;
+}
+
 void DrawBuffer(int32_t type, uint32_t count, uint32_t offset, int32_t kind, gfx::Handle buffer)
 {
     gfx::Device* dev = GR_D3D_Device;
@@ -205,7 +213,7 @@ void DrawBuffer(int32_t type, uint32_t count, uint32_t offset, int32_t kind, gfx
         GR_ApplyStates(false);
     } else {
         dev->VSSetShader(s_vs[pair]);
-        dev->PSSetShader(s_ps[pair]);
+        dev->PSSetShader(PlainPixels() && s_psPlain[pair] ? s_psPlain[pair] : s_ps[pair]);
         GR_ApplyStates(true);
     }
     dev->Draw(count, 0);
@@ -379,6 +387,7 @@ void GR_Batch_Free()
     for (int i = 0; i < BP_Count; ++i) {
         ReleaseHandle(&s_vs[i]);
         ReleaseHandle(&s_ps[i]);
+        ReleaseHandle(&s_psPlain[i]);
     }
     ReleaseHandle(&s_layoutColour);
     ReleaseHandle(&s_layoutTextured);
@@ -403,6 +412,10 @@ bool GR_Batch_Init()
         GR_CHECK(r, "GR_D3D_Device->CreateVertexShader");
         ok = ok && Succeeded(r);
         r = dev->CreatePixelShader(ps, uint32_t(std::strlen(ps)), &s_ps[i]);
+        GR_CHECK(r, "GR_D3D_Device->CreatePixelShader");
+        ok = ok && Succeeded(r);
+        const char* plain = Shader_BuiltinPlainPixelText(i);
+        r = dev->CreatePixelShader(plain, uint32_t(std::strlen(plain)), &s_psPlain[i]);
         GR_CHECK(r, "GR_D3D_Device->CreatePixelShader");
         ok = ok && Succeeded(r);
     }

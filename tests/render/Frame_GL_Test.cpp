@@ -248,6 +248,42 @@ TEST_F(FrameGLTest, AlphaTestOnAndOff)
     }
 }
 
+// Draws without fog or alpha test take shorter pixel programs: switching
+// either state on and off again between frames must switch the program back
+// and forth, textured and untextured alike.
+TEST_F(FrameGLTest, PixelProgramsFollowFogAndAlphaTestBothWays)
+{
+    D3DTexture* tex = Checker();
+    GR_SetDepth(50);  // half-way into the fog below
+    GR_SetAlphaTestRef(0x80);
+    struct Case {
+        bool fog, alphaTest;
+        Rgb colour, texel, faint;
+    };
+    const Case cases[] = {
+        {false, false, {255, 0, 0}, {0, 255, 0}, {64, 0, 0}},
+        {true, false, {128, 0, 128}, {0, 128, 128}, {32, 0, 32}},
+        {false, false, {255, 0, 0}, {0, 255, 0}, {64, 0, 0}},
+        {false, true, {255, 0, 0}, {0, 255, 0}, {0, 0, 0}},
+        {false, false, {255, 0, 0}, {0, 255, 0}, {64, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        GR_SetFog(c.fog, 0xFF0000u, 16000, 16100);
+        GR_SetAlphaTest(c.alphaTest);
+        Begin(0xFF000000u);
+        ColourRect(0, 0, 32, 32, 0xFF0000FFu);
+        TexturedRect(tex, 32, 0, 64, 32, 0xFFFFFFFFu);
+        ColourRect(0, 32, 32, 64, 0x400000FFu);  // red at alpha 0x40: below the reference
+        auto px = End();
+        Near(At(px, 5, 5), c.colour, "colour");
+        Near(At(px, 60, 4), c.texel, "texel");
+        Near(At(px, 5, 40), c.faint, "faint colour");
+    }
+    GR_SetFog(false, 0, 0, 0);
+    GR_SetAlphaTest(false);
+    D3DTexture_Free(tex);
+}
+
 TEST_F(FrameGLTest, QuadsTakeTheDrawColourAndAlpha)
 {
     // Over a clear of (0x60, 0x40, 0x20): source x a + background x (1 - a),

@@ -218,6 +218,34 @@ void F_StringCopy(RValue& result, CInstance*, CInstance*, int argc, RValue* args
 
 }  // namespace
 
+namespace {
+
+// One-character strings of ASCII characters are records made once and shared:
+// taking a character out of a text then costs a reference count instead of
+// an allocation. The table keeps its own reference, so no holder ever sees a
+// record of one reference it might take for its own.
+StringRef* AsciiCharRecord(unsigned char c)
+{
+    static StringRef* s_chars[128] = {};
+    StringRef*& record = s_chars[c & 0x7F];
+    if (!record) {
+        const char one = static_cast<char>(c & 0x7F);
+        record = StringRef_CreateCopyN(&one, 1);
+    }
+    record->Inc();
+    return record;
+}
+
+void Result_SetAsciiChar(RValue& result, char c)
+{
+    RValue_Free(&result);
+    result.flags = 0;
+    result.pStr = AsciiCharRecord(static_cast<unsigned char>(c));
+    result.kind = VALUE_STRING;
+}
+
+}  // namespace
+
 void F_StringCharAt(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 2));
@@ -229,7 +257,7 @@ void F_StringCharAt(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
         if (position > static_cast<int64_t>(t.bytes))
             Result_SetBytes(result, "", 0);
         else
-            Result_SetBytes(result, t.text + (position - 1), 1);
+            Result_SetAsciiChar(result, t.text[position - 1]);
         return;
     }
     const char* at = Utf8_Advance(t.text, position - 1);

@@ -63,6 +63,29 @@ TEST_F(StringPositions, CopyCharAtOrdAt)
     EXPECT_EQ(Str2("string_char_at", R(123), R(2)), "2");
 }
 
+// One-character results of ASCII texts share their records: each holder's
+// value must stay its own through releases and through built-ins that
+// rebuild the text of one of them.
+TEST_F(StringPositions, SharedCharacterResultsStayIndependent)
+{
+    std::string kept;
+    {
+        Owned first = Call("string_char_at", {S("abc"), R(1)});
+        Owned second = Call("string_char_at", {S("xay"), R(2)});
+        ASSERT_EQ(first.v.pStr, second.v.pStr) << "one record for one character";
+        RValue lent = first.v;  // the call releases its arguments: it gets a reference of its own
+        lent.pStr->Inc();
+        EXPECT_EQ(Str3("string_set_byte_at", lent, R(1), R('z')), "z");
+        EXPECT_EQ(first.Text(), "a");
+        Owned(std::move(first));
+        kept = second.Text();
+        EXPECT_EQ(second.v.pStr->m_length, 1u);
+        EXPECT_TRUE(second.v.pStr->m_isAscii);
+    }
+    EXPECT_EQ(kept, "a");
+    for (int round = 0; round < 3; ++round) EXPECT_EQ(Str2("string_char_at", S("abc"), R(1)), "a");
+}
+
 TEST_F(StringPositions, LengthsAndBytes)
 {
     EXPECT_EQ(Num1("string_length", S(kE)), 1);
