@@ -771,6 +771,14 @@ void ListFrame(int frame)
     CInstance* plus = Nth(kPlus, 0);
     if (!plus) return;
     if (c == 1) Probe("plus at " + Number(Builtin(plus, VAR_x)) + " " + Number(Builtin(plus, VAR_y)));
+    // The pointer over the first card lights it; with the dialog open the
+    // button switches every card's highlight off.
+    if (c == 40 || c == 74) gameharness::MouseTo(240, 50);
+    if (c == 58 || c == 79)
+        for (int i = 0; CInstance* card = Nth(kCard, i); ++i)
+            if (play::Own(card, OWN_pos) == 0)
+                Probe("light " + std::to_string(c) + " b=" + Number(play::Own(card, OWN_b)) +
+                      " al=" + Number(std::round(play::Own(card, OWN_al) * 100) / 100));
     if (c == 60) gameharness::ClickAt(frame, 451, 241);   // "+"
     if (c == 80) gameharness::ClickAt(frame, 240, 135);   // the name field
     if (c == 84) SetTyped(plus, std::string(30, 'a') + std::string(30, 'b'));
@@ -828,6 +836,8 @@ TEST(LevelListE2E, EmptyThenThreeCardsReadingTheirHeadersFiveStepsApartThenANewL
     }
     EXPECT_NE(last["2"]["size"], last["1"]["size"]);
     EXPECT_EQ(Anywhere(r, "plus at "), "451 241");
+    EXPECT_EQ(Anywhere(r, "light 58 "), "b=1 al=0.4");
+    EXPECT_EQ(Anywhere(r, "light 79 "), "b=0 al=0");
     // 60 typed characters keep the first 50; Create makes the level and the
     // room starts again with four cards.
     EXPECT_EQ(Anywhere(r, "typed "), std::string(30, 'a') + std::string(20, 'b'));
