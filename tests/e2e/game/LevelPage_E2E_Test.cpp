@@ -203,7 +203,8 @@ void Tables()
     // (view top 100, height 270).
     for (double top : {50.0, 40.0, 100.0, 340.0, 30.0, 370.0})
         Probe("in view " + Number(top) + " " + Number(browser::Card_InView(top, 100, 270)));
-    for (double force : {5.0, 5.9, 0.0, -3.0}) Probe("batch " + Number(force) + " " + Number(browser::Page_DeletionBatch(force)));
+    for (double force : {5.0, 5.9, 0.0, -3.0})
+        Probe("batch " + Number(force) + " " + Number(browser::Page_DeletionBatch(force)));
 }
 
 // The menu room once, after the start road: the rooms' ports, the tables.
@@ -381,7 +382,8 @@ TEST(LevelLoaderE2E, TwelveRecordsLoadInTwoBatchesThenTheHeroAndTheMarkersRoomSi
     // No step of the loader makes more than force_cpu + 1 (6) instances.
     for (int p = 2; p <= 16; ++p)
         EXPECT_LE(std::atof(steps[p]["all"].c_str()) - std::atof(steps[p - 1]["all"].c_str()), 6) << p;
-    EXPECT_EQ(std::atof(steps[5]["all"].c_str()) - std::atof(steps[4]["all"].c_str()), 5) << "the hero's record makes nothing";
+    EXPECT_EQ(std::atof(steps[5]["all"].c_str()) - std::atof(steps[4]["all"].c_str()), 5)
+        << "the hero's record makes nothing";
 }
 
 // The records as the level writer stores them, "%f" numbers in key order.
@@ -422,7 +424,8 @@ void RoadFrame(int frame)
         {270, {265, 200}}, // play
     };
     const auto it = kClicks.find(m);
-    if (it != kClicks.end() && g_RoomIndex == kMenuRoom) gameharness::ClickAt(frame, it->second.first, it->second.second);
+    if (it != kClicks.end() && g_RoomIndex == kMenuRoom)
+        gameharness::ClickAt(frame, it->second.first, it->second.second);
     LoaderProbe(frame, false);
     if (s_playStart >= 0 && frame - s_playStart > 24) CallDo(nullptr, nullptr, FN_game_end);
 }
