@@ -776,18 +776,22 @@ void ListFrame(int frame)
     if (c == 1) Probe("plus at " + Number(Builtin(plus, VAR_x)) + " " + Number(Builtin(plus, VAR_y)));
     // The pointer over the first card lights it; with the dialog open the
     // button switches every card's highlight off.
-    if (c == 40 || c == 74) gameharness::MouseTo(240, 50);
-    if (c == 58 || c == 79)
+    if (c == 40 || c == 76) gameharness::MouseTo(240, 50);
+    if (c == 58 || c == 80)
         for (int i = 0; CInstance* card = Nth(kCard, i); ++i)
             if (play::Own(card, OWN_pos) == 0)
                 Probe("light " + std::to_string(c) + " b=" + Number(play::Own(card, OWN_b)) +
                       " al=" + Number(std::round(play::Own(card, OWN_al) * 100) / 100));
-    if (c == 60) gameharness::ClickAt(frame, 451, 241);   // "+"
-    if (c == 80) gameharness::ClickAt(frame, 240, 135);   // the name field
-    if (c == 84) SetTyped(plus, std::string(30, 'a') + std::string(30, 'b'));
-    if (c == 86) Probe("typed " + TextOf(Own_Ref(plus, OWN_lvl_name)));
-    if (c == 90) gameharness::ClickAt(frame, 312, 168);   // Create
-    if (c == 140) {
+    if (c == 60 || c == 72) gameharness::ClickAt(frame, 451, 241);   // "+"
+    // Escape closes the open dialog.
+    if (c == 65) Probe("dialog open " + Number(play::Own(plus, OWN_new_level)));
+    if (c == 66 || c == 67) gameharness::Key(27, c == 66);
+    if (c == 69) Probe("escaped " + Number(play::Own(plus, OWN_new_level)));
+    if (c == 84) gameharness::ClickAt(frame, 240, 135);   // the name field
+    if (c == 88) SetTyped(plus, std::string(30, 'a') + std::string(30, 'b'));
+    if (c == 90) Probe("typed " + TextOf(Own_Ref(plus, OWN_lvl_name)));
+    if (c == 94) gameharness::ClickAt(frame, 312, 168);   // Create
+    if (c == 144) {
         Probe("made " + HeaderName("[ZQL] 3"));
         Probe("cards after " + Number(Count(kCard)));
         CallDo(nullptr, nullptr, FN_game_end);
@@ -840,7 +844,9 @@ TEST(LevelListE2E, EmptyThenThreeCardsReadingTheirHeadersFiveStepsApartThenANewL
     EXPECT_NE(last["2"]["size"], last["1"]["size"]);
     EXPECT_EQ(Anywhere(r, "plus at "), "451 241");
     EXPECT_EQ(Anywhere(r, "light 58 "), "b=1 al=0.4");
-    EXPECT_EQ(Anywhere(r, "light 79 "), "b=0 al=0");
+    EXPECT_EQ(Anywhere(r, "light 80 "), "b=0 al=0");
+    EXPECT_EQ(Anywhere(r, "dialog open "), "1");
+    EXPECT_EQ(Anywhere(r, "escaped "), "0");
     // 60 typed characters keep the first 50; Create makes the level and the
     // room starts again with four cards.
     EXPECT_EQ(Anywhere(r, "typed "), std::string(30, 'a') + std::string(20, 'b'));
