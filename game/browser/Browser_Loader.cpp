@@ -31,6 +31,33 @@ void SetRunGlobals()
     play::SetG(OWN_attempts, 1);
 }
 
+void SetStart(CInstance* self)
+{
+    play::SetVar(self, VAR_x, 0);
+    play::SetVar(self, VAR_y, 0);
+    play::SetVar(self, VAR_image_alpha, 0);
+    Temp slots, count(kSlots), zero(0);
+    Call(self, self, FN_array_create, &slots.value, &count, &zero);
+    Own_Set(self, OWN_timer, &slots.value);
+    play::SetOwnPair(self, OWN_pos, 0, 0);
+    for (OwnName v : {OWN_obj_nmb, OWN_finished, OWN_load_x}) SetOwn(self, v, 0);
+    SetOwn(self, OWN_alph, 1);
+    // The batch script reads the default depths of the record types from
+    // its caller.
+    Temp depths;
+    LevelRecord_DefaultDepths(&depths.value);
+    Own_Set(self, OWN_dp, &depths.value);
+}
+
+// The hero's values until the hero's record is met: all zeros, gravity 1.
+void SetHeroValues(CInstance* self)
+{
+    SetOwn(self, OWN_grav, 1);
+    play::SetOwnPair(self, OWN_player_2, 0, 0);
+    SetOwn(self, OWN_pant_div_, 0);
+    play::SetOwnPair(self, OWN_player_pos, 0, 0);
+}
+
 bool NoLevelNamed()
 {
     Temp name;
@@ -143,20 +170,7 @@ void lxs_Object_obj_load_lvl_Create_0(CInstance* self, CInstance*)
 {
     ScriptFrameScope frame("lxs_Object_obj_load_lvl_Create_0");
     SetRunGlobals();
-    play::SetVar(self, VAR_x, 0);
-    play::SetVar(self, VAR_y, 0);
-    play::SetVar(self, VAR_image_alpha, 0);
-    Temp slots, count(kSlots), zero(0);
-    Call(self, self, FN_array_create, &slots.value, &count, &zero);
-    Own_Set(self, OWN_timer, &slots.value);
-    play::SetOwnPair(self, OWN_pos, 0, 0);
-    for (OwnName v : {OWN_obj_nmb, OWN_finished, OWN_load_x}) SetOwn(self, v, 0);
-    SetOwn(self, OWN_alph, 1);
-    // The batch script reads the default depths of the record types from
-    // its caller.
-    Temp depths;
-    LevelRecord_DefaultDepths(&depths.value);
-    Own_Set(self, OWN_dp, &depths.value);
+    SetStart(self);
     frame.SetLine(1);
     if (!NoLevelNamed()) {
         ReadHeader(self);
@@ -165,10 +179,7 @@ void lxs_Object_obj_load_lvl_Create_0(CInstance* self, CInstance*)
         play::Fn(self, FN_room_goto, {kMenuRoom});
     }
     frame.SetLine(2);
-    SetOwn(self, OWN_grav, 1);
-    play::SetOwnPair(self, OWN_player_2, 0, 0);
-    SetOwn(self, OWN_pant_div_, 0);
-    play::SetOwnPair(self, OWN_player_pos, 0, 0);
+    SetHeroValues(self);
     play::SetOwnElement(self, OWN_timer, 0, 5);
 }
 

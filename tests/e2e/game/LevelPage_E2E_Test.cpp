@@ -203,7 +203,8 @@ void Tables()
     // (view top 100, height 270).
     for (double top : {50.0, 40.0, 100.0, 340.0, 30.0, 370.0})
         Probe("in view " + Number(top) + " " + Number(browser::Card_InView(top, 100, 270)));
-    for (double force : {5.0, 5.9, 0.0, -3.0}) Probe("batch " + Number(force) + " " + Number(browser::Page_DeletionBatch(force)));
+    for (double force : {5.0, 5.9, 0.0, -3.0})
+        Probe("batch " + Number(force) + " " + Number(browser::Page_DeletionBatch(force)));
 }
 
 // The menu room once, after the start road: the rooms' ports, the tables.
@@ -381,7 +382,8 @@ TEST(LevelLoaderE2E, TwelveRecordsLoadInTwoBatchesThenTheHeroAndTheMarkersRoomSi
     // No step of the loader makes more than force_cpu + 1 (6) instances.
     for (int p = 2; p <= 16; ++p)
         EXPECT_LE(std::atof(steps[p]["all"].c_str()) - std::atof(steps[p - 1]["all"].c_str()), 6) << p;
-    EXPECT_EQ(std::atof(steps[5]["all"].c_str()) - std::atof(steps[4]["all"].c_str()), 5) << "the hero's record makes nothing";
+    EXPECT_EQ(std::atof(steps[5]["all"].c_str()) - std::atof(steps[4]["all"].c_str()), 5)
+        << "the hero's record makes nothing";
 }
 
 // The records as the level writer stores them, "%f" numbers in key order.
@@ -422,7 +424,8 @@ void RoadFrame(int frame)
         {270, {265, 200}}, // play
     };
     const auto it = kClicks.find(m);
-    if (it != kClicks.end() && g_RoomIndex == kMenuRoom) gameharness::ClickAt(frame, it->second.first, it->second.second);
+    if (it != kClicks.end() && g_RoomIndex == kMenuRoom)
+        gameharness::ClickAt(frame, it->second.first, it->second.second);
     LoaderProbe(frame, false);
     if (s_playStart >= 0 && frame - s_playStart > 24) CallDo(nullptr, nullptr, FN_game_end);
 }
@@ -771,12 +774,24 @@ void ListFrame(int frame)
     CInstance* plus = Nth(kPlus, 0);
     if (!plus) return;
     if (c == 1) Probe("plus at " + Number(Builtin(plus, VAR_x)) + " " + Number(Builtin(plus, VAR_y)));
-    if (c == 60) gameharness::ClickAt(frame, 451, 241);   // "+"
-    if (c == 80) gameharness::ClickAt(frame, 240, 135);   // the name field
-    if (c == 84) SetTyped(plus, std::string(30, 'a') + std::string(30, 'b'));
-    if (c == 86) Probe("typed " + TextOf(Own_Ref(plus, OWN_lvl_name)));
-    if (c == 90) gameharness::ClickAt(frame, 312, 168);   // Create
-    if (c == 140) {
+    // The pointer over the first card lights it; with the dialog open the
+    // button switches every card's highlight off.
+    if (c == 40 || c == 76) gameharness::MouseTo(240, 50);
+    if (c == 58 || c == 80)
+        for (int i = 0; CInstance* card = Nth(kCard, i); ++i)
+            if (play::Own(card, OWN_pos) == 0)
+                Probe("light " + std::to_string(c) + " b=" + Number(play::Own(card, OWN_b)) +
+                      " al=" + Number(std::round(play::Own(card, OWN_al) * 100) / 100));
+    if (c == 60 || c == 72) gameharness::ClickAt(frame, 451, 241);   // "+"
+    // Escape closes the open dialog.
+    if (c == 65) Probe("dialog open " + Number(play::Own(plus, OWN_new_level)));
+    if (c == 66 || c == 67) gameharness::Key(27, c == 66);
+    if (c == 69) Probe("escaped " + Number(play::Own(plus, OWN_new_level)));
+    if (c == 84) gameharness::ClickAt(frame, 240, 135);   // the name field
+    if (c == 88) SetTyped(plus, std::string(30, 'a') + std::string(30, 'b'));
+    if (c == 90) Probe("typed " + TextOf(Own_Ref(plus, OWN_lvl_name)));
+    if (c == 94) gameharness::ClickAt(frame, 312, 168);   // Create
+    if (c == 144) {
         Probe("made " + HeaderName("[ZQL] 3"));
         Probe("cards after " + Number(Count(kCard)));
         CallDo(nullptr, nullptr, FN_game_end);
@@ -828,6 +843,10 @@ TEST(LevelListE2E, EmptyThenThreeCardsReadingTheirHeadersFiveStepsApartThenANewL
     }
     EXPECT_NE(last["2"]["size"], last["1"]["size"]);
     EXPECT_EQ(Anywhere(r, "plus at "), "451 241");
+    EXPECT_EQ(Anywhere(r, "light 58 "), "b=1 al=0.4");
+    EXPECT_EQ(Anywhere(r, "light 80 "), "b=0 al=0");
+    EXPECT_EQ(Anywhere(r, "dialog open "), "1");
+    EXPECT_EQ(Anywhere(r, "escaped "), "0");
     // 60 typed characters keep the first 50; Create makes the level and the
     // room starts again with four cards.
     EXPECT_EQ(Anywhere(r, "typed "), std::string(30, 'a') + std::string(20, 'b'));
