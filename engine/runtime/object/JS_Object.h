@@ -33,7 +33,9 @@ struct JSLibraryHooks {
     // comes back as its pair (the getter is not run).
     void (*getProperty)(TRObjectBase* object, RValue* out, const char* name) = nullptr;
     bool (*canPut)(TRObjectBase* object, const char* name) = nullptr;
-    // Runs a setter or defines the data property; 2 when it threw.
+    // Runs a setter (its call status) or defines the data property (the
+    // define result); 0 when [[CanPut]] refused, after throwing "NoMessage"
+    // when the throw flag is set.
     int (*put)(TRObjectBase* object, RValue* value, const char* name, bool throwFlag) = nullptr;
     // The define hook of the first object up the chain that has one, else
     // the ordinary definition (a define result).
