@@ -25,9 +25,19 @@ constexpr int kRoomWidth = 1600, kRoomHeight = 1000;
 constexpr int kColumns = 100, kRows = kInstances / kColumns;
 constexpr int kWarmUpFrames = 30;
 
+// The benchmark cannot link the Ogg encoder (its symbols clash with the
+// engine's decoder) and the scaled room plays no sound: the demo's Ogg sounds
+// keep their WAV bytes.
+bool KeepWavBytes(const std::vector<uint8_t>& wav, std::vector<uint8_t>& ogg, std::string&)
+{
+    ogg = wav;
+    return true;
+}
+
 // The demo's data with one more room, the scaled one, as the first room.
 bool BuildScaledGame(std::vector<uint8_t>& out, std::string& error)
 {
+    datafile::DataFile_SetOggEncoder(KeepWavBytes);
     datafile::CDataFileBuilder b;
     std::optional<datafile::CDebugInfoBuilder> dbg;
     if (!datafile::Manifest_Load(LX_DEMO_MANIFEST, b, dbg, error)) return false;
