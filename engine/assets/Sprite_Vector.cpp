@@ -141,7 +141,7 @@ void ReadShape(Cursor& c, VectorItem& item, uint32_t format)
     item.groups.resize(groups);
     for (VectorGroup& g : item.groups) {
         const uint32_t fc = c.Word(), lc = c.Word(), sc = c.Word();
-        if (!c.Has(size_t(fc) * 8 + size_t(lc) * 4 + size_t(sc) * 32)) return void(c.ok = false);
+        if (!c.Has(size_t(fc) * 4 + size_t(lc) * 4 + size_t(sc) * 32)) return void(c.ok = false);
         for (uint32_t i = 0; i < fc && c.ok; ++i) g.fills.push_back(ReadFill(c, format));
         for (uint32_t i = 0; i < lc && c.ok; ++i) g.lineColours.push_back(c.Word());
         for (uint32_t i = 0; i < sc && c.ok; ++i) g.subshapes.push_back(ReadSubshape(c, format));

@@ -165,6 +165,7 @@ void Triangles(const Sampling& s, size_t count, Write write)
 void DrawMesh(const Emitter& e, const std::vector<uint16_t>& triangles, const std::vector<uint16_t>& edges,
               size_t points, bool fringe)
 {
+    if (points == 0) return;
     const size_t edgeVertices = fringe ? edges.size() / 2 * 6 : 0;
     Triangles(e.sampling, edgeVertices + triangles.size(), [&](size_t i, VertexTextured* out) {
         if (i < edgeVertices) {

@@ -4,12 +4,17 @@
 // numbers wrapping into the frame count; oversized subshapes skipped.
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "VectorFixture.h"
 #include "assets/Sprite_Class.h"
 #include "assets/Sprite_Vector.h"
+#include "draw/Sprite_VectorDraw.h"
+#include "render/Draw_State.h"
+#include "runtime/Console.h"
 
 namespace {
 
@@ -114,5 +119,43 @@ TEST(VectorRead, ATrsFileSetsTheSpritesBoxAndOrigin)
     EXPECT_FALSE(s->m_precise);
     // The farthest corner from (3, 4) is (35, 35): sqrt(32^2 + 31^2) = 44.55, truncated.
     EXPECT_EQ(s->m_boundingRadius, 44);
+    delete s;
+}
+
+namespace {
+struct QuietLines : tagIConsole {
+    std::string text;
+    void Output(const char* fmt, ...) override
+    {
+        char buf[256];
+        va_list ap;
+        va_start(ap, fmt);
+        vsnprintf(buf, sizeof buf, fmt, ap);
+        va_end(ap);
+        text += buf;
+    }
+};
+}  // namespace
+
+TEST(VectorRead, ASubshapeOfMoreThan65536PointsIsSkipped)
+{
+    datafile::SVectorData d = vectortest::SquareAndDisc(false);
+    datafile::SVectorSubshape& big = d.items[0].groups[0].subshapes[0];
+    big.fillPoints.assign(65537 * 2, 10.0f);
+    big.fillEdges.clear();
+    big.fillOffsets.clear();
+    d.frames[0].objects.resize(1);
+    const std::vector<uint8_t> bytes = Bytes(d);
+    CSprite* s = new CSprite();
+    s->m_kind = SPRITE_KIND_VECTOR;
+    ASSERT_TRUE(Sprite_LoadVectorData(s, bytes.data(), bytes.size(), 0, 0));
+    QuietLines quiet;
+    tagIConsole* saved = g_QuietConsole;
+    g_QuietConsole = &quiet;
+    Draw_SetVectorAA(false);
+    // Frame -1 of a one-frame sprite is frame 0.
+    DrawVectorFrame(s, -1, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+    g_QuietConsole = saved;
+    EXPECT_EQ(quiet.text, "SWF subshape has too many verts!!\n");
     delete s;
 }

@@ -164,3 +164,23 @@ TEST_F(VectorGLTest, InterpolationBlendsAcrossAScaledSpriteEdge)
     EXPECT_GT(R(nearEdge[1]), 5);
     GR_SetTextureFilter(false);
 }
+
+TEST_F(VectorGLTest, DrawShapeQueuesClipLayersUntilTheEndCommand)
+{
+    Draw_SetVectorAA(false);
+    CSprite* s = AddVector(vectortest::SquareAndDisc(false));
+    s->m_xOrigin = s->m_yOrigin = 30;  // draw_shape places items without the origin
+    gltest::BeginFrame(W, H, 0xFF000000u | kGrey);
+    GR_D3D_Clear(0xFF000000u | kGrey, 1.0f, 0, 7);
+    Vector_DrawShape(s, -1, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 1);
+    Vector_DrawShape(s, 1, 1, 2, 10, 10, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 1);  // the square, a clip layer
+    Vector_DrawShape(s, 2, 2, 0, 10, 10, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 1);  // the disc inside it
+    Vector_DrawShape(s, 1, 3, 0, 40, 0, 0.5f, 0.5f, 0, 0xFFFFFF, 0xFFFFFF, 1);  // past the layer: unclipped
+    Vector_DrawShape(s, -2, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 1);
+    const std::vector<uint8_t> px = gltest::EndFrame(staging, W, H);
+    EXPECT_GT(B(At(px, 28, 28)), 100) << "the disc inside the square";
+    EXPECT_EQ(At(px, 36, 36), kGrey) << "the disc outside the square";
+    EXPECT_EQ(At(px, 12, 12), kGrey) << "the clip layer itself";
+    EXPECT_GE(R(At(px, 45, 5)), 250) << "the small square after the layer ended";
+    EXPECT_EQ(GPUState_GetRenderState(RS_StencilEnable), 0u);
+}
