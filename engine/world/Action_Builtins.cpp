@@ -72,6 +72,21 @@ bool Compare(double current, double value, int32_t operation)
 }
 
 int32_t Rounded(double v) { return Value_TruncToInt32(std::nearbyint(v)); }
+
+// Draws Random_Int(n) until `fits` holds (one choice at least fits). A
+// generator that never reaches a fitting choice (an unseeded, all-zero
+// state) must not hang the game: after many draws the first fitting one is taken.
+template <class Fits>
+int32_t Pick(int32_t n, Fits fits)
+{
+    for (int tries = 0; tries < 10000; ++tries) {
+        const int32_t at = static_cast<int32_t>(Random_Int(n));
+        if (fits(at)) return at;
+    }
+    for (int32_t at = 0; at < n; ++at)
+        if (fits(at)) return at;
+    return 0;
+}
 }  // namespace
 
 // ---------------------------------------------------------------- motion
@@ -92,9 +107,7 @@ void F_ActionMove(RValue&, CInstance* self, CInstance*, int argc, RValue* args)
     }
     if (!strchr(pattern, '1') || !s) return;
     s->SetSpeed(RelValue(s->m_speed, speed));
-    int32_t at = 0;
-    do at = static_cast<int32_t>(Random_Int(9));
-    while (pattern[at] != '1');
+    const int32_t at = Pick(9, [pattern](int32_t i) { return pattern[i] == '1'; });
     if (at == 4) {
         s->SetDirection(0);
         s->SetSpeed(0);
@@ -344,9 +357,7 @@ void F_ActionCreateObjectRandom(RValue&, CInstance* self, CInstance*, int argc, 
     bool any = false;
     for (int32_t o : objects) any = any || Object_Exists(o);
     if (!any) return;
-    int32_t pick = 0;
-    do pick = objects[Random_Int(4)];
-    while (!Object_Exists(pick));
+    const int32_t pick = objects[Pick(4, [&objects](int32_t i) { return Object_Exists(objects[i]); })];
     CreateWithEvents(pick, RelX(s, x), RelY(s, y), [](CInstance*) {});
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Collision_Support.h"
+#include "runtime/Random.h"
 #include "runtime/Value_Convert.h"
 #include "support/Values.h"
 #include "world/Action_Builtins.h"
@@ -66,6 +67,7 @@ struct ActionTest : TreeTest {
         Calls().clear();
         g_ArgumentRelative = false;
         GameGlobals_Reset();
+        Random_SetSeed(1234);
     }
     void TearDown() override
     {
