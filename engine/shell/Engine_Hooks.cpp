@@ -21,6 +21,7 @@
 #include "runtime/Code_Builtin.h"
 #include "runtime/Timing.h"
 #include "runtime/vm/VM_Hooks.h"
+#include "shell/Action_Bridge.h"
 #include "shell/Loader_Game.h"
 #include "shell/Runner_Messages.h"
 #include "shell/Window_Builtins.h"
@@ -58,6 +59,7 @@ void InstallShellHooks()
 {
     static const GameSaveHooks saves = {DrawEventsEnabled, SetDrawEventsEnabled};
     Game_SetSaveHooks(&saves);
+    ActionBridge_Install();
     static const VMShellHooks interpreter = {InterpreterString, ProcessMessages};
     VM_SetShellHooks(&interpreter);
     static const SoundHooks sound = {SoundFramesPerSecond};

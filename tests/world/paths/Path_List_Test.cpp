@@ -30,6 +30,10 @@ struct PathListTest : ::testing::Test {
     void TearDown() override
     {
         Path_FreeAll();
+        // The built file goes with the test: nothing may point into it.
+        g_WadBase = nullptr;
+        g_WadSize = 0;
+        Loader_ClearFailure();
         Error_SetHeadless(wasHeadless);
         Error_SetLast(nullptr);
     }

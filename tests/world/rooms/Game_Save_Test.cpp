@@ -4,6 +4,7 @@
 // truncated or foreign buffer is refused with the game left as it runs.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "shell/Runner_State.h"
 #include "world/Game_Control.h"
 #include "world/Game_Save.h"
+#include "world/Path_Main.h"
 #include "world/Room_Switch.h"
 #include "world/Variable_Globals.h"
 
@@ -48,10 +50,12 @@ struct GameSaveTest : WorldTest {
         Loader_SetExitHandler([](int code) { FAIL() << "the loader exited with " << code; });
         savedDebug = g_DebugConsole;
         g_DebugConsole = &debug;
+        GameGlobals_Reset();
     }
     void TearDown() override
     {
         g_DebugConsole = savedDebug;
+        GameGlobals_Reset();
         Game_ResetLoadQueue();
         Buffer_FreeAll();
         Timing_SetHooks(nullptr);
@@ -89,6 +93,12 @@ struct GameSaveTest : WorldTest {
         second.persistent = true;
         second.instances = {instance(100010, 5, 5)};
         b.AddRoom(second);
+        // A smooth closed path of four points.
+        datafile::SPath loop;
+        loop.name = "pth_loop";
+        loop.kind = 1;
+        loop.points = {{100, 100, 100}, {300, 100, 100}, {300, 300, 100}, {100, 300, 100}};
+        b.AddPath(loop);
         std::vector<uint8_t> file;
         std::string error;
         ASSERT_TRUE(b.Build(file, error)) << error;
@@ -215,4 +225,33 @@ TEST_F(GameSaveTest, QueueWarningsLeaveTheGameAsItIs)
     EXPECT_NE(debug.text.find("WARNING: Game load failed, "), std::string::npos);
     EXPECT_NE(debug.text.find(" not found\n"), std::string::npos);
     EXPECT_FALSE(Game_LoadQueued());
+}
+
+TEST_F(GameSaveTest, AnInstanceFollowsTheBuiltPathAndALoadPutsItBack)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const CPath* path = Path_Get(0);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->GetKind(), 1);
+    const float length = path->GetLength();
+    ASSERT_GT(length, 600.0f);
+    CInstance* walker = Instance_FindById(100001);
+    walker->StartPath(0, 4, 1, 0, false, 0);
+    for (int i = 0; i < 30; ++i) Step();
+    // Speed 4 at full point speed: 120 pixels of the curve.
+    const float at = 120.0f / length;
+    EXPECT_NEAR(walker->m_x, path->GetX(at), 1e-3);
+    EXPECT_NEAR(walker->m_y, path->GetY(at), 1e-3);
+    const int32_t saved = SaveBuffer();
+    const float x = walker->m_x, y = walker->m_y;
+    for (int i = 0; i < 10; ++i) Step();
+    EXPECT_NE(Instance_FindById(100001)->m_x, x);
+    ASSERT_TRUE(Game_LoadFromBuffer(saved));
+    Step();  // loaded at the start of the step, then one more path step
+    CInstance* back = Instance_FindById(100001);
+    ASSERT_NE(back, nullptr);
+    EXPECT_NEAR(back->m_x, path->GetX(124.0f / length), 1e-3);
+    EXPECT_NEAR(back->m_y, path->GetY(124.0f / length), 1e-3);
+    EXPECT_EQ(back->m_pathState->pathIndex, 0);
+    EXPECT_GT(std::fabs(back->m_y - y) + std::fabs(back->m_x - x), 0.0f);  // one step on from the saved place
 }
