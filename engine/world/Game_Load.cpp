@@ -205,11 +205,14 @@ bool ReadInstances(SaveReader& r, CRoom* room, CInstanceList* list, bool live, b
     for (int32_t i = 0; i < count && r.ok; ++i) {
         auto* inst = new CInstance(0, 0, 0, -1, false);
         if (!inst->LoadState(r.b, live && current)) {
+            inst->m_instFlags &= ~INSTANCE_FLAG_IN_TREE;
             delete inst;
             r.ok = false;
             break;
         }
         if (!live) {
+            // A staging copy was never in the tree, whatever its saved flags say.
+            inst->m_instFlags &= ~INSTANCE_FLAG_IN_TREE;
             delete inst;
             continue;
         }
