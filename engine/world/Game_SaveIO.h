@@ -11,12 +11,13 @@
 
 struct SaveWriter {
     IBuffer* b;
+    bool ok = true;  // false from the first write the buffer refused
 
     void Put(int32_t type, double d)
     {
         RValue v;
         RValue_InitReal(&v, d);
-        b->Write(type, &v);
+        if (ok && b->Write(type, &v) != 0) ok = false;
     }
     void S32(int32_t i) { Put(eBuffer_S32, i); }
     void U32(uint32_t u) { Put(eBuffer_U32, u); }

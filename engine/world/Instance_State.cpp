@@ -1,6 +1,7 @@
 // The instance record of a saved game.
 #include "runtime/IBuffer.h"
 #include "runtime/Console.h"
+#include "world/Game_SaveIO.h"
 #include "world/Instance.h"
 #include "world/Instance_Geometry.h"
 #include "runtime/RValue_Binary.h"
@@ -10,39 +11,8 @@
 #include "world/Step_List.h"
 
 namespace {
-struct Writer {
-    IBuffer* b;
-    bool ok = true;
-
-    void Put(int32_t type, double d)
-    {
-        RValue v;
-        RValue_InitReal(&v, d);
-        if (ok && b->Write(type, &v) != 0) ok = false;
-    }
-    void S32(int32_t i) { Put(eBuffer_S32, i); }
-    void U32(uint32_t u) { Put(eBuffer_U32, u); }
-    void F32(float f) { Put(eBuffer_F32, f); }
-};
-
-struct Reader {
-    IBuffer* b;
-    bool ok = true;
-
-    double Get(int32_t type)
-    {
-        if (!ok) return 0;
-        RValue v;
-        RValue_SetUndefined(&v);
-        if (b->Read(type, &v) != 0) ok = false;
-        const double d = ok ? RValue_GetReal(&v) : 0;
-        RValue_Release(&v);
-        return d;
-    }
-    int32_t S32() { return Value_TruncToInt32(Get(eBuffer_S32)); }
-    uint32_t U32() { return static_cast<uint32_t>(Value_TruncToInt64(Get(eBuffer_U32))); }
-    float F32() { return static_cast<float>(Get(eBuffer_F32)); }
-};
+using Writer = SaveWriter;
+using Reader = SaveReader;
 
 // Bytes after the buffer's position.
 int64_t Remaining(IBuffer* b)
