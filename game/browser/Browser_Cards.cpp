@@ -8,6 +8,7 @@
 #include "browser/Browser_Pages.h"
 #include "levels/Level_Files.h"
 #include "levels/Level_Glue.h"
+#include "levels/Level_SafeSave.h"
 #include "library/ini/IniFile.h"
 
 using namespace bridge;
@@ -134,6 +135,7 @@ void lxs_Object_obj_level_selector_Alarm_2(CInstance* self, CInstance*)
 void lxs_Object_obj_level_selector_Alarm_3(CInstance* self, CInstance*)
 {
     ScriptFrameScope frame("lxs_Object_obj_level_selector_Alarm_3");
+    LevelSave_Recover(levelglue::UsersFolder() + levelglue::Text(Own_Ref(self, OWN_file)));
     IniFile ini;
     LevelHeader_Read(HeaderPath(self), &ini);
     SetText(self, OWN_lvl_name, Level_FromBase64(Header_Text(ini, "Data", "Name", "FATAL_READELVL_ERROR_1")));

@@ -7,6 +7,7 @@
 #include "browser/Browser_Pages.h"
 #include "levels/Level_Files.h"
 #include "levels/Level_Glue.h"
+#include "levels/Level_SafeSave.h"
 #include "levels/Level_Records.h"
 #include "library/ini/IniFile.h"
 
@@ -69,6 +70,7 @@ bool NoLevelNamed()
 // the game with its code.
 void ReadHeader(CInstance* self)
 {
+    LevelSave_Recover(levelglue::LevelFolder());
     IniFile ini;
     LevelHeader_Read(levelglue::LevelFolder() + "data.zqd", &ini);
     SetOwn(self, OWN_obj_max, Header_Real(ini, "Controllers", "Obj_nmb", -1));

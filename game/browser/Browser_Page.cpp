@@ -10,6 +10,7 @@
 #include "browser/Browser_Pages.h"
 #include "levels/Level_Files.h"
 #include "levels/Level_Glue.h"
+#include "levels/Level_SafeSave.h"
 #include "library/file/File_System.h"
 #include "library/ini/IniFile.h"
 
@@ -33,6 +34,7 @@ std::string LevelName()
 // The six header keys the page shows and checks.
 void ReadHeader(CInstance* self, const std::string& folder)
 {
+    LevelSave_Recover(folder);
     IniFile ini;
     LevelHeader_Read(folder + "data.zqd", &ini);
     levelglue::OwnSetText(self, OWN_lvl_name, Level_FromBase64(Header_Text(ini, "Data", "Name", "FATAL_ERROR_0")));

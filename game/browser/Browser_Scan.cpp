@@ -10,6 +10,7 @@
 #include "browser/Browser_Glue.h"
 #include "levels/Level_Files.h"
 #include "levels/Level_Glue.h"
+#include "levels/Level_SafeSave.h"
 #include "library/file/File_System.h"
 #include "library/ini/IniFile.h"
 #include "runtime/Array_Ref.h"
@@ -166,6 +167,8 @@ void Scan_Step(CInstance* self)
     }
     const std::string entry = found ? found : "";
     if (entry.empty()) return FinishScan(self);
+    // A save cut off earlier is put right before its header is judged.
+    LevelSave_Recover(users + entry + "\\");
     const std::string path = users + entry + "\\data.zqd";
     if (FileSystem_Exists(path.c_str())) AddLevel(self, entry, path);
     SetOwn(self, OWN_lvl_nmb, Own(self, OWN_lvl_nmb) + 1);

@@ -1,0 +1,98 @@
+// The interrupted-save-proof save of a level (see Level_SafeSave.h).
+#include "levels/Level_SafeSave.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "levels/Level_Files.h"
+#include "library/file/File_System.h"
+#include "library/file/LoadSave.h"
+#include "library/ini/IniFile.h"
+
+namespace {
+
+const char kMoved[] = "moved";
+
+std::string HeaderPath(const std::string& folder) { return folder + "data.zqd"; }
+std::string RecordFolder(const std::string& folder) { return folder + "Level\\"; }
+
+// The names of the plain files of a save-area folder. Listed straight from
+// the disk, so that a file search a caller has under way is left alone.
+std::vector<std::string> FilesOf(const std::string& saveFolder)
+{
+    std::vector<std::string> names;
+    const std::string full = LoadSave_SaveName(saveFolder.c_str());
+    if (full.empty()) return names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(full, error), end; !error && it != end; it.increment(error))
+        if (it->is_regular_file(error)) names.push_back(it->path().filename().string());
+    return names;
+}
+
+bool WriteSaved(const std::string& folder, IniFile* header, double saved)
+{
+    header->Write("Controllers", "Saved", Level_RealText(saved).c_str());
+    return LevelHeader_Write(HeaderPath(folder), header);
+}
+
+// Moves the record files of one folder into another; the marker stays.
+void MoveRecords(const std::string& from, const std::string& to)
+{
+    for (const std::string& name : FilesOf(from))
+        if (name != kMoved) FileSystem_Rename((from + name).c_str(), (to + name).c_str());
+}
+
+void DeleteFilesOf(const std::string& saveFolder)
+{
+    for (const std::string& name : FilesOf(saveFolder)) FileSystem_Delete((saveFolder + name).c_str());
+}
+
+void RestoreOldRecords(const std::string& folder, IniFile* header)
+{
+    // The marker goes only after the new records, so a second run never
+    // deletes records that were already moved back.
+    if (FileSystem_Exists(LevelSave_MovedMarker(folder).c_str())) {
+        DeleteFilesOf(RecordFolder(folder));
+        FileSystem_Delete(LevelSave_MovedMarker(folder).c_str());
+    }
+    FileSystem_DirectoryCreate(RecordFolder(folder).c_str());
+    MoveRecords(LevelSave_BackupFolder(folder), RecordFolder(folder));
+    WriteSaved(folder, header, 1);
+}
+
+}  // namespace
+
+std::string LevelSave_BackupFolder(const std::string& folder) { return folder + "Level.bak\\"; }
+
+std::string LevelSave_MovedMarker(const std::string& folder) { return LevelSave_BackupFolder(folder) + kMoved; }
+
+bool LevelSave_Begin(const std::string& folder)
+{
+    LevelSave_Recover(folder);
+    IniFile header;
+    if (!LevelHeader_Read(HeaderPath(folder), &header)) return false;
+    if (!FileSystem_DirectoryCreate(LevelSave_BackupFolder(folder).c_str())) return false;
+    if (!WriteSaved(folder, &header, 0)) {
+        LevelSave_Finish(folder);
+        return false;
+    }
+    MoveRecords(RecordFolder(folder), LevelSave_BackupFolder(folder));
+    return LoadSave_WriteSaveFile(LevelSave_MovedMarker(folder).c_str(), "", 0);
+}
+
+void LevelSave_Finish(const std::string& folder)
+{
+    FileSystem_DirectoryDestroy(LevelSave_BackupFolder(folder).c_str());
+}
+
+void LevelSave_Recover(const std::string& folder)
+{
+    if (!FileSystem_DirectoryExists(LevelSave_BackupFolder(folder).c_str())) return;
+    IniFile header;
+    if (!LevelHeader_Read(HeaderPath(folder), &header)) return;
+    const IniKey* saved = header.FindKey("Controllers", "Saved");
+    if (!saved || std::atof(saved->value) == 0) RestoreOldRecords(folder, &header);
+    LevelSave_Finish(folder);
+}
