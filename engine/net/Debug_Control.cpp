@@ -1,0 +1,36 @@
+#include "net/Debug_Breakpoints.h"
+#include "net/Debug_Packet.h"
+#include "net/Debug_State.h"
+#include "net/Debug_Wire.h"
+#include "runtime/vm/VM_Debug.h"
+#include "runtime/vm/VM_Exec.h"
+
+void Debug_Step(int32_t mode)
+{
+    DebugLinkState& st = Debug_State();
+    VMDebugState& vm = VM_DebugState();
+    // The interpreter recorded where it stopped; the depth is taken now so
+    // that over and out compare against the frame the step started in.
+    vm.stepDepth = g_VMCurrent ? VM_TotalDepth(g_VMCurrent) : 0;
+    vm.stepMode = mode;
+    st.stepMode = mode;
+    st.paused = false;
+}
+
+void Debug_Quit() { Debug_State().quit = true; }
+
+void Debug_RunControlCommand(uint32_t command, CDebugRequest* request, const uint8_t* packet, int32_t size)
+{
+    switch (command) {
+    case kDebugCmdStep: {
+        uint32_t mode = 0;
+        if (request->ReadU32(&mode)) Debug_Step(int32_t(mode));
+        return;
+    }
+    case kDebugCmdBreakpoints: Debug_SetBreakpoints(packet, size); return;
+    case kDebugCmdQuit: Debug_Quit(); return;
+    default:
+        // LX_PENDING: the game structure (2) and restart (14) are not built yet.
+        return;
+    }
+}
