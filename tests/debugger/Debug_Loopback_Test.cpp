@@ -9,6 +9,7 @@
 #include "Debug_Client.h"
 #include "net/Debug_Link.h"
 #include "net/Debug_State.h"
+#include "net/Debug_Thread.h"
 #include "net/Network_Address.h"
 #include "net/Network_Main.h"
 #include "net/Network_Server.h"
@@ -135,5 +136,30 @@ TEST_F(DebugLoopback, QuitThenDisconnectKillsTheServerAtTheNextTick)
     EXPECT_FALSE(Debug_State().paused);  // the client leaving resumes the game
     EXPECT_EQ(main.Count("Debugger disconnected\n"), 1);
     EXPECT_EQ(main.Count("Killing debug server\n"), 1);
+}
+TEST_F(DebugLoopback, TheDebuggerThreadAnswersWhileTheMainThreadIsBlocked)
+{
+    Greet();
+    Debug_StartThread();
+    EXPECT_TRUE(Debug_ThreadRunning());
+    Debug_StartThread();  // a second start keeps the one thread
+    SendBytes(Request(1).U32(0x77).U32(0).Done());
+    // No tick from here: only the thread can answer.
+    std::vector<uint8_t> got;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (got.size() < 20 && std::chrono::steady_clock::now() < end) {
+        if (Sock_Wait(peer, true, false, 20) <= 0) continue;
+        uint8_t buf[256];
+        const int r = Sock_Recv(peer, buf, sizeof buf);
+        if (r <= 0) break;
+        got.insert(got.end(), buf, buf + r);
+    }
+    Debug_StopThread();
+    EXPECT_FALSE(Debug_ThreadRunning());
+    ASSERT_GE(got.size(), 20u);
+    Reply r(got, 8);
+    EXPECT_EQ(r.U32(), 1u);
+    r.U32();
+    EXPECT_EQ(r.U32(), 0x77u);
 }
 }  // namespace
