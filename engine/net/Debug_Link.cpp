@@ -3,6 +3,7 @@
 #include "net/Debug_Breakpoints.h"
 #include "net/Debug_Packet.h"
 #include "net/Debug_State.h"
+#include "net/Debug_Values.h"
 #include "net/Network_Server.h"
 #include "net/Network_Socket.h"
 #include "library/buffer/Buffer_Standard.h"
@@ -92,6 +93,7 @@ void Debug_LinkClosed(trSocket* client)
     if (st.client != client) return;
     st.client = nullptr;
     Debug_ForgetBreakpoints();
+    Debug_ForgetHandles();
     Debug_SetPaused(false);
     Debug_SetConnected(false);
 }
@@ -124,6 +126,7 @@ void Debug_CloseRemoteInterface()
 {
     VM_RestoreBreakpoints();
     Debug_ForgetBreakpoints();
+    Debug_ForgetHandles();
     DestroyServer();
     Debug_ResetState();
 }

@@ -5,11 +5,13 @@
 #include "gamedata/Game_Header.h"
 #include "library/buffer/Buffer_Table.h"
 #include "net/Debug_State.h"
+#include "net/Debug_Values.h"
 #include "net/Debug_Wire.h"
 #include "net/Network_Socket.h"
 #include "runtime/Console.h"
 #include "runtime/IBuffer.h"
 #include "runtime/Profiler.h"
+#include "runtime/RValue.h"
 
 namespace {
 constexpr int32_t kBufferPage = 1024;
@@ -117,8 +119,7 @@ void WriteDsContents(CDebugRequest* request, IBuffer* reply)
         Debug_WriteU32(reply, kind);
         Debug_WriteU32(reply, id);
         Debug_WriteU32(reply, int32_t(start) < 0 ? 0 : start);
-        // LX_PENDING: data-structure windows are not serialised yet; answered as missing.
-        Debug_WriteU32(reply, 0xFFFFFFFFu);
+        Debug_WriteDsContents(reply, kind, int32_t(id), int32_t(start));
     });
 }
 
@@ -172,8 +173,16 @@ void SetElement(CDebugRequest* request, IBuffer* reply)
     std::string text;
     double number = 0;
     if (!(valueKind == 1 ? request->ReadString(&text) : request->ReadF64(&number))) return;
-    // LX_PENDING: data-structure elements are not set from the debugger yet.
-    Debug_WriteU32(reply, 0);
+    RValue value;
+    if (valueKind == 1) {
+        value.flags = 0;
+        RValue_InitString(&value, text.c_str());
+    } else {
+        RValue_InitReal(&value, number);
+    }
+    const bool set = Debug_SetElement(kind, int32_t(id), int32_t(position), int32_t(second), &value);
+    RValue_Free(&value);
+    Debug_WriteU32(reply, set ? 1 : 0);
 }
 
 void WriteWatches(CDebugRequest* request, IBuffer* reply)

@@ -1,12 +1,17 @@
 // Requests straight into ProcessDebugPacket, replies collected without a
-// socket: the wire format, batches, unknown commands, and requests that lie
-// about their counts and lengths.
+// socket: the wire format, batches, unknown commands, requests that lie
+// about their counts and lengths, and data-structure windows.
 #include <gtest/gtest.h>
 
 #include "Debug_Client.h"
 #include "gamedata/Game_Header.h"
 #include "library/buffer/Buffer_Standard.h"
 #include "library/buffer/Buffer_Table.h"
+#include "library/ds/Ds_Grid.h"
+#include "library/ds/Ds_List.h"
+#include "library/ds/Ds_Main.h"
+#include "library/ds/Ds_Queue.h"
+#include "library/ds/Ds_Stack.h"
 #include "net/Debug_Link.h"
 #include "net/Debug_Packet.h"
 #include "net/Debug_State.h"
@@ -293,5 +298,138 @@ TEST_F(DebugPacket, StepAndQuitSetTheLinkState)
     EXPECT_FALSE(Debug_State().paused);
     EXPECT_TRUE(Send(Request(20).Done()).empty());
     EXPECT_TRUE(Debug_State().quit);
+}
+}  // namespace
+
+namespace {
+RValue Real(double d)
+{
+    RValue v;
+    RValue_InitReal(&v, d);
+    return v;
+}
+
+class DebugDsWindows : public DebugPacket {
+protected:
+    void TearDown() override
+    {
+        Ds_FreeAll();
+        DebugPacket::TearDown();
+    }
+    template <typename T>
+    static int32_t Fill(DsKindTable<T>& table, T* ds, int32_t n, void (T::*add)(const RValue*))
+    {
+        for (int32_t i = 0; i < n; ++i) {
+            RValue v = Real(i);
+            (ds->*add)(&v);
+        }
+        return table.Add(ds);
+    }
+    // One window of command 13: answers the element numbers (or -1 for missing).
+    std::vector<double> Window(uint32_t kind, int32_t id, int32_t start, uint32_t* size = nullptr)
+    {
+        Reply r = Open(Send(Request(13).U32(1).U32(kind).U32(uint32_t(id)).U32(uint32_t(start)).Done()), 13);
+        EXPECT_EQ(r.U32(), 1u);
+        EXPECT_EQ(r.U32(), kind);
+        EXPECT_EQ(r.U32(), uint32_t(id));
+        EXPECT_EQ(r.U32(), start < 0 ? 0u : uint32_t(start));
+        const uint32_t n = r.U32();
+        if (size) *size = n;
+        if (n == 0xFFFFFFFFu) return {-1};
+        const uint32_t count = r.U32();
+        std::vector<double> out;
+        for (uint32_t i = 0; i < count && !r.short_read; ++i) {
+            EXPECT_EQ(r.U32(), uint32_t(VALUE_REAL));
+            const uint64_t bits = r.U64();
+            double d;
+            std::memcpy(&d, &bits, 8);
+            out.push_back(d);
+        }
+        EXPECT_EQ(r.Left(), 0u);
+        return out;
+    }
+};
+
+TEST_F(DebugDsWindows, ListStackAndQueueWindowsHoldAtMost50FromTheirOwnEnd)
+{
+    const int32_t list = Fill(g_DsLists, new CDS_List(), 120, &CDS_List::Add);
+    const int32_t stack = Fill(g_DsStacks, new CDS_Stack(), 30, &CDS_Stack::Push);
+    const int32_t queue = Fill(g_DsQueues, new CDS_Queue(), 60, &CDS_Queue::Enqueue);
+    uint32_t size = 0;
+    std::vector<double> w = Window(0, list, 100, &size);
+    EXPECT_EQ(size, 120u);
+    ASSERT_EQ(w.size(), 20u);
+    EXPECT_EQ(w.front(), 100);
+    EXPECT_EQ(Window(0, list, 0).size(), 50u);
+    EXPECT_TRUE(Window(0, list, -1).empty());  // negative start, 50 or more: none
+    w = Window(2, stack, 5);
+    ASSERT_EQ(w.size(), 25u);
+    EXPECT_EQ(w.front(), 24);  // the top is 29; five below it
+    EXPECT_EQ(Window(2, stack, -1).size(), 30u);
+    w = Window(3, queue, 10);
+    ASSERT_EQ(w.size(), 50u);
+    EXPECT_EQ(w.front(), 10);
+    EXPECT_EQ(Window(0, 999, 0), std::vector<double>{-1});
+    EXPECT_EQ(Window(9, list, 0), std::vector<double>{-1});
+}
+
+TEST_F(DebugDsWindows, GridsSendOneColumnOrTheWholeSmallGrid)
+{
+    const int32_t small = DsGrid_Create(4, 3);
+    const int32_t big = DsGrid_Create(30, 30);
+    for (int32_t x = 0; x < 4; ++x)
+        for (int32_t y = 0; y < 3; ++y) {
+            RValue v = Real(10 * x + y);
+            g_DsGrids.Get(small)->SetCell(x, y, &v);
+        }
+    struct Case {
+        int32_t id, start;
+        uint32_t columns;
+        double first;
+    } cases[] = {{small, 2, 1, 20}, {small, -1, 4, 0}, {big, -1, 0, 0}, {big, 29, 1, 0}, {small, 4, 0, 0}};
+    for (const Case& c : cases) {
+        Reply r = Open(Send(Request(13).U32(1).U32(5).U32(uint32_t(c.id)).U32(uint32_t(c.start)).Done()), 13);
+        r.pos += 16;
+        const uint32_t w = r.U32(), h = r.U32();
+        EXPECT_EQ(r.U32(), c.columns) << c.id << " " << c.start;
+        ASSERT_EQ(r.Left(), size_t(c.columns) * h * 12) << w;
+        if (c.columns) {
+            EXPECT_EQ(r.U32(), uint32_t(VALUE_REAL));
+            const uint64_t bits = r.U64();
+            double d;
+            std::memcpy(&d, &bits, 8);
+            EXPECT_EQ(d, c.first);
+        }
+    }
+}
+
+TEST_F(DebugDsWindows, SetElementChangesOnlyElementsThatExist)
+{
+    const int32_t list = Fill(g_DsLists, new CDS_List(), 3, &CDS_List::Add);
+    const int32_t stack = Fill(g_DsStacks, new CDS_Stack(), 3, &CDS_Stack::Push);
+    const int32_t grid = DsGrid_Create(2, 2);
+    struct Case {
+        uint32_t kind;
+        int32_t id, position, second;
+        uint32_t set;
+    } cases[] = {{0, list, 1, 0, 1}, {0, list, 3, 0, 0}, {0, list, -1, 0, 0}, {2, stack, 0, 0, 1},
+                 {5, grid, 1, 1, 1}, {5, grid, 2, 0, 0}, {0, 77, 0, 0, 0},  {1, list, 0, 0, 0}};
+    for (const Case& c : cases) {
+        Reply r = Open(Send(Request(17)
+                                .U32(c.kind)
+                                .U32(uint32_t(c.id))
+                                .U32(uint32_t(c.position))
+                                .U32(uint32_t(c.second))
+                                .U32(1)
+                                .Str("new")
+                                .Done()),
+                       17);
+        EXPECT_EQ(r.U32(), c.set) << c.kind << " " << c.position;
+    }
+    EXPECT_STREQ(RValue_GetStringText(g_DsLists.Get(list)->GetItem(1)), "new");
+    EXPECT_STREQ(RValue_GetStringText(&g_DsStacks.Get(stack)->m_items[2]), "new");  // the top
+    EXPECT_STREQ(RValue_GetStringText(g_DsGrids.Get(grid)->Cell(1, 1)), "new");
+    Send(Request(17).U32(0).U32(uint32_t(list)).U32(0).U32(0).U32(0).F64(2.5).Done());
+    EXPECT_EQ(RValue_GetReal(g_DsLists.Get(list)->GetItem(0)), 2.5);
 }
 }  // namespace
