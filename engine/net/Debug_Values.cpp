@@ -5,9 +5,13 @@
 #include "library/ds/Ds_Grid.h"
 #include "library/ds/Ds_List.h"
 #include "library/ds/Ds_Main.h"
+#include "library/ds/Ds_Map.h"
+#include "library/ds/Ds_Priority.h"
 #include "library/ds/Ds_Queue.h"
 #include "library/ds/Ds_Stack.h"
 #include "net/Debug_Wire.h"
+#include "runtime/Console.h"
+#include "runtime/Mutex.h"
 #include "runtime/RValue.h"
 
 namespace {
@@ -43,6 +47,58 @@ void WriteQueue(IBuffer* reply, CDS_Queue* queue, int32_t start)
     for (int32_t i = 0; i < count; ++i) Debug_WriteValue(reply, &queue->m_items[first + i]);
 }
 
+// The map's entries in iteration order, from `start` on; a walk that runs out
+// first reports each missing pair.
+void WriteMap(IBuffer* reply, CDS_Map* map, int32_t start)
+{
+    MutexLock lock(Ds_Mutex());
+    const int32_t count = Debug_WriteRange(reply, map->Size(), start);
+    const int32_t first = start < 0 ? 0 : start;
+    int32_t seen = 0, written = 0;
+    map->ForEachEntry([&](CDS_MapEntry* e) {
+        if (seen++ < first) return true;
+        if (written >= count) return false;
+        Debug_WriteValue(reply, &e->key);
+        Debug_WriteValue(reply, &e->value);
+        return ++written < count;
+    });
+    for (; written < count; ++written)
+        g_DebugConsole->Output("GetDSMap ERROR: mapSize=%d startIndex=%d count=%d\n", map->Size(), start, count);
+}
+
+// A priority as a number without the conversion errors of scripts.
+double PriorityNumber(const RValue* p)
+{
+    switch (p->Kind()) {
+    case VALUE_REAL:
+    case VALUE_BOOL: return p->val;
+    case VALUE_INT32: return p->v32;
+    case VALUE_INT64: return double(p->v64);
+    default: return 0;
+    }
+}
+
+void WritePriority(IBuffer* reply, CDS_Priority* queue, int32_t start)
+{
+    const int32_t count = Debug_WriteRange(reply, queue->m_count, start);
+    const int32_t first = start < 0 ? 0 : start;
+    for (int32_t i = first; i < first + count; ++i) {
+        Debug_WriteValue(reply, &queue->m_values[i]);
+        Debug_WriteF64(reply, PriorityNumber(&queue->m_priorities[i]));
+    }
+}
+
+CDS_MapEntry* MapEntryAt(CDS_Map* map, int32_t position)
+{
+    CDS_MapEntry* found = nullptr;
+    int32_t seen = 0;
+    map->ForEachEntry([&](CDS_MapEntry* e) {
+        if (seen++ == position) found = e;
+        return found == nullptr;
+    });
+    return found;
+}
+
 void WriteGrid(IBuffer* reply, CDS_Grid* grid, int32_t start)
 {
     const int32_t w = grid->m_width, h = grid->m_height;
@@ -75,6 +131,15 @@ RValue* ElementAt(uint32_t kind, int32_t id, int32_t position, int32_t second)
     case kDsQueue: {
         CDS_Queue* q = g_DsQueues.Get(id);
         return q && position >= 0 && position < q->Size() ? &q->m_items[q->m_head + position] : nullptr;
+    }
+    case kDsMap: {
+        CDS_Map* m = g_DsMaps.Get(id);
+        CDS_MapEntry* e = m && position >= 0 && position < m->Size() ? MapEntryAt(m, position) : nullptr;
+        return e ? &e->value : nullptr;
+    }
+    case kDsPriority: {
+        CDS_Priority* p = g_DsPriorities.Get(id);
+        return p && position >= 0 && position < p->m_count ? &p->m_values[position] : nullptr;
     }
     case kDsGrid: {
         CDS_Grid* g = g_DsGrids.Get(id);
@@ -133,16 +198,21 @@ void Debug_WriteDsContents(IBuffer* reply, uint32_t kind, int32_t id, int32_t st
     CDS_Stack* stack = kind == kDsStack ? g_DsStacks.Get(id) : nullptr;
     CDS_Queue* queue = kind == kDsQueue ? g_DsQueues.Get(id) : nullptr;
     CDS_Grid* grid = kind == kDsGrid ? g_DsGrids.Get(id) : nullptr;
+    CDS_Map* map = kind == kDsMap ? g_DsMaps.Get(id) : nullptr;
+    CDS_Priority* priority = kind == kDsPriority ? g_DsPriorities.Get(id) : nullptr;
+    if (map) return WriteMap(reply, map, start);
+    if (priority) return WritePriority(reply, priority, start);
     if (list) return WriteList(reply, list, start);
     if (stack) return WriteStack(reply, stack, start);
     if (queue) return WriteQueue(reply, queue, start);
     if (grid) return WriteGrid(reply, grid, start);
-    // LX_PENDING: maps and priority queues are not windowed yet; they answer as missing.
     Debug_WriteU32(reply, 0xFFFFFFFFu);
 }
 
 bool Debug_SetElement(uint32_t kind, int32_t id, int32_t position, int32_t second, const RValue* value)
 {
+    // A map's entries may be reached from other threads (asynchronous events).
+    MutexLock lock(Ds_Mutex());
     RValue* element = ElementAt(kind, id, position, second);
     if (!element) return false;
     if (kind == kDsGrid) {

@@ -10,6 +10,8 @@
 #include "library/ds/Ds_Grid.h"
 #include "library/ds/Ds_List.h"
 #include "library/ds/Ds_Main.h"
+#include "library/ds/Ds_Map.h"
+#include "library/ds/Ds_Priority.h"
 #include "library/ds/Ds_Queue.h"
 #include "library/ds/Ds_Stack.h"
 #include "net/Debug_Link.h"
@@ -326,7 +328,7 @@ protected:
         return table.Add(ds);
     }
     // One window of command 13: answers the element numbers (or -1 for missing).
-    std::vector<double> Window(uint32_t kind, int32_t id, int32_t start, uint32_t* size = nullptr)
+    std::vector<double> Window(uint32_t kind, int32_t id, int32_t start, uint32_t* size = nullptr, uint32_t perElement = 1)
     {
         Reply r = Open(Send(Request(13).U32(1).U32(kind).U32(uint32_t(id)).U32(uint32_t(start)).Done()), 13);
         EXPECT_EQ(r.U32(), 1u);
@@ -338,7 +340,7 @@ protected:
         if (n == 0xFFFFFFFFu) return {-1};
         const uint32_t count = r.U32();
         std::vector<double> out;
-        for (uint32_t i = 0; i < count && !r.short_read; ++i) {
+        for (uint32_t i = 0; i < count * perElement && !r.short_read; ++i) {
             EXPECT_EQ(r.U32(), uint32_t(VALUE_REAL));
             const uint64_t bits = r.U64();
             double d;
@@ -431,5 +433,47 @@ TEST_F(DebugDsWindows, SetElementChangesOnlyElementsThatExist)
     EXPECT_STREQ(RValue_GetStringText(g_DsGrids.Get(grid)->Cell(1, 1)), "new");
     Send(Request(17).U32(0).U32(uint32_t(list)).U32(0).U32(0).U32(0).F64(2.5).Done());
     EXPECT_EQ(RValue_GetReal(g_DsLists.Get(list)->GetItem(0)), 2.5);
+}
+TEST_F(DebugDsWindows, MapsGoAsKeyValuePairsInIterationOrderAndPrioritiesWithTheirPriority)
+{
+    auto* map = new CDS_Map();
+    std::vector<double> order;
+    for (int i = 0; i < 60; ++i) {
+        RValue k = Real(i), v = Real(1000 + i);
+        map->Add(&k, &v);
+    }
+    map->ForEachEntry([&](CDS_MapEntry* e) {
+        order.push_back(e->key.val);
+        order.push_back(e->value.val);
+        return true;
+    });
+    const int32_t mapId = g_DsMaps.Add(map);
+    std::vector<double> w = Window(1, mapId, 55, nullptr, 2);
+    ASSERT_EQ(w.size(), 10u);  // five pairs
+    EXPECT_EQ(w, std::vector<double>(order.begin() + 110, order.end()));
+    auto* queue = new CDS_Priority();
+    RValue v = Real(7), p = Real(2.5);
+    queue->Add(&v, &p);
+    const int32_t pq = g_DsPriorities.Add(queue);
+    Reply r = Open(Send(Request(13).U32(1).U32(4).U32(uint32_t(pq)).U32(0).Done()), 13);
+    r.pos += 16;
+    EXPECT_EQ(r.U32(), 1u);
+    EXPECT_EQ(r.U32(), 1u);
+    EXPECT_EQ(r.U32(), uint32_t(VALUE_REAL));
+    r.U64();
+    const uint64_t bits = r.U64();
+    double d;
+    std::memcpy(&d, &bits, 8);
+    EXPECT_EQ(d, 2.5);
+    // Set element on a map changes the value at that place and keeps the key.
+    Reply set = Open(Send(Request(17).U32(1).U32(uint32_t(mapId)).U32(3).U32(0).U32(0).F64(-1).Done()), 17);
+    EXPECT_EQ(set.U32(), 1u);
+    int32_t at = 0;
+    map->ForEachEntry([&](CDS_MapEntry* e) {
+        if (at++ != 3) return true;
+        EXPECT_EQ(e->key.val, order[6]);
+        EXPECT_EQ(e->value.val, -1);
+        return false;
+    });
 }
 }  // namespace
