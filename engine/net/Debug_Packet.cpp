@@ -4,6 +4,12 @@
 
 #include "gamedata/Game_Header.h"
 #include "library/buffer/Buffer_Table.h"
+#include "library/ds/Ds_Grid.h"
+#include "library/ds/Ds_List.h"
+#include "library/ds/Ds_Map.h"
+#include "library/ds/Ds_Priority.h"
+#include "library/ds/Ds_Queue.h"
+#include "library/ds/Ds_Stack.h"
 #include "net/Debug_State.h"
 #include "net/Debug_Values.h"
 #include "net/Debug_Wire.h"
@@ -12,6 +18,7 @@
 #include "runtime/IBuffer.h"
 #include "runtime/Profiler.h"
 #include "runtime/RValue.h"
+#include "runtime/vm/VM_Listing.h"
 
 namespace {
 constexpr int32_t kBufferPage = 1024;
@@ -228,8 +235,27 @@ void Debug_WriteState(CDebugRequest* request, IBuffer* reply)
     if (st.paused) {
         Debug_WriteU32(reply, Debug_MemoryInUse());
         Debug_WriteU64(reply, 0);
+        // LX_PENDING: the paused state (frame, locals, call stack, render state, surfaces,
+        // pending error) is not serialised yet; the reply ends after the memory words.
+        return;
     }
-    // LX_PENDING: the paused and running state blocks (frame, globals, lists) are not serialised yet.
+    Debug_WriteGlobals(reply, (flags & 0x08) != 0);
+    Debug_WriteDsCounts(reply);
+    VMDebug_WriteInstanceList(reply, (flags & 0x01) != 0);
+}
+
+void Debug_WriteGlobals(IBuffer* reply, bool)
+{
+    // LX_PENDING: global variables are not listed yet; the list is sent empty.
+    Debug_WriteU32(reply, 0);
+}
+
+void Debug_WriteDsCounts(IBuffer* reply)
+{
+    // Table sizes in the order the debugger numbers its views.
+    for (int32_t n : {g_DsLists.count, g_DsStacks.count, g_DsMaps.count, g_DsQueues.count, g_DsPriorities.count,
+                      g_DsGrids.count})
+        Debug_WriteU32(reply, uint32_t(n));
 }
 
 void Debug_SendInstanceUnderMouse(IBuffer* reply) { Debug_WriteU32(reply, uint32_t(Debug_State().mouseInstance)); }

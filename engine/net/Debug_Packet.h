@@ -46,6 +46,10 @@ void Debug_BuildReply(uint32_t command, DebugReplyContext* context, IBuffer* rep
 bool Debug_ReadCommand(uint32_t command, IBuffer* reply, CDebugRequest* request);
 void Debug_WriteStatus(CDebugRequest* request, IBuffer* reply);
 void Debug_WriteState(CDebugRequest* request, IBuffer* reply);
+// The running state's parts: globals (count, then entries with the flag) and
+// the sizes of the six data-structure tables.
+void Debug_WriteGlobals(IBuffer* reply, bool withEntries);
+void Debug_WriteDsCounts(IBuffer* reply);
 void Debug_SendRaw(DebugReplyContext* context, const void* data, int32_t length);
 void Debug_ReplyInstanceUnderMouse(DebugReplyContext* context);
 void Debug_SendInstanceUnderMouse(IBuffer* reply);

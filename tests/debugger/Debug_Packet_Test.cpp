@@ -476,4 +476,22 @@ TEST_F(DebugDsWindows, MapsGoAsKeyValuePairsInIterationOrderAndPrioritiesWithThe
         return false;
     });
 }
+TEST_F(DebugDsWindows, TheStateBlockWhileRunningCountsTheStructureTables)
+{
+    Fill(g_DsLists, new CDS_List(), 1, &CDS_List::Add);
+    DsGrid_Create(1, 1);
+    DsGrid_Create(1, 1);
+    Reply r = Open(Send(Request(11).U32(0x09).Done()), 11);
+    EXPECT_EQ(r.U32(), 0u);  // running
+    EXPECT_EQ(r.U32(), 0u);  // globals
+    const uint32_t counts[] = {1, 0, 0, 0, 0, 2};
+    for (uint32_t c : counts) EXPECT_EQ(r.U32(), c);
+    EXPECT_EQ(r.U32(), 0u);  // no room: no active instances
+    EXPECT_EQ(r.Left(), 0u);
+    Send(Request(3).Done());
+    Reply paused = Open(Send(Request(11).U32(0).Done()), 11);
+    EXPECT_EQ(paused.U32(), 1u);
+    paused.U32();
+    EXPECT_EQ(paused.U64(), 0u);
+}
 }  // namespace
