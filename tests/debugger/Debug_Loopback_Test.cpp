@@ -4,12 +4,15 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Debug_Client.h"
 #include "net/Debug_Link.h"
 #include "net/Debug_State.h"
 #include "net/Debug_Thread.h"
+#include "net/Net_Hooks.h"
+#include "runtime/Error_Report.h"
 #include "net/Network_Address.h"
 #include "net/Network_Main.h"
 #include "net/Network_Server.h"
@@ -161,5 +164,22 @@ TEST_F(DebugLoopback, TheDebuggerThreadAnswersWhileTheMainThreadIsBlocked)
     EXPECT_EQ(r.U32(), 1u);
     r.U32();
     EXPECT_EQ(r.U32(), 0x77u);
+}
+TEST_F(DebugLoopback, ARunTimeErrorPausesForTheDebuggerInsteadOfTheDialog)
+{
+    Net_InstallHooks();
+    Greet();
+    bool pausedWhileWaiting = false;
+    std::thread debugger([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        pausedWhileWaiting = Debug_State().paused && g_DebugErrorText != nullptr;
+        SendBytes(Request(4).Done());
+    });
+    // Blocks in the pause loop until the debugger resumes; no abort, no dialog.
+    EXPECT_FALSE(Error_ShowDialog("boom", true));
+    debugger.join();
+    EXPECT_TRUE(pausedWhileWaiting);
+    EXPECT_FALSE(Debug_State().paused);
+    EXPECT_EQ(g_DebugErrorText, nullptr);
 }
 }  // namespace
