@@ -139,7 +139,7 @@ void Debug_Tick()
     // always the instruction its break word replaces.
     VM_RestoreBreakpoints();
     PollServer();
-    Debug_ArmBreakpoints();
+    if (!st.restarting) Debug_ArmBreakpoints();
     if (!st.paused && st.hooks.fpsReal) Debug_SampleFrameRate(st.hooks.fpsReal());
     if (st.connected || !st.quit) return;
     g_MainConsole->Output("Killing debug server\n");

@@ -61,5 +61,9 @@ void Debug_SetPaused(bool paused);
 void Debug_RunControlCommand(uint32_t command, CDebugRequest* request, const uint8_t* packet, int32_t size);
 // Command 6: step into (0), over (1) or out (2).
 void Debug_Step(int32_t mode);
+// Command 14: a game restart with the breakpoints out of the code until
+// Debug_RearmAfterRestart (called by the frame loop after the restart).
+void Debug_Restart();
+void Debug_RearmAfterRestart();
 // Command 20: the server goes once the client has left.
 void Debug_Quit();

@@ -40,6 +40,7 @@ struct DebugLinkState {
     bool paused = false;
     bool quit = false;
     bool breakpointsReceived = false;
+    bool restarting = false;
     int32_t stepMode = -1;
     int32_t stepLine = -1;
     const void* stepCode = nullptr;

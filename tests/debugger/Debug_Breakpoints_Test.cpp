@@ -7,11 +7,13 @@
 #include "gamedata/Game_Header.h"
 #include "library/buffer/Buffer_Standard.h"
 #include "net/Debug_Breakpoints.h"
+#include "net/Debug_Link.h"
 #include "net/Debug_Packet.h"
 #include "net/Debug_State.h"
 #include "runtime/vm/Interpreter_Fixture.h"
 #include "runtime/vm/VM_Breakpoints.h"
 #include "runtime/vm/VM_Debug.h"
+#include "world/Room_Switch.h"
 
 using dbgclient::Request;
 
@@ -138,5 +140,31 @@ TEST_F(DebugBreakpoints, StepRequestsReachTheInterpreterAndEndThePause)
         EXPECT_EQ(VM_DebugState().stepMode, mode);
         EXPECT_FALSE(Debug_State().paused);
     }
+}
+TEST_F(DebugBreakpoints, ARestartKeepsBreakpointsOutOfTheCodeUntilTheFrameLoopRearms)
+{
+    ASSERT_EQ(Debug_OpenRemoteInterface(0), 0);
+    CCode* unit = Listed(kIndex, "push.d 5\npopz.d\n");
+    uint8_t* at = unit->m_code->m_code + 12;
+    uint32_t original;
+    std::memcpy(&original, at, 4);
+    Send(Request(9).U32(1).U64(Handle(kIndex, 12)).U32(1).Done());
+    Debug_ArmBreakpoints();
+    Debug_State().paused = true;
+    const int savedRoom = g_NewRoom;
+    Send(Request(14).Done());
+    EXPECT_EQ(g_NewRoom, kRoomChangeRestart);
+    EXPECT_FALSE(Debug_State().paused);
+    uint32_t word;
+    for (int tick = 0; tick < 2; ++tick) {
+        std::memcpy(&word, at, 4);
+        EXPECT_EQ(word, original) << tick;
+        Debug_Tick();
+    }
+    Debug_RearmAfterRestart();
+    std::memcpy(&word, at, 4);
+    EXPECT_EQ(word, kVMBreakWord);
+    g_NewRoom = savedRoom;
+    Debug_CloseRemoteInterface();
 }
 }  // namespace
