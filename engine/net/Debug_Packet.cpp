@@ -99,7 +99,7 @@ void WriteStructs(CDebugRequest* request, IBuffer* reply)
         uint64_t ref = 0;
         if (!request->ReadU64(&ref)) return;
         Debug_WriteU64(reply, ref);
-        // LX_PENDING: no object handles are sent yet, so no handle names a live struct.
+        // LX_PENDING: handles are not looked up yet; every struct handle answers as absent.
         Debug_WriteU32(reply, 0);
     });
 }
@@ -111,7 +111,7 @@ void WriteArrays(CDebugRequest* request, IBuffer* reply)
         int32_t first = 0;
         if (!request->ReadU64(&ref) || !request->ReadS32(&first)) return;
         Debug_WriteU64(reply, ref);
-        // LX_PENDING: no array handles are sent yet; an unknown handle has no rows.
+        // LX_PENDING: handles are not looked up yet; every array handle answers with no rows.
         Debug_WriteU32(reply, 0);
         Debug_WriteU32(reply, uint32_t(std::max(first, 0)));
         Debug_WriteU32(reply, 0);
