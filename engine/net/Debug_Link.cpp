@@ -1,18 +1,148 @@
 #include "net/Debug_Link.h"
 
+#include "net/Debug_Breakpoints.h"
+#include "net/Debug_Packet.h"
+#include "net/Debug_State.h"
+#include "net/Debug_Values.h"
+#include "net/Network_Server.h"
+#include "net/Network_Socket.h"
+#include "library/buffer/Buffer_Standard.h"
+#include "platform/Platform_Sockets.h"
+#include "platform/Platform_Time.h"
+#include "runtime/Console.h"
+#include "runtime/Profiler.h"
+#include "runtime/vm/VM_Breakpoints.h"
+
 const char* g_DebugErrorText = nullptr;
 
-// LX_PENDING: the debugger link is not built; no debugger ever connects.
-bool Debug_IsConnected() { return false; }
+namespace {
+constexpr uint32_t kLoopback = 0x7F000001;
 
-// LX_PENDING: the debugger link is not built; nothing to send to.
-void Debug_SendConsoleText(const char*) {}
+IBuffer* ReplyBuffer()
+{
+    DebugLinkState& st = Debug_State();
+    if (!st.reply) st.reply = std::make_unique<Buffer_Standard>(kDebugReplyBufferSize, eBuffer_Grow, 1);
+    return st.reply.get();
+}
 
-// LX_PENDING: the debugger link is not built; there is nothing to wait for.
-void Debug_PauseLoop() {}
+void PollServer()
+{
+    if (trServer* server = Debug_State().server) server->Poll();
+}
 
-// LX_PENDING: the debugger link is not built; no debugger server is made, so
-// no debugger client sends packets, answers or leaves.
-void Debug_ProcessPacket(trSocket*, const unsigned char*, int) {}
-void Debug_LinkOpened(trSocket*) {}
-void Debug_LinkClosed(trSocket*) {}
+void DestroyServer()
+{
+    DebugLinkState& st = Debug_State();
+    if (!st.server) return;
+    st.server->Destroy();
+    delete st.server;
+    st.server = nullptr;
+}
+}  // namespace
+
+bool Debug_IsConnected() { return Debug_State().connected; }
+
+void Debug_SetConnected(bool connected)
+{
+    DebugLinkState& st = Debug_State();
+    st.connected = connected;
+    g_MainConsole->Output(connected ? "Debugger connected\n" : "Debugger disconnected\n");
+    if (connected) return;
+    if (st.hooks.setFrameRateWait) st.hooks.setFrameRateWait(true);
+    Profiler::SetActive(false);
+}
+
+void Debug_SendConsoleText(const char* text)
+{
+    if (Debug_State().consoleCapture) Debug_CaptureConsoleText(text);
+}
+
+int Debug_PauseLoop()
+{
+    DebugLinkState& st = Debug_State();
+    st.paused = true;
+    for (;;) {
+        PollServer();
+        if (st.stepMode >= 0) {
+            st.stepMode = -1;
+            return 1;
+        }
+        if (!st.paused || !st.server) return 0;
+        // LX_PENDING: window messages are not pumped here yet, so picking under the mouse and
+        // the application's quit request wait for the pause to end.
+        Time_SleepMs(1);
+    }
+}
+
+void Debug_ProcessPacket(trSocket* client, const unsigned char* data, int size)
+{
+    DebugReplyContext context;
+    context.socket = client;
+    ProcessDebugPacket(&context, ReplyBuffer(), data, size);
+}
+
+void Debug_LinkOpened(trSocket* client)
+{
+    Debug_State().client = client;
+    Debug_SetConnected(true);
+}
+
+void Debug_LinkClosed(trSocket* client)
+{
+    DebugLinkState& st = Debug_State();
+    if (st.client != client) return;
+    st.client = nullptr;
+    Debug_ForgetBreakpoints();
+    Debug_ForgetHandles();
+    Debug_SetPaused(false);
+    Debug_SetConnected(false);
+}
+
+void Debug_InitRemoteInterface() {}
+
+int Debug_OpenRemoteInterface(int port)
+{
+    DebugLinkState& st = Debug_State();
+    DestroyServer();
+    auto* server = new trServer(false);
+    server->m_bindAddress = kLoopback;
+    const int r = server->Create(0, port, 1, true);
+    if (r != 0) {
+        delete server;
+        return r;
+    }
+    st.server = server;
+    Debug_InstallVMHooks();
+    return 0;
+}
+
+int Debug_RemotePort()
+{
+    const trServer* server = Debug_State().server;
+    return server && server->m_listen ? Sock_LocalPort(server->m_listen->m_handle) : -1;
+}
+
+void Debug_CloseRemoteInterface()
+{
+    VM_RestoreBreakpoints();
+    Debug_ForgetBreakpoints();
+    Debug_ForgetHandles();
+    DestroyServer();
+    Debug_ResetState();
+}
+
+void Debug_Tick()
+{
+    DebugLinkState& st = Debug_State();
+    if (!st.server) return;
+    // Commands run with the code as it is, so a breakpoint's saved word is
+    // always the instruction its break word replaces.
+    VM_RestoreBreakpoints();
+    PollServer();
+    if (!st.restarting) Debug_ArmBreakpoints();
+    if (!st.paused && st.hooks.fpsReal) Debug_SampleFrameRate(st.hooks.fpsReal());
+    if (st.connected || !st.quit) return;
+    g_MainConsole->Output("Killing debug server\n");
+    st.quit = false;
+    DestroyServer();
+}

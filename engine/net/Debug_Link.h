@@ -1,13 +1,19 @@
 #pragma once
-// The remote debugger link, as far as the rest of the engine uses it.
+// The remote debugger link, as far as the rest of the engine uses it: the
+// connected flag, console lines, the pause loop, the server's hand-over of
+// debugger clients, and opening the link (tests and tools only; a shipped
+// game never listens).
+#include <cstdint>
 
 // True while a debugger is connected.
 bool Debug_IsConnected();
-// Forwards one console line to the connected debugger.
+void Debug_SetConnected(bool connected);
+// Forwards one console line to the connected debugger (captured while the
+// capture flag is set).
 void Debug_SendConsoleText(const char* text);
 // Keeps the game paused while the debugger shows a breakpoint or a run-time
-// error; returns when the debugger resumes the game or asks for a step.
-void Debug_PauseLoop();
+// error; returns 1 when the debugger asked for a step, else 0.
+int Debug_PauseLoop();
 
 // The error dialog text the link hands to the debugger while the game waits in
 // Debug_PauseLoop (null when none has been shown).
@@ -20,3 +26,15 @@ class trSocket;
 void Debug_ProcessPacket(trSocket* client, const unsigned char* data, int size);
 void Debug_LinkOpened(trSocket* client);
 void Debug_LinkClosed(trSocket* client);
+
+// The start-up step "Debug Init Remote Interface": deliberately empty.
+void Debug_InitRemoteInterface();
+// Makes the debugger's server on 127.0.0.1:port; 0, or the negative result of
+// the step that failed. Reachable from neither the command line nor scripts.
+int Debug_OpenRemoteInterface(int port);
+// The port the debugger's server listens on (-1 without one).
+int Debug_RemotePort();
+// Destroys the debugger's server and resets the link.
+void Debug_CloseRemoteInterface();
+// Per-frame service: polls the server and takes the frame-rate sample.
+void Debug_Tick();

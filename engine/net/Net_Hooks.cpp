@@ -18,6 +18,8 @@ bool DebuggerTakesError(const char* dialogText)
     if (!Debug_IsConnected()) return false;
     g_DebugErrorText = dialogText;
     Debug_PauseLoop();
+    // The report is the dialog's; it is not shown to the debugger again.
+    g_DebugErrorText = nullptr;
     return true;
 }
 }  // namespace

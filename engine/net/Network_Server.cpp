@@ -106,7 +106,7 @@ int trServer::Create(int32_t kind, int port, int32_t maxClients, bool debugger)
         g_DebugConsole->Output("Error: Can't open main server socket\n");
         return fail(-1);
     }
-    int r = s->Bind(0, port);
+    int r = s->Bind(m_bindAddress, port);
     if (r != 0) {
         g_DebugConsole->Output("cannot bind port ");
         return fail(r);

@@ -63,6 +63,9 @@ public:
     ClientTable* m_clients = nullptr;
     std::vector<uint8_t> m_receive;
     int32_t m_debuggerBufferSize = 131072;
+    // Host-order address the listening socket binds to (0: every interface;
+    // the debugger's server binds to loopback only).
+    uint32_t m_bindAddress = 0;
     int32_t m_slot = -1;
     bool m_raw = false;
     int32_t m_kind = 0;

@@ -1,0 +1,12 @@
+#pragma once
+// The "Debugger Thread": while a modal dialog blocks the main thread with a
+// debugger connected, this thread keeps answering the debugger, so the
+// debugger does not see the game as hung. The main thread leaves the
+// debugger's server alone meanwhile, so no further lock is needed.
+
+// Pauses the profiler and starts the thread (once).
+void Debug_StartThread();
+// Resumes the profiler, stops the thread and waits for it.
+void Debug_StopThread();
+// True while the thread runs.
+bool Debug_ThreadRunning();
