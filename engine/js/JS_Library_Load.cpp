@@ -6,6 +6,7 @@
 #include "js/JS_Error.h"
 #include "js/JS_Function.h"
 #include "js/JS_Global.h"
+#include "js/JS_Math.h"
 #include "js/JS_Property.h"
 #include "runtime/Object_Base.h"
 #include "runtime/object/JS_Object.h"
@@ -60,4 +61,5 @@ void JS_InitLibrary()
     JS_InitArray();
     JS_InitBoolean();
     JS_InitError();
+    JS_InitMath();
 }
