@@ -6,7 +6,9 @@
 #include "js/JS_Error.h"
 #include "js/JS_Function.h"
 #include "js/JS_Global.h"
+#include "js/JS_Library_Prototypes.h"
 #include "js/JS_Math.h"
+#include "js/JS_Number.h"
 #include "js/JS_Property.h"
 #include "runtime/Object_Base.h"
 #include "runtime/object/JS_Object.h"
@@ -40,6 +42,7 @@ JSLibraryHooks LibraryHooks()
     h.throwReferenceError = JS_ThrowReferenceErrorImpl;
     h.throwRangeError = JS_ThrowRangeErrorImpl;
     h.isUnicodeSpace = JS_IsUnicodeSpace;
+    h.createNumberObject = JS_NumberObjectFor;
     return h;
 }
 
@@ -50,6 +53,7 @@ void JS_InitLibrary()
     // A game loaded again starts from fresh prototypes: the old ones went
     // with the previous global object.
     g_JSLibraryObjects = JSLibraryObjects{};
+    g_JSLibraryPrototypes = JSLibraryPrototypes{};
     const JSLibraryHooks hooks = LibraryHooks();
     JS_SetLibraryHooks(&hooks);
     TRObjectBase* global = ObjectBase_GlobalScope();
@@ -61,5 +65,6 @@ void JS_InitLibrary()
     JS_InitArray();
     JS_InitBoolean();
     JS_InitError();
+    JS_InitNumber();
     JS_InitMath();
 }
