@@ -6,6 +6,7 @@
 #include "js/JS_Error.h"
 #include "js/JS_Function.h"
 #include "js/JS_Global.h"
+#include "js/JS_JSON.h"
 #include "js/JS_Library_Prototypes.h"
 #include "js/JS_Math.h"
 #include "js/JS_Number.h"
@@ -67,4 +68,5 @@ void JS_InitLibrary()
     JS_InitError();
     JS_InitNumber();
     JS_InitMath();
+    JS_InitJSON();
 }
