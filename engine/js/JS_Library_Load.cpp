@@ -11,6 +11,7 @@
 #include "js/JS_Math.h"
 #include "js/JS_Number.h"
 #include "js/JS_Property.h"
+#include "js/JS_String.h"
 #include "runtime/Object_Base.h"
 #include "runtime/object/JS_Object.h"
 
@@ -44,6 +45,7 @@ JSLibraryHooks LibraryHooks()
     h.throwRangeError = JS_ThrowRangeErrorImpl;
     h.isUnicodeSpace = JS_IsUnicodeSpace;
     h.createNumberObject = JS_NumberObjectFor;
+    h.createStringObject = JS_StringObjectFor;
     return h;
 }
 
@@ -66,6 +68,7 @@ void JS_InitLibrary()
     JS_InitArray();
     JS_InitBoolean();
     JS_InitError();
+    JS_InitString();
     JS_InitNumber();
     JS_InitMath();
     JS_InitJSON();
