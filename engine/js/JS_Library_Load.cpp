@@ -11,6 +11,7 @@
 #include "js/JS_Math.h"
 #include "js/JS_Number.h"
 #include "js/JS_Property.h"
+#include "js/JS_RegExp_Proto.h"
 #include "js/JS_String.h"
 #include "runtime/Object_Base.h"
 #include "runtime/object/JS_Object.h"
@@ -44,6 +45,7 @@ JSLibraryHooks LibraryHooks()
     h.throwReferenceError = JS_ThrowReferenceErrorImpl;
     h.throwRangeError = JS_ThrowRangeErrorImpl;
     h.isUnicodeSpace = JS_IsUnicodeSpace;
+    h.regExpConstructor = JS_RegExpConstructor;
     h.createNumberObject = JS_NumberObjectFor;
     h.createStringObject = JS_StringObjectFor;
     return h;
@@ -69,6 +71,8 @@ void JS_InitLibrary()
     JS_InitBoolean();
     JS_InitError();
     JS_InitString();
+    JS_AddStringPatternMethods(g_JSLibraryPrototypes.string);
+    JS_InitRegExp();
     JS_InitNumber();
     JS_InitMath();
     JS_InitJSON();
