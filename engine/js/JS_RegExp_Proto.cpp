@@ -392,10 +392,164 @@ void JS_String_replace(RValue& result, CInstance* self, CInstance*, int argc, RV
     ReplaceText(result, s, t, replaceValue, callable);
 }
 
+namespace {
+
+// The pattern argument of search and match: a RegExp as it is, anything
+// else made into one. False when making it threw.
+bool PatternArgument(CInstance* self, int argc, RValue* args, RValue* made, TRObjectBase** pattern)
+{
+    RValue_SetUndefined(made);
+    if (argc >= 1 && IsRegExp(&args[0])) {
+        *pattern = args[0].pObj;
+        return true;
+    }
+    JS_RegExpConstructor(*made, self, nullptr, argc >= 1 ? 1 : 0, args);
+    if (!IsRegExp(made) || g_JSException.pendingFlag) return false;
+    *pattern = made->pObj;
+    return true;
+}
+
+void Append(TRObjectBase* a, const std::string& text)
+{
+    RValue v;
+    v.flags = 0;
+    RValue_InitString(&v, text.c_str());
+    JS_ArrayAppendNew(a, &v, kPlain);
+    RValue_Free(&v);
+}
+
+}  // namespace
+
+void JS_String_match(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+{
+    std::string s;
+    RValue made;
+    TRObjectBase* r = nullptr;
+    if (!ThisText(self, &s) || !PatternArgument(self, argc, args, &made, &r)) return;
+    RValue subject;
+    subject.flags = 0;
+    RValue_InitString(&subject, s.c_str());
+    CInstance* rSelf = reinterpret_cast<CInstance*>(r);
+    if (!Flag(r, "global")) {
+        JS_RegExp_exec(result, rSelf, nullptr, 1, &subject);
+        return RValue_Free(&subject);
+    }
+    PutLastIndex(r, 0);
+    std::vector<std::string> found;
+    double previous = 0;
+    for (;;) {
+        RValue m;
+        RValue_SetUndefined(&m);
+        JS_RegExp_exec(m, rSelf, nullptr, 1, &subject);
+        if (m.Kind() != VALUE_OBJECT) break;
+        const double k = LastIndex(r);
+        // An empty match steps lastIndex on by one, or the loop would stand.
+        if (k == previous) PutLastIndex(r, k + 1), previous = k + 1;
+        else previous = k;
+        RValue first;
+        RValue_InitUnset(&first);
+        JS_GetPropertyValue(m.pObj, &first, "0");
+        found.push_back(RValue_GetStringText(&first) ? RValue_GetStringText(&first) : "");
+        RValue_Free(&first);
+        RValue_Free(&m);
+    }
+    RValue_Free(&subject);
+    RValue_Free(&result);
+    if (found.empty()) return RValue_SetUndefined(&result), void(result.kind = VALUE_NULL);
+    TRObjectBase* a = JS_NewArrayObject(&result, int32_t(found.size()));
+    for (const std::string& f : found) Append(a, f);
+}
+
+namespace {
+
+using Parts = std::vector<std::string>;
+
+// Appends and answers whether the limit is reached.
+bool AppendPart(Parts& a, const std::string& text, int64_t limit)
+{
+    a.push_back(text);
+    return limit >= 0 && int64_t(a.size()) >= limit;
+}
+
+void SplitByText(Parts& a, const std::string& s, const std::string& t, int64_t limit)
+{
+    if (s.empty()) {
+        if (!t.empty()) a.push_back(s);
+        return;
+    }
+    size_t p = 0, q = 0;
+    while (q != s.size()) {
+        if (s.compare(q, t.size(), t) != 0 || q + t.size() > s.size()) {
+            ++q;
+            continue;
+        }
+        const size_t e = q + t.size();
+        if (e == p) {
+            ++q;
+            continue;
+        }
+        if (AppendPart(a, s.substr(p, q - p), limit)) return;
+        p = q = e;
+    }
+    a.push_back(s.substr(p));
+}
+
+void SplitByPattern(Parts& a, TRObjectBase* r, const std::string& s, int64_t limit)
+{
+    int v[2 * kRegExpMaxPairs];
+    if (s.empty()) {
+        if (MatchFrom(r, s, 0, kRegExpMaxPairs, v, "unkown error\n") == 0) a.push_back(s);
+        return;
+    }
+    size_t p = 0, q = 0;
+    while (q != s.size()) {
+        // No match from q means none from any later start either.
+        const int rc = MatchFrom(r, s, q, kRegExpMaxPairs, v, "unkown error\n");
+        if (rc == 0) break;
+        if (size_t(v[1]) == p) {
+            ++q;
+            continue;
+        }
+        if (AppendPart(a, Substring(s, int(p), v[0]), limit)) return;
+        for (int k = 1; k < rc; ++k)
+            if (AppendPart(a, v[2 * k] < 0 ? "" : Substring(s, v[2 * k], v[2 * k + 1]), limit)) return;
+        p = q = size_t(v[1]);
+    }
+    a.push_back(s.substr(p));
+}
+
+}  // namespace
+
+void JS_String_split(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
+{
+    std::string s;
+    if (!ThisText(self, &s)) return;
+    int64_t limit = -1;
+    if (argc >= 2 && !IsUndefined(&args[1])) {
+        RValue u;
+        RValue_InitUnset(&u);
+        if (JS_ToUint32(&u, &args[1]) != kConvertDone) return;
+        limit = int32_t(uint32_t(u.val));
+    }
+    std::string t;
+    const bool pattern = argc >= 1 && IsRegExp(&args[0]);
+    if (argc >= 1 && !IsUndefined(&args[0]) && !pattern && !TextOf(&args[0], &t, "NoMessage")) return;
+    Parts a;
+    if (argc < 1 || IsUndefined(&args[0])) a.push_back(s);
+    else if (limit == 0) {
+    } else if (pattern) SplitByPattern(a, args[0].pObj, s, limit);
+    else SplitByText(a, s, t, limit);
+    RValue_Free(&result);
+    TRObjectBase* array = JS_NewArrayObject(&result, int32_t(a.size()));
+    for (const std::string& part : a) Append(array, part);
+}
+
 void JS_AddStringPatternMethods(TRObjectBase* proto)
 {
+    JS_AddMethod(proto, "match", JS_String_match, 1, kMethod);
     JS_AddMethod(proto, "replace", JS_String_replace, 2, kMethod);
     JS_AddMethod(proto, "search", JS_String_search, 1, kMethod);
+    JS_AddMethod(proto, "split", JS_String_split, 2, kMethod);
 }
 
 void JS_InitRegExp()

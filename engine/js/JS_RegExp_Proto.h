@@ -1,7 +1,7 @@
 #pragma once
 // The RegExp constructor and prototype ("exec", "test", "toString") over the
 // runtime's compiled PCRE2 patterns, and the String methods that take a
-// pattern ("replace", "search"). Positions are byte offsets in UTF-8 texts.
+// pattern ("match", "replace", "search", "split"). Positions are byte offsets in UTF-8 texts.
 #include "runtime/Function_Registry.h"
 
 class TRObjectBase;
@@ -18,3 +18,5 @@ LX_BUILTIN(JS_RegExp_test);
 LX_BUILTIN(JS_RegExp_toString);
 LX_BUILTIN(JS_String_replace);
 LX_BUILTIN(JS_String_search);
+LX_BUILTIN(JS_String_match);
+LX_BUILTIN(JS_String_split);

@@ -139,3 +139,60 @@ TEST_F(RegExpObjectTest, SearchGivesByteOffsetsAndLeavesLastIndex)
 }
 
 }  // namespace
+
+namespace {
+
+struct StringPatternTest : RegExpObjectTest {
+    // The elements of an Array result joined with "|" ("null" for null).
+    std::string Joined(RValue a)
+    {
+        if (a.Kind() == VALUE_NULL) return "null";
+        if (a.Kind() != VALUE_OBJECT) return "<none>";
+        std::string out;
+        const int n = int(Number(a.pObj, "length"));
+        for (int i = 0; i < n; ++i) {
+            RValue v = Get(a.pObj, std::to_string(i).c_str());
+            out += (i ? "|" : "") + Text(v);
+        }
+        return "[" + out + "]";
+    }
+};
+
+TEST_F(StringPatternTest, SplitByTextAndPatternWithLimits)
+{
+    const struct {
+        const char* text;
+        std::vector<RValue> args;
+        const char* expected;
+    } cases[] = {
+        {"a,b,,c", {Str(",")}, "[a|b||c]"},
+        {"a,b,c", {Str(","), Real(2)}, "[a|b]"},
+        {"a,b,c", {Str(","), Real(0)}, "[]"},
+        {"a,b,c", {}, "[a,b,c]"},
+        {"a,b,c", {Undef(), Real(0)}, "[a,b,c]"},
+        {"", {Str(",")}, "[]"},
+        {"abc", {Str("")}, "[a|b|c]"},
+    };
+    for (const auto& c : cases) {
+        RValue r = Method(Wrap(c.text), "split", c.args);
+        EXPECT_EQ(Joined(r), c.expected) << c.text;
+    }
+    EXPECT_EQ(Joined(Method(Wrap(""), "split", {Str("")})), "[]");
+    EXPECT_EQ(Joined(Method(Wrap(""), "split", {Str(",")})).size(), 2u) << "[] holding the empty text";
+    EXPECT_EQ(Joined(Method(Wrap("a1b22c"), "split", {Obj(Make("(\\d)+"))})), "[a|1|b|2|c]");
+    EXPECT_EQ(Joined(Method(Wrap("a1b2c"), "split", {Obj(Make("\\d")), Real(2)})), "[a|b]");
+    EXPECT_EQ(Joined(Method(Wrap(""), "split", {Obj(Make("x*"))})), "[]");
+    EXPECT_EQ(Joined(Method(Wrap("ab"), "split", {Obj(Make("x*"))})), "[a|b]");
+}
+
+TEST_F(StringPatternTest, MatchCollectsGlobalMatchesAndStepsEmptyOnes)
+{
+    EXPECT_EQ(Joined(Method(Wrap("a1b22"), "match", {Obj(Make("\\d+", "g"))})), "[1|22]");
+    EXPECT_EQ(Joined(Method(Wrap("abc"), "match", {Obj(Make("\\d", "g"))})), "null");
+    EXPECT_EQ(Joined(Method(Wrap("ab"), "match", {Obj(Make("x*", "g"))})), "[||]") << "terminates";
+    RValue one = Method(Wrap("xay"), "match", {Str("(a)")});
+    EXPECT_EQ(Joined(one), "[a|a]") << "not global: what exec gives";
+    EXPECT_EQ(Number(one.pObj, "index"), 1);
+}
+
+}  // namespace
