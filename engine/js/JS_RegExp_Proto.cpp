@@ -126,27 +126,48 @@ int CaptureCount(TRObjectBase* r)
     return int(n);
 }
 
-// The Array "exec" answers for a match of `pairs` pairs.
-void MatchArray(RValue& result, TRObjectBase* r, const std::string& s, const int* v, int pairs)
+// The Array "exec" answers for a match of `pairs` pairs; "input" shares the
+// subject's counted text.
+void MatchArray(RValue& result, TRObjectBase* r, const RValue* subject, const int* v, int pairs)
 {
+    const char* s = RValue_GetStringText(subject);
     const int groups = CaptureCount(r);
     RValue out;
     TRObjectBase* a = JS_NewArrayObject(&out, groups + 1);
     GC_PushContext(a);
     for (int k = 0; k <= groups; ++k) {
         RValue item;
+        item.flags = 0;
         if (k >= pairs) RValue_SetUndefined(&item);
         else if (v[2 * k] < 0) RValue_InitString(&item, "");
-        else RValue_InitString(&item, Substring(s, v[2 * k], v[2 * k + 1]).c_str());
+        else RValue_InitString(&item, std::string(s + v[2 * k], size_t(v[2 * k + 1] - v[2 * k])).c_str());
         JS_ArrayAppendNew(a, &item, kPlain);
         RValue_Free(&item);
     }
     a->AddRealProperty("index", v[0], kPlain);
-    a->AddStringProperty("input", s.c_str(), kPlain);
+    a->AddValueProperty("input", subject, kPlain);
     GC_PopContext();
     RValue_Free(&result);
     result = out;
 }
+
+// The subject as a string value in `out` (a counted copy, the caller's).
+bool SubjectOf(int argc, RValue* args, RValue* out)
+{
+    RValue undefined;
+    RValue_SetUndefined(&undefined);
+    const RValue* v = argc >= 1 ? &args[0] : &undefined;
+    RValue_InitUnset(out);
+    if (v->Kind() == VALUE_STRING && RValue_GetStringText(v)) return RValue_Copy(out, v), true;
+    const int status = JS_ToString(out, v);
+    if (status == kConvertThrew) return false;
+    if (status == kConvertDone && RValue_GetStringText(out)) return true;
+    RValue_Free(out);
+    JS_ThrowTypeError("Could not convert pattern argument to a string in new RegExp");
+    return false;
+}
+
+int SubjectLength(const RValue* v) { return v->pStr ? int(v->pStr->m_length) : 0; }
 
 bool KnownError(int rc)
 {
@@ -226,19 +247,19 @@ void JS_RegExp_exec(RValue& result, CInstance* self, CInstance*, int argc, RValu
 {
     TRObjectBase* r = AsObject(self);
     if (!JS_IsClass(r, "RegExp") || !r->m_regexCode) return JS_ThrowTypeError("NoMessage");
-    RValue undefined;
-    RValue_SetUndefined(&undefined);
-    std::string s;
-    if (!TextOf(argc >= 1 ? &args[0] : &undefined, &s, "Could not convert pattern argument to a string in new RegExp"))
-        return;
+    RValue subject;
+    if (!SubjectOf(argc, args, &subject)) return;
+    const int length = SubjectLength(&subject);
     const double i = Flag(r, "global") ? LastIndex(r) : 0;
     RValue_Free(&result);
     RValue_SetUndefined(&result);
     result.kind = VALUE_NULL;
-    if (i < 0 || i > double(s.size())) return PutLastIndex(r, 0);
     int vector[3 * kRegExpMaxPairs], pairs = 0;
-    if (JS_RegExpExecFrom(r, s.c_str(), int(s.size()), vector, 3 * kRegExpMaxPairs, &pairs, int(i)) < 0) return;
-    MatchArray(result, r, s, vector, pairs);
+    if (i < 0 || i > double(length)) PutLastIndex(r, 0);
+    else if (JS_RegExpExecFrom(r, RValue_GetStringText(&subject), length, vector, 3 * kRegExpMaxPairs, &pairs,
+                               int(i)) >= 0)
+        MatchArray(result, r, &subject, vector, pairs);
+    RValue_Free(&subject);
 }
 
 void JS_RegExp_test(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
