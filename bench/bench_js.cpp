@@ -76,3 +76,84 @@ void BM_JsPropertyGet_Anchor(benchmark::State& state)
 BENCHMARK(BM_JsPropertyGet_Anchor);
 
 }  // namespace
+
+// RegExpExec: a global exec loop counting 100 matches of a word in a 1 MiB
+// subject through the RegExp object, against a bare pcre2_match loop over
+// the same subject and pattern.
+#include "js/JS_RegExp_Proto.h"
+#include "runtime/object/JS_Call.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+namespace {
+
+std::string RegExpSubject()
+{
+    std::string s(1 << 20, 'x');
+    for (int i = 0; i < 100; ++i) s.replace(size_t(i) * 10000 + 5000, 6, " word ");
+    return s;
+}
+
+void BM_RegExpExec_Ours(benchmark::State& state)
+{
+    Library library;
+    const std::string text = RegExpSubject();
+    RValue args[2];
+    args[0].flags = 0;
+    args[1].flags = 0;
+    RValue_InitString(&args[0], "word");
+    RValue_InitString(&args[1], "g");
+    RValue r;
+    RValue_SetUndefined(&r);
+    JS_RegExpConstructor(r, nullptr, nullptr, 2, args);
+    RValue subject;
+    subject.flags = 0;
+    RValue_InitString(&subject, text.c_str());
+    for (auto _ : state) {
+        RValue zero;
+        RValue_InitReal(&zero, 0);
+        JS_Put(r.pObj, &zero, "lastIndex", false);
+        int count = 0;
+        for (; count < 100; ++count) {
+            RValue m;
+            RValue_SetUndefined(&m);
+            JS_RegExp_exec(m, reinterpret_cast<CInstance*>(r.pObj), nullptr, 1, &subject);
+            const bool hit = m.Kind() == VALUE_OBJECT;
+            RValue_Free(&m);
+            if (!hit) break;
+        }
+        benchmark::DoNotOptimize(count);
+    }
+    RValue_Free(&subject);
+    RValue_Free(&args[0]);
+    RValue_Free(&args[1]);
+}
+BENCHMARK(BM_RegExpExec_Ours);
+
+void BM_RegExpExec_Anchor(benchmark::State& state)
+{
+    const std::string text = RegExpSubject();
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>("word"), PCRE2_ZERO_TERMINATED,
+                                     PCRE2_ALT_BSUX | PCRE2_ALLOW_EMPTY_CLASS | PCRE2_MATCH_UNSET_BACKREF, &error,
+                                     &offset, nullptr);
+    pcre2_match_data* data = pcre2_match_data_create(33, nullptr);
+    for (auto _ : state) {
+        PCRE2_SIZE start = 0;
+        int count = 0;
+        for (; count < 100; ++count) {
+            const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), start, 0, data,
+                                       nullptr);
+            if (rc < 0) break;
+            start = pcre2_get_ovector_pointer(data)[1];
+        }
+        benchmark::DoNotOptimize(count);
+    }
+    pcre2_match_data_free(data);
+    pcre2_code_free(code);
+}
+BENCHMARK(BM_RegExpExec_Anchor);
+
+}  // namespace

@@ -6,7 +6,13 @@
 #include "js/JS_Error.h"
 #include "js/JS_Function.h"
 #include "js/JS_Global.h"
+#include "js/JS_JSON.h"
+#include "js/JS_Library_Prototypes.h"
+#include "js/JS_Math.h"
+#include "js/JS_Number.h"
 #include "js/JS_Property.h"
+#include "js/JS_RegExp_Proto.h"
+#include "js/JS_String.h"
 #include "runtime/Object_Base.h"
 #include "runtime/object/JS_Object.h"
 
@@ -39,6 +45,9 @@ JSLibraryHooks LibraryHooks()
     h.throwReferenceError = JS_ThrowReferenceErrorImpl;
     h.throwRangeError = JS_ThrowRangeErrorImpl;
     h.isUnicodeSpace = JS_IsUnicodeSpace;
+    h.regExpConstructor = JS_RegExpConstructor;
+    h.createNumberObject = JS_NumberObjectFor;
+    h.createStringObject = JS_StringObjectFor;
     return h;
 }
 
@@ -49,6 +58,7 @@ void JS_InitLibrary()
     // A game loaded again starts from fresh prototypes: the old ones went
     // with the previous global object.
     g_JSLibraryObjects = JSLibraryObjects{};
+    g_JSLibraryPrototypes = JSLibraryPrototypes{};
     const JSLibraryHooks hooks = LibraryHooks();
     JS_SetLibraryHooks(&hooks);
     TRObjectBase* global = ObjectBase_GlobalScope();
@@ -60,4 +70,10 @@ void JS_InitLibrary()
     JS_InitArray();
     JS_InitBoolean();
     JS_InitError();
+    JS_InitString();
+    JS_AddStringPatternMethods(g_JSLibraryPrototypes.string);
+    JS_InitRegExp();
+    JS_InitNumber();
+    JS_InitMath();
+    JS_InitJSON();
 }
