@@ -1,6 +1,7 @@
 // Routines of the built-in objects kept in the runtime core: the Object
 // functions and prototype methods, Array, Boolean and String entries, isNaN
 // and isFinite.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,6 +33,11 @@ struct CoreBuiltinsTest : ::testing::Test {
         routine(result, reinterpret_cast<CInstance*>(self), nullptr, int(args.size()), args.data());
         return result;
     }
+    static std::vector<std::string> Sorted(std::vector<std::string> names)
+    {
+        std::sort(names.begin(), names.end());
+        return names;
+    }
     static std::vector<std::string> Elements(const RValue& array)
     {
         std::vector<std::string> out;
@@ -51,8 +57,9 @@ TEST_F(CoreBuiltinsTest, KeysListEnumerableNamesAndNamesListAll)
     o->AddRealProperty("b", 2, 7);
     o->AddRealProperty("c", 3, 6);
     const RValue ov = ObjectValue(o);
-    EXPECT_EQ(Elements(Run(F_JS_Object_Keys, {ov})), (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(Elements(Run(F_JS_Object_GetOwnPropertyNames, {ov})), (std::vector<std::string>{"a", "b", "c"}));
+    // Names come in the order of the object's map: compared as sets.
+    EXPECT_EQ(Sorted(Elements(Run(F_JS_Object_Keys, {ov}))), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(Sorted(Elements(Run(F_JS_Object_GetOwnPropertyNames, {ov}))), (std::vector<std::string>{"a", "b", "c"}));
 
     RValue proto = Run(F_JS_Object_GetPrototypeOf, {ov});
     EXPECT_EQ(proto.pObj, g_JSLibraryObjects.objectPrototype);

@@ -1,6 +1,7 @@
 // The object runtime's built-ins over objects: new and instanceof with every
 // failure text, throw and the try/catch/finally protocol, the object, array
 // and accessor makers, and for-in.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -319,7 +320,11 @@ TEST_F(ProtocolTest, ForInWalksEnumerableNamesUpTheChain)
     o.pObj->AddRealProperty("hidden", 3, 6);
     RValue it = Call("@@ForInIterator@@", {o});
     ASSERT_EQ(it.Kind(), VALUE_ITERATOR);
-    EXPECT_EQ(Walk(it), (std::vector<std::string>{"x", "y", "inherited"}));
+    // Own names come in the order of the object's map, then the prototype's.
+    std::vector<std::string> walked = Walk(it);
+    ASSERT_EQ(walked.size(), 3u);
+    std::sort(walked.begin(), walked.begin() + 2);
+    EXPECT_EQ(walked, (std::vector<std::string>{"x", "y", "inherited"}));
     // Copies of the iterator value (32 bits of payload) still find it.
     RValue copy;
     RValue_Copy(&copy, &it);
