@@ -313,7 +313,7 @@ TRObjectBase* JS_NewBooleanObject(const RValue* value)
 
 static int MakeLibraryObject(void (*maker)(RValue*, const RValue*), RValue* out, const RValue* v)
 {
-    if (!maker) return kConvertFailed;  // LX_PENDING: the library's Number and String objects
+    if (!maker) return kConvertFailed;  // no script library loaded: nothing to wrap the value in
     maker(out, v);
     return kConvertDone;
 }

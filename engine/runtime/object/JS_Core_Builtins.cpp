@@ -475,7 +475,7 @@ void F_JS_URIError(RValue& r, CInstance*, CInstance*, int n, RValue* a) { ErrorE
 
 void F_JS_RegExp_Call(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 {
-    // LX_PENDING: the RegExp constructor is the library's.
+    // The constructor lives in the script library, which installs it at load.
     if (PFUNC_BUILTIN ctor = JS_LibraryHooks().regExpConstructor) ctor(result, self, other, argc, args);
 }
 
