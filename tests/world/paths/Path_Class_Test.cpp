@@ -206,3 +206,13 @@ TEST(PathClass, TransformsWorkAboutTheCentreOfTheBoundingBox)
     empty.Reverse();
     EXPECT_EQ(empty.GetCount(), 0);
 }
+
+TEST(PathClass, AStoredPrecisionOutsideTheRangeIsKeptButSplitsNoDeeperThanEight)
+{
+    const std::vector<PathPoint> far = {{0, 0, 100}, {3e38f, 0, 100}, {3e38f, 3e38f, 100}};
+    const CPath stored = Make(far, 1, true, 2000000000);
+    EXPECT_EQ(stored.GetPrecision(), 2000000000);
+    CPath eight = Make(far, 1, true, 8);
+    EXPECT_EQ(stored.GetCurveCount(), eight.GetCurveCount());
+    EXPECT_LE(stored.GetCurveCount(), 3 * 256 + 1);
+}
