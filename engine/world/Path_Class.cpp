@@ -208,6 +208,8 @@ void CPath::ComputeSmooth()
         Subdivide(Mid(a, b), b, Mid(b, c), depth);
     }
     if (m_closed) {
+        // Precision 0 splits no curve at all: there is nothing to close.
+        if (m_curve.empty()) return;
         const PathCurvePoint first = m_curve.front();
         m_curve.push_back(first);
     } else {
