@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include "assets/Background_Add.h"
+#include "assets/Background_Class.h"
 #include "assets/Background_Main.h"
+#include "assets/Sprite_Add.h"
 #include "assets/Sprite_Class.h"
 #include "assets/Sprite_Main.h"
 #include "audio/Audio_Main.h"
@@ -14,6 +17,7 @@
 #include "draw/Sprite_Draw.h"
 #include "draw/Text_Draw.h"
 #include "gamedata/Game_Header.h"
+#include "library/file/LoadSave.h"
 #include "library/misc/HighScore.h"
 #include "physics/Particle_Effect.h"
 #include "physics/Particle_Main.h"
@@ -192,6 +196,50 @@ void Fullscreen(int32_t mode)
 void Cursor(bool show) { Window_SetCursor(show ? 0 : -1); }
 void Snapshot(const char* file) { Command_SaveScreen(file); }
 void CdCommand(const char* command) { MCI_Command(command); }
+
+// ---------------------------------------------------------------- replacing assets
+
+// The asset keeps what the designer set for it (flags, origin, sound kind and
+// preload); only its images or samples come from the file.
+bool ReplaceSprite(int32_t index, const char* file, int32_t images)
+{
+    const CSprite* s = Sprite_Get(index);
+    return Sprite_Replace(index, file, images, s->m_precise, s->m_transparent, s->m_smooth, s->m_preload,
+                          s->m_xOrigin, s->m_yOrigin);
+}
+
+bool ReplaceSound(int32_t index, const char* file)
+{
+    const LegacySound* s = Sound_Get(index);
+    return Sound_Replace(index, file, s->kind, s->preload != 0);
+}
+
+bool ReplaceBackground(int32_t index, const char* file)
+{
+    const CBackground* b = Background_Get(index);
+    return Background_Replace(index, file, b->GetTransparent(), b->GetSmooth(), b->GetPreload());
+}
+
+bool AssetExists(int32_t kind, int32_t index)
+{
+    if (kind == 0) return Sprite_Exists(index) && Sprite_Get(index);
+    if (kind == 1) return Sound_Exists(index) && Sound_Get(index);
+    return Background_Exists(index) && Background_Get(index);
+}
+
+// Found the way the replacing routines look for it: the save area first, then
+// the game folder.
+bool FileFound(const char* file) { return LoadSave_SaveFileExists(file) || LoadSave_BundleFileExists(file); }
+
+int32_t ReplaceAsset(int32_t kind, int32_t index, const char* file, int32_t images)
+{
+    if (!AssetExists(kind, index)) return 1;
+    if (!FileFound(file)) return 2;
+    if (kind == 0) ReplaceSprite(index, file, images);
+    else if (kind == 1) ReplaceSound(index, file);
+    else ReplaceBackground(index, file);
+    return 0;
+}
 }  // namespace
 
 void ActionBridge_Install()
@@ -244,5 +292,6 @@ void ActionBridge_Install()
     hooks.cdPlaying = CD_IsPlaying;
     hooks.cdCommand = CdCommand;
     hooks.cdTrackCount = CD_TrackCount;
+    hooks.replaceAsset = ReplaceAsset;
     Action_SetHooks(&hooks);
 }

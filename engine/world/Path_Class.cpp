@@ -197,13 +197,19 @@ void CPath::ComputeSmooth()
     if (n == 0) return;
     if (!m_closed) AppendCurve(m_points.front());
     const int32_t last = m_closed ? n : n - 2;
+    // A file's precision is kept as stored, but the splitting never goes
+    // deeper than the settable range: far-apart points of a damaged file
+    // would otherwise split into more points than memory holds.
+    const int32_t depth = std::clamp(m_precision, 0, 8);
     for (int32_t i = 1; i <= last; ++i) {
         const PathPoint& a = m_points[static_cast<size_t>((i - 1) % n)];
         const PathPoint& b = m_points[static_cast<size_t>(i % n)];
         const PathPoint& c = m_points[static_cast<size_t>((i + 1) % n)];
-        Subdivide(Mid(a, b), b, Mid(b, c), m_precision);
+        Subdivide(Mid(a, b), b, Mid(b, c), depth);
     }
     if (m_closed) {
+        // Precision 0 splits no curve at all: there is nothing to close.
+        if (m_curve.empty()) return;
         const PathCurvePoint first = m_curve.front();
         m_curve.push_back(first);
     } else {

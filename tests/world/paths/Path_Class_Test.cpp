@@ -206,3 +206,26 @@ TEST(PathClass, TransformsWorkAboutTheCentreOfTheBoundingBox)
     empty.Reverse();
     EXPECT_EQ(empty.GetCount(), 0);
 }
+
+TEST(PathClass, AStoredPrecisionOutsideTheRangeIsKeptButSplitsNoDeeperThanEight)
+{
+    const std::vector<PathPoint> far = {{0, 0, 100}, {3e38f, 0, 100}, {3e38f, 3e38f, 100}};
+    const CPath stored = Make(far, 1, true, 2000000000);
+    EXPECT_EQ(stored.GetPrecision(), 2000000000);
+    CPath eight = Make(far, 1, true, 8);
+    EXPECT_EQ(stored.GetCurveCount(), eight.GetCurveCount());
+    EXPECT_LE(stored.GetCurveCount(), 3 * 256 + 1);
+}
+
+TEST(PathClass, ASmoothClosedPathOfPrecisionZeroHasNoCurveToWalk)
+{
+    CPath p = Make({{100, 100, 100}, {300, 100, 100}, {300, 300, 100}}, 1, true, 0);
+    EXPECT_EQ(p.GetCurveCount(), 0);
+    EXPECT_EQ(p.GetLength(), 0.0f);
+    float x = -1, y = -1, speed = -1;
+    p.GetPosition(0.5f, &x, &y, &speed);
+    EXPECT_EQ(x, 0.0f);
+    EXPECT_EQ(speed, 100.0f);
+    p.SetPrecision(1);
+    EXPECT_GT(p.GetCurveCount(), 0);
+}

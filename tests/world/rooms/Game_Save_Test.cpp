@@ -8,19 +8,26 @@
 #include <cstring>
 #include <string>
 
+#include "support/Builtin_Call.h"
 #include "support/FileTestTree.h"
+#include "support/Values.h"
 #include "support/World_Support.h"
 #include "datafile/DataFile.h"
 #include "library/buffer/Buffer_Table.h"
+#include "library/file/LoadSave.h"
+#include "platform/Platform_Paths.h"
 #include "runtime/Console.h"
 #include "runtime/IBuffer.h"
 #include "runtime/Timing.h"
 #include "shell/Loader_Game.h"
 #include "shell/Mainloop.h"
 #include "shell/Runner_State.h"
+#include "world/Action_Builtins.h"
+#include "world/Game_Builtins.h"
 #include "world/Game_Control.h"
 #include "world/Game_Save.h"
 #include "world/Path_Main.h"
+#include "world/Resource_Builtins.h"
 #include "world/Room_Switch.h"
 #include "world/Variable_Globals.h"
 
@@ -254,4 +261,121 @@ TEST_F(GameSaveTest, AnInstanceFollowsTheBuiltPathAndALoadPutsItBack)
     EXPECT_NEAR(back->m_y, path->GetY(124.0f / length), 1e-3);
     EXPECT_EQ(back->m_pathState->pathIndex, 0);
     EXPECT_GT(std::fabs(back->m_y - y) + std::fabs(back->m_x - x), 0.0f);  // one step on from the saved place
+}
+
+namespace {
+
+double Call(const char* name, std::vector<double> numbers, CInstance* self = nullptr)
+{
+    std::vector<RValue> args;
+    for (double n : numbers) args.push_back(testvalue::Real(n));
+    const RValue r = builtincall::CallValues(name, args, self);
+    return r.kind == VALUE_REAL ? r.val : -1;
+}
+
+void CallWithText(const char* name, const char* text)
+{
+    std::vector<RValue> args = {testvalue::Str(text)};
+    builtincall::CallValues(name, args);
+}
+
+std::string Fixed(double v)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%.3f", v);
+    return text;
+}
+
+}  // namespace
+
+// The whole run as a game drives it through its built-ins, one controller
+// action per step, with every result written to a file and checked from there.
+TEST_F(GameSaveTest, AWholeRunFollowsAPathSavesLoadsPlansAndMovesWithItsResultsInAFile)
+{
+    FileTestTree tree;
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Paths_SetGameName("TestGame");  // the built file names no game, so no save area
+    Game_RegisterBuiltins();
+    Resource_RegisterBuiltins();
+    Action_RegisterBuiltins();
+    std::string results;
+    auto note = [&results](const std::string& line) { results += line + "\n"; };
+
+    // Everything but the walker, which goes on along its path after the load.
+    auto Kept = [] {
+        const CInstance* other = Instance_FindById(100002);
+        const CRoom* kept = RoomArray_Get(1);
+        return "room " + std::to_string(g_RoomIndex) + " score " + std::to_string(g_GameGlobals.score) + " other " +
+               (other ? Fixed(other->m_x) + "," + Fixed(other->m_y) : "gone") + " kept " +
+               (kept && kept->m_Active.first ? Fixed(kept->m_Active.first->m_x) : "none");
+    };
+    for (int step = 1; step <= 51; ++step) {
+        Step();
+        if (step == 5) {
+            g_NewRoom = 1;  // the persistent room keeps what it had when left
+        } else if (step == 6) {
+            Instance_FindById(100010)->SetPosition(50, 50);
+            g_NewRoom = 0;
+        } else if (step == 7) {
+            Call("path_start", {0, 4, 0, 1}, Instance_FindById(100001));  // end action stop, absolute
+        } else if (step == 37) {
+            const double at = 120.0 / Call("path_get_length", {0});
+            CInstance* w = Instance_FindById(100001);
+            note("30 steps on the path: " + std::string(w && std::fabs(w->m_x - Call("path_get_x", {0, at})) < 1e-3 &&
+                                                             std::fabs(w->m_y - Call("path_get_y", {0, at})) < 1e-3
+                                                         ? "yes"
+                                                         : "no"));
+        } else if (step == 40) {
+            g_GameGlobals.score = 40;
+            note("step 40 " + Kept());
+            CallWithText("game_save", "run.sav");
+            note(std::string("saved: ") + (LoadSave_SaveFileExists("run.sav") ? "yes" : "no"));
+            g_GameGlobals.score = 3;
+            Instance_FindById(100002)->SetPosition(1, 2);
+            g_NewRoom = 1;
+        } else if (step == 41) {
+            Instance_FindById(100010)->SetPosition(77, 77);
+        } else if (step == 50) {
+            CallWithText("game_load", "run.sav");
+        } else if (step == 51) {
+            note("step 51 " + Kept());
+            // Saved after 33 path steps; the load is followed by one more.
+            const double at = 136.0 / Call("path_get_length", {0});
+            CInstance* w = Instance_FindById(100001);
+            note("step 51 walker one step on from the save: " +
+                 std::string(w && std::fabs(w->m_x - Call("path_get_x", {0, at})) < 1e-3 ? "yes" : "no"));
+        }
+    }
+
+    // A wall of blocked cells across a 10 x 10 grid of 16-pixel cells, open at the bottom.
+    const double grid = Call("mp_grid_create", {0, 0, 10, 10, 16, 16});
+    Call("mp_grid_add_rectangle", {grid, 80, 0, 95, 127});
+    const double planned = Call("path_add", {});
+    note("grid path found: " + Fixed(Call("mp_grid_path", {grid, planned, 8, 8, 152, 8, 0})));
+    bool avoided = true;
+    for (int i = 0; i < Call("path_get_number", {planned}); ++i) {
+        const double x = Call("path_get_point_x", {planned, double(i)});
+        const double y = Call("path_get_point_y", {planned, double(i)});
+        if (Call("mp_grid_get_cell", {grid, std::floor(x / 16), std::floor(y / 16)}) != 0) avoided = false;
+    }
+    note(std::string("grid path avoids the wall: ") + (avoided ? "yes" : "no"));
+
+    CInstance* mover = Instance_FindById(100002);
+    ASSERT_NE(mover, nullptr) << results;
+    const double x0 = mover->m_x, y0 = mover->m_y;
+    Call("action_set_relative", {1});
+    Call("action_move_to", {10, 10}, mover);
+    Call("action_set_relative", {0});
+    note("relative move: " + Fixed(mover->m_x - x0) + " " + Fixed(mover->m_y - y0));
+
+    FileTestTree::Put(tree.save + "results.txt", results);
+    EXPECT_EQ(FileTestTree::Get(tree.save + "results.txt"),
+              "30 steps on the path: yes\n"
+              "step 40 room 0 score 40 other 30.000,40.000 kept 50.000\n"
+              "saved: yes\n"
+              "step 51 room 0 score 40 other 30.000,40.000 kept 50.000\n"
+              "step 51 walker one step on from the save: yes\n"
+              "grid path found: 1.000\n"
+              "grid path avoids the wall: yes\n"
+              "relative move: 10.000 10.000\n");
 }
