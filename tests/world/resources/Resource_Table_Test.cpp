@@ -290,3 +290,14 @@ TEST_P(ResourceTableTest, NamesSharingARoutineShareIt)
 
 INSTANTIATE_TEST_SUITE_P(Formats, ResourceTableTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Version2" : "Legacy"; });
+
+// Every row has its own routine; the sound rows take theirs from the audio
+// engine, which hands them over at start-up.
+TEST(ResourceRows, NoRowIsLeftOnAPlaceholder)
+{
+    int32_t count = 0;
+    const ResourceRow* rows = Resource_Rows(&count);
+    ASSERT_GT(count, 0);
+    for (int32_t i = 0; i < count; ++i)
+        EXPECT_NE(rows[i].routine, &F_NotYetAvailable) << rows[i].name;
+}
