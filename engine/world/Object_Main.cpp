@@ -7,6 +7,7 @@
 #include "runtime/Code_Unit.h"
 #include "runtime/Console.h"
 #include "world/Instance.h"
+#include "world/Variable_Globals.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Object_Base.h"
 #include "runtime/Timing.h"
@@ -37,9 +38,13 @@ void CEvent::SetCode(int32_t codeIndex)
 
 bool CEvent::Run(CInstance* self, CInstance* other)
 {
-    // LX_PENDING: the argument_relative flag (cleared around the run) comes
-    // with the action built-ins.
-    return Code_ExecuteAndReport(self, other, m_code, nullptr);
+    // Each event starts with the relative switch off; the caller's switch is
+    // back once the event (and any event it triggers) has run.
+    const bool relative = g_ArgumentRelative;
+    g_ArgumentRelative = false;
+    const bool ran = Code_ExecuteAndReport(self, other, m_code, nullptr);
+    g_ArgumentRelative = relative;
+    return ran;
 }
 
 CEvent* Event_New(int32_t owner)

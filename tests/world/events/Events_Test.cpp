@@ -126,5 +126,34 @@ TEST_F(EventsTest, RegisteredWithArgumentCounts)
     }
 }
 
+// The relative switch each event saw.
+std::vector<bool>& SwitchesSeen()
+{
+    static std::vector<bool> seen;
+    return seen;
+}
+void RecordSwitchThenSetIt(CInstance*, CInstance*)
+{
+    SwitchesSeen().push_back(g_ArgumentRelative);
+    g_ArgumentRelative = true;
+}
+
+TEST_F(EventsTest, AnEventStartsWithTheRelativeSwitchOffAndLeavesTheCallersAsItWas)
+{
+    CInstance* self = Create(OBJ_BASE);
+    const int32_t routine = code.Add("lxs_switch", RecordSwitchThenSetIt);
+    code.Install();
+    CEvent event;
+    event.SetCode(routine);
+    SwitchesSeen().clear();
+    for (bool callers : {true, false}) {
+        g_ArgumentRelative = callers;
+        event.Run(self, self);
+        EXPECT_EQ(g_ArgumentRelative, callers);
+    }
+    EXPECT_EQ(SwitchesSeen(), (std::vector<bool>{false, false}));
+    g_ArgumentRelative = false;
+}
+
 }  // namespace
 }  // namespace events_test
