@@ -2,6 +2,7 @@
 
 #include "js/JS_Array_Proto.h"
 #include "js/JS_Builtin_Objects.h"
+#include "js/JS_Date.h"
 #include "js/JS_Enumerate.h"
 #include "js/JS_Error.h"
 #include "js/JS_Function.h"
@@ -48,6 +49,8 @@ JSLibraryHooks LibraryHooks()
     h.regExpConstructor = JS_RegExpConstructor;
     h.createNumberObject = JS_NumberObjectFor;
     h.createStringObject = JS_StringObjectFor;
+    h.yearFromTime = JS_YearFromTime;
+    h.monthFromTime = JS_MonthFromTime;
     return h;
 }
 
@@ -74,6 +77,7 @@ void JS_InitLibrary()
     JS_AddStringPatternMethods(g_JSLibraryPrototypes.string);
     JS_InitRegExp();
     JS_InitNumber();
+    JS_InitDate();
     JS_InitMath();
     JS_InitJSON();
 }
