@@ -79,8 +79,13 @@ BENCHMARK(BM_JsPropertyGet_Anchor);
 
 // RegExpExec: a global exec loop counting 100 matches of a word in a 1 MiB
 // subject through the RegExp object, against a bare pcre2_match loop over
-// the same subject and pattern.
+// the same subject and pattern. Each iteration is one frame of a game: the
+// loop, then the collector's step of that frame, which takes back the match
+// arrays (without it the loop would measure fresh pages of an ever-growing
+// heap, as no game runs).
+#include "js/JS_Builtin_Objects.h"
 #include "js/JS_RegExp_Proto.h"
+#include "runtime/GC_Main.h"
 #include "runtime/object/JS_Call.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
@@ -107,6 +112,11 @@ void BM_RegExpExec_Ours(benchmark::State& state)
     RValue r;
     RValue_SetUndefined(&r);
     JS_RegExpConstructor(r, nullptr, nullptr, 2, args);
+    // The pattern lives on the global object, as a game's variable keeps it.
+    const bool wasEnabled = GC_IsEnabled();
+    GC_SetEnabled(true);
+    GC_GameLoad(ObjectBase_GlobalScope());
+    JS_PutObjectProperty(ObjectBase_GlobalScope(), "pattern", r.pObj, 0);
     RValue subject;
     subject.flags = 0;
     RValue_InitString(&subject, text.c_str());
@@ -124,7 +134,11 @@ void BM_RegExpExec_Ours(benchmark::State& state)
             if (!hit) break;
         }
         benchmark::DoNotOptimize(count);
+        GC_Step();
     }
+    GC_FreeAll();
+    GC_Reset();
+    GC_SetEnabled(wasEnabled);
     RValue_Free(&subject);
     RValue_Free(&args[0]);
     RValue_Free(&args[1]);

@@ -4,6 +4,7 @@
 
 #include "js/JS_Array_Access.h"
 #include "js/JS_Builtin_Objects.h"
+#include "js/JS_Library_Prototypes.h"
 #include "js/JS_Property.h"
 #include "runtime/Args.h"
 #include "runtime/Object_Base.h"
@@ -287,6 +288,9 @@ void JS_InitArray()
     for (const BuiltinTableRow& r : kMethods)
         JS_AddMethod(proto, r.name, r.routine, r.argumentCount, PROP_CONFIGURABLE | PROP_WRITABLE);
     g_JSLibraryObjects.arrayPrototype = proto;
+    TRObjectBase* length = JS_CreateNativeAccessor(F_JS_ArrayLengthGet, F_JS_ArrayLengthSet);
+    proto->AddObjectProperty("[[ArrayLength]]", length, 0);
+    g_JSLibraryPrototypes.arrayLength = length;
     CScriptRef* ctor = JS_NewBuiltinFunction(F_JS_Array_Construct, 0);
     ctor->m_constructRoutine = reinterpret_cast<void*>(&F_JS_Array_Construct);
     JS_AddMethod(ctor, "isArray", F_JS_Array_IsArray, 0, 0);

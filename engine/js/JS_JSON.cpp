@@ -20,21 +20,6 @@ namespace {
 constexpr uint32_t kMethod = PROP_CONFIGURABLE | PROP_WRITABLE;
 constexpr uint32_t kMember = PROP_ENUMERABLE | PROP_CONFIGURABLE | PROP_WRITABLE;
 
-void ScalarFromJson(json_object* json, RValue* out)
-{
-    switch (json_object_get_type(json)) {
-    case json_type_null: RValue_SetUndefined(out); break;
-    case json_type_boolean: RValue_InitReal(out, json_object_get_boolean(json) ? 1.0 : 0.0); break;
-    case json_type_double: RValue_InitReal(out, json_object_get_double(json)); break;
-    case json_type_int: RValue_InitReal(out, static_cast<double>(json_object_get_int64(json))); break;
-    case json_type_string:
-        out->flags = 0;
-        RValue_InitString(out, json_object_get_string(json));
-        break;
-    default: break;
-    }
-}
-
 // The text of the first argument; false when nothing more may run.
 bool ArgumentText(int argc, RValue* args, RValue* text)
 {
@@ -86,7 +71,7 @@ void JS_ValueFromJson(json_object* json, RValue* out)
     if (type == json_type_object) return JS_ObjectFromJson(json, out);
     if (type == json_type_array) return JS_ArrayFromJson(json, out);
     if (!json) return RValue_SetUndefined(out);
-    ScalarFromJson(json, out);
+    Json_ScalarToValue(json, out);
 }
 
 void JS_ObjectFromJson(json_object* json, RValue* out)

@@ -2,6 +2,7 @@
 
 #include "js/JS_Array_Proto.h"
 #include "js/JS_Builtin_Objects.h"
+#include "js/JS_Date.h"
 #include "js/JS_Enumerate.h"
 #include "js/JS_Error.h"
 #include "js/JS_Function.h"
@@ -14,6 +15,7 @@
 #include "js/JS_RegExp_Proto.h"
 #include "js/JS_String.h"
 #include "runtime/Object_Base.h"
+#include "runtime/object/JS_Array.h"
 #include "runtime/object/JS_Object.h"
 
 namespace {
@@ -21,6 +23,14 @@ namespace {
 void CreateErrorObject(const char* kindName, TRObjectBase* prototype, RValue& result, int argc, RValue* args)
 {
     JS_CreateErrorObject(kindName, prototype, result, nullptr, nullptr, argc, args);
+}
+
+// Arrays share one "length" pair; other accessors are made afresh.
+TRObjectBase* CreateNativeAccessor(PFUNC_BUILTIN getter, PFUNC_BUILTIN setter)
+{
+    TRObjectBase* shared = g_JSLibraryPrototypes.arrayLength;
+    if (shared && getter == F_JS_ArrayLengthGet && setter == F_JS_ArrayLengthSet) return shared;
+    return JS_CreateNativeAccessor(getter, setter);
 }
 
 JSLibraryHooks LibraryHooks()
@@ -40,7 +50,7 @@ JSLibraryHooks LibraryHooks()
     h.arrayGetOwn = JS_Array_GetOwnProperty;
     h.arrayDefine = JS_Array_DefineOwnProperty;
     h.createErrorObject = CreateErrorObject;
-    h.createNativeAccessor = JS_CreateNativeAccessor;
+    h.createNativeAccessor = CreateNativeAccessor;
     h.throwTypeError = JS_ThrowTypeErrorImpl;
     h.throwReferenceError = JS_ThrowReferenceErrorImpl;
     h.throwRangeError = JS_ThrowRangeErrorImpl;
@@ -48,6 +58,8 @@ JSLibraryHooks LibraryHooks()
     h.regExpConstructor = JS_RegExpConstructor;
     h.createNumberObject = JS_NumberObjectFor;
     h.createStringObject = JS_StringObjectFor;
+    h.yearFromTime = JS_YearFromTime;
+    h.monthFromTime = JS_MonthFromTime;
     return h;
 }
 
@@ -74,6 +86,7 @@ void JS_InitLibrary()
     JS_AddStringPatternMethods(g_JSLibraryPrototypes.string);
     JS_InitRegExp();
     JS_InitNumber();
+    JS_InitDate();
     JS_InitMath();
     JS_InitJSON();
 }

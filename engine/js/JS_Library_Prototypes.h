@@ -9,5 +9,9 @@ struct JSLibraryPrototypes {
     TRObjectBase* string = nullptr;
     TRObjectBase* regExp = nullptr;
     TRObjectBase* date = nullptr;
+    // The one "length" accessor pair every Array shares: its getter and
+    // setter read and write the store of the array they are called on, so
+    // one pair serves all (kept alive by the Array prototype).
+    TRObjectBase* arrayLength = nullptr;
 };
 extern JSLibraryPrototypes g_JSLibraryPrototypes;

@@ -15,6 +15,7 @@
 #include "runtime/Console.h"
 #include "runtime/GC_Main.h"
 #include "runtime/Object_Base.h"
+#include "runtime/Variable_Names.h"
 #include "runtime/object/JS_Array.h"
 #include "runtime/object/JS_Call.h"
 #include "runtime/object/JS_Convert.h"
@@ -33,6 +34,16 @@ bool IsRegExp(const RValue* v)
 {
     return v && v->Kind() == VALUE_OBJECT && JS_IsClass(v->pObj, "RegExp") && v->pObj->m_regexCode;
 }
+
+// The slot numbers of the names exec reads and writes on every match,
+// resolved once when the library starts: a match then makes no name lookups.
+struct RegExpSlots {
+    int32_t global = -1;
+    int32_t lastIndex = -1;
+    int32_t index = -1;
+    int32_t input = -1;
+};
+RegExpSlots s_slots;
 
 bool Flag(TRObjectBase* o, const char* name)
 {
@@ -126,8 +137,19 @@ int CaptureCount(TRObjectBase* r)
     return int(n);
 }
 
+// A new cell of a fresh object for the slot (the property's name resolved
+// beforehand).
+RValue* FreshCell(TRObjectBase* o, int32_t slot)
+{
+    RValue* cell = o->AllocSlot(slot);
+    if (cell) Object_ReleaseSlotValue(cell);
+    return cell;
+}
+
 // The Array "exec" answers for a match of `pairs` pairs; "input" shares the
-// subject's counted text.
+// subject's counted text. The array is made with room for every group, each
+// text copied once from the subject, and "index" and "input" go straight
+// into their slots.
 void MatchArray(RValue& result, TRObjectBase* r, const RValue* subject, const int* v, int pairs)
 {
     const char* s = RValue_GetStringText(subject);
@@ -138,14 +160,25 @@ void MatchArray(RValue& result, TRObjectBase* r, const RValue* subject, const in
     for (int k = 0; k <= groups; ++k) {
         RValue item;
         item.flags = 0;
-        if (k >= pairs) RValue_SetUndefined(&item);
-        else if (v[2 * k] < 0) RValue_InitString(&item, "");
-        else RValue_InitString(&item, std::string(s + v[2 * k], size_t(v[2 * k + 1] - v[2 * k])).c_str());
+        if (k >= pairs) {
+            RValue_SetUndefined(&item);
+        } else {
+            const bool unset = v[2 * k] < 0;
+            item.pStr = StringRef_CreateCopyN(unset ? "" : s + v[2 * k], unset ? 0 : size_t(v[2 * k + 1] - v[2 * k]));
+            item.kind = VALUE_STRING;
+        }
         JS_ArrayAppendNew(a, &item, kPlain);
         RValue_Free(&item);
     }
-    a->AddRealProperty("index", v[0], kPlain);
-    a->AddValueProperty("input", subject, kPlain);
+    if (RValue* index = FreshCell(a, s_slots.index)) {
+        index->val = v[0];
+        index->kind = VALUE_REAL;
+        index->flags = kPlain;
+    }
+    if (RValue* input = FreshCell(a, s_slots.input)) {
+        RValue_Copy(input, subject);
+        input->flags = kPlain;
+    }
     GC_PopContext();
     RValue_Free(&result);
     result = out;
@@ -190,6 +223,62 @@ void PutLastIndex(TRObjectBase* r, double value)
     RValue v;
     RValue_InitReal(&v, value);
     JS_Put(r, &v, "lastIndex", false);
+}
+
+// exec's reads and writes of its own properties through their resolved
+// slots. "global" is fixed at construction; "lastIndex" can be neither
+// deleted nor made an accessor, so while it holds a number its cell is the
+// property. Anything else takes the general road.
+bool GlobalFlag(TRObjectBase* r)
+{
+    const RValue* v = r->PeekSlot(s_slots.global);
+    return v && v->val != 0.0;
+}
+
+double ReadLastIndex(TRObjectBase* r)
+{
+    const RValue* v = r->PeekSlot(s_slots.lastIndex);
+    if (v && v->Kind() == VALUE_REAL) return JS_ToInteger(v);
+    return LastIndex(r);
+}
+
+void WriteLastIndex(TRObjectBase* r, double value, bool throwFlag)
+{
+    RValue* v = r->PeekSlot(s_slots.lastIndex);
+    if (v && v->Kind() == VALUE_REAL && (v->flags & PROP_WRITABLE)) {
+        v->val = value;
+        return;
+    }
+    RValue n;
+    RValue_InitReal(&n, value);
+    JS_Put(r, &n, "lastIndex", throwFlag);
+}
+
+// The runtime's match step (one byte on after each miss, lastIndex to the
+// end of the match or to 0) with the pattern's kept match block and the
+// lastIndex write through its slot: the match of exec, on every call.
+int ExecAt(TRObjectBase* r, const char* text, int length, int* vector, int* pairCount, int start)
+{
+    auto* code = static_cast<pcre2_code*>(r->m_regexCode);
+    auto* block = static_cast<pcre2_match_data*>(r->m_regexStudy);
+    const auto subject = reinterpret_cast<PCRE2_SPTR>(text ? text : "");
+    for (int p = start; p >= 0 && p <= length; ++p) {
+        const int rc = pcre2_match(code, subject, PCRE2_SIZE(length), PCRE2_SIZE(p), 0, block, nullptr);
+        if (rc == PCRE2_ERROR_NOMATCH) continue;
+        if (rc < 0) {
+            g_DebugConsole->Output("%s", JS_RegExpErrorText(rc));
+            break;
+        }
+        const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(block);
+        const int fits = rc < kRegExpMaxPairs ? rc : kRegExpMaxPairs;
+        for (int k = 0; k < 2 * fits; ++k) vector[k] = ovector[k] == PCRE2_UNSET ? -1 : int(ovector[k]);
+        *pairCount = rc <= kRegExpMaxPairs ? rc : 0;
+        const int end = int(ovector[1]);
+        WriteLastIndex(r, end, true);
+        return end;
+    }
+    WriteLastIndex(r, 0, false);
+    return -1;
 }
 
 // The first match at or after `from` (one byte on after each miss), with at
@@ -250,14 +339,13 @@ void JS_RegExp_exec(RValue& result, CInstance* self, CInstance*, int argc, RValu
     RValue subject;
     if (!SubjectOf(argc, args, &subject)) return;
     const int length = SubjectLength(&subject);
-    const double i = Flag(r, "global") ? LastIndex(r) : 0;
+    const double i = GlobalFlag(r) ? ReadLastIndex(r) : 0;
     RValue_Free(&result);
     RValue_SetUndefined(&result);
     result.kind = VALUE_NULL;
     int vector[3 * kRegExpMaxPairs], pairs = 0;
-    if (i < 0 || i > double(length)) PutLastIndex(r, 0);
-    else if (JS_RegExpExecFrom(r, RValue_GetStringText(&subject), length, vector, 3 * kRegExpMaxPairs, &pairs,
-                               int(i)) >= 0)
+    if (i < 0 || i > double(length)) WriteLastIndex(r, 0, false);
+    else if (ExecAt(r, RValue_GetStringText(&subject), length, vector, &pairs, int(i)) >= 0)
         MatchArray(result, r, &subject, vector, pairs);
     RValue_Free(&subject);
 }
@@ -575,6 +663,10 @@ void JS_AddStringPatternMethods(TRObjectBase* proto)
 
 void JS_InitRegExp()
 {
+    s_slots.global = Variable_SlotForName(nullptr, "global");
+    s_slots.lastIndex = Variable_SlotForName(nullptr, "lastIndex");
+    s_slots.index = Variable_SlotForName(nullptr, "index");
+    s_slots.input = Variable_SlotForName(nullptr, "input");
     TRObjectBase* proto = JS_NewPlainObject(g_JSLibraryObjects.objectPrototype);
     proto->m_className = "RegExp";
     g_JSLibraryPrototypes.regExp = proto;

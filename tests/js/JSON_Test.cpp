@@ -95,4 +95,19 @@ TEST_F(JSONTest, StringifyWritesThroughTheEngineWriter)
     EXPECT_NE(text.find("null"), std::string::npos) << "the cycle ends in null at the depth limit";
 }
 
+TEST_F(JSONTest, ArraysStringifyAsArraysAndSurviveARoundTrip)
+{
+    const char* text = "{ \"a\": [ 1.500000, \"x\", { \"b\": [ ] } ], \"c\": 1.000000 }";
+    RValue parsed = Parse("{\"a\":[1.5,\"x\",{\"b\":[]}],\"c\":true}");
+    EXPECT_EQ(Stringify(parsed), text);
+    RValue again = Parse(Stringify(parsed).c_str());
+    EXPECT_EQ(Stringify(again), text);
+    // An array literal, and one whose length runs past its last element.
+    TRObjectBase* literal = NewArray({Real(4), Str("y")});
+    EXPECT_EQ(Stringify(Obj(literal)), "[ 4.000000, \"y\" ]");
+    RValue five = Real(5);
+    JS_Put(literal, &five, "length", false);
+    EXPECT_EQ(Stringify(Obj(literal)), "[ 4.000000, \"y\", null, null, null ]");
+}
+
 }  // namespace

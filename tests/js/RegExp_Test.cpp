@@ -94,6 +94,47 @@ TEST_F(RegExpObjectTest, ExecMovesLastIndexAndTestNever)
     EXPECT_EQ(Method(plain, "test", {Str("xyz")}).val, 0);
 }
 
+TEST_F(RegExpObjectTest, ExecResultsAndLastIndexWhateverTheLastIndexHolds)
+{
+    // A global loop walks the matches; each answer carries its index and
+    // the input, as plain data properties, and the last miss resets.
+    TRObjectBase* g = Make("w(o)rd", "g");
+    RValue subject = Str("a word, a word");
+    std::vector<double> indices;
+    for (int guard = 0; guard < 5; ++guard) {
+        RValue m = Method(g, "exec", {subject});
+        if (m.Kind() != VALUE_OBJECT) break;
+        indices.push_back(Number(m.pObj, "index"));
+        EXPECT_EQ(Text(Get(m.pObj, "input")), "a word, a word");
+        EXPECT_EQ(Get(m.pObj, "index").flags, uint32_t(RVALUE_FLAGS_PLAIN_PROPERTY));
+        EXPECT_EQ(Text(Get(m.pObj, "1")), "o");
+        EXPECT_EQ(Number(m.pObj, "length"), 2);
+    }
+    EXPECT_EQ(indices, (std::vector<double>{2, 10}));
+    EXPECT_EQ(Number(g, "lastIndex"), 0);
+    // A lastIndex that holds text goes through ToInteger.
+    RValue text = Str("7");
+    JS_Put(g, &text, "lastIndex", false);
+    RValue_Free(&text);
+    RValue m = Method(g, "exec", {subject});
+    ASSERT_EQ(m.Kind(), uint32_t(VALUE_OBJECT));
+    EXPECT_EQ(Number(m.pObj, "index"), 10);
+    EXPECT_EQ(Number(g, "lastIndex"), 14);
+    // A lastIndex made read-only: a match cannot move it and throws; a miss
+    // leaves it quietly.
+    RValue* cell = g->FindSlotByName("lastIndex");
+    ASSERT_NE(cell, nullptr);
+    cell->flags &= ~PROP_WRITABLE;
+    ClearThrown();
+    Method(g, "exec", {Str("no match here")});
+    EXPECT_FALSE(g_JSException.pendingFlag);
+    cell->val = 0;
+    Method(g, "exec", {subject});
+    EXPECT_EQ(ThrownKind(), "TypeError");
+    EXPECT_EQ(Number(g, "lastIndex"), 0);
+    RValue_Free(&subject);
+}
+
 TEST_F(RegExpObjectTest, ReplaceExpandsDollarFormsAndCountsBytes)
 {
     const struct {

@@ -189,8 +189,7 @@ char* Json_EncodeMap(int32_t id)
 
 // ------------------------------------------------------------ decode
 
-namespace {
-void ScalarToValue(json_object* j, RValue* out)
+void Json_ScalarToValue(json_object* j, RValue* out)
 {
     switch (json_object_get_type(j)) {
     case json_type_null: RValue_SetUndefined(out); break;
@@ -205,6 +204,7 @@ void ScalarToValue(json_object* j, RValue* out)
     }
 }
 
+namespace {
 // One conversion of a parsed JSON value into maps and lists. It runs under
 // "DsMutex" from start to end and only ever adds structures, so no slot is
 // freed while it runs: the lowest free slot of each table only moves up, and
@@ -267,7 +267,7 @@ private:
             RValue_InitReal(out, ToNewList(j));
             out->kind |= DS_MARK_LIST;
             break;
-        default: ScalarToValue(j, out);
+        default: Json_ScalarToValue(j, out);
         }
     }
 

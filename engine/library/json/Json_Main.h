@@ -9,6 +9,9 @@ struct json_object;
 // JSON value of a stored value (marks followed), or null for none.
 json_object* Json_FromValue(const RValue* value);
 json_object* Json_FromMap(int32_t map);
+// A JSON scalar as a value: null undefined, booleans 1 or 0, numbers reals,
+// strings strings; objects, arrays and other types write nothing.
+void Json_ScalarToValue(json_object* json, RValue* out);
 // The map's JSON text (LX_FREE), or null for a bad index.
 char* Json_EncodeMap(int32_t map);
 // A new map of the text's object with the wrapping rules; -1 when the text

@@ -2,8 +2,11 @@
 
 #include <json-c/json.h>
 
+#include <cstdio>
+
 #include "runtime/Error_Report.h"
 #include "runtime/Object_Base.h"
+#include "runtime/object/JS_Array.h"
 #include "runtime/object/JS_Descriptor.h"
 #include "runtime/object/JS_Object.h"
 
@@ -20,6 +23,21 @@ struct Depth {
         if (--s_depth == 0) s_tooDeep = false;
     }
 };
+// An Array's elements live in its element store, not among its named
+// properties: they become a JSON array, index by index, a hole as null.
+json_object* ArrayToJson(TRObjectBase* array, int32_t length, JSJsonValueWriter writeValue)
+{
+    json_object* result = json_object_new_array_ext(length);
+    for (int32_t i = 0; i < length && !s_tooDeep; ++i) {
+        char index[16];
+        snprintf(index, sizeof index, "%d", i);
+        RValue value;
+        RValue_InitUnset(&value);
+        JS_GetProperty(array, &value, index);
+        json_object_array_add(result, writeValue(&value));
+    }
+    return result;
+}
 }  // namespace
 
 json_object* JS_ObjectToJson(TRObjectBase* object, JSJsonValueWriter writeValue)
@@ -32,6 +50,7 @@ json_object* JS_ObjectToJson(TRObjectBase* object, JSJsonValueWriter writeValue)
         Error_ReportRuntime("JSON output stopped: objects nested more than 512 levels deep", false);
         return nullptr;
     }
+    if (TRObjectBase* store = JS_ArrayStore(object)) return ArrayToJson(object, store->m_slotCount, writeValue);
     json_object* result = json_object_new_object();
     CPropertyIterator it;
     it.InitEnumerable(object);

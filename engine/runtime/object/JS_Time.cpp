@@ -26,7 +26,9 @@ int JS_DaysInYear(double year)
 int JS_DateFromTime(double t)
 {
     const JSLibraryHooks& lib = JS_LibraryHooks();
-    if (!lib.yearFromTime || !lib.monthFromTime) return 1;  // LX_PENDING: the library's year and month
+    // The year and month come from the library's time model; without the
+    // library no Date exists to ask, and the first of the month stands in.
+    if (!lib.yearFromTime || !lib.monthFromTime) return 1;
     const double y = lib.yearFromTime(t);
     const int d = static_cast<int>(std::floor(t / kMsPerDay) - JS_DayFromYear(y));
     const int leap = JS_DaysInYear(y) == 366 ? 1 : 0;

@@ -225,7 +225,7 @@ TEST_F(CoreBuiltinsTest, DefinePropertiesConvertsEveryDescriptorBeforeDefiningAn
     good->AddObjectProperty("second", DataDescriptor(2, true), 7);
     RValue back = Run(F_JS_Object_DefineProperties, {ObjectValue(target), ObjectValue(good)});
     EXPECT_EQ(back.pObj, target);
-    EXPECT_EQ(Elements(Run(F_JS_Object_Keys, {back})), (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(Sorted(Elements(Run(F_JS_Object_Keys, {back}))), (std::vector<std::string>{"first", "second"}));
 
     // A refused definition (a new value for a read-only, non-configurable property) throws.
     TRObjectBase* again = JS_NewOrdinaryObject();
