@@ -44,9 +44,15 @@ StackPool& Pool()
     return pool;
 }
 
+void FreePoolAtExit() { VM_FreeStackPool(); }
+
 uint8_t* TakeBlock()
 {
     StackPool& p = Pool();
+    // A process that ends without the runner's shutdown (a test program, a
+    // tool) still gives the idle blocks back before leak checks run.
+    static const bool atExit = std::atexit(FreePoolAtExit) == 0;
+    (void)atExit;
     if (p.free.empty()) {
         uint8_t* b = static_cast<uint8_t*>(LX_ALLOC(kVMStackBlockSize));
         p.all.push_back(b);
@@ -125,15 +131,29 @@ JSTryRecord** CurrentTryList()
     return &FrameOf(g_VMCurrent)->tryChain;
 }
 
+// The code offset a frame's records send a throw to, innermost record
+// first; -1 when none has a target. A record with neither a catch nor a
+// finally target guards nothing, so the search goes on to the record
+// around it rather than jumping nowhere.
+int32_t HandlerTarget(const JSTryRecord* r)
+{
+    for (; r; r = r->next) {
+        const int32_t target = r->catchOffset != -1 ? r->catchOffset : r->finallyOffset;
+        if (target != -1) return target;
+    }
+    return -1;
+}
+
 bool MoveToHandler(void** context)
 {
     for (VMExec* e = g_VMCurrent; e; e = e->parent) {
         uint8_t* end = BlockEnd(e);
         for (uint8_t* f = e->frame; f;) {
             VMFrame* frame = reinterpret_cast<VMFrame*>(f);
-            if (JSTryRecord* r = frame->tryChain) {
+            const int32_t target = HandlerTarget(frame->tryChain);
+            if (target != -1) {
                 s_catch.frameDistance = end - f;
-                s_catch.pc = r->catchOffset != -1 ? r->catchOffset : r->finallyOffset;
+                s_catch.pc = target;
                 *context = e;
                 return true;
             }
