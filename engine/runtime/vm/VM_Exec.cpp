@@ -1,6 +1,7 @@
 #include "runtime/vm/VM_Exec.h"
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -96,6 +97,25 @@ void FreeTryChain(JSTryRecord* r)
 
 VMFrame* FrameOf(const VMExec* exec) { return reinterpret_cast<VMFrame*>(exec->frame); }
 
+// A frame sits wherever the values pushed before the call end, not always
+// on an 8-byte boundary: its fields are moved one by one with fixed-size
+// copies, which also lets a read of a field follow its write at once (a
+// whole-record copy would stall on the smaller stores that built it).
+template <class T>
+inline void PutField(uint8_t* frame, size_t offset, T v)
+{
+    memcpy(frame + offset, &v, sizeof v);
+}
+template <class T>
+inline T GetField(const uint8_t* frame, size_t offset)
+{
+    T v;
+    memcpy(&v, frame + offset, sizeof v);
+    return v;
+}
+#define LX_FRAME_PUT(frame, field, value) PutField<decltype(VMFrame::field)>(frame, offsetof(VMFrame, field), value)
+#define LX_FRAME_GET(frame, field) GetField<decltype(VMFrame::field)>(frame, offsetof(VMFrame, field))
+
 void TakeBuffer(VMExec* exec, VMBuffer* buffer)
 {
     exec->buffer = buffer;
@@ -110,6 +130,8 @@ void TakeBuffer(VMExec* exec, VMBuffer* buffer)
 
 void TakeUnit(VMExec* exec, CCode* unit)
 {
+    // A call of the running unit (recursion) finds everything in place.
+    if (unit == exec->unit && unit->m_code == exec->buffer) return;
     exec->unit = unit;
     exec->name = unit->m_name ? unit->m_name : "";
     exec->lineTable = unit->m_lines;
@@ -149,15 +171,15 @@ bool MoveToHandler(void** context)
     for (VMExec* e = g_VMCurrent; e; e = e->parent) {
         uint8_t* end = BlockEnd(e);
         for (uint8_t* f = e->frame; f;) {
-            VMFrame* frame = reinterpret_cast<VMFrame*>(f);
-            const int32_t target = HandlerTarget(frame->tryChain);
+            const int32_t target = HandlerTarget(LX_FRAME_GET(f, tryChain));
             if (target != -1) {
                 s_catch.frameDistance = end - f;
                 s_catch.pc = target;
                 *context = e;
                 return true;
             }
-            f = frame->savedFrame < 0 ? nullptr : end - frame->savedFrame;
+            const int32_t saved = LX_FRAME_GET(f, savedFrame);
+            f = saved < 0 ? nullptr : end - saved;
         }
     }
     return false;
@@ -287,34 +309,92 @@ bool VM_StringOperandToReal(const RValue* operand, double* out, const char* cont
 uint8_t* VM_PopFrame(uint8_t* sp, VMExec* exec)
 {
     ++g_VMCounters.returns;
-    VMFrame* f = FrameOf(exec);
+    uint8_t* f = exec->frame;
     if (exec->depth > 0) --exec->depth;
-    if (!f || !f->savedBuffer) return exec->frame ? exec->frame + sizeof(VMFrame) : sp;
+    if (!f || !LX_FRAME_GET(f, savedBuffer)) return f ? f + sizeof(VMFrame) : sp;
     Profiler_EndIfEnabled();
     uint8_t* end = BlockEnd(exec);
-    exec->self = f->savedSelf;
-    exec->other = f->savedOther;
-    exec->pc = f->returnPc;
-    exec->lineTable = f->savedLineTable;
-    exec->source = f->savedSource;
-    exec->name = f->savedName;
-    exec->unit = f->savedUnit;
-    exec->frame = f->savedFrame < 0 ? nullptr : end - f->savedFrame;
+    exec->self = LX_FRAME_GET(f, savedSelf);
+    exec->other = LX_FRAME_GET(f, savedOther);
+    exec->pc = LX_FRAME_GET(f, returnPc);
+    // The name, line table, source and code all come with the unit: a
+    // return into the same unit (recursion) keeps them.
+    VMBuffer* buffer = LX_FRAME_GET(f, savedBuffer);
+    CCode* unit = LX_FRAME_GET(f, savedUnit);
+    if (unit != exec->unit || buffer != exec->buffer) {
+        exec->lineTable = LX_FRAME_GET(f, savedLineTable);
+        exec->source = LX_FRAME_GET(f, savedSource);
+        exec->name = LX_FRAME_GET(f, savedName);
+        exec->unit = unit;
+        TakeBuffer(exec, buffer);
+    }
+    const int32_t savedFrame = LX_FRAME_GET(f, savedFrame);
+    exec->frame = savedFrame < 0 ? nullptr : end - savedFrame;
     if (!exec->localsGiven) JS_FreeCallLocals(exec->locals);
-    exec->locals = f->savedLocals;
-    exec->localsGiven = f->savedLocalsGiven;
-    TakeBuffer(exec, f->savedBuffer);
+    exec->locals = LX_FRAME_GET(f, savedLocals);
+    exec->localsGiven = LX_FRAME_GET(f, savedLocalsGiven);
     exec->nextIndex = exec->indexMap[exec->pc / 4];
-    FreeTryChain(f->tryChain);
-    f->tryChain = nullptr;
+    if (JSTryRecord* chain = LX_FRAME_GET(f, tryChain)) {
+        FreeTryChain(chain);
+        LX_FRAME_PUT(f, tryChain, nullptr);
+    }
     const int32_t released = g_ArgumentCount;
-    for (int32_t i = 0; i < released; ++i) RValue_Release(&g_Arguments[i]);
-    g_Arguments = reinterpret_cast<RValue*>(end - f->savedArguments);
-    g_ArgumentCount = f->savedArgumentCount;
+    RValue* args = g_Arguments;
+    for (int32_t i = 0; i < released; ++i) RValue_Release(&args[i]);
+    g_Arguments = reinterpret_cast<RValue*>(end - LX_FRAME_GET(f, savedArguments));
+    g_ArgumentCount = LX_FRAME_GET(f, savedArgumentCount);
     exec->arguments = g_Arguments;
     exec->argumentCount = g_ArgumentCount;
-    return reinterpret_cast<uint8_t*>(f) + sizeof(VMFrame) + 16 * (size_t)released;
+    return f + sizeof(VMFrame) + 16 * (size_t)released;
 }
+
+namespace {
+
+// Writes the caller's state into the frame record at f.
+void WriteFrame(uint8_t* f, const VMExec* exec, const uint8_t* end)
+{
+    LX_FRAME_PUT(f, returnPc, exec->pc);
+    LX_FRAME_PUT(f, reserved, 0);
+    LX_FRAME_PUT(f, savedArgumentCount, g_ArgumentCount);
+    LX_FRAME_PUT(f, savedFrame, exec->frame ? static_cast<int32_t>(end - exec->frame) : -1);
+    LX_FRAME_PUT(f, savedSelf, exec->self);
+    LX_FRAME_PUT(f, savedOther, exec->other);
+    LX_FRAME_PUT(f, savedBuffer, exec->buffer);
+    LX_FRAME_PUT(f, savedLineTable, exec->lineTable);
+    LX_FRAME_PUT(f, savedSource, exec->source);
+    LX_FRAME_PUT(f, savedName, exec->name);
+    LX_FRAME_PUT(f, tryChain, nullptr);
+    LX_FRAME_PUT(f, savedLocalsGiven, exec->localsGiven);
+    LX_FRAME_PUT(f, spare, 0);
+    LX_FRAME_PUT(f, savedLocals, exec->locals);
+    LX_FRAME_PUT(f, savedArguments, end - reinterpret_cast<const uint8_t*>(g_Arguments));
+    LX_FRAME_PUT(f, savedUnit, exec->unit);
+}
+
+// The callee's locals: none for a unit that keeps none, the given object,
+// or a new one the call frees when it ends.
+void TakeCallLocals(VMExec* exec, CCode* unit, TRObjectBase* locals, TRObjectBase* argumentsObject)
+{
+    if (unit->m_argumentFlags & 4) {
+        exec->locals = nullptr;
+        exec->localsGiven = 1;
+    } else if (locals) {
+        exec->locals = locals;
+        exec->localsGiven = 1;
+        if (GC_IsEnabled()) {
+            RValue* slot0 = locals->GetSlot(0);
+            RValue_Release(slot0);
+            slot0->pObj = argumentsObject;
+            slot0->flags = 5;
+            slot0->kind = argumentsObject ? VALUE_OBJECT : VALUE_NULL;
+        }
+    } else {
+        exec->locals = ObjectBase_AllocateLocals(unit->m_localsCount);
+        exec->localsGiven = 0;
+    }
+}
+
+}  // namespace
 
 uint8_t* VM_ScriptCall(int32_t scriptIndex, int32_t argc, uint8_t* sp, VMExec* exec, TRObjectBase* locals,
                        TRObjectBase* argumentsObject)
@@ -334,27 +414,10 @@ uint8_t* VM_ScriptCall(int32_t scriptIndex, int32_t argc, uint8_t* sp, VMExec* e
         VM_StackOverflow(exec->name);
         return sp;
     }
-    sp = VM_GrowStack(sp, exec);
-    uint8_t* end = BlockEnd(exec);
-    auto* f = reinterpret_cast<VMFrame*>(sp - sizeof(VMFrame));
-    // Made whole off the stack and copied once: the frame's place need not
-    // be aligned, and a cleared record costs more than its fields.
-    VMFrame made{};
-    made.returnPc = exec->pc;
-    made.savedArgumentCount = g_ArgumentCount;
-    made.savedFrame = exec->frame ? static_cast<int32_t>(end - exec->frame) : -1;
-    made.savedSelf = exec->self;
-    made.savedOther = exec->other;
-    made.savedBuffer = exec->buffer;
-    made.savedLineTable = exec->lineTable;
-    made.savedSource = exec->source;
-    made.savedName = exec->name;
-    made.savedLocalsGiven = exec->localsGiven;
-    made.savedLocals = exec->locals;
-    made.savedArguments = end - reinterpret_cast<uint8_t*>(g_Arguments);
-    made.savedUnit = exec->unit;
-    memcpy(static_cast<void*>(f), &made, sizeof made);
-    exec->frame = reinterpret_cast<uint8_t*>(f);
+    if (sp - exec->stackBlock < kVMStackMargin) sp = VM_GrowStack(sp, exec);
+    uint8_t* f = sp - sizeof(VMFrame);
+    WriteFrame(f, exec, BlockEnd(exec));
+    exec->frame = f;
     TakeUnit(exec, unit);
     exec->pc = unit->m_codeOffset;
     // A start that is not an instruction runs nothing.
@@ -364,26 +427,10 @@ uint8_t* VM_ScriptCall(int32_t scriptIndex, int32_t argc, uint8_t* sp, VMExec* e
     g_ArgumentCount = argc;
     exec->arguments = g_Arguments;
     exec->argumentCount = argc;
-    if (unit->m_argumentFlags & 4) {
-        exec->locals = nullptr;
-        exec->localsGiven = 1;
-    } else if (locals) {
-        exec->locals = locals;
-        exec->localsGiven = 1;
-        if (GC_IsEnabled()) {
-            RValue* slot0 = locals->GetSlot(0);
-            RValue_Release(slot0);
-            slot0->pObj = argumentsObject;
-            slot0->flags = 5;
-            slot0->kind = argumentsObject ? VALUE_OBJECT : VALUE_NULL;
-        }
-    } else {
-        exec->locals = ObjectBase_AllocateLocals(unit->m_localsCount);
-        exec->localsGiven = 0;
-    }
+    TakeCallLocals(exec, unit, locals, argumentsObject);
     ++exec->depth;
     if (g_ProfilingOn) Profiler::Push(kProfileCode, unit->m_index);
-    return reinterpret_cast<uint8_t*>(f);
+    return f;
 }
 
 int32_t VM_TotalDepth(const VMExec* exec)
@@ -500,7 +547,7 @@ void TakeStack(VMExec* exec, int32_t argc, RValue* args)
     for (int32_t i = 0; i < argc; ++i) RValue_Copy(&copied[i], &args[i]);
     exec->frame = reinterpret_cast<uint8_t*>(copied) - sizeof(VMFrame);
     memset(exec->frame, 0, sizeof(VMFrame));
-    FrameOf(exec)->savedFrame = -1;
+    LX_FRAME_PUT(exec->frame, savedFrame, -1);
     exec->arguments = copied;
     exec->argumentCount = argc;
 }
@@ -511,7 +558,7 @@ void GiveStack(VMExec* exec, int32_t argc)
 {
     auto* copied = reinterpret_cast<RValue*>(BlockEnd(exec) - 16 - 16 * (size_t)argc);
     for (int32_t i = 0; i < argc; ++i) RValue_Free(&copied[i]);
-    FreeTryChain(reinterpret_cast<VMFrame*>(reinterpret_cast<uint8_t*>(copied) - sizeof(VMFrame))->tryChain);
+    FreeTryChain(LX_FRAME_GET(reinterpret_cast<uint8_t*>(copied) - sizeof(VMFrame), tryChain));
     GiveBlock(exec->stackBlock);
 }
 

@@ -26,6 +26,7 @@ enum : uint32_t {
     kSlotSet = 21,
     kSlotBranchTrue = 23,
     kSlotBranchFalse = 24,
+    kSlotRet = 28,
 };
 
 constexpr int kMostTerms = 5;   // a sum of at most five locals
@@ -173,6 +174,25 @@ int ValueShape(const uint8_t* code, int32_t at, int32_t size, int* kt, bool* arg
     if (slot != kSlotSet || VM_Variant(op) < 1) return 0;
     const uint32_t branch = k.Next();
     return k.ok && (VM_Slot(branch) == kSlotBranchTrue || VM_Slot(branch) == kSlotBranchFalse) ? 2 : 0;
+}
+
+// ret.v: the return of a whole value.
+bool IsReturnValue(Walk& k)
+{
+    const uint32_t w = k.Next();
+    return k.ok && VM_Slot(w) == kSlotRet && VM_FirstType(w) == VM_TYPE_VARIABLE;
+}
+
+// A whole value returned as it is made: 1 for push.v of an argument then
+// ret.v, 2 for add.v.v then ret.v, 0 for neither.
+int ReturnShape(const uint8_t* code, int32_t at, int32_t size)
+{
+    Walk k{code, at, size, true, 0};
+    const uint32_t first = k.Next();
+    if (!k.ok) return 0;
+    if (VM_Slot(first) == VM_SLOT_PUSH && VM_IsArgumentPush(first, code + at + 4)) return IsReturnValue(k) ? 1 : 0;
+    const bool add = VM_Slot(first) == kSlotAdd && ((first >> 16) & 0xFF) == 0x55 && VM_Variant(first) == 0;
+    return add && IsReturnValue(k) ? 2 : 0;
 }
 
 // ---------------------------------------------------------------- running runs
@@ -542,6 +562,46 @@ uint8_t* ValueTest(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
     return sp;
 }
 
+// The running call ends with `value` as its result: the frame popped (the
+// call's arguments released) and the value pushed for the caller.
+uint8_t* ReturnWith(const RValue& value, uint8_t* sp, VMExec* exec)
+{
+    ++g_VMFusedCounters.taken;
+    sp = VM_PopFrame(sp, exec) - 16;
+    memcpy(sp, &value, 16);
+    return sp;
+}
+
+// push.v of an argument, ret.v: the argument's copy is the result. The
+// outermost code and a missing or unset argument take the single road.
+uint8_t* ReturnArgument(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
+{
+    const int32_t id = (int32_t)(RefAt(exec->code + exec->current, 0) & kVarRefIdMask);
+    if (exec->depth == 0 || id >= g_ArgumentCount || !g_Arguments) return DeclineValue<true>(word, sp, operand, exec);
+    RValue held, value;
+    memcpy(&held, &g_Arguments[id], 16);
+    if (held.Kind() == VALUE_UNSET) return DeclineValue<true>(word, sp, operand, exec);
+    RValue_Copy(&value, &held);
+    return ReturnWith(value, sp, exec);
+}
+
+// add.v.v, ret.v: two reals' sum is the result; any other pair, or the
+// outermost code, takes the single road.
+uint8_t* AddReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
+{
+    RValue right, left;
+    memcpy(&right, sp, 16);
+    memcpy(&left, sp + 16, 16);
+    if (exec->depth == 0 || right.kind != VALUE_REAL || left.kind != VALUE_REAL) {
+        ++g_VMFusedCounters.declined;
+        static const VMHandler add = VM_ChooseOperator(word);
+        return add(word, sp, operand, exec);
+    }
+    RValue sum;
+    RValue_InitReal(&sum, left.val + right.val);
+    return ReturnWith(sum, sp + 32, exec);
+}
+
 template <bool Arg>
 VMHandler ValueHandler(int shape, int kt)
 {
@@ -562,6 +622,7 @@ VMHandler VM_ChooseFused(const uint8_t* code, int32_t at, int32_t size)
 {
     if (!code || at < 0) return nullptr;
     if (SumTerms(code, at, size) > 0) return LocalSum;
+    if (const int ret = ReturnShape(code, at, size)) return ret == 1 ? ReturnArgument : AddReturn;
     const int shape = StepShape(code, at, size);
     if (shape < 0) {
         int kt = 0;

@@ -12,7 +12,10 @@
 //     loop turns inside the handler;
 //   - an argument or a local with a constant (push.v arg or push.l.v, push.d
 //     or .i k): with add, sub or mul the real result is pushed; with a
-//     comparison and bt or bf the branch is taken.
+//     comparison and bt or bf the branch is taken;
+//   - a return of a whole value as it is made (push.v of an argument or
+//     add.v.v, then ret.v): the call ends with the argument's copy or the
+//     sum of two reals.
 // Each fused handler checks at run time that the values are the ones it
 // serves (locals present, reals or texts); anything else is handed to the
 // first instruction's own handler and the run goes on one instruction at a

@@ -10,6 +10,7 @@
 
 #include "Interpreter_Fixture.h"
 #include "runtime/Object_Base.h"
+#include "runtime/Script_Main.h"
 #include "runtime/vm/VM_Debug.h"
 #include "runtime/vm/VM_Exec.h"
 #include "runtime/vm/VM_Fused.h"
@@ -226,6 +227,50 @@ TEST_F(VMFusedTest, AValueWithAConstantAgreesForArgumentsAndLocals)
     }
     RValue_Free(&real);
     RValue_Free(&text);
+}
+
+TEST_F(VMFusedTest, ReturnsOfAnArgumentOrASumAgreeAndReleaseWhatTheCallHeld)
+{
+    // Script 0 returns its first argument, script 1 the sum of its two.
+    Script_ClearTable();
+    Script_SizeTable(2);
+    Script_NewAt(0)->m_code = Unit("ret_arg", "push.v $=0$ #-13\nret.v\n");
+    Script_NewAt(1)->m_code = Unit("ret_sum", "push.v $=0$ #-13\npush.v $=1$ #-13\nadd.v.v\nret.v\n");
+    const std::string real = "push.d 2.5\nconv.d.v\n", four = "push.d 4\nconv.d.v\n";
+    const std::string text = "push.s \"ab\"\nconv.s.v\n";
+    struct Case {
+        std::string call;
+        const char* outcome;  // null: an error
+        bool taken;
+    } cases[] = {
+        {real + "call.i 100000 #1\n", "real 2.500000", true},
+        {text + "call.i 100000 #1\n", "string 'ab' chars 2 ascii", true},
+        {"call.i 100000 #0\n", nullptr, false},
+        {real + four + "call.i 100001 #2\n", "real 6.500000", true},
+        {text + text + "call.i 100001 #2\n", "string 'abab' chars 4 ascii", false},
+        {real + text + "call.i 100001 #2\n", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        // The caller keeps its own copy of what it passed in local 0, read
+        // back after the call: the call released only its own.
+        const std::string source = text + "pop.v.v " + L(0) + "\n" + c.call + "pop.v.v " + L(1) + "\npush.l.v " +
+                                   L(0) + "\npop.v.v " + L(2) + "\npush.l.v " + L(1) + "\n";
+        std::string outcome;
+        const VMFusedCounters n = Compare(source, &outcome);
+        if (c.outcome) EXPECT_EQ(outcome, c.outcome) << c.call;
+        else EXPECT_NE(outcome.find(" | "), std::string::npos) << c.call << outcome;
+        EXPECT_EQ(n.taken > 0, c.taken) << c.call;
+        EXPECT_EQ(n.declined > 0, !c.taken) << c.call;
+    }
+    // The outermost code has no call to end: its return takes the single
+    // road and leaves the argument as the result.
+    RValue arg;
+    RValue_InitReal(&arg, 4);
+    std::string outcome;
+    const VMFusedCounters n = Compare("push.v $=0$ #-13\nret.v\n", &outcome, {arg});
+    EXPECT_EQ(outcome, "real 4.000000");
+    EXPECT_EQ(n.taken, 0u);
+    Script_ClearTable();
 }
 
 TEST_F(VMFusedTest, AJoinRewritesOnlyATextNothingElseHolds)
