@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runtime/Array_Ref.h"
+#include "runtime/Function_Registry.h"
 #include "runtime/GC_Main.h"
 #include "runtime/Object_Base.h"
 #include "runtime/RValue.h"
@@ -26,6 +27,7 @@ enum : uint32_t {
     kSlotSet = 21,
     kSlotBranchTrue = 23,
     kSlotBranchFalse = 24,
+    kSlotCall = 25,
     kSlotRet = 28,
 };
 
@@ -152,8 +154,20 @@ int StepShape(const uint8_t* code, int32_t at, int32_t size)
     return (kt << 4) | nt;
 }
 
+// call.i of a script (not script_execute, not an extension) with one
+// argument.
+bool IsScriptCallOfOne(Walk& k)
+{
+    const uint32_t w = k.Next();
+    if (!k.ok || VM_Slot(w) != kSlotCall || VM_FirstType(w) != VM_TYPE_INT || !HasOperand(w) || (w & 0xFFFF) != 1)
+        return false;
+    const int32_t id = (int32_t)RefAt(k.code, k.last);
+    return id >= kFunctionIdScriptBase && id != kFunctionIdScriptExecute && id <= kFunctionIdExtensionBase;
+}
+
 // A value (an argument or a local) with a constant: 1 for an operator
-// (add, sub, mul), 2 for a comparison and its branch, 0 for neither; the
+// (add, sub, mul), 3 for an operator whose result is the one argument of a
+// script call, 2 for a comparison and its branch, 0 for none; the
 // constant's type in *kt and the source (argument or not) in *arg.
 int ValueShape(const uint8_t* code, int32_t at, int32_t size, int* kt, bool* arg)
 {
@@ -170,7 +184,8 @@ int ValueShape(const uint8_t* code, int32_t at, int32_t size, int* kt, bool* arg
     const uint32_t pair = 0x50u | (uint32_t)*kt;
     if (!k.ok || ((op >> 16) & 0xFF) != pair || VM_Variant(op) > 6) return 0;
     const uint32_t slot = VM_Slot(op);
-    if ((slot == kSlotAdd || slot == kSlotSub || slot == kSlotMul) && VM_Variant(op) == 0) return 1;
+    if ((slot == kSlotAdd || slot == kSlotSub || slot == kSlotMul) && VM_Variant(op) == 0)
+        return IsScriptCallOfOne(k) ? 3 : 1;
     if (slot != kSlotSet || VM_Variant(op) < 1) return 0;
     const uint32_t branch = k.Next();
     return k.ok && (VM_Slot(branch) == kSlotBranchTrue || VM_Slot(branch) == kSlotBranchFalse) ? 2 : 0;
@@ -545,6 +560,27 @@ uint8_t* ValueOp(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exe
     return sp;
 }
 
+// push value, push k, add/sub/mul, call.i of a script with one argument:
+// the real result is the argument of the call, made at once.
+template <bool Arg, int KS>
+uint8_t* ValueCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
+{
+    const uint8_t* run = exec->code + exec->current;
+    RValue v;
+    if (!SourceValue<Arg>(exec, run, &v) || v.kind != VALUE_REAL) return DeclineValue<Arg>(word, sp, operand, exec);
+    const double k = ConstantAt<KS>(run + 8);
+    const uint32_t op = VM_Slot(WordAt(run, 8 + KS));
+    const double result = op == kSlotAdd ? v.val + k : op == kSlotSub ? v.val - k : v.val * k;
+    sp -= 16;
+    VM_WriteNumberValue(sp, result);
+    // The call runs as its own instruction would: from its offset, to
+    // return past it.
+    constexpr int32_t call = 8 + KS + 4;
+    Skip(exec, exec->current + call + 8, 4);
+    exec->current += call;
+    return VM_ScriptCall((int32_t)RefAt(run, call) - kFunctionIdScriptBase, 1, sp, exec, nullptr, nullptr);
+}
+
 // push value, push k, set, bt/bf: the comparison and the branch.
 template <bool Arg, int KS>
 uint8_t* ValueTest(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
@@ -606,6 +642,7 @@ template <bool Arg>
 VMHandler ValueHandler(int shape, int kt)
 {
     if (shape == 1) return kt == VM_TYPE_DOUBLE ? ValueOp<Arg, 12> : ValueOp<Arg, 8>;
+    if (shape == 3) return kt == VM_TYPE_DOUBLE ? ValueCall<Arg, 12> : ValueCall<Arg, 8>;
     return kt == VM_TYPE_DOUBLE ? ValueTest<Arg, 12> : ValueTest<Arg, 8>;
 }
 

@@ -273,6 +273,37 @@ TEST_F(VMFusedTest, ReturnsOfAnArgumentOrASumAgreeAndReleaseWhatTheCallHeld)
     Script_ClearTable();
 }
 
+TEST_F(VMFusedTest, AValueWithAConstantPassedToAScriptAgreesAndReturnsPastTheCall)
+{
+    // Script 0 doubles its argument; the caller passes arg0 or local 1
+    // minus 1 and adds 10 to what comes back.
+    Script_ClearTable();
+    Script_SizeTable(1);
+    Script_NewAt(0)->m_code = Unit("twice", "push.v $=0$ #-13\npush.v $=0$ #-13\nadd.v.v\nret.v\n");
+    RValue real, text;
+    RValue_InitReal(&real, 5);
+    RValue_InitString(&text, "5");
+    const std::string after = "push.d 10\nconv.d.v\nadd.v.v\n";
+    const std::string sources[] = {"push.v $=0$ #-13\n", "push.l.v " + L(1) + "\n"};
+    for (int local = 0; local < 2; ++local) {
+        const std::string call = sources[local] + "push.i 1\nsub.i.v\ncall.i 100000 #1\n" + after;
+        std::string outcome;
+        VMFusedCounters n = Compare((local ? Set("push.d 5", 1) : "") + call, &outcome, {real});
+        EXPECT_EQ(outcome, "real 18.000000") << call;
+        EXPECT_GE(n.taken, 1u) << call;
+        // A text takes the single road and its own rules.
+        n = Compare((local ? Set("push.s \"5\"", 1) : "") + call, &outcome, {text});
+        EXPECT_GT(n.declined, 0u) << call << " gave " << outcome;
+    }
+    // A script the table does not hold fails as the call alone would.
+    std::string outcome;
+    Compare("push.v $=0$ #-13\npush.i 1\nsub.i.v\ncall.i 100007 #1\n", &outcome, {real});
+    EXPECT_NE(outcome.find("call to non-existent script"), std::string::npos) << outcome;
+    RValue_Free(&real);
+    RValue_Free(&text);
+    Script_ClearTable();
+}
+
 TEST_F(VMFusedTest, AJoinRewritesOnlyATextNothingElseHolds)
 {
     // s (local 0) is "zzzz" and shared with local 4; each later sum into s
