@@ -23,6 +23,7 @@
 #include "runtime/object/JS_Exception.h"
 #include "runtime/vm/Code_Format.h"
 #include "runtime/vm/VM_Breakpoints.h"
+#include "runtime/vm/VM_Call.h"
 #include "runtime/vm/VM_Debug.h"
 #include "runtime/vm/VM_Hooks.h"
 #include "runtime/vm/VM_Listing.h"
@@ -97,48 +98,6 @@ void FreeTryChain(JSTryRecord* r)
 
 VMFrame* FrameOf(const VMExec* exec) { return reinterpret_cast<VMFrame*>(exec->frame); }
 
-// A frame sits wherever the values pushed before the call end, not always
-// on an 8-byte boundary: its fields are moved one by one with fixed-size
-// copies, which also lets a read of a field follow its write at once (a
-// whole-record copy would stall on the smaller stores that built it).
-template <class T>
-inline void PutField(uint8_t* frame, size_t offset, T v)
-{
-    memcpy(frame + offset, &v, sizeof v);
-}
-template <class T>
-inline T GetField(const uint8_t* frame, size_t offset)
-{
-    T v;
-    memcpy(&v, frame + offset, sizeof v);
-    return v;
-}
-#define LX_FRAME_PUT(frame, field, value) PutField<decltype(VMFrame::field)>(frame, offsetof(VMFrame, field), value)
-#define LX_FRAME_GET(frame, field) GetField<decltype(VMFrame::field)>(frame, offsetof(VMFrame, field))
-
-void TakeBuffer(VMExec* exec, VMBuffer* buffer)
-{
-    exec->buffer = buffer;
-    exec->code = buffer ? buffer->m_code : nullptr;
-    exec->size = buffer ? buffer->m_size : 0;
-    if (buffer) {
-        if (!buffer->m_decoded) VM_PredecodeUnarmed(buffer);
-        exec->decoded = buffer->m_decoded;
-        exec->indexMap = buffer->m_indexMap;
-    }
-}
-
-void TakeUnit(VMExec* exec, CCode* unit)
-{
-    // A call of the running unit (recursion) finds everything in place.
-    if (unit == exec->unit && unit->m_code == exec->buffer) return;
-    exec->unit = unit;
-    exec->name = unit->m_name ? unit->m_name : "";
-    exec->lineTable = unit->m_lines;
-    exec->source = unit->m_sourceCopy;
-    TakeBuffer(exec, unit->m_code);
-}
-
 // Where a throw is caught: the catching state's frame (as a distance from
 // its block's end) and the code position to resume at.
 struct CatchTarget {
@@ -187,14 +146,6 @@ bool MoveToHandler(void** context)
 
 const JSFrameHooks kFrameHooks = {CurrentTryList, MoveToHandler};
 
-uint8_t* PushNumberZero(uint8_t* sp)
-{
-    sp -= 16;
-    auto* v = reinterpret_cast<RValue*>(sp);
-    v->val = 0.0;
-    v->kind = VALUE_REAL;
-    return sp;
-}
 
 // After a throw: moves this state to its catching frame and pushes the
 // thrown value; false when the catch lies in an outer state.
@@ -306,131 +257,65 @@ bool VM_StringOperandToReal(const RValue* operand, double* out, const char* cont
     return true;
 }
 
-uint8_t* VM_PopFrame(uint8_t* sp, VMExec* exec)
+uint8_t* VM_PushNumberZero(uint8_t* sp)
 {
-    ++g_VMCounters.returns;
-    uint8_t* f = exec->frame;
-    if (exec->depth > 0) --exec->depth;
-    if (!f || !LX_FRAME_GET(f, savedBuffer)) return f ? f + sizeof(VMFrame) : sp;
-    Profiler_EndIfEnabled();
-    uint8_t* end = BlockEnd(exec);
-    exec->self = LX_FRAME_GET(f, savedSelf);
-    exec->other = LX_FRAME_GET(f, savedOther);
-    exec->pc = LX_FRAME_GET(f, returnPc);
-    // The name, line table, source and code all come with the unit: a
-    // return into the same unit (recursion) keeps them.
-    VMBuffer* buffer = LX_FRAME_GET(f, savedBuffer);
-    CCode* unit = LX_FRAME_GET(f, savedUnit);
-    if (unit != exec->unit || buffer != exec->buffer) {
-        exec->lineTable = LX_FRAME_GET(f, savedLineTable);
-        exec->source = LX_FRAME_GET(f, savedSource);
-        exec->name = LX_FRAME_GET(f, savedName);
-        exec->unit = unit;
-        TakeBuffer(exec, buffer);
-    }
-    const int32_t savedFrame = LX_FRAME_GET(f, savedFrame);
-    exec->frame = savedFrame < 0 ? nullptr : end - savedFrame;
-    if (!exec->localsGiven) JS_FreeCallLocals(exec->locals);
-    exec->locals = LX_FRAME_GET(f, savedLocals);
-    exec->localsGiven = LX_FRAME_GET(f, savedLocalsGiven);
-    exec->nextIndex = exec->indexMap[exec->pc / 4];
-    if (JSTryRecord* chain = LX_FRAME_GET(f, tryChain)) {
-        FreeTryChain(chain);
-        LX_FRAME_PUT(f, tryChain, nullptr);
-    }
-    const int32_t released = g_ArgumentCount;
-    RValue* args = g_Arguments;
-    for (int32_t i = 0; i < released; ++i) RValue_Release(&args[i]);
-    g_Arguments = reinterpret_cast<RValue*>(end - LX_FRAME_GET(f, savedArguments));
-    g_ArgumentCount = LX_FRAME_GET(f, savedArgumentCount);
-    exec->arguments = g_Arguments;
-    exec->argumentCount = g_ArgumentCount;
-    return f + sizeof(VMFrame) + 16 * (size_t)released;
+    sp -= 16;
+    auto* v = reinterpret_cast<RValue*>(sp);
+    v->val = 0.0;
+    v->kind = VALUE_REAL;
+    return sp;
 }
 
-namespace {
-
-// Writes the caller's state into the frame record at f.
-void WriteFrame(uint8_t* f, const VMExec* exec, const uint8_t* end)
+void VM_TakeBuffer(VMExec* exec, VMBuffer* buffer)
 {
-    LX_FRAME_PUT(f, returnPc, exec->pc);
-    LX_FRAME_PUT(f, reserved, 0);
-    LX_FRAME_PUT(f, savedArgumentCount, g_ArgumentCount);
-    LX_FRAME_PUT(f, savedFrame, exec->frame ? static_cast<int32_t>(end - exec->frame) : -1);
-    LX_FRAME_PUT(f, savedSelf, exec->self);
-    LX_FRAME_PUT(f, savedOther, exec->other);
-    LX_FRAME_PUT(f, savedBuffer, exec->buffer);
-    LX_FRAME_PUT(f, savedLineTable, exec->lineTable);
-    LX_FRAME_PUT(f, savedSource, exec->source);
-    LX_FRAME_PUT(f, savedName, exec->name);
-    LX_FRAME_PUT(f, tryChain, nullptr);
-    LX_FRAME_PUT(f, savedLocalsGiven, exec->localsGiven);
-    LX_FRAME_PUT(f, spare, 0);
-    LX_FRAME_PUT(f, savedLocals, exec->locals);
-    LX_FRAME_PUT(f, savedArguments, end - reinterpret_cast<const uint8_t*>(g_Arguments));
-    LX_FRAME_PUT(f, savedUnit, exec->unit);
+    exec->buffer = buffer;
+    exec->code = buffer ? buffer->m_code : nullptr;
+    exec->size = buffer ? buffer->m_size : 0;
+    if (buffer) {
+        if (!buffer->m_decoded) VM_PredecodeUnarmed(buffer);
+        exec->decoded = buffer->m_decoded;
+        exec->indexMap = buffer->m_indexMap;
+    }
 }
 
-// The callee's locals: none for a unit that keeps none, the given object,
-// or a new one the call frees when it ends.
-void TakeCallLocals(VMExec* exec, CCode* unit, TRObjectBase* locals, TRObjectBase* argumentsObject)
+void VM_TakeUnit(VMExec* exec, CCode* unit)
 {
-    if (unit->m_argumentFlags & 4) {
-        exec->locals = nullptr;
-        exec->localsGiven = 1;
-    } else if (locals) {
-        exec->locals = locals;
-        exec->localsGiven = 1;
-        if (GC_IsEnabled()) {
-            RValue* slot0 = locals->GetSlot(0);
-            RValue_Release(slot0);
-            slot0->pObj = argumentsObject;
-            slot0->flags = 5;
-            slot0->kind = argumentsObject ? VALUE_OBJECT : VALUE_NULL;
-        }
-    } else {
+    exec->unit = unit;
+    exec->name = unit->m_name ? unit->m_name : "";
+    exec->lineTable = unit->m_lines;
+    exec->source = unit->m_sourceCopy;
+    VM_TakeBuffer(exec, unit->m_code);
+}
+
+void VM_TakeCallLocals(VMExec* exec, CCode* unit, TRObjectBase* locals, TRObjectBase* argumentsObject)
+{
+    if (!locals) {
         exec->locals = ObjectBase_AllocateLocals(unit->m_localsCount);
         exec->localsGiven = 0;
+        return;
     }
+    exec->locals = locals;
+    exec->localsGiven = 1;
+    if (!GC_IsEnabled()) return;
+    RValue* slot0 = locals->GetSlot(0);
+    RValue_Release(slot0);
+    slot0->pObj = argumentsObject;
+    slot0->flags = 5;
+    slot0->kind = argumentsObject ? VALUE_OBJECT : VALUE_NULL;
 }
 
-}  // namespace
+void VM_FreeFrameTries(uint8_t* frame)
+{
+    FreeTryChain(LX_FRAME_GET(frame, tryChain));
+    LX_FRAME_PUT(frame, tryChain, nullptr);
+}
+
+uint8_t* VM_PopFrame(uint8_t* sp, VMExec* exec) { return VM_ReturnFromCall(sp, exec); }
 
 uint8_t* VM_ScriptCall(int32_t scriptIndex, int32_t argc, uint8_t* sp, VMExec* exec, TRObjectBase* locals,
                        TRObjectBase* argumentsObject)
 {
-    CScript* script = Script_GetByIndex(scriptIndex);
-    if (!script) {
-        VM_Error("call to non-existent script\n");
-        return sp;
-    }
-    CCode* unit = script->m_code;
-    if (!unit || !unit->m_code) {
-        // Nothing runs: the number 0 lands above the arguments.
-        return PushNumberZero(sp);
-    }
-    if (g_VMSwitches.trace) g_DebugConsole->Output("script call = %s\n", Script_GetName(scriptIndex));
-    if (VM_TotalDepth(exec) >= kVMMaxCallDepth) {
-        VM_StackOverflow(exec->name);
-        return sp;
-    }
-    if (sp - exec->stackBlock < kVMStackMargin) sp = VM_GrowStack(sp, exec);
-    uint8_t* f = sp - sizeof(VMFrame);
-    WriteFrame(f, exec, BlockEnd(exec));
-    exec->frame = f;
-    TakeUnit(exec, unit);
-    exec->pc = unit->m_codeOffset;
-    // A start that is not an instruction runs nothing.
-    if (exec->pc < 0 || exec->pc > exec->size || exec->indexMap[exec->pc / 4] < 0) exec->pc = exec->size;
-    exec->nextIndex = exec->indexMap[exec->pc / 4];
-    g_Arguments = reinterpret_cast<RValue*>(sp);
-    g_ArgumentCount = argc;
-    exec->arguments = g_Arguments;
-    exec->argumentCount = argc;
-    TakeCallLocals(exec, unit, locals, argumentsObject);
-    ++exec->depth;
-    if (g_ProfilingOn) Profiler::Push(kProfileCode, unit->m_index);
-    return f;
+    return VM_CallScript(scriptIndex, argc, sp, exec, locals, argumentsObject);
 }
 
 int32_t VM_TotalDepth(const VMExec* exec)
@@ -488,7 +373,7 @@ bool VM_LoopResume(uint8_t*& sp, VMExec* exec)
     }
     if (exec->depth == 0) return false;
     sp = VM_PopFrame(sp, exec);
-    sp = PushNumberZero(sp);
+    sp = VM_PushNumberZero(sp);
     return true;
 }
 
@@ -633,7 +518,7 @@ void VM_Execute(CCode* unit, CInstance* self, CInstance* other, RValue* result, 
     VMExec exec;
     exec.self = reinterpret_cast<TRObjectBase*>(self);
     exec.other = reinterpret_cast<TRObjectBase*>(other);
-    TakeUnit(&exec, unit);
+    VM_TakeUnit(&exec, unit);
     TakeStack(&exec, argc, args);
     RValue* savedArgs = g_Arguments;
     const int32_t savedCount = g_ArgumentCount;

@@ -10,6 +10,7 @@
 #include "runtime/Script_Main.h"
 #include "runtime/Variable_Main.h"
 #include "runtime/vm/Code_Format.h"
+#include "runtime/vm/VM_Call.h"
 #include "runtime/vm/VM_Exec.h"
 #include "runtime/vm/VM_Operand.h"
 #include "runtime/vm/VM_Operators.h"
@@ -578,7 +579,7 @@ uint8_t* ValueCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
     constexpr int32_t call = 8 + KS + 4;
     Skip(exec, exec->current + call + 8, 4);
     exec->current += call;
-    return VM_ScriptCall((int32_t)RefAt(run, call) - kFunctionIdScriptBase, 1, sp, exec, nullptr, nullptr);
+    return VM_CallScript((int32_t)RefAt(run, call) - kFunctionIdScriptBase, 1, sp, exec, nullptr, nullptr);
 }
 
 // push value, push k, set, bt/bf: the comparison and the branch.
@@ -603,7 +604,7 @@ uint8_t* ValueTest(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
 uint8_t* ReturnWith(const RValue& value, uint8_t* sp, VMExec* exec)
 {
     ++g_VMFusedCounters.taken;
-    sp = VM_PopFrame(sp, exec) - 16;
+    sp = VM_ReturnFromCall(sp, exec) - 16;
     memcpy(sp, &value, 16);
     return sp;
 }
