@@ -9,6 +9,7 @@
 #include "runtime/RValue.h"
 #include "runtime/Script_Main.h"
 #include "runtime/Variable_Main.h"
+#include "runtime/object/JS_Exception.h"
 #include "runtime/vm/Code_Format.h"
 #include "runtime/vm/VM_Call.h"
 #include "runtime/vm/VM_Exec.h"
@@ -166,10 +167,14 @@ bool IsScriptCallOfOne(Walk& k)
     return id >= kFunctionIdScriptBase && id != kFunctionIdScriptExecute && id <= kFunctionIdExtensionBase;
 }
 
+int ReturnShape(const uint8_t* code, int32_t at, int32_t size);
+
 // A value (an argument or a local) with a constant: 1 for an operator
 // (add, sub, mul), 3 for an operator whose result is the one argument of a
-// script call, 2 for a comparison and its branch, 0 for none; the
-// constant's type in *kt and the source (argument or not) in *arg.
+// script call, 2 for a comparison and its branch, 4 for a comparison whose
+// branch, when not taken, falls on the return of an argument (a guard:
+// "if (n < 2) return n"), 0 for none; the constant's type in *kt and the
+// source (argument or not) in *arg.
 int ValueShape(const uint8_t* code, int32_t at, int32_t size, int* kt, bool* arg)
 {
     Walk k{code, at, size, true, 0};
@@ -189,7 +194,8 @@ int ValueShape(const uint8_t* code, int32_t at, int32_t size, int* kt, bool* arg
         return IsScriptCallOfOne(k) ? 3 : 1;
     if (slot != kSlotSet || VM_Variant(op) < 1) return 0;
     const uint32_t branch = k.Next();
-    return k.ok && (VM_Slot(branch) == kSlotBranchTrue || VM_Slot(branch) == kSlotBranchFalse) ? 2 : 0;
+    if (!k.ok || (VM_Slot(branch) != kSlotBranchTrue && VM_Slot(branch) != kSlotBranchFalse)) return 0;
+    return ReturnShape(code, k.at, size) == 1 ? 4 : 2;
 }
 
 // ret.v: the return of a whole value.
@@ -639,11 +645,43 @@ uint8_t* AddReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
     return ReturnWith(sum, sp + 32, exec);
 }
 
+// push value, push k, set, bt/bf, then push.v of an argument and ret.v
+// where the branch is not taken: the comparison, and either the branch or
+// the return. A return this road cannot make (the outermost code, a
+// missing or unset argument) is left to the records that follow.
+template <bool Arg, int KS>
+uint8_t* TestReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
+{
+    const uint8_t* run = exec->code + exec->current;
+    RValue v;
+    if (!SourceValue<Arg>(exec, run, &v) || v.kind != VALUE_REAL) return DeclineValue<Arg>(word, sp, operand, exec);
+    constexpr int32_t set = 8 + KS, branch = set + 4, push = branch + 4;
+    const bool test = VM_CompareReals(VM_Variant(WordAt(run, set)), v.val, ConstantAt<KS>(run + 8));
+    const uint32_t b = WordAt(run, branch);
+    const int32_t at = exec->current;
+    Skip(exec, at + push, 4);
+    VM_CountBranch();
+    if (test == (VM_Slot(b) == kSlotBranchTrue)) {
+        VM_JumpTo(exec, at + branch + 4 * VM_BranchWords(b));
+        return sp;
+    }
+    // The message pump of the branch may have ended the entry.
+    if (exec->aborted | g_JSException.unwinding) return sp;
+    const int32_t id = (int32_t)(RefAt(run, push) & kVarRefIdMask);
+    if (exec->depth == 0 || id >= g_ArgumentCount || !g_Arguments) return sp;
+    RValue held, value;
+    memcpy(&held, &g_Arguments[id], 16);
+    if (held.Kind() == VALUE_UNSET) return sp;
+    RValue_Copy(&value, &held);
+    return ReturnWith(value, sp, exec);
+}
+
 template <bool Arg>
 VMHandler ValueHandler(int shape, int kt)
 {
     if (shape == 1) return kt == VM_TYPE_DOUBLE ? ValueOp<Arg, 12> : ValueOp<Arg, 8>;
     if (shape == 3) return kt == VM_TYPE_DOUBLE ? ValueCall<Arg, 12> : ValueCall<Arg, 8>;
+    if (shape == 4) return kt == VM_TYPE_DOUBLE ? TestReturn<Arg, 12> : TestReturn<Arg, 8>;
     return kt == VM_TYPE_DOUBLE ? ValueTest<Arg, 12> : ValueTest<Arg, 8>;
 }
 

@@ -257,8 +257,11 @@ TEST_F(VMFusedTest, ReturnsOfAnArgumentOrASumAgreeAndReleaseWhatTheCallHeld)
                                    L(0) + "\npop.v.v " + L(2) + "\npush.l.v " + L(1) + "\n";
         std::string outcome;
         const VMFusedCounters n = Compare(source, &outcome);
-        if (c.outcome) EXPECT_EQ(outcome, c.outcome) << c.call;
-        else EXPECT_NE(outcome.find(" | "), std::string::npos) << c.call << outcome;
+        if (c.outcome) {
+            EXPECT_EQ(outcome, c.outcome) << c.call;
+        } else {
+            EXPECT_NE(outcome.find(" | "), std::string::npos) << c.call << outcome;
+        }
         EXPECT_EQ(n.taken > 0, c.taken) << c.call;
         EXPECT_EQ(n.declined > 0, !c.taken) << c.call;
     }
@@ -301,6 +304,44 @@ TEST_F(VMFusedTest, AValueWithAConstantPassedToAScriptAgreesAndReturnsPastTheCal
     EXPECT_NE(outcome.find("call to non-existent script"), std::string::npos) << outcome;
     RValue_Free(&real);
     RValue_Free(&text);
+    Script_ClearTable();
+}
+
+TEST_F(VMFusedTest, AGuardThatReturnsItsArgumentAgreesOnEitherSideOfTheBranch)
+{
+    // if (arg0 < 2) return arg0; return 100 - as script 0 and as the
+    // outermost code, which has no call to end.
+    const std::string guard = "push.v $=0$ #-13\npush.i 2\nset.i.v %1\nbf big\npush.v $=0$ #-13\nret.v\n"
+                              "big: push.d 100\nconv.d.v\nret.v\n";
+    Script_ClearTable();
+    Script_SizeTable(1);
+    Script_NewAt(0)->m_code = Unit("guard", guard);
+    struct Case {
+        std::string pass;     // pushes of the argument
+        const char* outcome;  // null: whatever the single road gives
+        bool declined;
+    } cases[] = {
+        {"push.d 1\nconv.d.v\n", "real 1.000000", false},
+        {"push.d 1.5\nconv.d.v\n", "real 1.500000", false},
+        {"push.d 5\nconv.d.v\n", "real 100.000000", false},
+        {"push.s \"1\"\nconv.s.v\n", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        std::string outcome;
+        const VMFusedCounters n = Compare(c.pass + "call.i 100000 #1\n", &outcome);
+        if (c.outcome) {
+            EXPECT_EQ(outcome, c.outcome) << c.pass;
+        }
+        EXPECT_EQ(n.declined > 0, c.declined) << c.pass << outcome;
+        EXPECT_GT(n.taken, 0u) << c.pass;
+    }
+    std::string outcome;
+    Compare("call.i 100000 #0\n", &outcome);
+    EXPECT_NE(outcome.find(" | "), std::string::npos) << outcome;
+    RValue one;
+    RValue_InitReal(&one, 1);
+    Compare(guard, &outcome, {one});
+    EXPECT_EQ(outcome, "real 1.000000");
     Script_ClearTable();
 }
 
