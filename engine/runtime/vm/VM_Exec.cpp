@@ -166,16 +166,11 @@ bool CatchHere(uint8_t*& sp, VMExec* exec)
 
 }  // namespace
 
-// Jumps to a code offset; an offset outside the code ends the entry.
-bool VM_JumpTo(VMExec* exec, int32_t target)
+// A jump to an offset that starts no instruction ends the entry.
+bool VM_JumpFailed(VMExec* exec, int32_t target)
 {
-    if (target < 0 || target > exec->size || (target & 3) || exec->indexMap[target / 4] < 0) {
-        VM_Error("%s: jump to offset %d outside the code", exec->name, target);
-        return false;
-    }
-    exec->pc = target;
-    exec->nextIndex = exec->indexMap[target / 4];
-    return true;
+    VM_Error("%s: jump to offset %d outside the code", exec->name, target);
+    return false;
 }
 
 void VM_PumpMessages()
@@ -318,12 +313,6 @@ uint8_t* VM_ScriptCall(int32_t scriptIndex, int32_t argc, uint8_t* sp, VMExec* e
     return VM_CallScript(scriptIndex, argc, sp, exec, locals, argumentsObject);
 }
 
-int32_t VM_TotalDepth(const VMExec* exec)
-{
-    int32_t n = 0;
-    for (const VMExec* e = exec; e; e = e->parent) n += e->depth + 1;
-    return n;
-}
 
 uint8_t* VM_LoopBegin(VMExec* exec)
 {

@@ -561,8 +561,10 @@ uint8_t* ValueOp(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exe
     const double k = ConstantAt<KS>(run + 8);
     const uint32_t op = VM_Slot(WordAt(run, 8 + KS));
     const double result = op == kSlotAdd ? v.val + k : op == kSlotSub ? v.val - k : v.val * k;
+    RValue made;
+    RValue_InitReal(&made, result);
     sp -= 16;
-    VM_WriteNumberValue(sp, result);
+    memcpy(sp, &made, 16);
     Skip(exec, exec->current + 8 + KS + 4, 3);
     return sp;
 }
@@ -578,8 +580,10 @@ uint8_t* ValueCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
     const double k = ConstantAt<KS>(run + 8);
     const uint32_t op = VM_Slot(WordAt(run, 8 + KS));
     const double result = op == kSlotAdd ? v.val + k : op == kSlotSub ? v.val - k : v.val * k;
+    RValue made;
+    RValue_InitReal(&made, result);
     sp -= 16;
-    VM_WriteNumberValue(sp, result);
+    memcpy(sp, &made, 16);
     // The call runs as its own instruction would: from its offset, to
     // return past it.
     constexpr int32_t call = 8 + KS + 4;
