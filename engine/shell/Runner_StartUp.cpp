@@ -48,6 +48,7 @@
 #include "runtime/Timing.h"
 #include "runtime/Variable_Names.h"
 #include "runtime/vm/VM_Breakpoints.h"
+#include "runtime/vm/VM_Exec.h"
 #include "gamedata/Game_Header.h"
 #include "gamedata/Loader_Wad.h"
 #include "platform/Platform_Dialogs.h"
@@ -265,6 +266,7 @@ void Runner_Shutdown()
     Font_Shutdown();
     Texture_FreeAll();
     Script_FreeAll();
+    VM_FreeStackPool();
     BuiltinVariables_FreeAll();
     EventCode_FreeAll();
     Object_FreeAll();

@@ -1,6 +1,7 @@
 #include "runtime/vm/VM_Exec.h"
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "runtime/object/JS_Exception.h"
 #include "runtime/vm/Code_Format.h"
 #include "runtime/vm/VM_Breakpoints.h"
+#include "runtime/vm/VM_Call.h"
 #include "runtime/vm/VM_Debug.h"
 #include "runtime/vm/VM_Hooks.h"
 #include "runtime/vm/VM_Listing.h"
@@ -44,9 +46,15 @@ StackPool& Pool()
     return pool;
 }
 
+void FreePoolAtExit() { VM_FreeStackPool(); }
+
 uint8_t* TakeBlock()
 {
     StackPool& p = Pool();
+    // A process that ends without the runner's shutdown (a test program, a
+    // tool) still gives the idle blocks back before leak checks run.
+    static const bool atExit = std::atexit(FreePoolAtExit) == 0;
+    (void)atExit;
     if (p.free.empty()) {
         uint8_t* b = static_cast<uint8_t*>(LX_ALLOC(kVMStackBlockSize));
         p.all.push_back(b);
@@ -90,27 +98,6 @@ void FreeTryChain(JSTryRecord* r)
 
 VMFrame* FrameOf(const VMExec* exec) { return reinterpret_cast<VMFrame*>(exec->frame); }
 
-void TakeBuffer(VMExec* exec, VMBuffer* buffer)
-{
-    exec->buffer = buffer;
-    exec->code = buffer ? buffer->m_code : nullptr;
-    exec->size = buffer ? buffer->m_size : 0;
-    if (buffer) {
-        if (!buffer->m_decoded) VM_PredecodeUnarmed(buffer);
-        exec->decoded = buffer->m_decoded;
-        exec->indexMap = buffer->m_indexMap;
-    }
-}
-
-void TakeUnit(VMExec* exec, CCode* unit)
-{
-    exec->unit = unit;
-    exec->name = unit->m_name ? unit->m_name : "";
-    exec->lineTable = unit->m_lines;
-    exec->source = unit->m_sourceCopy;
-    TakeBuffer(exec, unit->m_code);
-}
-
 // Where a throw is caught: the catching state's frame (as a distance from
 // its block's end) and the code position to resume at.
 struct CatchTarget {
@@ -125,19 +112,33 @@ JSTryRecord** CurrentTryList()
     return &FrameOf(g_VMCurrent)->tryChain;
 }
 
+// The code offset a frame's records send a throw to, innermost record
+// first; -1 when none has a target. A record with neither a catch nor a
+// finally target guards nothing, so the search goes on to the record
+// around it rather than jumping nowhere.
+int32_t HandlerTarget(const JSTryRecord* r)
+{
+    for (; r; r = r->next) {
+        const int32_t target = r->catchOffset != -1 ? r->catchOffset : r->finallyOffset;
+        if (target != -1) return target;
+    }
+    return -1;
+}
+
 bool MoveToHandler(void** context)
 {
     for (VMExec* e = g_VMCurrent; e; e = e->parent) {
         uint8_t* end = BlockEnd(e);
         for (uint8_t* f = e->frame; f;) {
-            VMFrame* frame = reinterpret_cast<VMFrame*>(f);
-            if (JSTryRecord* r = frame->tryChain) {
+            const int32_t target = HandlerTarget(LX_FRAME_GET(f, tryChain));
+            if (target != -1) {
                 s_catch.frameDistance = end - f;
-                s_catch.pc = r->catchOffset != -1 ? r->catchOffset : r->finallyOffset;
+                s_catch.pc = target;
                 *context = e;
                 return true;
             }
-            f = frame->savedFrame < 0 ? nullptr : end - frame->savedFrame;
+            const int32_t saved = LX_FRAME_GET(f, savedFrame);
+            f = saved < 0 ? nullptr : end - saved;
         }
     }
     return false;
@@ -145,14 +146,6 @@ bool MoveToHandler(void** context)
 
 const JSFrameHooks kFrameHooks = {CurrentTryList, MoveToHandler};
 
-uint8_t* PushNumberZero(uint8_t* sp)
-{
-    sp -= 16;
-    auto* v = reinterpret_cast<RValue*>(sp);
-    v->val = 0.0;
-    v->kind = VALUE_REAL;
-    return sp;
-}
 
 // After a throw: moves this state to its catching frame and pushes the
 // thrown value; false when the catch lies in an outer state.
@@ -173,16 +166,11 @@ bool CatchHere(uint8_t*& sp, VMExec* exec)
 
 }  // namespace
 
-// Jumps to a code offset; an offset outside the code ends the entry.
-bool VM_JumpTo(VMExec* exec, int32_t target)
+// A jump to an offset that starts no instruction ends the entry.
+bool VM_JumpFailed(VMExec* exec, int32_t target)
 {
-    if (target < 0 || target > exec->size || (target & 3) || exec->indexMap[target / 4] < 0) {
-        VM_Error("%s: jump to offset %d outside the code", exec->name, target);
-        return false;
-    }
-    exec->pc = target;
-    exec->nextIndex = exec->indexMap[target / 4];
-    return true;
+    VM_Error("%s: jump to offset %d outside the code", exec->name, target);
+    return false;
 }
 
 void VM_PumpMessages()
@@ -264,114 +252,67 @@ bool VM_StringOperandToReal(const RValue* operand, double* out, const char* cont
     return true;
 }
 
-uint8_t* VM_PopFrame(uint8_t* sp, VMExec* exec)
+uint8_t* VM_PushNumberZero(uint8_t* sp)
 {
-    ++g_VMCounters.returns;
-    VMFrame* f = FrameOf(exec);
-    if (exec->depth > 0) --exec->depth;
-    if (!f || !f->savedBuffer) return exec->frame ? exec->frame + sizeof(VMFrame) : sp;
-    Profiler_EndIfEnabled();
-    uint8_t* end = BlockEnd(exec);
-    exec->self = f->savedSelf;
-    exec->other = f->savedOther;
-    exec->pc = f->returnPc;
-    exec->lineTable = f->savedLineTable;
-    exec->source = f->savedSource;
-    exec->name = f->savedName;
-    exec->unit = f->savedUnit;
-    exec->frame = f->savedFrame < 0 ? nullptr : end - f->savedFrame;
-    if (!exec->localsGiven) JS_FreeCallLocals(exec->locals);
-    exec->locals = f->savedLocals;
-    exec->localsGiven = f->savedLocalsGiven;
-    TakeBuffer(exec, f->savedBuffer);
-    exec->nextIndex = exec->indexMap[exec->pc / 4];
-    FreeTryChain(f->tryChain);
-    f->tryChain = nullptr;
-    const int32_t released = g_ArgumentCount;
-    for (int32_t i = 0; i < released; ++i) RValue_Release(&g_Arguments[i]);
-    g_Arguments = reinterpret_cast<RValue*>(end - f->savedArguments);
-    g_ArgumentCount = f->savedArgumentCount;
-    exec->arguments = g_Arguments;
-    exec->argumentCount = g_ArgumentCount;
-    return reinterpret_cast<uint8_t*>(f) + sizeof(VMFrame) + 16 * (size_t)released;
+    sp -= 16;
+    auto* v = reinterpret_cast<RValue*>(sp);
+    v->val = 0.0;
+    v->kind = VALUE_REAL;
+    return sp;
 }
+
+void VM_TakeBuffer(VMExec* exec, VMBuffer* buffer)
+{
+    exec->buffer = buffer;
+    exec->code = buffer ? buffer->m_code : nullptr;
+    exec->size = buffer ? buffer->m_size : 0;
+    if (buffer) {
+        if (!buffer->m_decoded) VM_PredecodeUnarmed(buffer);
+        exec->decoded = buffer->m_decoded;
+        exec->indexMap = buffer->m_indexMap;
+    }
+}
+
+void VM_TakeUnit(VMExec* exec, CCode* unit)
+{
+    exec->unit = unit;
+    exec->name = unit->m_name ? unit->m_name : "";
+    exec->lineTable = unit->m_lines;
+    exec->source = unit->m_sourceCopy;
+    VM_TakeBuffer(exec, unit->m_code);
+}
+
+void VM_TakeCallLocals(VMExec* exec, CCode* unit, TRObjectBase* locals, TRObjectBase* argumentsObject)
+{
+    if (!locals) {
+        exec->locals = ObjectBase_AllocateLocals(unit->m_localsCount);
+        exec->localsGiven = 0;
+        return;
+    }
+    exec->locals = locals;
+    exec->localsGiven = 1;
+    if (!GC_IsEnabled()) return;
+    RValue* slot0 = locals->GetSlot(0);
+    RValue_Release(slot0);
+    slot0->pObj = argumentsObject;
+    slot0->flags = 5;
+    slot0->kind = argumentsObject ? VALUE_OBJECT : VALUE_NULL;
+}
+
+void VM_FreeFrameTries(uint8_t* frame)
+{
+    FreeTryChain(LX_FRAME_GET(frame, tryChain));
+    LX_FRAME_PUT(frame, tryChain, nullptr);
+}
+
+uint8_t* VM_PopFrame(uint8_t* sp, VMExec* exec) { return VM_ReturnFromCall(sp, exec); }
 
 uint8_t* VM_ScriptCall(int32_t scriptIndex, int32_t argc, uint8_t* sp, VMExec* exec, TRObjectBase* locals,
                        TRObjectBase* argumentsObject)
 {
-    CScript* script = Script_GetByIndex(scriptIndex);
-    if (!script) {
-        VM_Error("call to non-existent script\n");
-        return sp;
-    }
-    CCode* unit = script->m_code;
-    if (!unit || !unit->m_code) {
-        // Nothing runs: the number 0 lands above the arguments.
-        return PushNumberZero(sp);
-    }
-    if (g_VMSwitches.trace) g_DebugConsole->Output("script call = %s\n", Script_GetName(scriptIndex));
-    if (VM_TotalDepth(exec) >= kVMMaxCallDepth) {
-        VM_StackOverflow(exec->name);
-        return sp;
-    }
-    sp = VM_GrowStack(sp, exec);
-    uint8_t* end = BlockEnd(exec);
-    auto* f = reinterpret_cast<VMFrame*>(sp - sizeof(VMFrame));
-    // Made whole off the stack and copied once: the frame's place need not
-    // be aligned, and a cleared record costs more than its fields.
-    VMFrame made{};
-    made.returnPc = exec->pc;
-    made.savedArgumentCount = g_ArgumentCount;
-    made.savedFrame = exec->frame ? static_cast<int32_t>(end - exec->frame) : -1;
-    made.savedSelf = exec->self;
-    made.savedOther = exec->other;
-    made.savedBuffer = exec->buffer;
-    made.savedLineTable = exec->lineTable;
-    made.savedSource = exec->source;
-    made.savedName = exec->name;
-    made.savedLocalsGiven = exec->localsGiven;
-    made.savedLocals = exec->locals;
-    made.savedArguments = end - reinterpret_cast<uint8_t*>(g_Arguments);
-    made.savedUnit = exec->unit;
-    memcpy(static_cast<void*>(f), &made, sizeof made);
-    exec->frame = reinterpret_cast<uint8_t*>(f);
-    TakeUnit(exec, unit);
-    exec->pc = unit->m_codeOffset;
-    // A start that is not an instruction runs nothing.
-    if (exec->pc < 0 || exec->pc > exec->size || exec->indexMap[exec->pc / 4] < 0) exec->pc = exec->size;
-    exec->nextIndex = exec->indexMap[exec->pc / 4];
-    g_Arguments = reinterpret_cast<RValue*>(sp);
-    g_ArgumentCount = argc;
-    exec->arguments = g_Arguments;
-    exec->argumentCount = argc;
-    if (unit->m_argumentFlags & 4) {
-        exec->locals = nullptr;
-        exec->localsGiven = 1;
-    } else if (locals) {
-        exec->locals = locals;
-        exec->localsGiven = 1;
-        if (GC_IsEnabled()) {
-            RValue* slot0 = locals->GetSlot(0);
-            RValue_Release(slot0);
-            slot0->pObj = argumentsObject;
-            slot0->flags = 5;
-            slot0->kind = argumentsObject ? VALUE_OBJECT : VALUE_NULL;
-        }
-    } else {
-        exec->locals = ObjectBase_AllocateLocals(unit->m_localsCount);
-        exec->localsGiven = 0;
-    }
-    ++exec->depth;
-    if (g_ProfilingOn) Profiler::Push(kProfileCode, unit->m_index);
-    return reinterpret_cast<uint8_t*>(f);
+    return VM_CallScript(scriptIndex, argc, sp, exec, locals, argumentsObject);
 }
 
-int32_t VM_TotalDepth(const VMExec* exec)
-{
-    int32_t n = 0;
-    for (const VMExec* e = exec; e; e = e->parent) n += e->depth + 1;
-    return n;
-}
 
 uint8_t* VM_LoopBegin(VMExec* exec)
 {
@@ -421,7 +362,7 @@ bool VM_LoopResume(uint8_t*& sp, VMExec* exec)
     }
     if (exec->depth == 0) return false;
     sp = VM_PopFrame(sp, exec);
-    sp = PushNumberZero(sp);
+    sp = VM_PushNumberZero(sp);
     return true;
 }
 
@@ -480,7 +421,7 @@ void TakeStack(VMExec* exec, int32_t argc, RValue* args)
     for (int32_t i = 0; i < argc; ++i) RValue_Copy(&copied[i], &args[i]);
     exec->frame = reinterpret_cast<uint8_t*>(copied) - sizeof(VMFrame);
     memset(exec->frame, 0, sizeof(VMFrame));
-    FrameOf(exec)->savedFrame = -1;
+    LX_FRAME_PUT(exec->frame, savedFrame, -1);
     exec->arguments = copied;
     exec->argumentCount = argc;
 }
@@ -491,7 +432,7 @@ void GiveStack(VMExec* exec, int32_t argc)
 {
     auto* copied = reinterpret_cast<RValue*>(BlockEnd(exec) - 16 - 16 * (size_t)argc);
     for (int32_t i = 0; i < argc; ++i) RValue_Free(&copied[i]);
-    FreeTryChain(reinterpret_cast<VMFrame*>(reinterpret_cast<uint8_t*>(copied) - sizeof(VMFrame))->tryChain);
+    FreeTryChain(LX_FRAME_GET(reinterpret_cast<uint8_t*>(copied) - sizeof(VMFrame), tryChain));
     GiveBlock(exec->stackBlock);
 }
 
@@ -566,7 +507,7 @@ void VM_Execute(CCode* unit, CInstance* self, CInstance* other, RValue* result, 
     VMExec exec;
     exec.self = reinterpret_cast<TRObjectBase*>(self);
     exec.other = reinterpret_cast<TRObjectBase*>(other);
-    TakeUnit(&exec, unit);
+    VM_TakeUnit(&exec, unit);
     TakeStack(&exec, argc, args);
     RValue* savedArgs = g_Arguments;
     const int32_t savedCount = g_ArgumentCount;

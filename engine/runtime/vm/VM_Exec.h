@@ -108,7 +108,12 @@ bool VM_LoopResume(uint8_t*& sp, VMExec* exec);
 void VM_LoopEnd(VMExec* exec, uint8_t* sp, RValue* result, int32_t savedCount);
 // How deep the running code is in calls of every entry together: the sum
 // of depth + 1 over the chain of states from exec outward.
-int32_t VM_TotalDepth(const VMExec* exec);
+inline int32_t VM_TotalDepth(const VMExec* exec)
+{
+    int32_t n = 0;
+    for (const VMExec* e = exec; e; e = e->parent) n += e->depth + 1;
+    return n;
+}
 // Reads the instruction at pc and moves pc past it and its operand; false
 // (after VM_Error) when it runs past the end of the code.
 bool VM_FetchInstruction(VMExec* exec, uint32_t* word, const uint8_t** operand);
@@ -128,9 +133,20 @@ void VM_Error(const char* fmt, ...) LX_PRINTF(1, 2);
 // digit, or "+", "-" or "." and a digit; false after VM_Error otherwise.
 bool VM_StringOperandToReal(const RValue* operand, double* out, const char* context, const char* message);
 
+// The error of a jump to an offset that starts no instruction (false).
+bool VM_JumpFailed(VMExec* exec, int32_t target);
 // Moves the running code to a code offset; an offset that starts no
 // instruction ends the entry (false).
-bool VM_JumpTo(VMExec* exec, int32_t target);
+inline bool VM_JumpTo(VMExec* exec, int32_t target)
+{
+    // A target must start an instruction: the words of inline operands
+    // have no map entry.
+    if ((uint32_t)target > (uint32_t)exec->size || (target & 3) || exec->indexMap[target >> 2] < 0) [[unlikely]]
+        return VM_JumpFailed(exec, target);
+    exec->pc = target;
+    exec->nextIndex = exec->indexMap[target >> 2];
+    return true;
+}
 
 // Counters the tests and the benchmark read.
 struct VMCounters {

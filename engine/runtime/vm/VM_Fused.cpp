@@ -3,12 +3,15 @@
 #include <cstring>
 
 #include "runtime/Array_Ref.h"
+#include "runtime/Function_Registry.h"
 #include "runtime/GC_Main.h"
 #include "runtime/Object_Base.h"
 #include "runtime/RValue.h"
 #include "runtime/Script_Main.h"
 #include "runtime/Variable_Main.h"
+#include "runtime/object/JS_Exception.h"
 #include "runtime/vm/Code_Format.h"
+#include "runtime/vm/VM_Call.h"
 #include "runtime/vm/VM_Exec.h"
 #include "runtime/vm/VM_Operand.h"
 #include "runtime/vm/VM_Operators.h"
@@ -26,6 +29,8 @@ enum : uint32_t {
     kSlotSet = 21,
     kSlotBranchTrue = 23,
     kSlotBranchFalse = 24,
+    kSlotCall = 25,
+    kSlotRet = 28,
 };
 
 constexpr int kMostTerms = 5;   // a sum of at most five locals
@@ -151,9 +156,25 @@ int StepShape(const uint8_t* code, int32_t at, int32_t size)
     return (kt << 4) | nt;
 }
 
+// call.i of a script (not script_execute, not an extension) with one
+// argument.
+bool IsScriptCallOfOne(Walk& k)
+{
+    const uint32_t w = k.Next();
+    if (!k.ok || VM_Slot(w) != kSlotCall || VM_FirstType(w) != VM_TYPE_INT || !HasOperand(w) || (w & 0xFFFF) != 1)
+        return false;
+    const int32_t id = (int32_t)RefAt(k.code, k.last);
+    return id >= kFunctionIdScriptBase && id != kFunctionIdScriptExecute && id <= kFunctionIdExtensionBase;
+}
+
+int ReturnShape(const uint8_t* code, int32_t at, int32_t size);
+
 // A value (an argument or a local) with a constant: 1 for an operator
-// (add, sub, mul), 2 for a comparison and its branch, 0 for neither; the
-// constant's type in *kt and the source (argument or not) in *arg.
+// (add, sub, mul), 3 for an operator whose result is the one argument of a
+// script call, 2 for a comparison and its branch, 4 for a comparison whose
+// branch, when not taken, falls on the return of an argument (a guard:
+// "if (n < 2) return n"), 0 for none; the constant's type in *kt and the
+// source (argument or not) in *arg.
 int ValueShape(const uint8_t* code, int32_t at, int32_t size, int* kt, bool* arg)
 {
     Walk k{code, at, size, true, 0};
@@ -169,10 +190,31 @@ int ValueShape(const uint8_t* code, int32_t at, int32_t size, int* kt, bool* arg
     const uint32_t pair = 0x50u | (uint32_t)*kt;
     if (!k.ok || ((op >> 16) & 0xFF) != pair || VM_Variant(op) > 6) return 0;
     const uint32_t slot = VM_Slot(op);
-    if ((slot == kSlotAdd || slot == kSlotSub || slot == kSlotMul) && VM_Variant(op) == 0) return 1;
+    if ((slot == kSlotAdd || slot == kSlotSub || slot == kSlotMul) && VM_Variant(op) == 0)
+        return IsScriptCallOfOne(k) ? 3 : 1;
     if (slot != kSlotSet || VM_Variant(op) < 1) return 0;
     const uint32_t branch = k.Next();
-    return k.ok && (VM_Slot(branch) == kSlotBranchTrue || VM_Slot(branch) == kSlotBranchFalse) ? 2 : 0;
+    if (!k.ok || (VM_Slot(branch) != kSlotBranchTrue && VM_Slot(branch) != kSlotBranchFalse)) return 0;
+    return ReturnShape(code, k.at, size) == 1 ? 4 : 2;
+}
+
+// ret.v: the return of a whole value.
+bool IsReturnValue(Walk& k)
+{
+    const uint32_t w = k.Next();
+    return k.ok && VM_Slot(w) == kSlotRet && VM_FirstType(w) == VM_TYPE_VARIABLE;
+}
+
+// A whole value returned as it is made: 1 for push.v of an argument then
+// ret.v, 2 for add.v.v then ret.v, 0 for neither.
+int ReturnShape(const uint8_t* code, int32_t at, int32_t size)
+{
+    Walk k{code, at, size, true, 0};
+    const uint32_t first = k.Next();
+    if (!k.ok) return 0;
+    if (VM_Slot(first) == VM_SLOT_PUSH && VM_IsArgumentPush(first, code + at + 4)) return IsReturnValue(k) ? 1 : 0;
+    const bool add = VM_Slot(first) == kSlotAdd && ((first >> 16) & 0xFF) == 0x55 && VM_Variant(first) == 0;
+    return add && IsReturnValue(k) ? 2 : 0;
 }
 
 // ---------------------------------------------------------------- running runs
@@ -519,10 +561,35 @@ uint8_t* ValueOp(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exe
     const double k = ConstantAt<KS>(run + 8);
     const uint32_t op = VM_Slot(WordAt(run, 8 + KS));
     const double result = op == kSlotAdd ? v.val + k : op == kSlotSub ? v.val - k : v.val * k;
+    RValue made;
+    RValue_InitReal(&made, result);
     sp -= 16;
-    VM_WriteNumberValue(sp, result);
+    memcpy(sp, &made, 16);
     Skip(exec, exec->current + 8 + KS + 4, 3);
     return sp;
+}
+
+// push value, push k, add/sub/mul, call.i of a script with one argument:
+// the real result is the argument of the call, made at once.
+template <bool Arg, int KS>
+uint8_t* ValueCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
+{
+    const uint8_t* run = exec->code + exec->current;
+    RValue v;
+    if (!SourceValue<Arg>(exec, run, &v) || v.kind != VALUE_REAL) return DeclineValue<Arg>(word, sp, operand, exec);
+    const double k = ConstantAt<KS>(run + 8);
+    const uint32_t op = VM_Slot(WordAt(run, 8 + KS));
+    const double result = op == kSlotAdd ? v.val + k : op == kSlotSub ? v.val - k : v.val * k;
+    RValue made;
+    RValue_InitReal(&made, result);
+    sp -= 16;
+    memcpy(sp, &made, 16);
+    // The call runs as its own instruction would: from its offset, to
+    // return past it.
+    constexpr int32_t call = 8 + KS + 4;
+    Skip(exec, exec->current + call + 8, 4);
+    exec->current += call;
+    return VM_CallScript((int32_t)RefAt(run, call) - kFunctionIdScriptBase, 1, sp, exec, nullptr, nullptr);
 }
 
 // push value, push k, set, bt/bf: the comparison and the branch.
@@ -542,10 +609,83 @@ uint8_t* ValueTest(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
     return sp;
 }
 
+// The running call ends with `value` as its result: the frame popped (the
+// call's arguments released) and the value pushed for the caller.
+uint8_t* ReturnWith(const RValue& value, uint8_t* sp, VMExec* exec)
+{
+    ++g_VMFusedCounters.taken;
+    sp = VM_ReturnFromCall(sp, exec) - 16;
+    memcpy(sp, &value, 16);
+    return sp;
+}
+
+// push.v of an argument, ret.v: the argument's copy is the result. The
+// outermost code and a missing or unset argument take the single road.
+uint8_t* ReturnArgument(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
+{
+    const int32_t id = (int32_t)(RefAt(exec->code + exec->current, 0) & kVarRefIdMask);
+    if (exec->depth == 0 || id >= g_ArgumentCount || !g_Arguments) return DeclineValue<true>(word, sp, operand, exec);
+    RValue held, value;
+    memcpy(&held, &g_Arguments[id], 16);
+    if (held.Kind() == VALUE_UNSET) return DeclineValue<true>(word, sp, operand, exec);
+    RValue_Copy(&value, &held);
+    return ReturnWith(value, sp, exec);
+}
+
+// add.v.v, ret.v: two reals' sum is the result; any other pair, or the
+// outermost code, takes the single road.
+uint8_t* AddReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
+{
+    RValue right, left;
+    memcpy(&right, sp, 16);
+    memcpy(&left, sp + 16, 16);
+    if (exec->depth == 0 || right.kind != VALUE_REAL || left.kind != VALUE_REAL) {
+        ++g_VMFusedCounters.declined;
+        static const VMHandler add = VM_ChooseOperator(word);
+        return add(word, sp, operand, exec);
+    }
+    RValue sum;
+    RValue_InitReal(&sum, left.val + right.val);
+    return ReturnWith(sum, sp + 32, exec);
+}
+
+// push value, push k, set, bt/bf, then push.v of an argument and ret.v
+// where the branch is not taken: the comparison, and either the branch or
+// the return. A return this road cannot make (the outermost code, a
+// missing or unset argument) is left to the records that follow.
+template <bool Arg, int KS>
+uint8_t* TestReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
+{
+    const uint8_t* run = exec->code + exec->current;
+    RValue v;
+    if (!SourceValue<Arg>(exec, run, &v) || v.kind != VALUE_REAL) return DeclineValue<Arg>(word, sp, operand, exec);
+    constexpr int32_t set = 8 + KS, branch = set + 4, push = branch + 4;
+    const bool test = VM_CompareReals(VM_Variant(WordAt(run, set)), v.val, ConstantAt<KS>(run + 8));
+    const uint32_t b = WordAt(run, branch);
+    const int32_t at = exec->current;
+    Skip(exec, at + push, 4);
+    VM_CountBranch();
+    if (test == (VM_Slot(b) == kSlotBranchTrue)) {
+        VM_JumpTo(exec, at + branch + 4 * VM_BranchWords(b));
+        return sp;
+    }
+    // The message pump of the branch may have ended the entry.
+    if (exec->aborted | g_JSException.unwinding) return sp;
+    const int32_t id = (int32_t)(RefAt(run, push) & kVarRefIdMask);
+    if (exec->depth == 0 || id >= g_ArgumentCount || !g_Arguments) return sp;
+    RValue held, value;
+    memcpy(&held, &g_Arguments[id], 16);
+    if (held.Kind() == VALUE_UNSET) return sp;
+    RValue_Copy(&value, &held);
+    return ReturnWith(value, sp, exec);
+}
+
 template <bool Arg>
 VMHandler ValueHandler(int shape, int kt)
 {
     if (shape == 1) return kt == VM_TYPE_DOUBLE ? ValueOp<Arg, 12> : ValueOp<Arg, 8>;
+    if (shape == 3) return kt == VM_TYPE_DOUBLE ? ValueCall<Arg, 12> : ValueCall<Arg, 8>;
+    if (shape == 4) return kt == VM_TYPE_DOUBLE ? TestReturn<Arg, 12> : TestReturn<Arg, 8>;
     return kt == VM_TYPE_DOUBLE ? ValueTest<Arg, 12> : ValueTest<Arg, 8>;
 }
 
@@ -562,6 +702,7 @@ VMHandler VM_ChooseFused(const uint8_t* code, int32_t at, int32_t size)
 {
     if (!code || at < 0) return nullptr;
     if (SumTerms(code, at, size) > 0) return LocalSum;
+    if (const int ret = ReturnShape(code, at, size)) return ret == 1 ? ReturnArgument : AddReturn;
     const int shape = StepShape(code, at, size);
     if (shape < 0) {
         int kt = 0;

@@ -11,8 +11,14 @@
 //     the branch taken; when the branch goes back over sum runs only, the
 //     loop turns inside the handler;
 //   - an argument or a local with a constant (push.v arg or push.l.v, push.d
-//     or .i k): with add, sub or mul the real result is pushed; with a
-//     comparison and bt or bf the branch is taken.
+//     or .i k): with add, sub or mul the real result is pushed (and, when
+//     a call.i of a script with one argument follows, the call is made
+//     with it); with a comparison and bt or bf the branch is taken, and
+//     when the branch falls on push.v of an argument and ret.v, that
+//     return is made too;
+//   - a return of a whole value as it is made (push.v of an argument or
+//     add.v.v, then ret.v): the call ends with the argument's copy or the
+//     sum of two reals.
 // Each fused handler checks at run time that the values are the ones it
 // serves (locals present, reals or texts); anything else is handed to the
 // first instruction's own handler and the run goes on one instruction at a

@@ -22,6 +22,7 @@
 #include "runtime/object/JS_Exception.h"
 #include "runtime/object/JS_Object.h"
 #include "runtime/vm/Code_Format.h"
+#include "runtime/vm/VM_Call.h"
 #include "runtime/vm/VM_Debug.h"
 #include "runtime/vm/VM_Exec.h"
 #include "runtime/vm/VM_Hooks.h"
@@ -1078,7 +1079,7 @@ uint8_t* CallScriptDecoded(uint32_t word, uint8_t* sp, const uint8_t* operand, V
 {
     int32_t k;
     memcpy(&k, operand, 4);
-    return VM_ScriptCall(k - kFunctionIdScriptBase, (int32_t)(word & 0xFFFF), sp, exec, nullptr, nullptr);
+    return VM_CallScript(k - kFunctionIdScriptBase, (int32_t)(word & 0xFFFF), sp, exec, nullptr, nullptr);
 }
 
 uint8_t* DoRet(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* exec)
@@ -1094,7 +1095,7 @@ uint8_t* DoRet(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* exec)
     if (t == VM_TYPE_VARIABLE) {
         // The common return of a whole value: fixed-size moves.
         memcpy(&value, sp, 16);
-        sp = VM_PopFrame(sp, exec);
+        sp = VM_ReturnFromCall(sp, exec);
         sp -= 16;
         memcpy(sp, &value, 16);
         return sp;

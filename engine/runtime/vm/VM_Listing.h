@@ -4,7 +4,7 @@
 #include <cstdint>
 
 class VMBuffer;
-class tagIConsole;
+struct tagIConsole;
 class IBuffer;
 
 const char* VM_OpcodeName(uint32_t opcode);

@@ -49,6 +49,17 @@ void F_Self(RValue& result, CInstance* self, CInstance*, int, RValue*)
     RValue_InitReal(&result, 0);
 }
 
+// Empties the stack pool from inside a running entry, noting the heap bytes
+// in use before and after.
+int64_t s_poolBytes[2];
+void F_FreePool(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    s_poolBytes[0] = MemoryManager::BytesInUse();
+    VM_FreeStackPool();
+    s_poolBytes[1] = MemoryManager::BytesInUse();
+    RValue_InitReal(&result, 0);
+}
+
 int32_t BuiltinId(const char* name)
 {
     int32_t id = -1;
@@ -64,6 +75,7 @@ protected:
         Function_FreeAll();
         Function_Add("vm_sum", F_Sum, -1, 0);
         Function_Add("vm_self", F_Self, -1, 0);
+        Function_Add("vm_freepool", F_FreePool, 0, 0);
         JS_RegisterRuntimeHelpers();
         s_selves.clear();
     }
@@ -236,6 +248,21 @@ TEST_F(VMExecTest, DeepRecursionGrowsTheStackAndTheGrownBlockIsFreed)
     VM_SetWorldHooks(&saved);
 }
 
+TEST_F(VMExecTest, FreeingTheStackPoolGivesIdleBlocksBackButNeverARunningEntrysBlock)
+{
+    // At shutdown the pool's blocks go back to the heap; asked while an
+    // entry runs (its block taken from the pool) it frees nothing.
+    RValue r = Run("push.d 5\nconv.d.v\n" + Call("vm_freepool", 0) + "\npopz.v\n");
+    EXPECT_EQ(Real(r), 5);
+    EXPECT_EQ(s_poolBytes[1], s_poolBytes[0]);
+    const int64_t before = MemoryManager::BytesInUse();
+    VM_FreeStackPool();
+    EXPECT_LE(MemoryManager::BytesInUse(), before - kVMStackBlockSize);
+    // The next entry takes a new block.
+    EXPECT_EQ(Real(Run("push.d 6\nconv.d.v\n")), 6);
+    EXPECT_TRUE(ScriptErrors().empty());
+}
+
 TEST_F(VMExecTest, StackGrowthMovesTheLivePointersAndKeepsTheTopDistance)
 {
     for (const int above : {1024, 1023}) {
@@ -358,6 +385,41 @@ TEST_F(VMExecTest, ThrowIsCaughtByTheTryRecordOfTheFrame)
     EXPECT_EQ(Real(r), 7);
     EXPECT_TRUE(ScriptErrors().empty()) << ScriptErrors()[0];
     EXPECT_FALSE(JS_Unwinding());
+}
+
+TEST_F(VMExecTest, ATryRecordWithNoTargetPassesTheThrowToTheRecordAroundIt)
+{
+    // A record whose catch and finally targets are both -1 guards nothing:
+    // the throw goes on to the enclosing record, whether that one is older
+    // in the same frame or in the caller's frame.
+    const std::string none = "push.i -1\nconv.i.v\npush.i -1\nconv.i.v\n" + Call("@@try_hook@@", 2) + "\npopz.v\n";
+    const std::string toss = "push.i 7\nconv.i.v\n" + Call("@@throw@@", 1) + "\npopz.v\n";
+    struct Case {
+        const char* what;
+        std::string callee;   // script 0
+        std::string guarded;  // run inside the caller's catching record
+    } cases[] = {
+        {"an empty record under the catching one, same frame", toss + "ret.v\n", none + "call.i 100000 #0\npopz.v\n"},
+        {"an empty record in the callee's frame", none + toss + "ret.v\n", "call.i 100000 #0\npopz.v\n"},
+    };
+    for (const Case& c : cases) {
+        Scripts({Make("thrower", c.callee)});
+        std::string src = "push.i -1\nconv.i.v\npush.i CATCH\nconv.i.v\n" + Call("@@try_hook@@", 2) + "\npopz.v\n" +
+                          c.guarded + "push.d 1\npop.v.d " + L0 + "\nb done\n" + ".pos 999\ncatch: pop.v.v " + L0 +
+                          "\n" + Call("@@finish_catch@@", 0) + "\npopz.v\ndone: push.v " + L0 + "\n";
+        std::string probe = src;
+        probe.replace(probe.find("CATCH"), 5, "0");
+        datafile::SAssembly a;
+        std::string error;
+        ASSERT_TRUE(datafile::Assembler_Assemble(probe, 17, Intern, a, error)) << error;
+        ASSERT_EQ(a.lines.size(), 1u);
+        src.replace(src.find("CATCH"), 5, std::to_string(a.lines[0].codeOffset));
+        RValue r = Run(src);
+        EXPECT_EQ(Real(r), 7) << c.what;
+        EXPECT_TRUE(ScriptErrors().empty()) << c.what << ": " << ScriptErrors()[0];
+        EXPECT_FALSE(JS_Unwinding()) << c.what;
+        ScriptErrors().clear();
+    }
 }
 
 TEST_F(VMExecTest, ErrorsEndTheWholeEntryAndNameTheInstruction)

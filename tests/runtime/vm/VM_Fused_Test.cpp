@@ -10,6 +10,7 @@
 
 #include "Interpreter_Fixture.h"
 #include "runtime/Object_Base.h"
+#include "runtime/Script_Main.h"
 #include "runtime/vm/VM_Debug.h"
 #include "runtime/vm/VM_Exec.h"
 #include "runtime/vm/VM_Fused.h"
@@ -226,6 +227,122 @@ TEST_F(VMFusedTest, AValueWithAConstantAgreesForArgumentsAndLocals)
     }
     RValue_Free(&real);
     RValue_Free(&text);
+}
+
+TEST_F(VMFusedTest, ReturnsOfAnArgumentOrASumAgreeAndReleaseWhatTheCallHeld)
+{
+    // Script 0 returns its first argument, script 1 the sum of its two.
+    Script_ClearTable();
+    Script_SizeTable(2);
+    Script_NewAt(0)->m_code = Unit("ret_arg", "push.v $=0$ #-13\nret.v\n");
+    Script_NewAt(1)->m_code = Unit("ret_sum", "push.v $=0$ #-13\npush.v $=1$ #-13\nadd.v.v\nret.v\n");
+    const std::string real = "push.d 2.5\nconv.d.v\n", four = "push.d 4\nconv.d.v\n";
+    const std::string text = "push.s \"ab\"\nconv.s.v\n";
+    struct Case {
+        std::string call;
+        const char* outcome;  // null: an error
+        bool taken;
+    } cases[] = {
+        {real + "call.i 100000 #1\n", "real 2.500000", true},
+        {text + "call.i 100000 #1\n", "string 'ab' chars 2 ascii", true},
+        {"call.i 100000 #0\n", nullptr, false},
+        {real + four + "call.i 100001 #2\n", "real 6.500000", true},
+        {text + text + "call.i 100001 #2\n", "string 'abab' chars 4 ascii", false},
+        {real + text + "call.i 100001 #2\n", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        // The caller keeps its own copy of what it passed in local 0, read
+        // back after the call: the call released only its own.
+        const std::string source = text + "pop.v.v " + L(0) + "\n" + c.call + "pop.v.v " + L(1) + "\npush.l.v " +
+                                   L(0) + "\npop.v.v " + L(2) + "\npush.l.v " + L(1) + "\n";
+        std::string outcome;
+        const VMFusedCounters n = Compare(source, &outcome);
+        if (c.outcome) {
+            EXPECT_EQ(outcome, c.outcome) << c.call;
+        } else {
+            EXPECT_NE(outcome.find(" | "), std::string::npos) << c.call << outcome;
+        }
+        EXPECT_EQ(n.taken > 0, c.taken) << c.call;
+        EXPECT_EQ(n.declined > 0, !c.taken) << c.call;
+    }
+    // The outermost code has no call to end: its return takes the single
+    // road and leaves the argument as the result.
+    RValue arg;
+    RValue_InitReal(&arg, 4);
+    std::string outcome;
+    const VMFusedCounters n = Compare("push.v $=0$ #-13\nret.v\n", &outcome, {arg});
+    EXPECT_EQ(outcome, "real 4.000000");
+    EXPECT_EQ(n.taken, 0u);
+    Script_ClearTable();
+}
+
+TEST_F(VMFusedTest, AValueWithAConstantPassedToAScriptAgreesAndReturnsPastTheCall)
+{
+    // Script 0 doubles its argument; the caller passes arg0 or local 1
+    // minus 1 and adds 10 to what comes back.
+    Script_ClearTable();
+    Script_SizeTable(1);
+    Script_NewAt(0)->m_code = Unit("twice", "push.v $=0$ #-13\npush.v $=0$ #-13\nadd.v.v\nret.v\n");
+    RValue real, text;
+    RValue_InitReal(&real, 5);
+    RValue_InitString(&text, "5");
+    const std::string after = "push.d 10\nconv.d.v\nadd.v.v\n";
+    const std::string sources[] = {"push.v $=0$ #-13\n", "push.l.v " + L(1) + "\n"};
+    for (int local = 0; local < 2; ++local) {
+        const std::string call = sources[local] + "push.i 1\nsub.i.v\ncall.i 100000 #1\n" + after;
+        std::string outcome;
+        VMFusedCounters n = Compare((local ? Set("push.d 5", 1) : "") + call, &outcome, {real});
+        EXPECT_EQ(outcome, "real 18.000000") << call;
+        EXPECT_GE(n.taken, 1u) << call;
+        // A text takes the single road and its own rules.
+        n = Compare((local ? Set("push.s \"5\"", 1) : "") + call, &outcome, {text});
+        EXPECT_GT(n.declined, 0u) << call << " gave " << outcome;
+    }
+    // A script the table does not hold fails as the call alone would.
+    std::string outcome;
+    Compare("push.v $=0$ #-13\npush.i 1\nsub.i.v\ncall.i 100007 #1\n", &outcome, {real});
+    EXPECT_NE(outcome.find("call to non-existent script"), std::string::npos) << outcome;
+    RValue_Free(&real);
+    RValue_Free(&text);
+    Script_ClearTable();
+}
+
+TEST_F(VMFusedTest, AGuardThatReturnsItsArgumentAgreesOnEitherSideOfTheBranch)
+{
+    // if (arg0 < 2) return arg0; return 100 - as script 0 and as the
+    // outermost code, which has no call to end.
+    const std::string guard = "push.v $=0$ #-13\npush.i 2\nset.i.v %1\nbf big\npush.v $=0$ #-13\nret.v\n"
+                              "big: push.d 100\nconv.d.v\nret.v\n";
+    Script_ClearTable();
+    Script_SizeTable(1);
+    Script_NewAt(0)->m_code = Unit("guard", guard);
+    struct Case {
+        std::string pass;     // pushes of the argument
+        const char* outcome;  // null: whatever the single road gives
+        bool declined;
+    } cases[] = {
+        {"push.d 1\nconv.d.v\n", "real 1.000000", false},
+        {"push.d 1.5\nconv.d.v\n", "real 1.500000", false},
+        {"push.d 5\nconv.d.v\n", "real 100.000000", false},
+        {"push.s \"1\"\nconv.s.v\n", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        std::string outcome;
+        const VMFusedCounters n = Compare(c.pass + "call.i 100000 #1\n", &outcome);
+        if (c.outcome) {
+            EXPECT_EQ(outcome, c.outcome) << c.pass;
+        }
+        EXPECT_EQ(n.declined > 0, c.declined) << c.pass << outcome;
+        EXPECT_GT(n.taken, 0u) << c.pass;
+    }
+    std::string outcome;
+    Compare("call.i 100000 #0\n", &outcome);
+    EXPECT_NE(outcome.find(" | "), std::string::npos) << outcome;
+    RValue one;
+    RValue_InitReal(&one, 1);
+    Compare(guard, &outcome, {one});
+    EXPECT_EQ(outcome, "real 1.000000");
+    Script_ClearTable();
 }
 
 TEST_F(VMFusedTest, AJoinRewritesOnlyATextNothingElseHolds)

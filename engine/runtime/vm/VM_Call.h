@@ -1,0 +1,170 @@
+#pragma once
+// The hot road of an interpreted script call and of its return, inline so
+// that the handlers that call and return (the call instruction, ret and the
+// fused runs) do them without further calls of their own: a call costs
+// about as much as the state it saves. Everything rare (an error, a trace,
+// the profiler, stack growth, given locals, try records, another unit's
+// buffer) goes out of line. Only the interpreter's own files include this.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "runtime/Code_Unit.h"
+#include "runtime/Console.h"
+#include "runtime/Object_Base.h"
+#include "runtime/Profiler.h"
+#include "runtime/Script_Main.h"
+#include "runtime/object/JS_Call.h"
+#include "runtime/vm/VM_Exec.h"
+#include "runtime/vm/VM_Switches.h"
+
+// A frame sits wherever the values pushed before the call end, not always
+// on an 8-byte boundary: its fields are moved one by one with fixed-size
+// copies, which also lets a read of a field follow its write at once (a
+// whole-record copy would stall on the smaller stores that built it).
+template <class T>
+inline void VM_PutFrameField(uint8_t* frame, size_t offset, T v)
+{
+    memcpy(frame + offset, &v, sizeof v);
+}
+template <class T>
+inline T VM_GetFrameField(const uint8_t* frame, size_t offset)
+{
+    T v;
+    memcpy(&v, frame + offset, sizeof v);
+    return v;
+}
+#define LX_FRAME_PUT(frame, field, value) \
+    VM_PutFrameField<decltype(VMFrame::field)>(frame, offsetof(VMFrame, field), value)
+#define LX_FRAME_GET(frame, field) VM_GetFrameField<decltype(VMFrame::field)>(frame, offsetof(VMFrame, field))
+
+// Out of line: the unit's name, line table, source and decoded code made
+// the state's own (the code decoded first when it never was).
+void VM_TakeUnit(VMExec* exec, CCode* unit);
+void VM_TakeBuffer(VMExec* exec, VMBuffer* buffer);
+// Out of line, for a unit that keeps locals: given locals take the
+// arguments object in slot 0 (with the collector on), else the call gets a
+// new locals object it frees.
+void VM_TakeCallLocals(VMExec* exec, CCode* unit, TRObjectBase* locals, TRObjectBase* argumentsObject);
+// Out of line: the try records a returning call still holds are freed.
+void VM_FreeFrameTries(uint8_t* frame);
+// The number 0 pushed as the result of a script that runs nothing.
+uint8_t* VM_PushNumberZero(uint8_t* sp);
+
+inline uint8_t* VM_BlockEnd(const VMExec* exec) { return exec->stackBlock + exec->blockSize; }
+
+// Writes the caller's state into the frame record at f.
+inline void VM_WriteFrame(uint8_t* f, const VMExec* exec)
+{
+    const uint8_t* end = VM_BlockEnd(exec);
+    LX_FRAME_PUT(f, returnPc, exec->pc);
+    LX_FRAME_PUT(f, reserved, 0);
+    LX_FRAME_PUT(f, savedArgumentCount, g_ArgumentCount);
+    LX_FRAME_PUT(f, savedFrame, exec->frame ? static_cast<int32_t>(end - exec->frame) : -1);
+    LX_FRAME_PUT(f, savedSelf, exec->self);
+    LX_FRAME_PUT(f, savedOther, exec->other);
+    LX_FRAME_PUT(f, savedBuffer, exec->buffer);
+    LX_FRAME_PUT(f, savedLineTable, exec->lineTable);
+    LX_FRAME_PUT(f, savedSource, exec->source);
+    LX_FRAME_PUT(f, savedName, exec->name);
+    LX_FRAME_PUT(f, tryChain, nullptr);
+    LX_FRAME_PUT(f, savedLocalsGiven, exec->localsGiven);
+    LX_FRAME_PUT(f, spare, 0);
+    LX_FRAME_PUT(f, savedLocals, exec->locals);
+    LX_FRAME_PUT(f, savedArguments, end - reinterpret_cast<const uint8_t*>(g_Arguments));
+    LX_FRAME_PUT(f, savedUnit, exec->unit);
+}
+
+// A script call inside the loop (VM_ScriptCall's body): the frame written
+// below the argc arguments at sp and the state switched to the script's
+// unit; answers the new stack pointer (the frame).
+[[gnu::always_inline]] inline uint8_t* VM_CallScript(int32_t scriptIndex, int32_t argc, uint8_t* sp, VMExec* exec, TRObjectBase* locals,
+                              TRObjectBase* argumentsObject)
+{
+    CScript* script = Script_GetByIndex(scriptIndex);
+    if (!script) [[unlikely]] {
+        VM_Error("call to non-existent script\n");
+        return sp;
+    }
+    CCode* unit = script->m_code;
+    // Nothing runs: the number 0 lands above the arguments.
+    if (!unit || !unit->m_code) [[unlikely]]
+        return VM_PushNumberZero(sp);
+    if (g_VMSwitches.trace) [[unlikely]]
+        g_DebugConsole->Output("script call = %s\n", Script_GetName(scriptIndex));
+    if (VM_TotalDepth(exec) >= kVMMaxCallDepth) [[unlikely]] {
+        VM_StackOverflow(exec->name);
+        return sp;
+    }
+    if (sp - exec->stackBlock < kVMStackMargin) [[unlikely]]
+        sp = VM_GrowStack(sp, exec);
+    uint8_t* f = sp - sizeof(VMFrame);
+    VM_WriteFrame(f, exec);
+    exec->frame = f;
+    // A call of the running unit (recursion) finds everything in place.
+    if (unit != exec->unit || unit->m_code != exec->buffer) VM_TakeUnit(exec, unit);
+    int32_t pc = unit->m_codeOffset;
+    // A start that is not an instruction runs nothing.
+    if (pc < 0 || pc > exec->size || exec->indexMap[pc / 4] < 0) [[unlikely]]
+        pc = exec->size;
+    exec->pc = pc;
+    exec->nextIndex = exec->indexMap[(uint32_t)pc >> 2];
+    g_Arguments = reinterpret_cast<RValue*>(sp);
+    g_ArgumentCount = argc;
+    exec->arguments = g_Arguments;
+    exec->argumentCount = argc;
+    if (unit->m_argumentFlags & 4) {
+        exec->locals = nullptr;
+        exec->localsGiven = 1;
+    } else {
+        VM_TakeCallLocals(exec, unit, locals, argumentsObject);
+    }
+    ++exec->depth;
+    if (g_ProfilingOn) [[unlikely]]
+        Profiler::Push(kProfileCode, unit->m_index);
+    return f;
+}
+
+// Ends the running interpreted call (VM_PopFrame's body); answers the
+// caller's stack pointer, the call's frame and arguments removed.
+[[gnu::always_inline]] inline uint8_t* VM_ReturnFromCall(uint8_t* sp, VMExec* exec)
+{
+    ++g_VMCounters.returns;
+    uint8_t* f = exec->frame;
+    if (exec->depth > 0) --exec->depth;
+    if (!f || !LX_FRAME_GET(f, savedBuffer)) [[unlikely]]
+        return f ? f + sizeof(VMFrame) : sp;
+    Profiler_EndIfEnabled();
+    uint8_t* end = VM_BlockEnd(exec);
+    exec->self = LX_FRAME_GET(f, savedSelf);
+    exec->other = LX_FRAME_GET(f, savedOther);
+    exec->pc = LX_FRAME_GET(f, returnPc);
+    // The name, line table, source and code all come with the unit: a
+    // return into the same unit (recursion) keeps them.
+    VMBuffer* buffer = LX_FRAME_GET(f, savedBuffer);
+    CCode* unit = LX_FRAME_GET(f, savedUnit);
+    if (unit != exec->unit || buffer != exec->buffer) {
+        exec->lineTable = LX_FRAME_GET(f, savedLineTable);
+        exec->source = LX_FRAME_GET(f, savedSource);
+        exec->name = LX_FRAME_GET(f, savedName);
+        exec->unit = unit;
+        VM_TakeBuffer(exec, buffer);
+    }
+    const int32_t savedFrame = LX_FRAME_GET(f, savedFrame);
+    exec->frame = savedFrame < 0 ? nullptr : end - savedFrame;
+    if (!exec->localsGiven) JS_FreeCallLocals(exec->locals);
+    exec->locals = LX_FRAME_GET(f, savedLocals);
+    exec->localsGiven = LX_FRAME_GET(f, savedLocalsGiven);
+    // The return position is the caller's own, inside its code.
+    exec->nextIndex = exec->indexMap[(uint32_t)exec->pc >> 2];
+    if (LX_FRAME_GET(f, tryChain)) [[unlikely]]
+        VM_FreeFrameTries(f);
+    const int32_t released = g_ArgumentCount;
+    RValue* args = g_Arguments;
+    for (int32_t i = 0; i < released; ++i) RValue_Release(&args[i]);
+    g_Arguments = reinterpret_cast<RValue*>(end - LX_FRAME_GET(f, savedArguments));
+    g_ArgumentCount = LX_FRAME_GET(f, savedArgumentCount);
+    exec->arguments = g_Arguments;
+    exec->argumentCount = g_ArgumentCount;
+    return f + sizeof(VMFrame) + 16 * (size_t)released;
+}
