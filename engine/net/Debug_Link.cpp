@@ -41,6 +41,7 @@ void DestroyServer()
 }  // namespace
 
 bool Debug_IsConnected() { return Debug_State().connected; }
+bool Debug_IsPaused() { return Debug_State().paused; }
 
 void Debug_SetConnected(bool connected)
 {

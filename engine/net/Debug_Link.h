@@ -7,6 +7,9 @@
 
 // True while a debugger is connected.
 bool Debug_IsConnected();
+// True while the debugger holds the game (the frame loop then skips the step
+// and the drawing).
+bool Debug_IsPaused();
 void Debug_SetConnected(bool connected);
 // Forwards one console line to the connected debugger (captured while the
 // capture flag is set).
