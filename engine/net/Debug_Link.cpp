@@ -3,6 +3,7 @@
 #include "net/Debug_Breakpoints.h"
 #include "net/Debug_Packet.h"
 #include "net/Debug_State.h"
+#include "net/Debug_Handles.h"
 #include "net/Debug_Values.h"
 #include "net/Network_Server.h"
 #include "net/Network_Socket.h"

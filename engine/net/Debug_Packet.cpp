@@ -10,6 +10,7 @@
 #include "library/ds/Ds_Priority.h"
 #include "library/ds/Ds_Queue.h"
 #include "library/ds/Ds_Stack.h"
+#include "net/Debug_Records.h"
 #include "net/Debug_State.h"
 #include "net/Debug_Values.h"
 #include "net/Debug_Wire.h"
@@ -87,9 +88,7 @@ void WriteInstances(CDebugRequest* request, IBuffer* reply)
     ForEachEntry(request, reply, [&] {
         uint32_t id = 0;
         if (!request->ReadU32(&id)) return;
-        Debug_WriteU32(reply, id);
-        // LX_PENDING: the instance record is not serialised yet; every id answers as absent.
-        Debug_WriteU32(reply, 0);
+        Debug_WriteInstanceEntry(reply, id);
     });
 }
 
@@ -98,9 +97,7 @@ void WriteStructs(CDebugRequest* request, IBuffer* reply)
     ForEachEntry(request, reply, [&] {
         uint64_t ref = 0;
         if (!request->ReadU64(&ref)) return;
-        Debug_WriteU64(reply, ref);
-        // LX_PENDING: handles are not looked up yet; every struct handle answers as absent.
-        Debug_WriteU32(reply, 0);
+        Debug_WriteStructEntry(reply, ref);
     });
 }
 
@@ -110,11 +107,7 @@ void WriteArrays(CDebugRequest* request, IBuffer* reply)
         uint64_t ref = 0;
         int32_t first = 0;
         if (!request->ReadU64(&ref) || !request->ReadS32(&first)) return;
-        Debug_WriteU64(reply, ref);
-        // LX_PENDING: handles are not looked up yet; every array handle answers with no rows.
-        Debug_WriteU32(reply, 0);
-        Debug_WriteU32(reply, uint32_t(std::max(first, 0)));
-        Debug_WriteU32(reply, 0);
+        Debug_WriteArrayEntry(reply, ref, first);
     });
 }
 
@@ -244,11 +237,7 @@ void Debug_WriteState(CDebugRequest* request, IBuffer* reply)
     VMDebug_WriteInstanceList(reply, (flags & 0x01) != 0);
 }
 
-void Debug_WriteGlobals(IBuffer* reply, bool)
-{
-    // LX_PENDING: global variables are not listed yet; the list is sent empty.
-    Debug_WriteU32(reply, 0);
-}
+void Debug_WriteGlobals(IBuffer* reply, bool withEntries) { Debug_WriteGlobalList(reply, withEntries); }
 
 void Debug_WriteDsCounts(IBuffer* reply)
 {
