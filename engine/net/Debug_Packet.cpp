@@ -10,6 +10,7 @@
 #include "library/ds/Ds_Priority.h"
 #include "library/ds/Ds_Queue.h"
 #include "library/ds/Ds_Stack.h"
+#include "net/Debug_Paused.h"
 #include "net/Debug_Records.h"
 #include "net/Debug_State.h"
 #include "net/Debug_Values.h"
@@ -58,12 +59,16 @@ void WriteFrameRates(IBuffer* reply)
     st.fpsCount = 0;
 }
 
-void WriteConsoleText(IBuffer* reply)
+}  // namespace
+
+void Debug_WriteConsoleText(IBuffer* reply)
 {
     DebugLinkState& st = Debug_State();
     Debug_WriteStringN(reply, st.console.data(), uint32_t(st.console.size()));
     st.console.clear();
 }
+
+namespace {
 
 void ApplyStatusFlags(int32_t flags)
 {
@@ -159,8 +164,7 @@ void WriteImages(CDebugRequest* request, IBuffer* reply)
     ForEachEntry(request, reply, [&] {
         uint32_t id = 0, kind = 0;
         if (!request->ReadU32(&id) || !request->ReadU32(&kind)) return;
-        // LX_PENDING: pixels are not read back yet; every image answers as missing.
-        Debug_WriteS32(reply, -1);
+        Debug_WriteImage(reply, id, kind);
     });
 }
 
@@ -214,7 +218,7 @@ void Debug_WriteStatus(CDebugRequest* request, IBuffer* reply)
     Debug_WriteU32(reply, Debug_MemoryInUse());
     Debug_WriteU64(reply, 0);
     if (Header_IsVersion2()) WriteMessages(reply);
-    WriteConsoleText(reply);
+    Debug_WriteConsoleText(reply);
     ApplyStatusFlags(flags);
     Profiler::WriteFrameData(reply);
 }
@@ -228,8 +232,7 @@ void Debug_WriteState(CDebugRequest* request, IBuffer* reply)
     if (st.paused) {
         Debug_WriteU32(reply, Debug_MemoryInUse());
         Debug_WriteU64(reply, 0);
-        // LX_PENDING: the paused state (frame, locals, call stack, render state, surfaces,
-        // pending error) is not serialised yet; the reply ends after the memory words.
+        Debug_WritePausedState(reply, flags);
         return;
     }
     Debug_WriteGlobals(reply, (flags & 0x08) != 0);

@@ -50,6 +50,8 @@ void Debug_WriteState(CDebugRequest* request, IBuffer* reply);
 // the sizes of the six data-structure tables.
 void Debug_WriteGlobals(IBuffer* reply, bool withEntries);
 void Debug_WriteDsCounts(IBuffer* reply);
+// The captured console text (the empty string without a buffer); emptied after.
+void Debug_WriteConsoleText(IBuffer* reply);
 void Debug_SendRaw(DebugReplyContext* context, const void* data, int32_t length);
 void Debug_ReplyInstanceUnderMouse(DebugReplyContext* context);
 void Debug_SendInstanceUnderMouse(IBuffer* reply);

@@ -21,9 +21,11 @@ bool DebuggerTakesError(const char* dialogText)
 {
     if (!Debug_IsConnected()) return false;
     g_DebugErrorText = dialogText;
+    Debug_State().pendingError = dialogText ? dialogText : "";
     Debug_PauseLoop();
     // The report is the dialog's; it is not shown to the debugger again.
     g_DebugErrorText = nullptr;
+    Debug_State().pendingError.clear();
     return true;
 }
 }  // namespace
