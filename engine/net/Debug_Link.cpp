@@ -12,7 +12,9 @@
 #include "platform/Platform_Time.h"
 #include "runtime/Console.h"
 #include "runtime/Profiler.h"
+#include "runtime/Timing.h"
 #include "runtime/vm/VM_Breakpoints.h"
+#include "runtime/vm/VM_Debug.h"
 
 const char* g_DebugErrorText = nullptr;
 
@@ -29,6 +31,15 @@ IBuffer* ReplyBuffer()
 void PollServer()
 {
     if (trServer* server = Debug_State().server) server->Poll();
+}
+
+// The interpreter's long-running loops service the link when half a second
+// has passed since this.
+void NoteService()
+{
+    VMDebugState& vm = VM_DebugState();
+    vm.timeCheck = true;
+    vm.lastService = Timing_NowMicroseconds();
 }
 
 void DestroyServer()
@@ -62,16 +73,20 @@ void Debug_SendConsoleText(const char* text)
 int Debug_PauseLoop()
 {
     DebugLinkState& st = Debug_State();
+    VM_DebugState().forcedBreak = false;
     st.paused = true;
     for (;;) {
+        Debug_TrackInstanceUnderMouse();
+        NoteService();
+        Timing_PumpMessages();
         PollServer();
         if (st.stepMode >= 0) {
             st.stepMode = -1;
             return 1;
         }
         if (!st.paused || !st.server) return 0;
-        // LX_PENDING: window messages are not pumped here yet, so picking under the mouse and
-        // the application's quit request wait for the pause to end.
+        if (st.hooks.quitReceived && st.hooks.quitReceived()) return 0;
+        // A breath between polls: the debugger's requests come at human pace.
         Time_SleepMs(1);
     }
 }
@@ -137,11 +152,13 @@ void Debug_Tick()
 {
     DebugLinkState& st = Debug_State();
     if (!st.server) return;
+    NoteService();
     // Commands run with the code as it is, so a breakpoint's saved word is
     // always the instruction its break word replaces.
     VM_RestoreBreakpoints();
     PollServer();
     if (!st.restarting) Debug_ArmBreakpoints();
+    if (st.paused) Debug_TrackInstanceUnderMouse();
     if (!st.paused && st.hooks.fpsReal) Debug_SampleFrameRate(st.hooks.fpsReal());
     if (st.connected || !st.quit) return;
     g_MainConsole->Output("Killing debug server\n");

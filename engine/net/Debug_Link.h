@@ -39,5 +39,8 @@ int Debug_OpenRemoteInterface(int port);
 int Debug_RemotePort();
 // Destroys the debugger's server and resets the link.
 void Debug_CloseRemoteInterface();
+// While paused: a left click picks the first active instance under the mouse
+// (command 15 reports its id).
+void Debug_TrackInstanceUnderMouse();
 // Per-frame service: polls the server and takes the frame-rate sample.
 void Debug_Tick();

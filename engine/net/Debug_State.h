@@ -25,6 +25,8 @@ struct DebugLinkHooks {
     void (*bringToFront)() = nullptr;
     double (*fpsReal)() = nullptr;
     int32_t (*fps)() = nullptr;
+    // The window's quit request arrived (the pause loop then lets go).
+    bool (*quitReceived)() = nullptr;
 };
 
 constexpr int32_t kDebugMessageLimit = 4096;
@@ -45,6 +47,7 @@ struct DebugLinkState {
     int32_t stepLine = -1;
     const void* stepCode = nullptr;
     int32_t mouseInstance = -1;
+    bool mouseWasDown = false;
     std::vector<float> fpsSamples;  // version-2 games
     double fpsSum = 0;              // other games
     int32_t fpsCount = 0;

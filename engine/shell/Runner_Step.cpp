@@ -60,6 +60,7 @@ void InstallDebuggerHooks()
     h.bringToFront = Window_BringToFront;
     h.fpsReal = [] { return g_PendingBuiltins.fpsReal; };
     h.fps = [] { return g_FrameTiming.fps; };
+    h.quitReceived = [] { return g_QuitReceived; };
     Debug_SetHooks(h);
 }
 

@@ -1,0 +1,268 @@
+// The debugger against a running game: a byte-code game started in this
+// process with the debugger's server open, the real frame loop on the main
+// thread, and our debugger client on a thread of its own talking over
+// loopback as a debugger program does. It pauses the game, sets a breakpoint,
+// steps, reads a variable, resumes and quits.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Debug_Client.h"
+#include "datafile/Assembler.h"
+#include "net/Debug_Link.h"
+#include "net/Debug_State.h"
+#include "net/Network_Address.h"
+#include "net/Network_Main.h"
+#include "net/Network_Server.h"
+#include "platform/Platform_Sockets.h"
+#include "runtime/Console.h"
+#include "runtime/Error_Report.h"
+#include "shell/Mainloop.h"
+#include "shell/Runner_StartUp.h"
+#include "support/Console_Recorder.h"
+#include "support/Runner_Game.h"
+
+using dbgclient::Reply;
+using dbgclient::Request;
+
+namespace {
+constexpr uint32_t kLoopback = 0x7F000001;
+constexpr int32_t kCounterId = 100001;
+constexpr uint64_t kStepCode = uint64_t(1 + 1) << 32;  // code index 1: the Step event
+// Words of the instance record before its own variables (version-2 games).
+constexpr int kRecordWords = 80;
+
+// The Step event's source "count = count + 1;\ntotal = count;\n": its
+// second line starts at character 19.
+const std::vector<std::string> kStepAsm = {".pos 0",   "push.v $count$ #-1", "push.i 1",
+                                           "conv.i.v", "add.v.v",            "pop.v.v $count$ #-1",
+                                           ".pos 19",  "push.v $count$ #-1", "pop.v.v $total$ #-5"};
+
+std::string Lines(const std::vector<std::string>& lines, const char* sep)
+{
+    std::string out;
+    for (size_t i = 0; i < lines.size(); ++i) out += (i ? sep : "") + lines[i];
+    return out;
+}
+
+// The byte offset where the second source line starts.
+uint32_t SecondLineOffset()
+{
+    datafile::SAssembly a;
+    std::string error;
+    const bool ok =
+        datafile::Assembler_Assemble(Lines(kStepAsm, "\n"), 17, [](std::string_view) { return 0; }, a, error);
+    EXPECT_TRUE(ok) << error;
+    for (const datafile::SLineEntry& e : a.lines)
+        if (e.sourcePosition == 19) return e.codeOffset;
+    return 0;
+}
+
+std::string Manifest()
+{
+    return std::string(R"({
+ "header": {"game_name": "debugger_game", "display_name": "Debugger", "room_order": [0], "major_version": 2,
+            "window_width": 64, "window_height": 64, "game_speed": 60},
+ "has_code": true,
+ "variable_counts": {"globals": 1, "instances": 1, "locals": 0},
+ "variables": [{"name": "count", "scope": -1, "slot": 0}, {"name": "total", "scope": -5, "slot": 0}],
+ "code": [
+  {"name": "lxs_Object_obj_counter_Create_0", "asm": ["push.i 0", "conv.i.v", "pop.v.v $count$ #-1"]},
+  {"name": "lxs_Object_obj_counter_Step_0", "asm": [")") +
+           Lines(kStepAsm, "\", \"") + R"("]}
+ ],
+ "objects": [{"name": "obj_counter", "events": [{"type": "create", "code": 0}, {"type": "step", "code": 1}]}],
+ "rooms": [{"name": "rm_main", "width": 64, "height": 64,
+            "instances": [{"x": 0, "y": 0, "object": 0, "id": 100001}]}],
+ "debug_info": {"sources": [{"code": 1, "text": "count = count + 1;\ntotal = count;\n"}]}
+})";
+}
+
+// The debugger program: a blocking client on its own thread.
+class CDebuggerClient {
+public:
+    explicit CDebuggerClient(int port) : m_port(port) {}
+    ~CDebuggerClient()
+    {
+        if (m_peer >= 0) Sock_ShutdownClose(m_peer);
+    }
+    bool Connect()
+    {
+        m_peer = Sock_CreateTcp();
+        if (Sock_Connect(m_peer, kLoopback, m_port) != 0) return false;
+        if (Receive(kServerGreetingSize).size() != size_t(kServerGreetingSize)) return false;
+        Request answer(0);
+        answer.bytes.clear();
+        answer.U32(kHandshakeAnswerA).U32(kHandshakeAnswerB).U32(kHandshakeAnswerSize).U32(0);
+        Send(answer.bytes);
+        return Receive(kHandshakeReplySize).size() == size_t(kHandshakeReplySize);
+    }
+    void Send(const std::vector<uint8_t>& bytes) { Sock_Send(m_peer, bytes.data(), int(bytes.size())); }
+    // One whole reply, positioned after its 12-byte header.
+    Reply Ask(const std::vector<uint8_t>& request)
+    {
+        Send(request);
+        std::vector<uint8_t> head = Receive(8);
+        Reply h(head);
+        h.U32();
+        const uint32_t total = h.U32();
+        if (head.size() == 8 && total > 8) {
+            const std::vector<uint8_t> rest = Receive(total - 8);
+            head.insert(head.end(), rest.begin(), rest.end());
+        }
+        return Reply(head, 12);
+    }
+    bool Paused() { return Ask(Request(1).U32(0).U32(0).Done()).U32() == 1; }
+    bool WaitPaused(bool paused)
+    {
+        for (int i = 0; i < 200; ++i) {
+            if (Paused() == paused) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    // The counter's instance variable `count` from its instance record.
+    double Count()
+    {
+        Reply r = Ask(Request(7).U32(1).U32(kCounterId).Done());
+        if (r.U32() != 1 || r.U32() != uint32_t(kCounterId) || r.U32() != 1) return -1;
+        for (int i = 0; i < kRecordWords; ++i) r.U32();
+        const uint32_t n = r.U32();
+        for (uint32_t i = 0; i < n && !r.short_read; ++i) {
+            const uint32_t id = r.U32();
+            const uint32_t kind = r.U32();
+            const uint64_t bits = r.U64();
+            double d = 0;
+            std::memcpy(&d, &bits, 8);
+            if (id == 100000 && kind == 0) return d;
+        }
+        return -1;
+    }
+    // Where the paused frame stands: code handle and byte offset.
+    std::pair<uint64_t, uint32_t> Where()
+    {
+        Reply r = Ask(Request(11).U32(0).Done());
+        if (r.U32() != 1) return {0, 0};
+        r.U32();
+        r.U64();
+        const uint64_t code = r.U64();
+        return {code, r.U32()};
+    }
+    void Close()
+    {
+        Sock_ShutdownClose(m_peer);
+        m_peer = -1;
+    }
+
+private:
+    std::vector<uint8_t> Receive(size_t n)
+    {
+        std::vector<uint8_t> got;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (got.size() < n && std::chrono::steady_clock::now() < end) {
+            if (Sock_Wait(m_peer, true, false, 20) <= 0) continue;
+            uint8_t buf[4096];
+            const int r = Sock_Recv(m_peer, buf, int(std::min(sizeof buf, n - got.size())));
+            if (r <= 0) break;
+            got.insert(got.end(), buf, buf + r);
+        }
+        return got;
+    }
+    int m_port;
+    SocketHandle m_peer = -1;
+};
+
+void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+struct Findings {
+    bool connected = false;
+    double atPause = -1, stillPaused = -1, afterResume = -1;
+    bool stoppedAtBreakpoint = false;
+    std::pair<uint64_t, uint32_t> breakAt, stepAt;
+    double atBreak = -1, atStep = -1, atEnd = -1;
+};
+
+// The debugger's session, step by step as a person at the debugger works.
+void Session(int port, uint32_t lineTwo, Findings* f, std::atomic<bool>* done)
+{
+    CDebuggerClient c(port);
+    f->connected = c.Connect();
+    if (f->connected) {
+        c.Send(Request(3).Done());
+        c.WaitPaused(true);
+        f->atPause = c.Count();
+        Pause(200);
+        f->stillPaused = c.Count();
+        c.Send(Request(4).Done());
+        Pause(200);
+        f->afterResume = c.Count();
+        // A breakpoint at the second line of the Step event.
+        c.Send(Request(9).U32(1).U64(kStepCode | lineTwo).U32(1).U32(0).Done());
+        f->stoppedAtBreakpoint = c.WaitPaused(true);
+        f->breakAt = c.Where();
+        f->atBreak = c.Count();
+        // Step into: the next line is the next frame's first line.
+        c.Send(Request(6).U32(0).Done());
+        c.WaitPaused(true);
+        f->stepAt = c.Where();
+        f->atStep = c.Count();
+        c.Send(Request(9).U32(1).U64(kStepCode | lineTwo).U32(0).U32(0).Done());
+        c.Send(Request(4).Done());
+        Pause(200);
+        f->atEnd = c.Count();
+        c.Send(Request(20).Done());
+        c.Paused();
+    }
+    c.Close();
+    *done = true;
+}
+}  // namespace
+
+TEST(DebugGame, TheDebuggerPausesStepsBreaksReadsAndQuitsARunningGame)
+{
+    const auto dir = RunnerGame_Folder("lx_debugger_game");
+    ASSERT_FALSE(dir.empty());
+    const std::string data = RunnerGame_Pack(dir, Manifest());
+    ASSERT_FALSE(data.empty());
+    ASSERT_TRUE(RunnerGame_Start(data, "debugger_game", nullptr)) << Runner_StartFailure();
+    CRunnerGameEnd ended;
+    ConsoleRecorder main(&g_MainConsole);
+    Network_ResetLayer();
+    ASSERT_EQ(Debug_OpenRemoteInterface(0), 0);
+
+    Findings f;
+    std::atomic<bool> done{false};
+    std::thread debugger(Session, Debug_RemotePort(), SecondLineOffset(), &f, &done);
+    // The frame loop runs until the debugger has quit and the server is gone.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((!done || Debug_State().server) && std::chrono::steady_clock::now() < end) {
+        Mainloop_Process();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    debugger.join();
+
+    ASSERT_TRUE(f.connected);
+    EXPECT_GT(f.atPause, 0);
+    EXPECT_EQ(f.stillPaused, f.atPause);  // no steps while paused
+    EXPECT_GT(f.afterResume, f.stillPaused);
+    EXPECT_TRUE(f.stoppedAtBreakpoint);
+    EXPECT_EQ(f.breakAt.first, kStepCode);
+    EXPECT_EQ(f.breakAt.second, SecondLineOffset());
+    // The step stops at the first line of the next Step event: one more count.
+    EXPECT_EQ(f.stepAt.first, kStepCode);
+    EXPECT_EQ(f.stepAt.second, 0u);
+    EXPECT_EQ(f.atStep, f.atBreak);
+    EXPECT_GT(f.atEnd, f.atStep);
+    EXPECT_EQ(main.Count("Debugger connected\n"), 1);
+    EXPECT_EQ(main.Count("Killing debug server\n"), 1);
+    EXPECT_EQ(Debug_State().server, nullptr);
+    Debug_CloseRemoteInterface();
+    Network_ResetLayer();
+    ended.End();
+}
