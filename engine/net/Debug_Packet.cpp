@@ -14,6 +14,7 @@
 #include "net/Debug_Records.h"
 #include "net/Debug_State.h"
 #include "net/Debug_Values.h"
+#include "net/Debug_Watch.h"
 #include "net/Debug_Wire.h"
 #include "net/Network_Socket.h"
 #include "runtime/Console.h"
@@ -189,13 +190,6 @@ void SetElement(CDebugRequest* request, IBuffer* reply)
     Debug_WriteU32(reply, set ? 1 : 0);
 }
 
-void WriteWatches(CDebugRequest* request, IBuffer* reply)
-{
-    uint32_t n = 0;
-    if (!request->ReadU32(&n)) return;
-    // LX_PENDING: watch entries are not evaluated yet; the reply lists none.
-    Debug_WriteU32(reply, 0);
-}
 }  // namespace
 
 void Debug_SendRaw(DebugReplyContext* context, const void* data, int32_t length)
@@ -276,7 +270,7 @@ bool Debug_ReadCommand(uint32_t command, IBuffer* reply, CDebugRequest* request)
     case kDebugCmdStatus: Debug_WriteStatus(request, reply); return true;
     case kDebugCmdInstances: WriteInstances(request, reply); return true;
     case kDebugCmdStructs: WriteStructs(request, reply); return true;
-    case kDebugCmdWatches: WriteWatches(request, reply); return true;
+    case kDebugCmdWatches: Debug_EvaluateWatches(request, reply); return true;
     case kDebugCmdState: Debug_WriteState(request, reply); return true;
     case kDebugCmdArrays: WriteArrays(request, reply); return true;
     case kDebugCmdDataStructures: WriteDsContents(request, reply); return true;

@@ -178,6 +178,56 @@ private:
     SocketHandle m_peer = -1;
 };
 
+std::vector<uint8_t> Assemble(const std::string& source)
+{
+    datafile::SAssembly a;
+    std::string error;
+    EXPECT_TRUE(datafile::Assembler_Assemble(source, 17, [](std::string_view) { return 0; }, a, error)) << error;
+    return a.bytecode;
+}
+
+// A code blob as the debugger sends it: name, code, one variable group (the
+// variable named at byte offset 0 of the code unless told otherwise), no
+// functions, no strings.
+std::vector<uint8_t> Blob(const std::string& source, const std::string& variable, uint32_t scope,
+                          uint32_t offset = 0)
+{
+    const std::vector<uint8_t> code = Assemble(source);
+    Request r(0);
+    r.bytes.clear();
+    r.Str("expr").U32(uint32_t(code.size()));
+    r.bytes.insert(r.bytes.end(), code.begin(), code.end());
+    if (variable.empty()) r.U32(0);
+    else r.U32(1).Str(variable).U32(1).U32(scope).U32(offset);
+    r.U32(0).U32(0).U32(0);
+    return r.bytes;
+}
+
+Request& Append(Request& r, const std::vector<uint8_t>& bytes)
+{
+    r.bytes.insert(r.bytes.end(), bytes.begin(), bytes.end());
+    return r;
+}
+
+// A value of a reply: its kind word and, for numbers and strings, what it holds.
+struct Value {
+    uint32_t kind = 0xFFFFFFFF;
+    double number = 0;
+    std::string text;
+};
+Value ReadValue(Reply& r)
+{
+    Value v;
+    v.kind = r.U32();
+    if (v.kind == 0) {
+        const uint64_t bits = r.U64();
+        std::memcpy(&v.number, &bits, 8);
+    } else if (v.kind == 1) {
+        v.text = r.Str();
+    }
+    return v;
+}
+
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 struct Findings {
@@ -186,7 +236,51 @@ struct Findings {
     bool stoppedAtBreakpoint = false;
     std::pair<uint64_t, uint32_t> breakAt, stepAt;
     double atBreak = -1, atStep = -1, atEnd = -1;
+    uint32_t watchCount = 0, firstId = 0, secondId = 0, thirdId = 0;
+    Value total, unsetRead, outside;
+    bool pausedAtHalf = true, pausedAbove = false;
+    double beforeHalf = -1, afterHalf = -1;
 };
+
+// Three watches while no script is paused: a global, an instance variable the
+// throw-away instance does not have, and a patch outside the code.
+void Watch(CDebuggerClient& c, Findings* f)
+{
+    Request w(10);
+    w.U32(3).U32(7);
+    Append(w, Blob("push.v $=0$ #-5", "total", 0)).U32(8);
+    Append(w, Blob("push.v $=0$ #-1", "count", 1)).U32(9);
+    Append(w, Blob("push.v $=0$ #-5", "total", 0, 400));
+    Reply r = c.Ask(w.Done());
+    f->watchCount = r.U32();
+    f->firstId = r.U32();
+    f->total = ReadValue(r);
+    f->secondId = r.U32();
+    f->unsetRead = ReadValue(r);
+    f->thirdId = r.U32();
+    f->outside = ReadValue(r);
+}
+
+// Conditions: 0.5 lets the game run on, 0.51 stops it.
+void Conditions(CDebuggerClient& c, uint32_t lineTwo, Findings* f)
+{
+    const std::vector<uint8_t> half = Blob("push.d 0.5\nconv.d.v", "", 0),
+                               above = Blob("push.d 0.51\nconv.d.v", "", 0);
+    Request set(9);
+    set.U32(1).U64(kStepCode | lineTwo).U32(1).U32(uint32_t(half.size()));
+    c.Send(Append(set, half).Done());
+    f->beforeHalf = c.Count();
+    Pause(200);
+    f->pausedAtHalf = c.Paused();
+    f->afterHalf = c.Count();
+    c.Send(Request(9).U32(1).U64(kStepCode | lineTwo).U32(0).U32(0).Done());
+    Request again(9);
+    again.U32(1).U64(kStepCode | lineTwo).U32(1).U32(uint32_t(above.size()));
+    c.Send(Append(again, above).Done());
+    f->pausedAbove = c.WaitPaused(true);
+    c.Send(Request(9).U32(1).U64(kStepCode | lineTwo).U32(0).U32(0).Done());
+    c.Send(Request(4).Done());
+}
 
 // The debugger's session, step by step as a person at the debugger works.
 void Session(int port, uint32_t lineTwo, Findings* f, std::atomic<bool>* done)
@@ -216,6 +310,8 @@ void Session(int port, uint32_t lineTwo, Findings* f, std::atomic<bool>* done)
         c.Send(Request(4).Done());
         Pause(200);
         f->atEnd = c.Count();
+        Watch(c, f);
+        Conditions(c, lineTwo, f);
         c.Send(Request(20).Done());
         c.Paused();
     }
@@ -259,6 +355,17 @@ TEST(DebugGame, TheDebuggerPausesStepsBreaksReadsAndQuitsARunningGame)
     EXPECT_EQ(f.stepAt.second, 0u);
     EXPECT_EQ(f.atStep, f.atBreak);
     EXPECT_GT(f.atEnd, f.atStep);
+    EXPECT_EQ(f.watchCount, 3u);
+    EXPECT_EQ(f.firstId, 7u);
+    EXPECT_EQ(f.total.kind, 0u);
+    EXPECT_GT(f.total.number, 0);
+    EXPECT_EQ(f.secondId, 8u);
+    EXPECT_EQ(f.unsetRead.text, "Unable to evaluate");
+    EXPECT_EQ(f.thirdId, 9u);
+    EXPECT_EQ(f.outside.text, "Unable to evaluate");
+    EXPECT_FALSE(f.pausedAtHalf);
+    EXPECT_GT(f.afterHalf, f.beforeHalf);
+    EXPECT_TRUE(f.pausedAbove);
     EXPECT_EQ(main.Count("Debugger connected\n"), 1);
     EXPECT_EQ(main.Count("Killing debug server\n"), 1);
     EXPECT_EQ(Debug_State().server, nullptr);
