@@ -62,8 +62,6 @@ void Debug_RunControlCommand(uint32_t command, CDebugRequest* request, const uin
     case kDebugCmdBreakpoints: Debug_SetBreakpoints(packet, size); return;
     case kDebugCmdQuit: Debug_Quit(); return;
     case kDebugCmdRestart: Debug_Restart(); return;
-    default:
-        // LX_PENDING: the game structure (2) is not built yet.
-        return;
+    default: return;
     }
 }

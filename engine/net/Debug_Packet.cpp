@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gamedata/DebugInfo_Main.h"
 #include "gamedata/Game_Header.h"
 #include "library/buffer/Buffer_Table.h"
 #include "library/ds/Ds_Grid.h"
@@ -13,6 +14,7 @@
 #include "net/Debug_Paused.h"
 #include "net/Debug_Records.h"
 #include "net/Debug_State.h"
+#include "net/Debug_Structure.h"
 #include "net/Debug_Values.h"
 #include "net/Debug_Watch.h"
 #include "net/Debug_Wire.h"
@@ -259,9 +261,13 @@ void Debug_ReplyInstanceUnderMouse(DebugReplyContext* context)
 void Debug_SendTRDebug(DebugReplyContext* context, IBuffer* reply)
 {
     Debug_BeginReply(reply, false, 0);
-    // LX_PENDING: the debug-information side file is not read yet; the reply says there is none.
-    Debug_WriteU32(reply, 0);
-    SendReply(context, reply);
+    const uint8_t* image = DebugInfo_Image();
+    const size_t size = image ? DebugInfo_Size() : 0;
+    if (size > 0 && size <= size_t(INT32_MAX - kDebugReplyHeaderSize)) reply->WriteRaw(1, image, int32_t(size));
+    else Debug_WriteU32(reply, 0);
+    const int32_t total = Debug_PatchLength(reply);
+    g_DebugConsole->Output("Debug_SendTRDebug: packet size %d\n", int(total));
+    Debug_SendRaw(context, reply->m_pData, total);
 }
 
 bool Debug_ReadCommand(uint32_t command, IBuffer* reply, CDebugRequest* request)
@@ -332,7 +338,7 @@ void ProcessDebugPacket(DebugReplyContext* context, IBuffer* reply, const uint8_
     case kDebugCmdResume: Debug_SetPaused(false); return;
     case kDebugCmdMouseInstance: Debug_ReplyInstanceUnderMouse(context); return;
     case kDebugCmdDebugInfo: Debug_SendTRDebug(context, reply); return;
-    case kDebugCmdStructure:
+    case kDebugCmdStructure: Debug_SendGameStructure(context, reply); return;
     case kDebugCmdStep:
     case kDebugCmdBreakpoints:
     case kDebugCmdRestart:

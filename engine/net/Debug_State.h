@@ -27,6 +27,8 @@ struct DebugLinkHooks {
     int32_t (*fps)() = nullptr;
     // The window's quit request arrived (the pause loop then lets go).
     bool (*quitReceived)() = nullptr;
+    // The number of texts in the game data's string table.
+    int32_t (*stringCount)() = nullptr;
 };
 
 constexpr int32_t kDebugMessageLimit = 4096;

@@ -27,6 +27,7 @@
 #include "world/Frame_RateTimer.h"
 #include "gamedata/Game_Header.h"
 #include "shell/IO_Events.h"
+#include "shell/Loader_Game.h"
 #include "world/IO_Main.h"
 #include "shell/Mainloop.h"
 #include "gamedata/Options_Chunk.h"
@@ -61,6 +62,7 @@ void InstallDebuggerHooks()
     h.fpsReal = [] { return g_PendingBuiltins.fpsReal; };
     h.fps = [] { return g_FrameTiming.fps; };
     h.quitReceived = [] { return g_QuitReceived; };
+    h.stringCount = Game_StringCount;
     Debug_SetHooks(h);
 }
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -239,6 +240,13 @@ struct Findings {
     uint32_t watchCount = 0, firstId = 0, secondId = 0, thirdId = 0;
     Value total, unsetRead, outside;
     bool pausedAtHalf = true, pausedAbove = false;
+    std::vector<uint32_t> tags;
+    std::string stepName, objectName, createName;
+    uint32_t stepLength = 0, objectCount = 0, createCode = 0, stepCode = 0, timelines = 99;
+    uint64_t createHandle = 0, stepHandle = 0;
+    std::string globalNameBefore;
+    uint32_t globalNameAfter = 99;
+    uint32_t debugInfoLength = 0;
     double beforeHalf = -1, afterHalf = -1;
 };
 
@@ -259,6 +267,71 @@ void Watch(CDebuggerClient& c, Findings* f)
     f->unsetRead = ReadValue(r);
     f->thirdId = r.U32();
     f->outside = ReadValue(r);
+}
+
+// Sections of command 2 up to the objects, then the tags of the rest.
+void ReadStructure(Reply& r, Findings* f)
+{
+    f->tags.push_back(r.U32());
+    r.U32();
+    r.U32();
+    f->tags.push_back(r.U32());
+    const uint32_t units = r.U32();
+    for (uint32_t i = 0; i < units; ++i) {
+        const uint32_t index = r.U32();
+        const std::string name = r.Str();
+        const uint32_t length = r.U32();
+        r.pos += (length + 3) / 4 * 4;
+        if (index == 1) f->stepName = name, f->stepLength = length;
+    }
+    f->tags.push_back(r.U32());
+    f->objectCount = r.U32();
+    for (int i = 0; i < 6; ++i) r.U32();
+    f->objectName = r.Str();
+    for (uint32_t group = 0; group < 15; ++group) {
+        const uint32_t n = r.U32();
+        for (uint32_t k = 0; k < n; ++k) {
+            r.U32();
+            const uint32_t code = r.U32();
+            const uint64_t handle = r.U64();
+            const std::string name = r.Str();
+            if (group == 0) f->createCode = code, f->createHandle = handle, f->createName = name;
+            if (group == 3) f->stepCode = code, f->stepHandle = handle;
+        }
+    }
+    // The remaining tags, found in order in the rest of the packet.
+    for (uint32_t tag : {0x53435254u, 0x46554E43u, 0x43434F44u, 0x544D4C4Eu}) {
+        bool found = false;
+        while (!found && r.Left() >= 4) {
+            found = r.U32() == tag;
+            if (!found) r.pos -= 3;
+        }
+        if (found) f->tags.push_back(tag);
+    }
+    f->timelines = r.Left() == 4 ? r.U32() : 99;
+}
+
+// The global list of command 11 while running: the name of the one global
+// before and after the structure dump made the sent-name table.
+void GlobalName(CDebuggerClient& c, bool before, Findings* f)
+{
+    Reply r = c.Ask(Request(11).U32(0x08).Done());
+    r.U32();
+    if (r.U32() != 1 || r.U32() != 0) return;
+    if (before) f->globalNameBefore = r.Str();
+    else f->globalNameAfter = r.U32();
+}
+
+void Structure(CDebuggerClient& c, Findings* f)
+{
+    GlobalName(c, true, f);
+    Reply r = c.Ask(Request(2).Done());
+    r.pos = 8;
+    if (r.U32() == 2) ReadStructure(r, f);
+    GlobalName(c, false, f);
+    Reply info = c.Ask(Request(21).Done());
+    info.pos = 4;
+    f->debugInfoLength = info.U32();
 }
 
 // Conditions: 0.5 lets the game run on, 0.51 stops it.
@@ -310,6 +383,7 @@ void Session(int port, uint32_t lineTwo, Findings* f, std::atomic<bool>* done)
         c.Send(Request(4).Done());
         Pause(200);
         f->atEnd = c.Count();
+        Structure(c, f);
         Watch(c, f);
         Conditions(c, lineTwo, f);
         c.Send(Request(20).Done());
@@ -355,6 +429,22 @@ TEST(DebugGame, TheDebuggerPausesStepsBreaksReadsAndQuitsARunningGame)
     EXPECT_EQ(f.stepAt.second, 0u);
     EXPECT_EQ(f.atStep, f.atBreak);
     EXPECT_GT(f.atEnd, f.atStep);
+    const std::vector<uint32_t> tags = {0x5645525F, 0x434F4445, 0x4F424A5F, 0x53435254,
+                                        0x46554E43, 0x43434F44, 0x544D4C4E};
+    EXPECT_EQ(f.tags, tags);
+    EXPECT_EQ(f.stepName, "lxs_Object_obj_counter_Step_0");
+    EXPECT_EQ(f.stepLength, Assemble(Lines(kStepAsm, "\n")).size());
+    EXPECT_EQ(f.objectCount, 1u);
+    EXPECT_EQ(f.objectName, "obj_counter");
+    EXPECT_EQ(f.createCode, 0u);
+    EXPECT_EQ(f.createHandle, uint64_t(1) << 32);
+    EXPECT_EQ(f.createName, "lxs_Object_obj_counter_Create_0");
+    EXPECT_EQ(f.stepCode, 1u);
+    EXPECT_EQ(f.stepHandle, kStepCode);
+    EXPECT_EQ(f.timelines, 0u);  // no timelines: the tag and a zero count end the packet
+    EXPECT_EQ(f.globalNameBefore, "total");
+    EXPECT_EQ(f.globalNameAfter, 0u);  // sent with the structure: not again
+    EXPECT_EQ(f.debugInfoLength, 8 + std::filesystem::file_size(dir / "data.trdebug"));
     EXPECT_EQ(f.watchCount, 3u);
     EXPECT_EQ(f.firstId, 7u);
     EXPECT_EQ(f.total.kind, 0u);
