@@ -5,6 +5,7 @@
 #include "net/Debug_State.h"
 #include "net/Debug_Handles.h"
 #include "net/Debug_Values.h"
+#include "net/Network_Main.h"
 #include "net/Network_Server.h"
 #include "net/Network_Socket.h"
 #include "library/buffer/Buffer_Standard.h"
@@ -20,6 +21,8 @@ const char* g_DebugErrorText = nullptr;
 
 namespace {
 constexpr uint32_t kLoopback = 0x7F000001;
+constexpr int64_t kPingInterval = 500000;
+constexpr int32_t kPingSlots = 1024;
 
 IBuffer* ReplyBuffer()
 {
@@ -100,6 +103,7 @@ void Debug_ProcessPacket(trSocket* client, const unsigned char* data, int size)
 
 void Debug_LinkOpened(trSocket* client)
 {
+    DebuggerDestroyIPSocket();
     Debug_State().client = client;
     Debug_SetConnected(true);
 }
@@ -158,10 +162,36 @@ void Debug_Tick()
     VM_RestoreBreakpoints();
     PollServer();
     if (!st.restarting) Debug_ArmBreakpoints();
+    if (st.ping) Debug_PingIP();
     if (st.paused) Debug_TrackInstanceUnderMouse();
     if (!st.paused && st.hooks.fpsReal) Debug_SampleFrameRate(st.hooks.fpsReal());
     if (st.connected || !st.quit) return;
     g_MainConsole->Output("Killing debug server\n");
     st.quit = false;
     DestroyServer();
+}
+
+void Debug_PingIP()
+{
+    DebugLinkState& st = Debug_State();
+    const int64_t now = Timing_NowMicroseconds();
+    if (now - st.lastPing <= kPingInterval) return;
+    st.lastPing = now;
+    g_MainConsole->Output("PingIP %s Port:%d\n", st.pingAddress.c_str(), int(st.pingPort));
+    trSocket* socket = st.pingSlot >= 0 && st.pingSlot < kPingSlots ? Network_SlotSocket(st.pingSlot) : nullptr;
+    if (!socket) return;
+    static const char kPing[] = "LDS:Ping";
+    const int sent = socket->SendUdp(st.pingAddress.c_str(), st.pingPort, kPing, int(sizeof kPing - 1), true);
+    g_DebugConsole->Output("---sent= %d\n", sent);
+}
+
+void DebuggerDestroyIPSocket()
+{
+    DebugLinkState& st = Debug_State();
+    if (st.pingSlot >= 0) {
+        g_MainConsole->Output("DebuggerDestroyIPSocket %d\n", int(st.pingSlot));
+        Network_DestroySlot(st.pingSlot);
+        st.pingSlot = -1;
+    }
+    st.ping = false;
 }

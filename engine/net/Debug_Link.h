@@ -42,5 +42,10 @@ void Debug_CloseRemoteInterface();
 // While paused: a left click picks the first active instance under the mouse
 // (command 15 reports its id).
 void Debug_TrackInstanceUnderMouse();
+// The announce: at most every half second, "LDS:Ping" as one framed datagram
+// to the debugger's address through the ping slot's socket.
+void Debug_PingIP();
+// A debugger answered the greeting: the announce ends and its slot goes.
+void DebuggerDestroyIPSocket();
 // Per-frame service: polls the server and takes the frame-rate sample.
 void Debug_Tick();

@@ -59,6 +59,12 @@ struct DebugLinkState {
     std::string console;
     bool consoleCapture = false;
     std::string pendingError;
+    // The announce to a debugger: nothing in the engine turns it on.
+    bool ping = false;
+    int32_t pingSlot = -1;
+    std::string pingAddress;
+    int32_t pingPort = 0;
+    int64_t lastPing = 0;
     DebugLinkHooks hooks;
 };
 

@@ -170,16 +170,22 @@ void Run(const LinkedWatch& w, RValue* out)
     Error_SetDialogsEnabled(dialogs);
 }
 
+DebugWatchRunner s_runner = nullptr;
+
 void Evaluate(const LinkedWatch& w, RValue* out)
 {
     RValue_InitUnset(out);
-    if (!w.refused && !w.code.empty()) Run(w, out);
-    else Error_SetOccurred(true);
+    Error_SetOccurred(false);
+    if (w.refused || w.code.empty()) Error_SetOccurred(true);
+    else if (s_runner) s_runner(w.code.data(), uint32_t(w.code.size()), out);
+    else Run(w, out);
     if (!Error_Occurred()) return;
     RValue_Free(out);
     RValue_InitString(out, "Unable to evaluate");
 }
 }  // namespace
+
+void Debug_SetWatchRunner(DebugWatchRunner runner) { s_runner = runner; }
 
 void Debug_EvaluateWatches(CDebugRequest* request, IBuffer* reply)
 {

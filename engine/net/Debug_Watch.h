@@ -16,3 +16,9 @@ void Debug_EvaluateWatches(CDebugRequest* request, IBuffer* reply);
 // A breakpoint's condition bytes (a code blob): the value, with the error
 // flag raised when the evaluation failed.
 void Debug_EvaluateCondition(RValue* out, const void* data, uint32_t size);
+
+// What runs linked code: the interpreter (null restores it). The packet fuzz
+// target puts a stand-in here: the interpreter's own handling of malformed
+// byte code is not the link's to test.
+typedef void (*DebugWatchRunner)(const uint8_t* code, uint32_t size, RValue* out);
+void Debug_SetWatchRunner(DebugWatchRunner runner);
