@@ -247,6 +247,9 @@ struct Findings {
     std::string globalNameBefore;
     uint32_t globalNameAfter = 99;
     uint32_t debugInfoLength = 0;
+    int32_t textureSlots = -1, applicationSurface = -2, imageSurface = -2;
+    uint32_t surfaceCount = 0, imageWidth = 0, imageHeight = 0, imageBytes = 0;
+    size_t pixelBytesLeft = 0;
     double beforeHalf = -1, afterHalf = -1;
 };
 
@@ -334,6 +337,33 @@ void Structure(CDebuggerClient& c, Findings* f)
     f->debugInfoLength = info.U32();
 }
 
+// While paused: the surface list of the state block, then the application
+// surface's pixels read back.
+void Surfaces(CDebuggerClient& c, Findings* f)
+{
+    Reply r = c.Ask(Request(11).U32(0x04).Done());
+    if (r.U32() != 1) return;
+    r.U32();
+    r.U64();
+    if (r.U64() != ~uint64_t(0)) return;  // paused between frames: no script
+    r.U32();                              // globals (not asked)
+    r.Str();                              // console
+    for (int k = 0; k < 6; ++k) r.U32();
+    r.U32();  // instances (not asked)
+    r.U32();  // render state (not asked)
+    f->textureSlots = int32_t(r.U32());
+    f->applicationSurface = int32_t(r.U32());
+    f->surfaceCount = r.U32();
+    Reply image = c.Ask(Request(18).U32(1).U32(uint32_t(f->applicationSurface)).U32(0).Done());
+    if (image.U32() != 1) return;
+    image.U32();  // texture id
+    f->imageSurface = int32_t(image.U32());
+    f->imageWidth = image.U32();
+    f->imageHeight = image.U32();
+    f->imageBytes = image.U32();
+    f->pixelBytesLeft = image.Left();
+}
+
 // Conditions: 0.5 lets the game run on, 0.51 stops it.
 void Conditions(CDebuggerClient& c, uint32_t lineTwo, Findings* f)
 {
@@ -366,6 +396,7 @@ void Session(int port, uint32_t lineTwo, Findings* f, std::atomic<bool>* done)
         f->atPause = c.Count();
         Pause(200);
         f->stillPaused = c.Count();
+        Surfaces(c, f);
         c.Send(Request(4).Done());
         Pause(200);
         f->afterResume = c.Count();
@@ -445,6 +476,13 @@ TEST(DebugGame, TheDebuggerPausesStepsBreaksReadsAndQuitsARunningGame)
     EXPECT_EQ(f.globalNameBefore, "total");
     EXPECT_EQ(f.globalNameAfter, 0u);  // sent with the structure: not again
     EXPECT_EQ(f.debugInfoLength, 8 + std::filesystem::file_size(dir / "data.trdebug"));
+    EXPECT_GE(f.textureSlots, 1);
+    EXPECT_GE(f.applicationSurface, 0);
+    EXPECT_GE(f.surfaceCount, 1u);
+    EXPECT_EQ(f.imageSurface, f.applicationSurface);
+    EXPECT_GT(f.imageWidth, 0u);
+    EXPECT_EQ(f.imageBytes, f.imageWidth * f.imageHeight * 4);
+    EXPECT_EQ(f.pixelBytesLeft, size_t(f.imageBytes));
     EXPECT_EQ(f.watchCount, 3u);
     EXPECT_EQ(f.firstId, 7u);
     EXPECT_EQ(f.total.kind, 0u);
