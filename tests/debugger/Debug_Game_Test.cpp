@@ -501,3 +501,110 @@ TEST(DebugGame, TheDebuggerPausesStepsBreaksReadsAndQuitsARunningGame)
     Network_ResetLayer();
     ended.End();
 }
+
+namespace {
+// A Step event that calls a script: "scr_add();\ntotal = count;\n" (second
+// line at character 11), the script "count = count + 1;\nreturn count;\n"
+// (second line at 19).
+const std::vector<std::string> kCallerAsm = {".pos 0", "call.i scr_add #0", "popz.v", ".pos 11",
+                                             "push.v $count$ #-1", "pop.v.v $total$ #-5"};
+const std::vector<std::string> kScriptAsm = {".pos 0",  "push.v $count$ #-1", "push.i 1",
+                                             "conv.i.v", "add.v.v",            "pop.v.v $count$ #-1",
+                                             ".pos 19", "push.v $count$ #-1", "ret.v"};
+constexpr uint64_t kScriptCode = uint64_t(2 + 1) << 32;
+
+uint32_t OffsetOf(const std::vector<std::string>& source, uint32_t position)
+{
+    datafile::SAssembly a;
+    std::string error;
+    EXPECT_TRUE(datafile::Assembler_Assemble(Lines(source, "\n"), 17, [](std::string_view) { return 0; }, a, error));
+    for (const datafile::SLineEntry& e : a.lines)
+        if (e.sourcePosition == position) return e.codeOffset;
+    return 0;
+}
+
+std::string CallerManifest()
+{
+    return std::string(R"({
+ "header": {"game_name": "debugger_steps", "display_name": "Steps", "room_order": [0], "major_version": 2,
+            "window_width": 64, "window_height": 64, "game_speed": 60},
+ "has_code": true,
+ "variable_counts": {"globals": 1, "instances": 1, "locals": 0},
+ "variables": [{"name": "count", "scope": -1, "slot": 0}, {"name": "total", "scope": -5, "slot": 0}],
+ "functions": ["scr_add"],
+ "code": [
+  {"name": "lxs_Object_obj_counter_Create_0", "asm": ["push.i 0", "conv.i.v", "pop.v.v $count$ #-1"]},
+  {"name": "lxs_Object_obj_counter_Step_0", "asm": [")") +
+           Lines(kCallerAsm, "\", \"") + R"("]},
+  {"name": "lxs_Script_scr_add", "asm": [")" + Lines(kScriptAsm, "\", \"") + R"("]}
+ ],
+ "scripts": [{"name": "scr_add", "code": 2}],
+ "objects": [{"name": "obj_counter", "events": [{"type": "create", "code": 0}, {"type": "step", "code": 1}]}],
+ "rooms": [{"name": "rm_main", "width": 64, "height": 64,
+            "instances": [{"x": 0, "y": 0, "object": 0, "id": 100001}]}],
+ "debug_info": {"sources": [{"code": 1, "text": "scr_add();\ntotal = count;\n"},
+                            {"code": 2, "text": "count = count + 1;\nreturn count;\n"}]}
+})";
+}
+
+struct Stops {
+    bool connected = false;
+    std::pair<uint64_t, uint32_t> atBreak, into, out, over;
+};
+
+// Breaks at the call, steps into the script, out to the caller, then over
+// to the caller's next line.
+void StepSession(int port, Stops* s, std::atomic<bool>* done)
+{
+    CDebuggerClient c(port);
+    s->connected = c.Connect();
+    if (s->connected) {
+        c.Send(Request(9).U32(1).U64(kStepCode).U32(1).U32(0).Done());
+        c.WaitPaused(true);
+        s->atBreak = c.Where();
+        c.Send(Request(9).U32(1).U64(kStepCode).U32(0).U32(0).Done());
+        const std::pair<int, std::pair<uint64_t, uint32_t>*> steps[] = {{0, &s->into}, {2, &s->out}, {1, &s->over}};
+        for (const auto& [mode, where] : steps) {
+            c.Send(Request(6).U32(uint32_t(mode)).Done());
+            Pause(20);
+            c.WaitPaused(true);
+            *where = c.Where();
+        }
+        c.Send(Request(4).Done());
+        c.Send(Request(20).Done());
+        c.Paused();
+    }
+    c.Close();
+    *done = true;
+}
+}  // namespace
+
+TEST(DebugGame, StepIntoOverAndOutFollowTheScriptCall)
+{
+    const auto dir = RunnerGame_Folder("lx_debugger_steps");
+    ASSERT_FALSE(dir.empty());
+    const std::string data = RunnerGame_Pack(dir, CallerManifest());
+    ASSERT_FALSE(data.empty());
+    ASSERT_TRUE(RunnerGame_Start(data, "debugger_steps", nullptr)) << Runner_StartFailure();
+    CRunnerGameEnd ended;
+    Network_ResetLayer();
+    ASSERT_EQ(Debug_OpenRemoteInterface(0), 0);
+    Stops s;
+    std::atomic<bool> done{false};
+    std::thread debugger(StepSession, Debug_RemotePort(), &s, &done);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((!done || Debug_State().server) && std::chrono::steady_clock::now() < end) {
+        Mainloop_Process();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    debugger.join();
+    ASSERT_TRUE(s.connected);
+    EXPECT_EQ(s.atBreak, std::make_pair(kStepCode, 0u));
+    EXPECT_EQ(s.into, std::make_pair(kScriptCode, 0u));  // the script's first line
+    // Out: back in the caller, at the instruction after the call.
+    EXPECT_EQ(s.out, std::make_pair(kStepCode, OffsetOf(kCallerAsm, 0) + 8));
+    EXPECT_EQ(s.over, std::make_pair(kStepCode, OffsetOf(kCallerAsm, 11)));
+    Debug_CloseRemoteInterface();
+    Network_ResetLayer();
+    ended.End();
+}
