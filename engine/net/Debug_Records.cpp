@@ -344,3 +344,9 @@ void Debug_WriteArrayEntry(IBuffer* reply, uint64_t handle, int32_t firstRow)
         for (int32_t k = 0; k < row.length; ++k) Debug_WriteValue(reply, &row.items[k]);
     }
 }
+
+void Debug_ForgetSentNames()
+{
+    SentNames().clear();
+    s_sentTableMade = false;
+}

@@ -28,6 +28,8 @@ void Debug_WriteGlobalList(IBuffer* reply, bool flag);
 // The sent-name table starts afresh: every global name goes out again.
 void Debug_ResetSentNames(int32_t slots);
 void Debug_MarkNameSent(int32_t slot);
+// No table, as at process start (it lives until the process ends; tests).
+void Debug_ForgetSentNames();
 
 // Command 7, 8 and 12 bodies after their count.
 void Debug_WriteInstanceEntry(IBuffer* reply, uint32_t id);

@@ -28,6 +28,7 @@
 #include "shell/Runner_StartUp.h"
 #include "support/Console_Recorder.h"
 #include "support/Runner_Game.h"
+#include "library/file/LoadSave.h"
 
 using dbgclient::Reply;
 using dbgclient::Request;
@@ -431,6 +432,7 @@ TEST(DebugGame, TheDebuggerPausesStepsBreaksReadsAndQuitsARunningGame)
     ASSERT_FALSE(dir.empty());
     const std::string data = RunnerGame_Pack(dir, Manifest());
     ASSERT_FALSE(data.empty());
+    LoadSave_SetWorkingFolder("");
     ASSERT_TRUE(RunnerGame_Start(data, "debugger_game", nullptr)) << Runner_StartFailure();
     CRunnerGameEnd ended;
     ConsoleRecorder main(&g_MainConsole);
@@ -585,6 +587,9 @@ TEST(DebugGame, StepIntoOverAndOutFollowTheScriptCall)
     ASSERT_FALSE(dir.empty());
     const std::string data = RunnerGame_Pack(dir, CallerManifest());
     ASSERT_FALSE(data.empty());
+    // A game started earlier in this process left its working folder; the
+    // side file is read relative to this game's.
+    LoadSave_SetWorkingFolder("");
     ASSERT_TRUE(RunnerGame_Start(data, "debugger_steps", nullptr)) << Runner_StartFailure();
     CRunnerGameEnd ended;
     Network_ResetLayer();

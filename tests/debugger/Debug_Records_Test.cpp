@@ -262,6 +262,7 @@ TEST_F(DebugHandles, AStructFreedAfterItWasSentReadsAsAbsent)
 TEST_F(DebugHandles, GlobalNamesGoOutOnceAfterTheStructureDumpMadeTheTable)
 {
     g_GameHeader.version2 = true;
+    Debug_ForgetSentNames();
     Variable_DefineName("rows", -5, 0);
     // The name slot 0 goes out with ("<sent>" for the u32 0 in its place).
     auto nameOfFirst = [&] {
