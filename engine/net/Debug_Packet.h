@@ -58,7 +58,7 @@ void Debug_SendInstanceUnderMouse(IBuffer* reply);
 void Debug_SendTRDebug(DebugReplyContext* context, IBuffer* reply);
 void Debug_SetPaused(bool paused);
 
-// Commands that steer the game rather than answer: 2, 6, 9, 14 and 20. The
+// Commands that steer the game rather than answer: 6, 9, 14 and 20. The
 // request has been read up to the command word.
 void Debug_RunControlCommand(uint32_t command, CDebugRequest* request, const uint8_t* packet, int32_t size);
 // Command 6: step into (0), over (1) or out (2).
