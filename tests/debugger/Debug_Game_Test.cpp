@@ -502,6 +502,7 @@ TEST(DebugGame, TheDebuggerPausesStepsBreaksReadsAndQuitsARunningGame)
     Debug_CloseRemoteInterface();
     Network_ResetLayer();
     ended.End();
+    std::filesystem::remove_all(dir);
 }
 
 namespace {
@@ -612,4 +613,5 @@ TEST(DebugGame, StepIntoOverAndOutFollowTheScriptCall)
     Debug_CloseRemoteInterface();
     Network_ResetLayer();
     ended.End();
+    std::filesystem::remove_all(dir);
 }
