@@ -6,6 +6,7 @@
 #include "gamedata/Game_Header.h"
 #include "net/Debug_Link.h"
 #include "net/Debug_State.h"
+#include "net/Debug_Watch.h"
 #include "net/Debug_Wire.h"
 #include "runtime/Code_Unit.h"
 #include "runtime/vm/VM_Breakpoints.h"
@@ -25,6 +26,7 @@ std::deque<std::string>& Conditions()
 bool ServerExists() { return Debug_State().server != nullptr; }
 void PauseLoop() { Debug_PauseLoop(); }
 bool Version2() { return Header_IsVersion2(); }
+void EvaluateCondition(const void* data, uint32_t size, RValue* result) { Debug_EvaluateCondition(result, data, size); }
 
 void ReadEntry(CDebugRequest* request)
 {
@@ -86,5 +88,6 @@ void Debug_InstallVMHooks()
     hooks.tick = Debug_Tick;
     hooks.pauseLoop = PauseLoop;
     hooks.version2 = Version2;
+    hooks.evaluateCondition = EvaluateCondition;
     VM_SetDebuggerHooks(&hooks);
 }

@@ -6,6 +6,7 @@
 #include "runtime/Profiler.h"
 #include "runtime/vm/VM_Breakpoints.h"
 #include "runtime/vm/VM_Exec.h"
+#include "runtime/vm/VM_Listing.h"
 #include "world/Game_Control.h"
 
 void Debug_Step(int32_t mode)
@@ -14,7 +15,16 @@ void Debug_Step(int32_t mode)
     VMDebugState& vm = VM_DebugState();
     // The interpreter recorded where it stopped; the depth is taken now so
     // that over and out compare against the frame the step started in.
-    vm.stepDepth = g_VMCurrent ? VM_TotalDepth(g_VMCurrent) : 0;
+    const VMExec* e = g_VMCurrent;
+    vm.stepDepth = e ? VM_TotalDepth(e) : 0;
+    // The step starts from the line it stopped on: the interpreter breaks at
+    // the first instruction of another line (or, stepping out, another code).
+    const char* source = e && e->source && *e->source ? e->source : nullptr;
+    vm.lastSource = source;
+    vm.lastLine = source ? DebugInfo_ParseLineDirective(DebugInfo_FindLine(e->lineTable, e->current), source, nullptr)
+                         : -1;
+    st.stepLine = vm.lastLine;
+    st.stepCode = e ? e->unit : nullptr;
     vm.stepMode = mode;
     st.stepMode = mode;
     st.paused = false;
@@ -52,8 +62,6 @@ void Debug_RunControlCommand(uint32_t command, CDebugRequest* request, const uin
     case kDebugCmdBreakpoints: Debug_SetBreakpoints(packet, size); return;
     case kDebugCmdQuit: Debug_Quit(); return;
     case kDebugCmdRestart: Debug_Restart(); return;
-    default:
-        // LX_PENDING: the game structure (2) is not built yet.
-        return;
+    default: return;
     }
 }

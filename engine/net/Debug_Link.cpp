@@ -3,7 +3,9 @@
 #include "net/Debug_Breakpoints.h"
 #include "net/Debug_Packet.h"
 #include "net/Debug_State.h"
+#include "net/Debug_Handles.h"
 #include "net/Debug_Values.h"
+#include "net/Network_Main.h"
 #include "net/Network_Server.h"
 #include "net/Network_Socket.h"
 #include "library/buffer/Buffer_Standard.h"
@@ -11,12 +13,16 @@
 #include "platform/Platform_Time.h"
 #include "runtime/Console.h"
 #include "runtime/Profiler.h"
+#include "runtime/Timing.h"
 #include "runtime/vm/VM_Breakpoints.h"
+#include "runtime/vm/VM_Debug.h"
 
 const char* g_DebugErrorText = nullptr;
 
 namespace {
 constexpr uint32_t kLoopback = 0x7F000001;
+constexpr int64_t kPingInterval = 500000;
+constexpr int32_t kPingSlots = 1024;
 
 IBuffer* ReplyBuffer()
 {
@@ -30,6 +36,15 @@ void PollServer()
     if (trServer* server = Debug_State().server) server->Poll();
 }
 
+// The interpreter's long-running loops service the link when half a second
+// has passed since this.
+void NoteService()
+{
+    VMDebugState& vm = VM_DebugState();
+    vm.timeCheck = true;
+    vm.lastService = Timing_NowMicroseconds();
+}
+
 void DestroyServer()
 {
     DebugLinkState& st = Debug_State();
@@ -41,6 +56,7 @@ void DestroyServer()
 }  // namespace
 
 bool Debug_IsConnected() { return Debug_State().connected; }
+bool Debug_IsPaused() { return Debug_State().paused; }
 
 void Debug_SetConnected(bool connected)
 {
@@ -60,16 +76,20 @@ void Debug_SendConsoleText(const char* text)
 int Debug_PauseLoop()
 {
     DebugLinkState& st = Debug_State();
+    VM_DebugState().forcedBreak = false;
     st.paused = true;
     for (;;) {
+        Debug_TrackInstanceUnderMouse();
+        NoteService();
+        Timing_PumpMessages();
         PollServer();
         if (st.stepMode >= 0) {
             st.stepMode = -1;
             return 1;
         }
         if (!st.paused || !st.server) return 0;
-        // LX_PENDING: window messages are not pumped here yet, so picking under the mouse and
-        // the application's quit request wait for the pause to end.
+        if (st.hooks.quitReceived && st.hooks.quitReceived()) return 0;
+        // A breath between polls: the debugger's requests come at human pace.
         Time_SleepMs(1);
     }
 }
@@ -83,6 +103,7 @@ void Debug_ProcessPacket(trSocket* client, const unsigned char* data, int size)
 
 void Debug_LinkOpened(trSocket* client)
 {
+    DebuggerDestroyIPSocket();
     Debug_State().client = client;
     Debug_SetConnected(true);
 }
@@ -135,14 +156,42 @@ void Debug_Tick()
 {
     DebugLinkState& st = Debug_State();
     if (!st.server) return;
+    NoteService();
     // Commands run with the code as it is, so a breakpoint's saved word is
     // always the instruction its break word replaces.
     VM_RestoreBreakpoints();
     PollServer();
     if (!st.restarting) Debug_ArmBreakpoints();
+    if (st.ping) Debug_PingIP();
+    if (st.paused) Debug_TrackInstanceUnderMouse();
     if (!st.paused && st.hooks.fpsReal) Debug_SampleFrameRate(st.hooks.fpsReal());
     if (st.connected || !st.quit) return;
     g_MainConsole->Output("Killing debug server\n");
     st.quit = false;
     DestroyServer();
+}
+
+void Debug_PingIP()
+{
+    DebugLinkState& st = Debug_State();
+    const int64_t now = Timing_NowMicroseconds();
+    if (now - st.lastPing <= kPingInterval) return;
+    st.lastPing = now;
+    g_MainConsole->Output("PingIP %s Port:%d\n", st.pingAddress.c_str(), int(st.pingPort));
+    trSocket* socket = st.pingSlot >= 0 && st.pingSlot < kPingSlots ? Network_SlotSocket(st.pingSlot) : nullptr;
+    if (!socket) return;
+    static const char kPing[] = "LDS:Ping";
+    const int sent = socket->SendUdp(st.pingAddress.c_str(), st.pingPort, kPing, int(sizeof kPing - 1), true);
+    g_DebugConsole->Output("---sent= %d\n", sent);
+}
+
+void DebuggerDestroyIPSocket()
+{
+    DebugLinkState& st = Debug_State();
+    if (st.pingSlot >= 0) {
+        g_MainConsole->Output("DebuggerDestroyIPSocket %d\n", int(st.pingSlot));
+        Network_DestroySlot(st.pingSlot);
+        st.pingSlot = -1;
+    }
+    st.ping = false;
 }

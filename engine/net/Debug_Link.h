@@ -7,6 +7,9 @@
 
 // True while a debugger is connected.
 bool Debug_IsConnected();
+// True while the debugger holds the game (the frame loop then skips the step
+// and the drawing).
+bool Debug_IsPaused();
 void Debug_SetConnected(bool connected);
 // Forwards one console line to the connected debugger (captured while the
 // capture flag is set).
@@ -36,5 +39,13 @@ int Debug_OpenRemoteInterface(int port);
 int Debug_RemotePort();
 // Destroys the debugger's server and resets the link.
 void Debug_CloseRemoteInterface();
+// While paused: a left click picks the first active instance under the mouse
+// (command 15 reports its id).
+void Debug_TrackInstanceUnderMouse();
+// The announce: at most every half second, "LDS:Ping" as one framed datagram
+// to the debugger's address through the ping slot's socket.
+void Debug_PingIP();
+// A debugger answered the greeting: the announce ends and its slot goes.
+void DebuggerDestroyIPSocket();
 // Per-frame service: polls the server and takes the frame-rate sample.
 void Debug_Tick();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gamedata/DebugInfo_Main.h"
 #include "gamedata/Game_Header.h"
 #include "library/buffer/Buffer_Table.h"
 #include "library/ds/Ds_Grid.h"
@@ -10,8 +11,12 @@
 #include "library/ds/Ds_Priority.h"
 #include "library/ds/Ds_Queue.h"
 #include "library/ds/Ds_Stack.h"
+#include "net/Debug_Paused.h"
+#include "net/Debug_Records.h"
 #include "net/Debug_State.h"
+#include "net/Debug_Structure.h"
 #include "net/Debug_Values.h"
+#include "net/Debug_Watch.h"
 #include "net/Debug_Wire.h"
 #include "net/Network_Socket.h"
 #include "runtime/Console.h"
@@ -57,12 +62,16 @@ void WriteFrameRates(IBuffer* reply)
     st.fpsCount = 0;
 }
 
-void WriteConsoleText(IBuffer* reply)
+}  // namespace
+
+void Debug_WriteConsoleText(IBuffer* reply)
 {
     DebugLinkState& st = Debug_State();
     Debug_WriteStringN(reply, st.console.data(), uint32_t(st.console.size()));
     st.console.clear();
 }
+
+namespace {
 
 void ApplyStatusFlags(int32_t flags)
 {
@@ -87,9 +96,7 @@ void WriteInstances(CDebugRequest* request, IBuffer* reply)
     ForEachEntry(request, reply, [&] {
         uint32_t id = 0;
         if (!request->ReadU32(&id)) return;
-        Debug_WriteU32(reply, id);
-        // LX_PENDING: the instance record is not serialised yet; every id answers as absent.
-        Debug_WriteU32(reply, 0);
+        Debug_WriteInstanceEntry(reply, id);
     });
 }
 
@@ -98,9 +105,7 @@ void WriteStructs(CDebugRequest* request, IBuffer* reply)
     ForEachEntry(request, reply, [&] {
         uint64_t ref = 0;
         if (!request->ReadU64(&ref)) return;
-        Debug_WriteU64(reply, ref);
-        // LX_PENDING: handles are not looked up yet; every struct handle answers as absent.
-        Debug_WriteU32(reply, 0);
+        Debug_WriteStructEntry(reply, ref);
     });
 }
 
@@ -110,11 +115,7 @@ void WriteArrays(CDebugRequest* request, IBuffer* reply)
         uint64_t ref = 0;
         int32_t first = 0;
         if (!request->ReadU64(&ref) || !request->ReadS32(&first)) return;
-        Debug_WriteU64(reply, ref);
-        // LX_PENDING: handles are not looked up yet; every array handle answers with no rows.
-        Debug_WriteU32(reply, 0);
-        Debug_WriteU32(reply, uint32_t(std::max(first, 0)));
-        Debug_WriteU32(reply, 0);
+        Debug_WriteArrayEntry(reply, ref, first);
     });
 }
 
@@ -166,8 +167,7 @@ void WriteImages(CDebugRequest* request, IBuffer* reply)
     ForEachEntry(request, reply, [&] {
         uint32_t id = 0, kind = 0;
         if (!request->ReadU32(&id) || !request->ReadU32(&kind)) return;
-        // LX_PENDING: pixels are not read back yet; every image answers as missing.
-        Debug_WriteS32(reply, -1);
+        Debug_WriteImage(reply, id, kind);
     });
 }
 
@@ -192,13 +192,6 @@ void SetElement(CDebugRequest* request, IBuffer* reply)
     Debug_WriteU32(reply, set ? 1 : 0);
 }
 
-void WriteWatches(CDebugRequest* request, IBuffer* reply)
-{
-    uint32_t n = 0;
-    if (!request->ReadU32(&n)) return;
-    // LX_PENDING: watch entries are not evaluated yet; the reply lists none.
-    Debug_WriteU32(reply, 0);
-}
 }  // namespace
 
 void Debug_SendRaw(DebugReplyContext* context, const void* data, int32_t length)
@@ -221,7 +214,7 @@ void Debug_WriteStatus(CDebugRequest* request, IBuffer* reply)
     Debug_WriteU32(reply, Debug_MemoryInUse());
     Debug_WriteU64(reply, 0);
     if (Header_IsVersion2()) WriteMessages(reply);
-    WriteConsoleText(reply);
+    Debug_WriteConsoleText(reply);
     ApplyStatusFlags(flags);
     Profiler::WriteFrameData(reply);
 }
@@ -235,8 +228,7 @@ void Debug_WriteState(CDebugRequest* request, IBuffer* reply)
     if (st.paused) {
         Debug_WriteU32(reply, Debug_MemoryInUse());
         Debug_WriteU64(reply, 0);
-        // LX_PENDING: the paused state (frame, locals, call stack, render state, surfaces,
-        // pending error) is not serialised yet; the reply ends after the memory words.
+        Debug_WritePausedState(reply, flags);
         return;
     }
     Debug_WriteGlobals(reply, (flags & 0x08) != 0);
@@ -244,11 +236,7 @@ void Debug_WriteState(CDebugRequest* request, IBuffer* reply)
     VMDebug_WriteInstanceList(reply, (flags & 0x01) != 0);
 }
 
-void Debug_WriteGlobals(IBuffer* reply, bool)
-{
-    // LX_PENDING: global variables are not listed yet; the list is sent empty.
-    Debug_WriteU32(reply, 0);
-}
+void Debug_WriteGlobals(IBuffer* reply, bool withEntries) { Debug_WriteGlobalList(reply, withEntries); }
 
 void Debug_WriteDsCounts(IBuffer* reply)
 {
@@ -273,9 +261,13 @@ void Debug_ReplyInstanceUnderMouse(DebugReplyContext* context)
 void Debug_SendTRDebug(DebugReplyContext* context, IBuffer* reply)
 {
     Debug_BeginReply(reply, false, 0);
-    // LX_PENDING: the debug-information side file is not read yet; the reply says there is none.
-    Debug_WriteU32(reply, 0);
-    SendReply(context, reply);
+    const uint8_t* image = DebugInfo_Image();
+    const size_t size = image ? DebugInfo_Size() : 0;
+    if (size > 0 && size <= size_t(INT32_MAX - kDebugReplyHeaderSize)) reply->WriteRaw(1, image, int32_t(size));
+    else Debug_WriteU32(reply, 0);
+    const int32_t total = Debug_PatchLength(reply);
+    g_DebugConsole->Output("Debug_SendTRDebug: packet size %d\n", int(total));
+    Debug_SendRaw(context, reply->m_pData, total);
 }
 
 bool Debug_ReadCommand(uint32_t command, IBuffer* reply, CDebugRequest* request)
@@ -284,7 +276,7 @@ bool Debug_ReadCommand(uint32_t command, IBuffer* reply, CDebugRequest* request)
     case kDebugCmdStatus: Debug_WriteStatus(request, reply); return true;
     case kDebugCmdInstances: WriteInstances(request, reply); return true;
     case kDebugCmdStructs: WriteStructs(request, reply); return true;
-    case kDebugCmdWatches: WriteWatches(request, reply); return true;
+    case kDebugCmdWatches: Debug_EvaluateWatches(request, reply); return true;
     case kDebugCmdState: Debug_WriteState(request, reply); return true;
     case kDebugCmdArrays: WriteArrays(request, reply); return true;
     case kDebugCmdDataStructures: WriteDsContents(request, reply); return true;
@@ -346,7 +338,7 @@ void ProcessDebugPacket(DebugReplyContext* context, IBuffer* reply, const uint8_
     case kDebugCmdResume: Debug_SetPaused(false); return;
     case kDebugCmdMouseInstance: Debug_ReplyInstanceUnderMouse(context); return;
     case kDebugCmdDebugInfo: Debug_SendTRDebug(context, reply); return;
-    case kDebugCmdStructure:
+    case kDebugCmdStructure: Debug_SendGameStructure(context, reply); return;
     case kDebugCmdStep:
     case kDebugCmdBreakpoints:
     case kDebugCmdRestart:

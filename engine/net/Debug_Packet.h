@@ -50,13 +50,15 @@ void Debug_WriteState(CDebugRequest* request, IBuffer* reply);
 // the sizes of the six data-structure tables.
 void Debug_WriteGlobals(IBuffer* reply, bool withEntries);
 void Debug_WriteDsCounts(IBuffer* reply);
+// The captured console text (the empty string without a buffer); emptied after.
+void Debug_WriteConsoleText(IBuffer* reply);
 void Debug_SendRaw(DebugReplyContext* context, const void* data, int32_t length);
 void Debug_ReplyInstanceUnderMouse(DebugReplyContext* context);
 void Debug_SendInstanceUnderMouse(IBuffer* reply);
 void Debug_SendTRDebug(DebugReplyContext* context, IBuffer* reply);
 void Debug_SetPaused(bool paused);
 
-// Commands that steer the game rather than answer: 2, 6, 9, 14 and 20. The
+// Commands that steer the game rather than answer: 6, 9, 14 and 20. The
 // request has been read up to the command word.
 void Debug_RunControlCommand(uint32_t command, CDebugRequest* request, const uint8_t* packet, int32_t size);
 // Command 6: step into (0), over (1) or out (2).

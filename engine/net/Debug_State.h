@@ -25,6 +25,10 @@ struct DebugLinkHooks {
     void (*bringToFront)() = nullptr;
     double (*fpsReal)() = nullptr;
     int32_t (*fps)() = nullptr;
+    // The window's quit request arrived (the pause loop then lets go).
+    bool (*quitReceived)() = nullptr;
+    // The number of texts in the game data's string table.
+    int32_t (*stringCount)() = nullptr;
 };
 
 constexpr int32_t kDebugMessageLimit = 4096;
@@ -45,6 +49,7 @@ struct DebugLinkState {
     int32_t stepLine = -1;
     const void* stepCode = nullptr;
     int32_t mouseInstance = -1;
+    bool mouseWasDown = false;
     std::vector<float> fpsSamples;  // version-2 games
     double fpsSum = 0;              // other games
     int32_t fpsCount = 0;
@@ -54,6 +59,12 @@ struct DebugLinkState {
     std::string console;
     bool consoleCapture = false;
     std::string pendingError;
+    // The announce to a debugger: nothing in the engine turns it on.
+    bool ping = false;
+    int32_t pingSlot = -1;
+    std::string pingAddress;
+    int32_t pingPort = 0;
+    int64_t lastPing = 0;
     DebugLinkHooks hooks;
 };
 

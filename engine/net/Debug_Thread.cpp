@@ -1,5 +1,7 @@
 #include "net/Debug_Thread.h"
 
+#include "library/debug/Debug_Output.h"
+#include "net/Debug_Link.h"
 #include "net/Debug_State.h"
 #include "net/Network_Server.h"
 #include "platform/Platform_Threads.h"
@@ -61,3 +63,16 @@ void Debug_StopThread()
 }
 
 bool Debug_ThreadRunning() { return s_thread != nullptr; }
+
+CDebugDialogScope::CDebugDialogScope(bool announce)
+{
+    if (!Debug_IsConnected()) return;
+    if (announce) DebugOutput_QueueForDebugger(1, "Show modal dialog");
+    Debug_StartThread();
+    m_started = true;
+}
+
+CDebugDialogScope::~CDebugDialogScope()
+{
+    if (m_started) Debug_StopThread();
+}

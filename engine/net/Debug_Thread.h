@@ -10,3 +10,17 @@ void Debug_StartThread();
 void Debug_StopThread();
 // True while the thread runs.
 bool Debug_ThreadRunning();
+
+// The bracket of a modal dialog: with a debugger connected the thread answers
+// it for the dialog's whole life; show_message and show_question also tell
+// the debugger that a modal dialog is up.
+class CDebugDialogScope {
+public:
+    explicit CDebugDialogScope(bool announce);
+    ~CDebugDialogScope();
+    CDebugDialogScope(const CDebugDialogScope&) = delete;
+    CDebugDialogScope& operator=(const CDebugDialogScope&) = delete;
+
+private:
+    bool m_started = false;
+};

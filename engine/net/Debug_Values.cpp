@@ -1,7 +1,5 @@
 #include "net/Debug_Values.h"
 
-#include <unordered_map>
-
 #include "library/ds/Ds_Grid.h"
 #include "library/ds/Ds_List.h"
 #include "library/ds/Ds_Main.h"
@@ -9,6 +7,7 @@
 #include "library/ds/Ds_Priority.h"
 #include "library/ds/Ds_Queue.h"
 #include "library/ds/Ds_Stack.h"
+#include "net/Debug_Handles.h"
 #include "net/Debug_Wire.h"
 #include "runtime/Console.h"
 #include "runtime/Mutex.h"
@@ -19,12 +18,6 @@ constexpr int32_t kWindow = 50;
 constexpr int64_t kWholeGridCells = 400;
 
 enum : uint32_t { kDsList = 0, kDsMap = 1, kDsStack = 2, kDsQueue = 3, kDsPriority = 4, kDsGrid = 5 };
-
-std::unordered_map<const void*, uint64_t>& Handles()
-{
-    static std::unordered_map<const void*, uint64_t> handles;
-    return handles;
-}
 
 void WriteList(IBuffer* reply, CDS_List* list, int32_t start)
 {
@@ -150,19 +143,6 @@ RValue* ElementAt(uint32_t kind, int32_t id, int32_t position, int32_t second)
 }
 }  // namespace
 
-uint64_t Debug_HandleOf(const void* target)
-{
-    if (!target) return 0;
-    auto& handles = Handles();
-    auto it = handles.find(target);
-    if (it != handles.end()) return it->second;
-    const uint64_t id = handles.size() + 1;
-    handles.emplace(target, id);
-    return id;
-}
-
-void Debug_ForgetHandles() { Handles().clear(); }
-
 void Debug_WriteValue(IBuffer* reply, const RValue* value)
 {
     Debug_WriteU32(reply, value->kind);
@@ -172,7 +152,7 @@ void Debug_WriteValue(IBuffer* reply, const RValue* value)
     case VALUE_STRING: Debug_WriteString(reply, RValue_GetStringText(value)); break;
     case VALUE_ARRAY:
     case VALUE_PTR:
-    case VALUE_OBJECT: Debug_WriteU64(reply, Debug_HandleOf(value->ptr)); break;
+    case VALUE_OBJECT: Debug_WriteU64(reply, Debug_HandleOf(value)); break;
     case VALUE_INT32: Debug_WriteS32(reply, value->v32); break;
     case VALUE_INT64: Debug_WriteU64(reply, uint64_t(value->v64)); break;
     default: break;

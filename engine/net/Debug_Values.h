@@ -8,10 +8,6 @@ class IBuffer;
 class CDebugRequest;
 struct RValue;
 
-// The handle of a reference sent on this connection (1, 2, ...; 0 for null).
-uint64_t Debug_HandleOf(const void* target);
-void Debug_ForgetHandles();
-
 // u32 the whole kind word, then the payload of the kind (masked with 0x0FFFFFFF).
 void Debug_WriteValue(IBuffer* reply, const RValue* value);
 // u32 size and u32 count of a window of at most 50 elements; answers the count.

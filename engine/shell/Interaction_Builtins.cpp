@@ -15,7 +15,9 @@
 #include <string>
 
 #include "draw/Text_Draw.h"
+#include "net/Debug_Thread.h"
 #include "gamedata/Game_Header.h"
+#include "library/debug/Debug_Output.h"
 #include "library/file/LoadSave.h"
 #include "library/misc/HighScore.h"
 #include "platform/Platform_Dialogs.h"
@@ -282,6 +284,7 @@ void F_ShowMessage(RValue&, CInstance*, CInstance*, int argc, RValue* args)
     LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     const std::string text = DialogText(&args[0]);
     g_DebugConsole->Output("%s\n", text.c_str());
+    CDebugDialogScope debugger(true);
     Platform_ShowMessage(s_caption.c_str(), text.c_str(), PLATFORM_MSG_INFO);
     IO_Clear();
 }
@@ -289,6 +292,7 @@ void F_ShowMessage(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 void F_ShowQuestion(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
+    CDebugDialogScope debugger(true);
     const bool yes = Platform_AskYesNo(s_caption.c_str(), DialogText(&args[0]).c_str());
     Result_SetReal(result, yes ? 1 : 0);
     IO_Clear();
@@ -312,6 +316,7 @@ void F_ShowQuestionAsync(RValue& result, CInstance*, CInstance*, int argc, RValu
 bool InputModal(RValue* args, std::string& text)
 {
     const std::string prompt = Arg_GetString(args, 0) ? Arg_GetString(args, 0) : "";
+    CDebugDialogScope debugger(false);
     const bool ok = Platform_DialogInput(s_caption.c_str(), prompt.c_str(), DialogText(&args[1]).c_str(), text);
     IO_Clear();
     return ok;
@@ -387,6 +392,7 @@ void F_ShowError(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
     LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 2));
     const std::string text = Arg_GetString(args, 0) ? Arg_GetString(args, 0) : "";
+    DebugOutput_QueueForDebugger(1, "Show error");
     Error_ReportRuntime(text.c_str(), Arg_GetBool(args, 1));
 }
 

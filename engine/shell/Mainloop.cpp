@@ -17,6 +17,8 @@
 #include "world/Step_Clock.h"
 #include "shell/Runner_State.h"
 #include "draw/Room_Draw.h"
+#include "net/Debug_Link.h"
+#include "net/Debug_Packet.h"
 #include "shell/Runner_Step.h"
 #include "shell/VirtualKey_Ini.h"
 #include "world/Room_Main.h"
@@ -24,8 +26,14 @@
 #include "runtime/Profiler.h"
 
 namespace {
-// LX_PENDING: breakpoint re-arming and the debugger service belong to
-// subsystems not built yet; their entries stay null until then.
+// The debugger link is serviced once per frame, paused or not; its paused
+// flag decides whether the next frame steps and draws.
+void DebugService()
+{
+    Debug_Tick();
+    g_DebuggerPaused = Debug_IsPaused();
+}
+
 FrameHooks DefaultHooks()
 {
     FrameHooks h;
@@ -41,6 +49,8 @@ FrameHooks DefaultHooks()
     h.gamepadAnnounceAll = Gamepad_AnnounceAll;
     h.prepareDisplayReset = GR_ApplyPendingWindowSize;
     h.resetDisplayAndClear = GR_ResetDisplayAndClear;
+    h.rearmBreakpoints = Debug_RearmAfterRestart;
+    h.debugTick = DebugService;
     return h;
 }
 FrameHooks s_hooks = DefaultHooks();

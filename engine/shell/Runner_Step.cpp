@@ -10,6 +10,7 @@
 #include "draw/Text_Draw.h"
 #include "ext/Extension_Load.h"
 #include "library/async/Async_Requests.h"
+#include "net/Debug_State.h"
 #include "net/Network_Main.h"
 #include "physics/Particle_Main.h"
 #include "shell/Achievement_Cache.h"
@@ -26,6 +27,7 @@
 #include "world/Frame_RateTimer.h"
 #include "gamedata/Game_Header.h"
 #include "shell/IO_Events.h"
+#include "shell/Loader_Game.h"
 #include "world/IO_Main.h"
 #include "shell/Mainloop.h"
 #include "gamedata/Options_Chunk.h"
@@ -45,11 +47,25 @@
 #include "world/Timeline_Main.h"
 #include "world/Game_Save.h"
 #include "world/Layer_Main.h"
+#include "world/Variable_Globals.h"
 #include "runtime/Profiler.h"
 #include "library/file/File_Names.h"
 #include "library/file/LoadSave.h"
 
 namespace {
+// What the debugger link reads and steers of the frame loop and the window.
+void InstallDebuggerHooks()
+{
+    DebugLinkHooks h;
+    h.setFrameRateWait = [](bool on) { g_FrameTiming.timingWait = on; };
+    h.bringToFront = Window_BringToFront;
+    h.fpsReal = [] { return g_PendingBuiltins.fpsReal; };
+    h.fps = [] { return g_FrameTiming.fps; };
+    h.quitReceived = [] { return g_QuitReceived; };
+    h.stringCount = Game_StringCount;
+    Debug_SetHooks(h);
+}
+
 // LX_PENDING: the extension calls belong to a subsystem not built yet; their
 // entries stay null until it fills them in (the other null entries are
 // optional seams: their callers do their own work without them).
@@ -280,6 +296,7 @@ void Run_Start()
     g_DebuggerPaused = false;
     Mainloop_ResetTiming();
     if (!g_GameHeader.disableDebugger) Runner_StartProfiler();
+    InstallDebuggerHooks();
     // LX_PENDING: the waiting for the debugger comes with the debugger link.
 }
 

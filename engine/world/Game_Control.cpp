@@ -7,6 +7,7 @@
 #include "runtime/Variable_Main.h"
 #include "gamedata/Game_Header.h"
 #include "gamedata/Loader_Wad.h"
+#include "library/debug/Debug_Output.h"
 #include "world/Room_Switch.h"
 
 bool g_InGameEnd = false;
@@ -31,14 +32,6 @@ int32_t EndListAt(int32_t i)
     if (s_state.testList) return s_state.testList[i];
     if (i < 0 || i >= s_state.loadedCount) return -1;
     return static_cast<int32_t>(Wad_Read32(s_state.loadedList + 4 * static_cast<size_t>(i)));
-}
-
-// LX_PENDING: the remote debugger link's message queue is not built; the
-// room-and-game-flow message (category 2) has nowhere to go yet.
-void QueueDebuggerMessage(int category, const char* text)
-{
-    (void)category;
-    (void)text;
 }
 
 void RunEndList()
@@ -75,7 +68,7 @@ void Game_End(int argc, const double* exitCode)
 void Game_Restart()
 {
     g_NewRoom = kRoomChangeRestart;
-    if (g_GameHeader.majorVersion > 1 && g_GameHeader.disableDebugger == 0) QueueDebuggerMessage(2, "Game restarted");
+    DebugOutput_QueueForDebugger(2, "Game restarted");
 }
 
 void GameControl_SetLoadedEndList(const uint8_t* entries, int32_t count)

@@ -8,6 +8,7 @@
 
 #include "gamedata/Game_Header.h"
 #include "library/buffer/Buffer_Table.h"
+#include "library/debug/Debug_Output.h"
 #include "library/file/LoadSave.h"
 #include "runtime/Console.h"
 #include "runtime/IBuffer.h"
@@ -392,7 +393,10 @@ bool Game_LoadQueued()
     s_queue.buffer = -1;
     int32_t current = -1;
     const bool whole = b && CheckWhole(b, &current);
-    if (whole) LoadWhole(b, current);
+    if (whole) {
+        DebugOutput_QueueForDebugger(2, "Load game");
+        LoadWhole(b, current);
+    }
     else g_DebugConsole->Output("game_load: the saved game is damaged or not one of this game's; nothing was loaded\n");
     FreeFileBuffer();
     return whole;

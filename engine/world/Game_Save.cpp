@@ -6,6 +6,7 @@
 
 #include "gamedata/Game_Header.h"
 #include "library/buffer/Buffer_Table.h"
+#include "library/debug/Debug_Output.h"
 #include "library/file/LoadSave.h"
 #include "runtime/Code_Unit.h"
 #include "runtime/Error_Report.h"
@@ -142,6 +143,7 @@ void Game_SaveRooms(IBuffer* buffer)
 bool Game_SaveToIBuffer(IBuffer* buffer)
 {
     if (!buffer) return false;
+    DebugOutput_QueueForDebugger(2, "Save game");
     SaveWriter w{buffer};
     SaveRunner(w);
     Variable_SaveGlobals(buffer);

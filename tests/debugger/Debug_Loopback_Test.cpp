@@ -18,6 +18,9 @@
 #include "net/Network_Server.h"
 #include "platform/Platform_Sockets.h"
 #include "platform/Platform_Time.h"
+#include "net/Network_Builtins.h"
+#include "runtime/Function_Registry.h"
+#include "support/Builtin_Call.h"
 #include "support/Console_Recorder.h"
 
 using dbgclient::Reply;
@@ -181,5 +184,47 @@ TEST_F(DebugLoopback, ARunTimeErrorPausesForTheDebuggerInsteadOfTheDialog)
     EXPECT_TRUE(pausedWhileWaiting);
     EXPECT_FALSE(Debug_State().paused);
     EXPECT_EQ(g_DebugErrorText, nullptr);
+}
+
+TEST_F(DebugLoopback, TheAnnounceSendsOnePingPerHalfSecondUntilADebuggerAnswers)
+{
+    ConsoleRecorder main(&g_MainConsole);
+    ConsoleRecorder debug(&g_DebugConsole);
+    int32_t id = -1;
+    if (!Function_Find("network_create_socket", &id)) Network_RegisterBuiltins();
+    RValue made = builtincall::CallNumbers("network_create_socket", {1});  // UDP
+    const int32_t slot = int32_t(made.val);
+    ASSERT_GE(slot, 0);
+    const SocketHandle listener = Sock_CreateUdp();
+    ASSERT_EQ(Sock_Bind(listener, kLoopback, 0), 0);
+    DebugLinkState& st = Debug_State();
+    st.ping = true;
+    st.pingSlot = slot;
+    st.pingAddress = "127.0.0.1";
+    st.pingPort = Sock_LocalPort(listener);
+
+    Debug_Tick();
+    Debug_Tick();  // within half a second: no second ping
+    std::vector<std::string> got;
+    while (Sock_Wait(listener, true, false, 200) > 0) {
+        char buf[64];
+        uint32_t from = 0;
+        int fromPort = 0;
+        const int n = Sock_RecvFrom(listener, buf, sizeof buf, &from, &fromPort);
+        if (n <= 0) break;
+        got.emplace_back(buf, size_t(n));
+    }
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_NE(got[0].find("LDS:Ping"), std::string::npos);
+    EXPECT_EQ(main.Count("PingIP 127.0.0.1 Port:" + std::to_string(st.pingPort) + "\n"), 1);
+    EXPECT_EQ(debug.Count("---sent= "), 1);
+
+    // The debugger's answer to the greeting ends the announce and frees its slot.
+    Greet();
+    EXPECT_FALSE(st.ping);
+    EXPECT_EQ(st.pingSlot, -1);
+    EXPECT_EQ(main.Count("DebuggerDestroyIPSocket " + std::to_string(slot) + "\n"), 1);
+    EXPECT_EQ(Network_Slot(slot) ? Network_Slot(slot)->inUse : true, false);
+    Sock_ShutdownClose(listener);
 }
 }  // namespace

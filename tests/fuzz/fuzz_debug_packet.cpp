@@ -8,6 +8,8 @@
 #include "library/buffer/Buffer_Standard.h"
 #include "net/Debug_Packet.h"
 #include "net/Debug_State.h"
+#include "net/Debug_Watch.h"
+#include "runtime/RValue.h"
 #include "runtime/Console.h"
 
 namespace {
@@ -15,6 +17,10 @@ struct Silent : tagIConsole {
     void Output(const char*, ...) override {}
 };
 Silent s_silent;
+
+// Linked watch code is not run: what the interpreter makes of arbitrary byte
+// code is fuzzed with the interpreter, not here.
+void NoRun(const uint8_t*, uint32_t size, RValue* out) { RValue_InitReal(out, double(size)); }
 
 uint32_t Word(const std::vector<uint8_t>& b, size_t at)
 {
@@ -24,6 +30,7 @@ uint32_t Word(const std::vector<uint8_t>& b, size_t at)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    Debug_SetWatchRunner(NoRun);
     g_DebugConsole = &s_silent;
     g_MainConsole = &s_silent;
     Debug_ResetState();

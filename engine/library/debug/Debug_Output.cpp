@@ -17,11 +17,11 @@ constexpr size_t kWholeLimit = 1024;
 // Bit of the debug-overlay flags that shows the overlay.
 constexpr uint32_t kOverlayBit = 2;
 
-// LX_PENDING: the header's switch that turns debugger output off and the
-// link's message queue (Debug_QueueMessage) are not built; while no debugger
-// link exists there is nothing to queue for.
-bool DebuggerOutputWanted() { return Header_IsVersion2(); }
-void QueueForDebugger(const char* text) { (void)text; }
+// The debugger link sits above this folder and installs its queue; the
+// header's first byte turns the messages off.
+void (*s_debuggerQueue)(int category, const char* text) = nullptr;
+bool DebuggerOutputWanted() { return Header_IsVersion2() && g_GameHeader.disableDebugger == 0; }
+void QueueForDebugger(const char* text) { DebugOutput_QueueForDebugger(1, text); }
 
 // LX_PENDING: the live counts of the resource tables are not built yet; each
 // kind answers 0 until its table offers its count.
@@ -104,7 +104,7 @@ void DebugMessage_Output(const RValue* value)
     } else {
         g_MainConsole->Output("%s\n", text);
     }
-    if (DebuggerOutputWanted()) QueueForDebugger(text);
+    QueueForDebugger(text);
     LX_FREE(owned);
 }
 
@@ -126,7 +126,14 @@ void DebugEvent_Run(const char* command)
         }
         break;
     }
-    if (DebuggerOutputWanted()) QueueForDebugger(command);
+    QueueForDebugger(command);
+}
+
+void DebugOutput_SetDebuggerQueue(void (*queue)(int category, const char* text)) { s_debuggerQueue = queue; }
+
+void DebugOutput_QueueForDebugger(int category, const char* text)
+{
+    if (s_debuggerQueue && text && DebuggerOutputWanted()) s_debuggerQueue(category, text);
 }
 
 void DebugOverlay_SetShown(bool shown)

@@ -14,6 +14,12 @@ void DebugMessage_Output(const RValue* value);
 // commands over their leading characters).
 void DebugEvent_Run(const char* command);
 
+// The remote debugger's event messages: version-2 games whose header leaves
+// debugger output on hand each one to the queue the link installs (none: the
+// message is dropped). Category 1 output, 2 room and game flow, 4 surfaces.
+void DebugOutput_SetDebuggerQueue(void (*queue)(int category, const char* text));
+void DebugOutput_QueueForDebugger(int category, const char* text);
+
 // Shows or hides the debug overlay.
 void DebugOverlay_SetShown(bool shown);
 
