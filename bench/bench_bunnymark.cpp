@@ -1,7 +1,8 @@
 // Sprite throughput against a peer engine: the bunny benchmark. N bunnies of
 // one 26x37 sprite fly in a 1280x720 window: each step x += vx, y += vy,
 // vy += 0.5; at the side edges vx turns round, at the floor vy *= -0.85 with a
-// random upward kick half the time, at the top vy becomes 0. The game is a
+// random upward kick half the time, at the top vy becomes 0. 100 bunnies show
+// the frame's fixed cost. The game is a
 // data file built here with tools/datafile, one room per N, and its object's
 // Create and Step are compiled code in the shape generated game code has.
 // The game runs through the real start-up path and frame loop; the report
@@ -34,7 +35,7 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr double kMaxX = kWidth - kBunnyWidth, kMaxY = kHeight - kBunnyHeight;
-constexpr int kSizes[] = {5000, 10000, 50000};
+constexpr int kSizes[] = {100, 5000, 10000, 50000};
 constexpr int kWarmUpFrames = 20;
 
 // ---- compiled code: own variables vx, vy in slots 0 and 1
@@ -231,6 +232,6 @@ void BM_Bunnymark_Report(benchmark::State& state)
     state.counters["cpu_ms"] = double(std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC / frames;
     state.counters["draw_calls"] = double(GR_Batch_Counters().drawCalls - calls) / frames;
 }
-BENCHMARK(BM_Bunnymark_Report)->Arg(5000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_Bunnymark_Report)->Arg(100)->Arg(5000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "render/GR_Device.h"
 #include "render/Graphics_3D.h"
 #include "render/Graphics_DisplayM.h"
+#include "render/Graphics_FunctionsM.h"
 #include "render/Matrix_Main.h"
 #include "render/StateManagerM.h"
 #include "render/Surface_Main.h"
@@ -315,11 +316,16 @@ void AppSurface_Draw(int32_t surface, int32_t x, int32_t y, int32_t width, int32
             w = fitW;
         }
     }
-    const bool savedFilter = GR_GetTextureInterpolation();
-    GR_SetTextureFilterStage(0, filter);
-    Surface_DrawStretched(surface, left, top, w, h, 0xFFFFFF, 1.0f);
-    GR_Batch_Flush();
-    GR_SetTextureFilterStage(0, savedFilter);
+    // Drawn one to one over the whole target, the surface is only copied: the
+    // device does that without running a pixel program for every pixel.
+    const bool whole = restoreStates && left == 0.0f && top == 0.0f && w == float(s->width) && h == float(s->height);
+    if (!whole || !GR_CopyTextureOverTarget(Texture_GetD3DTexture(s->texture))) {
+        const bool savedFilter = GR_GetTextureInterpolation();
+        GR_SetTextureFilterStage(0, filter);
+        Surface_DrawStretched(surface, left, top, w, h, 0xFFFFFF, 1.0f);
+        GR_Batch_Flush();
+        GR_SetTextureFilterStage(0, savedFilter);
+    }
     if (restoreStates) GPUState_Apply();
 }
 

@@ -1,6 +1,7 @@
 #include "render/Graphics_FunctionsM.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/Platform_Window.h"
@@ -10,7 +11,9 @@
 #include "render/Graphics_DisplayM.h"
 #include "render/Image_Codecs.h"
 #include "render/Matrix_Main.h"
+#include "render/Shader_Asset.h"
 #include "render/StateManagerM.h"
+#include "render/StateObjectsM.h"
 #include "render/Surface_Main.h"
 #include "render/Texture_Quad.h"
 #include "render/Texture_Table.h"
@@ -40,6 +43,51 @@ bool ClipTo(int32_t texW, int32_t texH, int32_t x, int32_t y, int32_t width, int
 
 int32_t DeviceWidth(const D3DTexture* t) { return t->gpu ? int32_t(t->gpu->desc.width) : t->width; }
 int32_t DeviceHeight(const D3DTexture* t) { return t->gpu ? int32_t(t->gpu->desc.height) : t->height; }
+
+// The texture and the target hold the same kind of pixels in single-sample
+// device textures of one size.
+bool SameStorage(const D3DTexture* source, const D3DTexture* target)
+{
+    if (!source->gpu || !target->gpu || !source->gpu->texture || !target->gpu->texture) return false;
+    const gfx::Texture2DDesc &s = source->gpu->desc, &t = target->gpu->desc;
+    return !source->gpu->msTexture && !target->gpu->msTexture && s.format == t.format && s.width == t.width &&
+           s.height == t.height && s.samples <= 1 && t.samples <= 1;
+}
+
+// Nothing of the draw state changes a texel on its way to the target.
+bool StatesPassTexelsThrough()
+{
+    const StateDescriptors& d = StateManager_Descriptors();
+    if (d.blendEnable || d.alphaTestEnable || d.depthEnable || d.fogEnable || d.stencilEnable || d.lighting) return false;
+    return (d.colourWrite & 15u) == 15u && !Shader_Pending() && !Shader_Current();
+}
+
+// Room point (x, y) through world x view x projection, in normalised device
+// coordinates.
+void ToDevice(const Matrix& m, float x, float y, float* nx, float* ny, float* w)
+{
+    *nx = x * m.m[0] + y * m.m[4] + m.m[12];
+    *ny = x * m.m[1] + y * m.m[5] + m.m[13];
+    *w = x * m.m[3] + y * m.m[7] + m.m[15];
+}
+
+// The matrices put the target's corners on the viewport's corners (top row
+// first) and the viewport is the whole target, so each pixel takes its texel.
+bool MapsOneToOne(int32_t width, int32_t height)
+{
+    const gfx::Viewport vp = GR_GetViewport();
+    if (vp.x != 0.0f || vp.y != 0.0f || vp.width != float(width) || vp.height != float(height)) return false;
+    const Matrix& m = GR_KeptMatrices()[4];  // world x view x projection
+    const float xs[2] = {0.0f, float(width)}, ys[2] = {0.0f, float(height)};
+    const float want[2] = {-1.0f, 1.0f};
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) {
+            float nx, ny, w;
+            ToDevice(m, xs[i], ys[j], &nx, &ny, &w);
+            if (w != 1.0f || std::fabs(nx - want[i]) > 1e-6f || std::fabs(ny + want[j]) > 1e-6f) return false;
+        }
+    return true;
+}
 
 }  // namespace
 
@@ -155,6 +203,21 @@ void GR_CopyTextureRegion(const Surface* target, int32_t x, int32_t y, int32_t s
     GR_SetMatrix(kMatrixProjection, &projection);
     GR_SetMatrix(kMatrixWorld, &world);
     GR_SetViewport(int32_t(vp.x), int32_t(vp.y), int32_t(vp.width), int32_t(vp.height));
+}
+
+bool GR_CopyTextureOverTarget(D3DTexture* source)
+{
+    gfx::Device* dev = GR_D3D_Device;
+    D3DTexture* target = GR_GetRenderTarget(0);
+    if (!dev || !source || !target || source == target) return false;
+    for (int i = 1; i < 4; ++i)
+        if (GR_GetRenderTarget(i)) return false;
+    GR_Batch_Flush();
+    D3DTexture_PrepareForStage(source, true, -1);
+    if (!SameStorage(source, target) || !StatesPassTexelsThrough()) return false;
+    if (!MapsOneToOne(DeviceWidth(target), DeviceHeight(target))) return false;
+    dev->CopySubresourceRegion(target->gpu->texture, 0, 0, 0, source->gpu->texture, 0, nullptr);
+    return true;
 }
 
 uint32_t Screen_GetPixel(int32_t x, int32_t y)

@@ -3,7 +3,8 @@
 // of device textures and of surfaces into blocks of 32-bit pixels (R, G, B, A
 // bytes, rows top first, unpadded; freed by the caller with LX_FREE) or
 // bitmaps; pixel blocks written back into textures; one texture region drawn
-// into the current target.
+// into the current target; a whole texture copied into the current target
+// where drawing it would only copy it.
 #include <cstdint>
 
 struct D3DTexture;
@@ -31,6 +32,15 @@ TBitmap* Screen_GrabToBitmap(int32_t x, int32_t y, int32_t width, int32_t height
 // without a device, a surface or its texture.
 TBitmap* Surface_CopyToBitmap(int32_t surface, int32_t x, int32_t y, int32_t width, int32_t height);
 bool GR_WindowHasFocus();
+
+// Copies the texture into the only current render target when a white, opaque
+// draw of it over the whole target would write exactly its texels: the same
+// size and format, no multisampling, the viewport and matrices mapping the
+// target's pixels one to one, blending, alpha test, fog, stencil, depth test
+// and a user shader all off and every colour channel written. False (nothing
+// done) otherwise. A device copy saves a software rasteriser a full-screen
+// pass of pixel programs.
+bool GR_CopyTextureOverTarget(D3DTexture* source);
 
 // Pixel operations of the screen saves.
 void Pixels_SetOpaque(uint8_t* pixels, int32_t width, int32_t height);

@@ -1,6 +1,7 @@
 // The collector: barrier, context stack, remembered sets, mark, sweep,
-// promotion with table compaction, the step policy, the full mark at game end
-// and the release of everything at shutdown.
+// promotion of young survivors, promotion with table compaction, the step
+// policy, the full mark at game end and the release of everything at
+// shutdown.
 #include "runtime/GC_Main.h"
 
 #include <climits>
@@ -50,6 +51,29 @@ int32_t s_contextCapacity = 0;
 TRObjectBase** s_markStack = nullptr;
 int32_t s_markCount = 0;
 int32_t s_markCapacity = 0;
+
+// Objects of the collected generations marked by a young collection: the
+// survivors it promotes.
+TRObjectBase** s_survivors = nullptr;
+int32_t s_survivorCount = 0;
+int32_t s_survivorCapacity = 0;
+bool s_keepSurvivors = false;
+// Nothing is promoted by this collection: a "dispose" method ran (it may have
+// stored objects anywhere) or a survivor could not be listed (out of memory).
+bool s_holdPromotion = false;
+// Objects promoted into each generation since it was last collected.
+uint32_t s_promotedSince[kGCRecords] = {};
+// Where the unmarked objects that a sweep keeps (born during it, instances,
+// waiting for their "dispose" method) lie, per generation: after a young
+// collection promoted the marked ones, the collected generations span only
+// these, and the next sweeps stay short.
+GCGenerationBounds s_kept[kGCRecords];
+
+void Keep(const TRObjectBase* o)
+{
+    const int32_t g = o->m_generation;
+    if (g >= 0 && g < kGCRecords && o->m_tableIndex >= 0) ObjectTable_UpdateBounds(&s_kept[g], o->m_tableIndex);
+}
 
 GCDsKindWalk s_dsWalks[GC_DS_KINDS] = {};
 GCRootWalk s_rootWalk = nullptr;
@@ -102,6 +126,10 @@ bool MarkOne(TRObjectBase* o, uint32_t* bits, uint32_t bitCount)
     o->m_flags &= ~OBJECT_FLAG_DISPOSED;
     const int32_t index = o->m_tableIndex;
     if (bits && index >= 0 && static_cast<uint32_t>(index) < bitCount) bits[index >> 5] |= 1u << (index & 31);
+    if (s_keepSurvivors && o->m_generation <= s_markingGeneration) {
+        if (GrowArray(s_survivors, s_survivorCount, s_survivorCapacity)) s_survivors[s_survivorCount++] = o;
+        else s_holdPromotion = true;
+    }
     PushMark(o);
     return true;
 }
@@ -205,10 +233,9 @@ void Unregister(TRObjectBase* o, int32_t position)
 void SweepDead(TRObjectBase* o, int32_t position, int32_t g, bool checkSlot)
 {
     // Objects born while this collection runs (a "dispose" method may make
-    // some) have never been marked; they are not dead.
-    if (o->m_birthStamp == g_GCCycle) return;
-    // Instances belong to their room: destroying one deletes it.
-    if (o->m_kind == OBJECT_KIND_INSTANCE) return;
+    // some) have never been marked; they are not dead. Instances belong to
+    // their room: destroying one deletes it.
+    if (o->m_birthStamp == g_GCCycle || o->m_kind == OBJECT_KIND_INSTANCE) return Keep(o);
     if (checkSlot && o->m_tableIndex != position)
         g_DebugConsole->Output("Entry in wrong slot - entry = %d, actual = %d\n", o->m_tableIndex, position);
     ForgetUpTo(o, g);
@@ -223,8 +250,10 @@ void SweepDead(TRObjectBase* o, int32_t position, int32_t g, bool checkSlot)
             Unregister(o, position);
             GCToFree_Add(o);
         } else {
+            s_holdPromotion = true;
             GC_CallDispose(o, &dispose);
             o->m_flags |= OBJECT_FLAG_DISPOSED;
+            Keep(o);
             RValue_Free(&dispose);
         }
     } else {
@@ -299,6 +328,54 @@ void PromoteAndCompact(int32_t g)
         next = at + 1;
     }
     t.hint = next < capacity ? next : 0;
+}
+
+// Moves what the remembered sets of generations 0..top hold one generation up
+// (the objects they pin move up with their generation).
+void RaiseSets(int32_t top)
+{
+    for (int32_t e = top; e >= 0; --e) {
+        CObjectSet* set = g_GCRecords[e].rememberedSet;
+        if (!set || set->m_count == 0) continue;
+        int32_t cursor = 0;
+        while (const CObjectSet::Entry* en = set->NextEntry(&cursor)) ObjectSet_Add(&g_GCRecords[e + 1], en->key);
+        EmptySet(&g_GCRecords[e]);
+    }
+}
+
+// After a young collection of generation g (0 or 1) every marked object of
+// generations 0..g moves one generation up, so that what survived once is not
+// marked and swept again each frame. Promoting them all keeps every owner's
+// generation in the same order against its children, so the sets stay right
+// once they move up too.
+void PromoteSurvivors(int32_t g)
+{
+    if (s_holdPromotion) return;
+    RaiseSets(g);
+    for (int32_t e = 0; e <= g; ++e) g_GCGenerationBounds[e] = s_kept[e];
+    for (int32_t i = 0; i < s_survivorCount; ++i) {
+        TRObjectBase* o = s_survivors[i];
+        if (o->m_tableIndex < 0 || o->m_generation > g) continue;
+        const int32_t to = ++o->m_generation;
+        ObjectTable_UpdateBounds(&g_GCGenerationBounds[to], o->m_tableIndex);
+        ++s_promotedSince[to];
+    }
+}
+
+// Young collections promote what survives them, so the older generations
+// grow between their own collections: generation 1 is collected once it has
+// taken in more objects than it held after its last collection, and the whole
+// heap once the old generation has (objects that the remembered sets pin
+// after their owner let them go are only freed by the full collection).
+int32_t GrowthEscalation()
+{
+    const auto grown = [](int32_t into, int32_t measured) {
+        const uint32_t base = g_GCRecords[measured].live > kLiveThreshold ? g_GCRecords[measured].live : kLiveThreshold;
+        return s_promotedSince[into] > base;
+    };
+    if (grown(2, kGCRecords - 1)) return kGCRecords - 1;
+    if (grown(1, 1)) return 1;
+    return 0;
 }
 
 void UpdateStatistics(int32_t g, int32_t step, uint32_t maxAge, int64_t elapsed)
@@ -444,6 +521,10 @@ void GC_Collect(int32_t g, int32_t step, bool markRoots)
 
     s_markingGeneration = g;
     s_marked = 0;
+    s_survivorCount = 0;
+    s_keepSurvivors = g < 2;
+    for (GCGenerationBounds& b : s_kept) b = {INT_MAX, -1};
+    s_holdPromotion = false;
     uint32_t maxAge = 0;
     if (CObjectSet* set = r.rememberedSet) {
         int32_t cursor = 0;
@@ -463,11 +544,14 @@ void GC_Collect(int32_t g, int32_t step, bool markRoots)
     }
     s_force = false;
     s_markingGeneration = kGCNoMarkingGeneration;
+    s_keepSurvivors = false;
 
     Sweep(g, registeredAtStart, bitCount);
 
     if (s_threadedThisTime) GC_RequestRelease();
 
+    for (int32_t e = 0; e <= g; ++e) s_promotedSince[e] = 0;
+    if (g < 2) PromoteSurvivors(g);
     if (g >= 2) {
         for (int32_t e = g - 2; e >= 0; --e) {
             if (CObjectSet* set = g_GCRecords[e].rememberedSet) {
@@ -513,6 +597,7 @@ void GC_Step()
             g_GCRecords[kGCRecords - 1].baselineLive = g_GCRecords[kGCRecords - 1].live;
         }
     }
+    if (next == 0) next = GrowthEscalation();
     s_currentGeneration = next;
     ++s_stepCounter;
 }
@@ -579,6 +664,7 @@ void GC_Reset()
     GC_StopThread();
     s_currentGeneration = 0;
     s_stepCounter = 0;
+    for (uint32_t& n : s_promotedSince) n = 0;
     for (int32_t e = 0; e < kGCRecords; ++e) {
         GenerationRecord& r = g_GCRecords[e];
         EmptySet(&r);
@@ -617,6 +703,9 @@ void GC_ReleaseStorage()
     if (s_markStack) LX_FREE(s_markStack);
     s_markStack = nullptr;
     s_markCount = s_markCapacity = 0;
+    if (s_survivors) LX_FREE(s_survivors);
+    s_survivors = nullptr;
+    s_survivorCount = s_survivorCapacity = 0;
     GCToFree_Free();
 }
 

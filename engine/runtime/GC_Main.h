@@ -2,8 +2,10 @@
 // The garbage collector of script objects: four generations (0 youngest to 3
 // oldest), a write barrier that fills per-generation remembered sets, a mark
 // from the game's roots, a sweep of the global object table with one bit per
-// entry, promotion with table compaction, and a background "GC Thread" that
-// releases the slot values of dead objects.
+// entry, promotion with table compaction after the old collections and
+// without it after the young ones (what survives a young collection is not
+// marked again each frame), and a background "GC Thread" that releases the
+// slot values of dead objects.
 //
 // Every store of an object reference into a slot, array element,
 // data-structure cell or property passes the write barrier with the object on
@@ -80,7 +82,8 @@ void ObjectSet_Add(GenerationRecord* record, TRObjectBase* object);
 // Game load: the generation filters, the global object entered in the oldest
 // generation's remembered set.
 void GC_GameLoad(TRObjectBase* globalObject);
-// One collection per frame with the escalation policy.
+// One collection per frame with the escalation policy; generation 1 and then
+// the whole heap also follow as what the young collections promote piles up.
 void GC_Step();
 // Collects generation g and every younger one.
 void GC_Collect(int32_t generation, int32_t step, bool markRoots);

@@ -8,6 +8,9 @@
 #include "draw/Draw_Clear.h"
 #include "draw/Draw_Primitive.h"
 #include "render/Draw_State.h"
+#include "render/Graphics_FunctionsM.h"
+#include "render/Matrix_Main.h"
+#include "render/TexturesM.h"
 #include "render/Texture_Table.h"
 
 namespace framedraw_test {
@@ -61,6 +64,52 @@ TEST_F(FrameDrawGLTest, KeepAspectLetterboxesOrPillarboxes)
         EXPECT_TRUE(c.right == WW || At(px, WW, c.right, my) == 0u);
         EXPECT_TRUE(c.top == 0 || At(px, WW, mx, c.top - 1) == 0u);
         EXPECT_TRUE(c.bottom == WH || At(px, WW, mx, c.bottom) == 0u);
+    }
+    GR_D3D_Device->Release(staging);
+}
+
+// A window-sized surface of distinct pixels, some translucent, reaches the
+// window texel for texel, whether the device copies it or it is drawn; with
+// the world moved the surface is drawn where the matrices put it.
+TEST_F(FrameDrawGLTest, WholeSurfaceArrivesTexelForTexel)
+{
+    constexpr int WW = 1280, WH = 720;
+    const gfx::Handle staging = gltest::MakeStaging(WW, WH);
+    ASSERT_NE(staging, 0u);
+    const int32_t surface = Surface_Create(WW, WH, -1);
+    ASSERT_GE(surface, 0);
+    const auto texel = [](int x, int y) {
+        return uint32_t(x & 0xFF) | uint32_t(y & 0xFF) << 8 | uint32_t((x ^ y) & 0xFF) << 16 |
+               (x >= 600 && x < 700 ? 0x80000000u : 0xFF000000u);
+    };
+    std::vector<uint32_t> pattern(size_t(WW) * WH);
+    for (int y = 0; y < WH; ++y)
+        for (int x = 0; x < WW; ++x) pattern[size_t(y) * WW + x] = texel(x, y);
+    D3DTexture* texture = Texture_GetD3DTexture(Surface_Get(surface)->texture);
+    GR_WriteTexturePixels(reinterpret_cast<const uint8_t*>(pattern.data()), texture, 0, 0, WW, WH);
+    const auto rgb = [&](int x, int y) {  // 0xRRGGBB of the pattern
+        const uint32_t t = texel(x, y);
+        return (t & 0xFFu) << 16 | (t & 0xFF00u) | (t >> 16 & 0xFFu);
+    };
+
+    struct Case {
+        const char* name;
+        float worldX;  // the world matrix's move to the right
+    };
+    for (const Case& c : {Case{"one to one", 0.0f}, Case{"world moved", 100.0f}}) {
+        SCOPED_TRACE(c.name);
+        gltest::BeginFrame(WW, WH, 0xFF000000u);
+        Matrix world;
+        Matrix_SetIdentity(&world);
+        world.m[12] = c.worldX;
+        GR_SetMatrix(kMatrixWorld, &world);
+        AppSurface_Draw(surface, 0, 0, WW, WH, false, false, true);
+        const std::vector<uint8_t> px = gltest::EndFrame(staging, WW, WH);
+        const int dx = int(c.worldX);
+        for (int y : {0, 1, 255, 256, 359, 719})
+            for (int x : {0, 1, 99, 300, 599, 650, 1000, 1179})
+                ASSERT_EQ(At(px, WW, x + dx, y), rgb(x, y)) << x << "," << y;
+        EXPECT_TRUE(dx == 0 || At(px, WW, dx - 1, 10) == 0u);
     }
     GR_D3D_Device->Release(staging);
 }

@@ -474,6 +474,43 @@ TEST_F(FrameDrawTest, ClearBuiltinsClearWithTheirAlpha)
     }
 }
 
+// The device copies the application surface only where a draw of it would
+// write exactly its texels over the whole target; otherwise it is drawn.
+TEST_F(FrameDrawTest, ApplicationSurfaceIsCopiedOnlyWhereDrawingItWouldCopyIt)
+{
+    struct Case {
+        const char* name;
+        int32_t surfaceW;
+        bool alphaWritten;
+        float worldX;
+        bool copied;
+    };
+    const Case cases[] = {
+        {"whole target", W, true, 0, true},
+        {"stretched from a smaller surface", W / 2, true, 0, false},
+        {"alpha channel masked", W, false, 0, false},
+        {"world moved", W, true, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t surface = Surface_Create(c.surfaceW, H, -1);
+        ASSERT_GE(surface, 0);
+        gltest::BeginFrame(W, H, 0xFF000000u);
+        GR_SetColourWrite(true, true, true, c.alphaWritten);
+        Matrix world;
+        Matrix_SetIdentity(&world);
+        world.m[12] = c.worldX;
+        GR_SetMatrix(kMatrixWorld, &world);
+        Device()->calls.clear();
+        AppSurface_Draw(surface, 0, 0, W, H, false, false, true);
+        EXPECT_EQ(Device()->Find("CopySubresourceRegion").size(), c.copied ? 1u : 0u);
+        EXPECT_EQ(Device()->Find("Draw ").size(), c.copied ? 0u : 1u);
+        GR_SetColourWrite(true, true, true, true);
+        GR_D3D_EndFrame();
+        Surface_Free(surface, true);
+    }
+}
+
 TEST_F(FrameDrawTest, RoomDrawingSizeFollowsItsPortsOrItsSize)
 {
     struct Case {

@@ -216,12 +216,85 @@ TEST_F(GCTest, FullCollectionPromotesAndCompacts)
     GC_WaitForThread();
     EXPECT_EQ(fresh->m_generation, 1);
     EXPECT_EQ(g0->m_generation, 1);
-    // Young collections neither promote nor compact.
+    // Young collections promote what they marked, once each, and compact nothing.
     TRObjectBase* young = NewStruct();
     Store(global, 4, young);
+    const int32_t index = young->m_tableIndex;
     GC_Collect(1, 2, true);
     GC_Collect(0, 3, true);
-    EXPECT_EQ(young->m_generation, 0);
+    EXPECT_EQ(young->m_generation, 1);
+    EXPECT_EQ(young->m_tableIndex, index);
+}
+
+// Promoted objects keep what they hold: a young object stored into a
+// promoted one is pinned by the remembered set of its generation, and the
+// pins move up with the objects they pin.
+TEST_P(GCModeTest, PromotedObjectsKeepWhatTheyHold)
+{
+    int32_t step = 0;
+    const auto Collect = [&](int32_t g) {
+        GC_Collect(g, step++, true);
+        GC_WaitForThread();
+    };
+    TRObjectBase* holder = NewStruct();
+    TRObjectBase* inner = NewStruct();
+    Store(global, 0, holder);
+    Store(holder, 1, inner);
+    Collect(0);
+    ASSERT_EQ(holder->m_generation, 1);
+    ASSERT_EQ(inner->m_generation, 1);
+    // Only the barrier knows that the promoted holder now refers to kid: a
+    // young collection marks nothing of generation 1.
+    TRObjectBase* kid = NewStruct();
+    StoreReal(kid, 0, 7);
+    Store(holder, 2, kid);
+    EXPECT_TRUE(InSet(0, kid));
+    for (int g : {0, 0, 1, 0, 3}) {
+        SCOPED_TRACE(g);
+        Collect(g);
+        ASSERT_TRUE(Registered(kid));
+        EXPECT_EQ(Load(holder, 2), kid);
+        EXPECT_EQ(LoadReal(kid, 0), 7.0);
+        EXPECT_EQ(Load(holder, 1), inner);
+    }
+    EXPECT_EQ(kid->m_generation, 2);
+    // An old owner three generations up: the pin climbs with the object.
+    TRObjectBase* deep = NewStruct();
+    Store(global, 1, deep);
+    Collect(0);
+    EXPECT_TRUE(InSet(1, deep));
+    EXPECT_FALSE(InSet(0, deep));
+    Collect(1);
+    EXPECT_TRUE(InSet(2, deep));
+    EXPECT_EQ(deep->m_generation, 2);
+    Collect(2);
+    EXPECT_TRUE(Registered(deep));
+    // Let go, it is freed by the full collection.
+    StoreReal(holder, 2, 0);
+    StoreReal(global, 1, 0);
+    Collect(3);
+    EXPECT_FALSE(Registered(deep));
+    EXPECT_TRUE(Registered(holder));
+}
+
+TEST_F(GCTest, StepCollectsTheOlderGenerationsAsTheyFill)
+{
+    // Every frame leaves survivors that young collections promote: the step
+    // turns to generation 1 and then to the whole heap as they pile up.
+    TRObjectBase* tail = NewStruct();
+    Store(global, 0, tail);
+    int seen = 0;
+    for (int frame = 0; frame < 60 && (seen & 0xB) != 0xB; ++frame) {
+        for (int i = 0; i < 50; ++i) {
+            TRObjectBase* next = NewStruct();
+            Store(tail, 1, next);
+            tail = next;
+        }
+        seen |= 1 << GC_CurrentGeneration();
+        GC_Step();
+        GC_WaitForThread();
+    }
+    EXPECT_EQ(seen & 0xB, 0xB) << "generations 0, 1 and 3 each collected";
 }
 
 TEST_F(GCTest, MarkClearsTheDisposedFlag)
