@@ -294,7 +294,7 @@ TEST_F(OggTest, SyncGroupHoldsItsSoundsInStepAndWraps)
     ASSERT_NE(COggAudio::FindSyncGroup(group), nullptr);
     const uint32_t source = COggAudio::FindSyncGroup(group)->source;
     ASSERT_TRUE(WaitFor([&] { return SourceInt(source, AL_SOURCE_STATE) == AL_PLAYING; }));
-    out = MixStream(source, frames);
+    out = MixStream(source, frames, 512, 2);
     for (size_t i = 0; i < frames; ++i) {
         float expected = float(ra[i % ra.size()]) + float(rb[i % rb.size()]);
         expected = std::fmax(-32767.0f, std::fmin(32767.0f, expected)) / 32768.0f;
