@@ -30,12 +30,16 @@
 #include "support/Packed_Game.h"
 #include "support/Runner_Game.h"
 #include "support/Values.h"
+#include "e2e/Js_Game_Calls.h"
 
 namespace fs = std::filesystem;
 using testvalue::Real;
 using testvalue::Str;
 
 namespace {
+
+using jsgame::Invoke;
+using jsgame::Property;
 
 CompiledNameRef s_variables[] = {{"score", 0}, {"lives", 1}, {nullptr, 0}};
 enum { FN_GLOBAL, FN_NEW, FN_OPEN_WRITE, FN_WRITE_STRING, FN_WRITELN, FN_CLOSE };
@@ -60,27 +64,6 @@ RValue ObjectValue(TRObjectBase* o)
     RValue v;
     JS_SetObjectValue(&v, o);
     return v;
-}
-
-RValue Property(TRObjectBase* o, const char* name)
-{
-    RValue v;
-    RValue_InitUnset(&v);
-    JS_GetPropertyValue(o, &v, name);
-    return v;
-}
-
-// this.name(args) through a property read and JS_Call; the arguments are
-// released afterwards.
-RValue Invoke(TRObjectBase* self, const char* name, std::vector<RValue> args)
-{
-    RValue f = Property(self, name);
-    RValue result;
-    RValue_SetUndefined(&result);
-    JS_Call(self, &result, &f, int(args.size()), args.data());
-    RValue_Free(&f);
-    for (RValue& a : args) RValue_Free(&a);
-    return result;
 }
 
 // new Constructor(args) through "@@new@@".

@@ -26,12 +26,16 @@
 #include "support/Packed_Game.h"
 #include "support/Runner_Game.h"
 #include "support/Values.h"
+#include "e2e/Js_Game_Calls.h"
 
 namespace fs = std::filesystem;
 using testvalue::Real;
 using testvalue::Str;
 
 namespace {
+
+using jsgame::Invoke;
+using jsgame::Property;
 
 CompiledNameRef s_variables[] = {{"score", 0}, {"lives", 1}, {nullptr, 0}};
 enum { FN_GLOBAL, FN_NEW_ARRAY, FN_FOR_IN, FN_FOR_IN_NEXT, FN_FOR_IN_DELETE, FN_NEW };
@@ -64,26 +68,6 @@ std::string TextOf(const RValue& v)
     }
     const char* t = RValue_GetStringText(&v);
     return t ? t : "<not a string>";
-}
-
-RValue Property(TRObjectBase* o, const char* name)
-{
-    RValue v;
-    RValue_InitUnset(&v);
-    JS_GetPropertyValue(o, &v, name);
-    return v;
-}
-
-// this.name(args) through a property read and JS_Call.
-RValue Invoke(TRObjectBase* self, const char* name, std::vector<RValue> args)
-{
-    RValue f = Property(self, name);
-    RValue result;
-    RValue_SetUndefined(&result);
-    JS_Call(self, &result, &f, int(args.size()), args.data());
-    RValue_Free(&f);
-    for (RValue& a : args) RValue_Free(&a);
-    return result;
 }
 
 void Note(const char* key, const RValue& value) { s_results.emplace_back(key, TextOf(value)); }
