@@ -259,26 +259,9 @@ void WriteLastIndex(TRObjectBase* r, double value, bool throwFlag)
 // lastIndex write through its slot: the match of exec, on every call.
 int ExecAt(TRObjectBase* r, const char* text, int length, int* vector, int* pairCount, int start)
 {
-    auto* code = static_cast<pcre2_code*>(r->m_regexCode);
-    auto* block = static_cast<pcre2_match_data*>(r->m_regexStudy);
-    const auto subject = reinterpret_cast<PCRE2_SPTR>(text ? text : "");
-    for (int p = start; p >= 0 && p <= length; ++p) {
-        const int rc = pcre2_match(code, subject, PCRE2_SIZE(length), PCRE2_SIZE(p), 0, block, nullptr);
-        if (rc == PCRE2_ERROR_NOMATCH) continue;
-        if (rc < 0) {
-            g_DebugConsole->Output("%s", JS_RegExpErrorText(rc));
-            break;
-        }
-        const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(block);
-        const int fits = rc < kRegExpMaxPairs ? rc : kRegExpMaxPairs;
-        for (int k = 0; k < 2 * fits; ++k) vector[k] = ovector[k] == PCRE2_UNSET ? -1 : int(ovector[k]);
-        *pairCount = rc <= kRegExpMaxPairs ? rc : 0;
-        const int end = int(ovector[1]);
-        WriteLastIndex(r, end, true);
-        return end;
-    }
-    WriteLastIndex(r, 0, false);
-    return -1;
+    const int end = JS_RegExpSearch(r, text, length, vector, 3 * kRegExpMaxPairs, pairCount, start);
+    WriteLastIndex(r, end >= 0 ? end : 0, end >= 0);
+    return end;
 }
 
 // The first match at or after `from` (one byte on after each miss), with at

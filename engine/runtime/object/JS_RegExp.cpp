@@ -121,8 +121,8 @@ const char* JS_RegExpErrorText(int code)
     }
 }
 
-int JS_RegExpExecFrom(TRObjectBase* regExp, const char* text, int length, int* vector, int vectorSize,
-                      int* pairCount, int start)
+int JS_RegExpSearch(TRObjectBase* regExp, const char* text, int length, int* vector, int vectorSize, int* pairCount,
+                    int start)
 {
     pcre2_code* code = CodeOf(regExp);
     pcre2_match_data* block = MatchBlockOf(regExp);
@@ -146,12 +146,17 @@ int JS_RegExpExecFrom(TRObjectBase* regExp, const char* text, int length, int* v
             vector[2 * k + 1] = unset ? -1 : int(ovector[2 * k + 1]);
         }
         *pairCount = rc <= room ? rc : 0;
-        const int end = int(ovector[1]);
-        PutLastIndex(regExp, end, true);
-        return end;
+        return int(ovector[1]);
     }
-    PutLastIndex(regExp, 0, false);
     return -1;
+}
+
+int JS_RegExpExecFrom(TRObjectBase* regExp, const char* text, int length, int* vector, int vectorSize,
+                      int* pairCount, int start)
+{
+    const int end = JS_RegExpSearch(regExp, text, length, vector, vectorSize, pairCount, start);
+    PutLastIndex(regExp, end >= 0 ? end : 0, end >= 0);
+    return end;
 }
 
 int JS_RegExpBuildReplacement(std::string* out, bool callable, const RValue* replaceValue,

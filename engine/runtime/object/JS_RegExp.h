@@ -37,6 +37,10 @@ void JS_RegExpRelease(TRObjectBase* object);
 // throw) and returns -1.
 int JS_RegExpExecFrom(TRObjectBase* regExp, const char* text, int length, int* vector, int vectorSize,
                       int* pairCount, int start);
+// The search of the match step alone: the same pairs and result, "lastIndex"
+// left as it is.
+int JS_RegExpSearch(TRObjectBase* regExp, const char* text, int length, int* vector, int vectorSize, int* pairCount,
+                    int start);
 // The debug-console line of a matching error code.
 const char* JS_RegExpErrorText(int code);
 
