@@ -551,22 +551,30 @@ uint8_t* DeclineValue(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec
     return (Arg ? VM_DecodedHandlers.pushArgument : VM_DecodedHandlers.pushLocal)(word, sp, operand, exec);
 }
 
+// The real result of "push value, push k, add/sub/mul" pushed as a value;
+// nullptr when the value is not a real (the run declines).
+template <bool Arg, int KS>
+uint8_t* PushValueOp(uint8_t* sp, const uint8_t* run, VMExec* exec)
+{
+    RValue v;
+    if (!SourceValue<Arg>(exec, run, &v) || v.kind != VALUE_REAL) return nullptr;
+    const double k = ConstantAt<KS>(run + 8);
+    const uint32_t op = VM_Slot(WordAt(run, 8 + KS));
+    RValue made;
+    RValue_InitReal(&made, op == kSlotAdd ? v.val + k : op == kSlotSub ? v.val - k : v.val * k);
+    sp -= 16;
+    memcpy(sp, &made, 16);
+    return sp;
+}
+
 // push value, push k, add/sub/mul: the real result pushed as a value.
 template <bool Arg, int KS>
 uint8_t* ValueOp(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
 {
-    const uint8_t* run = exec->code + exec->current;
-    RValue v;
-    if (!SourceValue<Arg>(exec, run, &v) || v.kind != VALUE_REAL) return DeclineValue<Arg>(word, sp, operand, exec);
-    const double k = ConstantAt<KS>(run + 8);
-    const uint32_t op = VM_Slot(WordAt(run, 8 + KS));
-    const double result = op == kSlotAdd ? v.val + k : op == kSlotSub ? v.val - k : v.val * k;
-    RValue made;
-    RValue_InitReal(&made, result);
-    sp -= 16;
-    memcpy(sp, &made, 16);
+    uint8_t* pushed = PushValueOp<Arg, KS>(sp, exec->code + exec->current, exec);
+    if (!pushed) return DeclineValue<Arg>(word, sp, operand, exec);
     Skip(exec, exec->current + 8 + KS + 4, 3);
-    return sp;
+    return pushed;
 }
 
 // push value, push k, add/sub/mul, call.i of a script with one argument:
@@ -575,15 +583,9 @@ template <bool Arg, int KS>
 uint8_t* ValueCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
 {
     const uint8_t* run = exec->code + exec->current;
-    RValue v;
-    if (!SourceValue<Arg>(exec, run, &v) || v.kind != VALUE_REAL) return DeclineValue<Arg>(word, sp, operand, exec);
-    const double k = ConstantAt<KS>(run + 8);
-    const uint32_t op = VM_Slot(WordAt(run, 8 + KS));
-    const double result = op == kSlotAdd ? v.val + k : op == kSlotSub ? v.val - k : v.val * k;
-    RValue made;
-    RValue_InitReal(&made, result);
-    sp -= 16;
-    memcpy(sp, &made, 16);
+    uint8_t* pushed = PushValueOp<Arg, KS>(sp, run, exec);
+    if (!pushed) return DeclineValue<Arg>(word, sp, operand, exec);
+    sp = pushed;
     // The call runs as its own instruction would: from its offset, to
     // return past it.
     constexpr int32_t call = 8 + KS + 4;
