@@ -152,6 +152,33 @@ void Debug_CloseRemoteInterface()
     Debug_ResetState();
 }
 
+bool Debug_SetStartupWait(bool wait)
+{
+    DebugLinkState& st = Debug_State();
+    if (wait && !st.server) return false;
+    st.startupWait = wait;
+    return true;
+}
+
+bool Debug_IsWaitingForDebugger() { return Debug_State().startupWait; }
+
+void Debug_BeginStartupWait()
+{
+    if (!Debug_State().startupWait) return;
+    Debug_SetPaused(true);
+    g_MainConsole->Output("...Waiting for debugger to connect...\n");
+}
+
+namespace {
+// The debugger resumed the waiting game: its first room starts now.
+void EndStartupWait(DebugLinkState& st)
+{
+    st.startupWait = false;
+    if (st.hooks.startFirstRoom) st.hooks.startFirstRoom();
+    st.paused = false;
+}
+}  // namespace
+
 void Debug_Tick()
 {
     DebugLinkState& st = Debug_State();
@@ -162,6 +189,7 @@ void Debug_Tick()
     VM_RestoreBreakpoints();
     PollServer();
     if (!st.restarting) Debug_ArmBreakpoints();
+    if (st.startupWait && !st.paused) EndStartupWait(st);
     if (st.ping) Debug_PingIP();
     if (st.paused) Debug_TrackInstanceUnderMouse();
     if (!st.paused && st.hooks.fpsReal) Debug_SampleFrameRate(st.hooks.fpsReal());

@@ -29,6 +29,8 @@ struct DebugLinkHooks {
     bool (*quitReceived)() = nullptr;
     // The number of texts in the game data's string table.
     int32_t (*stringCount)() = nullptr;
+    // Starts the game's first room once the start-up wait is over.
+    void (*startFirstRoom)() = nullptr;
 };
 
 constexpr int32_t kDebugMessageLimit = 4096;
@@ -44,6 +46,8 @@ struct DebugLinkState {
     bool paused = false;
     bool quit = false;
     bool breakpointsReceived = false;
+    // The game holds its first room until a debugger resumes it.
+    bool startupWait = false;
     bool restarting = false;
     int32_t stepMode = -1;
     int32_t stepLine = -1;
