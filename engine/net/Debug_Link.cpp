@@ -143,8 +143,21 @@ int Debug_RemotePort()
     return server && server->m_listen ? Sock_LocalPort(server->m_listen->m_handle) : -1;
 }
 
+namespace {
+// The debugger resumed the waiting game, or the link closed under it: its
+// first room starts now.
+void EndStartupWait(DebugLinkState& st)
+{
+    st.startupWait = false;
+    if (st.hooks.startFirstRoom) st.hooks.startFirstRoom();
+    if (st.paused) Debug_SetPaused(false);
+}
+}  // namespace
+
 void Debug_CloseRemoteInterface()
 {
+    // Without the link nothing else would end the wait.
+    if (Debug_State().startupWait) EndStartupWait(Debug_State());
     VM_RestoreBreakpoints();
     Debug_ForgetBreakpoints();
     Debug_ForgetHandles();
@@ -168,16 +181,6 @@ void Debug_BeginStartupWait()
     Debug_SetPaused(true);
     g_MainConsole->Output("...Waiting for debugger to connect...\n");
 }
-
-namespace {
-// The debugger resumed the waiting game: its first room starts now.
-void EndStartupWait(DebugLinkState& st)
-{
-    st.startupWait = false;
-    if (st.hooks.startFirstRoom) st.hooks.startFirstRoom();
-    st.paused = false;
-}
-}  // namespace
 
 void Debug_Tick()
 {

@@ -68,7 +68,7 @@ struct DebugLinkState {
     int32_t pingSlot = -1;
     std::string pingAddress;
     int32_t pingPort = 0;
-    int64_t lastPing = 0;
+    int64_t lastPing = INT64_MIN / 2;  // none yet: the first ping goes out at once
     DebugLinkHooks hooks;
 };
 

@@ -31,6 +31,7 @@
 #include "support/Console_Recorder.h"
 #include "support/Runner_Game.h"
 #include "world/Room_Switch.h"
+#include "world/Step_Events.h"
 #include "library/file/LoadSave.h"
 
 using dbgclient::Reply;
@@ -749,6 +750,33 @@ TEST(DebugGame, AWaitingGameStartsItsFirstRoomWhenTheDebuggerResumesIt)
     EXPECT_EQ(Debug_State().messages[0].category, 2);
     EXPECT_EQ(Debug_State().messages[0].text, "Room switch from rm_main to rm_next");
     Debug_CloseRemoteInterface();
+    Network_ResetLayer();
+    ended.End();
+    std::filesystem::remove_all(dir);
+}
+
+// Closing the link under a waiting game lets the game go on: its first room
+// starts and the frame loop runs its steps.
+TEST(DebugGame, ClosingTheLinkEndsTheWaitForTheDebugger)
+{
+    const auto dir = RunnerGame_Folder("lx_debugger_close");
+    ASSERT_FALSE(dir.empty());
+    const std::string data = RunnerGame_Pack(dir, Manifest());
+    ASSERT_FALSE(data.empty());
+    LoadSave_SetWorkingFolder("");
+    Network_ResetLayer();
+    ASSERT_EQ(Debug_OpenRemoteInterface(0), 0);
+    ASSERT_TRUE(Debug_SetStartupWait(true));
+    ASSERT_TRUE(RunnerGame_Start(data, "debugger_close", nullptr)) << Runner_StartFailure();
+    CRunnerGameEnd ended;
+    Mainloop_Process();
+    EXPECT_EQ(g_RoomIndex, -1);
+    Debug_CloseRemoteInterface();
+    EXPECT_EQ(g_RoomIndex, 0);
+    EXPECT_FALSE(Debug_IsPaused());
+    const int32_t before = g_StepCount;
+    for (int i = 0; i < 3; ++i) Mainloop_Process();
+    EXPECT_GT(g_StepCount, before);
     Network_ResetLayer();
     ended.End();
     std::filesystem::remove_all(dir);
