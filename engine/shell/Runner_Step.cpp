@@ -311,8 +311,10 @@ void Run_Start()
     Mainloop_ResetTiming();
     if (!g_GameHeader.disableDebugger) Runner_StartProfiler();
     InstallDebuggerHooks();
-    Debug_BeginStartupWait();
-    g_DebuggerPaused = Debug_IsPaused();
+    if (Debug_IsWaitingForDebugger()) {
+        Debug_BeginStartupWait();
+        g_DebuggerPaused = true;
+    }
 }
 
 void Runner_StartProfiler()
