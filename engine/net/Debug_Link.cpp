@@ -143,13 +143,43 @@ int Debug_RemotePort()
     return server && server->m_listen ? Sock_LocalPort(server->m_listen->m_handle) : -1;
 }
 
+namespace {
+// The debugger resumed the waiting game, or the link closed under it: its
+// first room starts now.
+void EndStartupWait(DebugLinkState& st)
+{
+    st.startupWait = false;
+    if (st.hooks.startFirstRoom) st.hooks.startFirstRoom();
+    if (st.paused) Debug_SetPaused(false);
+}
+}  // namespace
+
 void Debug_CloseRemoteInterface()
 {
+    // Without the link nothing else would end the wait.
+    if (Debug_State().startupWait) EndStartupWait(Debug_State());
     VM_RestoreBreakpoints();
     Debug_ForgetBreakpoints();
     Debug_ForgetHandles();
     DestroyServer();
     Debug_ResetState();
+}
+
+bool Debug_SetStartupWait(bool wait)
+{
+    DebugLinkState& st = Debug_State();
+    if (wait && !st.server) return false;
+    st.startupWait = wait;
+    return true;
+}
+
+bool Debug_IsWaitingForDebugger() { return Debug_State().startupWait; }
+
+void Debug_BeginStartupWait()
+{
+    if (!Debug_State().startupWait) return;
+    Debug_SetPaused(true);
+    g_MainConsole->Output("...Waiting for debugger to connect...\n");
 }
 
 void Debug_Tick()
@@ -162,6 +192,7 @@ void Debug_Tick()
     VM_RestoreBreakpoints();
     PollServer();
     if (!st.restarting) Debug_ArmBreakpoints();
+    if (st.startupWait && !st.paused) EndStartupWait(st);
     if (st.ping) Debug_PingIP();
     if (st.paused) Debug_TrackInstanceUnderMouse();
     if (!st.paused && st.hooks.fpsReal) Debug_SampleFrameRate(st.hooks.fpsReal());

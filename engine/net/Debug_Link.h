@@ -35,6 +35,14 @@ void Debug_InitRemoteInterface();
 // Makes the debugger's server on 127.0.0.1:port; 0, or the negative result of
 // the step that failed. Reachable from neither the command line nor scripts.
 int Debug_OpenRemoteInterface(int port);
+// Makes the game wait for a debugger before its first room (the frame loop
+// stands paused until the debugger resumes it). Engine-internal, like the
+// opening: refused (false) without the debugger's server, since nothing else
+// could ever end the wait.
+bool Debug_SetStartupWait(bool wait);
+bool Debug_IsWaitingForDebugger();
+// The start-up's side of the wait: the game stands paused and says so.
+void Debug_BeginStartupWait();
 // The port the debugger's server listens on (-1 without one).
 int Debug_RemotePort();
 // Destroys the debugger's server and resets the link.

@@ -29,6 +29,8 @@ struct DebugLinkHooks {
     bool (*quitReceived)() = nullptr;
     // The number of texts in the game data's string table.
     int32_t (*stringCount)() = nullptr;
+    // Starts the game's first room once the start-up wait is over.
+    void (*startFirstRoom)() = nullptr;
 };
 
 constexpr int32_t kDebugMessageLimit = 4096;
@@ -44,6 +46,8 @@ struct DebugLinkState {
     bool paused = false;
     bool quit = false;
     bool breakpointsReceived = false;
+    // The game holds its first room until a debugger resumes it.
+    bool startupWait = false;
     bool restarting = false;
     int32_t stepMode = -1;
     int32_t stepLine = -1;
@@ -64,7 +68,7 @@ struct DebugLinkState {
     int32_t pingSlot = -1;
     std::string pingAddress;
     int32_t pingPort = 0;
-    int64_t lastPing = 0;
+    int64_t lastPing = INT64_MIN / 2;  // none yet: the first ping goes out at once
     DebugLinkHooks hooks;
 };
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "library/debug/Debug_Output.h"
 #include "library/ds/Ds_Main.h"
 #include "library/ds/Ds_Map.h"
 #include "render/StateManagerM.h"
@@ -484,12 +485,11 @@ void F_DrawFlush(RValue& result, CInstance*, CInstance*, int, RValue*)
     Result_SetReal(result, 0);
 }
 
-// The debugger's "Flushed all textures" message has no link to go to: the
-// debugger link is not part of this engine's build.
 void F_DrawTextureFlush(RValue& result, CInstance*, CInstance*, int, RValue*)
 {
     GR_Batch_Flush();
     Texture_FlushAll(false);
+    DebugOutput_QueueForDebugger(4, "Flushed all textures");
     Result_SetReal(result, 0);
 }
 

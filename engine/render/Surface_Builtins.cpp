@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "library/debug/Debug_Output.h"
 #include "render/Draw_State.h"
 #include "render/Graphics_FunctionsM.h"
 #include "render/Image_Codecs.h"
@@ -64,10 +65,20 @@ uint32_t SurfacePixel(int32_t id, int32_t x, int32_t y)
     return word;
 }
 
+// A remote debugger follows the game's surfaces through these messages.
+void QueueSurfaceMessage(const char* format, int32_t a, int32_t b = 0, int32_t c = 0)
+{
+    char text[128];
+    snprintf(text, sizeof text, format, a, b, c);
+    DebugOutput_QueueForDebugger(4, text);
+}
+
 void CreateCommon(RValue& result, int32_t w, int32_t h, bool special, int32_t kind)
 {
     if (w == 0 || h == 0) Script_Error("Can't create a surface with either a width or height of 0");
-    Result_SetReal(result, special ? Surface_CreateExt(w, h, -1, kind) : Surface_Create(w, h, -1));
+    const int32_t id = special ? Surface_CreateExt(w, h, -1, kind) : Surface_Create(w, h, -1);
+    QueueSurfaceMessage("Create %ix%i surface (id %i)", w, h, id);
+    Result_SetReal(result, id);
 }
 
 }  // namespace
@@ -101,6 +112,7 @@ void F_SurfaceResize(RValue& result, CInstance*, CInstance*, int argc, RValue* a
         Error_ReportRuntime("Invalid surface dimensions", false);
         return;
     }
+    QueueSurfaceMessage("Resize surface to %ix%i (id %i)", w, h, id);
     // The application surface's id, even while there is none (before the
     // first frame draws, or after the device lost it): the next frame makes
     // it at the wanted size.
@@ -127,6 +139,7 @@ void F_SurfaceFree(RValue&, CInstance*, CInstance*, int argc, RValue* args)
                    false);
         return;
     }
+    QueueSurfaceMessage("Free surface (id %i)", id);
     Surface_Free(id, false);
 }
 

@@ -10,6 +10,7 @@
 #include "draw/Text_Draw.h"
 #include "ext/Extension_Load.h"
 #include "library/async/Async_Requests.h"
+#include "net/Debug_Link.h"
 #include "net/Debug_State.h"
 #include "net/Network_Main.h"
 #include "physics/Particle_Main.h"
@@ -53,6 +54,8 @@
 #include "library/file/LoadSave.h"
 
 namespace {
+void StartFirstRoom();
+
 // What the debugger link reads and steers of the frame loop and the window.
 void InstallDebuggerHooks()
 {
@@ -63,6 +66,7 @@ void InstallDebuggerHooks()
     h.fps = [] { return g_FrameTiming.fps; };
     h.quitReceived = [] { return g_QuitReceived; };
     h.stringCount = Game_StringCount;
+    h.startFirstRoom = StartFirstRoom;
     Debug_SetHooks(h);
 }
 
@@ -106,6 +110,16 @@ StepHooks DefaultHooks()
     return h;
 }
 StepHooks s_hooks = DefaultHooks();
+
+// The first room of the room order (-1, no room, for a game without one);
+// when its creation code asked for another room, the change happens at once.
+void StartFirstRoom()
+{
+    if (s_hooks.firstRoom) g_NewRoom = s_hooks.firstRoom();
+    else g_NewRoom = Room_First();
+    StartRoom(g_NewRoom, true);
+    if (g_NewRoom >= 0) SwitchRoom(g_NewRoom);
+}
 
 template <typename F, typename... A>
 void Call(F f, A... a)
@@ -297,7 +311,10 @@ void Run_Start()
     Mainloop_ResetTiming();
     if (!g_GameHeader.disableDebugger) Runner_StartProfiler();
     InstallDebuggerHooks();
-    // LX_PENDING: the waiting for the debugger comes with the debugger link.
+    if (Debug_IsWaitingForDebugger()) {
+        Debug_BeginStartupWait();
+        g_DebuggerPaused = true;
+    }
 }
 
 void Runner_StartProfiler()
@@ -344,11 +361,9 @@ void StartGame()
     RoomSwitch_Reset();
     RoomArray_SetLength(Room_Count());
     Call(s_hooks.gameStarted);
-    // The first room of the room order; -1 (no room) for a game without one.
-    if (s_hooks.firstRoom) g_NewRoom = s_hooks.firstRoom();
-    else g_NewRoom = Room_First();
-    StartRoom(g_NewRoom, true);
-    if (g_NewRoom >= 0) SwitchRoom(g_NewRoom);
+    // A game waiting for the debugger starts its first room when the debugger
+    // resumes it.
+    if (!Debug_IsWaitingForDebugger()) StartFirstRoom();
     MemoryManager::PrintTotal();
 }
 

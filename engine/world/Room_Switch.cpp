@@ -13,6 +13,7 @@
 #include "world/Instance_Pending.h"
 #include "runtime/MemoryManager.h"
 #include "gamedata/Game_Header.h"
+#include "library/debug/Debug_Output.h"
 #include "world/IO_Main.h"
 #include "world/IO_VirtualKeys.h"
 #include "runtime/Runner_Settings.h"
@@ -157,6 +158,14 @@ void RunRoomCreationCode(CRoom* room)
     delete temp;
 }
 
+// Tells a remote debugger which room the game leaves and which it enters.
+void QueueRoomSwitch(int from, int to)
+{
+    char text[512];
+    snprintf(text, sizeof text, "Room switch from %s to %s", Room_GetName(from), Room_GetName(to));
+    DebugOutput_QueueForDebugger(2, text);
+}
+
 void HeadlessExit()
 {
     g_MainConsole->Output("Headless run: exiting after the room creation code\n");
@@ -255,7 +264,10 @@ void StartRoom(int index, bool isFirstRoom)
 {
     InstanceSet_Touch();
     g_NewRoom = kRoomChangeNone;
-    if (isFirstRoom) IO_Clear();
+    if (isFirstRoom) {
+        QueueRoomSwitch(g_RoomIndex, index);
+        IO_Clear();
+    }
     // The built-in effects' particles are cleared by the particle room-start
     // hook, once the room's layers exist.
     if (index >= s_state.liveCount) RoomArray_SetLength(index + 1);
@@ -372,6 +384,7 @@ void EndRoom(bool isGameEnd)
 
 void SwitchRoom(int index)
 {
+    QueueRoomSwitch(g_RoomIndex, index);
     g_QuietConsole->Output("SwitchRoom to %s\n", Room_GetName(index));
     EndRoom(false);
     StartRoom(index, false);

@@ -24,10 +24,14 @@
 #include "platform/Platform_Sockets.h"
 #include "runtime/Console.h"
 #include "runtime/Error_Report.h"
+#include "runtime/Function_Registry.h"
+#include "runtime/RValue.h"
 #include "shell/Mainloop.h"
 #include "shell/Runner_StartUp.h"
 #include "support/Console_Recorder.h"
 #include "support/Runner_Game.h"
+#include "world/Room_Switch.h"
+#include "world/Step_Events.h"
 #include "library/file/LoadSave.h"
 
 using dbgclient::Reply;
@@ -611,6 +615,168 @@ TEST(DebugGame, StepIntoOverAndOutFollowTheScriptCall)
     EXPECT_EQ(s.out, std::make_pair(kStepCode, OffsetOf(kCallerAsm, 0) + 8));
     EXPECT_EQ(s.over, std::make_pair(kStepCode, OffsetOf(kCallerAsm, 11)));
     Debug_CloseRemoteInterface();
+    Network_ResetLayer();
+    ended.End();
+    std::filesystem::remove_all(dir);
+}
+
+namespace {
+// Calls a built-in by name as the game's code does (numbers only).
+double CallBuiltin(const char* name, std::vector<double> numbers)
+{
+    int32_t id = -1;
+    PFUNC_BUILTIN routine = nullptr;
+    if (!Function_Find(name, &id)) return -1e9;
+    Function_GetInfo(id, nullptr, &routine, nullptr, nullptr);
+    if (!routine) return -1e9;
+    std::vector<RValue> args(numbers.size());
+    for (size_t i = 0; i < numbers.size(); ++i) RValue_InitReal(&args[i], numbers[i]);
+    RValue result;
+    RValue_InitReal(&result, 0);
+    routine(result, nullptr, nullptr, int(args.size()), args.data());
+    return result.val;
+}
+
+struct WaitFindings {
+    bool connected = false, pausedBeforeResume = false, pausedAfterResume = true;
+    double countWhileWaiting = 0, countAfterResume = -1;
+    std::vector<std::pair<uint16_t, std::string>> messages;
+};
+
+// The status reply's event messages, gathered.
+bool Status(CDebuggerClient& c, WaitFindings* w)
+{
+    Reply r = c.Ask(Request(1).U32(0).U32(0).Done());
+    const bool paused = r.U32() == 1;
+    r.U32();
+    const uint32_t samples = r.U32();
+    for (uint32_t i = 0; i < samples && !r.short_read; ++i) r.U32();
+    r.U32();
+    r.U32();
+    r.U64();
+    const uint16_t n = r.U16();
+    for (uint16_t i = 0; i < n && !r.short_read; ++i) {
+        const uint16_t category = r.U16();
+        w->messages.emplace_back(category, r.Str());
+    }
+    return paused;
+}
+
+// Finds the waiting game paused, resumes it and watches its first room run.
+void WaitSession(int port, WaitFindings* w, std::atomic<bool>* done)
+{
+    CDebuggerClient c(port);
+    w->connected = c.Connect();
+    if (w->connected) {
+        w->pausedBeforeResume = Status(c, w);
+        Pause(100);
+        w->countWhileWaiting = c.Count();
+        c.Send(Request(4).Done());
+        Pause(300);
+        w->pausedAfterResume = Status(c, w);
+        w->countAfterResume = c.Count();
+        c.Send(Request(20).Done());
+        c.Paused();
+    }
+    c.Close();
+    *done = true;
+}
+}  // namespace
+
+// A game told to wait for the debugger stands paused before its first room
+// until the debugger resumes it; the debugger then hears of the room switch.
+// Surface changes made meanwhile reach it too.
+TEST(DebugGame, AWaitingGameStartsItsFirstRoomWhenTheDebuggerResumesIt)
+{
+    const auto dir = RunnerGame_Folder("lx_debugger_wait");
+    ASSERT_FALSE(dir.empty());
+    // A second room to switch to.
+    std::string manifest = Manifest();
+    manifest.replace(manifest.find("\"room_order\": [0]"), 17, "\"room_order\": [0, 1]");
+    const std::string lastRoom = "]}],\n \"debug_info\"";
+    manifest.replace(manifest.find(lastRoom), 4, R"(]}, {"name": "rm_next", "width": 64, "height": 64}],)");
+    const std::string data = RunnerGame_Pack(dir, manifest);
+    ASSERT_FALSE(data.empty());
+    LoadSave_SetWorkingFolder("");
+    Network_ResetLayer();
+    // Without a server nothing could ever end the wait.
+    EXPECT_FALSE(Debug_SetStartupWait(true));
+    ASSERT_EQ(Debug_OpenRemoteInterface(0), 0);
+    ASSERT_TRUE(Debug_SetStartupWait(true));
+    ConsoleRecorder main(&g_MainConsole);
+    ASSERT_TRUE(RunnerGame_Start(data, "debugger_wait", nullptr)) << Runner_StartFailure();
+    CRunnerGameEnd ended;
+    EXPECT_EQ(main.Count("...Waiting for debugger to connect...\n"), 1);
+    for (int i = 0; i < 5; ++i) Mainloop_Process();
+    EXPECT_EQ(g_RoomIndex, -1);
+    EXPECT_TRUE(Debug_IsPaused());
+    EXPECT_TRUE(Debug_IsWaitingForDebugger());
+
+    const double surface = CallBuiltin("surface_create", {32, 16});
+    EXPECT_GE(surface, 0);
+    CallBuiltin("surface_resize", {surface, 8, 4});
+    CallBuiltin("surface_free", {surface});
+    CallBuiltin("draw_texture_flush", {});
+
+    WaitFindings w;
+    std::atomic<bool> done{false};
+    std::thread debugger(WaitSession, Debug_RemotePort(), &w, &done);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((!done || Debug_State().server) && std::chrono::steady_clock::now() < end) {
+        Mainloop_Process();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    debugger.join();
+
+    ASSERT_TRUE(w.connected);
+    EXPECT_TRUE(w.pausedBeforeResume);
+    EXPECT_EQ(w.countWhileWaiting, -1);  // no room yet: no counter instance
+    EXPECT_FALSE(w.pausedAfterResume);
+    EXPECT_GT(w.countAfterResume, 0);
+    EXPECT_EQ(g_RoomIndex, 0);
+    EXPECT_FALSE(Debug_IsWaitingForDebugger());
+    const int id = int(surface);
+    const std::vector<std::pair<uint16_t, std::string>> expected = {
+        {4, "Create 32x16 surface (id " + std::to_string(id) + ")"},
+        {4, "Resize surface to 8x4 (id " + std::to_string(id) + ")"},
+        {4, "Free surface (id " + std::to_string(id) + ")"},
+        {4, "Flushed all textures"},
+        {2, "Room switch from <undefined> to rm_main"}};
+    EXPECT_EQ(w.messages, expected);
+    // Every later switch names both rooms.
+    Debug_State().messages.clear();
+    SwitchRoom(1);
+    ASSERT_EQ(Debug_State().messages.size(), 1u);
+    EXPECT_EQ(Debug_State().messages[0].category, 2);
+    EXPECT_EQ(Debug_State().messages[0].text, "Room switch from rm_main to rm_next");
+    Debug_CloseRemoteInterface();
+    Network_ResetLayer();
+    ended.End();
+    std::filesystem::remove_all(dir);
+}
+
+// Closing the link under a waiting game lets the game go on: its first room
+// starts and the frame loop runs its steps.
+TEST(DebugGame, ClosingTheLinkEndsTheWaitForTheDebugger)
+{
+    const auto dir = RunnerGame_Folder("lx_debugger_close");
+    ASSERT_FALSE(dir.empty());
+    const std::string data = RunnerGame_Pack(dir, Manifest());
+    ASSERT_FALSE(data.empty());
+    LoadSave_SetWorkingFolder("");
+    Network_ResetLayer();
+    ASSERT_EQ(Debug_OpenRemoteInterface(0), 0);
+    ASSERT_TRUE(Debug_SetStartupWait(true));
+    ASSERT_TRUE(RunnerGame_Start(data, "debugger_close", nullptr)) << Runner_StartFailure();
+    CRunnerGameEnd ended;
+    Mainloop_Process();
+    EXPECT_EQ(g_RoomIndex, -1);
+    Debug_CloseRemoteInterface();
+    EXPECT_EQ(g_RoomIndex, 0);
+    EXPECT_FALSE(Debug_IsPaused());
+    const int32_t before = g_StepCount;
+    for (int i = 0; i < 3; ++i) Mainloop_Process();
+    EXPECT_GT(g_StepCount, before);
     Network_ResetLayer();
     ended.End();
     std::filesystem::remove_all(dir);
