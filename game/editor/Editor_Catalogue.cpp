@@ -4,8 +4,8 @@
 // the level readers take the sprites, depths and names; an editor instance
 // also takes the options its panel offers for its kind.
 #include "bridge/Bridge_Units_Decl.h"
-#include "frontend/Frontend_Glue.h"
 #include "gameplay/Gameplay_Glue.h"
+#include "runtime/Array_Ref.h"
 
 using namespace bridge;
 
@@ -43,13 +43,17 @@ void SetColumn(CInstance* self, OwnName v, double Kind::*member)
     Own_Set(self, v, &array.value);
 }
 
-// The names in the language current at the call.
+// The names in the language current at the call. Before the text table
+// exists (a reader called early in the start-up) the names are undefined.
 void SetNames(CInstance* self)
 {
-    Temp array;
+    Temp texts, array;
+    Global_Get(OWN_text, &texts.value);
+    const bool table = texts.value.Kind() == VALUE_ARRAY;
     for (int32_t i = kKindCount - 1; i >= 0; --i) {
         Temp name;
-        frontend::Frontend_UiText(kKinds[i].text, &name.value);
+        const RValue* text = table ? RValue_ArrayElementPtr(&texts.value, kKinds[i].text) : nullptr;
+        if (text) RValue_Assign(&name.value, text);
         RValue_SetArrayElement(&array.value, &name.value, i);
     }
     Own_Set(self, OWN_what_is, &array.value);

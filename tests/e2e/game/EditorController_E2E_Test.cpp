@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -21,6 +22,7 @@
 #include "library/file/File_System.h"
 #include "library/ini/IniFile.h"
 #include "runtime/Array_Ref.h"
+#include "world/IO_Main.h"
 #include "world/Instance.h"
 #include "world/Room_Switch.h"
 
@@ -228,11 +230,48 @@ void SecondVisit(CInstance* e, int s)
     }
 }
 
-void ThirdVisit(int s)
+void ProbeCamera(CInstance* e, const char* tag)
 {
-    if (s != s_visit.loadedAt + 3) return;
-    Probe("recovered tools " + Number(Tools()) + " types " + ToolTypes());
-    ProbeDisk("after recovery");
+    Probe(std::string(tag) + " hspeed " + Number(play::Var(e, bridge::VAR_hspeed)) + " vhe " +
+          Number(Own(e, bridge::OWN_vhe)) + " zm " + Number(play::G(bridge::OWN_zm)) + " zoom " +
+          Number(play::G(bridge::OWN_zoom)));
+}
+
+void ProbeCovers(CInstance* e, const char* tag)
+{
+    Probe(std::string(tag) + " help " + Number(Own(e, bridge::OWN_help)) + " cvg1 " + Number(Own(e, bridge::OWN_cvg1)) +
+          " can_create " + Number(play::G(bridge::OWN_can_create)) + " can_place " +
+          Number(play::G(bridge::OWN_can_place)) + " sp " + Numbers(e, bridge::OWN_sp) + " xdest0 " +
+          (std::abs(play::OwnElement(e, bridge::OWN_xdest, 0)) == play::G(bridge::OWN_ideal_width) ? "aside" : "other"));
+}
+
+// After the recovery: D walks the view, the wheel zooms out, the help
+// sheet covers the editor until Escape closes it.
+void ThirdVisit(CInstance* e, int s)
+{
+    const int t = s - s_visit.loadedAt;
+    if (t == 3) {
+        Probe("recovered tools " + Number(Tools()) + " types " + ToolTypes());
+        ProbeDisk("after recovery");
+        gameharness::Key(68, true);
+    }
+    if (t >= 4 && t <= 6) ProbeCamera(e, ("walk " + std::to_string(t - 3)).c_str());
+    if (t == 6) gameharness::Key(68, false);
+    if (t == 8) IO_OnWheelDown(0, 0, 0, nullptr);
+    if (t == 9) ProbeCamera(e, "wheel");
+    if (t == 10) {
+        play::SetOwn(e, bridge::OWN_help, 1);
+        play::SetOwnElement(e, bridge::OWN_xdest, 0, 0);
+        play::SetOwnElement(e, bridge::OWN_sp, 0, 2);
+    }
+    if (t == 11) ProbeCovers(e, "open");
+    if (t == 12) gameharness::Key(27, true);
+    if (t == 13) {
+        ProbeCovers(e, "escaped");
+        gameharness::Key(27, false);
+    }
+    if (t == 15) ProbeCovers(e, "closed");
+    if (t != 16) return;
     WriteSmallLevel();
     OpenLevel(kSmall);
 }
@@ -265,7 +304,7 @@ void EditorFrame()
     if (s_visit.loadedAt < 0 && s_visit.number != 4) return;
     if (s_visit.number == 1) FirstVisit(e, s);
     if (s_visit.number == 2) SecondVisit(e, s);
-    if (s_visit.number == 3) ThirdVisit(s);
+    if (s_visit.number == 3) ThirdVisit(e, s);
     if (s_visit.number == 4) FourthVisit(e, s);
 }
 
@@ -377,6 +416,30 @@ TEST(EditorControllerE2E, ThreeObjectsLoadInStepTwoAndTheEditorOpensInStepFive)
     EXPECT_EQ(Find(r, "small step 4 "), "obj_nmb 6 loaded 0 tools 3");
     EXPECT_EQ(Find(r, "small step 5 "), "obj_nmb 6 loaded 1 tools 3");
     EXPECT_EQ(Find(r, "visit 4 loaded at step "), "5");
+}
+
+// E(v, t) from rest toward 3 room pixels a step, three steps of D held.
+TEST(EditorControllerE2E, KeysWalkTheViewTheWheelZoomsOutAndASheetCoversTheEditor)
+{
+    const Result& r = Road();
+    double v = 0;
+    for (int i = 1; i <= 3; ++i) {
+        v += std::sin((3 - v) * M_PI / 180) * 10;
+        const std::string walk = Find(r, "walk " + std::to_string(i) + " hspeed ");
+        EXPECT_NEAR(std::atof(walk.c_str()), v, 1e-5) << walk << All(r);
+        EXPECT_NE(walk.find(" vhe 1 zm 1 zoom 1"), std::string::npos) << walk;
+    }
+    EXPECT_NEAR(v, 1.31, 0.01);
+    // The wheel turned down: the zoom target 0.08 out, the zoom easing after it.
+    const std::string wheel = Find(r, "wheel hspeed ");
+    EXPECT_NE(wheel.find(" zm 1.08 zoom 1.013"), std::string::npos) << wheel;
+    // The open sheet covers: editing and placement are off from its first step.
+    const std::string open = Find(r, "open help ");
+    EXPECT_EQ(open.rfind("1 cvg1 1 can_create 0 can_place 0 sp ", 0), 0u) << open;
+    EXPECT_NE(open.find("xdest0 other"), std::string::npos) << open;
+    // Escape closes it to a side; editing opens again once the cover is gone.
+    EXPECT_EQ(Find(r, "escaped help "), "0 cvg1 1 can_create 0 can_place 0 sp 0 0 xdest0 aside");
+    EXPECT_EQ(Find(r, "closed help "), "0 cvg1 0 can_create 1 can_place 1 sp 0 0 xdest0 aside");
 }
 
 }  // namespace
