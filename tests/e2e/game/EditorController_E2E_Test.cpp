@@ -245,6 +245,26 @@ void ProbeCovers(CInstance* e, const char* tag)
           (std::abs(play::OwnElement(e, bridge::OWN_xdest, 0)) == play::G(bridge::OWN_ideal_width) ? "aside" : "other"));
 }
 
+// Space with the left button grabs the level: the pointer moves 60 GUI
+// pixels right and the view follows so that the grabbed point stays under it.
+void ThirdVisitDrag(CInstance* e, int t)
+{
+    if (t == 16) {
+        gameharness::Key(32, true);
+        gameharness::MouseTo(200, 100);
+    }
+    if (t == 17) gameharness::MouseButton(200, 100, true);
+    if (t >= 17 && t <= 24)
+        Probe("drag " + std::to_string(t) + " x " + Number(play::Var(e, bridge::VAR_x)) + " wait " +
+              Number(Own(e, bridge::OWN_time_to_wait)) + " mouseX " + Number(play::G(bridge::OWN_mouseX)) + " PX " +
+              Number(Own(e, bridge::OWN_PX)));
+    if (t == 19) gameharness::MouseTo(260, 100);
+    if (t == 22) {
+        gameharness::MouseButton(260, 100, false);
+        gameharness::Key(32, false);
+    }
+}
+
 // After the recovery: D walks the view, the wheel zooms out, the help
 // sheet covers the editor until Escape closes it.
 void ThirdVisit(CInstance* e, int s)
@@ -271,7 +291,8 @@ void ThirdVisit(CInstance* e, int s)
         gameharness::Key(27, false);
     }
     if (t == 15) ProbeCovers(e, "closed");
-    if (t != 16) return;
+    ThirdVisitDrag(e, t);
+    if (t != 26) return;
     WriteSmallLevel();
     OpenLevel(kSmall);
 }
@@ -440,6 +461,34 @@ TEST(EditorControllerE2E, KeysWalkTheViewTheWheelZoomsOutAndASheetCoversTheEdito
     // Escape closes it to a side; editing opens again once the cover is gone.
     EXPECT_EQ(Find(r, "escaped help "), "0 cvg1 1 can_create 0 can_place 0 sp 0 0 xdest0 aside");
     EXPECT_EQ(Find(r, "closed help "), "0 cvg1 0 can_create 1 can_place 1 sp 0 0 xdest0 aside");
+}
+
+struct DragProbe {
+    double x = 0, wait = -1, mouseX = 0, px = 0;
+};
+
+DragProbe DragAt(const Result& r, int t)
+{
+    DragProbe d;
+    std::sscanf(Find(r, "drag " + std::to_string(t) + " ").c_str(), "x %lf wait %lf mouseX %lf PX %lf", &d.x, &d.wait,
+                &d.mouseX, &d.px);
+    return d;
+}
+
+TEST(EditorControllerE2E, SpaceAndTheLeftButtonDragTheGrabbedPointAlongWithThePointer)
+{
+    const Result& r = Road();
+    const DragProbe before = DragAt(r, 17), grabbed = DragAt(r, 18), dragged = DragAt(r, 22);
+    // The press sets the anchor where the pointer is; the drag holds clicks off.
+    EXPECT_NEAR(grabbed.px, grabbed.mouseX, 1e-6) << All(r);
+    EXPECT_EQ(DragAt(r, 20).wait, 0);
+    // The view moved left by the pointer's move (60 GUI pixels); the grabbed
+    // point is under the pointer again once the pointer rests.
+    EXPECT_LT(dragged.x, before.x - 50);
+    EXPECT_NEAR(dragged.mouseX, grabbed.px, 1.0);
+    // Released: the view stays, the settle counter runs up to 2 again.
+    EXPECT_EQ(DragAt(r, 24).x, DragAt(r, 23).x);
+    EXPECT_EQ(DragAt(r, 24).wait, 2);
 }
 
 }  // namespace
