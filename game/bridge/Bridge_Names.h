@@ -23,7 +23,7 @@
     X(lvl_start) X(in_window) X(debug) X(os_map_size) X(os_map_data) X(os_map_info) \
     LX_GAME_LEVEL_NAMES(X) LX_GAME_STARTUP_NAMES(X) LX_GAME_INTERFACE_NAMES(X) LX_GAME_GAMEPLAY_NAMES(X) \
     LX_GAME_FRONTEND_NAMES(X) LX_GAME_PLAYROOM_NAMES(X) \
-    LX_GAME_BROWSER_NAMES(X)
+    LX_GAME_BROWSER_NAMES(X) LX_GAME_EDITOR_NAMES(X)
 
 // The level scripts' globals and the variables of their callers and instances.
 #define LX_GAME_LEVEL_NAMES(X)                                                                                \
@@ -368,6 +368,21 @@
     X(lvl_change_name) X(bnt_size) X(dlt_lvl) X(file_to_delete) X(anim) X(lvl_size) X(lvl_date)             \
     X(lvl_lx_version) X(lvl_pant_div) X(af) X(final_size) X(searched) X(state) X(new_level)                 \
     X(new_level_write) X(size)
+
+// The level editor's controller: its globals, settings, camera, panels,
+// covers, catalogue and stage chain, and the editor instances' flags its
+// census reads.
+#define LX_GAME_EDITOR_NAMES(X)                                                                             \
+    X(multiselect) X(multiple_instances) X(can_create) X(show_mask) X(can_place) X(ldm) X(decimal_nmb)       \
+    X(multidelete) X(grid_size) X(grd_hcolor) X(grd_scolor) X(al_grd) X(scroll_zm) X(move_wasd) X(prev_obj) \
+    X(init_editor) X(init_effect) X(init_al) X(over_something) X(snap) X(open_menu) X(cur_sit) X(cvg1)      \
+    X(cvg2) X(xs1) X(ys1) X(gui_al) X(zoom_gui) X(pause_editor) X(pxpos) X(vhe) X(vve) X(vemax) X(ves)       \
+    X(wheel) X(drag_camera) X(PX) X(PY) X(can_drg_camera) X(btn_sz) X(room_max) X(selector) X(select_x)     \
+    X(select_y_mult) X(select_y) X(surf_buttons) X(ymaxsel) X(btn_sel) X(btn_sel_col) X(array_btn_editor)   \
+    X(interface_bscale) X(end_nmb) X(saving) X(save_exit) X(help_page) X(sett_page) X(slide_active)         \
+    X(data_txt) X(data_act) X(data_alph) X(prev_instance) X(can_preview) X(loaded) X(obj_sprites) X(what_is) \
+    X(resize) X(can_angle) X(can_change) X(free_aspect) X(men_z) X(men_options) X(men_bool) X(men_camptxt)  \
+    X(editor_obj_nmb) X(block_array) X(platform_array) X(mult_select) X(menu)
 
 // The built-ins of the level browser.
 #define LX_GAME_BROWSER_FUNCTIONS(X)                                                                          \

@@ -140,7 +140,8 @@
     LX_GAME_GAMEPLAY_UNITS(X) \
     LX_GAME_FRONTEND_UNITS(X) \
     LX_GAME_PLAYROOM_UNITS(X) \
-    LX_GAME_BROWSER_UNITS(X)
+    LX_GAME_BROWSER_UNITS(X) \
+    LX_GAME_EDITOR_UNITS(X)
 
 // The hero, the level objects and the effect pieces.
 #define LX_GAME_GAMEPLAY_UNITS(X) \
@@ -384,3 +385,10 @@
     X(event, lxs_Object_obj_new_level_Draw_0) \
     X(event, lxs_Object_obj_new_level_Draw_64) \
     X(event, lxs_Room_rm_levels_Create)
+
+// The level editor's controller: its catalogue script and its Create and
+// Step events.
+#define LX_GAME_EDITOR_UNITS(X) \
+    X(script, lxs_Script_scr_editor_obj) \
+    X(event, lxs_Object_obj_editor_Create_0) \
+    X(event, lxs_Object_obj_editor_Step_0)
