@@ -141,7 +141,8 @@
     LX_GAME_FRONTEND_UNITS(X) \
     LX_GAME_PLAYROOM_UNITS(X) \
     LX_GAME_BROWSER_UNITS(X) \
-    LX_GAME_EDITOR_UNITS(X)
+    LX_GAME_EDITOR_UNITS(X) \
+    LX_GAME_EDITOR_TOOL_UNITS(X)
 
 // The hero, the level objects and the effect pieces.
 #define LX_GAME_GAMEPLAY_UNITS(X) \
@@ -392,3 +393,10 @@
     X(script, lxs_Script_scr_editor_obj) \
     X(event, lxs_Object_obj_editor_Create_0) \
     X(event, lxs_Object_obj_editor_Step_0)
+
+// The level editor's instance tool: one per object of the level being edited.
+#define LX_GAME_EDITOR_TOOL_UNITS(X) \
+    X(event, lxs_Object_obj_create_obj_editor_PreCreate_0) \
+    X(event, lxs_Object_obj_create_obj_editor_Create_0) \
+    X(event, lxs_Object_obj_create_obj_editor_Alarm_0) \
+    X(event, lxs_Object_obj_create_obj_editor_Step_0)
