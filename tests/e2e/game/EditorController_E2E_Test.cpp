@@ -128,14 +128,14 @@ void OpenLevel(const std::string& folder)
     bridge::CallDo(nullptr, nullptr, bridge::FN_room_goto, double(kEditorRoom));
 }
 
-// The header's keys, the record files and the backup of the Fresh level.
-void ProbeDisk(const std::string& tag)
+// The header's keys, the record files and the backup of a level.
+void ProbeDisk(const std::string& tag, const std::string& folder = kFresh)
 {
     IniFile ini;
-    LevelHeader_Read(kFresh + "data.zqd", &ini);
+    LevelHeader_Read(folder + "data.zqd", &ini);
     int64_t files = 0, bytes = 0;
     for (int64_t n = 0; n < 40; ++n) {
-        const std::string path = kFresh + "Level\\" + Level_RecordFileName(n);
+        const std::string path = folder + "Level\\" + Level_RecordFileName(n);
         if (!FileSystem_Exists(path.c_str())) continue;
         ++files;
         bytes += Level_FileSize(path);
@@ -143,7 +143,8 @@ void ProbeDisk(const std::string& tag)
     Probe(tag + " records " + std::to_string(files) + " Obj_nmb " + ini.ReadText("Controllers", "Obj_nmb", "none") +
           " Saved " + ini.ReadText("Controllers", "Saved", "none") + " size matches " +
           (Level_RealText(double(bytes)) == ini.ReadText("Data", "Level_size", "none") ? "yes" : "no") + " backup " +
-          (FileSystem_DirectoryExists(LevelSave_BackupFolder(kFresh).c_str()) ? "yes" : "no"));
+          (FileSystem_DirectoryExists(LevelSave_BackupFolder(folder).c_str()) ? "yes" : "no") + " Pant_div " +
+          ini.ReadText("Data", "Pant_div", "none"));
 }
 
 void AddBlocks(CInstance* editor, int n, double y)
@@ -297,12 +298,24 @@ void ThirdVisit(CInstance* e, int s)
     OpenLevel(kSmall);
 }
 
+// The small level gains a second player start and is saved for two players.
 void FourthVisit(CInstance* e, int s)
 {
     if (s <= 7)
         Probe("small step " + std::to_string(s) + " obj_nmb " + Number(Own(e, bridge::OWN_obj_nmb)) + " loaded " +
               Number(Own(e, bridge::OWN_loaded)) + " tools " + Number(Tools()));
-    if (s == 8) bridge::CallDo(nullptr, nullptr, bridge::FN_game_end);
+    if (s == 8) {
+        if (CInstance* p = play::Make(e, 96, 64, kTool)) {
+            play::SetOwn(p, bridge::OWN_type, 1);
+            play::SetOwn(p, bridge::OWN_is_scnd_player, 1);
+        }
+        PressSave(e);
+    }
+    if (s_visit.doneAt < 0 && OwnText(e, bridge::OWN_tt) == "Done") {
+        s_visit.doneAt = s;
+        ProbeDisk("two players", kSmall);
+        bridge::CallDo(nullptr, nullptr, bridge::FN_game_end);
+    }
 }
 
 void EditorFrame()
@@ -414,7 +427,7 @@ TEST(EditorControllerE2E, AFreshLevelOpensWithItsElevenObjectsAndEditingOpen)
 TEST(EditorControllerE2E, ASaveWritesEveryRecordThenTheHeaderAndReopensWhole)
 {
     const Result& r = Road();
-    EXPECT_EQ(Find(r, "saved "), "records 14 Obj_nmb 14.000000 Saved 1.000000 size matches yes backup no") << All(r);
+    EXPECT_EQ(Find(r, "saved "), "records 14 Obj_nmb 14.000000 Saved 1.000000 size matches yes backup no Pant_div 0") << All(r);
     EXPECT_EQ(Find(r, "reopened tools "), "14 types -1 0 0 0 0 0 0 0 0 0 0 1 12 13");
 }
 
@@ -426,7 +439,7 @@ TEST(EditorControllerE2E, ASaveCutOffBeforeItsHeaderReopensAsThePreviousLevel)
     EXPECT_NE(cut.find("Obj_nmb 14.000000 Saved 0.000000"), std::string::npos) << All(r);
     EXPECT_NE(cut.find("backup yes"), std::string::npos) << cut;
     EXPECT_EQ(Find(r, "recovered tools "), "14 types -1 0 0 0 0 0 0 0 0 0 0 1 12 13");
-    EXPECT_EQ(Find(r, "after recovery "), "records 14 Obj_nmb 14.000000 Saved 1.000000 size matches yes backup no");
+    EXPECT_EQ(Find(r, "after recovery "), "records 14 Obj_nmb 14.000000 Saved 1.000000 size matches yes backup no Pant_div 0");
 }
 
 TEST(EditorControllerE2E, ThreeObjectsLoadInStepTwoAndTheEditorOpensInStepFive)
@@ -437,6 +450,8 @@ TEST(EditorControllerE2E, ThreeObjectsLoadInStepTwoAndTheEditorOpensInStepFive)
     EXPECT_EQ(Find(r, "small step 4 "), "obj_nmb 6 loaded 0 tools 3");
     EXPECT_EQ(Find(r, "small step 5 "), "obj_nmb 6 loaded 1 tools 3");
     EXPECT_EQ(Find(r, "visit 4 loaded at step "), "5");
+    // Saved with a second player start: its record file goes, its count stays.
+    EXPECT_EQ(Find(r, "two players "), "records 3 Obj_nmb 4.000000 Saved 1.000000 size matches yes backup no Pant_div 1");
 }
 
 // E(v, t) from rest toward 3 room pixels a step, three steps of D held.
