@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -147,10 +148,34 @@ void ProbeDisk(const std::string& tag, const std::string& folder = kFresh)
           ini.ReadText("Data", "Pant_div", "none"));
 }
 
+// Blocks side by side from x 160, each with the 16 x 16 centred block look
+// so that the pointer's hit tests see its box.
 void AddBlocks(CInstance* editor, int n, double y)
 {
-    for (int i = 0; i < n; ++i)
-        if (CInstance* b = play::Make(editor, 160 + 16 * i, y, kTool)) play::SetOwn(b, bridge::OWN_type, 0);
+    for (int i = 0; i < n; ++i) {
+        CInstance* b = play::Make(editor, 160 + 16 * i, y, kTool);
+        if (!b) continue;
+        play::SetOwn(b, bridge::OWN_type, 0);
+        play::SetVar(b, bridge::VAR_sprite_index, 54);
+    }
+}
+
+// The pointer stage at a room point: the grid cell and the four hits, the
+// instances named by their x.
+void ProbeHits(CInstance* e, double mx, double my, double type)
+{
+    play::SetOwn(e, bridge::OWN_type, type);
+    bridge::Global_SetReal(bridge::OWN_mouseX, mx);
+    bridge::Global_SetReal(bridge::OWN_mouseY, my);
+    editor::EditorStep step;
+    editor::EditorStage_PointerGrid(e, step);
+    auto at = [](double id) {
+        CInstance* i = play::ById(id);
+        return i ? "x" + Number(play::Var(i, bridge::VAR_x)) : Number(id);
+    };
+    Probe("hits " + Number(mx) + " " + Number(my) + " type " + Number(type) + " = " + at(step.hit[0]) + " " +
+          Number(step.hit[1]) + " " + at(step.hit[2]) + " " + Number(step.hit[3]));
+    play::SetOwn(e, bridge::OWN_type, 0);
 }
 
 // What the toolbar's save button does.
@@ -205,6 +230,8 @@ void FirstVisit(CInstance* e, int s)
         ProbeState(e);
         ProbeGrid(e);
         AddBlocks(e, 3, 160);
+        for (const auto& h : {std::array<double, 3>{165, 158, 0}, {165, 158, 12}, {170, 160, 0}, {150, 150, 0}})
+            ProbeHits(e, h[0], h[1], h[2]);
         PressSave(e);
     }
     if (s_visit.doneAt < 0 && OwnText(e, bridge::OWN_tt) == "Done") {
@@ -504,6 +531,17 @@ TEST(EditorControllerE2E, SpaceAndTheLeftButtonDragTheGrabbedPointAlongWithThePo
     // Released: the view stays, the settle counter runs up to 2 again.
     EXPECT_EQ(DragAt(r, 24).x, DragAt(r, 23).x);
     EXPECT_EQ(DragAt(r, 24).wait, 2);
+}
+
+// Over a block: it is hit, and it counts as in the pointer's cell only with
+// the type to place; the grid point's instance is tested the same way.
+TEST(EditorControllerE2E, ThePointerHitsTheBlockUnderItAndAtItsGridPoint)
+{
+    const Result& r = Road();
+    EXPECT_EQ(Find(r, "hits 165 158 type 0 = "), "x160 1 x160 1") << All(r);
+    EXPECT_EQ(Find(r, "hits 165 158 type 12 = "), "x160 0 x160 0");
+    EXPECT_EQ(Find(r, "hits 170 160 type 0 = "), "x176 1 x176 1");
+    EXPECT_EQ(Find(r, "hits 150 150 type 0 = "), "-4 0 -4 0");
 }
 
 }  // namespace
