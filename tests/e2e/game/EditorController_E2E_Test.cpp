@@ -169,12 +169,14 @@ void ProbeHits(CInstance* e, double mx, double my, double type)
     bridge::Global_SetReal(bridge::OWN_mouseY, my);
     editor::EditorStep step;
     editor::EditorStage_PointerGrid(e, step);
+    editor::EditorStage_Census(e, step);
     auto at = [](double id) {
         CInstance* i = play::ById(id);
         return i ? "x" + Number(play::Var(i, bridge::VAR_x)) : Number(id);
     };
     Probe("hits " + Number(mx) + " " + Number(my) + " type " + Number(type) + " = " + at(step.hit[0]) + " " +
-          Number(step.hit[1]) + " " + at(step.hit[2]) + " " + Number(step.hit[3]));
+          Number(step.hit[1]) + " " + at(step.hit[2]) + " " + Number(step.hit[3]) + " preview " +
+          Number(Own(e, bridge::OWN_can_preview)));
     play::SetOwn(e, bridge::OWN_type, 0);
 }
 
@@ -534,14 +536,15 @@ TEST(EditorControllerE2E, SpaceAndTheLeftButtonDragTheGrabbedPointAlongWithThePo
 }
 
 // Over a block: it is hit, and it counts as in the pointer's cell only with
-// the type to place; the grid point's instance is tested the same way.
+// the type to place; the grid point's instance is tested the same way. An
+// instance under the pointer turns the placement preview off.
 TEST(EditorControllerE2E, ThePointerHitsTheBlockUnderItAndAtItsGridPoint)
 {
     const Result& r = Road();
-    EXPECT_EQ(Find(r, "hits 165 158 type 0 = "), "x160 1 x160 1") << All(r);
-    EXPECT_EQ(Find(r, "hits 165 158 type 12 = "), "x160 0 x160 0");
-    EXPECT_EQ(Find(r, "hits 170 160 type 0 = "), "x176 1 x176 1");
-    EXPECT_EQ(Find(r, "hits 150 150 type 0 = "), "-4 0 -4 0");
+    EXPECT_EQ(Find(r, "hits 165 158 type 0 = "), "x160 1 x160 1 preview 0") << All(r);
+    EXPECT_EQ(Find(r, "hits 165 158 type 12 = "), "x160 0 x160 0 preview 0");
+    EXPECT_EQ(Find(r, "hits 170 160 type 0 = "), "x176 1 x176 1 preview 0");
+    EXPECT_EQ(Find(r, "hits 150 150 type 0 = "), "-4 0 -4 0 preview 1");
 }
 
 }  // namespace
