@@ -295,6 +295,29 @@ void ThirdVisitDrag(CInstance* e, int t)
     }
 }
 
+// With the scroll setting the wheel moves the view down 10 x zoom and the
+// zoom target stays; over the open object selector it does neither.
+void ThirdVisitScroll(CInstance* e, int t)
+{
+    if (t == 25) {
+        play::SetOwn(e, bridge::OWN_scroll_zm, 1);
+        Probe("scroll before y " + Number(play::Var(e, bridge::VAR_y)) + " zm " + Number(play::G(bridge::OWN_zm)) +
+              " zoom " + Number(play::G(bridge::OWN_zoom)));
+        IO_OnWheelDown(0, 0, 0, nullptr);
+    }
+    if (t == 26) {
+        Probe("scroll after y " + Number(play::Var(e, bridge::VAR_y)) + " zm " + Number(play::G(bridge::OWN_zm)));
+        play::SetOwn(e, bridge::OWN_scroll_zm, 0);
+        play::SetOwn(e, bridge::OWN_selector, 1);
+        play::SetOwn(e, bridge::OWN_ymaxsel, 200);
+        gameharness::MouseTo(60, 100);
+    }
+    if (t == 27) IO_OnWheelDown(0, 0, 0, nullptr);
+    if (t == 28)
+        Probe("selector y " + Number(play::Var(e, bridge::VAR_y)) + " zm " + Number(play::G(bridge::OWN_zm)) +
+              " wheel " + Number(Own(e, bridge::OWN_wheel)));
+}
+
 // After the recovery: D walks the view, the wheel zooms out, the help
 // sheet covers the editor until Escape closes it.
 void ThirdVisit(CInstance* e, int s)
@@ -322,7 +345,8 @@ void ThirdVisit(CInstance* e, int s)
     }
     if (t == 15) ProbeCovers(e, "closed");
     ThirdVisitDrag(e, t);
-    if (t != 26) return;
+    ThirdVisitScroll(e, t);
+    if (t != 32) return;
     WriteSmallLevel();
     OpenLevel(kSmall);
 }
@@ -545,6 +569,21 @@ TEST(EditorControllerE2E, ThePointerHitsTheBlockUnderItAndAtItsGridPoint)
     EXPECT_EQ(Find(r, "hits 165 158 type 12 = "), "x160 0 x160 0 preview 0");
     EXPECT_EQ(Find(r, "hits 170 160 type 0 = "), "x176 1 x176 1 preview 0");
     EXPECT_EQ(Find(r, "hits 150 150 type 0 = "), "-4 0 -4 0 preview 1");
+}
+
+TEST(EditorControllerE2E, TheScrollSettingMovesTheViewAndTheOpenSelectorKeepsTheWheel)
+{
+    const Result& r = Road();
+    double y0 = 0, zm0 = 0, zoom = 0, y1 = 0, zm1 = 0, y2 = 0, zm2 = 0, wheel = -1;
+    ASSERT_EQ(std::sscanf(Find(r, "scroll before ").c_str(), "y %lf zm %lf zoom %lf", &y0, &zm0, &zoom), 3) << All(r);
+    ASSERT_EQ(std::sscanf(Find(r, "scroll after ").c_str(), "y %lf zm %lf", &y1, &zm1), 2);
+    ASSERT_EQ(std::sscanf(Find(r, "selector ").c_str(), "y %lf zm %lf wheel %lf", &y2, &zm2, &wheel), 3);
+    // The zoom has settled by then, so the step moved the view by 10 x zoom.
+    EXPECT_NEAR(y1 - y0, 10 * zoom, 0.01);
+    EXPECT_EQ(zm1, zm0);
+    EXPECT_EQ(y2, y1);
+    EXPECT_EQ(zm2, zm1);
+    EXPECT_EQ(wheel, 0);
 }
 
 }  // namespace
