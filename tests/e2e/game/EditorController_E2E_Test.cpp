@@ -351,7 +351,8 @@ void ThirdVisit(CInstance* e, int s)
     OpenLevel(kSmall);
 }
 
-// The small level gains a second player start and is saved for two players.
+// The small level gains a second player start and is saved for two players
+// with the save-and-exit button: the editor leaves for the menu room.
 void FourthVisit(CInstance* e, int s)
 {
     if (s <= 7)
@@ -363,11 +364,12 @@ void FourthVisit(CInstance* e, int s)
             play::SetOwn(p, bridge::OWN_is_scnd_player, 1);
         }
         PressSave(e);
+        play::SetOwn(e, bridge::OWN_save_exit, 1);
     }
     if (s_visit.doneAt < 0 && OwnText(e, bridge::OWN_tt) == "Done") {
         s_visit.doneAt = s;
         ProbeDisk("two players", kSmall);
-        bridge::CallDo(nullptr, nullptr, bridge::FN_game_end);
+        Probe("save and exit move_to_room " + Number(play::G(bridge::OWN_move_to_room)));
     }
 }
 
@@ -425,6 +427,11 @@ void RoadFrame(int frame)
 {
     gameharness::ClickUps(frame);
     if (g_RoomIndex == kIntroRoom) bridge::CallDo(nullptr, nullptr, bridge::FN_room_goto, double(kMenuRoom));
+    if (g_RoomIndex == kMenuRoom && s_visit.number == 4 && s_visit.doneAt > 0) {
+        Probe("menu " + std::to_string(s_visit.step - s_visit.doneAt) + " steps after Done");
+        bridge::CallDo(nullptr, nullptr, bridge::FN_game_end);
+        return;
+    }
     if (g_RoomIndex == kMenuRoom) MenuFrame(frame);
     if (g_RoomIndex == kEditorRoom) EditorFrame();
 }
@@ -503,8 +510,17 @@ TEST(EditorControllerE2E, ThreeObjectsLoadInStepTwoAndTheEditorOpensInStepFive)
     EXPECT_EQ(Find(r, "small step 4 "), "obj_nmb 6 loaded 0 tools 3");
     EXPECT_EQ(Find(r, "small step 5 "), "obj_nmb 6 loaded 1 tools 3");
     EXPECT_EQ(Find(r, "visit 4 loaded at step "), "5");
+}
+
+TEST(EditorControllerE2E, ASaveAndExitWithTwoPlayersMarksTheLevelForTwoAndLeavesForTheMenu)
+{
+    const Result& r = Road();
     // Saved with a second player start: its record file goes, its count stays.
-    EXPECT_EQ(Find(r, "two players "), "records 3 Obj_nmb 4.000000 Saved 1.000000 size matches yes backup no Pant_div 1");
+    EXPECT_EQ(Find(r, "two players "), "records 3 Obj_nmb 4.000000 Saved 1.000000 size matches yes backup no Pant_div 1")
+        << All(r);
+    // Save and exit: the menu's leave transition, then room 3 after room_speed x 0.6 steps.
+    EXPECT_EQ(Find(r, "save and exit move_to_room "), "1");
+    EXPECT_EQ(Find(r, "menu "), "36 steps after Done");
 }
 
 // E(v, t) from rest toward 3 room pixels a step, three steps of D held.
