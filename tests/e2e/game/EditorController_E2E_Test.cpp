@@ -351,6 +351,39 @@ void ThirdVisit(CInstance* e, int s)
     OpenLevel(kSmall);
 }
 
+CInstance* ToolOfType(double type)
+{
+    for (double i = 0; i < Tools(); ++i)
+        if (CInstance* t = Find(kTool, i); t && Own(t, bridge::OWN_type) == type) return t;
+    return nullptr;
+}
+
+// Without a player start the save is refused with its text for 180 steps;
+// in a language the editor does not know the text stays and English is taken.
+void FourthVisitRefusals(CInstance* e, int s)
+{
+    if (s == 6) {
+        if (CInstance* p = ToolOfType(1)) play::SetOwn(p, bridge::OWN_type, 4);
+        play::SetOwnElement(e, bridge::OWN_timer, editor::STAGE_SAVE_START, 1);
+    }
+    if (s == 7) {
+        Probe("refused " + OwnText(e, bridge::OWN_tt) + " closing in " + Number(play::OwnElement(e, bridge::OWN_timer, 2)));
+        bridge::Temp unknown("Klingon");
+        bridge::Global_Set(bridge::OWN_languaje, &unknown.value);
+        play::SetOwnElement(e, bridge::OWN_timer, editor::STAGE_SAVE_START, 1);
+    }
+    if (s == 8) {
+        bridge::Temp lang;
+        bridge::Global_Get(bridge::OWN_languaje, &lang.value);
+        const char* text = RValue_GetStringText(&lang.value);
+        Probe("unknown language: " + OwnText(e, bridge::OWN_tt) + " / " + (text ? text : "none") + " / " +
+              Number(play::G(bridge::OWN_text_change)));
+        ProbeDisk("after the refusals", kSmall);
+        if (CInstance* p = ToolOfType(4)) play::SetOwn(p, bridge::OWN_type, 1);
+        play::SetOwnElement(e, bridge::OWN_timer, editor::STAGE_CLOSING, 0);
+    }
+}
+
 // The small level gains a second player start and is saved for two players
 // with the save-and-exit button: the editor leaves for the menu room.
 void FourthVisit(CInstance* e, int s)
@@ -358,7 +391,8 @@ void FourthVisit(CInstance* e, int s)
     if (s <= 7)
         Probe("small step " + std::to_string(s) + " obj_nmb " + Number(Own(e, bridge::OWN_obj_nmb)) + " loaded " +
               Number(Own(e, bridge::OWN_loaded)) + " tools " + Number(Tools()));
-    if (s == 8) {
+    FourthVisitRefusals(e, s);
+    if (s == 9) {
         if (CInstance* p = play::Make(e, 96, 64, kTool)) {
             play::SetOwn(p, bridge::OWN_type, 1);
             play::SetOwn(p, bridge::OWN_is_scnd_player, 1);
@@ -518,6 +552,10 @@ TEST(EditorControllerE2E, ASaveAndExitWithTwoPlayersMarksTheLevelForTwoAndLeaves
     // Saved with a second player start: its record file goes, its count stays.
     EXPECT_EQ(Find(r, "two players "), "records 3 Obj_nmb 4.000000 Saved 1.000000 size matches yes backup no Pant_div 1")
         << All(r);
+    EXPECT_EQ(Find(r, "refused "), "You need a player to save closing in 180");
+    EXPECT_EQ(Find(r, "unknown language: "), "You need a player to save / Inglés / 1");
+    // A refused save touches no file.
+    EXPECT_EQ(Find(r, "after the refusals "), "records 3 Obj_nmb 3.000000 Saved 1.000000 size matches yes backup no Pant_div none");
     // Save and exit: the menu's leave transition, then room 3 after room_speed x 0.6 steps.
     EXPECT_EQ(Find(r, "save and exit move_to_room "), "1");
     EXPECT_EQ(Find(r, "menu "), "36 steps after Done");
