@@ -384,13 +384,13 @@
 // variables, then the editor controller's variables, globals and catalogue
 // arrays that the tool and the editing stages of the controller's step read.
 #define LX_GAME_EDITOR_TOOL_NAMES(X)                                                                         \
-    X(xg) X(yg) X(can_grab) X(mult_select) X(menu) X(an) X(st) X(xsz) X(ysz) X(rx) X(ry) X(is_mobile) X(arg) \
+    X(xg) X(yg) X(can_grab) X(an) X(st) X(xsz) X(ysz) X(rx) X(ry) X(is_mobile) X(arg)                       \
     X(arg_txt) X(can_chg) X(can_ang) X(rz) X(free_asp) X(wht_is) X(block_random) LX_GAME_EDITOR_SHARED_NAMES(X)
 #define LX_GAME_EDITOR_SHARED_NAMES(X)                                                                       \
     X(grid_size) X(snap) X(room_max) X(move_wasd) X(saving) X(end_nmb) X(open_menu) X(multidelete) X(cvg1)  \
     X(xs1) X(ys1) X(can_create) X(can_place) X(multiselect) X(multiple_instances) X(show_mask) X(obj_sprites) \
     X(what_is) X(can_change) X(can_angle) X(resize) X(free_aspect) X(men_z) X(men_options) X(men_bool)       \
-    X(men_camptxt) X(editor_obj_nmb) X(block_array) X(platform_array)
+    X(men_camptxt) X(editor_obj_nmb) X(block_array) X(platform_array) X(mult_select) X(menu)
 #define LX_GAME_EDITOR_TOOL_BUILTIN_VARIABLES(X) X(solid)
 #define LX_GAME_EDITOR_TOOL_FUNCTIONS(X)                                                                     \
     X(keyboard_check_released, "keyboard_check_released") X(collision_rectangle_list, "collision_rectangle_list")
