@@ -104,12 +104,13 @@ void WriteEditorSettings()
     bridge::Call(nullptr, nullptr, bridge::FN_ini_close, &r.value);
 }
 
-// A level of three objects: a player, a block and an exit.
+// A level of three objects: a player, a block and an exit, all within the
+// view the editor opens with.
 void WriteSmallLevel()
 {
-    const std::vector<std::string> records = {"{ \"x\": 64, \"y\": 64, \"obj_type\": 1, \"gr\": 1 }",
-                                              "{ \"x\": 80, \"y\": 96, \"obj_type\": 0 }",
-                                              "{ \"x\": 128, \"y\": 64, \"obj_type\": 12 }"};
+    const std::vector<std::string> records = {"{ \"x\": 384, \"y\": 224, \"obj_type\": 1, \"gr\": 1 }",
+                                              "{ \"x\": 400, \"y\": 256, \"obj_type\": 0 }",
+                                              "{ \"x\": 448, \"y\": 224, \"obj_type\": 12 }"};
     const int64_t size = Level_WriteRecords(kSmall, records, " | small");
     IniFile header;
     header.Write("Data", "Name", Level_Base64("Small").c_str());
@@ -393,7 +394,7 @@ void FourthVisit(CInstance* e, int s)
               Number(Own(e, bridge::OWN_loaded)) + " tools " + Number(Tools()));
     FourthVisitRefusals(e, s);
     if (s == 9) {
-        if (CInstance* p = play::Make(e, 96, 64, kTool)) {
+        if (CInstance* p = play::Make(e, 416, 224, kTool)) {
             play::SetOwn(p, bridge::OWN_type, 1);
             play::SetOwn(p, bridge::OWN_is_scnd_player, 1);
         }
@@ -509,7 +510,7 @@ TEST(EditorControllerE2E, AFreshLevelOpensWithItsElevenObjectsAndEditingOpen)
     ASSERT_TRUE(r.ended) << All(r);
     EXPECT_EQ(Find(r, "tools "), "11 types " + std::string(kDefaultTypes)) << All(r);
     EXPECT_EQ(Find(r, "can_create "), "1 can_place 1");
-    EXPECT_EQ(Find(r, "census players "), "1 exits 1 player_2 0 0 -1 0 at 0 0");
+    EXPECT_EQ(Find(r, "census players "), "1 exits 1 player_2 384 248 -1 0 at 384 248");
     // The settings as repaired; the intro was dismissed in an earlier use.
     EXPECT_EQ(Find(r, "settings "), "test_nmb 500 path_quality 1 grid 16 init 1 1");
     // Sprites, depths and names; the instance tool's options stay off the controller.
