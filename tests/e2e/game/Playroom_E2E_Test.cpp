@@ -627,6 +627,13 @@ void StartUpGlobals()
     }
 }
 
+// The editor's controller as one re-created after a test run (test 1): its
+// opening reads no level, so the room stays the editor's.
+void EditorBackFromTest()
+{
+    if (CInstance* editor = First(32)) Own_SetReal(editor, OWN_test, 1);
+}
+
 // The editor's test start: the controller first, a floor, the hero. The
 // editor instance of the room gets the quality the display controller
 // reads of it.
@@ -635,6 +642,9 @@ void StartTestRun()
     if (CInstance* editor = First(32)) {
         Temp quality(1);
         Own_Set(editor, OWN_editor_quality, &quality.value);
+        // As the test button leaves it: every instance stays active.
+        Own_SetReal(editor, OWN_test, 1);
+        Own_SetReal(editor, OWN_start_opt, 0);
     }
     WriteEditorSettings();
     CallNumber(FN_instance_create_depth, {100, kHeroY, 0, kCamera});
@@ -654,6 +664,7 @@ TEST(PlayroomE2E, ATestRunRecordsItsTrailAndEndsAfterADeath)
             StartUpGlobals();
             CallNumber(FN_room_goto, {kEditorRoom});
         }
+        if (frame == 2 && g_RoomIndex == int(kEditorRoom)) EditorBackFromTest();
         CInstance* c = First(kCamera);
         if (*born < 0 && frame > 2 && g_RoomIndex == int(kEditorRoom) && !c) StartTestRun();
         c = First(kCamera);
@@ -916,6 +927,7 @@ TEST(PlayroomE2E, TheEditorSettingsAreReadHeldAndRoundedInTheEditorsRoomOnly)
             StartUpGlobals();
             CallNumber(FN_room_goto, {kEditorRoom});
         }
+        if (frame == 2 && g_RoomIndex == int(kEditorRoom)) EditorBackFromTest();
         if (frame != 3 || g_RoomIndex != int(kEditorRoom)) return;
         if (CInstance* editor = First(32)) {
             Temp quality(1);
