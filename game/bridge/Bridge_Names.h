@@ -23,7 +23,7 @@
     X(lvl_start) X(in_window) X(debug) X(os_map_size) X(os_map_data) X(os_map_info) \
     LX_GAME_LEVEL_NAMES(X) LX_GAME_STARTUP_NAMES(X) LX_GAME_INTERFACE_NAMES(X) LX_GAME_GAMEPLAY_NAMES(X) \
     LX_GAME_FRONTEND_NAMES(X) LX_GAME_PLAYROOM_NAMES(X) \
-    LX_GAME_BROWSER_NAMES(X)
+    LX_GAME_BROWSER_NAMES(X) LX_GAME_EDITOR_UI_NAMES(X)
 
 // The level scripts' globals and the variables of their callers and instances.
 #define LX_GAME_LEVEL_NAMES(X)                                                                                \
@@ -87,6 +87,18 @@
     N(exit_game)   N(at) N(cam_angle) N(test) N(start_opt) N(new_x_camera) N(new_y_camera)     \
       N(posx_device) N(touchpad) N(posx_device_alpha) N(finger) N(move_to_right)        \
     N(move_to_left) N(move_to_jump)
+
+// The level editor's interface: the controller's variables that its world
+// view, its Draw GUI blocks, its object selector and its cursor read and
+// write, and the tool instances' editing state they read.
+#define LX_GAME_EDITOR_UI_NAMES(X)                                                                           \
+    X(grid_size) X(grd_hcolor) X(grd_scolor) X(al_grd) X(room_max) X(prev_obj) X(can_preview) X(snap)        \
+    X(prev_instance) X(obj_sprites) X(what_is) X(xs1) X(ys1) X(ldm) X(select_x) X(select_y) X(select_y_mult)  \
+    X(ymaxsel) X(selector) X(surf_buttons) X(btn_sel) X(btn_sel_col) X(array_btn_editor) X(interface_bscale) \
+    X(end_nmb) X(cvg1) X(cvg2) X(data_txt) X(data_act) X(data_alph) X(over_something) X(pause_editor)       \
+    X(saving) X(zoom_gui) X(gui_al) X(pxpos) X(save_exit) X(open_menu) X(loaded) X(help_page) X(sett_page)   \
+    X(slide_active) X(btn_sz) X(scroll_zm) X(move_wasd) X(decimal_nmb) X(init_editor) X(init_effect)         \
+    X(init_al) X(cur_sit) X(st) X(multiple_instances) X(can_create) X(sheet_was_open)
 
 #define LX_GAME_BUILTIN_VARIABLES(X) \
     X(alarm) X(room_speed) X(x) X(y) X(id) X(room) X(room_last) X(depth) X(image_alpha) \
@@ -265,7 +277,7 @@
     X(surface_get_height, "surface_get_height") \
     LX_GAME_STARTUP_FUNCTIONS(X) LX_GAME_GAMEPLAY_FUNCTIONS(X) LX_GAME_FRONTEND_FUNCTIONS(X) \
     LX_GAME_PLAYROOM_FUNCTIONS(X) \
-    LX_GAME_BROWSER_FUNCTIONS(X)
+    LX_GAME_BROWSER_FUNCTIONS(X) LX_GAME_EDITOR_UI_FUNCTIONS(X)
 
 // The built-ins of the settings, the start-up loader and the music controller.
 #define LX_GAME_STARTUP_FUNCTIONS(X)                          \
@@ -379,6 +391,11 @@
     X(draw_clear_alpha, "draw_clear_alpha") X(draw_surface, "draw_surface") X(buffer_load, "buffer_load")    \
     X(array_create, "array_create") X(show_message, "show_message")                                          \
     X(instance_activate_region, "instance_activate_region") X(collision_point, "collision_point")
+
+// The built-ins of the level editor's interface.
+#define LX_GAME_EDITOR_UI_FUNCTIONS(X)                                                                      \
+    X(draw_arrow, "draw_arrow") X(draw_surface_ext, "draw_surface_ext")                                    \
+    X(keyboard_check_released, "keyboard_check_released") X(array_length_2d, "array_length_2d")
 
 namespace bridge {
 

@@ -140,7 +140,8 @@
     LX_GAME_GAMEPLAY_UNITS(X) \
     LX_GAME_FRONTEND_UNITS(X) \
     LX_GAME_PLAYROOM_UNITS(X) \
-    LX_GAME_BROWSER_UNITS(X)
+    LX_GAME_BROWSER_UNITS(X) \
+    LX_GAME_EDITOR_UI_UNITS(X)
 
 // The hero, the level objects and the effect pieces.
 #define LX_GAME_GAMEPLAY_UNITS(X) \
@@ -384,3 +385,8 @@
     X(event, lxs_Object_obj_new_level_Draw_0) \
     X(event, lxs_Object_obj_new_level_Draw_64) \
     X(event, lxs_Room_rm_levels_Create)
+
+// The level editor's drawing: its world view and its interface.
+#define LX_GAME_EDITOR_UI_UNITS(X) \
+    X(event, lxs_Object_obj_editor_Draw_0) \
+    X(event, lxs_Object_obj_editor_Draw_64)
