@@ -151,7 +151,8 @@ void TestPath(CInstance* self, const View& v)
     PathRows(self, v, 3, 4);
     Draw_Colour(self, -1);
     Draw_Alpha(self, 1);
-    if (PathAt(self, 2, 2) > 0.5) Fn(self, FN_draw_sprite, {kSprDeath, 0, PathAt(self, 2, 0) + 0.5, PathAt(self, 2, 1) + 0.5});
+    if (PathAt(self, 2, 2) > 0.5)
+        Fn(self, FN_draw_sprite, {kSprDeath, 0, PathAt(self, 2, 0) + 0.5, PathAt(self, 2, 1) + 0.5});
 }
 
 void Selection(CInstance* self)

@@ -27,8 +27,11 @@ struct HelpTest : EditorUiTest {
     std::string Rows()
     {
         std::string keys;
-        for (const std::string& c : fakes.calls)
-            if (c.rfind("draw_text_transformed(60,", 0) == 0) keys += c.substr(c.find('"'), c.find('"', c.find('"') + 1) - c.find('"') + 1) + " ";
+        for (const std::string& c : fakes.calls) {
+            if (c.rfind("draw_text_transformed(60,", 0) != 0) continue;
+            const size_t open = c.find('"'), close = c.find('"', open + 1);
+            keys += c.substr(open, close - open + 1) + " ";
+        }
         return keys;
     }
 };

@@ -115,8 +115,10 @@ TEST_F(SelectorTest, CellsAreFittedAboutTheirOriginAndDrawnAtSurfaceScale)
     const std::string draws = CallsOf({"draw_sprite_ext"});
     // Cell 0: frame at (20, 20) x 2.25; the 40-pixel icon scaled by 0.5 and moved
     // so that its middle sits on the cell although its origin is its left edge.
-    EXPECT_EQ(draws.substr(0, draws.find("; draw_sprite_ext(54")), "draw_sprite_ext(91, 4, 45, 45, 2.25, 2.25, 0, 7.73309e+06, 1)");
-    EXPECT_NE(draws.find("draw_sprite_ext(54, 0, 22.5, 45, 1.125, 1.125, 0, 7.73309e+06, 1)"), std::string::npos) << draws;
+    EXPECT_EQ(draws.substr(0, draws.find("; draw_sprite_ext(54")),
+              "draw_sprite_ext(91, 4, 45, 45, 2.25, 2.25, 0, 7.73309e+06, 1)");
+    EXPECT_NE(draws.find("draw_sprite_ext(54, 0, 22.5, 45, 1.125, 1.125, 0, 7.73309e+06, 1)"), std::string::npos)
+        << draws;
     // Seven rows at pitch 36: the last cell's row (cy = 236) still lies in the band.
     EXPECT_EQ(Count("draw_sprite_ext"), 2 * 19);
 }
