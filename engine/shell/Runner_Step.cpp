@@ -152,13 +152,13 @@ void UpdateActiveLists()
     InstanceArray& act = g_PendingActivation;
     if (act.count) {
         if (g_RunRoom) g_RunRoom->UpdateActivation();
-        act.count = 0;
+        InstanceArray_Clear(&act);
         g_ActiveListDirty = g_DeactiveListDirty = true;
     }
     InstanceArray& obj = g_PendingObjectChange;
     if (obj.count) {
         for (int32_t i = 0; i < obj.count; ++i) obj.items[i]->RelinkObject();
-        obj.count = 0;
+        InstanceArray_Clear(&obj);
     }
     InstanceArray& depth = g_DepthChangeQueue;
     if (depth.count) {

@@ -12,6 +12,7 @@
 #include "world/Object_Main.h"
 #include "world/Room_Main.h"
 #include "world/Step_List.h"
+#include "world/Instance_SetStamp.h"
 
 void* PathAndTimelineState::operator new(size_t size) { return LX_ALLOC(size); }
 void PathAndTimelineState::operator delete(void* p) { LX_FREE(p); }
@@ -107,6 +108,7 @@ void CInstance::TakeObjectFlags()
 
 void CInstance::SetObjectIndex(int32_t objectIndex, bool joinObjectList)
 {
+    InstanceSet_Touch();
     m_objectIndex = objectIndex == -1 ? 0 : objectIndex;
     if (m_pObject) {
         LeaveObjectLists();
@@ -125,6 +127,8 @@ void CInstance::SetObjectIndex(int32_t objectIndex, bool joinObjectList)
 
 void CInstance::ChangeObject(int32_t objectIndex)
 {
+    // Already pending, the instance still moves to another object's answers.
+    InstanceSet_Touch();
     InstanceArray_AddOnce(&g_PendingObjectChange, this);
     if (!m_pPrevObject) m_pPrevObject = m_pObject;
     m_objectIndex = objectIndex;
@@ -198,6 +202,7 @@ void CInstance::CopyFrom(CInstance* other, bool joinObjectList)
     if (m_pObject && joinObjectList) m_pObject->m_alarmsArmed |= ArmedAlarms();
     if (other->m_slotMap) CopySlotMap(other);
     m_instFlags = other->m_instFlags;
+    InstanceSet_Touch();
     if (const PathAndTimelineState* o = other->m_pathState) {
         PathAndTimelineState* s = PathState();
         auto clamp01 = [](float t) { return t < 0 ? 0.0f : (t > 1 ? 1.0f : t); };
@@ -250,6 +255,7 @@ void CInstance::SetDeactivated(bool on)
     if (on) m_instFlags |= INSTANCE_FLAG_DEACTIVATED;
     else m_instFlags &= ~INSTANCE_FLAG_DEACTIVATED;
     if (was != on) {
+        InstanceSet_Touch();
         g_ActiveListDirty = true;
         g_DeactiveListDirty = true;
     }

@@ -1,7 +1,9 @@
 #include "world/Instance_Commands.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdio>
+#include <vector>
 
 #include "assets/Sprite_Main.h"
 #include "world/Code_With.h"
@@ -9,6 +11,7 @@
 #include "runtime/Error_Report.h"
 #include "world/Instance.h"
 #include "world/Instance_Map.h"
+#include "world/Instance_SetStamp.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/RValue.h"
 #include "runtime/Script_Error.h"
@@ -221,6 +224,41 @@ bool CountDown(CInstance* inst, void* context)
 
 bool IsLive(const CInstance* inst) { return inst && inst->IsActive(); }
 
+// An object's live instances in instance_find's order, kept until the set of
+// live instances changes: a loop over instance_find(object, i) would
+// otherwise gather the whole collection again at every index.
+struct ObjectInstancesCache {
+    uint64_t stamp = 0;
+    std::vector<CInstance*> found;
+};
+std::vector<ObjectInstancesCache> s_objectInstances;
+
+// The with-block collection of the object (its instances and its
+// descendants', plus instances changed into it or re-activated since the
+// lists were last updated, each once), which a with-block visits from the
+// last gathered to the first.
+void Gather(int32_t objectIndex, std::vector<CInstance*>& found)
+{
+    int32_t n = 0;
+    CInstance** items = With_CollectObjectInstances(objectIndex, &n);
+    found.assign(items, items + n);
+    std::reverse(found.begin(), found.end());
+    if (items) LX_FREE(items);
+}
+
+// objectIndex is an object that exists (0 to 99999).
+const std::vector<CInstance*>& ObjectInstances(int32_t objectIndex)
+{
+    const auto index = static_cast<size_t>(objectIndex);
+    if (index >= s_objectInstances.size()) s_objectInstances.resize(index + 1);
+    ObjectInstancesCache& cache = s_objectInstances[index];
+    if (cache.stamp != g_InstanceSetStamp) {
+        Gather(objectIndex, cache.found);
+        cache.stamp = g_InstanceSetStamp;
+    }
+    return cache.found;
+}
+
 // Squared distance in single precision.
 float DistanceSquared(const CInstance* inst, float x, float y)
 {
@@ -271,17 +309,17 @@ int32_t Instance_NumberDirect(CInstance* self, CInstance* other, int32_t target)
     }
     if (target >= 100000) return IsLive(Instance_FindById(target)) ? 1 : 0;
     if (target < 0 || !Object_Exists(target)) return 0;
-    // The object's instances and its descendants', plus instances changed
-    // into it or re-activated since the lists were last updated, each once.
-    int32_t n = 0;
-    CInstance** items = With_CollectObjectInstances(target, &n);
-    if (items) LX_FREE(items);
-    return n;
+    return static_cast<int32_t>(ObjectInstances(target).size());
 }
 
 CInstance* Instance_Find(CInstance* self, CInstance* other, int32_t target, int32_t n)
 {
     if (n < 0) return nullptr;
+    if (target >= 0 && target < 100000) {
+        if (!Object_Exists(target)) return nullptr;
+        const std::vector<CInstance*>& found = ObjectInstances(target);
+        return static_cast<size_t>(n) < found.size() ? found[static_cast<size_t>(n)] : nullptr;
+    }
     FindState st{n, nullptr};
     Instance_ForEachTarget(self, other, target, CountDown, &st);
     return st.found;

@@ -1,10 +1,20 @@
 #include "world/Instance_Pending.h"
 
 #include "runtime/MemoryManager.h"
+#include "world/Instance_SetStamp.h"
 
 InstanceArray g_PendingObjectChange;
 InstanceArray g_PendingActivation;
 InstanceArray g_DepthChangeQueue;
+
+namespace {
+// The changed-object and activation lists are part of what instance_number
+// and instance_find answer from.
+void TouchIfPending(const InstanceArray* list)
+{
+    if (list == &g_PendingObjectChange || list == &g_PendingActivation) InstanceSet_Touch();
+}
+}  // namespace
 
 void InstanceArray_Add(InstanceArray* list, CInstance* instance)
 {
@@ -15,6 +25,7 @@ void InstanceArray_Add(InstanceArray* list, CInstance* instance)
         list->items = items;
         list->capacity = c;
     }
+    TouchIfPending(list);
     list->items[list->count++] = instance;
 }
 
@@ -37,13 +48,19 @@ void InstanceArray_Remove(InstanceArray* list, CInstance* instance)
     int32_t out = 0;
     for (int32_t i = 0; i < list->count; ++i)
         if (list->items[i] != instance) list->items[out++] = list->items[i];
+    if (out != list->count) TouchIfPending(list);
     list->count = out;
 }
 
-void InstanceArray_Clear(InstanceArray* list) { list->count = 0; }
+void InstanceArray_Clear(InstanceArray* list)
+{
+    if (list->count > 0) TouchIfPending(list);
+    list->count = 0;
+}
 
 void InstanceArray_Free(InstanceArray* list)
 {
+    if (list->count > 0) TouchIfPending(list);
     if (list->items) LX_FREE(list->items);
     *list = InstanceArray{};
 }

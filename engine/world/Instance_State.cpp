@@ -9,6 +9,7 @@
 #include "runtime/Variable_Names.h"
 #include "world/Object_Main.h"
 #include "world/Step_List.h"
+#include "world/Instance_SetStamp.h"
 
 namespace {
 using Writer = SaveWriter;
@@ -150,6 +151,7 @@ bool CInstance::LoadState(IBuffer* buffer, bool joinObjectList)
     const bool deactivated = (rec.flags & INSTANCE_FLAG_DEACTIVATED) != 0;
     SetObjectIndex(rec.objectIndex, joinObjectList && !deactivated);
     m_instFlags = (rec.flags & ~INSTANCE_FLAG_ON_LAYER) | (m_instFlags & INSTANCE_FLAG_ON_LAYER);
+    InstanceSet_Touch();
     m_cachedFrameCount = -1.0f;
     m_spriteIndex = rec.spriteIndex;
     m_imageIndex = rec.image[0];

@@ -11,6 +11,7 @@
 #include "runtime/MemoryManager.h"
 #include "runtime/Object_Base.h"
 #include "runtime/Timing.h"
+#include "world/Instance_SetStamp.h"
 
 CHash<CObject>* g_ObjectHash = nullptr;
 int32_t g_ObjectCount = 0;
@@ -171,6 +172,7 @@ bool CObject::IsDescendantOf(int32_t objectIndex) const
 
 void CObject::AddInstance(CInstance* instance)
 {
+    InstanceSet_Touch();
     Append(m_instances, instance);
     m_alarmsArmed |= instance->ArmedAlarms();
     for (CObject* o = this; o; o = o->m_pParent) Append(o->m_instancesRecursive, instance);
@@ -178,12 +180,14 @@ void CObject::AddInstance(CInstance* instance)
 
 void CObject::RemoveInstance(CInstance* instance)
 {
+    InstanceSet_Touch();
     Unlink(m_instances, instance);
     for (CObject* o = this; o; o = o->m_pParent) Unlink(o->m_instancesRecursive, instance);
 }
 
 void CObject::ClearInstanceLists()
 {
+    InstanceSet_Touch();
     FreeList(m_instances);
     FreeList(m_instancesRecursive);
 }

@@ -15,6 +15,7 @@
 #include "world/Layer_Main.h"
 #include "world/Object_Main.h"
 #include "world/Step_List.h"
+#include "world/Instance_SetStamp.h"
 
 CRoom* g_RunRoom = nullptr;
 int64_t g_EventPassCounter = 0;
@@ -113,6 +114,7 @@ void Instance_MarkDead(CInstance* instance)
 {
     if (!instance || (instance->m_instFlags & INSTANCE_FLAG_MARKED)) return;
     instance->m_instFlags |= INSTANCE_FLAG_MARKED;
+    InstanceSet_Touch();
     ++g_InstanceDestroyCount;
     // The dead are found among the step's set of busy instances.
     StepList_Mark(instance);

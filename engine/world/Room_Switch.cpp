@@ -26,6 +26,7 @@
 #include "world/Room_Load.h"
 #include "world/Room_Main.h"
 #include "world/Room_Names.h"
+#include "world/Instance_SetStamp.h"
 
 // Read and reset by the step stages, which own the room switch; set by
 // anything that asks for one.
@@ -252,6 +253,7 @@ void Room_UpdateScreenSize()
 
 void StartRoom(int index, bool isFirstRoom)
 {
+    InstanceSet_Touch();
     g_NewRoom = kRoomChangeNone;
     if (isFirstRoom) IO_Clear();
     // The built-in effects' particles are cleared by the particle room-start
@@ -364,6 +366,7 @@ void EndRoom(bool isGameEnd)
         }
         InstanceArray_Clear(&g_PendingActivation);
     }
+    InstanceSet_Touch();
     if (s_hooks.roomEnded) s_hooks.roomEnded(g_RoomIndex, isGameEnd);
 }
 

@@ -23,7 +23,7 @@
     X(lvl_start) X(in_window) X(debug) X(os_map_size) X(os_map_data) X(os_map_info) \
     LX_GAME_LEVEL_NAMES(X) LX_GAME_STARTUP_NAMES(X) LX_GAME_INTERFACE_NAMES(X) LX_GAME_GAMEPLAY_NAMES(X) \
     LX_GAME_FRONTEND_NAMES(X) LX_GAME_PLAYROOM_NAMES(X) \
-    LX_GAME_BROWSER_NAMES(X) LX_GAME_EDITOR_UI_NAMES(X)
+    LX_GAME_BROWSER_NAMES(X) LX_GAME_EDITOR_NAMES(X) LX_GAME_EDITOR_TOOL_NAMES(X) LX_GAME_EDITOR_UI_NAMES(X)
 
 // The level scripts' globals and the variables of their callers and instances.
 #define LX_GAME_LEVEL_NAMES(X)                                                                                \
@@ -88,17 +88,9 @@
       N(posx_device) N(touchpad) N(posx_device_alpha) N(finger) N(move_to_right)        \
     N(move_to_left) N(move_to_jump)
 
-// The level editor's interface: the controller's variables that its world
-// view, its Draw GUI blocks, its object selector and its cursor read and
-// write, and the tool instances' editing state they read.
-#define LX_GAME_EDITOR_UI_NAMES(X)                                                                           \
-    X(grid_size) X(grd_hcolor) X(grd_scolor) X(al_grd) X(room_max) X(prev_obj) X(can_preview) X(snap)        \
-    X(prev_instance) X(obj_sprites) X(what_is) X(xs1) X(ys1) X(ldm) X(select_x) X(select_y) X(select_y_mult)  \
-    X(ymaxsel) X(selector) X(surf_buttons) X(btn_sel) X(btn_sel_col) X(array_btn_editor) X(interface_bscale) \
-    X(end_nmb) X(cvg1) X(cvg2) X(data_txt) X(data_act) X(data_alph) X(over_something) X(pause_editor)       \
-    X(saving) X(zoom_gui) X(gui_al) X(pxpos) X(save_exit) X(open_menu) X(loaded) X(help_page) X(sett_page)   \
-    X(slide_active) X(btn_sz) X(scroll_zm) X(move_wasd) X(decimal_nmb) X(init_editor) X(init_effect)         \
-    X(init_al) X(cur_sit) X(st) X(multiple_instances) X(can_create) X(sheet_was_open)
+// The level editor's interface: the one controller variable only it keeps
+// (the rest of what it reads and writes is named with the controller's).
+#define LX_GAME_EDITOR_UI_NAMES(X) X(sheet_was_open)
 
 #define LX_GAME_BUILTIN_VARIABLES(X) \
     X(alarm) X(room_speed) X(x) X(y) X(id) X(room) X(room_last) X(depth) X(image_alpha) \
@@ -107,7 +99,7 @@
     X(timeline_index) X(timeline_loop) X(timeline_running) X(image_speed) \
     X(hspeed) X(vspeed) X(speed) X(sprite_index) X(image_index) X(image_number) X(image_blend) \
     X(mask_index) X(bbox_top) X(bbox_bottom) \
-    X(direction) LX_GAME_FRONTEND_BUILTIN_VARIABLES(X) \
+    X(direction) LX_GAME_FRONTEND_BUILTIN_VARIABLES(X) LX_GAME_EDITOR_TOOL_BUILTIN_VARIABLES(X) \
     X(view_xport) X(view_yport) X(view_wport) X(view_hport) X(view_visible) X(fps) X(delta_time)
 
 // The front end's built-in variables.
@@ -277,7 +269,7 @@
     X(surface_get_height, "surface_get_height") \
     LX_GAME_STARTUP_FUNCTIONS(X) LX_GAME_GAMEPLAY_FUNCTIONS(X) LX_GAME_FRONTEND_FUNCTIONS(X) \
     LX_GAME_PLAYROOM_FUNCTIONS(X) \
-    LX_GAME_BROWSER_FUNCTIONS(X) LX_GAME_EDITOR_UI_FUNCTIONS(X)
+    LX_GAME_BROWSER_FUNCTIONS(X) LX_GAME_EDITOR_TOOL_FUNCTIONS(X) LX_GAME_EDITOR_UI_FUNCTIONS(X)
 
 // The built-ins of the settings, the start-up loader and the music controller.
 #define LX_GAME_STARTUP_FUNCTIONS(X)                          \
@@ -381,6 +373,21 @@
     X(lvl_lx_version) X(lvl_pant_div) X(af) X(final_size) X(searched) X(state) X(new_level)                 \
     X(new_level_write) X(size)
 
+// The level editor's controller: its globals, settings, camera, panels,
+// covers, catalogue and stage chain, and the editor instances' flags its
+// census reads.
+#define LX_GAME_EDITOR_NAMES(X)                                                                             \
+    X(multiselect) X(multiple_instances) X(can_create) X(show_mask) X(can_place) X(ldm) X(decimal_nmb)       \
+    X(multidelete) X(grid_size) X(grd_hcolor) X(grd_scolor) X(al_grd) X(scroll_zm) X(move_wasd) X(prev_obj) \
+    X(init_editor) X(init_effect) X(init_al) X(over_something) X(snap) X(open_menu) X(cur_sit) X(cvg1)      \
+    X(cvg2) X(xs1) X(ys1) X(gui_al) X(zoom_gui) X(pause_editor) X(pxpos) X(vhe) X(vve) X(vemax) X(ves)       \
+    X(wheel) X(drag_camera) X(PX) X(PY) X(can_drg_camera) X(btn_sz) X(room_max) X(selector) X(select_x)     \
+    X(select_y_mult) X(select_y) X(surf_buttons) X(ymaxsel) X(btn_sel) X(btn_sel_col) X(array_btn_editor)   \
+    X(interface_bscale) X(end_nmb) X(saving) X(save_exit) X(help_page) X(sett_page) X(slide_active)         \
+    X(data_txt) X(data_act) X(data_alph) X(prev_instance) X(can_preview) X(loaded) X(obj_sprites) X(what_is) \
+    X(resize) X(can_angle) X(can_change) X(free_aspect) X(men_z) X(men_options) X(men_bool) X(men_camptxt)  \
+    X(editor_obj_nmb) X(block_array) X(platform_array) X(mult_select) X(menu)
+
 // The built-ins of the level browser.
 #define LX_GAME_BROWSER_FUNCTIONS(X)                                                                          \
     X(rectangle_in_rectangle, "rectangle_in_rectangle")                                                     \
@@ -392,10 +399,18 @@
     X(array_create, "array_create") X(show_message, "show_message")                                          \
     X(instance_activate_region, "instance_activate_region") X(collision_point, "collision_point")
 
-// The built-ins of the level editor's interface.
+// The level editor's instance tool (obj_create_obj_editor): its own
+// variables (the controller's, which it reads too, stand above).
+#define LX_GAME_EDITOR_TOOL_NAMES(X)                                                                         \
+    X(xg) X(yg) X(can_grab) X(an) X(st) X(xsz) X(ysz) X(rx) X(ry) X(is_mobile) X(arg) X(arg_txt) X(can_chg)  \
+    X(can_ang) X(rz) X(free_asp) X(wht_is) X(block_random)
+#define LX_GAME_EDITOR_TOOL_BUILTIN_VARIABLES(X) X(solid)
+#define LX_GAME_EDITOR_TOOL_FUNCTIONS(X)                                                                     \
+    X(keyboard_check_released, "keyboard_check_released") X(collision_rectangle_list, "collision_rectangle_list")
+
+// The built-ins of the level editor's interface that nothing before it names.
 #define LX_GAME_EDITOR_UI_FUNCTIONS(X)                                                                      \
-    X(draw_arrow, "draw_arrow") X(draw_surface_ext, "draw_surface_ext")                                    \
-    X(keyboard_check_released, "keyboard_check_released") X(array_length_2d, "array_length_2d")
+    X(draw_arrow, "draw_arrow") X(draw_surface_ext, "draw_surface_ext") X(array_length_2d, "array_length_2d")
 
 namespace bridge {
 

@@ -141,6 +141,8 @@
     LX_GAME_FRONTEND_UNITS(X) \
     LX_GAME_PLAYROOM_UNITS(X) \
     LX_GAME_BROWSER_UNITS(X) \
+    LX_GAME_EDITOR_UNITS(X) \
+    LX_GAME_EDITOR_TOOL_UNITS(X) \
     LX_GAME_EDITOR_UI_UNITS(X)
 
 // The hero, the level objects and the effect pieces.
@@ -385,6 +387,20 @@
     X(event, lxs_Object_obj_new_level_Draw_0) \
     X(event, lxs_Object_obj_new_level_Draw_64) \
     X(event, lxs_Room_rm_levels_Create)
+
+// The level editor's controller: its catalogue script and its Create and
+// Step events.
+#define LX_GAME_EDITOR_UNITS(X) \
+    X(script, lxs_Script_scr_editor_obj) \
+    X(event, lxs_Object_obj_editor_Create_0) \
+    X(event, lxs_Object_obj_editor_Step_0)
+
+// The level editor's instance tool: one per object of the level being edited.
+#define LX_GAME_EDITOR_TOOL_UNITS(X) \
+    X(event, lxs_Object_obj_create_obj_editor_PreCreate_0) \
+    X(event, lxs_Object_obj_create_obj_editor_Create_0) \
+    X(event, lxs_Object_obj_create_obj_editor_Alarm_0) \
+    X(event, lxs_Object_obj_create_obj_editor_Step_0)
 
 // The level editor's drawing: its world view and its interface.
 #define LX_GAME_EDITOR_UI_UNITS(X) \

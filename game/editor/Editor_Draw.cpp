@@ -173,7 +173,6 @@ void Selection(CInstance* self)
 void lxs_Object_obj_editor_Draw_0(CInstance* self, CInstance*)
 {
     ScriptFrameScope frame("lxs_Object_obj_editor_Draw_0");
-    if (!editor::Editor_HasState(self)) return;
     const editor::View v = editor::ViewOf();
     editor::Grid(self, v);
     editor::Preview(self);

@@ -230,7 +230,6 @@ void Gui_Dimming(CInstance* self, const GuiFrame& f)
 void lxs_Object_obj_editor_Draw_64(CInstance* self, CInstance*)
 {
     ScriptFrameScope frame("lxs_Object_obj_editor_Draw_64");
-    if (!editor::Editor_HasState(self)) return;
     editor::GuiFrame f = editor::Gui_Read(self);
     editor::Gui_Readouts(self, f);
     editor::Gui_SelectorBar(self, f);

@@ -20,8 +20,6 @@ GuiFrame Gui_Read(CInstance* self)
     return f;
 }
 
-bool Editor_HasState(CInstance* self) { return !play::NoValue(Own_Ref(self, OWN_timer)); }
-
 bool Gui_Inside(CInstance* self, double px, double py, double x1, double y1, double x2, double y2)
 {
     Temp a(px), b(py), c(x1), d(y1), e(x2), g(y2), r;

@@ -97,10 +97,6 @@ void Slider_Run(CInstance* self, const GuiFrame& f, const Slider& s);
 // that it takes the view and the application surface afresh.
 void Display_Refresh(CInstance* self);
 
-// The controller's Create has given it its state (it makes the countdown
-// table); a controller drawn before that has nothing to draw from.
-bool Editor_HasState(CInstance* self);
-
 // lxs_Script_point_in_rectangle_to_gui: edges included.
 bool Gui_Inside(CInstance* self, double px, double py, double x1, double y1, double x2, double y2);
 bool Left_Held(CInstance* self);

@@ -1,9 +1,20 @@
-// The end of a test run in the level editor's room: the script the play-room
-// controller's alarm calls once the hero has died or reached the exit.
+// Test runs in the level editor's room: the stage that starts one from the
+// editor instances, and the script the play-room controller's alarm calls
+// once the hero has died or reached the exit.
 #include "bridge/Bridge_Code.h"
 #include "bridge/Bridge_Units_Decl.h"
+#include "editor/Editor_Glue.h"
 
 using namespace bridge;
+
+namespace editor {
+
+// LX_PENDING: a test run builds the level from the editor instances and
+// hands over to a play-room controller; until it exists the stage leaves the
+// editor as it is.
+void Chain_TestStart(CInstance*) {}
+
+}  // namespace editor
 
 // LX_PENDING: the level editor hands the recorded path to a new editor
 // instance and destroys the level's instances; until it exists the run ends

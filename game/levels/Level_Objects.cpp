@@ -22,6 +22,15 @@ using namespace levelglue;
 
 namespace {
 
+// lxs_Script_scr_editor_obj(0) on the caller: the catalogue's sprites, depths
+// and names, of which the readers use the depths (dp).
+void CatalogueDepths(CInstance* self)
+{
+    Temp r, full(0);
+    RValue* args[] = {&full.value};
+    lxs_Script_scr_editor_obj(self, self, &r.value, 1, args);
+}
+
 enum ReadOutcome { READ_NO_FILE, READ_NOTHING, READ_VALUES };
 
 // Reads record number n of the current level into r.
@@ -124,8 +133,8 @@ RValue* lxs_Script_scr_create_object(CInstance* self, CInstance*, RValue* result
 {
     ScriptFrameScope frame("lxs_Script_scr_create_object");
     StartResult(result);
-    // LX_PENDING: the editor's catalogue script (scr_editor_obj(0)) gives the
-    // caller its dp here; until it is built the caller holds dp itself.
+    // The catalogue gives the caller the default depths of the kinds.
+    CatalogueDepths(self);
     ReadSlice(self, false, [self](ReadOutcome read, LevelRecord& r) {
         if (read == READ_VALUES) CreateInPlayRoom(self, r);
     });

@@ -22,6 +22,15 @@ using namespace levelglue;
 
 namespace {
 
+// lxs_Script_scr_editor_obj(0) on the caller: the catalogue's sprites, depths
+// and names, of which the readers use the depths (dp).
+void CatalogueDepths(CInstance* self)
+{
+    Temp r, full(0);
+    RValue* args[] = {&full.value};
+    lxs_Script_scr_editor_obj(self, self, &r.value, 1, args);
+}
+
 constexpr double kPlaceholder = 43;
 
 std::string LevelFile()
@@ -114,8 +123,8 @@ void CreateForPlay(CInstance* self, LevelRecord& r)
 template <typename Create, typename Fallback>
 void LoadLevel(CInstance* self, bool editor, Create create, Fallback fallback)
 {
-    // LX_PENDING: the editor's catalogue script (scr_editor_obj(0)) gives the
-    // caller its dp here; until it is built the caller holds dp itself.
+    // The catalogue gives the caller the default depths of the kinds.
+    CatalogueDepths(self);
     const std::string file = LevelFile();
     if (!FileSystem_Exists(file.c_str())) return fallback(self);
     const std::string backup = BackupOf();

@@ -133,13 +133,4 @@ TEST_F(FinishTest, TheEscapeThatClosesASheetDoesNotAlsoPause)
     EXPECT_EQ(CallsOf({"draw_set_colour"}).substr(CallsOf({"draw_set_colour"}).rfind(';') + 2), "draw_set_colour(-1)");
 }
 
-TEST_F(FinishTest, AControllerWithoutItsCreatesStateDrawsNothing)
-{
-    RValue_Release(self->SlotByIndex(OWN_timer));
-    RValue_SetUndefined(self->SlotByIndex(OWN_timer));
-    DrawWorld();
-    DrawGui();
-    EXPECT_TRUE(fakes.calls.empty()) << fakes.Log();
-}
-
 }  // namespace

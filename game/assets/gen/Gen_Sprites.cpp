@@ -336,6 +336,8 @@ std::vector<SpriteDef> Table()
     t[35] = Def("spr_gun_wall", 16, 16, 1, Look::Gun, Rgb(0x807060));
     t[36] = Def("spr_clock_bomb", 16, 16, 2, Look::Bomb, Rgb(0x403030));
     t[37] = Def("spr_room_properties", 24, 24, 1, Look::Button, Rgb(0x3C80C0));
+    // The level editor's stand-in for an object whose kind has no look of its own.
+    t[44] = Def("spr_editor_object", 16, 16, 1, Look::Mark, Rgb(0xFF40C0, 200));
     t[53] = Def("spr_editor_marker", 16, 16, 1, Look::Mark, Rgb(0x40C0FF, 200));
     t[54] = Def("spr_block", 16, 16, 9, Look::Block, Rgb(0x5A6478));
     t[55] = Def("spr_block_2", 16, 16, 9, Look::Block, Rgb(0x6A5A78));

@@ -186,6 +186,8 @@ void PlayRoomFrame(int frame)
     if (s_playFirstFrame < 0) s_playFirstFrame = frame;
 }
 
+constexpr const char* kKilledLine = "killed at frame ";
+
 // StartAttempt's key goes up in the frame after the one it went down in.
 int s_anyKeyUpFrame = -1;
 void ReleaseAnyKey()
@@ -203,6 +205,7 @@ void EndFrame(bool present)
     for (int f : s_plan->saveFrames)
         if (f == s_frame) SaveScreen("frame_" + std::to_string(f) + ".png");
     std::fflush(s_probes);
+    if (s_plan->killFrame == s_frame) Kill();
     if (s_original.endFrame) s_original.endFrame(present);
     // The keys of the next frame arrive with this frame's messages.
     QueueKeys(s_frame + 1);
@@ -255,10 +258,10 @@ void RegisterStandIns()
         ec.clear();
         fs::create_symlink(data, folder / "data.win", ec);
         if (!ec) game = (folder / "data.win").string();
-        Math_SetRandomizeClock(PinnedClock);
         static const RoomSwitchHooks kRoomHooks{RoomStarted, nullptr};
         Room_SetSwitchHooks(&kRoomHooks);
     }
+    if (plan.play || plan.fixedSeed) Math_SetRandomizeClock(PinnedClock);
     std::vector<std::string> words = {"ludaxis", "-game", game, "-noerrors"};
     words.insert(words.end(), plan.arguments.begin(), plan.arguments.end());
     std::vector<char*> argv;
@@ -295,6 +298,18 @@ bool AttemptStarted()
 }
 
 void Key(int virtualKey, bool down) { Platform_QueueKey(virtualKey, down); }
+
+void Kill()
+{
+    // Only the harness's own lines reach their files: whatever the game has
+    // buffered is lost, as in a power cut.
+    Probe(kKilledLine + std::to_string(s_frame));
+    if (s_probes) std::fflush(s_probes);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    raise(SIGKILL);
+    _exit(137);  // not reached: SIGKILL cannot be caught
+}
 
 namespace {
 
@@ -366,6 +381,34 @@ std::vector<std::string> Result::At(int frame) const
     return lines;
 }
 
+namespace {
+
+// Waits for the child to end (true) or kills it at the time bound (false).
+bool WaitFor(pid_t pid, double seconds, int* status)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        if (waitpid(pid, status, WNOHANG) == pid) return true;
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, status, 0);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// The frame a self-killed child named in its last probe line (0: none, as
+// when something else killed it).
+int KilledFrame(const std::vector<std::string>& probes)
+{
+    const std::string head = kKilledLine;
+    if (probes.empty() || probes.back().rfind(head, 0) != 0) return 0;
+    return std::atoi(probes.back().c_str() + head.size());
+}
+
+}  // namespace
+
 Result Run(const Plan& plan)
 {
     Result r;
@@ -375,24 +418,13 @@ Result Run(const Plan& plan)
     const pid_t pid = fork();
     if (pid < 0) return r;
     if (pid == 0) Child(plan, r.folder);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(plan.seconds);
     int status = 0;
-    for (;;) {
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            r.ended = true;
-            break;
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    r.ended = WaitFor(pid, plan.seconds, &status);
     r.exitCode = r.ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.out = ReadText(r.folder / "out.txt");
     std::istringstream probes(ReadText(r.folder / "probes.txt"));
     for (std::string line; std::getline(probes, line);) r.probes.push_back(line);
+    if (r.ended && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) r.killedAt = KilledFrame(r.probes);
     return r;
 }
 

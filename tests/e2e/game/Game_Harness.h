@@ -4,8 +4,9 @@
 // code, off screen and with the dummy audio driver, in a fresh folder that is
 // its working folder and save area. Frame hooks inject key presses, save
 // frames through the screen_save built-in, write probes and end the run after
-// a frame bound. The parent collects the output, the exit code, the probe
-// lines and the saved frames.
+// a frame bound, or cut it off at a frame with SIGKILL as a power cut would.
+// The parent collects the output, the exit code, the probe lines and the
+// saved frames.
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -62,7 +63,19 @@ struct Plan {
     // room (its first frame counted as 1) instead of at lastFrame, however
     // long the start-up road takes.
     int playFrames = 0;
+    // Above 0: the child SIGKILLs itself at the end of this frame, after its
+    // probes and saved frames and before it is shown: no clean-up and no
+    // flush of what the game holds, as a power cut. See Kill.
+    int killFrame = 0;
+    // The random clock is pinned, so every randomize() seeds the same in
+    // every run asking for it and the game draws the same random sequence
+    // (play runs always pin it).
+    bool fixedSeed = false;
 };
+
+// In the child, from a probe callback: the child SIGKILLs itself now, as at
+// the plan's killFrame, so a test can cut a run off where a condition holds.
+[[noreturn]] void Kill();
 
 // In the child, from a probe callback: a key (the space bar) goes down in the
 // next frame's step and up in the one after, as a player starts an attempt on
@@ -92,6 +105,7 @@ void SaveScreen(const std::string& name);
 struct Result {
     int exitCode = -1;
     bool ended = false;                // false: killed at the time bound
+    int killedAt = 0;                  // the frame the child killed itself in (0: it did not)
     std::string out;                   // what the child printed
     std::vector<std::string> probes;   // in order; each frame starts with "frame <n> room <r>"
     std::filesystem::path folder;      // the run's folder (frames, saves)

@@ -627,6 +627,13 @@ void StartUpGlobals()
     }
 }
 
+// The editor's controller as one re-created after a test run (test 1): its
+// opening reads no level, so the room stays the editor's.
+void EditorBackFromTest()
+{
+    if (CInstance* editor = First(32)) Own_SetReal(editor, OWN_test, 1);
+}
+
 // The editor's test start: the controller first, a floor, the hero. The
 // editor instance of the room gets the quality the display controller
 // reads of it.
@@ -654,6 +661,7 @@ TEST(PlayroomE2E, ATestRunRecordsItsTrailAndEndsAfterADeath)
             StartUpGlobals();
             CallNumber(FN_room_goto, {kEditorRoom});
         }
+        if (frame == 2 && g_RoomIndex == int(kEditorRoom)) EditorBackFromTest();
         CInstance* c = First(kCamera);
         if (*born < 0 && frame > 2 && g_RoomIndex == int(kEditorRoom) && !c) StartTestRun();
         c = First(kCamera);
@@ -916,6 +924,7 @@ TEST(PlayroomE2E, TheEditorSettingsAreReadHeldAndRoundedInTheEditorsRoomOnly)
             StartUpGlobals();
             CallNumber(FN_room_goto, {kEditorRoom});
         }
+        if (frame == 2 && g_RoomIndex == int(kEditorRoom)) EditorBackFromTest();
         if (frame != 3 || g_RoomIndex != int(kEditorRoom)) return;
         if (CInstance* editor = First(32)) {
             Temp quality(1);
