@@ -158,7 +158,8 @@ void SetSheets(CInstance* self)
     SetOwnArray(self, OWN_xda, {left, right});
     SetOwnArray(self, OWN_array_btn_editor, {3, 1, 0, 2, 2, 6, 8});
     SetFilled(self, OWN_interface_bscale, 7, 1);
-    for (OwnName v : {OWN_player_nmb, OWN_end_nmb, OWN_settings, OWN_help, OWN_saving, OWN_save_exit}) SetOwn(self, v, 0);
+    for (OwnName v : {OWN_player_nmb, OWN_end_nmb, OWN_settings, OWN_help, OWN_saving, OWN_save_exit})
+        SetOwn(self, v, 0);
     SetOwnArray(self, OWN_help_page, {0, 0});
     SetOwnArray(self, OWN_sett_page, {0, 0, 0});
     SetOwnArray(self, OWN_slide_active, {0, 0, 0, 0});

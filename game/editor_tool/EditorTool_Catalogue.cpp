@@ -46,10 +46,19 @@ void SetColumn(CInstance* self, OwnName v, double Kind::*column)
     Own_Set(self, v, &array.value);
 }
 
+// Before the interface texts are read (a level opened on the very first
+// frames) the names stay empty.
 void SetNames(CInstance* self)
 {
-    Temp array;
+    Temp array, texts;
+    Global_Get(OWN_text, &texts.value);
+    const bool known = texts.value.Kind() == VALUE_ARRAY;
     for (int32_t i = 0; i < kKinds; ++i) {
+        if (!known) {
+            Temp empty("");
+            RValue_SetArrayElement(&array.value, &empty.value, i);
+            continue;
+        }
         Temp name;
         Global_GetElement(OWN_text, kCatalogue[i].name, &name.value);
         RValue_SetArrayElement(&array.value, &name.value, i);

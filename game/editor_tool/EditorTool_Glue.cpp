@@ -64,4 +64,10 @@ void CopyEntry(CInstance* self, OwnName v, OwnName array, double index)
     if (e) Own_Set(self, v, e);
 }
 
+void CopyElement(CInstance* self, OwnName v, RValue* array, int32_t index)
+{
+    const RValue* e = RValue_ArrayElementPtr(array, index);
+    if (e) Own_Set(self, v, e);
+}
+
 }  // namespace edtool

@@ -47,5 +47,7 @@ double Entry(CInstance* self, bridge::OwnName array, double index);
 int32_t Length(CInstance* self, bridge::OwnName array);
 // self.v = source.array[index] as it is held (a text stays a text).
 void CopyEntry(CInstance* self, bridge::OwnName v, bridge::OwnName array, double index);
+// self.v = array[index] when the array holds it.
+void CopyElement(CInstance* self, bridge::OwnName v, RValue* array, int32_t index);
 
 }  // namespace edtool

@@ -123,9 +123,10 @@ void MarkerLook(CInstance* self)
 {
     SetVar(self, VAR_sprite_index, edtool::kMarkerSprite);
     SetCapabilities(self, 0, 0, 0, 0);
-    Temp title;
-    Global_GetElement(OWN_text, edtool::kMarkerTitle, &title.value);
-    Own_Set(self, OWN_wht_is, &title.value);
+    // A marker made before the interface texts are read keeps its title.
+    Temp texts;
+    Global_Get(OWN_text, &texts.value);
+    if (texts.value.Kind() == VALUE_ARRAY) edtool::CopyElement(self, OWN_wht_is, &texts.value, edtool::kMarkerTitle);
     SetVar(self, VAR_depth, edtool::kMarkerDepth);
 }
 

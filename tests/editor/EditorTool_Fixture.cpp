@@ -103,8 +103,6 @@ void EditorToolTest::SetUp()
     Function_Replace("mouse_check_button_released", ButtonReleased);
     Clear();
     MouseAt(-1000, -1000);
-    for (OwnName v : {OWN_can_create, OWN_can_place}) Global_SetReal(v, 1);
-    for (OwnName v : {OWN_multiselect, OWN_multiple_instances, OWN_show_mask}) Global_SetReal(v, 0);
     SetTextElement(OWN_text, 18, "Level size");
     SetTextElement(OWN_text, 97, "Bomb");
     Temp english("Inglés");
@@ -112,6 +110,10 @@ void EditorToolTest::SetUp()
     editor = Make(0, 0, -256, 32);
     ASSERT_NE(editor, nullptr);
     ReadyEditor(editor);
+    // After the controller's Create, which closes editing until its step
+    // finds nothing covering the editor.
+    for (OwnName v : {OWN_can_create, OWN_can_place}) Global_SetReal(v, 1);
+    for (OwnName v : {OWN_multiselect, OWN_multiple_instances, OWN_show_mask}) Global_SetReal(v, 0);
 }
 
 void EditorToolTest::TearDown()

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -103,12 +104,13 @@ void WriteEditorSettings()
     bridge::Call(nullptr, nullptr, bridge::FN_ini_close, &r.value);
 }
 
-// A level of three objects: a player, a block and an exit.
+// A level of three objects: a player, a block and an exit, all within the
+// view the editor opens with.
 void WriteSmallLevel()
 {
-    const std::vector<std::string> records = {"{ \"x\": 64, \"y\": 64, \"obj_type\": 1, \"gr\": 1 }",
-                                              "{ \"x\": 80, \"y\": 96, \"obj_type\": 0 }",
-                                              "{ \"x\": 128, \"y\": 64, \"obj_type\": 12 }"};
+    const std::vector<std::string> records = {"{ \"x\": 384, \"y\": 224, \"obj_type\": 1, \"gr\": 1 }",
+                                              "{ \"x\": 400, \"y\": 256, \"obj_type\": 0 }",
+                                              "{ \"x\": 448, \"y\": 224, \"obj_type\": 12 }"};
     const int64_t size = Level_WriteRecords(kSmall, records, " | small");
     IniFile header;
     header.Write("Data", "Name", Level_Base64("Small").c_str());
@@ -128,14 +130,14 @@ void OpenLevel(const std::string& folder)
     bridge::CallDo(nullptr, nullptr, bridge::FN_room_goto, double(kEditorRoom));
 }
 
-// The header's keys, the record files and the backup of the Fresh level.
-void ProbeDisk(const std::string& tag)
+// The header's keys, the record files and the backup of a level.
+void ProbeDisk(const std::string& tag, const std::string& folder = kFresh)
 {
     IniFile ini;
-    LevelHeader_Read(kFresh + "data.zqd", &ini);
+    LevelHeader_Read(folder + "data.zqd", &ini);
     int64_t files = 0, bytes = 0;
     for (int64_t n = 0; n < 40; ++n) {
-        const std::string path = kFresh + "Level\\" + Level_RecordFileName(n);
+        const std::string path = folder + "Level\\" + Level_RecordFileName(n);
         if (!FileSystem_Exists(path.c_str())) continue;
         ++files;
         bytes += Level_FileSize(path);
@@ -143,13 +145,40 @@ void ProbeDisk(const std::string& tag)
     Probe(tag + " records " + std::to_string(files) + " Obj_nmb " + ini.ReadText("Controllers", "Obj_nmb", "none") +
           " Saved " + ini.ReadText("Controllers", "Saved", "none") + " size matches " +
           (Level_RealText(double(bytes)) == ini.ReadText("Data", "Level_size", "none") ? "yes" : "no") + " backup " +
-          (FileSystem_DirectoryExists(LevelSave_BackupFolder(kFresh).c_str()) ? "yes" : "no"));
+          (FileSystem_DirectoryExists(LevelSave_BackupFolder(folder).c_str()) ? "yes" : "no") + " Pant_div " +
+          ini.ReadText("Data", "Pant_div", "none"));
 }
 
+// Blocks side by side from x 160, each with the 16 x 16 centred block look
+// so that the pointer's hit tests see its box.
 void AddBlocks(CInstance* editor, int n, double y)
 {
-    for (int i = 0; i < n; ++i)
-        if (CInstance* b = play::Make(editor, 160 + 16 * i, y, kTool)) play::SetOwn(b, bridge::OWN_type, 0);
+    for (int i = 0; i < n; ++i) {
+        CInstance* b = play::Make(editor, 160 + 16 * i, y, kTool);
+        if (!b) continue;
+        play::SetOwn(b, bridge::OWN_type, 0);
+        play::SetVar(b, bridge::VAR_sprite_index, 54);
+    }
+}
+
+// The pointer stage at a room point: the grid cell and the four hits, the
+// instances named by their x.
+void ProbeHits(CInstance* e, double mx, double my, double type)
+{
+    play::SetOwn(e, bridge::OWN_type, type);
+    bridge::Global_SetReal(bridge::OWN_mouseX, mx);
+    bridge::Global_SetReal(bridge::OWN_mouseY, my);
+    editor::EditorStep step;
+    editor::EditorStage_PointerGrid(e, step);
+    editor::EditorStage_Census(e, step);
+    auto at = [](double id) {
+        CInstance* i = play::ById(id);
+        return i ? "x" + Number(play::Var(i, bridge::VAR_x)) : Number(id);
+    };
+    Probe("hits " + Number(mx) + " " + Number(my) + " type " + Number(type) + " = " + at(step.hit[0]) + " " +
+          Number(step.hit[1]) + " " + at(step.hit[2]) + " " + Number(step.hit[3]) + " preview " +
+          Number(Own(e, bridge::OWN_can_preview)));
+    play::SetOwn(e, bridge::OWN_type, 0);
 }
 
 // What the toolbar's save button does.
@@ -204,6 +233,8 @@ void FirstVisit(CInstance* e, int s)
         ProbeState(e);
         ProbeGrid(e);
         AddBlocks(e, 3, 160);
+        for (const auto& h : {std::array<double, 3>{165, 158, 0}, {165, 158, 12}, {170, 160, 0}, {150, 150, 0}})
+            ProbeHits(e, h[0], h[1], h[2]);
         PressSave(e);
     }
     if (s_visit.doneAt < 0 && OwnText(e, bridge::OWN_tt) == "Done") {
@@ -265,6 +296,29 @@ void ThirdVisitDrag(CInstance* e, int t)
     }
 }
 
+// With the scroll setting the wheel moves the view down 10 x zoom and the
+// zoom target stays; over the open object selector it does neither.
+void ThirdVisitScroll(CInstance* e, int t)
+{
+    if (t == 25) {
+        play::SetOwn(e, bridge::OWN_scroll_zm, 1);
+        Probe("scroll before y " + Number(play::Var(e, bridge::VAR_y)) + " zm " + Number(play::G(bridge::OWN_zm)) +
+              " zoom " + Number(play::G(bridge::OWN_zoom)));
+        IO_OnWheelDown(0, 0, 0, nullptr);
+    }
+    if (t == 26) {
+        Probe("scroll after y " + Number(play::Var(e, bridge::VAR_y)) + " zm " + Number(play::G(bridge::OWN_zm)));
+        play::SetOwn(e, bridge::OWN_scroll_zm, 0);
+        play::SetOwn(e, bridge::OWN_selector, 1);
+        play::SetOwn(e, bridge::OWN_ymaxsel, 200);
+        gameharness::MouseTo(60, 100);
+    }
+    if (t == 27) IO_OnWheelDown(0, 0, 0, nullptr);
+    if (t == 28)
+        Probe("selector y " + Number(play::Var(e, bridge::VAR_y)) + " zm " + Number(play::G(bridge::OWN_zm)) +
+              " wheel " + Number(Own(e, bridge::OWN_wheel)));
+}
+
 // After the recovery: D walks the view, the wheel zooms out, the help
 // sheet covers the editor until Escape closes it.
 void ThirdVisit(CInstance* e, int s)
@@ -292,17 +346,66 @@ void ThirdVisit(CInstance* e, int s)
     }
     if (t == 15) ProbeCovers(e, "closed");
     ThirdVisitDrag(e, t);
-    if (t != 26) return;
+    ThirdVisitScroll(e, t);
+    if (t != 32) return;
     WriteSmallLevel();
     OpenLevel(kSmall);
 }
 
+CInstance* ToolOfType(double type)
+{
+    for (double i = 0; i < Tools(); ++i)
+        if (CInstance* t = Find(kTool, i); t && Own(t, bridge::OWN_type) == type) return t;
+    return nullptr;
+}
+
+// Without a player start the save is refused with its text for 180 steps;
+// in a language the editor does not know the text stays and English is taken.
+void FourthVisitRefusals(CInstance* e, int s)
+{
+    if (s == 6) {
+        if (CInstance* p = ToolOfType(1)) play::SetOwn(p, bridge::OWN_type, 4);
+        play::SetOwnElement(e, bridge::OWN_timer, editor::STAGE_SAVE_START, 1);
+    }
+    if (s == 7) {
+        Probe("refused " + OwnText(e, bridge::OWN_tt) + " closing in " + Number(play::OwnElement(e, bridge::OWN_timer, 2)));
+        bridge::Temp unknown("Klingon");
+        bridge::Global_Set(bridge::OWN_languaje, &unknown.value);
+        play::SetOwnElement(e, bridge::OWN_timer, editor::STAGE_SAVE_START, 1);
+    }
+    if (s == 8) {
+        bridge::Temp lang;
+        bridge::Global_Get(bridge::OWN_languaje, &lang.value);
+        const char* text = RValue_GetStringText(&lang.value);
+        Probe("unknown language: " + OwnText(e, bridge::OWN_tt) + " / " + (text ? text : "none") + " / " +
+              Number(play::G(bridge::OWN_text_change)));
+        ProbeDisk("after the refusals", kSmall);
+        if (CInstance* p = ToolOfType(4)) play::SetOwn(p, bridge::OWN_type, 1);
+        play::SetOwnElement(e, bridge::OWN_timer, editor::STAGE_CLOSING, 0);
+    }
+}
+
+// The small level gains a second player start and is saved for two players
+// with the save-and-exit button: the editor leaves for the menu room.
 void FourthVisit(CInstance* e, int s)
 {
     if (s <= 7)
         Probe("small step " + std::to_string(s) + " obj_nmb " + Number(Own(e, bridge::OWN_obj_nmb)) + " loaded " +
               Number(Own(e, bridge::OWN_loaded)) + " tools " + Number(Tools()));
-    if (s == 8) bridge::CallDo(nullptr, nullptr, bridge::FN_game_end);
+    FourthVisitRefusals(e, s);
+    if (s == 9) {
+        if (CInstance* p = play::Make(e, 416, 224, kTool)) {
+            play::SetOwn(p, bridge::OWN_type, 1);
+            play::SetOwn(p, bridge::OWN_is_scnd_player, 1);
+        }
+        PressSave(e);
+        play::SetOwn(e, bridge::OWN_save_exit, 1);
+    }
+    if (s_visit.doneAt < 0 && OwnText(e, bridge::OWN_tt) == "Done") {
+        s_visit.doneAt = s;
+        ProbeDisk("two players", kSmall);
+        Probe("save and exit move_to_room " + Number(play::G(bridge::OWN_move_to_room)));
+    }
 }
 
 void EditorFrame()
@@ -359,6 +462,11 @@ void RoadFrame(int frame)
 {
     gameharness::ClickUps(frame);
     if (g_RoomIndex == kIntroRoom) bridge::CallDo(nullptr, nullptr, bridge::FN_room_goto, double(kMenuRoom));
+    if (g_RoomIndex == kMenuRoom && s_visit.number == 4 && s_visit.doneAt > 0) {
+        Probe("menu " + std::to_string(s_visit.step - s_visit.doneAt) + " steps after Done");
+        bridge::CallDo(nullptr, nullptr, bridge::FN_game_end);
+        return;
+    }
     if (g_RoomIndex == kMenuRoom) MenuFrame(frame);
     if (g_RoomIndex == kEditorRoom) EditorFrame();
 }
@@ -402,7 +510,7 @@ TEST(EditorControllerE2E, AFreshLevelOpensWithItsElevenObjectsAndEditingOpen)
     ASSERT_TRUE(r.ended) << All(r);
     EXPECT_EQ(Find(r, "tools "), "11 types " + std::string(kDefaultTypes)) << All(r);
     EXPECT_EQ(Find(r, "can_create "), "1 can_place 1");
-    EXPECT_EQ(Find(r, "census players "), "1 exits 1 player_2 0 0 -1 0 at 0 0");
+    EXPECT_EQ(Find(r, "census players "), "1 exits 1 player_2 384 248 -1 0 at 384 248");
     // The settings as repaired; the intro was dismissed in an earlier use.
     EXPECT_EQ(Find(r, "settings "), "test_nmb 500 path_quality 1 grid 16 init 1 1");
     // Sprites, depths and names; the instance tool's options stay off the controller.
@@ -414,7 +522,7 @@ TEST(EditorControllerE2E, AFreshLevelOpensWithItsElevenObjectsAndEditingOpen)
 TEST(EditorControllerE2E, ASaveWritesEveryRecordThenTheHeaderAndReopensWhole)
 {
     const Result& r = Road();
-    EXPECT_EQ(Find(r, "saved "), "records 14 Obj_nmb 14.000000 Saved 1.000000 size matches yes backup no") << All(r);
+    EXPECT_EQ(Find(r, "saved "), "records 14 Obj_nmb 14.000000 Saved 1.000000 size matches yes backup no Pant_div 0") << All(r);
     EXPECT_EQ(Find(r, "reopened tools "), "14 types -1 0 0 0 0 0 0 0 0 0 0 1 12 13");
 }
 
@@ -426,7 +534,7 @@ TEST(EditorControllerE2E, ASaveCutOffBeforeItsHeaderReopensAsThePreviousLevel)
     EXPECT_NE(cut.find("Obj_nmb 14.000000 Saved 0.000000"), std::string::npos) << All(r);
     EXPECT_NE(cut.find("backup yes"), std::string::npos) << cut;
     EXPECT_EQ(Find(r, "recovered tools "), "14 types -1 0 0 0 0 0 0 0 0 0 0 1 12 13");
-    EXPECT_EQ(Find(r, "after recovery "), "records 14 Obj_nmb 14.000000 Saved 1.000000 size matches yes backup no");
+    EXPECT_EQ(Find(r, "after recovery "), "records 14 Obj_nmb 14.000000 Saved 1.000000 size matches yes backup no Pant_div 0");
 }
 
 TEST(EditorControllerE2E, ThreeObjectsLoadInStepTwoAndTheEditorOpensInStepFive)
@@ -437,6 +545,21 @@ TEST(EditorControllerE2E, ThreeObjectsLoadInStepTwoAndTheEditorOpensInStepFive)
     EXPECT_EQ(Find(r, "small step 4 "), "obj_nmb 6 loaded 0 tools 3");
     EXPECT_EQ(Find(r, "small step 5 "), "obj_nmb 6 loaded 1 tools 3");
     EXPECT_EQ(Find(r, "visit 4 loaded at step "), "5");
+}
+
+TEST(EditorControllerE2E, ASaveAndExitWithTwoPlayersMarksTheLevelForTwoAndLeavesForTheMenu)
+{
+    const Result& r = Road();
+    // Saved with a second player start: its record file goes, its count stays.
+    EXPECT_EQ(Find(r, "two players "), "records 3 Obj_nmb 4.000000 Saved 1.000000 size matches yes backup no Pant_div 1")
+        << All(r);
+    EXPECT_EQ(Find(r, "refused "), "You need a player to save closing in 180");
+    EXPECT_EQ(Find(r, "unknown language: "), "You need a player to save / Inglés / 1");
+    // A refused save touches no file.
+    EXPECT_EQ(Find(r, "after the refusals "), "records 3 Obj_nmb 3.000000 Saved 1.000000 size matches yes backup no Pant_div none");
+    // Save and exit: the menu's leave transition, then room 3 after room_speed x 0.6 steps.
+    EXPECT_EQ(Find(r, "save and exit move_to_room "), "1");
+    EXPECT_EQ(Find(r, "menu "), "36 steps after Done");
 }
 
 // E(v, t) from rest toward 3 room pixels a step, three steps of D held.
@@ -489,6 +612,33 @@ TEST(EditorControllerE2E, SpaceAndTheLeftButtonDragTheGrabbedPointAlongWithThePo
     // Released: the view stays, the settle counter runs up to 2 again.
     EXPECT_EQ(DragAt(r, 24).x, DragAt(r, 23).x);
     EXPECT_EQ(DragAt(r, 24).wait, 2);
+}
+
+// Over a block: it is hit, and it counts as in the pointer's cell only with
+// the type to place; the grid point's instance is tested the same way. An
+// instance under the pointer turns the placement preview off.
+TEST(EditorControllerE2E, ThePointerHitsTheBlockUnderItAndAtItsGridPoint)
+{
+    const Result& r = Road();
+    EXPECT_EQ(Find(r, "hits 165 158 type 0 = "), "x160 1 x160 1 preview 0") << All(r);
+    EXPECT_EQ(Find(r, "hits 165 158 type 12 = "), "x160 0 x160 0 preview 0");
+    EXPECT_EQ(Find(r, "hits 170 160 type 0 = "), "x176 1 x176 1 preview 0");
+    EXPECT_EQ(Find(r, "hits 150 150 type 0 = "), "-4 0 -4 0 preview 1");
+}
+
+TEST(EditorControllerE2E, TheScrollSettingMovesTheViewAndTheOpenSelectorKeepsTheWheel)
+{
+    const Result& r = Road();
+    double y0 = 0, zm0 = 0, zoom = 0, y1 = 0, zm1 = 0, y2 = 0, zm2 = 0, wheel = -1;
+    ASSERT_EQ(std::sscanf(Find(r, "scroll before ").c_str(), "y %lf zm %lf zoom %lf", &y0, &zm0, &zoom), 3) << All(r);
+    ASSERT_EQ(std::sscanf(Find(r, "scroll after ").c_str(), "y %lf zm %lf", &y1, &zm1), 2);
+    ASSERT_EQ(std::sscanf(Find(r, "selector ").c_str(), "y %lf zm %lf wheel %lf", &y2, &zm2, &wheel), 3);
+    // The zoom has settled by then, so the step moved the view by 10 x zoom.
+    EXPECT_NEAR(y1 - y0, 10 * zoom, 0.01);
+    EXPECT_EQ(zm1, zm0);
+    EXPECT_EQ(y2, y1);
+    EXPECT_EQ(zm2, zm1);
+    EXPECT_EQ(wheel, 0);
 }
 
 }  // namespace

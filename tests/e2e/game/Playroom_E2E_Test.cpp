@@ -642,6 +642,9 @@ void StartTestRun()
     if (CInstance* editor = First(32)) {
         Temp quality(1);
         Own_Set(editor, OWN_editor_quality, &quality.value);
+        // As the test button leaves it: every instance stays active.
+        Own_SetReal(editor, OWN_test, 1);
+        Own_SetReal(editor, OWN_start_opt, 0);
     }
     WriteEditorSettings();
     CallNumber(FN_instance_create_depth, {100, kHeroY, 0, kCamera});
