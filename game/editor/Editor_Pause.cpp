@@ -19,6 +19,15 @@ using play::True;
 namespace editor {
 namespace {
 
+// The text controller fills the text table one step after the game starts;
+// an editor drawn in the game's first frame has no labels to show yet.
+bool TextTableFilled()
+{
+    Temp texts;
+    Global_Get(OWN_text, &texts.value);
+    return texts.value.Kind() == VALUE_ARRAY;
+}
+
 constexpr double kLabelGrey = 0x898989;
 constexpr int32_t kTextContinue = 35;
 
@@ -113,7 +122,7 @@ void Draw(CInstance* self)
     Draw_Align(self, 0, 1);
     Draw_Font(self, kFontButton);
     const double scales[3] = {1.2, 0.8, 1}, dx[3] = {25, 45, 65}, y[3] = {40, 85, 140};
-    for (int32_t k = 0; k < 3; ++k) {
+    for (int32_t k = 0; k < 3 && TextTableFilled(); ++k) {
         Temp label;
         frontend::Frontend_UiText(kTextContinue + k, &label.value);
         frontend::Frontend_TextScaled(self, OwnElement(self, OWN_pxpos, k + 1) + dx[k], y[k], &label.value,

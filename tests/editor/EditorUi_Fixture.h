@@ -41,6 +41,9 @@ struct EditorUiTest : BuiltGameTest {
     }
     void TearDown() override
     {
+        // The interface draws from what the controller holds: any script
+        // error on the way is a fault, even where the drawn calls look right.
+        EXPECT_TRUE(ScriptErrors().empty()) << (ScriptErrors().empty() ? "" : ScriptErrors().front());
         for (CInstance* i : others) {
             Instance_RemoveFromMap(i);
             delete i;
@@ -136,6 +139,24 @@ struct EditorUiTest : BuiltGameTest {
         Array(bridge::OWN_btn_sel_col, std::vector<double>(19, -1));
         Text(bridge::OWN_tt, "");
         Text(bridge::OWN_data_txt, "");
+        PlayerPath();
+        SetG(bridge::OWN_in_window, 0);
+        TextTable();
+        fakes.AnswerReal("variable_instance_exists", 1);
+    }
+    // No recorded test run: rows 0, 1, 3 and 4 hold one 0, row 2 four.
+    void PlayerPath()
+    {
+        for (int32_t row : {0, 1, 3, 4}) SetElement(bridge::OWN_player_path, row * ARRAY_ROW_STRIDE, 0);
+        for (int32_t j = 0; j < 4; ++j) SetElement(bridge::OWN_player_path, 2 * ARRAY_ROW_STRIDE + j, 0);
+    }
+    // The text controller's table, each entry named by its index.
+    static void TextTable()
+    {
+        for (int32_t i = 199; i >= 0; --i) {
+            bridge::Temp t(("text " + std::to_string(i)).c_str());
+            bridge::Global_SetElement(bridge::OWN_text, i, &t.value);
+        }
     }
 
     void Mouse(double x, double y, bool held = false, bool released = false, bool pressed = false)

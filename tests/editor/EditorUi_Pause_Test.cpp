@@ -133,13 +133,21 @@ TEST_F(PauseTest, PanelAndButtonsSlideAndAreDrawnWithTheirLabels)
     EXPECT_EQ(Count("draw_sprite"), 3);
     EXPECT_EQ(CallsOf({"draw_set_font"}), "draw_set_font(0); draw_set_font(-1)");
     const std::string labels = CallsOf({"draw_text_transformed"});
-    EXPECT_NE(labels.find("(-179, 40,"), std::string::npos) << labels;
-    EXPECT_NE(labels.find(", 1.2, 1.2, 0)"), std::string::npos);
+    EXPECT_NE(labels.find("(-179, 40, \"text 35\", 1.2, 1.2, 0)"), std::string::npos) << labels;
+    EXPECT_NE(labels.find("\"text 37\""), std::string::npos) << labels;
     // Closed, everything slides back out.
     fakes.Clear();
     Set(OWN_pause_editor, 0);
     Run();
     EXPECT_NEAR(Element(OWN_pxpos, 0), -200 + 38 * 0.2, 1e-9);
+    // In the game's first frame the text controller has not filled its
+    // table yet: the panel is drawn, its labels wait.
+    fakes.Clear();
+    bridge::Temp none;
+    bridge::Global_Set(OWN_text, &none.value);
+    Run(100, 80);
+    EXPECT_EQ(Count("draw_sprite"), 3);
+    EXPECT_EQ(Count("draw_text_transformed"), 0);
 }
 
 }  // namespace
