@@ -178,9 +178,11 @@ bool WriteSavedHeader(CInstance* self)
 void SaveEnd(CInstance* self)
 {
     const bool written = WriteSavedHeader(self);
-    if (written) LevelSave_Finish(Editor_LevelFolder());
     if (True(play::Fn(self, FN_instance_exists, {kSaveListHolder})))
         play::Fn(self, FN_instance_destroy, {kSaveListHolder});
+    // Last: a save cut off before this point still has its backup, which
+    // the header now says to drop.
+    if (written) LevelSave_Finish(Editor_LevelFolder());
     if (True(Own(self, OWN_save_exit))) {
         play::SetG(OWN_move_to_room, 1);
         Arm(self, STAGE_CLOSING, play::Var(self, VAR_room_speed) * 0.6);

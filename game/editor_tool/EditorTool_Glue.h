@@ -5,10 +5,6 @@
 // catalogue arrays that each instance carries.
 #include "gameplay/Gameplay_Glue.h"
 
-// The catalogue script: the kinds' arrays on the calling instance (all of
-// them when the argument is true).
-RValue* lxs_Script_scr_editor_obj(CInstance* self, CInstance* other, RValue* result, int argc, RValue** args);
-
 namespace edtool {
 
 constexpr double kToolObject = 43, kEditorObject = 32;

@@ -110,8 +110,8 @@ void EditorToolTest::SetUp()
     editor = Make(0, 0, -256, 32);
     ASSERT_NE(editor, nullptr);
     ReadyEditor(editor);
-    // After the controller's Create, which closes editing until its step
-    // finds nothing covering the editor.
+    // After the controller's own Create, which closes editing until a level
+    // has loaded.
     for (OwnName v : {OWN_can_create, OWN_can_place}) Global_SetReal(v, 1);
     for (OwnName v : {OWN_multiselect, OWN_multiple_instances, OWN_show_mask}) Global_SetReal(v, 0);
 }

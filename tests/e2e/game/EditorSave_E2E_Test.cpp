@@ -1,0 +1,393 @@
+// Editing and saving a level with the running game's own input, over four
+// runs that hand their save area on: a level "Fresh" made in the browser gets
+// three blocks by clicks and is saved with Ctrl+S; the next run reopens it
+// and is cut off (SIGKILL) in the middle of its next save; the run after
+// lists and opens the previous level and is cut off right behind the header
+// write of its own save; the last run opens that newer level.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Game_Harness.h"
+#include "bridge/Bridge_Code.h"
+#include "browser/Browser_Glue.h"
+#include "gameplay/Gameplay_Glue.h"
+#include "levels/Level_Files.h"
+#include "levels/Level_SafeSave.h"
+#include "library/file/File_System.h"
+#include "library/ini/IniFile.h"
+#include "runtime/Array_Ref.h"
+#include "runtime/Value_Convert.h"
+#include "world/Instance.h"
+#include "world/Room_Switch.h"
+
+namespace fs = std::filesystem;
+using gameharness::Plan;
+using gameharness::Probe;
+using gameharness::Result;
+
+namespace {
+
+constexpr int kIntroRoom = 2, kMenuRoom = 3, kEditorRoom = 4;
+constexpr double kTool = 43, kEditor = 32, kBrowser = 51, kSaveListHolder = 52;
+constexpr int kControl = 17, kKeyS = 83;
+const std::string kFresh = "User levels\\[ZQL] 0\\";
+
+enum class Cut { None, InTheRecords, BehindTheHeader };
+
+// What the child does in one run (set before the fork).
+struct Script {
+    bool create = false;          // make "Fresh" in the browser, else open it from the list
+    std::vector<double> clicks;   // room x of the blocks to place, on one row
+    double row = 0;               // room y of that row
+    bool clickOverInstance = false;
+    Cut cut = Cut::None;
+    fs::path from;                // the run whose save area this one starts with
+};
+Script s_script;
+
+// ---------------------------------------------------------------- in the child
+
+std::string Number(double d)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.10g", d);
+    return text;
+}
+
+CInstance* Find(double object, double n) { return play::ById(play::Fn(nullptr, bridge::FN_instance_find, {object, n})); }
+double Tools() { return play::Fn(nullptr, bridge::FN_instance_number, {kTool}); }
+
+// The editor instances as "type@x,y", sorted.
+std::string ToolList()
+{
+    std::vector<std::string> all;
+    for (double i = 0; i < Tools(); ++i)
+        if (CInstance* t = Find(kTool, i))
+            all.push_back(Number(play::Own(t, bridge::OWN_type)) + "@" + Number(play::Var(t, bridge::VAR_x)) + "," +
+                          Number(play::Var(t, bridge::VAR_y)));
+    std::sort(all.begin(), all.end());
+    std::string out;
+    for (const std::string& s : all) out += (out.empty() ? "" : " ") + s;
+    return out;
+}
+
+void ProbeDisk(const std::string& tag)
+{
+    IniFile ini;
+    LevelHeader_Read(kFresh + "data.zqd", &ini);
+    int64_t files = 0, bytes = 0;
+    for (int64_t n = 0; n < 40; ++n) {
+        const std::string path = kFresh + "Level\\" + Level_RecordFileName(n);
+        if (!FileSystem_Exists(path.c_str())) continue;
+        ++files;
+        bytes += Level_FileSize(path);
+    }
+    Probe(tag + " records " + std::to_string(files) + " Obj_nmb " + ini.ReadText("Controllers", "Obj_nmb", "none") +
+          " Saved " + ini.ReadText("Controllers", "Saved", "none") + " size matches " +
+          (Level_RealText(double(bytes)) == ini.ReadText("Data", "Level_size", "none") ? "yes" : "no") + " backup " +
+          (FileSystem_DirectoryExists(LevelSave_BackupFolder(kFresh).c_str()) ? "yes" : "no"));
+}
+
+bool HeaderSaysSaved()
+{
+    IniFile ini;
+    return LevelHeader_Read(kFresh + "data.zqd", &ini) && std::string(ini.ReadText("Controllers", "Saved", "")) == "1.000000";
+}
+
+// The "Something went wrong..." row warning and the save's end are seen
+// through the built-ins that draw and that ask for the save-list holder.
+PFUNC_BUILTIN s_drawTextTransformed = nullptr, s_instanceExists = nullptr;
+bool s_killBehindTheHeader = false;
+
+void LoggedTextTransformed(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+{
+    if (argc >= 3) {
+        const char* text = RValue_GetStringText(&args[2]);
+        if (text && std::string(text) == "Something went wrong...") Probe("warning 117");
+    }
+    s_drawTextTransformed(result, self, other, argc, args);
+}
+
+// The holder is asked for right after the final header write and before
+// the backup goes: a power cut there leaves a saved header and the backup.
+void CutInstanceExists(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+{
+    if (s_killBehindTheHeader && argc >= 1 && RValue_GetReal(&args[0]) == kSaveListHolder && HeaderSaysSaved() &&
+        FileSystem_DirectoryExists(LevelSave_BackupFolder(kFresh).c_str())) {
+        ProbeDisk("cut behind the header");
+        gameharness::Kill();
+    }
+    s_instanceExists(result, self, other, argc, args);
+}
+
+void SetTyped(const std::string& text)
+{
+    CInstance* b = Find(kBrowser, 0);
+    if (!b) return;
+    bridge::Temp t(text.c_str());
+    bridge::Builtin_Set(b, bridge::VAR_keyboard_string, ARRAY_INDEX_NONE, &t.value);
+}
+
+void WriteEditorSettings()
+{
+    bridge::Temp file("User_data.zqx"), section("editor_settings"), key("init"), value(1), r;
+    bridge::Call(nullptr, nullptr, bridge::FN_ini_open, &r.value, &file.value);
+    bridge::Call(nullptr, nullptr, bridge::FN_ini_write_real, &r.value, &section.value, &key.value, &value.value);
+    bridge::Call(nullptr, nullptr, bridge::FN_ini_close, &r.value);
+}
+
+void ProbeRows()
+{
+    CInstance* b = Find(kBrowser, 0);
+    if (!b) return Probe("rows none");
+    std::string rows;
+    RValue* list = bridge::Own_Ref(b, bridge::OWN_lvls);
+    for (int32_t i = 0;; ++i) {
+        RValue* row = RValue_ArrayElementPtr(list, i);
+        if (!row) break;
+        browser::SummaryMap m(b, row);
+        rows += (i ? "|" : "") + m.Text("lvl_name") + " " + Number(m.Real("lvl_saved"));
+    }
+    Probe("rows " + rows);
+}
+
+int s_menuFrame = -1;
+
+// Creating: the menu's first button, the right page arrow, the editor card,
+// "+", the name field, "Create", the new row, the details panel's edit
+// button. Opening: the list only; the level is then named and opened.
+void MenuFrame(int frame)
+{
+    if (s_menuFrame < 0) s_menuFrame = frame;
+    const int f = frame - s_menuFrame;
+    static const std::map<int, std::pair<double, double>> kCreate = {
+        {5, {175, 90}},    {20, {470, 135}},  {100, {150, 135}}, {300, {445, 235}},
+        {320, {240, 135}}, {330, {312, 165}}, {400, {240, 30}},  {450, {200, 200}},
+    };
+    static const std::map<int, std::pair<double, double>> kList = {{5, {175, 90}}, {20, {470, 135}}, {100, {150, 135}}};
+    if (s_script.create && f == 0) WriteEditorSettings();
+    if (s_script.create && f == 327) SetTyped("Fresh");
+    const auto& clicks = s_script.create ? kCreate : kList;
+    if (const auto it = clicks.find(f); it != clicks.end()) gameharness::ClickAt(frame, it->second.first, it->second.second);
+    if (s_script.create) return;
+    if (f == 150) ProbeRows();
+    if (f == 151) {
+        bridge::Temp name(kFresh.substr(std::string("User levels\\").size()).c_str());
+        bridge::Global_Set(bridge::OWN_level_name, &name.value);
+        bridge::CallDo(nullptr, nullptr, bridge::FN_room_goto, double(kEditorRoom));
+    }
+}
+
+// A click of the left button at a room point, through the GUI point over it.
+void ClickRoom(int frame, double x, double y)
+{
+    const double gx = x - play::G(bridge::OWN_x_camera), gy = y - play::G(bridge::OWN_y_camera);
+    gameharness::ClickAt(frame, gx, gy);
+}
+
+struct Editing {
+    int step = 0, loadedAt = -1, saveAt = -1, doneAt = -1;
+} s_edit;
+
+void Clicks(int frame, int t)
+{
+    const int n = static_cast<int>(s_script.clicks.size());
+    for (int i = 0; i < n; ++i)
+        if (t == 5 + 6 * i) {
+            const double x = s_script.clicks[i] + 2.7, y = s_script.row + 4.2;
+            Probe("click " + std::to_string(i) + " at " + Number(x) + " " + Number(y));
+            ClickRoom(frame, x, y);
+        }
+    // Over the third block of the default row: a selection, no new block.
+    if (s_script.clickOverInstance && t == 5 + 6 * n) ClickRoom(frame, 368.6, 273.1);
+    const int after = 5 + 6 * n + (s_script.clickOverInstance ? 6 : 0);
+    if (t == after) {
+        Probe("placed tools " + Number(Tools()) + " " + ToolList());
+        s_edit.saveAt = t;
+        gameharness::Key(kControl, true);
+    }
+    if (t == after + 1) gameharness::Key(kKeyS, true);
+    if (t == after + 2) gameharness::Key(kKeyS, false);
+    if (t == after + 3) gameharness::Key(kControl, false);
+}
+
+void EditorFrame(int frame)
+{
+    CInstance* e = Find(kEditor, 0);
+    if (!e) return;
+    const int s = ++s_edit.step;
+    if (s_edit.loadedAt < 0 && play::True(play::Own(e, bridge::OWN_loaded))) s_edit.loadedAt = s;
+    if (s_edit.loadedAt < 0) return;
+    const int t = s - s_edit.loadedAt;
+    if (t == 3) {
+        Probe("opened tools " + Number(Tools()) + " " + ToolList());
+        Probe("can_create " + Number(play::G(bridge::OWN_can_create)));
+        s_killBehindTheHeader = s_script.cut == Cut::BehindTheHeader;
+    }
+    if (s_script.clicks.empty()) {
+        if (t == 4) bridge::CallDo(nullptr, nullptr, bridge::FN_game_end);
+        return;
+    }
+    Clicks(frame, t);
+    const bool saving = play::True(play::Own(e, bridge::OWN_saving));
+    const double done = play::Own(e, bridge::OWN_obj_nmb), total = play::Own(e, bridge::OWN_obj_max);
+    if (s_script.cut == Cut::InTheRecords && saving && done > 0 && done < total) {
+        ProbeDisk("cut in the records");
+        gameharness::Kill();
+    }
+    const char* tt = RValue_GetStringText(bridge::Own_Ref(e, bridge::OWN_tt));
+    if (s_edit.doneAt < 0 && tt && std::string(tt) == "Done") {
+        s_edit.doneAt = t;
+        ProbeDisk("saved");
+    }
+    if (s_edit.doneAt > 0 && t == s_edit.doneAt + 2) bridge::CallDo(nullptr, nullptr, bridge::FN_game_end);
+}
+
+void RoadFrame(int frame)
+{
+    if (frame == 1) {
+        // The level and settings the run before left.
+        std::error_code ec;
+        if (!s_script.from.empty())
+            fs::copy(s_script.from / "ludaxis", "ludaxis", fs::copy_options::recursive | fs::copy_options::overwrite_existing,
+                     ec);
+        Probe(std::string("carried over ") + (ec ? ec.message() : "yes"));
+        if (!s_script.from.empty()) ProbeDisk("at the start");
+        s_drawTextTransformed = gameharness::BuiltinRoutine("draw_text_transformed");
+        Function_Replace("draw_text_transformed", LoggedTextTransformed);
+        s_instanceExists = gameharness::BuiltinRoutine("instance_exists");
+        Function_Replace("instance_exists", CutInstanceExists);
+    }
+    gameharness::ClickUps(frame);
+    if (g_RoomIndex == kIntroRoom) bridge::CallDo(nullptr, nullptr, bridge::FN_room_goto, double(kMenuRoom));
+    if (g_RoomIndex == kMenuRoom) MenuFrame(frame);
+    if (g_RoomIndex == kEditorRoom) EditorFrame(frame);
+}
+
+// ---------------------------------------------------------------- in the parent
+
+std::string All(const Result& r)
+{
+    std::string all;
+    for (const std::string& l : r.probes) all += l + "\n";
+    return all + r.out;
+}
+
+std::string Find(const Result& r, const std::string& head)
+{
+    for (const std::string& p : r.probes)
+        if (p.rfind(head, 0) == 0) return p.substr(head.size());
+    return "none";
+}
+
+bool Has(const Result& r, const std::string& line) { return std::find(r.probes.begin(), r.probes.end(), line) != r.probes.end(); }
+
+// The four runs, each started once, in order.
+const Result& RunWith(int n)
+{
+    static std::vector<Result*> s_runs;
+    while (static_cast<int>(s_runs.size()) <= n) {
+        const int k = static_cast<int>(s_runs.size());
+        s_script = Script{};
+        if (k > 0) s_script.from = s_runs.back()->folder;
+        if (k == 0) {
+            s_script.create = true;
+            s_script.clicks = {336, 368, 400};
+            s_script.row = 176;
+            s_script.clickOverInstance = true;
+        }
+        if (k == 1 || k == 2) {
+            s_script.clicks = {336, 368};
+            s_script.row = 144;
+            s_script.cut = k == 1 ? Cut::InTheRecords : Cut::BehindTheHeader;
+        }
+        Plan plan;
+        plan.lastFrame = 1000;
+        plan.seconds = 300;
+        plan.arguments = {"-inawindow"};
+        plan.fixedSeed = true;
+        plan.probe = RoadFrame;
+        s_runs.push_back(new Result(gameharness::Run(plan)));
+        if (s_runs.size() == 1)
+            std::atexit([] {
+                for (Result* r : s_runs) fs::remove_all(r->folder);
+            });
+    }
+    return *s_runs[n];
+}
+
+// The default level: the marker, seven blocks on one row, the player, the
+// exit and a switch.
+const std::string kDefault =
+    "-1@768,496 0@336,272 0@352,272 0@368,272 0@384,272 0@400,272 0@416,272 0@432,272 1@384,224 12@416,256 13@352,240";
+
+std::string With(std::vector<std::string> extra)
+{
+    std::vector<std::string> all;
+    for (size_t at = 0, next; at < kDefault.size(); at = next + 1) {
+        next = kDefault.find(' ', at);
+        if (next == std::string::npos) next = kDefault.size();
+        all.push_back(kDefault.substr(at, next - at));
+    }
+    all.insert(all.end(), extra.begin(), extra.end());
+    std::sort(all.begin(), all.end());
+    std::string out;
+    for (const std::string& s : all) out += (out.empty() ? "" : " ") + s;
+    return out;
+}
+
+const std::vector<std::string> kFirstThree = {"0@336,176", "0@368,176", "0@400,176"};
+
+TEST(EditorSaveE2E, ClicksPlaceBlocksOnTheGridAndControlSSavesTheLevelWhole)
+{
+    const Result& r = RunWith(0);
+    ASSERT_TRUE(r.ended) << All(r);
+    EXPECT_EQ(Find(r, "opened tools "), "11 " + With({})) << All(r);
+    EXPECT_EQ(Find(r, "can_create "), "1");
+    // Each click a block at its grid point; the click over a block, none.
+    EXPECT_EQ(Find(r, "placed tools "), "14 " + With(kFirstThree)) << All(r);
+    EXPECT_EQ(Find(r, "saved "), "records 14 Obj_nmb 14.000000 Saved 1.000000 size matches yes backup no") << All(r);
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST(EditorSaveE2E, AnotherRunReopensTheLevelAndASaveCutInItsRecordsLeavesItUnsaved)
+{
+    const Result& r = RunWith(1);
+    EXPECT_EQ(Find(r, "carried over "), "yes") << All(r);
+    EXPECT_EQ(Find(r, "rows "), "Fresh 1") << All(r);
+    EXPECT_EQ(Find(r, "opened tools "), "14 " + With(kFirstThree)) << All(r);
+    EXPECT_EQ(Find(r, "placed tools "), "16 " + With({"0@336,176", "0@368,176", "0@400,176", "0@336,144", "0@368,144"}));
+    ASSERT_GT(r.killedAt, 0) << All(r);
+    EXPECT_EQ(Find(r, "cut in the records "), "records 6 Obj_nmb 14.000000 Saved 0.000000 size matches no backup yes");
+}
+
+TEST(EditorSaveE2E, AfterACutInTheRecordsThePreviousLevelIsListedWholeAndOpens)
+{
+    const Result& r = RunWith(2);
+    EXPECT_EQ(Find(r, "at the start "), "records 6 Obj_nmb 14.000000 Saved 0.000000 size matches no backup yes");
+    EXPECT_EQ(Find(r, "rows "), "Fresh 1") << All(r);
+    EXPECT_FALSE(Has(r, "warning 117")) << All(r);
+    EXPECT_EQ(Find(r, "opened tools "), "14 " + With(kFirstThree)) << All(r);
+    // This run's own save is cut right behind its header write.
+    ASSERT_GT(r.killedAt, 0) << All(r);
+    EXPECT_EQ(Find(r, "cut behind the header "), "records 16 Obj_nmb 16.000000 Saved 1.000000 size matches yes backup yes");
+}
+
+TEST(EditorSaveE2E, AfterACutBehindTheHeaderTheNewLevelIsListedAndOpens)
+{
+    const Result& r = RunWith(3);
+    EXPECT_EQ(Find(r, "rows "), "Fresh 1") << All(r);
+    EXPECT_FALSE(Has(r, "warning 117"));
+    EXPECT_EQ(Find(r, "opened tools "), "16 " + With({"0@336,176", "0@368,176", "0@400,176", "0@336,144", "0@368,144"}))
+        << All(r);
+    EXPECT_EQ(r.killedAt, 0);
+}
+
+}  // namespace
