@@ -6,8 +6,8 @@
 // pause menu's Save and exit is refused with its message and no file
 // touched; the settings sheet's grid-size slider is dragged and stored, an
 // Escape closes the sheet without pausing, and the pause menu's Exit leaves
-// for the menu. The second run opens the level again and draws its grid at
-// the stored size.
+// for the menu. The second run opens the level again, draws its grid at the
+// stored size and resets every setting from the sheet's last page.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -213,6 +213,29 @@ void Menus(int frame, int t)
     }
 }
 
+// The grid as stored; then the settings sheet's last page resets them all.
+void Reopened(int frame, int t)
+{
+    if (t == 1) s_verticals.clear();
+    if (t == 2) {
+        std::string gaps;
+        for (size_t i = 1; i < s_verticals.size() && i < 4; ++i) gaps += " " + Number(s_verticals[i] - s_verticals[i - 1]);
+        Probe("reopened grid " + Number(Own(bridge::OWN_grid_size)) + " gaps" + gaps);
+    }
+    PointAt(t, 8, frame, 423, 21);
+    for (int page = 0; page < 3; ++page) PointAt(t, 70 + 8 * page, frame, 470, 135);
+    PointAt(t, 100, frame, 150, 170);
+    if (t == 106) {
+        std::string all;
+        for (const char* key : {"grid_size", "grd_hcolor", "grd_scolor", "al_grd", "ldm", "draw_test_path", "test_nmb",
+                                "path_quality", "editor_quality", "scroll_zm", "move_wasd", "prev_obj", "decimal_nmb"})
+            all += std::string(" ") + key + "=" + Ini(key);
+        Probe("page " + Number(play::OwnElement(Find(kEditor, 0), bridge::OWN_sett_page, 0)) + " reset" + all);
+        Probe("grid now " + Number(Own(bridge::OWN_grid_size)));
+        bridge::CallDo(nullptr, nullptr, bridge::FN_game_end);
+    }
+}
+
 void EditorFrame(int frame)
 {
     CInstance* e = Find(kEditor, 0);
@@ -221,16 +244,7 @@ void EditorFrame(int frame)
     if (s_edit.loadedAt < 0 && play::True(play::Own(e, bridge::OWN_loaded))) s_edit.loadedAt = s;
     if (s_edit.loadedAt < 0) return;
     const int t = s - s_edit.loadedAt;
-    if (!s_script.create) {
-        if (t == 1) s_verticals.clear();
-        if (t == 2) {
-            std::string gaps;
-            for (size_t i = 1; i < s_verticals.size() && i < 4; ++i) gaps += " " + Number(s_verticals[i] - s_verticals[i - 1]);
-            Probe("reopened grid " + Number(Own(bridge::OWN_grid_size)) + " gaps" + gaps);
-            bridge::CallDo(nullptr, nullptr, bridge::FN_game_end);
-        }
-        return;
-    }
+    if (!s_script.create) return Reopened(frame, t);
     FirstMinute(frame, t);
     Menus(frame, t);
 }
@@ -315,12 +329,19 @@ TEST(EditorInterfaceE2E, TheHintSelectorPauseMenuAndSettingsSheetWorkInTheRunnin
     EXPECT_EQ(Find(r, "in the menu after "), "39") << All(r);
 }
 
-TEST(EditorInterfaceE2E, TheStoredGridSizeHoldsInTheNextRun)
+TEST(EditorInterfaceE2E, TheStoredGridSizeHoldsInTheNextRunAndTheRestorePageResetsAll)
 {
     RunWith(0);
     const Result& r = RunWith(1);
     ASSERT_TRUE(r.ended) << All(r);
     EXPECT_EQ(Find(r, "reopened grid "), "36 gaps 36 36 36") << All(r);
+    // "Reset all editor config" on the last page writes the 13 defaults.
+    EXPECT_EQ(Find(r, "page "),
+              "3 reset grid_size=16.000000 grd_hcolor=0.000000 grd_scolor=0.000000 al_grd=0.500000 ldm=0.000000 "
+              "draw_test_path=1.000000 test_nmb=500.000000 path_quality=1.000000 editor_quality=1.000000 "
+              "scroll_zm=0.000000 move_wasd=0.000000 prev_obj=1.000000 decimal_nmb=1.000000")
+        << All(r);
+    EXPECT_EQ(Find(r, "grid now "), "16");
 }
 
 }  // namespace
