@@ -25,6 +25,7 @@
 #include "bridge/Bridge_Code.h"
 #include "gameplay/Gameplay_Glue.h"
 #include "runtime/Value_Convert.h"
+#include "support/Png_Files.h"
 #include "world/Instance.h"
 #include "world/Room_Switch.h"
 
@@ -177,6 +178,10 @@ void FirstMinute(int frame, int t)
     PointAt(t, 40, frame, 20, 85);
     if (t == 70) Probe("selector " + Number(Own(bridge::OWN_selector)) + " at " + Number(std::round(Own(bridge::OWN_select_x)) + 0.0));
     PointAt(t, 74, frame, 56, 184);
+    if (t == 70 || t == 104) {
+        gameharness::Save(frame);
+        Probe("shot " + std::to_string(t) + " " + std::to_string(frame));
+    }
     if (t == 78) Probe("type " + Number(Own(bridge::OWN_type)));
     ClickRoom(t, 84, frame, 448 + 2.7, 208 + 4.2);
     if (t == 88) Probe("placed " + ToolTypes());
@@ -327,6 +332,54 @@ TEST(EditorInterfaceE2E, TheHintSelectorPauseMenuAndSettingsSheetWorkInTheRunnin
     // room_speed x 0.6 = 36 steps; the next frame is the menu's.
     EXPECT_EQ(Find(r, "exit room speed "), "60");
     EXPECT_EQ(Find(r, "in the menu after "), "39") << All(r);
+}
+
+struct Shot {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    // The summed channels of a GUI box (480 x 270 GUI).
+    double Sum(double gx, double gy, double w, double h) const
+    {
+        const double k = width / 480.0;
+        double sum = 0;
+        for (int y = int(gy * k); y < int((gy + h) * k); ++y)
+            for (int x = int(gx * k); x < int((gx + w) * k); ++x)
+                for (int c = 0; c < 3; ++c) sum += rgba[(size_t(y) * size_t(width) + size_t(x)) * 4 + size_t(c)];
+        return sum;
+    }
+    // Every pixel of the box white.
+    bool White(double gx, double gy, double w, double h) const
+    {
+        const double k = width / 480.0;
+        return Sum(gx, gy, w, h) >= 3 * 250 * std::floor(w * k) * std::floor(h * k);
+    }
+};
+
+Shot Load(const Result& r, const std::string& t)
+{
+    Shot s;
+    const std::string frame = Find(r, "shot " + t + " ");
+    s.rgba = pngfiles::Read((r.folder / "ludaxis" / ("frame_" + frame + ".png")).string(), &s.width, &s.height);
+    return s;
+}
+
+// The selector's frame with the bar out, and the Save button greyed once
+// the exit is gone while Test stays white.
+TEST(EditorInterfaceE2E, FramesShowTheSelectorsBorderAndTheGreyedSaveButton)
+{
+    const Result& r = RunWith(0);
+    const Shot open = Load(r, "70"), noExit = Load(r, "104");
+    ASSERT_FALSE(open.rgba.empty() || noExit.rgba.empty()) << All(r);
+    // The border: 5 pixels right of the body (x 135 to 140), and along the
+    // top (y 50 to 55).
+    EXPECT_TRUE(open.White(136, 120, 3, 60));
+    EXPECT_TRUE(open.White(20, 51, 100, 3));
+    EXPECT_LT(open.Sum(125, 120, 8, 20), 3 * 40 * 8 * 20);
+    // Save (button 5) at x 480 - 201, Test (button 6) at 480 - 237, y 21.
+    const double saveWhite = open.Sum(271, 13, 16, 16), saveGrey = noExit.Sum(271, 13, 16, 16);
+    EXPECT_GT(saveWhite, 0);
+    EXPECT_LT(saveGrey, 0.4 * saveWhite) << saveGrey << " " << saveWhite;
+    EXPECT_NEAR(noExit.Sum(235, 13, 16, 16), open.Sum(235, 13, 16, 16), 0.05 * open.Sum(235, 13, 16, 16));
 }
 
 TEST(EditorInterfaceE2E, TheStoredGridSizeHoldsInTheNextRunAndTheRestorePageResetsAll)
