@@ -2,11 +2,11 @@
 // two runs that hand their save area on. The first makes "Fresh" in the
 // browser with no "init" in the settings file: the first-use hint covers the
 // editor until a key goes up; then the selector's tab opens it, a cell picks
-// the spike and a click places it; the exit is selected and deleted, and the
-// pause menu's Save and exit is refused with its message and no file
-// touched; the settings sheet's grid-size slider is dragged and stored, an
-// Escape closes the sheet without pausing, and the pause menu's Exit leaves
-// for the menu. The second run opens the level again, draws its grid at the
+// the spike and a click places it; the exit is selected and deleted, the
+// greyed Save button hands the refusal to the Step, and the pause menu's
+// Save and exit is refused with its own message, no file touched; the
+// settings sheet's grid-size slider is dragged and stored, an Escape closes
+// the sheet without pausing, and the pause menu's Exit leaves for the menu. The second run opens the level again, draws its grid at the
 // stored size and resets every setting from the sheet's last page.
 #include <gtest/gtest.h>
 
@@ -193,8 +193,11 @@ void FirstMinute(int frame, int t)
 // Save and exit refused; the settings sheet; Exit.
 void Menus(int frame, int t)
 {
-    if (t == 110) s_edit.filesBefore = LevelFiles();
-    KeyTap(t, 110, kEscape);
+    if (t == 105) s_edit.filesBefore = LevelFiles();
+    // The greyed Save only asks the Step's save check, which refuses.
+    PointAt(t, 108, frame, 279, 21);
+    if (t == 114) Probe("toolbar save " + Tt() + " saving " + Number(Own(bridge::OWN_saving)));
+    KeyTap(t, 116, kEscape);
     PointAt(t, 150, frame, 100, 80);
     if (t > 150 && t < 360 && Tt() == kNoDoor) ++s_edit.refusedFor;
     if (t == 360) {
@@ -324,6 +327,7 @@ TEST(EditorInterfaceE2E, TheHintSelectorPauseMenuAndSettingsSheetWorkInTheRunnin
     EXPECT_EQ(Find(r, "type "), "10") << All(r);
     EXPECT_EQ(Find(r, "placed "), "-1 0 0 0 0 0 0 0 1 10 12 13") << All(r);
     EXPECT_EQ(Find(r, "deleted "), "-1 0 0 0 0 0 0 0 1 10 13 exits 0") << All(r);
+    EXPECT_EQ(Find(r, "toolbar save "), "You need an exit to save saving 0") << All(r);
     EXPECT_EQ(Find(r, "refused for "), "180 pause 0") << All(r);
     EXPECT_EQ(Find(r, "files unchanged "), "yes") << All(r);
     EXPECT_EQ(Find(r, "grid "), "36 stored 36.000000") << All(r);
