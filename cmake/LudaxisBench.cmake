@@ -22,9 +22,9 @@ if(TARGET bench_levels AND TARGET ludaxis_game)
   target_link_libraries(bench_levels PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,ludaxis_game>" OpenSSL::Crypto)
 endif()
 # Level loading runs the game itself on build/data.win.
-# So do the gameplay benchmark (one level step of the hero among blocks) and
-# the editor's census.
-foreach(game_bench bench_levelload bench_gameplay bench_editor)
+# So do the gameplay benchmark (one level step of the hero among blocks), the
+# editor's census and the editor's drawing of its interface.
+foreach(game_bench bench_levelload bench_gameplay bench_editor bench_editor_ui)
   if(TARGET ${game_bench} AND TARGET game_data)
     target_sources(${game_bench} PRIVATE ${CMAKE_SOURCE_DIR}/bench/Bench_Game.cpp)
     target_link_libraries(${game_bench} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,ludaxis_game>")

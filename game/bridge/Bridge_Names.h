@@ -23,7 +23,7 @@
     X(lvl_start) X(in_window) X(debug) X(os_map_size) X(os_map_data) X(os_map_info) \
     LX_GAME_LEVEL_NAMES(X) LX_GAME_STARTUP_NAMES(X) LX_GAME_INTERFACE_NAMES(X) LX_GAME_GAMEPLAY_NAMES(X) \
     LX_GAME_FRONTEND_NAMES(X) LX_GAME_PLAYROOM_NAMES(X) \
-    LX_GAME_BROWSER_NAMES(X) LX_GAME_EDITOR_NAMES(X) LX_GAME_EDITOR_TOOL_NAMES(X)
+    LX_GAME_BROWSER_NAMES(X) LX_GAME_EDITOR_NAMES(X) LX_GAME_EDITOR_TOOL_NAMES(X) LX_GAME_EDITOR_UI_NAMES(X)
 
 // The level scripts' globals and the variables of their callers and instances.
 #define LX_GAME_LEVEL_NAMES(X)                                                                                \
@@ -87,6 +87,10 @@
     N(exit_game)   N(at) N(cam_angle) N(test) N(start_opt) N(new_x_camera) N(new_y_camera)     \
       N(posx_device) N(touchpad) N(posx_device_alpha) N(finger) N(move_to_right)        \
     N(move_to_left) N(move_to_jump)
+
+// The level editor's interface: the one controller variable only it keeps
+// (the rest of what it reads and writes is named with the controller's).
+#define LX_GAME_EDITOR_UI_NAMES(X) X(sheet_was_open)
 
 #define LX_GAME_BUILTIN_VARIABLES(X) \
     X(alarm) X(room_speed) X(x) X(y) X(id) X(room) X(room_last) X(depth) X(image_alpha) \
@@ -265,7 +269,7 @@
     X(surface_get_height, "surface_get_height") \
     LX_GAME_STARTUP_FUNCTIONS(X) LX_GAME_GAMEPLAY_FUNCTIONS(X) LX_GAME_FRONTEND_FUNCTIONS(X) \
     LX_GAME_PLAYROOM_FUNCTIONS(X) \
-    LX_GAME_BROWSER_FUNCTIONS(X) LX_GAME_EDITOR_TOOL_FUNCTIONS(X)
+    LX_GAME_BROWSER_FUNCTIONS(X) LX_GAME_EDITOR_TOOL_FUNCTIONS(X) LX_GAME_EDITOR_UI_FUNCTIONS(X)
 
 // The built-ins of the settings, the start-up loader and the music controller.
 #define LX_GAME_STARTUP_FUNCTIONS(X)                          \
@@ -403,6 +407,10 @@
 #define LX_GAME_EDITOR_TOOL_BUILTIN_VARIABLES(X) X(solid)
 #define LX_GAME_EDITOR_TOOL_FUNCTIONS(X)                                                                     \
     X(keyboard_check_released, "keyboard_check_released") X(collision_rectangle_list, "collision_rectangle_list")
+
+// The built-ins of the level editor's interface that nothing before it names.
+#define LX_GAME_EDITOR_UI_FUNCTIONS(X)                                                                      \
+    X(draw_arrow, "draw_arrow") X(draw_surface_ext, "draw_surface_ext") X(array_length_2d, "array_length_2d")
 
 namespace bridge {
 

@@ -142,7 +142,8 @@
     LX_GAME_PLAYROOM_UNITS(X) \
     LX_GAME_BROWSER_UNITS(X) \
     LX_GAME_EDITOR_UNITS(X) \
-    LX_GAME_EDITOR_TOOL_UNITS(X)
+    LX_GAME_EDITOR_TOOL_UNITS(X) \
+    LX_GAME_EDITOR_UI_UNITS(X)
 
 // The hero, the level objects and the effect pieces.
 #define LX_GAME_GAMEPLAY_UNITS(X) \
@@ -400,3 +401,8 @@
     X(event, lxs_Object_obj_create_obj_editor_Create_0) \
     X(event, lxs_Object_obj_create_obj_editor_Alarm_0) \
     X(event, lxs_Object_obj_create_obj_editor_Step_0)
+
+// The level editor's drawing: its world view and its interface.
+#define LX_GAME_EDITOR_UI_UNITS(X) \
+    X(event, lxs_Object_obj_editor_Draw_0) \
+    X(event, lxs_Object_obj_editor_Draw_64)

@@ -165,17 +165,18 @@ void SetSheets(CInstance* self)
     SetOwnArray(self, OWN_slide_active, {0, 0, 0, 0});
 }
 
-// Rows 0, 1, 3 and 4 hold one 0, row 2 four.
+// Rows 0, 1, 3 and 4 hold one 0, row 2 four: a two-dimensional array, the
+// layout the test run's recorder writes and the world view reads.
 void SetPlayerPath(CInstance* self)
 {
     Temp path;
-    for (int32_t row = 4; row >= 0; --row) {
-        Temp cells;
-        for (int32_t i = row == 2 ? 3 : 0; i >= 0; --i) {
-            Temp zero(0);
-            RValue_SetArrayElement(&cells.value, &zero.value, i);
-        }
-        RValue_SetArrayElement(&path.value, &cells.value, row);
+    for (int32_t j = 3; j >= 0; --j) {
+        Temp zero(0);
+        RValue_SetArrayElement(&path.value, &zero.value, 2 * ARRAY_ROW_STRIDE + j);
+    }
+    for (int32_t row : {0, 1, 3, 4}) {
+        Temp zero(0);
+        RValue_SetArrayElement(&path.value, &zero.value, row * ARRAY_ROW_STRIDE);
     }
     Own_Set(self, OWN_player_path, &path.value);
 }

@@ -245,6 +245,56 @@ void BrowserSprites(std::vector<SpriteDef>& t)
     t[52] = Custom("spr_new_level", 40, 40, 1, DrawNewLevelButton);
 }
 
+// ---------------------------------------------------------------- level editor interface
+
+// The editor's pointer, 16 x 16 with its hot spot at the top-left corner:
+// 0 pointing, 1 an open hand over what a click would take, 2 a closed grip
+// while dragging, 3 and 4 the two diagonal resize arrows of the selected
+// instance's states, 5 an hourglass while the editor is busy.
+void DrawEditorPointer(Canvas& c, int w, int h, int frame)
+{
+    const uint32_t ink = Rgb(0xFFFFFF), outline = Rgb(0x000000);
+    switch (frame) {
+    case 0:
+        c.FillTriangle(0, 0, 0, h - 3, w * 0.75, h * 0.7, outline);
+        c.FillTriangle(1, 2, 1, h - 5, w * 0.75 - 2, h * 0.7 - 1, ink);
+        break;
+    case 1:
+    case 2:
+        c.FillCircle(8, 9, frame == 1 ? 6 : 5, outline);
+        c.FillCircle(8, 9, frame == 1 ? 5 : 4, ink);
+        for (int k = 0; k < (frame == 1 ? 4 : 0); ++k) c.FillRect(3 + 3 * k, 1, 4 + 3 * k, 6, ink);
+        break;
+    case 3:
+    case 4: {
+        const bool falling = frame == 3;
+        const double y1 = falling ? 1 : h - 2, y2 = falling ? h - 2 : 1;
+        c.Line(1, y1, w - 2, y2, 3, outline);
+        c.Line(1, y1, w - 2, y2, 1.5, ink);
+        c.FillTriangle(0, y1, 6, y1, 0, falling ? y1 + 6 : y1 - 6, ink);
+        c.FillTriangle(w - 1, y2, w - 7, y2, w - 1, falling ? y2 - 6 : y2 + 6, ink);
+        break;
+    }
+    default:
+        c.FillRect(3, 0, w - 4, 1, ink);
+        c.FillRect(3, h - 2, w - 4, h - 1, ink);
+        c.FillTriangle(4, 2, w - 5, 2, w / 2.0, h / 2.0, Rgb(0xE0C060));
+        c.FillTriangle(w / 2.0, h / 2.0, 4, h - 3, w - 5, h - 3, Rgb(0xE0C060));
+    }
+}
+
+// The editor's interface sprites whose frame counts its code reaches: the
+// pointer's six images, the toolbar strip up to the test button (frame 8)
+// and the settings check box's three frames.
+void EditorInterfaceSprites(std::vector<SpriteDef>& t)
+{
+    t[87] = Custom("spr_editor_cursor", 16, 16, 6, DrawEditorPointer);
+    t[87].xOrigin = 0;
+    t[87].yOrigin = 0;
+    t[91].frames = 9;
+    t[96].frames = 3;
+}
+
 std::vector<SpriteDef> Table()
 {
     std::vector<SpriteDef> t(112);
@@ -355,6 +405,7 @@ std::vector<SpriteDef> Table()
     HazardSprites(t);
     FrontendScreenSprites(t);
     BrowserSprites(t);
+    EditorInterfaceSprites(t);
     return t;
 }
 

@@ -304,8 +304,10 @@ const Result& RunWith(int n)
             s_script.clickOverInstance = true;
         }
         if (k == 1 || k == 2) {
+            // Below the toolbar: a row higher up lies under its buttons, and
+            // the release there would press one.
             s_script.clicks = {336, 368};
-            s_script.row = 144;
+            s_script.row = 208;
             s_script.cut = k == 1 ? Cut::InTheRecords : Cut::BehindTheHeader;
         }
         Plan plan;
@@ -363,7 +365,7 @@ TEST(EditorSaveE2E, AnotherRunReopensTheLevelAndASaveCutInItsRecordsLeavesItUnsa
     EXPECT_EQ(Find(r, "carried over "), "yes") << All(r);
     EXPECT_EQ(Find(r, "rows "), "Fresh 1") << All(r);
     EXPECT_EQ(Find(r, "opened tools "), "14 " + With(kFirstThree)) << All(r);
-    EXPECT_EQ(Find(r, "placed tools "), "16 " + With({"0@336,176", "0@368,176", "0@400,176", "0@336,144", "0@368,144"}));
+    EXPECT_EQ(Find(r, "placed tools "), "16 " + With({"0@336,176", "0@368,176", "0@400,176", "0@336,208", "0@368,208"}));
     ASSERT_GT(r.killedAt, 0) << All(r);
     EXPECT_EQ(Find(r, "cut in the records "), "records 6 Obj_nmb 14.000000 Saved 0.000000 size matches no backup yes");
 }
@@ -385,7 +387,7 @@ TEST(EditorSaveE2E, AfterACutBehindTheHeaderTheNewLevelIsListedAndOpens)
     const Result& r = RunWith(3);
     EXPECT_EQ(Find(r, "rows "), "Fresh 1") << All(r);
     EXPECT_FALSE(Has(r, "warning 117"));
-    EXPECT_EQ(Find(r, "opened tools "), "16 " + With({"0@336,176", "0@368,176", "0@400,176", "0@336,144", "0@368,144"}))
+    EXPECT_EQ(Find(r, "opened tools "), "16 " + With({"0@336,176", "0@368,176", "0@400,176", "0@336,208", "0@368,208"}))
         << All(r);
     EXPECT_EQ(r.killedAt, 0);
 }
