@@ -10,9 +10,9 @@ using namespace bridge;
 namespace editor {
 
 // LX_PENDING: a test run builds the level from the editor instances and
-// hands over to a play-room controller; until it exists the stage leaves the
-// editor as it is.
-void Chain_TestStart(CInstance*) {}
+// hands over to a play-room controller; until it exists the stage gives the
+// editor back, so that the Test button does not leave it covered for good.
+void Chain_TestStart(CInstance* self) { play::SetOwn(self, OWN_test, 0); }
 
 }  // namespace editor
 
