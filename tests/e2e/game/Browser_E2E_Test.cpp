@@ -367,13 +367,6 @@ void RoadFrame(int frame)
 
 // ---------------------------------------------------------------- in the parent
 
-std::string All(const Result& r)
-{
-    std::string all;
-    for (const std::string& l : r.probes) all += l + "\n";
-    return all + r.out;
-}
-
 int FirstFrameIn(const Result& r, int room)
 {
     for (const std::string& p : r.probes) {

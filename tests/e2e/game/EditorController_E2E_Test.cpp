@@ -473,20 +473,6 @@ void RoadFrame(int frame)
 
 // ---------------------------------------------------------------- in the parent
 
-std::string All(const Result& r)
-{
-    std::string all;
-    for (const std::string& l : r.probes) all += l + "\n";
-    return all + r.out;
-}
-
-std::string Find(const Result& r, const std::string& head)
-{
-    for (const std::string& p : r.probes)
-        if (p.rfind(head, 0) == 0) return p.substr(head.size());
-    return "none";
-}
-
 const Result& Road()
 {
     static Result* s_road = nullptr;

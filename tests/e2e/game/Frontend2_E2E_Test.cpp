@@ -153,13 +153,6 @@ fs::path Saved(const gameharness::Result& r, const std::string& name)
     return {};
 }
 
-std::string All(const gameharness::Result& r)
-{
-    std::string all;
-    for (const std::string& l : r.probes) all += l + "\n";
-    return all + r.out;
-}
-
 // A test opener first on PATH: it appends its argument count and arguments,
 // one a line, to a log beside it.
 struct Opener {

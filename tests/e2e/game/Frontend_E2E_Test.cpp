@@ -175,13 +175,6 @@ std::string Probe1(const Result& r, int frame, const std::string& head)
     return "none";
 }
 
-std::string All(const Result& r)
-{
-    std::string all;
-    for (const std::string& l : r.probes) all += l + "\n";
-    return all + r.out;
-}
-
 // Consecutive distinct values.
 std::vector<std::string> Distinct(const std::vector<std::string>& values)
 {

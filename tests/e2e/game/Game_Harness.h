@@ -115,6 +115,13 @@ struct Result {
 
 Result Run(const Plan& plan);
 
+// Every probe line, then what the child printed: the text a failed check
+// shows.
+std::string All(const Result& r);
+// The rest of the first probe line that begins with `head`, "none" when no
+// line does.
+std::string Find(const Result& r, const std::string& head);
+
 // The names of the committed file of names the engine does not register yet.
 std::vector<std::string> PinnedUnboundNames();
 

@@ -135,13 +135,6 @@ std::vector<std::string> Starting(const Result& r, const std::string& head)
     return lines;
 }
 
-std::string All(const Result& r)
-{
-    std::string s;
-    for (const std::string& l : r.probes) s += l + "\n";
-    return s;
-}
-
 // The file of that name anywhere in the run's folder, or "".
 fs::path Find(const fs::path& folder, const std::string& name)
 {
