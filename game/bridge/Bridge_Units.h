@@ -400,7 +400,10 @@
     X(event, lxs_Object_obj_create_obj_editor_PreCreate_0) \
     X(event, lxs_Object_obj_create_obj_editor_Create_0) \
     X(event, lxs_Object_obj_create_obj_editor_Alarm_0) \
-    X(event, lxs_Object_obj_create_obj_editor_Step_0)
+    X(event, lxs_Object_obj_create_obj_editor_Step_0) \
+    X(event, lxs_Object_obj_create_obj_editor_Draw_0) \
+    X(script, lxs_Script_set_config) \
+    X(script, lxs_Script_scr_start_new_test)
 
 // The level editor's drawing: its world view and its interface.
 #define LX_GAME_EDITOR_UI_UNITS(X) \

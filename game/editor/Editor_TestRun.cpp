@@ -29,3 +29,15 @@ RValue* lxs_Script_scr_end_new_test(CInstance* self, CInstance* other, RValue* r
     Call(self, other, FN_instance_destroy, &r.value);
     return result;
 }
+
+// LX_PENDING: the level built from the editor instances for a test run.
+RValue* lxs_Script_scr_start_new_test(CInstance* self, CInstance* other, RValue* result, int argc, RValue** args)
+{
+    ScriptFrameScope frame("lxs_Script_scr_start_new_test");
+    (void)self;
+    (void)other;
+    (void)argc;
+    (void)args;
+    StartResult(result);
+    return result;
+}
