@@ -254,7 +254,7 @@ void WriteLastIndex(TRObjectBase* r, double value, bool throwFlag)
     JS_Put(r, &n, "lastIndex", throwFlag);
 }
 
-// The runtime's match step (one byte on after each miss, lastIndex to the
+// The runtime's match step (the walk after a miss, lastIndex to the
 // end of the match or to 0) with the pattern's kept match block and the
 // lastIndex write through its slot: the match of exec, on every call.
 int ExecAt(TRObjectBase* r, const char* text, int length, int* vector, int* pairCount, int start)
@@ -264,7 +264,7 @@ int ExecAt(TRObjectBase* r, const char* text, int length, int* vector, int* pair
     return end;
 }
 
-// The first match at or after `from` (one byte on after each miss), with at
+// The first match at or after `from` (the runtime's walk after a miss), with at
 // most `pairs` pairs: its pair count, 0 for none. A matching error writes
 // its line and ends the search, as if nothing more matched.
 int MatchFrom(TRObjectBase* r, const std::string& s, size_t from, int pairs, int* vector, const char* other)
@@ -274,7 +274,8 @@ int MatchFrom(TRObjectBase* r, const std::string& s, size_t from, int pairs, int
     int rc = 0;
     for (size_t i = from; i <= s.size(); ++i) {
         rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(s.data()), s.size(), i, 0, data, nullptr);
-        if (rc == PCRE2_ERROR_NOMATCH) continue;
+        if (rc == PCRE2_ERROR_NOMATCH && JS_RegExpStepsAfterMiss(r)) continue;
+        if (rc == PCRE2_ERROR_NOMATCH) break;
         if (rc < 0) g_DebugConsole->Output("%s", KnownError(rc) ? JS_RegExpErrorText(rc) : other);
         break;
     }

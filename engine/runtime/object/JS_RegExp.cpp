@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/Console.h"
+#include "runtime/MemoryManager.h"
 #include "runtime/Object_Base.h"
 #include "runtime/RValue_Text.h"
 #include "runtime/Script_Error.h"
@@ -22,8 +23,31 @@ namespace {
 // empty text.
 constexpr uint32_t kScriptDialect = PCRE2_ALT_BSUX | PCRE2_ALLOW_EMPTY_CLASS | PCRE2_MATCH_UNSET_BACKREF;
 
+// What a compiled pattern keeps beside its code: the match block sized for
+// its groups, and whether a search must go on after a miss. PCRE2 answers
+// "no match" from a start only once every later start failed too, unless
+// the pattern asserts the start offset (\G) or holds a verb that cuts the
+// search short ((*COMMIT), (*SKIP), ... and the start-of-pattern settings,
+// all written "(*"): only those need the byte-by-byte walk.
+struct RegExpCompanion {
+    pcre2_match_data* block;
+    bool stepAfterMiss;
+};
+
 pcre2_code* CodeOf(TRObjectBase* o) { return static_cast<pcre2_code*>(o->m_regexCode); }
-pcre2_match_data* MatchBlockOf(TRObjectBase* o) { return static_cast<pcre2_match_data*>(o->m_regexStudy); }
+RegExpCompanion* CompanionOf(TRObjectBase* o) { return static_cast<RegExpCompanion*>(o->m_regexStudy); }
+pcre2_match_data* MatchBlockOf(TRObjectBase* o)
+{
+    RegExpCompanion* c = CompanionOf(o);
+    return c ? c->block : nullptr;
+}
+
+// Read on the pattern's source: a "\G" or "(*" anywhere (even where it is
+// literal text) keeps the walk, which only costs time.
+bool StepsAfterMiss(const char* pattern)
+{
+    return strstr(pattern, "\\G") != nullptr || strstr(pattern, "(*") != nullptr;
+}
 
 void PutLastIndex(TRObjectBase* regExp, double value, bool throwFlag)
 {
@@ -95,18 +119,29 @@ bool JS_RegExpCompile(TRObjectBase* object, const char* pattern, uint32_t flags,
         return false;
     }
     object->m_regexCode = code;
-    // The match block sized for the pattern's groups is the pattern's
-    // companion, made once (PCRE2's analysis happens at compile time).
-    object->m_regexStudy = pcre2_match_data_create_from_pattern(code, nullptr);
+    // The companion is made once (PCRE2's analysis happens at compile time).
+    auto* companion = static_cast<RegExpCompanion*>(LX_ALLOC(sizeof(RegExpCompanion)));
+    companion->block = pcre2_match_data_create_from_pattern(code, nullptr);
+    companion->stepAfterMiss = StepsAfterMiss(pattern);
+    object->m_regexStudy = companion;
     return true;
 }
 
 void JS_RegExpRelease(TRObjectBase* object)
 {
-    pcre2_match_data_free(MatchBlockOf(object));
+    if (RegExpCompanion* companion = CompanionOf(object)) {
+        pcre2_match_data_free(companion->block);
+        LX_FREE(companion);
+    }
     pcre2_code_free(CodeOf(object));
     object->m_regexCode = nullptr;
     object->m_regexStudy = nullptr;
+}
+
+bool JS_RegExpStepsAfterMiss(TRObjectBase* regExp)
+{
+    const RegExpCompanion* c = CompanionOf(regExp);
+    return c && c->stepAfterMiss;
 }
 
 const char* JS_RegExpErrorText(int code)
@@ -129,7 +164,8 @@ int JS_RegExpSearch(TRObjectBase* regExp, const char* text, int length, int* vec
     const auto subject = reinterpret_cast<PCRE2_SPTR>(text ? text : "");
     for (int p = start; p >= 0 && p <= length; ++p) {
         const int rc = pcre2_match(code, subject, PCRE2_SIZE(length), PCRE2_SIZE(p), 0, block, nullptr);
-        if (rc == PCRE2_ERROR_NOMATCH) continue;
+        if (rc == PCRE2_ERROR_NOMATCH && JS_RegExpStepsAfterMiss(regExp)) continue;
+        if (rc == PCRE2_ERROR_NOMATCH) break;
         if (rc < 0) {
             // A failing match ends the search as if nothing matched.
             g_DebugConsole->Output("%s", JS_RegExpErrorText(rc));

@@ -28,7 +28,8 @@ bool JS_RegExpCompile(TRObjectBase* object, const char* pattern, uint32_t flags,
 void JS_RegExpRelease(TRObjectBase* object);
 
 // The match step: from `start` (0 <= start <= length) the pattern is matched,
-// moving one byte on after each miss. A match stores its end in
+// moving one byte on after a miss where a later start can still match (see
+// JS_RegExpStepsAfterMiss). A match stores its end in
 // "lastIndex" (a throwing put), writes up to vectorSize / 3 pairs of
 // (start, end) offsets into `vector` (-1 for a capture that took no part)
 // with their count in *pairCount (0 when the vector is too small for them
@@ -41,6 +42,11 @@ int JS_RegExpExecFrom(TRObjectBase* regExp, const char* text, int length, int* v
 // left as it is.
 int JS_RegExpSearch(TRObjectBase* regExp, const char* text, int length, int* vector, int vectorSize, int* pairCount,
                     int start);
+// Whether a miss from one start leaves later starts to try: PCRE2's own
+// search already tried them all, unless the pattern asserts its start
+// offset (\G) or holds a verb that cuts the search short ("(*"). Walking
+// on after every miss would make a failing search quadratic in the text.
+bool JS_RegExpStepsAfterMiss(TRObjectBase* regExp);
 // The debug-console line of a matching error code.
 const char* JS_RegExpErrorText(int code);
 

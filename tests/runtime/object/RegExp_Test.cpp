@@ -92,6 +92,68 @@ TEST_F(RegExpTest, TheMatchStepReportsPairsAndMovesLastIndex)
     }
 }
 
+// The first match at or after `start` found by trying every start in turn,
+// the way the match step is defined: the reference for the search's own
+// stop after a miss.
+int EveryStartSearch(TRObjectBase* re, const std::string& text, int start, std::vector<int>* pairs)
+{
+    auto* code = static_cast<pcre2_code*>(re->m_regexCode);
+    pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
+    int end = -1;
+    for (size_t p = size_t(start); p <= text.size(); ++p) {
+        const int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), p, 0, data, nullptr);
+        if (rc < 0) continue;
+        const PCRE2_SIZE* o = pcre2_get_ovector_pointer(data);
+        for (int k = 0; k < 2 * rc; ++k) pairs->push_back(o[k] == PCRE2_UNSET ? -1 : int(o[k]));
+        end = int(o[1]);
+        break;
+    }
+    pcre2_match_data_free(data);
+    return end;
+}
+
+TEST_F(RegExpTest, ASearchFindsWhatTryingEveryStartFinds)
+{
+    // Anchors, look-behinds, empty matches, captures, case and lines: PCRE2's
+    // own search from a start covers every later start. A start assertion
+    // (\G) and a verb that cuts a search short ((*COMMIT)) do not, and keep
+    // the walk: from 0 neither matches, from a later start both do.
+    const struct {
+        const char* pattern;
+        uint32_t flags;
+        const char* text;
+    } rows[] = {
+        {"word", 0, "a word, another word"},      {"^a", 0, "ba\na"},
+        {"^a", kRegExpMultiline, "ba\na"},        {"a$", kRegExpMultiline, "ab\nca\nd"},
+        {"(?<=x)a", 0, "axaaxa"},                {".*b", 0, "aa\nab"},
+        {"\\bor\\b", 0, "word or"},              {"(a)|(b)", 0, "ccb a"},
+        {"x*", 0, "abxxc"},                      {"[]", 0, "abc"},
+        {"(?=c)", 0, "abc"},                     {"B+", kRegExpIgnoreCase, "abbB"},
+        {"z", 0, "abc"},                         {"\\Gb", 0, "abb"},
+        {"(*COMMIT)a+b", 0, "aaXab"},
+    };
+    for (const auto& r : rows) {
+        TRObjectBase* re = Pattern(r.pattern, r.flags);
+        const std::string text = r.text;
+        for (int start = 0; start <= int(text.size()); ++start) {
+            std::vector<int> expected;
+            const int wanted = EveryStartSearch(re, text, start, &expected);
+            int vector[3 * kRegExpMaxPairs] = {};
+            int pairs = -1;
+            const int end = JS_RegExpSearch(re, text.c_str(), int(text.size()), vector, 3 * kRegExpMaxPairs, &pairs,
+                                            start);
+            ASSERT_EQ(end, wanted) << r.pattern << " in " << text << " from " << start;
+            if (end >= 0) {
+                EXPECT_EQ(std::vector<int>(vector, vector + 2 * pairs), expected) << r.pattern;
+            }
+        }
+    }
+    int vector[3 * kRegExpMaxPairs];
+    int pairs = 0;
+    EXPECT_EQ(JS_RegExpSearch(Pattern("(*COMMIT)a+b"), "aaXab", 5, vector, 3 * kRegExpMaxPairs, &pairs, 0), 5);
+    EXPECT_EQ(JS_RegExpSearch(Pattern("\\Gb"), "ab", 2, vector, 3 * kRegExpMaxPairs, &pairs, 0), 2);
+}
+
 TEST_F(RegExpTest, PairsThatDoNotFitAreReportedAsNone)
 {
     TRObjectBase* re = Pattern("(a)(b)(c)");
