@@ -38,6 +38,7 @@ JSLibraryHooks LibraryHooks()
     JSLibraryHooks h;
     h.getOwnProperty = JS_GetOwnPropertyImpl;
     h.getProperty = JS_GetPropertyImpl;
+    h.getPropertyAtSlot = JS_GetPropertyAtSlotImpl;
     h.canPut = JS_CanPutImpl;
     h.put = JS_PutImpl;
     h.defineOwnPropertyByHook = JS_DefineOwnPropertyDispatch;

@@ -7,6 +7,7 @@
 #include "runtime/MemoryManager.h"
 #include "runtime/Object_Base.h"
 #include "runtime/Script_Error.h"
+#include "runtime/Variable_Main.h"
 #include "runtime/Variable_Names.h"
 #include "runtime/object/JS_Call.h"
 #include "runtime/object/JS_Exception.h"
@@ -171,6 +172,32 @@ void JS_GetPropertyImpl(TRObjectBase* object, RValue* out, const char* name)
     RValue_InitUnset(out);
     for (TRObjectBase* o = object; o; o = o->m_prototype) {
         JS_GetOwnPropertyImpl(o, out, name);
+        if (out->Kind() != VALUE_UNSET) return;
+    }
+}
+
+namespace {
+// For a name that is not an index these hooks all answer the ordinary slot
+// map cell of the name (the global object outside the collected model finds
+// its names in another table).
+bool ReadsNamesFromSlotMap(TRObjectBase* o, PFUNC_GetOwnProperty hook)
+{
+    if (o == g_pGlobal && !g_VariableCollectorOn) return false;
+    return hook == JS_OrdinaryGetOwnProperty || hook == JS_Array_GetOwnProperty || hook == JS_Arguments_GetOwnProperty;
+}
+}  // namespace
+
+void JS_GetPropertyAtSlotImpl(TRObjectBase* object, RValue* out, const char* name, int32_t slot)
+{
+    RValue_InitUnset(out);
+    if (slot < 0) return JS_GetPropertyImpl(object, out, name);
+    for (TRObjectBase* o = object; o; o = o->m_prototype) {
+        PFUNC_GetOwnProperty hook = OwnHook(o);
+        if (!ReadsNamesFromSlotMap(o, hook)) {
+            JS_GetOwnPropertyImpl(o, out, name);
+        } else if (o->m_slotMap) {
+            if (RValue** cell = o->m_slotMap->FindValue(slot)) *out = **cell;
+        }
         if (out->Kind() != VALUE_UNSET) return;
     }
 }

@@ -21,6 +21,9 @@ void JS_GetOwnPropertyImpl(TRObjectBase* object, RValue* out, const char* name);
 void JS_OrdinaryGetOwnProperty(TRObjectBase* object, RValue* out, const char* name);
 // Own, else up the prototype chain; unset at the end.
 void JS_GetPropertyImpl(TRObjectBase* object, RValue* out, const char* name);
+// The same walk for a name that is not an index and whose slot number is
+// known: ordinary, Array and Arguments objects are read by the number.
+void JS_GetPropertyAtSlotImpl(TRObjectBase* object, RValue* out, const char* name, int32_t slot);
 bool JS_CanPutImpl(TRObjectBase* object, const char* name);
 // 0 when refused by [[CanPut]]; else the define result or the setter's status.
 int JS_PutImpl(TRObjectBase* object, RValue* value, const char* name, bool throwFlag);

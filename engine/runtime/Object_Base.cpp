@@ -194,6 +194,14 @@ void TRObjectBase::AddBoolProperty(const char* name, bool value, uint32_t proper
     cell->flags = propertyFlags;
 }
 
+// The collector asks this of every object it frees: by the name's kept slot
+// number, the walk up the prototype chain makes no name look-up.
+void ObjectBase_GetDisposeProperty(TRObjectBase* object, RValue* out)
+{
+    static JSNameSlot s_dispose{"dispose"};
+    JS_GetPropertyAtSlot(object, out, s_dispose.name, JS_NameSlot(s_dispose));
+}
+
 RValue TRObjectBase::FindDisposeMethod(TRObjectBase* object)
 {
     RValue result;
@@ -201,7 +209,7 @@ RValue TRObjectBase::FindDisposeMethod(TRObjectBase* object)
     if (!object || object->m_kind != OBJECT_KIND_PLAIN || object->m_slots ||
         (object->m_flags & OBJECT_FLAG_DISPOSED))
         return result;
-    JS_GetProperty(object, &result, "dispose");
+    ObjectBase_GetDisposeProperty(object, &result);
     if (!JS_IsCallable(&result)) {
         RValue_Free(&result);
         RValue_InitUnset(&result);

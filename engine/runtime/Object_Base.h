@@ -170,6 +170,10 @@ int32_t TRObjectBase_RecycledCount();
 // Runs "dispose" methods on release; off while the collector frees everything.
 extern bool g_ObjectDisposeOn;
 
+// The object's "dispose" property, own or inherited, as JS_GetProperty
+// answers it (unset when absent).
+void ObjectBase_GetDisposeProperty(TRObjectBase* object, RValue* out);
+
 // ---------------------------------------------------------------- value cells
 // A 16-byte value cell: the released-cell list first, else the cell pool.
 RValue* ValueCell_Take();

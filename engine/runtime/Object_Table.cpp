@@ -203,7 +203,7 @@ void TRObjectBase_Free(TRObjectBase* object, bool keepMap)
     if (object->m_kind == OBJECT_KIND_PLAIN && !object->m_slots && g_ObjectDisposeOn) {
         RValue dispose;
         RValue_InitUnset(&dispose);
-        JS_GetProperty(object, &dispose, "dispose");
+        ObjectBase_GetDisposeProperty(object, &dispose);
         if (dispose.Kind() == VALUE_OBJECT && JS_IsCallable(&dispose)) {
             RValue result;
             RValue_SetUndefined(&result);

@@ -15,6 +15,7 @@ CodeLocalNames* g_CodeLocalNames = nullptr;
 int32_t g_CodeLocalNameCount = 0;
 int32_t g_VariableByteCodeVersion = 15;
 bool g_VariableCollectorOn = false;
+uint32_t g_InstanceNameEpoch = 1;
 const char* g_VariableRunningCode = nullptr;
 uint8_t* g_GlobalScopeFlags = nullptr;
 int32_t g_GlobalScopeFlagCount = 0;
@@ -88,6 +89,7 @@ int32_t Table_Append(VariableNameTable& t, const char* name)
 
 void InstanceMap_Free()
 {
+    ++g_InstanceNameEpoch;
     if (!s_instanceMap.m_slots) return;
     for (int32_t i = 0; i < s_instanceMap.m_capacity; ++i)
         if (s_instanceMap.m_slots[i].hash != 0) LX_FREE(const_cast<char*>(s_instanceMap.m_slots[i].key));
@@ -102,6 +104,7 @@ void InstanceMap_Insert(const char* name, int32_t slot)
     // An equal name already mapped gets the new slot; its key copy stays.
     const int32_t found = s_instanceMap.Find(name);
     if (found >= 0) {
+        if (s_instanceMap.m_slots[found].value != slot) ++g_InstanceNameEpoch;
         s_instanceMap.m_slots[found].value = slot;
         LX_FREE(key);
         return;

@@ -46,6 +46,10 @@ int32_t Variable_FindOrAdd(const char* name);
 int32_t Variable_SlotForName(TRObjectBase* object, const char* name);
 int32_t Variable_SlotByName(TRObjectBase* object, const char* name);
 int32_t Variable_FindInstanceSlot(const char* name);
+// Changes whenever a name of the instance name map may have changed slot (a
+// name mapped anew, the map emptied): a slot number found before stays
+// right while this holds still. Never 0.
+extern uint32_t g_InstanceNameEpoch;
 int32_t Variable_FindGlobalSlot(const char* name);
 // Scope kind 0 global, 1 instance, 2 locals of the running code, 3 any.
 int32_t Variable_FindId(const char* name, int32_t kind);

@@ -14,6 +14,24 @@ TRObjectBase* AsObject(CInstance* instance) { return reinterpret_cast<TRObjectBa
 
 bool IsArray(TRObjectBase* o) { return o && o->m_className && strcmp(o->m_className, "Array") == 0; }
 
+// Every array sets these two names: their slot numbers are kept.
+JSNameSlot s_length{"length"};
+JSNameSlot s_constructor{"constructor"};
+
+// The property at a resolved slot of a new object holds the object value
+// (the old value released), through the write barrier.
+void SetObjectAt(TRObjectBase* owner, int32_t slot, TRObjectBase* value, uint32_t flags)
+{
+    RValue* cell = slot < 0 ? nullptr : owner->SlotByIndex(slot);
+    if (!cell) return;
+    Object_ReleaseSlotValue(cell);
+    cell->v64 = 0;
+    cell->pObj = value;
+    cell->kind = VALUE_OBJECT;
+    cell->flags = flags;
+    GC_WriteBarrier(owner, value);
+}
+
 }  // namespace
 
 TRObjectBase* JS_NewArrayObject(RValue* result, int32_t capacity)
@@ -27,22 +45,18 @@ TRObjectBase* JS_NewArrayObject(RValue* result, int32_t capacity)
     a->m_defineOwnProperty = lib.arrayDefine;
     JS_SetObjectValue(result, a);
     GC_PushContext(a);
-    if (lib.createNativeAccessor) {
-        TRObjectBase* length = lib.createNativeAccessor(F_JS_ArrayLengthGet, F_JS_ArrayLengthSet);
-        a->AddObjectProperty("length", length, PROP_CONFIGURABLE | PROP_WRITABLE);
-    }
     // Without the library (the runtime on its own) an array has no "length"
     // property; its store still keeps the length.
+    if (lib.createNativeAccessor) {
+        TRObjectBase* length = lib.createNativeAccessor(F_JS_ArrayLengthGet, F_JS_ArrayLengthSet);
+        SetObjectAt(a, JS_NameSlot(s_length), length, PROP_CONFIGURABLE | PROP_WRITABLE);
+    }
     TRObjectBase* link = JS_NewOrdinaryObject();
-    link->AddObjectProperty("constructor", a, PROP_CONFIGURABLE | PROP_WRITABLE);
-    RValue* slot0 = a->AllocSlot(0);
-    Object_ReleaseSlotValue(slot0);
-    JS_SetObjectValue(slot0, link);
+    SetObjectAt(link, JS_NameSlot(s_constructor), a, PROP_CONFIGURABLE | PROP_WRITABLE);
+    SetObjectAt(a, 0, link, 0);
     TRObjectBase* store = TRObjectBase_Allocate(capacity, VALUE_UNSET, true);
     store->m_slotCount = 0;
-    RValue* slot1 = a->AllocSlot(1);
-    Object_ReleaseSlotValue(slot1);
-    JS_SetObjectValue(slot1, store);
+    SetObjectAt(a, 1, store, 0);
     GC_PopContext();
     return a;
 }

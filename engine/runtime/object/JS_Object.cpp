@@ -18,6 +18,8 @@ bool NoPut(TRObjectBase*, const char*) { return false; }
 int NoPutValue(TRObjectBase*, RValue*, const char*, bool) { return 0; }
 int NoDefine(TRObjectBase*, const char*, RValue*, bool) { return kDefineRefused; }
 bool NoNextName(CPropertyIterator*, RValue*) { return false; }
+// A library without a slot-aware walk answers by name.
+void GetPropertyByName(TRObjectBase* object, RValue* out, const char* name, int32_t);
 void NoThrow(const char*) {}
 
 // Without the library a value is true by its kind's plain reading.
@@ -38,6 +40,7 @@ JSLibraryHooks Defaults()
     JSLibraryHooks h;
     h.getOwnProperty = NoOwnProperty;
     h.getProperty = NoOwnProperty;
+    h.getPropertyAtSlot = GetPropertyByName;
     h.canPut = NoPut;
     h.put = NoPutValue;
     h.defineOwnPropertyByHook = NoDefine;
@@ -51,6 +54,11 @@ JSLibraryHooks Defaults()
 
 JSLibraryHooks s_hooks = Defaults();
 
+void GetPropertyByName(TRObjectBase* object, RValue* out, const char* name, int32_t)
+{
+    s_hooks.getProperty(object, out, name);
+}
+
 }  // namespace
 
 void JS_SetLibraryHooks(const JSLibraryHooks* hooks)
@@ -62,6 +70,7 @@ void JS_SetLibraryHooks(const JSLibraryHooks* hooks)
     s_hooks = *hooks;
     if (!s_hooks.getOwnProperty) s_hooks.getOwnProperty = d.getOwnProperty;
     if (!s_hooks.getProperty) s_hooks.getProperty = d.getProperty;
+    if (!s_hooks.getPropertyAtSlot) s_hooks.getPropertyAtSlot = GetPropertyByName;
     if (!s_hooks.canPut) s_hooks.canPut = d.canPut;
     if (!s_hooks.put) s_hooks.put = d.put;
     if (!s_hooks.defineOwnPropertyByHook) s_hooks.defineOwnPropertyByHook = d.defineOwnPropertyByHook;
@@ -79,6 +88,10 @@ void JS_GetOwnProperty(TRObjectBase* object, RValue* out, const char* name)
     s_hooks.getOwnProperty(object, out, name);
 }
 void JS_GetProperty(TRObjectBase* object, RValue* out, const char* name) { s_hooks.getProperty(object, out, name); }
+void JS_GetPropertyAtSlot(TRObjectBase* object, RValue* out, const char* name, int32_t slot)
+{
+    s_hooks.getPropertyAtSlot(object, out, name, slot);
+}
 bool JS_CanPut(TRObjectBase* object, const char* name) { return s_hooks.canPut(object, name); }
 int JS_Put(TRObjectBase* object, RValue* value, const char* name, bool throwFlag)
 {
@@ -96,6 +109,15 @@ bool JS_ToBoolean(const RValue* value) { return s_hooks.toBoolean(value); }
 void JS_ThrowTypeError(const char* message) { s_hooks.throwTypeError(message); }
 void JS_ThrowReferenceError(const char* message) { s_hooks.throwReferenceError(message); }
 void JS_ThrowRangeError(const char* message) { s_hooks.throwRangeError(message); }
+
+int32_t JS_NameSlot(JSNameSlot& cache)
+{
+    if (cache.epoch == g_InstanceNameEpoch) return cache.slot;
+    cache.slot = Variable_SlotForName(nullptr, cache.name);
+    // The look-up may have mapped the name: the epoch is read after it.
+    cache.epoch = cache.slot >= 0 ? g_InstanceNameEpoch : 0;
+    return cache.slot;
+}
 
 bool Object_IsMethod(TRObjectBase* object) { return object && object->m_kind == OBJECT_KIND_METHOD; }
 

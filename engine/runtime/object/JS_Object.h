@@ -32,6 +32,10 @@ struct JSLibraryHooks {
     // Own, else along the prototype chain; unset when absent. An accessor
     // comes back as its pair (the getter is not run).
     void (*getProperty)(TRObjectBase* object, RValue* out, const char* name) = nullptr;
+    // The same answer for a name that is not an index, whose slot number the
+    // caller resolved (JS_NameSlot): the ordinary objects on the way are read
+    // by that number, with no name look-up. Left empty, getProperty answers.
+    void (*getPropertyAtSlot)(TRObjectBase* object, RValue* out, const char* name, int32_t slot) = nullptr;
     bool (*canPut)(TRObjectBase* object, const char* name) = nullptr;
     // Runs a setter (its call status) or defines the data property (the
     // define result); 0 when [[CanPut]] refused, after throwing "NoMessage"
@@ -101,6 +105,7 @@ extern JSLibraryObjects g_JSLibraryObjects;
 // ---------------------------------------------------------------- the operations, through the hooks
 void JS_GetOwnProperty(TRObjectBase* object, RValue* out, const char* name);
 void JS_GetProperty(TRObjectBase* object, RValue* out, const char* name);
+void JS_GetPropertyAtSlot(TRObjectBase* object, RValue* out, const char* name, int32_t slot);
 bool JS_CanPut(TRObjectBase* object, const char* name);
 int JS_Put(TRObjectBase* object, RValue* value, const char* name, bool throwFlag);
 int JS_DefineOwnPropertyByHook(TRObjectBase* object, const char* name, RValue* descriptor, bool throwFlag);
@@ -109,6 +114,19 @@ bool JS_ToBoolean(const RValue* value);
 void JS_ThrowTypeError(const char* message);
 void JS_ThrowReferenceError(const char* message);
 void JS_ThrowRangeError(const char* message);
+
+// A fixed name's slot number in the instance name map, kept from one use to
+// the next: the hot paths that read or write the same few names (an array's
+// "length", the collector's "dispose") resolve them once. The number is
+// resolved again whenever the map may have moved a name (a game loaded
+// again starts from fresh name tables).
+struct JSNameSlot {
+    const char* name;
+    int32_t slot = -1;
+    uint32_t epoch = 0;  // g_InstanceNameEpoch when the slot was found
+};
+// The slot number (made when the name has none), -1 when the table is full.
+int32_t JS_NameSlot(JSNameSlot& cache);
 
 // True when the value is an object value of a function object.
 bool JS_IsCallable(const RValue* value);
