@@ -7,6 +7,9 @@
 #include <cmath>
 
 #include "Js_Library.h"
+#include "js/JS_Builtin_Objects.h"
+#include "js/JS_Library_Prototypes.h"
+#include "js/JS_String.h"
 #include "runtime/Object_Base.h"
 #include "runtime/object/JS_Array.h"
 #include "runtime/object/JS_Descriptor.h"
@@ -312,6 +315,74 @@ TEST_F(PropertyTest, SameValueComparesKindsAsStored)
         {Real(1), I32(1), false},      {Unset(), Unset(), false},
     };
     for (const auto& c : cases) EXPECT_EQ(JS_SameValue(&c.a, &c.b), c.same) << c.a.Kind() << "/" << c.b.Kind();
+}
+
+TEST_F(PropertyTest, TheWalkByKeptSlotFindsWhatTheWalkByNameFinds)
+{
+    RValue callable = Get(Global(), "Object");
+    ASSERT_TRUE(JS_IsCallable(&callable));
+    TRObjectBase* own = Plain();
+    Define(own, "dispose", callable, PROP_WRITABLE);
+    TRObjectBase* inherits = JS_NewPlainObject(JS_NewPlainObject(own));
+    TRObjectBase* notCallable = Plain();
+    Define(notCallable, "dispose", Real(5), PROP_WRITABLE);
+    TRObjectBase* array = NewArray({Real(1)});
+    RValue text = Str("ab"), stringValue;
+    RValue_InitUnset(&stringValue);
+    JS_StringObjectFor(&stringValue, &text);
+    // A String object answers through a hook of its own: the walk asks it by name.
+    Define(g_JSLibraryPrototypes.string, "dispose", callable, PROP_WRITABLE);
+    Define(g_JSLibraryObjects.arrayPrototype, "dispose", callable, PROP_WRITABLE);
+
+    TRObjectBase* objects[] = {own, inherits, notCallable, array, stringValue.pObj, Plain(), Global()};
+    const char* names[] = {"dispose", "length", "constructor", "toString", "never_defined"};
+    for (TRObjectBase* o : objects) {
+        for (const char* name : names) {
+            RValue byName, bySlot;
+            JS_GetProperty(o, &byName, name);
+            JS_GetPropertyAtSlot(o, &bySlot, name, Variable_SlotForName(o, name));
+            EXPECT_EQ(bySlot.Kind(), byName.Kind()) << o->m_className << "." << name;
+            EXPECT_EQ(bySlot.v64, byName.v64) << o->m_className << "." << name;
+        }
+    }
+    const struct {
+        TRObjectBase* object;
+        bool found;
+    } disposes[] = {{own, true}, {inherits, true}, {notCallable, false}, {array, true}, {stringValue.pObj, true},
+                    {Plain(), false}};
+    for (const auto& d : disposes) {
+        RValue method = TRObjectBase::FindDisposeMethod(d.object);
+        EXPECT_EQ(method.Kind() == VALUE_OBJECT && method.pObj == callable.pObj, d.found) << d.object->m_className;
+        RValue_Free(&method);
+    }
+    // Once "dispose" has run, an object is not asked again.
+    own->m_flags |= OBJECT_FLAG_DISPOSED;
+    EXPECT_EQ(TRObjectBase::FindDisposeMethod(own).Kind(), uint32_t(VALUE_UNSET));
+    RValue_Free(&stringValue);
+    RValue_Free(&text);
+    RValue_Free(&callable);
+}
+
+TEST_F(PropertyTest, KeptSlotNumbersFollowANameMappedAnew)
+{
+    JSNameSlot kept{"kept_name"};
+    const int32_t first = JS_NameSlot(kept);
+    EXPECT_EQ(first, Variable_FindInstanceSlot("kept_name"));
+    EXPECT_EQ(JS_NameSlot(kept), first);
+    // Slot numbers far past the named ones: no other name holds them.
+    const int32_t moved = g_InstanceNames.used + 40;
+    Variable_DefineName("kept_name", -1, moved);
+    EXPECT_EQ(JS_NameSlot(kept), moved);
+
+    // New arrays put "length" where a look-up by name finds it.
+    TRObjectBase* before = NewArray({Real(1), Real(2)});
+    EXPECT_EQ(Number(before, "length"), 2);
+    Variable_DefineName("length", -1, moved + 1);
+    TRObjectBase* after = NewArray({Real(1), Real(2), Real(3)});
+    EXPECT_EQ(Number(after, "length"), 3);
+    RValue own;
+    JS_GetOwnProperty(after, &own, "length");
+    EXPECT_TRUE(JS_IsAccessorValue(&own));
 }
 
 }  // namespace
