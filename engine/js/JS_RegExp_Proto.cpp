@@ -147,29 +147,29 @@ RValue* FreshCell(TRObjectBase* o, int32_t slot)
 }
 
 // The Array "exec" answers for a match of `pairs` pairs; "input" shares the
-// subject's counted text. The array is made with room for every group, each
-// text copied once from the subject, and "index" and "input" go straight
-// into their slots.
+// subject's counted text. The array is made with room for every group; each
+// text, copied once from the subject, moves straight into the element store,
+// and "index" and "input" go straight into their slots.
 void MatchArray(RValue& result, TRObjectBase* r, const RValue* subject, const int* v, int pairs)
 {
     const char* s = RValue_GetStringText(subject);
     const int groups = CaptureCount(r);
     RValue out;
     TRObjectBase* a = JS_NewArrayObject(&out, groups + 1);
-    GC_PushContext(a);
-    for (int k = 0; k <= groups; ++k) {
-        RValue item;
-        item.flags = 0;
+    TRObjectBase* store = JS_ElementStore(a);
+    for (int k = 0; k <= groups && store && store->m_slotCount < store->m_capacity; ++k) {
+        RValue* item = &store->m_slots[store->m_slotCount++];
         if (k >= pairs) {
-            RValue_SetUndefined(&item);
+            RValue_SetUndefined(item);
         } else {
             const bool unset = v[2 * k] < 0;
-            item.pStr = StringRef_CreateCopyN(unset ? "" : s + v[2 * k], unset ? 0 : size_t(v[2 * k + 1] - v[2 * k]));
-            item.kind = VALUE_STRING;
+            const size_t n = unset ? 0 : size_t(v[2 * k + 1] - v[2 * k]);
+            item->pStr = StringRef_CreateCopyN(unset ? "" : s + v[2 * k], n);
+            item->kind = VALUE_STRING;
         }
-        JS_ArrayAppendNew(a, &item, kPlain);
-        RValue_Free(&item);
+        item->flags = kPlain;
     }
+    GC_PushContext(a);
     if (RValue* index = FreshCell(a, s_slots.index)) {
         index->val = v[0];
         index->kind = VALUE_REAL;
@@ -184,20 +184,22 @@ void MatchArray(RValue& result, TRObjectBase* r, const RValue* subject, const in
     result = out;
 }
 
-// The subject as a string value in `out` (a counted copy, the caller's).
-bool SubjectOf(int argc, RValue* args, RValue* out)
+// The subject as a string value: the argument itself when it is one (the
+// caller's, alive through the call), else its ToString in `made`, which the
+// caller frees either way. Null when the conversion threw.
+const RValue* SubjectOf(int argc, RValue* args, RValue* made)
 {
     RValue undefined;
     RValue_SetUndefined(&undefined);
     const RValue* v = argc >= 1 ? &args[0] : &undefined;
-    RValue_InitUnset(out);
-    if (v->Kind() == VALUE_STRING && RValue_GetStringText(v)) return RValue_Copy(out, v), true;
-    const int status = JS_ToString(out, v);
-    if (status == kConvertThrew) return false;
-    if (status == kConvertDone && RValue_GetStringText(out)) return true;
-    RValue_Free(out);
+    RValue_InitUnset(made);
+    if (v->Kind() == VALUE_STRING && RValue_GetStringText(v)) return v;
+    const int status = JS_ToString(made, v);
+    if (status == kConvertThrew) return nullptr;
+    if (status == kConvertDone && RValue_GetStringText(made)) return made;
+    RValue_Free(made);
     JS_ThrowTypeError("Could not convert pattern argument to a string in new RegExp");
-    return false;
+    return nullptr;
 }
 
 int SubjectLength(const RValue* v) { return v->pStr ? int(v->pStr->m_length) : 0; }
@@ -320,18 +322,23 @@ void JS_RegExp_exec(RValue& result, CInstance* self, CInstance*, int argc, RValu
 {
     TRObjectBase* r = AsObject(self);
     if (!JS_IsClass(r, "RegExp") || !r->m_regexCode) return JS_ThrowTypeError("NoMessage");
-    RValue subject;
-    if (!SubjectOf(argc, args, &subject)) return;
-    const int length = SubjectLength(&subject);
+    RValue made;
+    const RValue* subject = SubjectOf(argc, args, &made);
+    if (!subject) return;
+    const int length = SubjectLength(subject);
     const double i = GlobalFlag(r) ? ReadLastIndex(r) : 0;
-    RValue_Free(&result);
-    RValue_SetUndefined(&result);
-    result.kind = VALUE_NULL;
+    // The answer is made apart: the result may be the very value the
+    // subject argument is.
+    RValue answer;
+    RValue_SetUndefined(&answer);
+    answer.kind = VALUE_NULL;
     int vector[3 * kRegExpMaxPairs], pairs = 0;
     if (i < 0 || i > double(length)) WriteLastIndex(r, 0, false);
-    else if (ExecAt(r, RValue_GetStringText(&subject), length, vector, &pairs, int(i)) >= 0)
-        MatchArray(result, r, &subject, vector, pairs);
-    RValue_Free(&subject);
+    else if (ExecAt(r, RValue_GetStringText(subject), length, vector, &pairs, int(i)) >= 0)
+        MatchArray(answer, r, subject, vector, pairs);
+    RValue_Free(&result);
+    result = answer;
+    RValue_Free(&made);
 }
 
 void JS_RegExp_test(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
