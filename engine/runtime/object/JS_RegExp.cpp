@@ -112,6 +112,13 @@ bool JS_RegExpCompile(TRObjectBase* object, const char* pattern, uint32_t flags,
     PCRE2_SIZE errorOffset = 0;
     pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED, options, &error,
                                      &errorOffset, nullptr);
+    // The companion is made once (PCRE2's analysis happens at compile time).
+    auto* companion = code ? static_cast<RegExpCompanion*>(LX_ALLOC(sizeof(RegExpCompanion))) : nullptr;
+    if (code && !companion) {
+        pcre2_code_free(code);
+        code = nullptr;
+        error = PCRE2_ERROR_NOMEMORY;
+    }
     if (!code) {
         PCRE2_UCHAR message[256];
         pcre2_get_error_message(error, message, sizeof message);
@@ -119,8 +126,6 @@ bool JS_RegExpCompile(TRObjectBase* object, const char* pattern, uint32_t flags,
         return false;
     }
     object->m_regexCode = code;
-    // The companion is made once (PCRE2's analysis happens at compile time).
-    auto* companion = static_cast<RegExpCompanion*>(LX_ALLOC(sizeof(RegExpCompanion)));
     companion->block = pcre2_match_data_create_from_pattern(code, nullptr);
     companion->stepAfterMiss = StepsAfterMiss(pattern);
     object->m_regexStudy = companion;
