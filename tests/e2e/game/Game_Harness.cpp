@@ -35,6 +35,8 @@
 #include "render/Window_Views.h"
 #include "world/IO_Main.h"
 #include "world/Instance.h"
+#include "world/Object_Main.h"
+#include "world/Room_Main.h"
 #include "world/Room_Switch.h"
 
 namespace fs = std::filesystem;
@@ -413,7 +415,9 @@ Result Run(const Plan& plan)
 {
     Result r;
     char folderTemplate[] = "/tmp/lx_game_e2e_XXXXXX";
-    r.folder = mkdtemp(folderTemplate);
+    std::error_code ec;
+    if (!plan.folder.empty()) fs::create_directories(plan.folder, ec);
+    r.folder = plan.folder.empty() ? fs::path(mkdtemp(folderTemplate)) : plan.folder;
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid < 0) return r;
@@ -512,6 +516,124 @@ std::string Find(const Result& r, const std::string& head)
     for (const std::string& p : r.probes)
         if (p.rfind(head, 0) == 0) return p.substr(head.size());
     return "none";
+}
+
+// ---------------------------------------------------------------- scripts
+
+namespace {
+
+// What a script's run does at the end of each frame, in the child.
+class ScriptPlayer {
+public:
+    explicit ScriptPlayer(const Script& script) : m_events(script.events) {}
+    void operator()(int frame);
+
+private:
+    bool Due(const ScriptEvent& e, int frame);
+    void Act(const ScriptEvent& e);
+    void Button(int button, bool down);
+
+    std::vector<ScriptEvent> m_events;
+    size_t m_next = 0;
+    int m_anchor = 0;
+    double m_x = 0, m_y = 0;
+    bool m_ended = false;
+};
+
+// Typed text in pieces one text event holds, never splitting a character.
+void TypeText(const std::string& text)
+{
+    constexpr size_t kPiece = 31;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = std::min(text.size(), at + kPiece);
+        while (end < text.size() && end > at + 1 && (uint8_t(text[end]) & 0xC0) == 0x80) --end;
+        Platform_QueueText(text.substr(at, end - at).c_str());
+        at = end;
+    }
+}
+
+void CountList(const CInstanceList& list, std::map<int32_t, int>* counts)
+{
+    for (CInstance* i = list.first; i; i = i->m_roomNext) ++(*counts)[i->m_objectIndex];
+}
+
+void ProbeState(const std::string& name)
+{
+    std::map<int32_t, int> counts;
+    if (g_RunRoom) {
+        CountList(g_RunRoom->m_Active, &counts);
+        CountList(g_RunRoom->m_Deactive, &counts);
+    }
+    const int width = g_RunRoom ? g_RunRoom->m_width : 0, height = g_RunRoom ? g_RunRoom->m_height : 0;
+    Probe(name + " room " + std::to_string(g_RoomIndex) + " " + std::to_string(width) + "x" + std::to_string(height));
+    int total = 0;
+    for (const auto& [object, n] : counts) total += n;
+    Probe(name + " instances " + std::to_string(total));
+    for (const auto& [object, n] : counts) {
+        const CObject* o = Object_FindByIndex(object);
+        const std::string objectName = o && o->m_pName ? o->m_pName : std::to_string(object);
+        Probe(name + " object " + objectName + " " + std::to_string(n));
+    }
+}
+
+bool ScriptPlayer::Due(const ScriptEvent& e, int frame)
+{
+    if (frame < m_anchor + e.frame) return false;
+    if (e.command != ScriptCommand::WaitRoom) return true;
+    if (g_RoomIndex != e.number) return false;
+    m_anchor = frame;
+    return true;
+}
+
+void ScriptPlayer::Button(int button, bool down)
+{
+    int x = 0, y = 0;
+    WindowPointOf(m_x, m_y, &x, &y);
+    Platform_QueueMouseButton(button, down, x, y);
+}
+
+void ScriptPlayer::Act(const ScriptEvent& e)
+{
+    switch (e.command) {
+    case ScriptCommand::Move: m_x = e.x, m_y = e.y, MouseTo(e.x, e.y); break;
+    case ScriptCommand::Down: Button(e.number, true); break;
+    case ScriptCommand::Up: Button(e.number, false); break;
+    case ScriptCommand::Wheel:
+        for (int n = 0; n < std::abs(e.number); ++n) (e.number > 0 ? IO_OnWheelUp : IO_OnWheelDown)(0, 0, 0, nullptr);
+        break;
+    case ScriptCommand::KeyDown: Platform_QueueKey(e.number, true); break;
+    case ScriptCommand::KeyUp: Platform_QueueKey(e.number, false); break;
+    case ScriptCommand::Type: TypeText(e.text); break;
+    case ScriptCommand::Erase:
+        for (int n = 0; n < e.number; ++n) Platform_QueueKey(8, true), Platform_QueueKey(8, false);
+        break;
+    case ScriptCommand::Shot: SaveScreen(e.text + ".png"); break;
+    case ScriptCommand::Probe: ProbeState(e.text); break;
+    case ScriptCommand::Kill: Kill();
+    case ScriptCommand::Quit: Platform_PostQuit(); break;
+    case ScriptCommand::WaitRoom: Probe("waited for room " + std::to_string(e.number)); break;
+    }
+}
+
+void ScriptPlayer::operator()(int frame)
+{
+    while (m_next < m_events.size() && Due(m_events[m_next], frame)) Act(m_events[m_next++]);
+    if (m_next == m_events.size() && !m_ended) {
+        m_ended = true;
+        Probe("script end");
+    }
+}
+
+}  // namespace
+
+Plan Script_Plan(const Script& script, int lastFrame)
+{
+    Plan plan;
+    plan.lastFrame = lastFrame;
+    plan.fixedSeed = true;
+    plan.arguments = {"-inawindow"};  // the data file's own window size, never the whole screen
+    plan.probe = ScriptPlayer(script);
+    return plan;
 }
 
 }  // namespace gameharness

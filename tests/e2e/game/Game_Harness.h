@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "Game_Script.h"
 #include "runtime/Function_Registry.h"
 
 namespace gameharness {
@@ -71,6 +72,10 @@ struct Plan {
     // every run asking for it and the game draws the same random sequence
     // (play runs always pin it).
     bool fixedSeed = false;
+    // Set: the run's folder (its working folder and save area), made when
+    // missing and kept, so the runs of one scenario share their save area;
+    // empty: a fresh temporary folder.
+    std::filesystem::path folder;
 };
 
 // In the child, from a probe callback: the child SIGKILLs itself now, as at
@@ -138,6 +143,15 @@ void MouseButton(double guiX, double guiY, bool down);
 // after that sees the release.
 void ClickAt(int frame, double guiX, double guiY);
 void ClickUps(int frame);
+
+// The plan that plays a script (Game_Script.h) with the game's real input:
+// the mouse and keys through the window's event queue, shots through
+// screen_save into the save area as "<name>.png", "probe <name>" as the
+// probe lines "<name> room <r> <width>x<height>", "<name> instances <n>"
+// and "<name> object <object name> <n>" per object with instances (asleep
+// ones counted), and the line "script end" once every event has happened.
+// The run ends after `lastFrame` frames at the most.
+Plan Script_Plan(const Script& script, int lastFrame);
 
 // The routine the built-in table holds for a name (null when none), so a
 // test can wrap it with Function_Replace.
