@@ -122,6 +122,12 @@ if(TARGET test_e2e AND TARGET game_data)
   target_compile_definitions(test_e2e PRIVATE
                              LX_BROWSER_REFERENCE_DIR="${CMAKE_SOURCE_DIR}/tests/e2e/game/reference/browser")
 endif()
+# The game's scenario scripts and their kept frames.
+if(TARGET test_e2e AND TARGET game_data)
+  target_compile_definitions(test_e2e PRIVATE
+                             LX_SCENARIO_DIR="${CMAKE_SOURCE_DIR}/tests/e2e/game/scenarios"
+                             LX_SCENARIO_REFERENCE_DIR="${CMAKE_SOURCE_DIR}/tests/e2e/game/reference/scenarios")
+endif()
 # Ogg Vorbis fixtures, encoded at build time from our tones (the test
 # programs decode them with the engine's decoder, which cannot link beside
 # the encoder).

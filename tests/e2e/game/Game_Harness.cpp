@@ -1,5 +1,6 @@
 #include "Game_Harness.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
@@ -33,6 +34,7 @@
 #include "shell/Runner_State.h"
 #include "shell/Runner_Step.h"
 #include "render/Window_Views.h"
+#include "support/Png_Files.h"
 #include "world/IO_Main.h"
 #include "world/Instance.h"
 #include "world/Object_Main.h"
@@ -607,7 +609,7 @@ void ScriptPlayer::Act(const ScriptEvent& e)
     case ScriptCommand::Erase:
         for (int n = 0; n < e.number; ++n) Platform_QueueKey(8, true), Platform_QueueKey(8, false);
         break;
-    case ScriptCommand::Shot: SaveScreen(e.text + ".png"); break;
+    case ScriptCommand::Shot: Probe("shot " + e.text), SaveScreen(e.text + ".png"); break;
     case ScriptCommand::Probe: ProbeState(e.text); break;
     case ScriptCommand::Kill: Kill();
     case ScriptCommand::Quit: Platform_PostQuit(); break;
@@ -625,6 +627,104 @@ void ScriptPlayer::operator()(int frame)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- frames
+
+const uint8_t* FrameImage::At(double guiX, double guiY) const
+{
+    const double scale = width / 480.0;
+    const long x = std::lround(std::floor(guiX * scale)), y = std::lround(std::floor(guiY * scale));
+    if (x < 0 || y < 0 || x >= width || y >= height) return nullptr;
+    return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+}
+
+bool FrameImage::Near(double guiX, double guiY, int r, int g, int b, int tolerance) const
+{
+    const uint8_t* p = At(guiX, guiY);
+    return p && std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
+}
+
+std::string FrameImage::Rgb(double guiX, double guiY) const
+{
+    const uint8_t* p = At(guiX, guiY);
+    if (!p) return "outside";
+    return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+}
+
+bool Frame_Load(const fs::path& png, FrameImage* frame)
+{
+    frame->rgba = pngfiles::Read(png.string(), &frame->width, &frame->height);
+    return !frame->rgba.empty() && frame->width > 0 && frame->height > 0;
+}
+
+namespace {
+
+struct GuiRect {
+    double x1, y1, x2, y2;
+};
+
+// Where the wall clock shows, in GUI pixels: the editor's FPS readout (at
+// 15, 35, half size, shaken by up to 2 pixels when slow), the loading
+// screen's rate warning (a half-size line centred at the top) and the
+// size and date line at the foot of each of the five rows a settled list
+// shows (rows 55 apart from y 5, the line ending at the row's foot).
+std::vector<GuiRect> MaskRects(unsigned masks)
+{
+    std::vector<GuiRect> rects;
+    if (masks & kMaskFps) rects.push_back({10, 31, 80, 44});
+    if (masks & kMaskRate) rects.push_back({0, 0, 480, 22});
+    if (masks & kMaskRows)
+        for (int i = 0; i < 5; ++i) rects.push_back({72, 38.0 + 55 * i, 408, 54.0 + 55 * i});
+    return rects;
+}
+
+bool Masked(const std::vector<GuiRect>& rects, double gx, double gy)
+{
+    for (const GuiRect& r : rects)
+        if (gx >= r.x1 && gx < r.x2 && gy >= r.y1 && gy < r.y2) return true;
+    return false;
+}
+
+// The pixels over 2 units apart on a channel, outside the masks.
+size_t Differing(const FrameImage& got, const FrameImage& want, unsigned masks, std::string* first)
+{
+    const std::vector<GuiRect> rects = MaskRects(masks);
+    const double scale = got.width / 480.0;
+    size_t differing = 0;
+    for (int y = 0; y < got.height; ++y)
+        for (int x = 0; x < got.width; ++x) {
+            const size_t i = (size_t(y) * size_t(got.width) + size_t(x)) * 4;
+            bool apart = false;
+            for (int c = 0; c < 4; ++c) apart = apart || std::abs(int(got.rgba[i + c]) - int(want.rgba[i + c])) > 2;
+            if (!apart || Masked(rects, x / scale, y / scale)) continue;
+            if (differing++ == 0) *first = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        }
+    return differing;
+}
+
+}  // namespace
+
+std::string Frame_CompareWithReference(const fs::path& frame, const fs::path& reference, unsigned masks)
+{
+    FrameImage got, want;
+    if (!Frame_Load(frame, &got)) return "no frame " + frame.string();
+    if (!fs::exists(reference)) {
+        fs::path review = reference;
+        review.replace_extension(".new.png");
+        std::error_code ec;
+        fs::create_directories(review.parent_path(), ec);
+        fs::copy_file(frame, review, fs::copy_options::overwrite_existing, ec);
+        return "no reference " + reference.string() + "; this run's frame is " + review.string() + " for review";
+    }
+    if (!Frame_Load(reference, &want)) return "unreadable reference " + reference.string();
+    if (got.width != want.width || got.height != want.height)
+        return "size " + std::to_string(got.width) + "x" + std::to_string(got.height) + " against " +
+               std::to_string(want.width) + "x" + std::to_string(want.height);
+    std::string first;
+    const size_t differing = Differing(got, want, masks, &first);
+    if (differing == 0) return "";
+    return std::to_string(differing) + " pixels differ from " + reference.string() + ", the first at " + first;
+}
 
 Plan Script_Plan(const Script& script, int lastFrame)
 {

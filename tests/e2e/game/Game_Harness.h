@@ -7,6 +7,7 @@
 // a frame bound, or cut it off at a frame with SIGKILL as a power cut would.
 // The parent collects the output, the exit code, the probe lines and the
 // saved frames.
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -152,6 +153,26 @@ void ClickUps(int frame);
 // ones counted), and the line "script end" once every event has happened.
 // The run ends after `lastFrame` frames at the most.
 Plan Script_Plan(const Script& script, int lastFrame);
+
+// A saved frame, RGBA, rows top first.
+struct FrameImage {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    // The pixel under a GUI point of the 480 x 270 GUI (null outside).
+    const uint8_t* At(double guiX, double guiY) const;
+    // Whether that pixel is within `tolerance` of the colour on each channel.
+    bool Near(double guiX, double guiY, int r, int g, int b, int tolerance = 6) const;
+    std::string Rgb(double guiX, double guiY) const;
+};
+bool Frame_Load(const std::filesystem::path& png, FrameImage* frame);
+
+// A frame against its kept reference: equal within 2 units per channel
+// outside the masked parts (ShotMask bits; each a fixed GUI rectangle of the
+// layout). Empty when they match; else what differs. A missing reference is
+// never taken from the run: the frame is written beside where it belongs as
+// "<name>.new.png" for a person to look at, and the answer says so.
+std::string Frame_CompareWithReference(const std::filesystem::path& frame, const std::filesystem::path& reference,
+                                       unsigned masks);
 
 // The routine the built-in table holds for a name (null when none), so a
 // test can wrap it with Function_Replace.

@@ -7,11 +7,21 @@
 // of run-time error reports, and probes for the counts a frame cannot show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "Game_Harness.h"
 #include "Game_Script.h"
+#include "levels/Level_Files.h"
+#include "levels/Levels_Cipher.h"
+#include "library/ini/IniFile.h"
 
 namespace fs = std::filesystem;
 using gameharness::Script;
@@ -130,6 +140,265 @@ TEST(GameScript, ABadLineIsRefusedNamingFileAndLine)
     std::string error;
     EXPECT_FALSE(gameharness::Script_Load("/nonexistent/run.txt", &s, &error));
     EXPECT_EQ(error, "/nonexistent/run.txt: cannot be read");
+}
+
+// ---------------------------------------------------------------- the runs
+
+constexpr double kSeconds = 150;
+constexpr int kFrameBound = 6000;
+const char* const kLevel = "User levels/[ZQL] 0";
+
+// A scenario's save area, made fresh for its first run and kept for the
+// runs after it; removed when the test program ends.
+fs::path NewArea(const std::string& scenario)
+{
+    const fs::path area = fs::temp_directory_path() / ("lx_scenario_" + scenario + "_" + std::to_string(getpid()));
+    fs::remove_all(area);
+    fs::create_directories(area / "ludaxis");
+    static std::vector<fs::path>* s_areas = nullptr;
+    if (!s_areas) {
+        s_areas = new std::vector<fs::path>;
+        std::atexit([] {
+            if (!std::getenv("LX_KEEP_SCENARIOS"))
+                for (const fs::path& a : *s_areas) fs::remove_all(a);
+        });
+    }
+    s_areas->push_back(area);
+    return area;
+}
+
+fs::path Saves(const fs::path& area) { return area / "ludaxis"; }
+
+struct Played {
+    Script script;
+    gameharness::Result result;
+};
+
+// One run of scenarios/<name>.txt in the save area.
+Played Play(const std::string& name, const fs::path& area)
+{
+    Played p;
+    std::string error;
+    if (!gameharness::Script_Load(fs::path(LX_SCENARIO_DIR) / (name + ".txt"), &p.script, &error)) {
+        ADD_FAILURE() << error;
+        return p;
+    }
+    gameharness::Plan plan = gameharness::Script_Plan(p.script, kFrameBound);
+    plan.folder = area;
+    plan.seconds = kSeconds;
+    p.result = gameharness::Run(plan);
+    return p;
+}
+
+bool Has(const gameharness::Result& r, const std::string& line)
+{
+    return std::find(r.probes.begin(), r.probes.end(), line) != r.probes.end();
+}
+
+// A run that played its whole script and ended with the code, printing no
+// run-time error report.
+void ExpectPlayedThrough(const Played& p, int exitCode)
+{
+    const gameharness::Result& r = p.result;
+    EXPECT_TRUE(r.ended) << gameharness::All(r);
+    EXPECT_EQ(r.exitCode, exitCode) << gameharness::All(r);
+    EXPECT_TRUE(Has(r, "script end")) << gameharness::All(r);
+    for (const char* report : {"ERROR in", "FATAL ERROR", "#####"})
+        EXPECT_EQ(r.out.find(report), std::string::npos) << report << "\n" << r.out;
+}
+
+// Every shot of the run against its kept reference, with the masks its
+// script line names.
+void ExpectShotsAsKept(const Played& p, const fs::path& area)
+{
+    for (const ScriptEvent& e : p.script.events) {
+        if (e.command != ScriptCommand::Shot) continue;
+        const std::string verdict = gameharness::Frame_CompareWithReference(
+            Saves(area) / (e.text + ".png"), fs::path(LX_SCENARIO_REFERENCE_DIR) / (e.text + ".png"), e.masks);
+        EXPECT_EQ(verdict, "") << e.text;
+    }
+}
+
+gameharness::FrameImage Shot(const fs::path& area, const std::string& name)
+{
+    gameharness::FrameImage f;
+    EXPECT_TRUE(gameharness::Frame_Load(Saves(area) / (name + ".png"), &f)) << name;
+    return f;
+}
+
+// The count of an object's instances a "probe <name>" line gave, -1 when none.
+int Count(const gameharness::Result& r, const std::string& probe, const std::string& object)
+{
+    const std::string found = gameharness::Find(r, probe + " object " + object + " ");
+    return found == "none" ? 0 : std::atoi(found.c_str());
+}
+
+// The first frame of the run in the room at or after `from`, -1 when none.
+int FirstFrameIn(const gameharness::Result& r, int room, int from)
+{
+    for (const std::string& p : r.probes) {
+        int frame = 0, in = 0;
+        if (std::sscanf(p.c_str(), "frame %d room %d", &frame, &in) == 2 && in == room && frame >= from) return frame;
+    }
+    return -1;
+}
+
+// The frame whose probes hold the line (the n-th such, from 0), -1 when none.
+int FrameOf(const gameharness::Result& r, const std::string& line, int n = 0)
+{
+    int frame = -1;
+    for (const std::string& p : r.probes) {
+        std::sscanf(p.c_str(), "frame %d", &frame);
+        if (p == line && n-- == 0) return frame;
+    }
+    return -1;
+}
+
+// ---------------------------------------------------------------- files on disk
+
+struct LevelOnDisk {
+    bool header = false;
+    std::string name, saved, objects, levelSize, version;
+    int records = 0;
+    int64_t recordBytes = 0;
+    bool backup = false;
+};
+
+std::string FileText(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The header as the level reader reads it, from the file's bytes (this test
+// program has no save area of its own to name the file by).
+bool ReadHeader(const fs::path& file, IniFile* ini)
+{
+    std::string bytes = FileText(file);
+    Cipher_Transform(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size(), false, Level_HeaderKey());
+    ini->ParseText(bytes.c_str());
+    return fs::exists(file);
+}
+
+LevelOnDisk ReadLevel(const fs::path& folder)
+{
+    LevelOnDisk l;
+    IniFile ini;
+    l.header = ReadHeader(folder / "data.zqd", &ini);
+    l.name = Level_FromBase64(ini.ReadText("Data", "Name", ""));
+    l.saved = ini.ReadText("Controllers", "Saved", "none");
+    l.objects = ini.ReadText("Controllers", "Obj_nmb", "none");
+    l.levelSize = ini.ReadText("Data", "Level_size", "none");
+    l.version = ini.ReadText("Controllers", "LX_version", "none");
+    std::error_code ec;
+    for (const auto& f : fs::directory_iterator(folder / "Level", ec)) {
+        ++l.records;
+        l.recordBytes += int64_t(fs::file_size(f.path(), ec));
+    }
+    l.backup = fs::exists(folder / "Level.bak");
+    return l;
+}
+
+// A key of the player's settings file, read with the engine's ini reader.
+std::string Setting(const fs::path& area, const char* key)
+{
+    IniFile ini;
+    ini.ParseText(FileText(Saves(area) / "User_data.zqx").c_str());
+    return ini.ReadText("editor_settings", key, "none");
+}
+
+// ---------------------------------------------------------------- scenario 1
+
+// The editor's camera shows room point (x, y) at GUI (x - 152, y - 120).
+constexpr double kCameraX = 152, kCameraY = 120;
+bool Green(const gameharness::FrameImage& f, double x, double y)
+{
+    const uint8_t* p = f.At(x, y);
+    return p && p[1] > 150 && p[1] > p[0] + 60 && p[1] > p[2] + 30;
+}
+
+// Every channel above `floor`: drawn on the dark backgrounds.
+bool Lit(const gameharness::FrameImage& f, double x, double y, int floor = 0x50)
+{
+    const uint8_t* p = f.At(x, y);
+    return p && p[0] > floor && p[1] > floor && p[2] > floor;
+}
+
+class Story : public ::testing::Test {
+protected:
+    static void FirstRun(const fs::path& area)
+    {
+        s_first = new Played(Play("s1_first_run", area));
+    }
+    static Played* s_first;
+};
+Played* Story::s_first = nullptr;
+
+TEST_F(Story, FirstRunFromTheTitleToARenamedSavedLevel)
+{
+    const fs::path area = NewArea("story1");
+    FirstRun(area);
+    const Played& p = *s_first;
+    const gameharness::Result& r = p.result;
+    ExpectPlayedThrough(p, 0);
+
+    // The empty list says "Press "+" to create a new level!" at its middle.
+    const gameharness::FrameImage empty = Shot(area, "s1_empty_list");
+    int light = 0;
+    for (double y = 128; y < 142; y += 1)
+        for (double x = 170; x < 310; x += 1) light += Lit(empty, x, y, 0x90);
+    EXPECT_GT(light, 40) << "message 38";
+    // Created: one row, its white border at x 70 and y 5.
+    const gameharness::FrameImage created = Shot(area, "s1_created");
+    EXPECT_TRUE(created.Near(71, 30, 255, 255, 255)) << created.Rgb(71, 30);
+    EXPECT_TRUE(created.Near(240, 6, 255, 255, 255)) << created.Rgb(240, 6);
+
+    // The default hero, switch and door went; the player, six painted blocks
+    // and the exit came.
+    EXPECT_EQ(Count(r, "emptied", "obj_create_obj_editor"), 8) << gameharness::All(r);
+    EXPECT_EQ(Count(r, "placed", "obj_create_obj_editor"), 16);
+    EXPECT_EQ(Count(r, "saved", "obj_create_obj_editor"), 16);
+    const gameharness::FrameImage cell = Shot(area, "s1_player_cell");
+    // Cell i's frame runs from x 20 + 36 * (i % 3) - 16: the player's (1) is
+    // green, the block's (0) beside it not.
+    EXPECT_TRUE(Green(cell, 40, 76)) << "the chosen cell's frame: " << cell.Rgb(40, 76);
+    EXPECT_FALSE(Green(cell, 4, 76)) << cell.Rgb(4, 76);
+    const gameharness::FrameImage saved = Shot(area, "s1_saved");
+    EXPECT_TRUE(Green(saved, 336 - kCameraX + 8, 256 - kCameraY + 8)) << "hero " << saved.Rgb(192, 144);
+    EXPECT_TRUE(Green(saved, 528 - kCameraX + 4, 256 - kCameraY + 2)) << "door " << saved.Rgb(380, 138);
+    for (double x = 336; x <= 528; x += 16)
+        EXPECT_TRUE(Lit(saved, x - kCameraX + 8, 272 - kCameraY + 8)) << "block at " << x;
+
+    // The level on disk: the record set of the save, its header.
+    const LevelOnDisk level = ReadLevel(Saves(area) / kLevel);
+    EXPECT_TRUE(level.header);
+    EXPECT_EQ(level.name, "Renamed E2E");
+    EXPECT_EQ(level.saved, "1.000000");
+    EXPECT_EQ(level.objects, "16.000000");
+    EXPECT_EQ(level.records, 16);
+    EXPECT_EQ(level.levelSize, Level_RealText(double(level.recordBytes)));
+    EXPECT_FALSE(level.backup);
+    EXPECT_EQ(Setting(area, "init"), "1.000000");
+    EXPECT_EQ(Setting(area, "grid_size"), "36.000000");
+
+    // Save and exit: the save, then the menu room 0.6 s (36 steps) later.
+    const int editor = FrameOf(r, "waited for room 4");
+    ASSERT_GT(editor, 0) << gameharness::All(r);
+    const int leave = FirstFrameIn(r, 3, editor) - (editor + 621);
+    EXPECT_GE(leave, 36);
+    EXPECT_LE(leave, 120);
+    ExpectShotsAsKept(p, area);
+}
+
+TEST(GameScenarioExplore, Run)
+{
+    const char* name = std::getenv("LX_EXPLORE");
+    if (!name) GTEST_SKIP();
+    const fs::path area = NewArea("explore");
+    const Played p = Play(name, area);
+    std::printf("%s\n", gameharness::All(p.result).c_str());
 }
 
 }  // namespace
