@@ -326,21 +326,37 @@ bool Lit(const gameharness::FrameImage& f, double x, double y, int floor = 0x50)
     return p && p[0] > floor && p[1] > floor && p[2] > floor;
 }
 
-class Story : public ::testing::Test {
-protected:
-    static void FirstRun(const fs::path& area)
-    {
-        s_first = new Played(Play("s1_first_run", area));
-    }
-    static Played* s_first;
-};
-Played* Story::s_first = nullptr;
+// Sentinel files a level deletion must never touch: a data.zqd in the save
+// area above "User levels" and one in a folder beside it.
+const char* const kSentinels[] = {"data.zqd", "Downloaded levels/data.zqd"};
 
-TEST_F(Story, FirstRunFromTheTitleToARenamedSavedLevel)
+void WriteSentinels(const fs::path& area)
+{
+    for (const char* s : kSentinels) {
+        fs::create_directories((Saves(area) / s).parent_path());
+        std::ofstream(Saves(area) / s, std::ios::binary) << "sentinel " << s;
+    }
+}
+
+void ExpectSentinelsUntouched(const fs::path& area)
+{
+    for (const char* s : kSentinels) EXPECT_EQ(FileText(Saves(area) / s), std::string("sentinel ") + s) << s;
+}
+
+// The text band of the editor's "Press any key to continue..." hint.
+int HintPixels(const gameharness::FrameImage& f)
+{
+    int light = 0;
+    for (double y = 234; y < 246; y += 1)
+        for (double x = 180; x < 300; x += 1) light += Lit(f, x, y, 0x90);
+    return light;
+}
+
+TEST(Story, FirstRunFromTheTitleToARenamedSavedLevel)
 {
     const fs::path area = NewArea("story1");
-    FirstRun(area);
-    const Played& p = *s_first;
+    WriteSentinels(area);
+    const Played p = Play("s1_first_run", area);
     const gameharness::Result& r = p.result;
     ExpectPlayedThrough(p, 0);
 
@@ -360,6 +376,7 @@ TEST_F(Story, FirstRunFromTheTitleToARenamedSavedLevel)
     EXPECT_EQ(Count(r, "emptied", "obj_create_obj_editor"), 8) << gameharness::All(r);
     EXPECT_EQ(Count(r, "placed", "obj_create_obj_editor"), 16);
     EXPECT_EQ(Count(r, "saved", "obj_create_obj_editor"), 16);
+    EXPECT_GT(HintPixels(Shot(area, "s1_hint")), 40) << "the first-use hint";
     const gameharness::FrameImage cell = Shot(area, "s1_player_cell");
     // Cell i's frame runs from x 20 + 36 * (i % 3) - 16: the player's (1) is
     // green, the block's (0) beside it not.
@@ -392,11 +409,52 @@ TEST_F(Story, FirstRunFromTheTitleToARenamedSavedLevel)
     ExpectShotsAsKept(p, area);
 }
 
+TEST(Story, SecondRunPlaysTheLevelFromTheBrowserAndDeletesIt)
+{
+    const fs::path area = NewArea("story2");
+    WriteSentinels(area);
+    ASSERT_EQ(Play("s1_first_run", area).result.exitCode, 0);
+    const Played p = Play("s2_second_run", area);
+    const gameharness::Result& r = p.result;
+    ExpectPlayedThrough(p, 0);
+
+    // No hint this time. The block the next click would place shows at the
+    // grid point under the pointer (GUI 200, 200: room 352, 320), snapped to
+    // the stored 36 (room 360, 324) and not to 16 (room 352, 320).
+    const gameharness::FrameImage editor = Shot(area, "s2_editor");
+    EXPECT_EQ(HintPixels(editor), 0);
+    EXPECT_FALSE(editor.Near(360 - kCameraX + 12, 324 - kCameraY + 12, 16, 16, 16, 4)) << editor.Rgb(220, 216);
+    EXPECT_TRUE(editor.Near(352 - kCameraX + 6, 320 - kCameraY + 14, 16, 16, 16, 4)) << editor.Rgb(206, 214);
+
+    // The loader's screen with its bar, then the level: one instance per
+    // record but the hero's, one hero, the room the marker gives.
+    const gameharness::FrameImage loading = Shot(area, "s2_loading");
+    EXPECT_TRUE(loading.Near(240, 175, 0x7e, 0xbf, 0xff)) << loading.Rgb(240, 175);
+    EXPECT_FALSE(loading.Near(240, 180, 0x7e, 0xbf, 0xff)) << loading.Rgb(240, 180);
+    EXPECT_EQ(gameharness::Find(r, "level room "), "5 768x496") << gameharness::All(r);
+    EXPECT_EQ(Count(r, "level", "obj_block"), 13);
+    EXPECT_EQ(Count(r, "level", "obj_final_door"), 1);
+    EXPECT_EQ(Count(r, "level", "obj_player"), 1);
+
+    // Deleted: the folder is gone, the list says message 38 again, the
+    // sentinels are as they were.
+    EXPECT_FALSE(fs::exists(Saves(area) / kLevel));
+    EXPECT_TRUE(fs::exists(Saves(area) / "User levels"));
+    int light = 0;
+    const gameharness::FrameImage deleted = Shot(area, "s2_deleted");
+    for (double y = 128; y < 142; y += 1)
+        for (double x = 170; x < 310; x += 1) light += Lit(deleted, x, y, 0x90);
+    EXPECT_GT(light, 40) << "message 38";
+    ExpectSentinelsUntouched(area);
+    ExpectShotsAsKept(p, area);
+}
+
 TEST(GameScenarioExplore, Run)
 {
     const char* name = std::getenv("LX_EXPLORE");
     if (!name) GTEST_SKIP();
     const fs::path area = NewArea("explore");
+    Play("s1_first_run", area);
     const Played p = Play(name, area);
     std::printf("%s\n", gameharness::All(p.result).c_str());
 }
