@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include "levels/Level_Files.h"
 #include "levels/Levels_Cipher.h"
 #include "library/ini/IniFile.h"
+#include "runtime/MemoryManager.h"
 
 namespace fs = std::filesystem;
 using gameharness::Script;
@@ -446,6 +448,101 @@ TEST(Story, SecondRunPlaysTheLevelFromTheBrowserAndDeletesIt)
         for (double x = 170; x < 310; x += 1) light += Lit(deleted, x, y, 0x90);
     EXPECT_GT(light, 40) << "message 38";
     ExpectSentinelsUntouched(area);
+    ExpectShotsAsKept(p, area);
+}
+
+// ---------------------------------------------------------------- scenario 4
+
+// Every file under a folder, by path, with its bytes.
+std::map<std::string, std::string> FolderBytes(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    std::error_code ec;
+    for (const auto& f : fs::recursive_directory_iterator(folder, ec))
+        if (f.is_regular_file()) files[fs::relative(f.path(), folder).string()] = FileText(f.path());
+    return files;
+}
+
+// A level made in the browser by s4_create, the run ending with code 0.
+fs::path RefusalsArea(const std::string& name)
+{
+    const fs::path area = NewArea(name);
+    const Played made = Play("s4_create", area);
+    EXPECT_EQ(made.result.exitCode, 0) << gameharness::All(made.result);
+    EXPECT_TRUE(fs::exists(Saves(area) / kLevel / "data.zqd"));
+    return area;
+}
+
+bool EverIn(const gameharness::Result& r, int room) { return FirstFrameIn(r, room, 0) > 0; }
+
+TEST(Refusals, SaveAndExitWithoutAFinalDoorChangesNoFile)
+{
+    const fs::path area = RefusalsArea("no_door");
+    const auto before = FolderBytes(Saves(area) / kLevel);
+    ASSERT_EQ(before.size(), 12u) << "a header and 11 records";
+    const Played p = Play("s4_no_door", area);
+    const gameharness::Result& r = p.result;
+    ExpectPlayedThrough(p, 0);
+    EXPECT_EQ(Count(r, "no_door", "obj_create_obj_editor"), 10) << gameharness::All(r);
+    // Refused: "You need a final door to save" across the middle, the
+    // editor stays, the level's files are as they were.
+    const gameharness::FrameImage refused = Shot(area, "s4_no_door");
+    int light = 0;
+    for (double y = 128; y < 140; y += 1)
+        for (double x = 180; x < 300; x += 1) light += Lit(refused, x, y, 0x90);
+    EXPECT_GT(light, 40) << "the refusal";
+    EXPECT_EQ(gameharness::Find(r, "still_editing room "), "4 1920x1080");
+    EXPECT_TRUE(FolderBytes(Saves(area) / kLevel) == before);
+    ExpectShotsAsKept(p, area);
+}
+
+TEST(Refusals, TestWithoutAHeroIsRefused)
+{
+    GTEST_SKIP() << "needs test runs";
+    const fs::path area = RefusalsArea("no_hero");
+    const auto before = FolderBytes(Saves(area) / kLevel);
+    const Played p = Play("s4_no_hero", area);
+    const gameharness::Result& r = p.result;
+    ExpectPlayedThrough(p, 0);
+    EXPECT_EQ(Count(r, "no_hero", "obj_create_obj_editor"), 10) << gameharness::All(r);
+    EXPECT_EQ(gameharness::Find(r, "still_editing room "), "4 1920x1080");
+    EXPECT_EQ(Count(r, "still_editing", "obj_player"), 0);
+    EXPECT_TRUE(FolderBytes(Saves(area) / kLevel) == before);
+    ExpectShotsAsKept(p, area);
+}
+
+// The header of a level as a newer game writes it: a later version.
+void MakeNewer(const fs::path& header)
+{
+    IniFile ini;
+    ASSERT_TRUE(ReadHeader(header, &ini));
+    ini.Write("Controllers", "LX_version", "0.2.5.10");
+    size_t length = 0;
+    char* text = ini.ToText(&length);
+    std::string bytes(text, length);
+    LX_FREE(text);
+    Cipher_Transform(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size(), true, Level_HeaderKey());
+    std::ofstream(header, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+TEST(Refusals, ALevelOfANewerVersionShowsMessage118AndDoesNotOpen)
+{
+    const fs::path area = RefusalsArea("newer");
+    MakeNewer(Saves(area) / kLevel / "data.zqd");
+    ASSERT_EQ(ReadLevel(Saves(area) / kLevel).version, "0.2.5.10");
+    const Played p = Play("s4_newer", area);
+    const gameharness::Result& r = p.result;
+    ExpectPlayedThrough(p, 0);
+    // Row 0 (y 5 to 55) darkened, "You need to update the game" across its
+    // middle.
+    const gameharness::FrameImage list = Shot(area, "s4_newer");
+    int light = 0;
+    for (double y = 24; y < 34; y += 1)
+        for (double x = 150; x < 330; x += 1) light += Lit(list, x, y, 0x90);
+    EXPECT_GT(light, 40) << "message 118";
+    EXPECT_TRUE(list.Near(71, 30, 255, 255, 255)) << list.Rgb(71, 30);
+    EXPECT_FALSE(EverIn(r, 4)) << gameharness::All(r);
+    EXPECT_EQ(gameharness::Find(r, "not_opened room "), "3 480x270");
     ExpectShotsAsKept(p, area);
 }
 
