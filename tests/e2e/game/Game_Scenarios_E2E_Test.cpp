@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -21,9 +22,13 @@
 #include "Game_Harness.h"
 #include "Game_Script.h"
 #include "levels/Level_Files.h"
+#include "levels/Level_SafeSave.h"
 #include "levels/Levels_Cipher.h"
+#include "library/file/File_System.h"
 #include "library/ini/IniFile.h"
 #include "runtime/MemoryManager.h"
+#include "runtime/RValue.h"
+#include "runtime/Value_Convert.h"
 
 namespace fs = std::filesystem;
 using gameharness::Script;
@@ -176,13 +181,23 @@ struct Played {
     gameharness::Result result;
 };
 
-// One run of scenarios/<name>.txt in the save area.
-Played Play(const std::string& name, const fs::path& area)
+std::string FileText(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// One run of scenarios/<name>.txt in the save area, with `more` lines
+// after the file's.
+Played Play(const std::string& name, const fs::path& area, const std::string& more = "")
 {
     Played p;
     std::string error;
-    if (!gameharness::Script_Load(fs::path(LX_SCENARIO_DIR) / (name + ".txt"), &p.script, &error)) {
-        ADD_FAILURE() << error;
+    const fs::path file = fs::path(LX_SCENARIO_DIR) / (name + ".txt");
+    if (!fs::exists(file) || !gameharness::Script_Read(FileText(file) + more, file.string(), &p.script, &error)) {
+        ADD_FAILURE() << (error.empty() ? file.string() + ": cannot be read" : error);
         return p;
     }
     gameharness::Plan plan = gameharness::Script_Plan(p.script, kFrameBound);
@@ -265,14 +280,6 @@ struct LevelOnDisk {
     int64_t recordBytes = 0;
     bool backup = false;
 };
-
-std::string FileText(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The header as the level reader reads it, from the file's bytes (this test
 // program has no save area of its own to name the file by).
@@ -544,6 +551,152 @@ TEST(Refusals, ALevelOfANewerVersionShowsMessage118AndDoesNotOpen)
     EXPECT_FALSE(EverIn(r, 4)) << gameharness::All(r);
     EXPECT_EQ(gameharness::Find(r, "not_opened room "), "3 480x270");
     ExpectShotsAsKept(p, area);
+}
+
+// ---------------------------------------------------------------- scenario 3
+
+// The save of s3_cut: the level of s3_make (33 records, saved whole) with
+// eleven more blocks (44). Its frames, counted from the editor room's first
+// frame: stage 3 (the old records moved into Level.bak) from 242 to 255,
+// stage 4 (the new ones written, 6 a step) from 256 to 263, the header and
+// the backup's removal in step 264.
+constexpr int kOld = 33, kNew = 44;
+
+// In the child: the run is cut off right behind the header write of the
+// save, in the step that writes it: the save-list holder is asked for after
+// the header and before the backup goes.
+PFUNC_BUILTIN s_instanceExists = nullptr;
+const std::string kCutFolder = "User levels\\[ZQL] 0\\";
+
+bool HeaderSaysSavedWithBackup()
+{
+    IniFile ini;
+    return LevelHeader_Read(kCutFolder + "data.zqd", &ini) &&
+           std::string(ini.ReadText("Controllers", "Obj_nmb", "")) == Level_RealText(kNew) &&
+           FileSystem_DirectoryExists(LevelSave_BackupFolder(kCutFolder).c_str());
+}
+
+void CutBehindTheHeader(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+{
+    constexpr double kSaveListHolder = 52;
+    if (argc >= 1 && RValue_GetReal(&args[0]) == kSaveListHolder && HeaderSaysSavedWithBackup()) gameharness::Kill();
+    s_instanceExists(result, self, other, argc, args);
+}
+
+struct Cut {
+    const char* name;
+    int frame;  // in the editor room; 0: right behind the header write
+};
+
+void PrintTo(const Cut& cut, std::ostream* os) { *os << cut.name; }
+
+// What the cut left on disk, as a line to compare.
+std::string DiskState(const LevelOnDisk& l)
+{
+    return "records " + std::to_string(l.records) + " saved " + l.saved + " obj " + l.objects + " backup " +
+           (l.backup ? "yes" : "no");
+}
+
+class InterruptedSave : public ::testing::TestWithParam<Cut> {
+protected:
+    // s3_make, then s3_cut in the same save area, cut where the case says.
+    static Played CutRun(const fs::path& area)
+    {
+        const Played made = Play("s3_make", area);
+        EXPECT_EQ(made.result.exitCode, 0) << gameharness::All(made.result);
+        EXPECT_EQ(DiskState(ReadLevel(Saves(area) / kLevel)), "records 33 saved 1.000000 obj 33.000000 backup no");
+        s_made = FolderBytes(Saves(area) / kLevel / "Level");
+        const Cut cut = GetParam();
+        Script script;
+        std::string error;
+        const fs::path file = fs::path(LX_SCENARIO_DIR) / "s3_cut.txt";
+        const std::string more = cut.frame > 0 ? std::to_string(cut.frame) + " kill\n" : "";
+        EXPECT_TRUE(gameharness::Script_Read(FileText(file) + more, file.string(), &script, &error)) << error;
+        gameharness::Plan plan = gameharness::Script_Plan(script, kFrameBound);
+        plan.folder = area;
+        plan.seconds = kSeconds;
+        if (cut.frame == 0) {
+            auto player = plan.probe;
+            plan.probe = [player](int frame) {
+                if (frame == 1) {
+                    s_instanceExists = gameharness::BuiltinRoutine("instance_exists");
+                    Function_Replace("instance_exists", CutBehindTheHeader);
+                }
+                player(frame);
+            };
+        }
+        return {script, gameharness::Run(plan)};
+    }
+    static std::map<std::string, std::string> s_made;
+};
+std::map<std::string, std::string> InterruptedSave::s_made;
+
+TEST_P(InterruptedSave, TheLevelIsListedOpensAndPlaysWithTheLastWholeRecordSet)
+{
+    const Cut cut = GetParam();
+    const fs::path area = NewArea(std::string("cut_") + cut.name);
+    const Played c = CutRun(area);
+    ASSERT_GT(c.result.killedAt, 0) << gameharness::All(c.result);
+    EXPECT_EQ(Count(c.result, "painted", "obj_create_obj_editor"), kNew);
+    // The cut came where the case says.
+    const LevelOnDisk l = ReadLevel(Saves(area) / kLevel);
+    const std::string stage = std::string(cut.name);
+    const bool whole = stage == "behind_header";
+    const bool landed = stage == "stage3"         ? l.records == 0
+                        : stage == "early_stage4" ? l.records > 0 && l.records <= 12
+                        : stage == "late_stage4"  ? l.records > 30 && l.records < kNew
+                                                  : l.records == kNew;
+    EXPECT_TRUE(landed && l.backup) << DiskState(l);
+    EXPECT_EQ(l.saved, whole ? "1.000000" : "0.000000") << DiskState(l);
+    EXPECT_EQ(l.objects, Level_RealText(whole ? kNew : kOld)) << DiskState(l);
+    const auto expected = whole ? FolderBytes(Saves(area) / kLevel / "Level") : s_made;
+
+    // The run after: listed, opened, played, with that record set.
+    const Played p = Play("s3_after", area);
+    const gameharness::Result& r = p.result;
+    ExpectPlayedThrough(p, 0);
+    // Row 0 is not darkened with "Something went wrong..." across its middle.
+    const gameharness::FrameImage listed = Shot(area, "s3_listed");
+    int light = 0;
+    for (double y = 18; y < 32; y += 1)
+        for (double x = 200; x < 330; x += 1) light += Lit(listed, x, y, 0x90);
+    EXPECT_EQ(light, 0) << "message 117";
+    EXPECT_TRUE(listed.Near(71, 30, 255, 255, 255)) << listed.Rgb(71, 30);
+    const int records = whole ? kNew : kOld;
+    EXPECT_EQ(Count(r, "opened", "obj_create_obj_editor"), records) << gameharness::All(r);
+    EXPECT_EQ(Count(r, "played", "obj_block"), records - 4);
+    EXPECT_EQ(Count(r, "played", "obj_player"), 1);
+    EXPECT_EQ(Count(r, "played", "obj_final_door"), 1);
+    const LevelOnDisk after = ReadLevel(Saves(area) / kLevel);
+    EXPECT_EQ(DiskState(after), "records " + std::to_string(records) + " saved 1.000000 obj " +
+                                    Level_RealText(records) + " backup no");
+    EXPECT_TRUE(FolderBytes(Saves(area) / kLevel / "Level") == expected);
+    ExpectShotsAsKept(p, area);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, InterruptedSave,
+                         ::testing::Values(Cut{"stage3", 245}, Cut{"early_stage4", 256}, Cut{"late_stage4", 262},
+                                           Cut{"behind_header", 0}),
+                         [](const ::testing::TestParamInfo<Cut>& info) { return std::string(info.param.name); });
+
+TEST(GameScenarioExplore, Sweep)
+{
+    if (!std::getenv("LX_SWEEP")) GTEST_SKIP();
+    const fs::path made = NewArea("made");
+    const Played m = Play("s3_make", made);
+    std::printf("make: %s\n", gameharness::All(m.result).substr(0, 0).c_str());
+    const LevelOnDisk l0 = ReadLevel(Saves(made) / kLevel);
+    std::printf("made records %d saved %s obj %s painted %d saved %d\n", l0.records, l0.saved.c_str(), l0.objects.c_str(),
+                Count(m.result, "painted", "obj_create_obj_editor"), Count(m.result, "saved", "obj_create_obj_editor"));
+    for (int k = std::atoi(std::getenv("LX_SWEEP")); k < std::atoi(std::getenv("LX_SWEEP_END")); k += 2) {
+        const fs::path area = NewArea("cut" + std::to_string(k));
+        fs::copy(made, area, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        const Played c = Play("s3_cut", area, std::to_string(k) + " kill\n");
+        const LevelOnDisk l = ReadLevel(Saves(area) / kLevel);
+        std::printf("k %d killed %d painted %d records %d saved %s obj %s backup %d\n", k, c.result.killedAt,
+                    Count(c.result, "painted", "obj_create_obj_editor"), l.records, l.saved.c_str(), l.objects.c_str(),
+                    int(l.backup));
+    }
 }
 
 TEST(GameScenarioExplore, Run)
