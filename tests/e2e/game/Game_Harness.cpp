@@ -187,7 +187,7 @@ void PlayRoomFrame(int frame)
     s_sounds.clear();
     if (frame == 1) LogSounds();
     if (g_RoomIndex != kPlayRoom) return;
-    if (s_playFirstFrame < 0) s_playFirstFrame = frame;
+    if (s_playFirstFrame < 0 && (!s_plan->playFrom || s_plan->playFrom())) s_playFirstFrame = frame;
 }
 
 constexpr const char* kKilledLine = "killed at frame ";

@@ -65,6 +65,10 @@ struct Plan {
     // room (its first frame counted as 1) instead of at lastFrame, however
     // long the start-up road takes.
     int playFrames = 0;
+    // With playFrames: the frames are counted from the first play-room frame
+    // at whose end this holds (say, the level loader has made the hero), so
+    // a loader slowed by a busy machine takes none of them.
+    std::function<bool()> playFrom;
     // Above 0: the child SIGKILLs itself at the end of this frame, after its
     // probes and saved frames and before it is shown: no clean-up and no
     // flush of what the game holds, as a power cut. See Kill.
