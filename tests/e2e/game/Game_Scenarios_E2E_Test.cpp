@@ -149,6 +149,20 @@ TEST(GameScript, ABadLineIsRefusedNamingFileAndLine)
     EXPECT_EQ(error, "/nonexistent/run.txt: cannot be read");
 }
 
+// Every kept scenario reads, those of skipped tests too.
+TEST(GameScript, EveryScenarioFileReads)
+{
+    int files = 0;
+    for (const auto& f : fs::directory_iterator(LX_SCENARIO_DIR)) {
+        Script s;
+        std::string error;
+        EXPECT_TRUE(gameharness::Script_Load(f.path(), &s, &error)) << error;
+        EXPECT_FALSE(s.events.empty()) << f.path();
+        ++files;
+    }
+    EXPECT_GE(files, 9);
+}
+
 // ---------------------------------------------------------------- the runs
 
 constexpr double kSeconds = 150;
@@ -310,6 +324,16 @@ LevelOnDisk ReadLevel(const fs::path& folder)
     return l;
 }
 
+// Every file under a folder, by path, with its bytes.
+std::map<std::string, std::string> FolderBytes(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    std::error_code ec;
+    for (const auto& f : fs::recursive_directory_iterator(folder, ec))
+        if (f.is_regular_file()) files[fs::relative(f.path(), folder).string()] = FileText(f.path());
+    return files;
+}
+
 // A key of the player's settings file, read with the engine's ini reader.
 std::string Setting(const fs::path& area, const char* key)
 {
@@ -418,6 +442,33 @@ TEST(Story, FirstRunFromTheTitleToARenamedSavedLevel)
     ExpectShotsAsKept(p, area);
 }
 
+// The Test step of the first run, on the save area that run leaves.
+TEST(Story, TestWalksTheHeroIntoTheDoorAndTheEditorReturns)
+{
+    GTEST_SKIP() << "needs test runs";
+    const fs::path area = NewArea("story_test");
+    ASSERT_EQ(Play("s1_first_run", area).result.exitCode, 0);
+    const auto before = FolderBytes(Saves(area) / kLevel);
+    const Played p = Play("s1_test_walk", area);
+    const gameharness::Result& r = p.result;
+    ExpectPlayedThrough(p, 0);
+    EXPECT_EQ(Count(r, "before_test", "obj_create_obj_editor"), 16) << gameharness::All(r);
+    // Back in the editor with the same objects; the test changed no file.
+    EXPECT_EQ(gameharness::Find(r, "after_test room "), "4 1920x1080");
+    EXPECT_EQ(Count(r, "after_test", "obj_create_obj_editor"), 16);
+    EXPECT_EQ(Count(r, "after_test", "obj_player"), 0);
+    EXPECT_TRUE(FolderBytes(Saves(area) / kLevel) == before);
+    // The hero and the door at their grid points again, the path drawn
+    // between them along the floor's top.
+    const gameharness::FrameImage path = Shot(area, "s1_test_path");
+    EXPECT_TRUE(Green(path, 336 - kCameraX + 8, 256 - kCameraY + 8)) << "hero " << path.Rgb(192, 144);
+    EXPECT_TRUE(Green(path, 528 - kCameraX + 4, 256 - kCameraY + 2)) << "door " << path.Rgb(380, 138);
+    int drawn = 0;
+    for (double x = 200; x < 370; x += 1) drawn += Lit(path, x, 256 - kCameraY + 8);
+    EXPECT_GT(drawn, 100) << "the path";
+    ExpectShotsAsKept(p, area);
+}
+
 TEST(Story, SecondRunPlaysTheLevelFromTheBrowserAndDeletesIt)
 {
     const fs::path area = NewArea("story2");
@@ -459,16 +510,6 @@ TEST(Story, SecondRunPlaysTheLevelFromTheBrowserAndDeletesIt)
 }
 
 // ---------------------------------------------------------------- scenario 4
-
-// Every file under a folder, by path, with its bytes.
-std::map<std::string, std::string> FolderBytes(const fs::path& folder)
-{
-    std::map<std::string, std::string> files;
-    std::error_code ec;
-    for (const auto& f : fs::recursive_directory_iterator(folder, ec))
-        if (f.is_regular_file()) files[fs::relative(f.path(), folder).string()] = FileText(f.path());
-    return files;
-}
 
 // A level made in the browser by s4_create, the run ending with code 0.
 fs::path RefusalsArea(const std::string& name)
@@ -678,35 +719,5 @@ INSTANTIATE_TEST_SUITE_P(Cuts, InterruptedSave,
                          ::testing::Values(Cut{"stage3", 245}, Cut{"early_stage4", 256}, Cut{"late_stage4", 262},
                                            Cut{"behind_header", 0}),
                          [](const ::testing::TestParamInfo<Cut>& info) { return std::string(info.param.name); });
-
-TEST(GameScenarioExplore, Sweep)
-{
-    if (!std::getenv("LX_SWEEP")) GTEST_SKIP();
-    const fs::path made = NewArea("made");
-    const Played m = Play("s3_make", made);
-    std::printf("make: %s\n", gameharness::All(m.result).substr(0, 0).c_str());
-    const LevelOnDisk l0 = ReadLevel(Saves(made) / kLevel);
-    std::printf("made records %d saved %s obj %s painted %d saved %d\n", l0.records, l0.saved.c_str(), l0.objects.c_str(),
-                Count(m.result, "painted", "obj_create_obj_editor"), Count(m.result, "saved", "obj_create_obj_editor"));
-    for (int k = std::atoi(std::getenv("LX_SWEEP")); k < std::atoi(std::getenv("LX_SWEEP_END")); k += 2) {
-        const fs::path area = NewArea("cut" + std::to_string(k));
-        fs::copy(made, area, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        const Played c = Play("s3_cut", area, std::to_string(k) + " kill\n");
-        const LevelOnDisk l = ReadLevel(Saves(area) / kLevel);
-        std::printf("k %d killed %d painted %d records %d saved %s obj %s backup %d\n", k, c.result.killedAt,
-                    Count(c.result, "painted", "obj_create_obj_editor"), l.records, l.saved.c_str(), l.objects.c_str(),
-                    int(l.backup));
-    }
-}
-
-TEST(GameScenarioExplore, Run)
-{
-    const char* name = std::getenv("LX_EXPLORE");
-    if (!name) GTEST_SKIP();
-    const fs::path area = NewArea("explore");
-    Play("s1_first_run", area);
-    const Played p = Play(name, area);
-    std::printf("%s\n", gameharness::All(p.result).c_str());
-}
 
 }  // namespace
