@@ -524,6 +524,8 @@ std::string Find(const Result& r, const std::string& head)
 
 namespace {
 
+constexpr int kBackspace = 8;
+
 // What a script's run does at the end of each frame, in the child.
 class ScriptPlayer {
 public:
@@ -607,7 +609,7 @@ void ScriptPlayer::Act(const ScriptEvent& e)
     case ScriptCommand::KeyUp: Platform_QueueKey(e.number, false); break;
     case ScriptCommand::Type: TypeText(e.text); break;
     case ScriptCommand::Erase:
-        for (int n = 0; n < e.number; ++n) Platform_QueueKey(8, true), Platform_QueueKey(8, false);
+        for (int n = 0; n < e.number; ++n) Platform_QueueKey(kBackspace, true), Platform_QueueKey(kBackspace, false);
         break;
     case ScriptCommand::Shot: Probe("shot " + e.text), SaveScreen(e.text + ".png"); break;
     case ScriptCommand::Probe: ProbeState(e.text); break;

@@ -154,7 +154,9 @@ void ClickUps(int frame);
 // screen_save into the save area as "<name>.png", "probe <name>" as the
 // probe lines "<name> room <r> <width>x<height>", "<name> instances <n>"
 // and "<name> object <object name> <n>" per object with instances (asleep
-// ones counted), and the line "script end" once every event has happened.
+// ones counted). The run's probe lines also say "shot <name>" and "waited
+// for room <r>" where those happened, and "script end" once every event
+// has. The random clock is pinned (fixedSeed).
 // The run ends after `lastFrame` frames at the most.
 Plan Script_Plan(const Script& script, int lastFrame);
 
