@@ -433,6 +433,13 @@ TEST(Story, FirstRunFromTheTitleToARenamedSavedLevel)
     EXPECT_EQ(Setting(area, "init"), "1.000000");
     EXPECT_EQ(Setting(area, "grid_size"), "36.000000");
 
+    // Back in the list, the level still selected: its panel is out (its
+    // edge's white band crosses y 135 at x 155; the action buttons' rings
+    // at y 174.5).
+    const gameharness::FrameImage reselected = Shot(area, "s1_reselected");
+    EXPECT_TRUE(reselected.Near(155, 135, 255, 255, 255)) << reselected.Rgb(155, 135);
+    for (double x : {200.0, 265.0, 330.0, 395.0})
+        EXPECT_TRUE(reselected.Near(x, 174.5, 255, 255, 255, 40)) << x << ": " << reselected.Rgb(x, 174.5);
     // Save and exit: the save, then the menu room 0.6 s (36 steps) later.
     const int editor = FrameOf(r, "waited for room 4");
     ASSERT_GT(editor, 0) << gameharness::All(r);
@@ -478,6 +485,10 @@ TEST(Story, SecondRunPlaysTheLevelFromTheBrowserAndDeletesIt)
     const gameharness::Result& r = p.result;
     ExpectPlayedThrough(p, 0);
 
+    // The renamed level's row (y 5 to 55).
+    const gameharness::FrameImage list = Shot(area, "s2_list");
+    EXPECT_TRUE(list.Near(71, 30, 255, 255, 255)) << list.Rgb(71, 30);
+    EXPECT_FALSE(list.Near(71, 85, 255, 255, 255)) << "one row only";
     // No hint this time. The block the next click would place shows at the
     // grid point under the pointer (GUI 200, 200: room 352, 320), snapped to
     // the stored 36 (room 360, 324) and not to 16 (room 352, 320).
