@@ -101,6 +101,11 @@ endif()
 if(TARGET fuzz_level AND TARGET ludaxis_game)
   target_link_libraries(fuzz_level PRIVATE ludaxis_game)
 endif()
+# The reader of the game's scenario scripts, fuzzed apart from the game.
+if(TARGET fuzz_game_script)
+  target_sources(fuzz_game_script PRIVATE ${CMAKE_SOURCE_DIR}/tests/e2e/game/Game_Script.cpp)
+  target_include_directories(fuzz_game_script PRIVATE ${CMAKE_SOURCE_DIR}/tests/e2e/game)
+endif()
 # The game's end-to-end runs: the harness runs the real entry with the game's
 # code on build/data.win; the unit check runs the build's manifest step.
 if(TARGET test_e2e AND TARGET game_data)
@@ -116,6 +121,12 @@ endif()
 if(TARGET test_e2e AND TARGET game_data)
   target_compile_definitions(test_e2e PRIVATE
                              LX_BROWSER_REFERENCE_DIR="${CMAKE_SOURCE_DIR}/tests/e2e/game/reference/browser")
+endif()
+# The game's scenario scripts and their kept frames.
+if(TARGET test_e2e AND TARGET game_data)
+  target_compile_definitions(test_e2e PRIVATE
+                             LX_SCENARIO_DIR="${CMAKE_SOURCE_DIR}/tests/e2e/game/scenarios"
+                             LX_SCENARIO_REFERENCE_DIR="${CMAKE_SOURCE_DIR}/tests/e2e/game/reference/scenarios")
 endif()
 # Ogg Vorbis fixtures, encoded at build time from our tones (the test
 # programs decode them with the engine's decoder, which cannot link beside

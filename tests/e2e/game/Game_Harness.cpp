@@ -1,5 +1,6 @@
 #include "Game_Harness.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
@@ -33,8 +34,11 @@
 #include "shell/Runner_State.h"
 #include "shell/Runner_Step.h"
 #include "render/Window_Views.h"
+#include "support/Png_Files.h"
 #include "world/IO_Main.h"
 #include "world/Instance.h"
+#include "world/Object_Main.h"
+#include "world/Room_Main.h"
 #include "world/Room_Switch.h"
 
 namespace fs = std::filesystem;
@@ -183,7 +187,7 @@ void PlayRoomFrame(int frame)
     s_sounds.clear();
     if (frame == 1) LogSounds();
     if (g_RoomIndex != kPlayRoom) return;
-    if (s_playFirstFrame < 0) s_playFirstFrame = frame;
+    if (s_playFirstFrame < 0 && (!s_plan->playFrom || s_plan->playFrom())) s_playFirstFrame = frame;
 }
 
 constexpr const char* kKilledLine = "killed at frame ";
@@ -413,7 +417,9 @@ Result Run(const Plan& plan)
 {
     Result r;
     char folderTemplate[] = "/tmp/lx_game_e2e_XXXXXX";
-    r.folder = mkdtemp(folderTemplate);
+    std::error_code ec;
+    if (!plan.folder.empty()) fs::create_directories(plan.folder, ec);
+    r.folder = plan.folder.empty() ? fs::path(mkdtemp(folderTemplate)) : plan.folder;
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid < 0) return r;
@@ -512,6 +518,224 @@ std::string Find(const Result& r, const std::string& head)
     for (const std::string& p : r.probes)
         if (p.rfind(head, 0) == 0) return p.substr(head.size());
     return "none";
+}
+
+// ---------------------------------------------------------------- scripts
+
+namespace {
+
+constexpr int kBackspace = 8;
+
+// What a script's run does at the end of each frame, in the child.
+class ScriptPlayer {
+public:
+    explicit ScriptPlayer(const Script& script) : m_events(script.events) {}
+    void operator()(int frame);
+
+private:
+    bool Due(const ScriptEvent& e, int frame);
+    void Act(const ScriptEvent& e);
+    void Button(int button, bool down);
+
+    std::vector<ScriptEvent> m_events;
+    size_t m_next = 0;
+    int m_anchor = 0;
+    double m_x = 0, m_y = 0;
+    bool m_ended = false;
+};
+
+// Typed text in pieces one text event holds, never splitting a character.
+void TypeText(const std::string& text)
+{
+    constexpr size_t kPiece = 31;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = std::min(text.size(), at + kPiece);
+        while (end < text.size() && end > at + 1 && (uint8_t(text[end]) & 0xC0) == 0x80) --end;
+        Platform_QueueText(text.substr(at, end - at).c_str());
+        at = end;
+    }
+}
+
+void CountList(const CInstanceList& list, std::map<int32_t, int>* counts)
+{
+    for (CInstance* i = list.first; i; i = i->m_roomNext) ++(*counts)[i->m_objectIndex];
+}
+
+void ProbeState(const std::string& name)
+{
+    std::map<int32_t, int> counts;
+    if (g_RunRoom) {
+        CountList(g_RunRoom->m_Active, &counts);
+        CountList(g_RunRoom->m_Deactive, &counts);
+    }
+    const int width = g_RunRoom ? g_RunRoom->m_width : 0, height = g_RunRoom ? g_RunRoom->m_height : 0;
+    Probe(name + " room " + std::to_string(g_RoomIndex) + " " + std::to_string(width) + "x" + std::to_string(height));
+    int total = 0;
+    for (const auto& [object, n] : counts) total += n;
+    Probe(name + " instances " + std::to_string(total));
+    for (const auto& [object, n] : counts) {
+        const CObject* o = Object_FindByIndex(object);
+        const std::string objectName = o && o->m_pName ? o->m_pName : std::to_string(object);
+        Probe(name + " object " + objectName + " " + std::to_string(n));
+    }
+}
+
+bool ScriptPlayer::Due(const ScriptEvent& e, int frame)
+{
+    if (frame < m_anchor + e.frame) return false;
+    if (e.command != ScriptCommand::WaitRoom) return true;
+    if (g_RoomIndex != e.number) return false;
+    m_anchor = frame;
+    return true;
+}
+
+void ScriptPlayer::Button(int button, bool down)
+{
+    int x = 0, y = 0;
+    WindowPointOf(m_x, m_y, &x, &y);
+    Platform_QueueMouseButton(button, down, x, y);
+}
+
+void ScriptPlayer::Act(const ScriptEvent& e)
+{
+    switch (e.command) {
+    case ScriptCommand::Move: m_x = e.x, m_y = e.y, MouseTo(e.x, e.y); break;
+    case ScriptCommand::Down: Button(e.number, true); break;
+    case ScriptCommand::Up: Button(e.number, false); break;
+    case ScriptCommand::Wheel:
+        for (int n = 0; n < std::abs(e.number); ++n) (e.number > 0 ? IO_OnWheelUp : IO_OnWheelDown)(0, 0, 0, nullptr);
+        break;
+    case ScriptCommand::KeyDown: Platform_QueueKey(e.number, true); break;
+    case ScriptCommand::KeyUp: Platform_QueueKey(e.number, false); break;
+    case ScriptCommand::Type: TypeText(e.text); break;
+    case ScriptCommand::Erase:
+        for (int n = 0; n < e.number; ++n) Platform_QueueKey(kBackspace, true), Platform_QueueKey(kBackspace, false);
+        break;
+    case ScriptCommand::Shot: Probe("shot " + e.text), SaveScreen(e.text + ".png"); break;
+    case ScriptCommand::Probe: ProbeState(e.text); break;
+    case ScriptCommand::Kill: Kill();
+    case ScriptCommand::Quit: Platform_PostQuit(); break;
+    case ScriptCommand::WaitRoom: Probe("waited for room " + std::to_string(e.number)); break;
+    }
+}
+
+void ScriptPlayer::operator()(int frame)
+{
+    while (m_next < m_events.size() && Due(m_events[m_next], frame)) Act(m_events[m_next++]);
+    if (m_next == m_events.size() && !m_ended) {
+        m_ended = true;
+        Probe("script end");
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- frames
+
+const uint8_t* FrameImage::At(double guiX, double guiY) const
+{
+    const double scale = width / 480.0;
+    const long x = std::lround(std::floor(guiX * scale)), y = std::lround(std::floor(guiY * scale));
+    if (x < 0 || y < 0 || x >= width || y >= height) return nullptr;
+    return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+}
+
+bool FrameImage::Near(double guiX, double guiY, int r, int g, int b, int tolerance) const
+{
+    const uint8_t* p = At(guiX, guiY);
+    return p && std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
+}
+
+std::string FrameImage::Rgb(double guiX, double guiY) const
+{
+    const uint8_t* p = At(guiX, guiY);
+    if (!p) return "outside";
+    return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+}
+
+bool Frame_Load(const fs::path& png, FrameImage* frame)
+{
+    frame->rgba = pngfiles::Read(png.string(), &frame->width, &frame->height);
+    return !frame->rgba.empty() && frame->width > 0 && frame->height > 0;
+}
+
+namespace {
+
+struct GuiRect {
+    double x1, y1, x2, y2;
+};
+
+// Where the wall clock shows, in GUI pixels: the editor's FPS readout (at
+// 15, 35, half size, shaken by up to 2 pixels when slow), the loading
+// screen's rate warning (a half-size line centred at the top) and the
+// size and date line at the foot of each of the five rows a settled list
+// shows (rows 55 apart from y 5, the line ending at the row's foot).
+std::vector<GuiRect> MaskRects(unsigned masks)
+{
+    std::vector<GuiRect> rects;
+    if (masks & kMaskFps) rects.push_back({10, 31, 80, 44});
+    if (masks & kMaskRate) rects.push_back({0, 0, 480, 22});
+    if (masks & kMaskRows)
+        for (int i = 0; i < 5; ++i) rects.push_back({72, 38.0 + 55 * i, 408, 54.0 + 55 * i});
+    return rects;
+}
+
+bool Masked(const std::vector<GuiRect>& rects, double gx, double gy)
+{
+    for (const GuiRect& r : rects)
+        if (gx >= r.x1 && gx < r.x2 && gy >= r.y1 && gy < r.y2) return true;
+    return false;
+}
+
+// The pixels over 2 units apart on a channel, outside the masks.
+size_t Differing(const FrameImage& got, const FrameImage& want, unsigned masks, std::string* first)
+{
+    const std::vector<GuiRect> rects = MaskRects(masks);
+    const double scale = got.width / 480.0;
+    size_t differing = 0;
+    for (int y = 0; y < got.height; ++y)
+        for (int x = 0; x < got.width; ++x) {
+            const size_t i = (size_t(y) * size_t(got.width) + size_t(x)) * 4;
+            bool apart = false;
+            for (int c = 0; c < 4; ++c) apart = apart || std::abs(int(got.rgba[i + c]) - int(want.rgba[i + c])) > 2;
+            if (!apart || Masked(rects, x / scale, y / scale)) continue;
+            if (differing++ == 0) *first = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        }
+    return differing;
+}
+
+}  // namespace
+
+std::string Frame_CompareWithReference(const fs::path& frame, const fs::path& reference, unsigned masks)
+{
+    FrameImage got, want;
+    if (!Frame_Load(frame, &got)) return "no frame " + frame.string();
+    if (!fs::exists(reference)) {
+        fs::path review = reference;
+        review.replace_extension(".new.png");
+        std::error_code ec;
+        fs::create_directories(review.parent_path(), ec);
+        fs::copy_file(frame, review, fs::copy_options::overwrite_existing, ec);
+        return "no reference " + reference.string() + "; this run's frame is " + review.string() + " for review";
+    }
+    if (!Frame_Load(reference, &want)) return "unreadable reference " + reference.string();
+    if (got.width != want.width || got.height != want.height)
+        return "size " + std::to_string(got.width) + "x" + std::to_string(got.height) + " against " +
+               std::to_string(want.width) + "x" + std::to_string(want.height);
+    std::string first;
+    const size_t differing = Differing(got, want, masks, &first);
+    if (differing == 0) return "";
+    return std::to_string(differing) + " pixels differ from " + reference.string() + ", the first at " + first;
+}
+
+Plan Script_Plan(const Script& script, int lastFrame)
+{
+    Plan plan;
+    plan.lastFrame = lastFrame;
+    plan.fixedSeed = true;
+    plan.arguments = {"-inawindow"};  // the data file's own window size, never the whole screen
+    plan.probe = ScriptPlayer(script);
+    return plan;
 }
 
 }  // namespace gameharness

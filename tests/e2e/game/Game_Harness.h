@@ -7,6 +7,7 @@
 // a frame bound, or cut it off at a frame with SIGKILL as a power cut would.
 // The parent collects the output, the exit code, the probe lines and the
 // saved frames.
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "Game_Script.h"
 #include "runtime/Function_Registry.h"
 
 namespace gameharness {
@@ -63,6 +65,10 @@ struct Plan {
     // room (its first frame counted as 1) instead of at lastFrame, however
     // long the start-up road takes.
     int playFrames = 0;
+    // With playFrames: the frames are counted from the first play-room frame
+    // at whose end this holds (say, the level loader has made the hero), so
+    // a loader slowed by a busy machine takes none of them.
+    std::function<bool()> playFrom;
     // Above 0: the child SIGKILLs itself at the end of this frame, after its
     // probes and saved frames and before it is shown: no clean-up and no
     // flush of what the game holds, as a power cut. See Kill.
@@ -71,6 +77,10 @@ struct Plan {
     // every run asking for it and the game draws the same random sequence
     // (play runs always pin it).
     bool fixedSeed = false;
+    // Set: the run's folder (its working folder and save area), made when
+    // missing and kept, so the runs of one scenario share their save area;
+    // empty: a fresh temporary folder.
+    std::filesystem::path folder;
 };
 
 // In the child, from a probe callback: the child SIGKILLs itself now, as at
@@ -138,6 +148,37 @@ void MouseButton(double guiX, double guiY, bool down);
 // after that sees the release.
 void ClickAt(int frame, double guiX, double guiY);
 void ClickUps(int frame);
+
+// The plan that plays a script (Game_Script.h) with the game's real input:
+// the mouse and keys through the window's event queue, shots through
+// screen_save into the save area as "<name>.png", "probe <name>" as the
+// probe lines "<name> room <r> <width>x<height>", "<name> instances <n>"
+// and "<name> object <object name> <n>" per object with instances (asleep
+// ones counted). The run's probe lines also say "shot <name>" and "waited
+// for room <r>" where those happened, and "script end" once every event
+// has. The random clock is pinned (fixedSeed).
+// The run ends after `lastFrame` frames at the most.
+Plan Script_Plan(const Script& script, int lastFrame);
+
+// A saved frame, RGBA, rows top first.
+struct FrameImage {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    // The pixel under a GUI point of the 480 x 270 GUI (null outside).
+    const uint8_t* At(double guiX, double guiY) const;
+    // Whether that pixel is within `tolerance` of the colour on each channel.
+    bool Near(double guiX, double guiY, int r, int g, int b, int tolerance = 6) const;
+    std::string Rgb(double guiX, double guiY) const;
+};
+bool Frame_Load(const std::filesystem::path& png, FrameImage* frame);
+
+// A frame against its kept reference: equal within 2 units per channel
+// outside the masked parts (ShotMask bits; each a fixed GUI rectangle of the
+// layout). Empty when they match; else what differs. A missing reference is
+// never taken from the run: the frame is written beside where it belongs as
+// "<name>.new.png" for a person to look at, and the answer says so.
+std::string Frame_CompareWithReference(const std::filesystem::path& frame, const std::filesystem::path& reference,
+                                       unsigned masks);
 
 // The routine the built-in table holds for a name (null when none), so a
 // test can wrap it with Function_Replace.

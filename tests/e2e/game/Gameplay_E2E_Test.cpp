@@ -150,8 +150,9 @@ struct HeroClock {
     }
 };
 
-// The play room's frames a run needs for `steps` steps of the attempt: the
-// loading, the key and the 30-step countdown come first.
+// The play room's frames a run needs for `steps` steps of the attempt,
+// counted from the hero's creation (the level loader's end): the key and the
+// 30-step countdown come first.
 constexpr int kBeforeTheAttempt = 40;
 int PlayFrames(int steps) { return steps + kBeforeTheAttempt; }
 
@@ -238,6 +239,7 @@ HeroRun RunHero(const PlayLevel& level, int lastFrame, Extra extra = nullptr)
     Plan plan;
     plan.play = level;
     plan.playFrames = PlayFrames(lastFrame);
+    plan.playFrom = [] { return Hero() != nullptr; };  // after the level loader
     auto clock = std::make_shared<HeroClock>();
     plan.probe = [clock, extra](int frame) {
         const int k = clock->Step(frame);
@@ -274,6 +276,7 @@ TEST(GameplayE2E, RecordsBecomeLevelObjectsByTheCreationContract)
     Plan plan;
     plan.play = level;
     plan.playFrames = 40;
+    plan.playFrom = [] { return Hero() != nullptr; };  // after the level loader
     auto clock = std::make_shared<HeroClock>();
     clock->waitFrames = kNeverStart;
     plan.probe = [clock](int frame) {
@@ -620,6 +623,7 @@ TEST(GameplayE2E, SpringboardsLaunchAlongTheirAngle)
         // writes its speeds every step and the paused hero keeps them.
         plan.play = Level({Record(2, 200, y, {{"image_angle", c.angle}})}, 200, y);
         plan.playFrames = 60;
+        plan.playFrom = [] { return Hero() != nullptr; };  // after the level loader
         auto clock = std::make_shared<HeroClock>();
         clock->waitFrames = kNeverStart;
         plan.probe = [clock](int frame) {
@@ -690,6 +694,7 @@ TEST(GameplayE2E, ASplitScreenLevelMakesTheSecondHeroAtItsStart)
     Plan plan;
     plan.play = level;
     plan.playFrames = 40;
+    plan.playFrom = [] { return Hero() != nullptr; };  // after the level loader
     auto clock = std::make_shared<HeroClock>();
     clock->waitFrames = kNeverStart;  // from the first hero's creation
     clock->keepCamera = true;
@@ -1117,6 +1122,7 @@ TEST(GameplayE2E, LettersDotsMarkersAndEarlyBulletsWhileTheAttemptWaits)
     Plan plan;
     plan.play = level;
     plan.playFrames = 40;
+    plan.playFrom = [] { return Hero() != nullptr; };  // after the level loader
     auto clock = std::make_shared<HeroClock>();
     clock->waitFrames = kNeverStart;
     auto bullet = std::make_shared<double>(-1);

@@ -197,9 +197,11 @@ RoomRun RunRoom(const PlayLevel& level, int lastFrame, Act act)
     Plan plan;
     plan.play = level;
     // k counts from the controller's birth, which waits for the level loader
-    // to make the hero (under 30 steps for these levels).
-    constexpr int kLoaderSteps = 30;
-    plan.playFrames = lastFrame + kLoaderSteps;
+    // to make the hero; the run's frames are counted from there too, so a
+    // loader slowed by a busy machine cannot eat into them.
+    constexpr int kMargin = 30;
+    plan.playFrames = lastFrame + kMargin;
+    plan.playFrom = [] { return First(kCamera) != nullptr; };
     auto born = std::make_shared<int>(-1);
     plan.probe = [born, act](int frame) {
         CInstance* c = First(kCamera);
@@ -761,7 +763,9 @@ RoomRun RunTouch(double joyType, double size, std::vector<TouchStep> steps, int 
     PlayLevel level = Level({}, 100);
     Plan plan;
     plan.play = level;
+    // Counted from the controller's birth, after the level loader.
     plan.playFrames = 100 + kCountdown + 5;
+    plan.playFrom = [] { return First(kCamera) != nullptr; };
     auto born = std::make_shared<int>(-1);
     auto pressed = std::make_shared<bool>(false);
     plan.probe = [born, pressed, joyType, size, steps, pauseAt](int) {
