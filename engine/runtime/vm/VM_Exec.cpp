@@ -458,6 +458,7 @@ void TakeLocals(VMExec* exec, CCode* unit, TRObjectBase* locals, TRObjectBase* a
 void Link(VMExec* exec)
 {
     exec->parent = g_VMCurrent;
+    exec->outerDepth = VM_TotalDepth(g_VMCurrent);
     if (g_VMCurrent) g_VMCurrent->child = exec;
     g_VMCurrent = exec;
 }

@@ -34,6 +34,7 @@ struct VMExec {
     int32_t pc = 0;
     int32_t nextIndex = 0;
     int32_t depth = 0;
+    int32_t outerDepth = 0;            // the entries around this one: fixed while it runs
     int32_t size = 0;
     int32_t current = 0;
     const VMDecoded* decoded = nullptr;
@@ -107,13 +108,10 @@ bool VM_AfterInstruction(uint8_t*& sp, VMExec* exec);
 bool VM_LoopResume(uint8_t*& sp, VMExec* exec);
 void VM_LoopEnd(VMExec* exec, uint8_t* sp, RValue* result, int32_t savedCount);
 // How deep the running code is in calls of every entry together: the sum
-// of depth + 1 over the chain of states from exec outward.
-inline int32_t VM_TotalDepth(const VMExec* exec)
-{
-    int32_t n = 0;
-    for (const VMExec* e = exec; e; e = e->parent) n += e->depth + 1;
-    return n;
-}
+// of depth + 1 over the chain of states from exec outward. An outer entry
+// waits in a built-in while an inner one runs, so its share is counted once
+// when the inner one starts.
+inline int32_t VM_TotalDepth(const VMExec* exec) { return exec ? exec->depth + 1 + exec->outerDepth : 0; }
 // Reads the instruction at pc and moves pc past it and its operand; false
 // (after VM_Error) when it runs past the end of the code.
 bool VM_FetchInstruction(VMExec* exec, uint32_t* word, const uint8_t** operand);

@@ -612,8 +612,9 @@ uint8_t* ValueTest(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
 }
 
 // The running call ends with `value` as its result: the frame popped (the
-// call's arguments released) and the value pushed for the caller.
-uint8_t* ReturnWith(const RValue& value, uint8_t* sp, VMExec* exec)
+// call's arguments released) and the value pushed for the caller. Inline in
+// each returning run, so that a return is one handler's work.
+[[gnu::always_inline]] inline uint8_t* ReturnWith(const RValue& value, uint8_t* sp, VMExec* exec)
 {
     ++g_VMFusedCounters.taken;
     sp = VM_ReturnFromCall(sp, exec) - 16;
