@@ -38,9 +38,11 @@ inline T VM_GetFrameField(const uint8_t* frame, size_t offset)
     VM_PutFrameField<decltype(VMFrame::field)>(frame, offsetof(VMFrame, field), value)
 #define LX_FRAME_GET(frame, field) VM_GetFrameField<decltype(VMFrame::field)>(frame, offsetof(VMFrame, field))
 
-// Out of line: the unit's name, line table, source and decoded code made
-// the state's own (the code decoded first when it never was).
+// Out of line: the unit's name, line table, source, first instruction and
+// decoded code made the state's own (the code decoded first when it never
+// was); VM_TakeUnitWith runs `buffer` rather than the unit's own code.
 void VM_TakeUnit(VMExec* exec, CCode* unit);
+void VM_TakeUnitWith(VMExec* exec, CCode* unit, VMBuffer* buffer);
 void VM_TakeBuffer(VMExec* exec, VMBuffer* buffer);
 // Out of line, for a unit that keeps locals: given locals take the
 // arguments object in slot 0 (with the collector on), else the call gets a
@@ -53,23 +55,19 @@ uint8_t* VM_PushNumberZero(uint8_t* sp);
 
 inline uint8_t* VM_BlockEnd(const VMExec* exec) { return exec->stackBlock + exec->blockSize; }
 
-// Writes the caller's state into the frame record at f.
+// Writes the caller's state into the frame record at f: what its unit
+// does not give back.
 inline void VM_WriteFrame(uint8_t* f, const VMExec* exec)
 {
     const uint8_t* end = VM_BlockEnd(exec);
     LX_FRAME_PUT(f, returnPc, exec->pc);
-    LX_FRAME_PUT(f, reserved, 0);
     LX_FRAME_PUT(f, savedArgumentCount, g_ArgumentCount);
     LX_FRAME_PUT(f, savedFrame, exec->frame ? static_cast<int32_t>(end - exec->frame) : -1);
     LX_FRAME_PUT(f, savedSelf, exec->self);
     LX_FRAME_PUT(f, savedOther, exec->other);
     LX_FRAME_PUT(f, savedBuffer, exec->buffer);
-    LX_FRAME_PUT(f, savedLineTable, exec->lineTable);
-    LX_FRAME_PUT(f, savedSource, exec->source);
-    LX_FRAME_PUT(f, savedName, exec->name);
     LX_FRAME_PUT(f, tryChain, nullptr);
     LX_FRAME_PUT(f, savedLocalsGiven, exec->localsGiven);
-    LX_FRAME_PUT(f, spare, 0);
     LX_FRAME_PUT(f, savedLocals, exec->locals);
     LX_FRAME_PUT(f, savedArguments, end - reinterpret_cast<const uint8_t*>(g_Arguments));
     LX_FRAME_PUT(f, savedUnit, exec->unit);
@@ -103,12 +101,8 @@ inline void VM_WriteFrame(uint8_t* f, const VMExec* exec)
     exec->frame = f;
     // A call of the running unit (recursion) finds everything in place.
     if (unit != exec->unit || unit->m_code != exec->buffer) VM_TakeUnit(exec, unit);
-    int32_t pc = unit->m_codeOffset;
-    // A start that is not an instruction runs nothing.
-    if (pc < 0 || pc > exec->size || exec->indexMap[pc / 4] < 0) [[unlikely]]
-        pc = exec->size;
-    exec->pc = pc;
-    exec->nextIndex = exec->indexMap[(uint32_t)pc >> 2];
+    exec->pc = exec->start;
+    exec->nextIndex = exec->startIndex;
     g_Arguments = reinterpret_cast<RValue*>(sp);
     g_ArgumentCount = argc;
     exec->arguments = g_Arguments;
@@ -143,13 +137,7 @@ inline void VM_WriteFrame(uint8_t* f, const VMExec* exec)
     // return into the same unit (recursion) keeps them.
     VMBuffer* buffer = LX_FRAME_GET(f, savedBuffer);
     CCode* unit = LX_FRAME_GET(f, savedUnit);
-    if (unit != exec->unit || buffer != exec->buffer) {
-        exec->lineTable = LX_FRAME_GET(f, savedLineTable);
-        exec->source = LX_FRAME_GET(f, savedSource);
-        exec->name = LX_FRAME_GET(f, savedName);
-        exec->unit = unit;
-        VM_TakeBuffer(exec, buffer);
-    }
+    if (unit != exec->unit || buffer != exec->buffer) VM_TakeUnitWith(exec, unit, buffer);
     const int32_t savedFrame = LX_FRAME_GET(f, savedFrame);
     exec->frame = savedFrame < 0 ? nullptr : end - savedFrame;
     if (!exec->localsGiven) JS_FreeCallLocals(exec->locals);

@@ -37,6 +37,8 @@ struct VMExec {
     int32_t outerDepth = 0;            // the entries around this one: fixed while it runs
     int32_t size = 0;
     int32_t current = 0;
+    int32_t start = 0;                 // the unit's first instruction (a call's pc)
+    int32_t startIndex = 0;            // and its record
     const VMDecoded* decoded = nullptr;
     int32_t* indexMap = nullptr;
     CCode* unit = nullptr;             // code unit of the running call (listing names)
@@ -45,7 +47,9 @@ struct VMExec {
 
 // The frame record of an interpreted call, written on the value stack below
 // the call's arguments. Saved positions are distances from the end of the
-// stack block, so a grown block keeps them valid.
+// stack block, so a grown block keeps them valid. The caller's name, line
+// table and source come back with its unit, so a call leaves their places
+// (and the two spare words) unwritten.
 struct VMFrame {
     int32_t returnPc;
     int32_t reserved;
@@ -54,9 +58,9 @@ struct VMFrame {
     TRObjectBase* savedSelf;
     TRObjectBase* savedOther;
     VMBuffer* savedBuffer;
-    VMBuffer* savedLineTable;
-    const char* savedSource;
-    const char* savedName;
+    VMBuffer* savedLineTable;          // not written
+    const char* savedSource;           // not written
+    const char* savedName;             // not written
     JSTryRecord* tryChain;
     int32_t savedLocalsGiven;
     int32_t spare;

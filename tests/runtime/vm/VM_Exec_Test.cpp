@@ -217,6 +217,28 @@ TEST_F(VMExecTest, ScriptsTakeArgumentsAndReturnResults)
     EXPECT_TRUE(ScriptErrors().empty());
 }
 
+TEST_F(VMExecTest, ACallStartsAtItsUnitsOffsetAndTheCallerIsItselfAgainAfterAnotherUnitReturns)
+{
+    // "two" and "rec" start past a leading return of 9 (offset 20): a call
+    // that started at the code's first word would answer 9.
+    const std::string lead = "push.d 9\nconv.d.v\nret.v\n";
+    CCode* two = Make("two", lead + "push.d 2\nconv.d.v\nret.v\n");
+    CCode* outer = Make("outer", "call.i 100000 #0\npopz.v\nb 0x100\n");
+    // rec(n) = n < 1 ? 100 : two() + rec(n - 1): each recursion follows a
+    // return from another unit.
+    CCode* rec = Make("rec", lead + "push.v $=0$ #-13\npush.i 1\nset.i.v %1\nbf recurse\npush.d 100\nconv.d.v\nret.v\n"
+                                    "recurse: call.i 100000 #0\npush.v $=0$ #-13\npush.i 1\nsub.i.v\n"
+                                    "call.i 100002 #1\nadd.v.v\nret.v\n");
+    two->m_codeOffset = rec->m_codeOffset = 20;
+    Scripts({two, outer, rec});
+    EXPECT_EQ(Real(Run("push.i 3\nconv.i.v\ncall.i 100002 #1\n")), 106);
+    EXPECT_TRUE(ScriptErrors().empty());
+    // An error after the return names the caller's unit, not the callee's.
+    Run("call.i 100001 #0\n");
+    ASSERT_EQ(ScriptErrors().size(), 1u);
+    EXPECT_EQ(ScriptErrors()[0], "outer: jump to offset 256 outside the code");
+}
+
 TEST_F(VMExecTest, DeepRecursionGrowsTheStackAndTheGrownBlockIsFreed)
 {
     // Script 0 calls itself inside a with-block over one instance id while
