@@ -55,6 +55,16 @@ uint8_t* VM_PushNumberZero(uint8_t* sp);
 
 inline uint8_t* VM_BlockEnd(const VMExec* exec) { return exec->stackBlock + exec->blockSize; }
 
+// Where a call's frame record goes: below the arguments at sp, on an 8-byte
+// boundary, since the try list inside it is handed out as a place to write
+// through (the items below the arguments may leave sp on any 4-byte
+// boundary). Stack blocks are 8-aligned and move by multiples of 8.
+inline uint8_t* VM_FrameBelow(uint8_t* sp)
+{
+    const uintptr_t at = reinterpret_cast<uintptr_t>(sp) - sizeof(VMFrame);
+    return sp - sizeof(VMFrame) - (at & 7);
+}
+
 // Writes the caller's state into the frame record at f: what its unit
 // does not give back.
 inline void VM_WriteFrame(uint8_t* f, const VMExec* exec)
@@ -96,7 +106,7 @@ inline void VM_WriteFrame(uint8_t* f, const VMExec* exec)
     }
     if (sp - exec->stackBlock < kVMStackMargin) [[unlikely]]
         sp = VM_GrowStack(sp, exec);
-    uint8_t* f = sp - sizeof(VMFrame);
+    uint8_t* f = VM_FrameBelow(sp);
     VM_WriteFrame(f, exec);
     exec->frame = f;
     // A call of the running unit (recursion) finds everything in place.
@@ -154,5 +164,7 @@ inline void VM_WriteFrame(uint8_t* f, const VMExec* exec)
     g_ArgumentCount = LX_FRAME_GET(f, savedArgumentCount);
     exec->arguments = g_Arguments;
     exec->argumentCount = g_ArgumentCount;
-    return f + sizeof(VMFrame) + 16 * (size_t)released;
+    // The caller's stack continues above the arguments (a gap may lie
+    // between them and the frame).
+    return reinterpret_cast<uint8_t*>(args) + 16 * (size_t)released;
 }

@@ -68,6 +68,7 @@ struct VMFrame {
     int64_t savedArguments;            // distance
     CCode* savedUnit;
 };
+static_assert(sizeof(VMFrame) % 8 == 0, "frame records keep the 8-byte boundary they start on");
 
 constexpr int32_t kVMStackBlockSize = 32768;
 constexpr int32_t kVMStackGrowth = 16384;

@@ -60,6 +60,16 @@ void F_FreePool(RValue& result, CInstance*, CInstance*, int, RValue*)
     RValue_InitReal(&result, 0);
 }
 
+// How far the running call's try list sits from a pointer's alignment
+// (-1 when there is no list).
+int64_t s_listMisalignment = 0;
+void F_TryListAlignment(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    JSTryRecord** list = JS_CurrentTryList();
+    s_listMisalignment = list ? int64_t(reinterpret_cast<uintptr_t>(list) % alignof(JSTryRecord*)) : -1;
+    RValue_InitReal(&result, 0);
+}
+
 int32_t BuiltinId(const char* name)
 {
     int32_t id = -1;
@@ -76,6 +86,7 @@ protected:
         Function_Add("vm_sum", F_Sum, -1, 0);
         Function_Add("vm_self", F_Self, -1, 0);
         Function_Add("vm_freepool", F_FreePool, 0, 0);
+        Function_Add("vm_trylist", F_TryListAlignment, 0, 0);
         JS_RegisterRuntimeHelpers();
         s_selves.clear();
     }
@@ -407,6 +418,32 @@ TEST_F(VMExecTest, ThrowIsCaughtByTheTryRecordOfTheFrame)
     EXPECT_EQ(Real(r), 7);
     EXPECT_TRUE(ScriptErrors().empty()) << ScriptErrors()[0];
     EXPECT_FALSE(JS_Unwinding());
+}
+
+TEST_F(VMExecTest, ACallsTryListIsAlignedWhateverLiesBelowItsArgumentsAndTheCallerKeepsThat)
+{
+    // The callee returns its argument after looking at its try list; the
+    // 4-byte items below the argument leave the stack on a 4-byte boundary,
+    // and the caller then reads the last of them back.
+    CCode* echo = Make("echo", Call("vm_trylist", 0) + "\npopz.v\npush.v $=0$ #-13\nret.v\n");
+    Scripts({echo});
+    const struct {
+        const char* below;
+        const char* after;
+        double expected;
+    } cases[] = {
+        {"", "", 2},
+        {"push.i 5\n", "popz.v\nconv.i.v\n", 5},
+        {"push.i 5\npush.i 6\n", "popz.v\nconv.i.v\n", 6},
+        {"push.i 5\npush.i 6\npush.i 7\n", "popz.v\nconv.i.v\n", 7},
+    };
+    for (const auto& c : cases) {
+        s_listMisalignment = -1;
+        RValue r = Run(std::string(c.below) + "push.i 2\nconv.i.v\ncall.i 100000 #1\n" + c.after);
+        EXPECT_EQ(s_listMisalignment, 0) << c.below;
+        EXPECT_EQ(Real(r), c.expected) << c.below;
+    }
+    EXPECT_TRUE(ScriptErrors().empty());
 }
 
 TEST_F(VMExecTest, ATryRecordWithNoTargetPassesTheThrowToTheRecordAroundIt)
