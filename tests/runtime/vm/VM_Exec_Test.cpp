@@ -15,6 +15,7 @@
 #include "runtime/Value_Convert.h"
 #include "runtime/object/JS_Exception.h"
 #include "runtime/object/JS_Runtime_Builtins.h"
+#include "runtime/vm/VM_Debug.h"
 #include "runtime/vm/VM_Listing.h"
 #include "runtime/vm/VM_Switches.h"
 #include "platform/Platform_Dialogs.h"
@@ -140,6 +141,28 @@ TEST_F(VMExecTest, ConstantsAreStoredAsTheirValues)
     RValue s = Run("push.s \"text\"\npop.v.s " + L0 + "\npush.v " + L0 + "\n");
     EXPECT_STREQ(RValue_GetStringText(&s), "text");
     RValue_Free(&s);
+    EXPECT_TRUE(ScriptErrors().empty());
+}
+
+// The text table of a condition under evaluation: "boss" at 1 only.
+const char* ConditionText(int32_t index) { return index == 1 ? "boss" : nullptr; }
+
+TEST_F(VMExecTest, DebuggerTextsComeFromTheConditionsTableAndAreNullWithoutOne)
+{
+    const std::string src = "push.ds 1\npop.v.s " + L0 + "\npush.v " + L0 + "\n";
+    VMDebugState& debug = VM_DebugState();
+    debug.conditionText = ConditionText;
+    RValue held = Run(src);
+    RValue missing = Run("push.ds 2\npop.v.s " + L0 + "\npush.v " + L0 + "\n");
+    debug.conditionText = nullptr;
+    RValue outside = Run(src);
+    EXPECT_STREQ(RValue_GetStringText(&held), "boss");
+    // A string value whose reference is null, as the pop stores it.
+    for (const RValue* v : {&missing, &outside}) {
+        EXPECT_EQ(v->Kind(), (uint32_t)VALUE_STRING);
+        EXPECT_EQ(v->pStr, nullptr);
+    }
+    for (RValue* v : {&held, &missing, &outside}) RValue_Free(v);
     EXPECT_TRUE(ScriptErrors().empty());
 }
 
