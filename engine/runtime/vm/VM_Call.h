@@ -159,7 +159,14 @@ inline void VM_WriteFrame(uint8_t* f, const VMExec* exec)
         VM_FreeFrameTries(f);
     const int32_t released = g_ArgumentCount;
     RValue* args = g_Arguments;
-    for (int32_t i = 0; i < released; ++i) RValue_Release(&args[i]);
+    // The arguments sit wherever the items below them end: each is moved
+    // out and back rather than used in place.
+    for (int32_t i = 0; i < released; ++i) {
+        RValue held;
+        memcpy(&held, &args[i], sizeof held);
+        RValue_Release(&held);
+        memcpy(&args[i], &held, sizeof held);
+    }
     g_Arguments = reinterpret_cast<RValue*>(end - LX_FRAME_GET(f, savedArguments));
     g_ArgumentCount = LX_FRAME_GET(f, savedArgumentCount);
     exec->arguments = g_Arguments;

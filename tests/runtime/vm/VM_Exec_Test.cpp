@@ -445,24 +445,26 @@ TEST_F(VMExecTest, ThrowIsCaughtByTheTryRecordOfTheFrame)
 
 TEST_F(VMExecTest, ACallsTryListIsAlignedWhateverLiesBelowItsArgumentsAndTheCallerKeepsThat)
 {
-    // The callee returns its argument after looking at its try list; the
-    // 4-byte items below the argument leave the stack on a 4-byte boundary,
-    // and the caller then reads the last of them back.
+    // The callee returns its argument (2, the entry's own) after looking at
+    // its try list; the 4-byte items below the argument leave the stack on
+    // a 4-byte boundary, and the caller then adds them to the result.
     CCode* echo = Make("echo", Call("vm_trylist", 0) + "\npopz.v\npush.v $=0$ #-13\nret.v\n");
     Scripts({echo});
     const struct {
         const char* below;
-        const char* after;
+        const char* adds;
         double expected;
     } cases[] = {
-        {"", "", 2},
-        {"push.i 5\n", "popz.v\nconv.i.v\n", 5},
-        {"push.i 5\npush.i 6\n", "popz.v\nconv.i.v\n", 6},
-        {"push.i 5\npush.i 6\npush.i 7\n", "popz.v\nconv.i.v\n", 7},
+        {"push.i 5\n", "add.i.i\n", 7},
+        {"push.i 5\npush.i 6\n", "add.i.i\nadd.i.i\n", 13},
+        {"push.i 5\npush.i 6\npush.i 7\n", "add.i.i\nadd.i.i\nadd.i.i\n", 20},
     };
+    RValue two;
+    RValue_InitReal(&two, 2);
     for (const auto& c : cases) {
         s_listMisalignment = -1;
-        RValue r = Run(std::string(c.below) + "push.i 2\nconv.i.v\ncall.i 100000 #1\n" + c.after);
+        const std::string src = std::string(c.below) + "push.v $=0$ #-13\ncall.i 100000 #1\nconv.v.i\n" + c.adds + "conv.i.v\n";
+        RValue r = Run(Make("caller", src), nullptr, {two});
         EXPECT_EQ(s_listMisalignment, 0) << c.below;
         EXPECT_EQ(Real(r), c.expected) << c.below;
     }
