@@ -38,9 +38,11 @@ inline T VM_GetFrameField(const uint8_t* frame, size_t offset)
     VM_PutFrameField<decltype(VMFrame::field)>(frame, offsetof(VMFrame, field), value)
 #define LX_FRAME_GET(frame, field) VM_GetFrameField<decltype(VMFrame::field)>(frame, offsetof(VMFrame, field))
 
-// Out of line: the unit's name, line table, source and decoded code made
-// the state's own (the code decoded first when it never was).
+// Out of line: the unit's name, line table, source, first instruction and
+// decoded code made the state's own (the code decoded first when it never
+// was); VM_TakeUnitWith runs `buffer` rather than the unit's own code.
 void VM_TakeUnit(VMExec* exec, CCode* unit);
+void VM_TakeUnitWith(VMExec* exec, CCode* unit, VMBuffer* buffer);
 void VM_TakeBuffer(VMExec* exec, VMBuffer* buffer);
 // Out of line, for a unit that keeps locals: given locals take the
 // arguments object in slot 0 (with the collector on), else the call gets a
@@ -53,23 +55,29 @@ uint8_t* VM_PushNumberZero(uint8_t* sp);
 
 inline uint8_t* VM_BlockEnd(const VMExec* exec) { return exec->stackBlock + exec->blockSize; }
 
-// Writes the caller's state into the frame record at f.
+// Where a call's frame record goes: below the arguments at sp, on an 8-byte
+// boundary, since the try list inside it is handed out as a place to write
+// through (the items below the arguments may leave sp on any 4-byte
+// boundary). Stack blocks are 8-aligned and move by multiples of 8.
+inline uint8_t* VM_FrameBelow(uint8_t* sp)
+{
+    const uintptr_t at = reinterpret_cast<uintptr_t>(sp) - sizeof(VMFrame);
+    return sp - sizeof(VMFrame) - (at & 7);
+}
+
+// Writes the caller's state into the frame record at f: what its unit
+// does not give back.
 inline void VM_WriteFrame(uint8_t* f, const VMExec* exec)
 {
     const uint8_t* end = VM_BlockEnd(exec);
     LX_FRAME_PUT(f, returnPc, exec->pc);
-    LX_FRAME_PUT(f, reserved, 0);
     LX_FRAME_PUT(f, savedArgumentCount, g_ArgumentCount);
     LX_FRAME_PUT(f, savedFrame, exec->frame ? static_cast<int32_t>(end - exec->frame) : -1);
     LX_FRAME_PUT(f, savedSelf, exec->self);
     LX_FRAME_PUT(f, savedOther, exec->other);
     LX_FRAME_PUT(f, savedBuffer, exec->buffer);
-    LX_FRAME_PUT(f, savedLineTable, exec->lineTable);
-    LX_FRAME_PUT(f, savedSource, exec->source);
-    LX_FRAME_PUT(f, savedName, exec->name);
     LX_FRAME_PUT(f, tryChain, nullptr);
     LX_FRAME_PUT(f, savedLocalsGiven, exec->localsGiven);
-    LX_FRAME_PUT(f, spare, 0);
     LX_FRAME_PUT(f, savedLocals, exec->locals);
     LX_FRAME_PUT(f, savedArguments, end - reinterpret_cast<const uint8_t*>(g_Arguments));
     LX_FRAME_PUT(f, savedUnit, exec->unit);
@@ -98,17 +106,13 @@ inline void VM_WriteFrame(uint8_t* f, const VMExec* exec)
     }
     if (sp - exec->stackBlock < kVMStackMargin) [[unlikely]]
         sp = VM_GrowStack(sp, exec);
-    uint8_t* f = sp - sizeof(VMFrame);
+    uint8_t* f = VM_FrameBelow(sp);
     VM_WriteFrame(f, exec);
     exec->frame = f;
     // A call of the running unit (recursion) finds everything in place.
     if (unit != exec->unit || unit->m_code != exec->buffer) VM_TakeUnit(exec, unit);
-    int32_t pc = unit->m_codeOffset;
-    // A start that is not an instruction runs nothing.
-    if (pc < 0 || pc > exec->size || exec->indexMap[pc / 4] < 0) [[unlikely]]
-        pc = exec->size;
-    exec->pc = pc;
-    exec->nextIndex = exec->indexMap[(uint32_t)pc >> 2];
+    exec->pc = exec->start;
+    exec->nextIndex = exec->startIndex;
     g_Arguments = reinterpret_cast<RValue*>(sp);
     g_ArgumentCount = argc;
     exec->arguments = g_Arguments;
@@ -143,13 +147,7 @@ inline void VM_WriteFrame(uint8_t* f, const VMExec* exec)
     // return into the same unit (recursion) keeps them.
     VMBuffer* buffer = LX_FRAME_GET(f, savedBuffer);
     CCode* unit = LX_FRAME_GET(f, savedUnit);
-    if (unit != exec->unit || buffer != exec->buffer) {
-        exec->lineTable = LX_FRAME_GET(f, savedLineTable);
-        exec->source = LX_FRAME_GET(f, savedSource);
-        exec->name = LX_FRAME_GET(f, savedName);
-        exec->unit = unit;
-        VM_TakeBuffer(exec, buffer);
-    }
+    if (unit != exec->unit || buffer != exec->buffer) VM_TakeUnitWith(exec, unit, buffer);
     const int32_t savedFrame = LX_FRAME_GET(f, savedFrame);
     exec->frame = savedFrame < 0 ? nullptr : end - savedFrame;
     if (!exec->localsGiven) JS_FreeCallLocals(exec->locals);
@@ -161,10 +159,19 @@ inline void VM_WriteFrame(uint8_t* f, const VMExec* exec)
         VM_FreeFrameTries(f);
     const int32_t released = g_ArgumentCount;
     RValue* args = g_Arguments;
-    for (int32_t i = 0; i < released; ++i) RValue_Release(&args[i]);
+    // The arguments sit wherever the items below them end: each is moved
+    // out and back rather than used in place.
+    for (int32_t i = 0; i < released; ++i) {
+        RValue held;
+        memcpy(&held, &args[i], sizeof held);
+        RValue_Release(&held);
+        memcpy(&args[i], &held, sizeof held);
+    }
     g_Arguments = reinterpret_cast<RValue*>(end - LX_FRAME_GET(f, savedArguments));
     g_ArgumentCount = LX_FRAME_GET(f, savedArgumentCount);
     exec->arguments = g_Arguments;
     exec->argumentCount = g_ArgumentCount;
-    return f + sizeof(VMFrame) + 16 * (size_t)released;
+    // The caller's stack continues above the arguments (a gap may lie
+    // between them and the frame).
+    return reinterpret_cast<uint8_t*>(args) + 16 * (size_t)released;
 }

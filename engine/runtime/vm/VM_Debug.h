@@ -47,6 +47,9 @@ struct VMDebugState {
     int64_t lastService = 0;            // microseconds; the link keeps it
     bool breakpointsSuspended = false;  // set by the link during a step
     uint32_t instructionCount = 0;      // since the last periodic check
+    // The text table of the breakpoint condition the link is evaluating,
+    // which pushes of debugger texts index; null outside an evaluation.
+    const char* (*conditionText)(int32_t index) = nullptr;
 };
 VMDebugState& VM_DebugState();
 

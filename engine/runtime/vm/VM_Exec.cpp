@@ -273,14 +273,22 @@ void VM_TakeBuffer(VMExec* exec, VMBuffer* buffer)
     }
 }
 
-void VM_TakeUnit(VMExec* exec, CCode* unit)
+void VM_TakeUnitWith(VMExec* exec, CCode* unit, VMBuffer* buffer)
 {
     exec->unit = unit;
-    exec->name = unit->m_name ? unit->m_name : "";
-    exec->lineTable = unit->m_lines;
-    exec->source = unit->m_sourceCopy;
-    VM_TakeBuffer(exec, unit->m_code);
+    exec->name = unit && unit->m_name ? unit->m_name : "";
+    exec->lineTable = unit ? unit->m_lines : nullptr;
+    exec->source = unit ? unit->m_sourceCopy : nullptr;
+    VM_TakeBuffer(exec, buffer);
+    if (!unit || !buffer) return;
+    // A start that is not an instruction runs nothing.
+    int32_t pc = unit->m_codeOffset;
+    if (pc < 0 || pc > exec->size || exec->indexMap[pc / 4] < 0) pc = exec->size;
+    exec->start = pc;
+    exec->startIndex = exec->indexMap[pc / 4];
 }
+
+void VM_TakeUnit(VMExec* exec, CCode* unit) { VM_TakeUnitWith(exec, unit, unit->m_code); }
 
 void VM_TakeCallLocals(VMExec* exec, CCode* unit, TRObjectBase* locals, TRObjectBase* argumentsObject)
 {
@@ -458,6 +466,7 @@ void TakeLocals(VMExec* exec, CCode* unit, TRObjectBase* locals, TRObjectBase* a
 void Link(VMExec* exec)
 {
     exec->parent = g_VMCurrent;
+    exec->outerDepth = VM_TotalDepth(g_VMCurrent);
     if (g_VMCurrent) g_VMCurrent->child = exec;
     g_VMCurrent = exec;
 }

@@ -34,8 +34,11 @@ struct VMExec {
     int32_t pc = 0;
     int32_t nextIndex = 0;
     int32_t depth = 0;
+    int32_t outerDepth = 0;            // the entries around this one: fixed while it runs
     int32_t size = 0;
     int32_t current = 0;
+    int32_t start = 0;                 // the unit's first instruction (a call's pc)
+    int32_t startIndex = 0;            // and its record
     const VMDecoded* decoded = nullptr;
     int32_t* indexMap = nullptr;
     CCode* unit = nullptr;             // code unit of the running call (listing names)
@@ -44,7 +47,9 @@ struct VMExec {
 
 // The frame record of an interpreted call, written on the value stack below
 // the call's arguments. Saved positions are distances from the end of the
-// stack block, so a grown block keeps them valid.
+// stack block, so a grown block keeps them valid. The caller's name, line
+// table and source come back with its unit, so a call leaves their places
+// (and the two spare words) unwritten.
 struct VMFrame {
     int32_t returnPc;
     int32_t reserved;
@@ -53,9 +58,9 @@ struct VMFrame {
     TRObjectBase* savedSelf;
     TRObjectBase* savedOther;
     VMBuffer* savedBuffer;
-    VMBuffer* savedLineTable;
-    const char* savedSource;
-    const char* savedName;
+    VMBuffer* savedLineTable;          // not written
+    const char* savedSource;           // not written
+    const char* savedName;             // not written
     JSTryRecord* tryChain;
     int32_t savedLocalsGiven;
     int32_t spare;
@@ -63,6 +68,7 @@ struct VMFrame {
     int64_t savedArguments;            // distance
     CCode* savedUnit;
 };
+static_assert(sizeof(VMFrame) % 8 == 0, "frame records keep the 8-byte boundary they start on");
 
 constexpr int32_t kVMStackBlockSize = 32768;
 constexpr int32_t kVMStackGrowth = 16384;
@@ -107,13 +113,10 @@ bool VM_AfterInstruction(uint8_t*& sp, VMExec* exec);
 bool VM_LoopResume(uint8_t*& sp, VMExec* exec);
 void VM_LoopEnd(VMExec* exec, uint8_t* sp, RValue* result, int32_t savedCount);
 // How deep the running code is in calls of every entry together: the sum
-// of depth + 1 over the chain of states from exec outward.
-inline int32_t VM_TotalDepth(const VMExec* exec)
-{
-    int32_t n = 0;
-    for (const VMExec* e = exec; e; e = e->parent) n += e->depth + 1;
-    return n;
-}
+// of depth + 1 over the chain of states from exec outward. An outer entry
+// waits in a built-in while an inner one runs, so its share is counted once
+// when the inner one starts.
+inline int32_t VM_TotalDepth(const VMExec* exec) { return exec ? exec->depth + 1 + exec->outerDepth : 0; }
 // Reads the instruction at pc and moves pc past it and its operand; false
 // (after VM_Error) when it runs past the end of the code.
 bool VM_FetchInstruction(VMExec* exec, uint32_t* word, const uint8_t** operand);

@@ -173,9 +173,9 @@ int ReturnShape(const uint8_t* code, int32_t at, int32_t size);
 // (add, sub, mul), 3 for an operator whose result is the one argument of a
 // script call, 2 for a comparison and its branch, 4 for a comparison whose
 // branch, when not taken, falls on the return of an argument (a guard:
-// "if (n < 2) return n"), 0 for none; the constant's type in *kt and the
-// source (argument or not) in *arg.
-int ValueShape(const uint8_t* code, int32_t at, int32_t size, int* kt, bool* arg)
+// "if (n < 2) return n"), 0 for none; the constant's type in *kt, the
+// source (argument or not) in *arg and a comparison's kind in *kind.
+int ValueShape(const uint8_t* code, int32_t at, int32_t size, int* kt, bool* arg, uint32_t* kind)
 {
     Walk k{code, at, size, true, 0};
     const uint32_t first = k.Next();
@@ -193,6 +193,7 @@ int ValueShape(const uint8_t* code, int32_t at, int32_t size, int* kt, bool* arg
     if ((slot == kSlotAdd || slot == kSlotSub || slot == kSlotMul) && VM_Variant(op) == 0)
         return IsScriptCallOfOne(k) ? 3 : 1;
     if (slot != kSlotSet || VM_Variant(op) < 1) return 0;
+    *kind = VM_Variant(op);
     const uint32_t branch = k.Next();
     if (!k.ok || (VM_Slot(branch) != kSlotBranchTrue && VM_Slot(branch) != kSlotBranchFalse)) return 0;
     return ReturnShape(code, k.at, size) == 1 ? 4 : 2;
@@ -594,15 +595,16 @@ uint8_t* ValueCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
     return VM_CallScript((int32_t)RefAt(run, call) - kFunctionIdScriptBase, 1, sp, exec, nullptr, nullptr);
 }
 
-// push value, push k, set, bt/bf: the comparison and the branch.
-template <bool Arg, int KS>
+// push value, push k, set, bt/bf: the comparison (of kind Kind, fixed when
+// the run is chosen) and the branch.
+template <bool Arg, int KS, uint32_t Kind>
 uint8_t* ValueTest(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
 {
     const uint8_t* run = exec->code + exec->current;
     RValue v;
     if (!SourceValue<Arg>(exec, run, &v) || v.kind != VALUE_REAL) return DeclineValue<Arg>(word, sp, operand, exec);
     constexpr int32_t set = 8 + KS, branch = set + 4;
-    const bool test = VM_CompareReals(VM_Variant(WordAt(run, set)), v.val, ConstantAt<KS>(run + 8));
+    const bool test = VM_CompareReals(Kind, v.val, ConstantAt<KS>(run + 8));
     const uint32_t b = WordAt(run, branch);
     const int32_t at = exec->current;
     Skip(exec, at + branch + 4, 4);
@@ -612,8 +614,9 @@ uint8_t* ValueTest(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
 }
 
 // The running call ends with `value` as its result: the frame popped (the
-// call's arguments released) and the value pushed for the caller.
-uint8_t* ReturnWith(const RValue& value, uint8_t* sp, VMExec* exec)
+// call's arguments released) and the value pushed for the caller. Inline in
+// each returning run, so that a return is one handler's work.
+[[gnu::always_inline]] inline uint8_t* ReturnWith(const RValue& value, uint8_t* sp, VMExec* exec)
 {
     ++g_VMFusedCounters.taken;
     sp = VM_ReturnFromCall(sp, exec) - 16;
@@ -655,14 +658,14 @@ uint8_t* AddReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
 // where the branch is not taken: the comparison, and either the branch or
 // the return. A return this road cannot make (the outermost code, a
 // missing or unset argument) is left to the records that follow.
-template <bool Arg, int KS>
+template <bool Arg, int KS, uint32_t Kind>
 uint8_t* TestReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
 {
     const uint8_t* run = exec->code + exec->current;
     RValue v;
     if (!SourceValue<Arg>(exec, run, &v) || v.kind != VALUE_REAL) return DeclineValue<Arg>(word, sp, operand, exec);
     constexpr int32_t set = 8 + KS, branch = set + 4, push = branch + 4;
-    const bool test = VM_CompareReals(VM_Variant(WordAt(run, set)), v.val, ConstantAt<KS>(run + 8));
+    const bool test = VM_CompareReals(Kind, v.val, ConstantAt<KS>(run + 8));
     const uint32_t b = WordAt(run, branch);
     const int32_t at = exec->current;
     Skip(exec, at + push, 4);
@@ -682,13 +685,27 @@ uint8_t* TestReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* 
     return ReturnWith(value, sp, exec);
 }
 
+// The test of comparison kind 1 to 6: a guard's (with its return) or a
+// plain one.
+template <bool Arg, int KS>
+VMHandler TestHandler(bool guard, uint32_t kind)
+{
+    switch (kind) {
+    case 1: return guard ? TestReturn<Arg, KS, 1> : ValueTest<Arg, KS, 1>;
+    case 2: return guard ? TestReturn<Arg, KS, 2> : ValueTest<Arg, KS, 2>;
+    case 3: return guard ? TestReturn<Arg, KS, 3> : ValueTest<Arg, KS, 3>;
+    case 4: return guard ? TestReturn<Arg, KS, 4> : ValueTest<Arg, KS, 4>;
+    case 5: return guard ? TestReturn<Arg, KS, 5> : ValueTest<Arg, KS, 5>;
+    default: return guard ? TestReturn<Arg, KS, 6> : ValueTest<Arg, KS, 6>;
+    }
+}
+
 template <bool Arg>
-VMHandler ValueHandler(int shape, int kt)
+VMHandler ValueHandler(int shape, int kt, uint32_t kind)
 {
     if (shape == 1) return kt == VM_TYPE_DOUBLE ? ValueOp<Arg, 12> : ValueOp<Arg, 8>;
     if (shape == 3) return kt == VM_TYPE_DOUBLE ? ValueCall<Arg, 12> : ValueCall<Arg, 8>;
-    if (shape == 4) return kt == VM_TYPE_DOUBLE ? TestReturn<Arg, 12> : TestReturn<Arg, 8>;
-    return kt == VM_TYPE_DOUBLE ? ValueTest<Arg, 12> : ValueTest<Arg, 8>;
+    return kt == VM_TYPE_DOUBLE ? TestHandler<Arg, 12>(shape == 4, kind) : TestHandler<Arg, 8>(shape == 4, kind);
 }
 
 template <int KS>
@@ -709,9 +726,10 @@ VMHandler VM_ChooseFused(const uint8_t* code, int32_t at, int32_t size)
     if (shape < 0) {
         int kt = 0;
         bool arg = false;
-        const int value = ValueShape(code, at, size, &kt, &arg);
+        uint32_t kind = 0;
+        const int value = ValueShape(code, at, size, &kt, &arg, &kind);
         if (value == 0) return nullptr;
-        return arg ? ValueHandler<true>(value, kt) : ValueHandler<false>(value, kt);
+        return arg ? ValueHandler<true>(value, kt, kind) : ValueHandler<false>(value, kt, kind);
     }
     // Where the branch goes: back over sum runs only, the loop turns in
     // the handler.

@@ -383,6 +383,9 @@ uint8_t* Push(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
         if (t == VM_TYPE_STRING) {
             const char* text = VM_ShellHooks().stringText ? VM_ShellHooks().stringText(index) : nullptr;
             s = StringRef_CreateCopy(text ? text : "");
+        } else if (const auto table = VM_DebugState().conditionText) {
+            // A debugger text: null unless a condition's table has it.
+            if (const char* text = table(index)) s = StringRef_CreateCopy(text);
         }
         sp -= 8;
         memcpy(sp, &s, 8);

@@ -15,6 +15,7 @@
 #include "runtime/Value_Convert.h"
 #include "runtime/object/JS_Exception.h"
 #include "runtime/object/JS_Runtime_Builtins.h"
+#include "runtime/vm/VM_Debug.h"
 #include "runtime/vm/VM_Listing.h"
 #include "runtime/vm/VM_Switches.h"
 #include "platform/Platform_Dialogs.h"
@@ -60,6 +61,16 @@ void F_FreePool(RValue& result, CInstance*, CInstance*, int, RValue*)
     RValue_InitReal(&result, 0);
 }
 
+// How far the running call's try list sits from a pointer's alignment
+// (-1 when there is no list).
+int64_t s_listMisalignment = 0;
+void F_TryListAlignment(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    JSTryRecord** list = JS_CurrentTryList();
+    s_listMisalignment = list ? int64_t(reinterpret_cast<uintptr_t>(list) % alignof(JSTryRecord*)) : -1;
+    RValue_InitReal(&result, 0);
+}
+
 int32_t BuiltinId(const char* name)
 {
     int32_t id = -1;
@@ -76,6 +87,7 @@ protected:
         Function_Add("vm_sum", F_Sum, -1, 0);
         Function_Add("vm_self", F_Self, -1, 0);
         Function_Add("vm_freepool", F_FreePool, 0, 0);
+        Function_Add("vm_trylist", F_TryListAlignment, 0, 0);
         JS_RegisterRuntimeHelpers();
         s_selves.clear();
     }
@@ -129,6 +141,28 @@ TEST_F(VMExecTest, ConstantsAreStoredAsTheirValues)
     RValue s = Run("push.s \"text\"\npop.v.s " + L0 + "\npush.v " + L0 + "\n");
     EXPECT_STREQ(RValue_GetStringText(&s), "text");
     RValue_Free(&s);
+    EXPECT_TRUE(ScriptErrors().empty());
+}
+
+// The text table of a condition under evaluation: "boss" at 1 only.
+const char* ConditionText(int32_t index) { return index == 1 ? "boss" : nullptr; }
+
+TEST_F(VMExecTest, DebuggerTextsComeFromTheConditionsTableAndAreNullWithoutOne)
+{
+    const std::string src = "push.ds 1\npop.v.s " + L0 + "\npush.v " + L0 + "\n";
+    VMDebugState& debug = VM_DebugState();
+    debug.conditionText = ConditionText;
+    RValue held = Run(src);
+    RValue missing = Run("push.ds 2\npop.v.s " + L0 + "\npush.v " + L0 + "\n");
+    debug.conditionText = nullptr;
+    RValue outside = Run(src);
+    EXPECT_STREQ(RValue_GetStringText(&held), "boss");
+    // A string value whose reference is null, as the pop stores it.
+    for (const RValue* v : {&missing, &outside}) {
+        EXPECT_EQ(v->Kind(), (uint32_t)VALUE_STRING);
+        EXPECT_EQ(v->pStr, nullptr);
+    }
+    for (RValue* v : {&held, &missing, &outside}) RValue_Free(v);
     EXPECT_TRUE(ScriptErrors().empty());
 }
 
@@ -215,6 +249,28 @@ TEST_F(VMExecTest, ScriptsTakeArgumentsAndReturnResults)
         EXPECT_EQ(Real(r), expected) << call;
     }
     EXPECT_TRUE(ScriptErrors().empty());
+}
+
+TEST_F(VMExecTest, ACallStartsAtItsUnitsOffsetAndTheCallerIsItselfAgainAfterAnotherUnitReturns)
+{
+    // "two" and "rec" start past a leading return of 9 (offset 20): a call
+    // that started at the code's first word would answer 9.
+    const std::string lead = "push.d 9\nconv.d.v\nret.v\n";
+    CCode* two = Make("two", lead + "push.d 2\nconv.d.v\nret.v\n");
+    CCode* outer = Make("outer", "call.i 100000 #0\npopz.v\nb 0x100\n");
+    // rec(n) = n < 1 ? 100 : two() + rec(n - 1): each recursion follows a
+    // return from another unit.
+    CCode* rec = Make("rec", lead + "push.v $=0$ #-13\npush.i 1\nset.i.v %1\nbf recurse\npush.d 100\nconv.d.v\nret.v\n"
+                                    "recurse: call.i 100000 #0\npush.v $=0$ #-13\npush.i 1\nsub.i.v\n"
+                                    "call.i 100002 #1\nadd.v.v\nret.v\n");
+    two->m_codeOffset = rec->m_codeOffset = 20;
+    Scripts({two, outer, rec});
+    EXPECT_EQ(Real(Run("push.i 3\nconv.i.v\ncall.i 100002 #1\n")), 106);
+    EXPECT_TRUE(ScriptErrors().empty());
+    // An error after the return names the caller's unit, not the callee's.
+    Run("call.i 100001 #0\n");
+    ASSERT_EQ(ScriptErrors().size(), 1u);
+    EXPECT_EQ(ScriptErrors()[0], "outer: jump to offset 256 outside the code");
 }
 
 TEST_F(VMExecTest, DeepRecursionGrowsTheStackAndTheGrownBlockIsFreed)
@@ -385,6 +441,34 @@ TEST_F(VMExecTest, ThrowIsCaughtByTheTryRecordOfTheFrame)
     EXPECT_EQ(Real(r), 7);
     EXPECT_TRUE(ScriptErrors().empty()) << ScriptErrors()[0];
     EXPECT_FALSE(JS_Unwinding());
+}
+
+TEST_F(VMExecTest, ACallsTryListIsAlignedWhateverLiesBelowItsArgumentsAndTheCallerKeepsThat)
+{
+    // The callee returns its argument (2, the entry's own) after looking at
+    // its try list; the 4-byte items below the argument leave the stack on
+    // a 4-byte boundary, and the caller then adds them to the result.
+    CCode* echo = Make("echo", Call("vm_trylist", 0) + "\npopz.v\npush.v $=0$ #-13\nret.v\n");
+    Scripts({echo});
+    const struct {
+        const char* below;
+        const char* adds;
+        double expected;
+    } cases[] = {
+        {"push.i 5\n", "add.i.i\n", 7},
+        {"push.i 5\npush.i 6\n", "add.i.i\nadd.i.i\n", 13},
+        {"push.i 5\npush.i 6\npush.i 7\n", "add.i.i\nadd.i.i\nadd.i.i\n", 20},
+    };
+    RValue two;
+    RValue_InitReal(&two, 2);
+    for (const auto& c : cases) {
+        s_listMisalignment = -1;
+        const std::string src = std::string(c.below) + "push.v $=0$ #-13\ncall.i 100000 #1\nconv.v.i\n" + c.adds + "conv.i.v\n";
+        RValue r = Run(Make("caller", src), nullptr, {two});
+        EXPECT_EQ(s_listMisalignment, 0) << c.below;
+        EXPECT_EQ(Real(r), c.expected) << c.below;
+    }
+    EXPECT_TRUE(ScriptErrors().empty());
 }
 
 TEST_F(VMExecTest, ATryRecordWithNoTargetPassesTheThrowToTheRecordAroundIt)

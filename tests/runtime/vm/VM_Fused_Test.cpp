@@ -205,6 +205,9 @@ TEST_F(VMFusedTest, AValueWithAConstantAgreesForArgumentsAndLocals)
         {"set.i.v %1\nbt yes\n" + kBranches, "push.i 8", "real 1.000000"},
         {"set.d.v %6\nbf yes\n" + kBranches, "push.d 7.5", "real 1.000000"},
         {"set.d.v %3\nbt yes\n" + kBranches, "push.d 7.5", "real 1.000000"},
+        {"set.i.v %2\nbt yes\n" + kBranches, "push.i 7", "real 0.000000"},
+        {"set.d.v %4\nbt yes\n" + kBranches, "push.d 7.5", "real 0.000000"},
+        {"set.i.v %5\nbt yes\n" + kBranches, "push.i 7", "real 1.000000"},
     };
     const std::string sources[] = {"push.v $=0$ #-13\n", "push.l.v " + L(1) + "\n"};
     for (const Case& c : cases) {
