@@ -153,6 +153,8 @@ void Run(const LinkedWatch& w, RValue* out)
     VMShellHooks linked = shell;
     linked.stringText = WatchString;
     VM_SetShellHooks(&linked);
+    const auto conditionText = vm.conditionText;
+    vm.conditionText = WatchString;
     s_strings = &w.strings;
 
     const VMExec* paused = g_VMCurrent;
@@ -164,6 +166,7 @@ void Run(const LinkedWatch& w, RValue* out)
     delete unit;
 
     s_strings = nullptr;
+    vm.conditionText = conditionText;
     VM_SetShellHooks(&shell);
     vm.stepMode = stepMode;
     Error_SetSuppressed(suppressed);

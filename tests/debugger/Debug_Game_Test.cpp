@@ -209,6 +209,19 @@ std::vector<uint8_t> Blob(const std::string& source, const std::string& variable
     return r.bytes;
 }
 
+// A blob whose code pushes a text of its own: the client sends the text and
+// the place of the push's operand, so the watch answers with that text.
+std::vector<uint8_t> TextBlob(const std::string& text)
+{
+    const std::vector<uint8_t> code = Assemble("push.s \"placeholder\"\nconv.s.v");
+    Request r(0);
+    r.bytes.clear();
+    r.Str("text").U32(uint32_t(code.size()));
+    r.bytes.insert(r.bytes.end(), code.begin(), code.end());
+    r.U32(0).U32(0).U32(1).Str(text).U32(1).U32(4);
+    return r.bytes;
+}
+
 Request& Append(Request& r, const std::vector<uint8_t>& bytes)
 {
     r.bytes.insert(r.bytes.end(), bytes.begin(), bytes.end());
@@ -242,8 +255,8 @@ struct Findings {
     bool stoppedAtBreakpoint = false;
     std::pair<uint64_t, uint32_t> breakAt, stepAt;
     double atBreak = -1, atStep = -1, atEnd = -1;
-    uint32_t watchCount = 0, firstId = 0, secondId = 0, thirdId = 0;
-    Value total, unsetRead, outside;
+    uint32_t watchCount = 0, firstId = 0, secondId = 0, thirdId = 0, fourthId = 0;
+    Value total, unsetRead, outside, ownText;
     bool pausedAtHalf = true, pausedAbove = false;
     std::vector<uint32_t> tags;
     std::string stepName, objectName, createName;
@@ -258,15 +271,17 @@ struct Findings {
     double beforeHalf = -1, afterHalf = -1;
 };
 
-// Three watches while no script is paused: a global, an instance variable the
-// throw-away instance does not have, and a patch outside the code.
+// Four watches while no script is paused: a global, an instance variable the
+// throw-away instance does not have, a patch outside the code, and a text of
+// the watch's own.
 void Watch(CDebuggerClient& c, Findings* f)
 {
     Request w(10);
-    w.U32(3).U32(7);
+    w.U32(4).U32(7);
     Append(w, Blob("push.v $=0$ #-5", "total", 0)).U32(8);
     Append(w, Blob("push.v $=0$ #-1", "count", 1)).U32(9);
-    Append(w, Blob("push.v $=0$ #-5", "total", 0, 400));
+    Append(w, Blob("push.v $=0$ #-5", "total", 0, 400)).U32(10);
+    Append(w, TextBlob("watched text"));
     Reply r = c.Ask(w.Done());
     f->watchCount = r.U32();
     f->firstId = r.U32();
@@ -275,6 +290,8 @@ void Watch(CDebuggerClient& c, Findings* f)
     f->unsetRead = ReadValue(r);
     f->thirdId = r.U32();
     f->outside = ReadValue(r);
+    f->fourthId = r.U32();
+    f->ownText = ReadValue(r);
 }
 
 // Sections of command 2 up to the objects, then the tags of the rest.
@@ -489,7 +506,7 @@ TEST(DebugGame, TheDebuggerPausesStepsBreaksReadsAndQuitsARunningGame)
     EXPECT_GT(f.imageWidth, 0u);
     EXPECT_EQ(f.imageBytes, f.imageWidth * f.imageHeight * 4);
     EXPECT_EQ(f.pixelBytesLeft, size_t(f.imageBytes));
-    EXPECT_EQ(f.watchCount, 3u);
+    EXPECT_EQ(f.watchCount, 4u);
     EXPECT_EQ(f.firstId, 7u);
     EXPECT_EQ(f.total.kind, 0u);
     EXPECT_GT(f.total.number, 0);
@@ -497,6 +514,8 @@ TEST(DebugGame, TheDebuggerPausesStepsBreaksReadsAndQuitsARunningGame)
     EXPECT_EQ(f.unsetRead.text, "Unable to evaluate");
     EXPECT_EQ(f.thirdId, 9u);
     EXPECT_EQ(f.outside.text, "Unable to evaluate");
+    EXPECT_EQ(f.fourthId, 10u);
+    EXPECT_EQ(f.ownText.text, "watched text");
     EXPECT_FALSE(f.pausedAtHalf);
     EXPECT_GT(f.afterHalf, f.beforeHalf);
     EXPECT_TRUE(f.pausedAbove);
