@@ -45,6 +45,14 @@ uint32_t s_bitWords = 0;
 TRObjectBase** s_context = nullptr;
 int32_t s_contextCount = 0;
 int32_t s_contextCapacity = 0;
+// A context entry pushed by GC_PushSlotContext carries this bit (objects are
+// at least 8-byte aligned).
+constexpr uintptr_t kSlotContextTag = 1;
+
+TRObjectBase* SlotContext(TRObjectBase* o)
+{
+    return reinterpret_cast<TRObjectBase*>(reinterpret_cast<uintptr_t>(o) | kSlotContextTag);
+}
 
 // The explicit mark stack: a long chain of objects must not exhaust the
 // native stack.
@@ -74,6 +82,25 @@ void Keep(const TRObjectBase* o)
     const int32_t g = o->m_generation;
     if (g >= 0 && g < kGCRecords && o->m_tableIndex >= 0) ObjectTable_UpdateBounds(&s_kept[g], o->m_tableIndex);
 }
+
+// Remembered owners: objects that may hold younger objects in their own
+// slots, recorded by stores into a slot of the object itself (the context
+// pushed with GC_PushSlotContext), filed under the generation of the youngest
+// object they hold. A collection of g marks from the slots of the owners filed
+// under 0..g as they are now, so a young object is kept only while an old
+// slot still holds it; afterwards each of those owners is filed again under
+// what it holds then, or leaves once it holds nothing younger than itself.
+constexpr int32_t kOwnerSets = kGCRecords - 1;
+CObjectSet* s_owners[kOwnerSets] = {};
+TRObjectBase* s_lastOwner = nullptr;  // the latest insertion (into set s_lastOwnerSet), skipped when repeated
+int32_t s_lastOwnerSet = -1;
+struct Refiled {
+    TRObjectBase* owner;
+    int32_t set;  // -1: leaves
+};
+Refiled* s_refiled = nullptr;
+int32_t s_refiledCount = 0;
+int32_t s_refiledCapacity = 0;
 
 GCDsKindWalk s_dsWalks[GC_DS_KINDS] = {};
 GCRootWalk s_rootWalk = nullptr;
@@ -134,29 +161,44 @@ bool MarkOne(TRObjectBase* o, uint32_t* bits, uint32_t bitCount)
     return true;
 }
 
-inline void MarkChildValue(const RValue* v, uint32_t* bits, uint32_t bitCount)
+inline TRObjectBase* ChildOf(const RValue* v)
 {
     const uint32_t k = v->Kind();
-    if ((k == VALUE_OBJECT || k == VALUE_ACCESSOR) && v->pObj) MarkOne(v->pObj, bits, bitCount);
+    return (k == VALUE_OBJECT || k == VALUE_ACCESSOR) ? v->pObj : nullptr;
+}
+
+// Calls f with every object the mark walk reaches directly from o (method
+// values, prototype, slot-map values, slot-array values) until f answers true;
+// answers whether it did.
+template <typename F>
+inline bool AnyChild(const TRObjectBase* o, F f)
+{
+    if (o->m_kind == OBJECT_KIND_METHOD) {
+        const auto* m = static_cast<const CScriptRef*>(o);
+        if (TRObjectBase* c = ChildOf(&m->m_value1); c && f(c)) return true;
+        if (TRObjectBase* c = ChildOf(&m->m_value2); c && f(c)) return true;
+    }
+    if (o->m_prototype && f(o->m_prototype)) return true;
+    if (const CSlotMap* map = o->m_slotMap) {
+        int32_t cursor = 0;
+        while (const CSlotMap::Entry* e = map->NextEntry(&cursor))
+            if (e->value)
+                if (TRObjectBase* c = ChildOf(e->value); c && f(c)) return true;
+    }
+    if (o->m_slots)
+        for (int32_t i = 0; i < o->m_slotCount; ++i)
+            if (TRObjectBase* c = ChildOf(&o->m_slots[i]); c && f(c)) return true;
+    return false;
 }
 
 void DrainMarkStack(uint32_t* bits, uint32_t bitCount)
 {
     while (s_markCount > 0) {
         TRObjectBase* o = s_markStack[--s_markCount];
-        if (o->m_kind == OBJECT_KIND_METHOD) {
-            auto* m = static_cast<CScriptRef*>(o);
-            MarkChildValue(&m->m_value1, bits, bitCount);
-            MarkChildValue(&m->m_value2, bits, bitCount);
-        }
-        if (o->m_prototype) MarkOne(o->m_prototype, bits, bitCount);
-        if (const CSlotMap* map = o->m_slotMap) {
-            int32_t cursor = 0;
-            while (const CSlotMap::Entry* e = map->NextEntry(&cursor))
-                if (e->value) MarkChildValue(e->value, bits, bitCount);
-        }
-        if (o->m_slots)
-            for (int32_t i = 0; i < o->m_slotCount; ++i) MarkChildValue(&o->m_slots[i], bits, bitCount);
+        AnyChild(o, [&](TRObjectBase* c) {
+            MarkOne(c, bits, bitCount);
+            return false;
+        });
     }
 }
 
@@ -211,9 +253,113 @@ bool SizeBits(uint32_t bitCount)
     return s_bits != nullptr || words == 0;
 }
 
+void ForgetOwner(TRObjectBase* o)
+{
+    if (s_lastOwner == o) s_lastOwner = nullptr;
+    for (CObjectSet* set : s_owners)
+        if (set && set->m_count > 0) set->Remove(o);
+}
+
 void ForgetUpTo(TRObjectBase* o, int32_t g)
 {
     for (int32_t e = 0; e <= g && e < kGCRecords; ++e) g_GCRecords[e].Forget(o);
+    // An owner holds something younger than itself: never generation 0.
+    if (o->m_generation > 0) ForgetOwner(o);
+}
+
+void RememberOwner(TRObjectBase* o, int32_t youngest)
+{
+    if (o == s_lastOwner && youngest == s_lastOwnerSet) return;
+    CObjectSet*& set = s_owners[youngest];
+    if (!set) {
+        void* mem = LX_ALLOC(sizeof(CObjectSet));
+        set = new (mem) CObjectSet(kRememberedSetCapacity);
+    }
+    set->Insert(o, o);
+    s_lastOwner = o;
+    s_lastOwnerSet = youngest;
+}
+
+void EmptyOwnerSet(int32_t e)
+{
+    if (CObjectSet* set = s_owners[e]) set->Init(set->m_capacity > 0 ? set->m_capacity : kRememberedSetCapacity);
+}
+
+void EmptyOwners()
+{
+    s_lastOwner = nullptr;
+    for (int32_t e = 0; e < kOwnerSets; ++e) EmptyOwnerSet(e);
+}
+
+// Marks from the slots of the owners filed under 0..g that are older than g:
+// what they hold now is reachable, whatever they held when they were
+// recorded. The objects of generation g they hold count for the maximum age
+// as pinned ones do; answers it.
+uint32_t MarkFromOwners(int32_t g, uint32_t* bits, uint32_t bitCount, uint32_t maxAge)
+{
+    for (int32_t e = 0; e <= g && e < kOwnerSets; ++e) {
+        const CObjectSet* set = s_owners[e];
+        if (!set || set->m_count == 0) continue;
+        int32_t cursor = 0;
+        while (const CObjectSet::Entry* en = set->NextEntry(&cursor)) {
+            TRObjectBase* o = en->key;
+            if (o->m_generation <= g) continue;  // collected itself: marked only when reached
+            AnyChild(o, [&](const TRObjectBase* c) {
+                if (c->m_generation == g && g_GCCycle - c->m_birthStamp > maxAge) maxAge = g_GCCycle - c->m_birthStamp;
+                return false;
+            });
+            // The owner is not of the collected generations: it does not count
+            // as live for them (the step policy reads that count).
+            s_force = true;
+            if (MarkOne(o, bits, bitCount)) {
+                --s_marked;
+                DrainMarkStack(bits, bitCount);
+            }
+        }
+    }
+    s_force = false;
+    return maxAge;
+}
+
+// Where an owner belongs after a collection: the generation of the youngest
+// object it holds, or -1 when it holds nothing younger than itself. An owner
+// the collection kept without marking it (an instance outside a running room,
+// an object waiting for its "dispose") may hold released objects: it is not
+// read, and leaves.
+int32_t OwnerSetAfter(const TRObjectBase* o)
+{
+    if (o->m_markStamp != g_GCCycle) return -1;
+    const int32_t og = o->m_generation;
+    int32_t youngest = og;
+    AnyChild(o, [&](const TRObjectBase* c) {
+        if (c->m_generation < youngest) youngest = c->m_generation;
+        return youngest == 0;
+    });
+    return youngest < og && youngest < kOwnerSets ? youngest : -1;
+}
+
+// After a collection of g (and its promotion) the owners filed under 0..g are
+// filed again under what they hold now.
+void RefileOwners(int32_t g)
+{
+    s_lastOwner = nullptr;
+    s_refiledCount = 0;
+    const int32_t top = g < kOwnerSets ? g : kOwnerSets - 1;
+    for (int32_t e = 0; e <= top; ++e) {
+        const CObjectSet* set = s_owners[e];
+        if (!set || set->m_count == 0) continue;
+        int32_t cursor = 0;
+        while (const CObjectSet::Entry* en = set->NextEntry(&cursor)) {
+            // Out of memory for the list: the sets stay as they are, which is
+            // only slower.
+            if (!GrowArray(s_refiled, s_refiledCount, s_refiledCapacity)) return;
+            s_refiled[s_refiledCount++] = {en->key, OwnerSetAfter(en->key)};
+        }
+    }
+    for (int32_t e = 0; e <= top; ++e) EmptyOwnerSet(e);
+    for (int32_t i = 0; i < s_refiledCount; ++i)
+        if (s_refiled[i].set >= 0) RememberOwner(s_refiled[i].owner, s_refiled[i].set);
+    s_lastOwner = nullptr;
 }
 
 // Takes a dead object out of the table entry it occupies.
@@ -364,16 +510,22 @@ void PromoteSurvivors(int32_t g)
 
 // Young collections promote what survives them, so the older generations
 // grow between their own collections: generation 1 is collected once it has
-// taken in more objects than it held after its last collection, and the whole
-// heap once the old generation has (objects that the remembered sets pin
-// after their owner let them go are only freed by the full collection).
+// taken in more objects than it held after its last collection, and the old
+// generation once it has taken in more than the last collection of it (or of
+// the whole heap) found live. That is generation 2, which leaves out only the
+// oldest objects, while nothing is pinned there; pinned objects are only let
+// go by the whole heap's collection, which it then is.
 int32_t GrowthEscalation()
 {
     const auto grown = [](int32_t into, int32_t measured) {
         const uint32_t base = g_GCRecords[measured].live > kLiveThreshold ? g_GCRecords[measured].live : kLiveThreshold;
         return s_promotedSince[into] > base;
     };
-    if (grown(2, kGCRecords - 1)) return kGCRecords - 1;
+    const int32_t lastOld = g_GCRecords[2].lastStep > g_GCRecords[3].lastStep ? 2 : 3;
+    if (grown(2, lastOld)) {
+        const CObjectSet* pins = g_GCRecords[2].rememberedSet;
+        return pins && pins->m_count > 0 ? 3 : 2;
+    }
     if (grown(1, 1)) return 1;
     return 0;
 }
@@ -438,6 +590,11 @@ void GC_WriteBarrier(TRObjectBase* owner, TRObjectBase* stored)
     if (!g_VariableCollectorOn || !owner || !stored) return;
     const int32_t og = owner->m_generation, sg = stored->m_generation;
     if (og <= sg || sg < 0 || og >= kGCRecords) return;
+    // A store into a slot of the owner itself: the owner is remembered and
+    // its slots are marked, so that nothing is kept once it lets go.
+    if (s_contextCount > 0 && s_context[s_contextCount - 1] == SlotContext(owner)) return RememberOwner(owner, sg);
+    // Anywhere else (an array element, a local, a cell that the mark walk does
+    // not reach through the owner) the stored object itself is pinned.
     ObjectSet_Add(&g_GCRecords[sg], stored);
     for (int32_t e = sg + 1; e < og; ++e) ObjectSet_Add(&g_GCRecords[e], owner);
 }
@@ -455,12 +612,31 @@ int GC_PopContext()
     return s_contextCount;
 }
 
-TRObjectBase* GC_ContextTop() { return s_contextCount > 0 ? s_context[s_contextCount - 1] : nullptr; }
+TRObjectBase* GC_PushSlotContext(TRObjectBase* object)
+{
+    if (!g_VariableCollectorOn) return object;
+    if (GrowArray(s_context, s_contextCount, s_contextCapacity)) s_context[s_contextCount++] = SlotContext(object);
+    return object;
+}
+
+TRObjectBase* GC_ContextTop()
+{
+    if (s_contextCount == 0) return nullptr;
+    return reinterpret_cast<TRObjectBase*>(reinterpret_cast<uintptr_t>(s_context[s_contextCount - 1]) & ~kSlotContextTag);
+}
 
 void GC_ForgetObject(TRObjectBase* object)
 {
     if (!g_VariableCollectorOn || !object) return;
     ForgetUpTo(object, object->m_generation);
+    ForgetOwner(object);
+}
+
+bool GC_IsRememberedOwner(TRObjectBase* object)
+{
+    for (const CObjectSet* set : s_owners)
+        if (object && set && set->Find(object) >= 0) return true;
+    return false;
 }
 
 void GC_RegisterDsWalk(GCDsKind kind, GCDsKindWalk walk)
@@ -538,6 +714,7 @@ void GC_Collect(int32_t g, int32_t step, bool markRoots)
             GC_MarkObject(o, s_bits, bitCount);
         }
     }
+    maxAge = MarkFromOwners(g, s_bits, bitCount, maxAge);
     for (int32_t i = 0; i < r.rootCount; ++i) {
         s_force = true;
         GC_MarkObject(r.roots[i], s_bits, bitCount);
@@ -562,6 +739,7 @@ void GC_Collect(int32_t g, int32_t step, bool markRoots)
         }
         PromoteAndCompact(g);
     }
+    RefileOwners(g);
     UpdateStatistics(g, step, maxAge, Timing_NowMicroseconds() - start);
 }
 
@@ -581,15 +759,15 @@ void GC_Step()
             if (x < kFreedRatioCeiling && x / r.baselineFreedRatio < kRatioDropLimit) e = 1;
             r.baselineFreedRatio *= kBaselineRatioGrowth;
         }
-        if (e == 0 && current == 1 && g_GCRecords[0].elapsed > 0 &&
-            static_cast<double>(g_GCRecords[1].elapsed) / static_cast<double>(g_GCRecords[0].elapsed) > kGrowthLimit)
-            e = 1;
-        if (current == 0 || current == 1) {
-            if (r.maxAge > kAgeLimit)
-                e = 1;
-            else if (static_cast<int32_t>(r.escalationTarget) > current && r.maxAge >= r.baselineMaxAge)
-                e = static_cast<int32_t>(r.escalationTarget) - current + 1;
-        }
+        // Every young collection promotes its survivors: a generation-1
+        // collection marks what several generation-0 ones promoted, and the
+        // young objects that old ones hold are never older than the time
+        // between two collections of their generation. Neither the time taken
+        // against generation 0's nor the age against its baseline says any
+        // more that the old generations need collecting: only the age limit
+        // escalates here, and the growth of the older generations is
+        // GrowthEscalation's.
+        if ((current == 0 || current == 1) && r.maxAge > kAgeLimit) e = 1;
         if (e > 2) e = 2;
         if (e > 0 && current + e < kGCRecords) {
             next = current + e;
@@ -636,6 +814,7 @@ void GC_FreeAll()
     g_ObjectDisposeOn = false;
     // The sets would only point at released objects now.
     for (GenerationRecord& r : g_GCRecords) EmptySet(&r);
+    EmptyOwners();
     for (;;) {
         int32_t released = 0;
         for (int32_t position = 0; position < g_ObjectTable.capacity && g_ObjectTable.count > 0; ++position) {
@@ -677,6 +856,7 @@ void GC_Reset()
         r.elapsed = 0;
         g_GCGenerationBounds[e] = {INT_MAX, -1};
     }
+    EmptyOwners();
     s_contextCount = 0;
     s_markingGeneration = kGCNoMarkingGeneration;
     s_force = false;
@@ -694,6 +874,16 @@ void GC_ReleaseStorage()
         r.roots = nullptr;
         r.rootCount = r.rootCapacity = 0;
     }
+    for (CObjectSet*& set : s_owners) {
+        if (!set) continue;
+        set->~CObjectSet();
+        LX_FREE(set);
+        set = nullptr;
+    }
+    s_lastOwner = nullptr;
+    if (s_refiled) LX_FREE(s_refiled);
+    s_refiled = nullptr;
+    s_refiledCount = s_refiledCapacity = 0;
     if (s_bits) LX_FREE(s_bits);
     s_bits = nullptr;
     s_bitWords = 0;

@@ -9,7 +9,11 @@
 //
 // Every store of an object reference into a slot, array element,
 // data-structure cell or property passes the write barrier with the object on
-// top of the context stack as owner.
+// top of the context stack as owner. Where the store goes into a slot of that
+// object itself (the context pushed with GC_PushSlotContext), the barrier
+// remembers the owner instead of the stored object, and young collections
+// mark from the remembered owners' slots as they are then: a young object
+// that an old slot held once and let go is not kept.
 //
 // The whole collector is switched on by the collected-object model of the
 // game data (GC_SetEnabled); with it off every operation returns at once.
@@ -70,11 +74,17 @@ bool GC_IsThreaded();
 void GC_WriteBarrier(TRObjectBase* owner, TRObjectBase* stored);
 // Pushes the object on the context stack; answers the object.
 TRObjectBase* GC_PushContext(TRObjectBase* object);
+// The same for a store into one of the object's own slots (a slot-array
+// element or slot-map cell, which the mark walk reaches through the object):
+// every object reference copied while it is on top must go there. Popped with
+// GC_PopContext.
+TRObjectBase* GC_PushSlotContext(TRObjectBase* object);
 // Pops one entry (never below 0); answers the new depth.
 int GC_PopContext();
 // Top of the context stack, or null when it is empty.
 TRObjectBase* GC_ContextTop();
-// Removes the object from the remembered sets of generations 0 up to its own.
+// Removes the object from the remembered sets of generations 0 up to its own
+// and from the remembered owners.
 void GC_ForgetObject(TRObjectBase* object);
 void ObjectSet_Add(GenerationRecord* record, TRObjectBase* object);
 
@@ -83,7 +93,8 @@ void ObjectSet_Add(GenerationRecord* record, TRObjectBase* object);
 // generation's remembered set.
 void GC_GameLoad(TRObjectBase* globalObject);
 // One collection per frame with the escalation policy; generation 1 and then
-// the whole heap also follow as what the young collections promote piles up.
+// the old generation (the whole heap while objects are pinned there) also
+// follow as what the young collections promote piles up.
 void GC_Step();
 // Collects generation g and every younger one.
 void GC_Collect(int32_t generation, int32_t step, bool markRoots);
@@ -143,6 +154,8 @@ uint32_t GC_Cycle();
 int32_t GC_CurrentGeneration();
 int32_t GC_StepCounter();
 int32_t GC_ContextDepth();
+// The object is a remembered owner (its slots are marked by young collections).
+bool GC_IsRememberedOwner(TRObjectBase* object);
 // Objects waiting for (or being released by) the thread.
 int32_t GC_ToFreeCount();
 

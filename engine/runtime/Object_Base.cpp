@@ -43,6 +43,9 @@ TRObjectBase::TRObjectBase(int32_t slotCount, uint32_t initialSlotKind)
 
 TRObjectBase::~TRObjectBase()
 {
+    // Instances and method objects are deleted outright: the collector's sets
+    // must not keep their address.
+    GC_ForgetObject(this);
     DropSlotMap(this);
     if (m_slots) {
         for (int32_t i = 0; i < m_slotCount; ++i) Object_ReleaseSlotValue(&m_slots[i]);

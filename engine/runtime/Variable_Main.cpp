@@ -21,7 +21,13 @@ int32_t g_VariableGlobalCount = 0;
 namespace {
 // Pushes the object on the collector's context stack for a scope.
 struct ContextScope {
-    explicit ContextScope(TRObjectBase* object) { GC_PushContext(object); }
+    explicit ContextScope(TRObjectBase* object, bool ownSlot = false)
+    {
+        if (ownSlot)
+            GC_PushSlotContext(object);
+        else
+            GC_PushContext(object);
+    }
     ~ContextScope() { GC_PopContext(); }
 };
 }  // namespace
@@ -57,9 +63,10 @@ bool Variable_GetGlobal(int32_t id, int32_t arrayIndex, RValue* result)
 
 void Variable_SetGlobal(int32_t id, int32_t arrayIndex, const RValue* value)
 {
-    ContextScope context(g_pGlobal);
     RValue* slot = Variable_SlotOf(g_pGlobal, id);
     if (!slot) return;
+    // Without an array index the value lands in the global object's own slot.
+    ContextScope context(g_pGlobal, arrayIndex == ARRAY_INDEX_NONE);
     const bool wasUnset = slot->Kind() == VALUE_UNSET;
     const uint32_t oldFlags = slot->flags;
     RValue_SetArrayElement(slot, value, arrayIndex);

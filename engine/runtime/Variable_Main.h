@@ -55,8 +55,12 @@ inline void Variable_SetObjectSlot(TRObjectBase* object, int32_t id, int32_t arr
     if (!slot) return;
     if (arrayIndex == ARRAY_INDEX_NONE && RValue_TryAssignNumber(slot, value)) return;
     // The store is made on behalf of the object: an object reference stored
-    // into it must be recorded against it by the collector's barrier.
-    GC_PushContext(object);
+    // into it must be recorded against it by the collector's barrier. Without
+    // an array index it lands in the object's own slot.
+    if (arrayIndex == ARRAY_INDEX_NONE)
+        GC_PushSlotContext(object);
+    else
+        GC_PushContext(object);
     RValue_SetArrayElement(slot, value, arrayIndex);
     GC_PopContext();
 }

@@ -218,3 +218,110 @@ TEST_F(GCTest, ShadowModelThreadedAndUnthreadedAgree)
     EXPECT_EQ(threaded.countsAfterCollections, plainCounts);
     EXPECT_EQ(threaded.nextId, made);
 }
+
+namespace {
+
+// Old objects in fixed chains under the roots (slot 1), promoted to the old
+// generations; their slots 2 and 3 are overwritten all the time.
+struct OldSlotRun : ShadowRun {
+    std::vector<int64_t> old;
+    std::vector<TRObjectBase*> madeThisFrame;
+
+    using ShadowRun::ShadowRun;
+
+    int64_t MakeTracked()
+    {
+        TRObjectBase* o = Make();
+        madeThisFrame.push_back(o);
+        return static_cast<int64_t>(GCTest::LoadReal(o, 0));
+    }
+
+    void BuildOld(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const int64_t id = static_cast<int64_t>(GCTest::LoadReal(Make(), 0));
+            const int root = i % kRootSlots;
+            if (i < kRootSlots)
+                RootStore(root, id);
+            else
+                Link(old[static_cast<size_t>(i - kRootSlots)], 1, id);
+            old.push_back(id);
+        }
+    }
+
+    void Mutate(int operations)
+    {
+        madeThisFrame.clear();
+        for (int n = 0; n < operations; ++n) {
+            const int64_t owner = old[static_cast<size_t>(Pick(static_cast<int>(old.size())))];
+            const int slot = 2 + Pick(2);
+            const int op = Pick(8);
+            if (op < 4) {
+                // A new object, perhaps with a new child, in place of what the slot held.
+                const int64_t id = MakeTracked();
+                if (Pick(2)) Link(id, 1, MakeTracked());
+                Link(owner, slot, id);
+            } else if (op < 6) {
+                const int64_t other = RandomLive();
+                if (other) Link(owner, slot, other);
+                if (other && Pick(2)) Link(other, 2 + Pick(2), MakeTracked());
+            } else if (op < 7) {
+                Link(owner, slot, 0);
+            } else {
+                Link(MakeTracked(), 1, MakeTracked());  // garbage at once
+            }
+        }
+        Prune();
+    }
+
+    // After a young collection an object made this frame is still registered
+    // only when the model reaches it, or when an older object that the model
+    // no longer reaches (not yet collected) holds it.
+    void CheckNothingLetGoIsKept() const
+    {
+        std::unordered_set<TRObjectBase*> allowed;
+        for (const auto& entry : objects) allowed.insert(entry.second);
+        const std::unordered_set<TRObjectBase*> fresh(madeThisFrame.begin(), madeThisFrame.end());
+        std::vector<TRObjectBase*> work;
+        for (int32_t i = 0; i < g_ObjectTable.capacity; ++i) {
+            TRObjectBase* o = ObjectTable_Get(i);
+            if (o && o != g_pGlobal && !allowed.count(o) && !fresh.count(o)) work.push_back(o);
+        }
+        while (!work.empty()) {
+            TRObjectBase* o = work.back();
+            work.pop_back();
+            for (int s = 1; s <= 3; ++s)
+                if (TRObjectBase* c = GCTest::Load(o, s); c && allowed.insert(c).second) work.push_back(c);
+        }
+        for (TRObjectBase* o : madeThisFrame) {
+            if (GCTest::Registered(o)) {
+                ASSERT_TRUE(allowed.count(o)) << "a young object let go by an old slot was kept";
+            }
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(GCTest, ShadowModelOverwritesOldSlotsBetweenYoungCollections)
+{
+    GC_StartThread();
+    OldSlotRun run(2024);
+    run.BuildOld(400);
+    GC_Collect(3, 0, true);
+    GC_Collect(3, 1, true);
+    GC_WaitForThread();
+    for (int64_t id : run.old) ASSERT_EQ(run.objects.at(id)->m_generation, 2);
+    for (int frame = 2; frame < 1500; ++frame) {
+        run.Mutate(16);
+        const int g = frame % 64 == 63 ? 3 : frame % 16 == 15 ? 2 : frame % 4 == 3 ? 1 : 0;
+        GC_Collect(g, frame, true);
+        GC_WaitForThread();
+        run.CheckReachable();
+        if (HasFatalFailure()) return;
+        if (g == 0) run.CheckNothingLetGoIsKept();
+        if (g == 3) run.CheckExact();
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_EQ(SetCount(0) + SetCount(1) + SetCount(2), 0) << "every store went into a slot of its owner";
+}

@@ -7,19 +7,33 @@ using namespace gc_test;
 
 TEST_F(GCTest, BarrierRecordsYoungObjectAndIntermediateOwners)
 {
+    // A store the mark walk cannot follow through its owner (no slot context
+    // on top): the young object is pinned, the owner recorded in between.
     TRObjectBase* young = NewStruct();
-    Store(global, 0, young);  // generation 3 owner
+    GC_WriteBarrier(global, young);  // generation 3 owner
     EXPECT_TRUE(InSet(0, young));
     EXPECT_TRUE(InSet(1, global));
     EXPECT_TRUE(InSet(2, global));
     EXPECT_FALSE(InSet(0, global));
+    EXPECT_FALSE(GC_IsRememberedOwner(global));
 
     TRObjectBase* owner = NewStruct();
     owner->m_generation = 1;
     TRObjectBase* other = NewStruct();
-    Store(owner, 1, other);
+    GC_PushContext(owner);
+    GC_WriteBarrier(owner, other);
+    GC_PopContext();
     EXPECT_TRUE(InSet(0, other));
     EXPECT_FALSE(InSet(1, owner));
+
+    // A store into the owner's own slot remembers the owner and pins nothing.
+    TRObjectBase* held = NewStruct();
+    Store(owner, 1, held);
+    EXPECT_TRUE(GC_IsRememberedOwner(owner));
+    EXPECT_FALSE(InSet(0, held));
+    Store(global, 0, held);
+    EXPECT_TRUE(GC_IsRememberedOwner(global));
+    EXPECT_FALSE(InSet(0, held));
 
     // Same or younger owners record nothing.
     TRObjectBase* peer = NewStruct();
@@ -29,6 +43,7 @@ TEST_F(GCTest, BarrierRecordsYoungObjectAndIntermediateOwners)
     Store(other, 2, peer);
     EXPECT_EQ(SetCount(0), before0);
     EXPECT_EQ(SetCount(1), before1);
+    EXPECT_FALSE(GC_IsRememberedOwner(other));
 }
 
 TEST_F(GCTest, ObjectSetsCompareFullKeys)
@@ -226,9 +241,10 @@ TEST_F(GCTest, FullCollectionPromotesAndCompacts)
     EXPECT_EQ(young->m_tableIndex, index);
 }
 
-// Promoted objects keep what they hold: a young object stored into a
-// promoted one is pinned by the remembered set of its generation, and the
-// pins move up with the objects they pin.
+// Promoted objects keep what they hold: a young object stored into a slot of
+// a promoted one is kept through its owner, which stays remembered until it
+// holds nothing younger than itself. A store the mark walk cannot follow
+// pins the object instead, and the pins move up with the objects they pin.
 TEST_P(GCModeTest, PromotedObjectsKeepWhatTheyHold)
 {
     int32_t step = 0;
@@ -248,7 +264,7 @@ TEST_P(GCModeTest, PromotedObjectsKeepWhatTheyHold)
     TRObjectBase* kid = NewStruct();
     StoreReal(kid, 0, 7);
     Store(holder, 2, kid);
-    EXPECT_TRUE(InSet(0, kid));
+    EXPECT_TRUE(GC_IsRememberedOwner(holder));
     for (int g : {0, 0, 1, 0, 3}) {
         SCOPED_TRACE(g);
         Collect(g);
@@ -258,9 +274,13 @@ TEST_P(GCModeTest, PromotedObjectsKeepWhatTheyHold)
         EXPECT_EQ(Load(holder, 1), inner);
     }
     EXPECT_EQ(kid->m_generation, 2);
-    // An old owner three generations up: the pin climbs with the object.
+    EXPECT_FALSE(GC_IsRememberedOwner(holder)) << "holds nothing younger than itself";
+    // An old owner three generations up, through an array element: the pin
+    // climbs with the object.
     TRObjectBase* deep = NewStruct();
-    Store(global, 1, deep);
+    RValue v = ObjectValue(deep);
+    Variable_SetGlobal(kVariableSlotBase + 1, 0, &v);
+    EXPECT_TRUE(InSet(0, deep));
     Collect(0);
     EXPECT_TRUE(InSet(1, deep));
     EXPECT_FALSE(InSet(0, deep));
@@ -275,6 +295,81 @@ TEST_P(GCModeTest, PromotedObjectsKeepWhatTheyHold)
     Collect(3);
     EXPECT_FALSE(Registered(deep));
     EXPECT_TRUE(Registered(holder));
+}
+
+// What an old slot held and let go is freed by the next young collection;
+// the object in the slot now, and what it holds, are kept.
+TEST_P(GCModeTest, YoungObjectReplacedInAnOldSlotIsFreedYoung)
+{
+    int32_t step = 0;
+    const auto Collect = [&](int32_t g) {
+        GC_Collect(g, step++, true);
+        GC_WaitForThread();
+    };
+    TRObjectBase* holder = NewStruct();
+    Store(global, 0, holder);
+    Collect(3);
+    Collect(3);
+    ASSERT_EQ(holder->m_generation, 2);
+    TRObjectBase* first = NewStruct();
+    Store(holder, 2, first);
+    TRObjectBase* second = NewStruct();
+    TRObjectBase* below = NewStruct();
+    Store(second, 1, below);
+    Store(holder, 2, second);  // first is garbage now
+    Collect(0);
+    EXPECT_FALSE(Registered(first));
+    ASSERT_TRUE(Registered(second));
+    ASSERT_TRUE(Registered(below));
+    EXPECT_EQ(Load(holder, 2), second);
+    EXPECT_EQ(Load(second, 1), below);
+    EXPECT_EQ(second->m_generation, 1);
+    EXPECT_TRUE(GC_IsRememberedOwner(holder)) << "still holds generation 1";
+
+    // Replaced after it was promoted: the generation-1 collection frees it.
+    TRObjectBase* third = NewStruct();
+    Store(holder, 2, third);
+    Collect(0);
+    EXPECT_TRUE(Registered(second));
+    Collect(1);
+    EXPECT_FALSE(Registered(second));
+    EXPECT_FALSE(Registered(below));
+    ASSERT_TRUE(Registered(third));
+    EXPECT_EQ(third->m_generation, 2);
+    EXPECT_FALSE(GC_IsRememberedOwner(holder));
+    EXPECT_EQ(SetCount(0) + SetCount(1), 0) << "nothing pinned";
+}
+
+// An owner that is let go and released leaves the remembered owners, and so
+// does an object deleted outright.
+TEST_F(GCTest, ReleasedOwnersAreForgotten)
+{
+    TRObjectBase* holder = NewStruct();
+    Store(global, 0, holder);
+    GC_Collect(3, 0, true);
+    GC_Collect(3, 1, true);
+    GC_WaitForThread();
+    ASSERT_EQ(holder->m_generation, 2);
+    Store(holder, 1, NewStruct());
+    ASSERT_TRUE(GC_IsRememberedOwner(holder));
+    StoreReal(global, 0, 0);
+    GC_Collect(3, 2, true);
+    GC_WaitForThread();
+    EXPECT_FALSE(Registered(holder));
+    EXPECT_FALSE(GC_IsRememberedOwner(holder));
+
+    auto* method = new CScriptRef(kStructSlots, VALUE_UNSET);
+    method->m_generation = 2;
+    RValue v = ObjectValue(NewStruct());
+    GC_PushSlotContext(method);
+    RValue_Assign(method->SlotByIndex(1), &v);
+    GC_PopContext();
+    ASSERT_TRUE(GC_IsRememberedOwner(method));
+    ObjectTable_Remove(method);
+    delete method;
+    EXPECT_FALSE(GC_IsRememberedOwner(method));
+    GC_Collect(0, 3, true);
+    GC_WaitForThread();
 }
 
 TEST_F(GCTest, StepCollectsTheOlderGenerationsAsTheyFill)
@@ -391,10 +486,14 @@ TEST_F(GCTest, RoomInstancesAndDataStructuresAreRoots)
 TEST_F(GCTest, ForgetObjectLeavesTheSets)
 {
     TRObjectBase* o = NewStruct();
-    Store(global, 0, o);
+    GC_WriteBarrier(global, o);
     ASSERT_TRUE(InSet(0, o));
     GC_ForgetObject(o);
     EXPECT_FALSE(InSet(0, o));
+    Store(global, 0, o);
+    ASSERT_TRUE(GC_IsRememberedOwner(global));
+    GC_ForgetObject(global);
+    EXPECT_FALSE(GC_IsRememberedOwner(global));
 }
 
 TEST_F(GCTest, FreeAllReleasesEverythingAndTheGlobal)
