@@ -269,7 +269,8 @@
     X(surface_get_height, "surface_get_height") \
     LX_GAME_STARTUP_FUNCTIONS(X) LX_GAME_GAMEPLAY_FUNCTIONS(X) LX_GAME_FRONTEND_FUNCTIONS(X) \
     LX_GAME_PLAYROOM_FUNCTIONS(X) \
-    LX_GAME_BROWSER_FUNCTIONS(X) LX_GAME_EDITOR_TOOL_FUNCTIONS(X) LX_GAME_EDITOR_UI_FUNCTIONS(X)
+    LX_GAME_BROWSER_FUNCTIONS(X) LX_GAME_EDITOR_TOOL_FUNCTIONS(X) LX_GAME_EDITOR_UI_FUNCTIONS(X) \
+    LX_GAME_EDITOR_TOOL_HANDLES_FUNCTIONS(X)
 
 // The built-ins of the settings, the start-up loader and the music controller.
 #define LX_GAME_STARTUP_FUNCTIONS(X)                          \
@@ -411,6 +412,10 @@
 // The built-ins of the level editor's interface that nothing before it names.
 #define LX_GAME_EDITOR_UI_FUNCTIONS(X)                                                                      \
     X(draw_arrow, "draw_arrow") X(draw_surface_ext, "draw_surface_ext") X(array_length_2d, "array_length_2d")
+
+// The built-ins of the instance tool's handles that nothing before them names:
+// the rotation ring is laid out in degrees.
+#define LX_GAME_EDITOR_TOOL_HANDLES_FUNCTIONS(X) X(dcos, "dcos")
 
 namespace bridge {
 
