@@ -63,17 +63,13 @@ std::string ToolList()
     return out;
 }
 
-std::string FileBytes(const std::string& path)
+// The header's plain text; empty when it cannot be read.
+std::string HeaderText()
 {
-    std::string out;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) out.append(buffer, n);
-        std::fclose(f);
-    }
-    return out;
+    std::string plain;
+    if (!Level_ReadDeciphered(kLevel + "data.zqd", Level_HeaderKey(), &plain)) return "";
+    return plain;
 }
-std::string HeaderPath() { return "User levels/run/data.zqd"; }
 
 void WriteSettings()
 {
@@ -135,7 +131,7 @@ void ProbeRoom(const std::string& tag)
 void Editing(int frame, CInstance* editor)
 {
     if (!play::True(play::Own(editor, bridge::OWN_loaded)) || frame < s_at + 5) return;
-    s_header = FileBytes(HeaderPath());
+    s_header = HeaderText();
     s_tools = ToolList();
     Probe("instances before " + s_tools);
     PressTest(editor);
@@ -174,7 +170,8 @@ void Back(int frame)
     Probe("resumed test " + Number(play::Own(e, bridge::OWN_test)) + " loaded " +
           Number(play::Own(e, bridge::OWN_loaded)) + " obj_max " + Number(play::Own(e, bridge::OWN_obj_max)));
     Probe(std::string("instances after ") + (ToolList() == s_tools ? "the same" : "changed: " + ToolList()));
-    Probe(std::string("header ") + (FileBytes(HeaderPath()) == s_header ? "untouched" : "changed"));
+    const bool same = !s_header.empty() && HeaderText() == s_header;
+    Probe(std::string("header ") + (same ? "untouched" : "changed or not found"));
     s_phase = Phase::Done;
     bridge::CallDo(nullptr, nullptr, bridge::FN_game_end);
 }
