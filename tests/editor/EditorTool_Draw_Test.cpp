@@ -385,4 +385,15 @@ TEST_F(EditorToolDrawTest, EditingPutsTheDrawingStateBack)
     }
 }
 
+// The sprites the Draw names in the game's data file: the saw turns about its
+// centre, the marker exists, the letter has a glyph for every symbol.
+TEST_F(EditorToolDrawTest, TheSpritesItNamesAreThere)
+{
+    auto Get = [](Function f, double sprite) { return play::Fn(nullptr, f, {sprite}); };
+    EXPECT_EQ(Get(FN_sprite_get_xoffset, 21) * 2, Get(FN_sprite_get_width, 21));
+    EXPECT_EQ(Get(FN_sprite_get_yoffset, 21) * 2, Get(FN_sprite_get_height, 21));
+    EXPECT_GE(Get(FN_sprite_get_number, 53), 1);
+    EXPECT_GE(Get(FN_sprite_get_number, 103), 17);
+}
+
 }  // namespace
