@@ -88,10 +88,13 @@ struct EditorToolHandlesTest : EditorToolTest {
         f.box_width = f.box_right - f.box_left;
         f.box_height = f.box_bottom - f.box_top;
         f.handle_half = 3 * zoom;
-        f.grid_size = Own(editor, OWN_grid_size);
-        f.snap = Own(editor, OWN_snap);
-        f.open_menu = Own(editor, OWN_open_menu);
-        f.time_to_wait = Own(editor, OWN_time_to_wait);
+        // Without an editor its copies read 0.
+        if (CInstance* e = edtool::Editor(t)) {
+            f.grid_size = Own(e, OWN_grid_size);
+            f.snap = Own(e, OWN_snap);
+            f.open_menu = Own(e, OWN_open_menu);
+            f.time_to_wait = Own(e, OWN_time_to_wait);
+        }
         f.sprite_w = w;
         f.sprite_h = h;
         return f;
@@ -107,7 +110,7 @@ struct EditorToolHandlesTest : EditorToolTest {
         if (button == 'r') ReleaseButton(LEFT);
         MouseAt(mx, my);
         editor::EditorStep step;
-        editor::EditorStage_SettleCounter(editor, step);
+        if (edtool::Editor(selected)) editor::EditorStage_SettleCounter(editor, step);
         for (CInstance* t : tools) Step(t);
         s_calls.clear();
         last = FrameOf(selected);
@@ -228,12 +231,14 @@ TEST_F(EditorToolHandlesTest, TheBoxIsDrawnInBlueOnlyWhenTheObjectMayBeResizedAn
     // Hidden, no handle is offered, so none is under the pointer.
     for (OwnName g : {OWN_multiple_instances, OWN_multiselect}) {
         Global_SetReal(g, 1);
+        Set(t, OWN_st, 2);
         Frame({t}, t, 72, 72, ' ');
         EXPECT_EQ(Count("draw_line_width"), 0);
         EXPECT_EQ(Own(t, OWN_st), -1);
         Global_SetReal(g, 0);
     }
     Set(editor, OWN_open_menu, 1);
+    Set(t, OWN_st, 2);
     Frame({t}, t, 72, 72, ' ');
     EXPECT_EQ(Count("draw_line_width"), 0);
     EXPECT_EQ(Own(t, OWN_st), -1);
@@ -262,6 +267,7 @@ TEST_F(EditorToolHandlesTest, AHoverClaimsTheMouseOnlyWhereNothingLaterReleasesI
         CInstance* t = Selected(64, 64, c.type);
         CInstance* other = Tool(300, 64, BLOCK);
         Set(other, OWN_can_grab, 0);
+        Set(t, OWN_st, 2);
         Frame({t, other}, t, c.mx, c.my, ' ');
         EXPECT_EQ(Own(t, OWN_st), c.st) << c.mx;
         EXPECT_EQ(Grabbable({t, other}), c.grabbable) << c.type << " at " << c.mx;
@@ -414,6 +420,18 @@ TEST_F(EditorToolHandlesTest, NoRingWhileResizingWithThePanelOpenWithOthersSelec
     CInstance* block = Selected(300, 64, BLOCK);
     Frame({block}, block, 500, 500, ' ');
     EXPECT_EQ(Count("draw_primitive_begin"), 0) << "a block cannot turn";
+}
+
+TEST_F(EditorToolHandlesTest, WithoutAnEditorTheHandlesStillResizeButNeverSnap)
+{
+    CInstance* t = Selected(64, 64, BLOCK);
+    play::Destroy(editor);
+    ASSERT_EQ(edtool::Editor(t), nullptr);
+    Frame({t}, t, 74, 74, 'p');
+    Frame({t}, t, 100, 90, 'h');
+    EXPECT_DOUBLE_EQ(Var(t, VAR_image_xscale), 2.875);
+    EXPECT_DOUBLE_EQ(Var(t, VAR_x), 77);
+    EXPECT_EQ(last.time_to_wait, 0);
 }
 
 }  // namespace
