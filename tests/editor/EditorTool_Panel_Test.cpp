@@ -37,6 +37,19 @@ TEST_F(EditorToolPanelTest, ARightClickOnTheSelectedInstanceOpensThePanelOnlyOnc
     }
 }
 
+TEST_F(EditorToolPanelTest, AHandleDragEarlierInTheFrameKeepsThePanelShut)
+{
+    CInstance* t = Tool(96, 96, 2);
+    Set(t, OWN_select, 1);
+    edtool::DrawFrame f = FrameOf(t);
+    f.time_to_wait = 2;
+    Set(editor, OWN_time_to_wait, 0);  // as a resize drag leaves it
+    MouseAt(Middle(t).first, Middle(t).second);
+    PressButton(RIGHT);
+    edtool::Panel_Draw(t, f);
+    EXPECT_EQ(Own(t, OWN_menu), 0);
+}
+
 TEST_F(EditorToolPanelTest, ThePanelFadesInAFrameAfterTheClickAndOutInTheTwentySecondFrame)
 {
     CInstance* t = Tool(96, 96, 2);
