@@ -32,11 +32,12 @@ bool OnInstance(CInstance* self, double mx, double my)
     return !play::Same(found, play::kNoone);
 }
 
+// The cheap tests first: the hit test runs only in a frame with a right press.
 void Open(CInstance* self, const DrawFrame& f)
 {
+    if (!MousePressed(self, kRightButton) || !play::Same(TimeToWait(self, f), 2)) return;
     if (play::True(play::G(OWN_multiple_instances)) || play::True(play::G(OWN_multiselect))) return;
-    if (!OnInstance(self, play::G(OWN_mouseX), play::G(OWN_mouseY))) return;
-    if (MousePressed(self, kRightButton) && play::Same(TimeToWait(self, f), 2)) SetOwn(self, OWN_menu, 1);
+    if (OnInstance(self, play::G(OWN_mouseX), play::G(OWN_mouseY))) SetOwn(self, OWN_menu, 1);
 }
 
 // While open the instance draws in front of every other placed object.

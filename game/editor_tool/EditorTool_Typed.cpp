@@ -52,6 +52,23 @@ void Write(CInstance* self, const Target& t, double v)
 
 bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
+// What string2real keeps of a text: a leading "-", then its digits and points.
+std::string Kept(const std::string& text)
+{
+    std::string kept = !text.empty() && text[0] == '-' ? "-" : "";
+    for (char c : text)
+        if (IsDigit(c) || c == '.') kept += c;
+    return kept;
+}
+
+// The run of digits from `from`.
+std::string Digits(const std::string& s, size_t from)
+{
+    size_t end = from;
+    while (end < s.size() && IsDigit(s[end])) ++end;
+    return s.substr(from, end - from);
+}
+
 // arg_txt[pos] as a text (a number held there is printed).
 std::string FieldText(CInstance* self, int pos)
 {
@@ -171,16 +188,11 @@ void Typed_Commit(CInstance* self, int pos, int option)
 
 std::string Typed_LeadingNumber(const std::string& text)
 {
-    std::string kept = !text.empty() && text[0] == '-' ? "-" : "";
-    for (char c : text)
-        if (IsDigit(c) || c == '.') kept += c;
+    const std::string kept = Kept(text);
     const size_t sign = kept.empty() || kept[0] != '-' ? 0 : 1;
-    size_t end = sign;
-    while (end < kept.size() && IsDigit(kept[end])) ++end;
-    const std::string whole = kept.substr(sign, end - sign);
-    std::string fraction;
-    if (end < kept.size() && kept[end] == '.')
-        for (size_t i = end + 1; i < kept.size() && IsDigit(kept[i]); ++i) fraction += kept[i];
+    const std::string whole = Digits(kept, sign);
+    const size_t point = sign + whole.size();
+    const std::string fraction = point < kept.size() && kept[point] == '.' ? Digits(kept, point + 1) : "";
     if (whole.empty() && fraction.empty()) return "";
     return kept.substr(0, sign) + (whole.empty() ? "0" : whole) + (fraction.empty() ? "" : "." + fraction);
 }

@@ -37,6 +37,19 @@ TEST_F(EditorToolPanelTest, ARightClickOnTheSelectedInstanceOpensThePanelOnlyOnc
     }
 }
 
+TEST_F(EditorToolPanelTest, AHandleDragEarlierInTheFrameKeepsThePanelShut)
+{
+    CInstance* t = Tool(96, 96, 2);
+    Set(t, OWN_select, 1);
+    edtool::DrawFrame f = FrameOf(t);
+    f.time_to_wait = 2;
+    Set(editor, OWN_time_to_wait, 0);  // as a resize drag leaves it
+    MouseAt(Middle(t).first, Middle(t).second);
+    PressButton(RIGHT);
+    edtool::Panel_Draw(t, f);
+    EXPECT_EQ(Own(t, OWN_menu), 0);
+}
+
 TEST_F(EditorToolPanelTest, ThePanelFadesInAFrameAfterTheClickAndOutInTheTwentySecondFrame)
 {
     CInstance* t = Tool(96, 96, 2);
@@ -96,25 +109,46 @@ TEST_F(EditorToolPanelTest, LabelsAndTheBackButtonFollowTheLanguage)
         const char* back;
     };
     const Case cases[] = {
-        {"Español", {"X ", "Y ", "Z ", "Escala ", "Plataforma 1", "Derecha", "Gravedad invertida ", "Velocidad "}, "Volver"},
-        {"Portugués", {"X ", "Y ", "Z ", "Escala ", "Plataforma 1", "Direito", "Gravidade invertida ", "Velocidade "},
+        {"Español", {"X ", "Y ", "Z ", "Escala ", "Plataforma 1", "Aleatorio", "Gravedad invertida ", "Velocidad "}, "Volver"},
+        {"Portugués", {"X ", "Y ", "Z ", "Escala ", "Plataforma 1", "Aleatório", "Gravidade invertida ", "Velocidade "},
          "Voltar"},
     };
     for (const Case& c : cases) {
         Temp language(c.language);
         Global_Set(OWN_languaje, &language.value);
         CInstance* t = Opened(96, 96, 14);
+        Set(t, OWN_start_in, 2);
         Draw(t);
         EXPECT_EQ(Texts("FFFFFF", "0.8"), c.labels) << c.language;
         EXPECT_EQ(Texts("FFFFFF", "1"), Labels{c.back}) << c.language;
         play::Destroy(t);
     }
-    CInstance* block = Opened(96, 96, 0);
-    Set(block, OWN_ID, 1);
-    Temp spanish("Español");
-    Global_Set(OWN_languaje, &spanish.value);
-    Draw(block);
-    EXPECT_EQ(Texts("FFFFFF", "0.8").back(), "Por defecto");
+    struct Kind {
+        const char* language;
+        double type;
+        Labels labels;
+    };
+    const Kind kinds[] = {
+        {"Español", 0, {"X ", "Y ", "Z ", "Escala X ", "Escala Y ", "Por defecto"}},
+        {"Portugués", 0, {"X ", "Y ", "Z ", "Escala X ", "Escala Y ", "Padrão"}},
+        {"Español", 6, {"X ", "Y ", "Z ", "Escala ", "Ángulo ", "Aparecer sierra "}},
+        {"Portugués", 6, {"X ", "Y ", "Z ", "Escala ", "Ângulo ", "Spawn viu "}},
+        {"Español", 16, {"X ", "Y ", "Z ", "Escala ", "Ángulo ", "Tiempo ", "Iniciar en "}},
+        {"Portugués", 16, {"X ", "Y ", "Z ", "Escala ", "Ângulo ", "Tempo ", "Comece em "}},
+        {"Español", 15, {"X ", "Y ", "Z ", "Escala ", "Izquierda", "Gravedad invertida ", "Velocidad "}},
+        {"Portugués", 14, {"X ", "Y ", "Z ", "Escala ", "Plataforma 3", "Esquerda", "Gravidade invertida ", "Velocidade "}},
+    };
+    for (const Kind& k : kinds) {
+        Temp language(k.language);
+        Global_Set(OWN_languaje, &language.value);
+        CInstance* t = Opened(96, 96, k.type);
+        Set(t, OWN_ID, 1);
+        Set(t, OWN_tp, 2);
+        Set(t, OWN_start_in, 1);
+        Draw(t);
+        EXPECT_EQ(Texts("FFFFFF", "0.8"), k.labels) << k.language << " type " << k.type;
+        play::Destroy(t);
+    }
 }
 
 TEST_F(EditorToolPanelTest, TheViewIsDimmedAndTheInstanceDrawnAboveItWithTheFrameTitleAndBack)
