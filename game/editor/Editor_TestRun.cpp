@@ -85,9 +85,20 @@ void SetLevelObject(CInstance* p, LevelRecord& r, bool ownDepth)
     if (LevelInstance_OfType(r.type, {14, 15})) Own_Set(p, OWN_gr, r[REC_GR]);
 }
 
-// The play object of one record text at the record's depth, else the
-// catalogue's depth of its type (-257 for the size record). A type the
-// catalogue has no depth for keeps its object's own depth.
+// The record's play object at the record's depth, else the catalogue's
+// depth of its type (-257 for the size record); a type the catalogue has no
+// depth for keeps its object's own depth (*ownDepth).
+CInstance* Create(CInstance* self, LevelRecord& r, bool* ownDepth)
+{
+    *ownDepth = r[REC_DEPTH]->Kind() == VALUE_UNDEFINED;
+    Temp object(ObjectOf(self, r)), depth;
+    RValue* objectArgs[] = {&object.value};
+    if (*ownDepth) lxs_Script_object_get_depth(self, self, &depth.value, 1, objectArgs);
+    return levelglue::CreateInstance(self, r[REC_X], r[REC_Y], *ownDepth ? &depth.value : r[REC_DEPTH],
+                                     object.Real());
+}
+
+// One record text made into its play object; the size record sizes the room.
 void MakePlayObject(CInstance* self, const std::string& text, CInstance* camera)
 {
     LevelRecord r;
@@ -96,12 +107,8 @@ void MakePlayObject(CInstance* self, const std::string& text, CInstance* camera)
         g_DebugConsole->Output("Test run: an editor instance is left out: %s\n", why.c_str());
         return;
     }
-    const bool ownDepth = r[REC_DEPTH]->Kind() == VALUE_UNDEFINED;
-    Temp object(ObjectOf(self, r)), depth;
-    RValue* objectArgs[] = {&object.value};
-    if (ownDepth) lxs_Script_object_get_depth(self, self, &depth.value, 1, objectArgs);
-    CInstance* p = levelglue::CreateInstance(self, r[REC_X], r[REC_Y], ownDepth ? &depth.value : r[REC_DEPTH],
-                                               object.Real());
+    bool ownDepth = false;
+    CInstance* p = Create(self, r, &ownDepth);
     if (LevelRecord_Is(r.type, -1)) {
         levelglue::BuiltinSet(self, VAR_room_width, r[REC_X]);
         levelglue::BuiltinSet(self, VAR_room_height, r[REC_Y]);
