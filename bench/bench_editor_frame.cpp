@@ -5,6 +5,7 @@
 // step: every Step, the Draw events in depth order and the Draw GUI event.
 // Ours is a level of 2,000 placed objects of which 100 lie in the view, the
 // rest spread far to its right; the anchor is a level of only those 100.
+// In both, one spike in view is selected, so its handles run too.
 // With the optimisation on, the 1,900 out of view should cost next to
 // nothing.
 #include <benchmark/benchmark.h>
@@ -97,6 +98,20 @@ void WriteEditorSettings()
 
 CInstance* Controller() { return play::ById(play::Fn(nullptr, FN_instance_find, {kEditor, 0})); }
 
+// The first spike in view is selected, as after a click on it: its handles,
+// ring and their claims on the mouse run every frame.
+void SelectOneInView()
+{
+    const double tools = play::Fn(nullptr, FN_instance_number, {43});
+    for (double i = 0; i < tools; ++i) {
+        CInstance* t = play::ById(play::Fn(nullptr, FN_instance_find, {43, i}));
+        if (t && play::Same(play::Own(t, OWN_type), 10) && play::Var(t, VAR_x) < 1000) {
+            play::SetOwn(t, OWN_select, 1);
+            return;
+        }
+    }
+}
+
 // The level opened in the editor room and loaded whole, the optimisation on.
 bool Open(int objects, std::string& why)
 {
@@ -124,6 +139,7 @@ bool Open(int objects, std::string& why)
     CInstance* e = Controller();
     if (!e || !play::True(play::Own(e, OWN_loaded))) return why = "the editor did not open the level", false;
     if (!play::True(play::Own(e, OWN_start_opt))) return why = "the activation optimisation is off", false;
+    SelectOneInView();
     // A few frames for the tools' alarms and the activation to settle.
     for (int i = 0; i < 10; ++i) Frame();
     s_open = objects;
