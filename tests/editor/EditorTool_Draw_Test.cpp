@@ -117,7 +117,13 @@ struct EditorToolDrawTest : EditorToolTest {
             }
         return out;
     }
-    void Select(CInstance* t, double select = 1) { Set(t, OWN_select, select); }
+    // Selected with its handles off (no box, no ring): these tests read the
+    // overlays' draw calls, which the handles' own tests leave alone.
+    void Select(CInstance* t, double select = 1)
+    {
+        Set(t, OWN_select, select);
+        Set(t, OWN_can_chg, 0);
+    }
 };
 
 TEST_F(EditorToolDrawTest, SightLineStopsAtTheNearerSolidAndPassesOthers)
