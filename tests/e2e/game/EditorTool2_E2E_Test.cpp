@@ -237,8 +237,13 @@ void Edit(int frame, int t)
         FindSpike();
         s_run.toolsBefore = ToolIds();
     }
-    // After the last loaded batch's alarms gave the blocks their faces.
-    if (t == 12) PlainBlockFaces();
+    // After the last loaded batch's alarms gave the blocks their faces. The
+    // spike's ring has fewer steps below 40 frames a second, or on a phone:
+    // as on a phone, it has the same in every run.
+    if (t == 12) {
+        PlainBlockFaces();
+        play::SetOwn(Spike(), bridge::OWN_is_mobile, 1);
+    }
     if (t == 4) MouseRoom(s_run.cx, s_run.cy, 0);
     if (t == 8) MouseRoom(s_run.cx, s_run.cy, 1);
     if (t == 9) MouseRoom(s_run.cx, s_run.cy, -1);
