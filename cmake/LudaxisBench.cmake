@@ -23,8 +23,8 @@ if(TARGET bench_levels AND TARGET ludaxis_game)
 endif()
 # Level loading runs the game itself on build/data.win.
 # So do the gameplay benchmark (one level step of the hero among blocks), the
-# editor's census and the editor's drawing of its interface.
-foreach(game_bench bench_levelload bench_gameplay bench_editor bench_editor_ui)
+# editor's census, the editor's drawing of its interface and whole editor frames.
+foreach(game_bench bench_levelload bench_gameplay bench_editor bench_editor_ui bench_editor_frame)
   if(TARGET ${game_bench} AND TARGET game_data)
     target_sources(${game_bench} PRIVATE ${CMAKE_SOURCE_DIR}/bench/Bench_Game.cpp)
     target_link_libraries(${game_bench} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,ludaxis_game>")

@@ -100,6 +100,7 @@
     X(hspeed) X(vspeed) X(speed) X(sprite_index) X(image_index) X(image_number) X(image_blend) \
     X(mask_index) X(bbox_top) X(bbox_bottom) \
     X(direction) LX_GAME_FRONTEND_BUILTIN_VARIABLES(X) LX_GAME_EDITOR_TOOL_BUILTIN_VARIABLES(X) \
+    LX_GAME_EDITOR_TOOL_PANEL_BUILTIN_VARIABLES(X) LX_GAME_EDITOR_TOOL_DRAW_BUILTIN_VARIABLES(X) \
     X(view_xport) X(view_yport) X(view_wport) X(view_hport) X(view_visible) X(fps) X(delta_time)
 
 // The front end's built-in variables.
@@ -269,7 +270,8 @@
     X(surface_get_height, "surface_get_height") \
     LX_GAME_STARTUP_FUNCTIONS(X) LX_GAME_GAMEPLAY_FUNCTIONS(X) LX_GAME_FRONTEND_FUNCTIONS(X) \
     LX_GAME_PLAYROOM_FUNCTIONS(X) \
-    LX_GAME_BROWSER_FUNCTIONS(X) LX_GAME_EDITOR_TOOL_FUNCTIONS(X) LX_GAME_EDITOR_UI_FUNCTIONS(X)
+    LX_GAME_BROWSER_FUNCTIONS(X) LX_GAME_EDITOR_TOOL_FUNCTIONS(X) LX_GAME_EDITOR_UI_FUNCTIONS(X) \
+    LX_GAME_EDITOR_TOOL_HANDLES_FUNCTIONS(X) LX_GAME_EDITOR_TOOL_PANEL_FUNCTIONS(X) LX_GAME_EDITOR_TOOL_DRAW_FUNCTIONS(X)
 
 // The built-ins of the settings, the start-up loader and the music controller.
 #define LX_GAME_STARTUP_FUNCTIONS(X)                          \
@@ -411,6 +413,23 @@
 // The built-ins of the level editor's interface that nothing before it names.
 #define LX_GAME_EDITOR_UI_FUNCTIONS(X)                                                                      \
     X(draw_arrow, "draw_arrow") X(draw_surface_ext, "draw_surface_ext") X(array_length_2d, "array_length_2d")
+
+// The built-ins of the instance tool's handles that nothing before them names:
+// the rotation ring is laid out in degrees (the Draw's glyph offset too).
+#define LX_GAME_EDITOR_TOOL_HANDLES_FUNCTIONS(X) X(dcos, "dcos")
+
+// The instance tool's options panel and typed fields: the editor
+// controller's previous position that a typed x or y moves it from, and the
+// formatting of an idle field.
+#define LX_GAME_EDITOR_TOOL_PANEL_BUILTIN_VARIABLES(X) X(xprevious) X(yprevious)
+#define LX_GAME_EDITOR_TOOL_PANEL_FUNCTIONS(X) X(string_format, "string_format")
+
+// The instance tool's world Draw: the sprite's box and origin and the line
+// search that nothing before it names (its cosine of degrees is the
+// handles' dcos).
+#define LX_GAME_EDITOR_TOOL_DRAW_BUILTIN_VARIABLES(X) \
+    X(sprite_xoffset) X(sprite_yoffset) X(sprite_width) X(sprite_height) X(bbox_left) X(bbox_right)
+#define LX_GAME_EDITOR_TOOL_DRAW_FUNCTIONS(X) X(collision_line_list, "collision_line_list")
 
 namespace bridge {
 

@@ -46,7 +46,9 @@ TEST_F(BridgeTest, BuiltInVariablesTheEngineLacksAreNamed)
                      "timeline_index", "timeline_loop", "timeline_running", "image_speed",
                      "hspeed", "vspeed", "speed", "sprite_index", "image_index", "image_number",
                      "image_blend", "mask_index", "bbox_top", "bbox_bottom",
-                     "direction", "object_index", "keyboard_string", "solid", "view_xport", "view_yport", "view_wport", "view_hport",
+                     "direction", "object_index", "keyboard_string", "solid", "xprevious", "yprevious",
+                     "sprite_xoffset", "sprite_yoffset", "sprite_width", "sprite_height", "bbox_left", "bbox_right",
+                     "view_xport", "view_yport", "view_wport", "view_hport",
                      "view_visible", "fps", "delta_time"}));
 }
 
