@@ -710,14 +710,16 @@ std::string Frame_CompareWithReference(const fs::path& frame, const fs::path& re
 {
     FrameImage got, want;
     if (!Frame_Load(frame, &got)) return "no frame " + frame.string();
-    if (!fs::exists(reference)) {
+    // This run's frame beside the reference, for a person to look at.
+    const auto forReview = [&] {
         fs::path review = reference;
         review.replace_extension(".new.png");
         std::error_code ec;
         fs::create_directories(review.parent_path(), ec);
         fs::copy_file(frame, review, fs::copy_options::overwrite_existing, ec);
-        return "no reference " + reference.string() + "; this run's frame is " + review.string() + " for review";
-    }
+        return "; this run's frame is " + review.string() + " for review";
+    };
+    if (!fs::exists(reference)) return "no reference " + reference.string() + forReview();
     if (!Frame_Load(reference, &want)) return "unreadable reference " + reference.string();
     if (got.width != want.width || got.height != want.height)
         return "size " + std::to_string(got.width) + "x" + std::to_string(got.height) + " against " +
@@ -725,7 +727,8 @@ std::string Frame_CompareWithReference(const fs::path& frame, const fs::path& re
     std::string first;
     const size_t differing = Differing(got, want, masks, &first);
     if (differing == 0) return "";
-    return std::to_string(differing) + " pixels differ from " + reference.string() + ", the first at " + first;
+    return std::to_string(differing) + " pixels differ from " + reference.string() + ", the first at " + first +
+           forReview();
 }
 
 Plan Script_Plan(const Script& script, int lastFrame)

@@ -176,7 +176,8 @@ bool Frame_Load(const std::filesystem::path& png, FrameImage* frame);
 // outside the masked parts (ShotMask bits; each a fixed GUI rectangle of the
 // layout). Empty when they match; else what differs. A missing reference is
 // never taken from the run: the frame is written beside where it belongs as
-// "<name>.new.png" for a person to look at, and the answer says so.
+// "<name>.new.png" for a person to look at, and the answer says so; a frame
+// that differs is written there too.
 std::string Frame_CompareWithReference(const std::filesystem::path& frame, const std::filesystem::path& reference,
                                        unsigned masks);
 
