@@ -557,7 +557,6 @@ TEST(Refusals, SaveAndExitWithoutAFinalDoorChangesNoFile)
 
 TEST(Refusals, TestWithoutAHeroIsRefused)
 {
-    GTEST_SKIP() << "needs test runs";
     const fs::path area = RefusalsArea("no_hero");
     const auto before = FolderBytes(Saves(area) / kLevel);
     const Played p = Play("s4_no_hero", area);
