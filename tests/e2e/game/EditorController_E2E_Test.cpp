@@ -111,15 +111,7 @@ void WriteSmallLevel()
     const std::vector<std::string> records = {"{ \"x\": 384, \"y\": 224, \"obj_type\": 1, \"gr\": 1 }",
                                               "{ \"x\": 400, \"y\": 256, \"obj_type\": 0 }",
                                               "{ \"x\": 448, \"y\": 224, \"obj_type\": 12 }"};
-    const int64_t size = Level_WriteRecords(kSmall, records, " | small");
-    IniFile header;
-    header.Write("Data", "Name", Level_Base64("Small").c_str());
-    header.Write("Data", "Level_size", Level_RealText(double(size)).c_str());
-    header.Write("Controllers", "LX_version", "0.2.5.3");
-    header.Write("Controllers", "Obj_nmb", Level_RealText(3).c_str());
-    header.Write("Controllers", "Password", " | small");
-    header.Write("Controllers", "Saved", Level_RealText(1).c_str());
-    LevelHeader_Write(kSmall + "data.zqd", &header);
+    gameharness::Level_WriteSaved(kSmall, "Small", records, " | small", "0.2.5.3");
 }
 
 void OpenLevel(const std::string& folder)

@@ -135,14 +135,6 @@ void SetTyped(const std::string& text)
     bridge::Builtin_Set(b, bridge::VAR_keyboard_string, ARRAY_INDEX_NONE, &t.value);
 }
 
-void WriteEditorSettings()
-{
-    bridge::Temp file("User_data.zqx"), section("editor_settings"), key("init"), value(1), r;
-    bridge::Call(nullptr, nullptr, bridge::FN_ini_open, &r.value, &file.value);
-    bridge::Call(nullptr, nullptr, bridge::FN_ini_write_real, &r.value, &section.value, &key.value, &value.value);
-    bridge::Call(nullptr, nullptr, bridge::FN_ini_close, &r.value);
-}
-
 void ProbeRows()
 {
     CInstance* b = Find(kBrowser, 0);
@@ -172,7 +164,7 @@ void MenuFrame(int frame)
         {320, {240, 135}}, {330, {312, 165}}, {400, {240, 30}},  {450, {200, 200}},
     };
     static const std::map<int, std::pair<double, double>> kList = {{5, {175, 90}}, {20, {470, 135}}, {100, {150, 135}}};
-    if (s_script.create && f == 0) WriteEditorSettings();
+    if (s_script.create && f == 0) gameharness::Editor_MarkHintSeen();
     if (s_script.create && f == 327) SetTyped("Fresh");
     const auto& clicks = s_script.create ? kCreate : kList;
     if (const auto it = clicks.find(f); it != clicks.end()) gameharness::ClickAt(frame, it->second.first, it->second.second);

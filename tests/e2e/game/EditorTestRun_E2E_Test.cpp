@@ -71,14 +71,6 @@ std::string HeaderText()
     return plain;
 }
 
-void WriteSettings()
-{
-    bridge::Temp file("User_data.zqx"), section("editor_settings"), key("init"), value(1), r;
-    bridge::Call(nullptr, nullptr, bridge::FN_ini_open, &r.value, &file.value);
-    bridge::Call(nullptr, nullptr, bridge::FN_ini_write_real, &r.value, &section.value, &key.value, &value.value);
-    bridge::Call(nullptr, nullptr, bridge::FN_ini_close, &r.value);
-}
-
 // The hero on a floor of three blocks with the exit beside it, and the size
 // record; with two players the second starts on the floor too.
 void WriteLevel()
@@ -92,14 +84,7 @@ void WriteLevel()
                                               "{ \"x\": 416, \"y\": 256, \"obj_type\": 0 }",
                                               "{ \"x\": 480, \"y\": 224, \"obj_type\": 12 }",
                                               "{ \"x\": 768, \"y\": 496, \"obj_type\": -1 }"};
-    const int64_t size = Level_WriteRecords(kLevel, records, " | run");
-    IniFile header;
-    header.Write("Data", "Name", Level_Base64("Run").c_str());
-    header.Write("Data", "Level_size", Level_RealText(double(size)).c_str());
-    header.Write("Controllers", "Obj_nmb", Level_RealText(double(records.size())).c_str());
-    header.Write("Controllers", "Password", " | run");
-    header.Write("Controllers", "Saved", Level_RealText(1).c_str());
-    LevelHeader_Write(kLevel + "data.zqd", &header);
+    gameharness::Level_WriteSaved(kLevel, "Run", records, " | run");
 }
 
 // What the toolbar's Test button does.
@@ -180,7 +165,7 @@ void Frame(int frame)
 {
     if (g_RoomIndex == kIntroRoom) bridge::CallDo(nullptr, nullptr, bridge::FN_room_goto, double(kMenuRoom));
     if (g_RoomIndex == kMenuRoom && s_phase == Phase::Opening) {
-        WriteSettings();
+        gameharness::Editor_MarkHintSeen();
         WriteLevel();
         bridge::Temp name("run\\");
         bridge::Global_Set(bridge::OWN_level_name, &name.value);

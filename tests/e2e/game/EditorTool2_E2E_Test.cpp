@@ -63,14 +63,6 @@ std::string Number(double d)
 CInstance* Find(double object, double n) { return play::ById(play::Fn(nullptr, bridge::FN_instance_find, {object, n})); }
 double Count(double object) { return play::Fn(nullptr, bridge::FN_instance_number, {object}); }
 
-void WriteEditorSettings()
-{
-    bridge::Temp file("User_data.zqx"), section("editor_settings"), key("init"), value(1), r;
-    bridge::Call(nullptr, nullptr, bridge::FN_ini_open, &r.value, &file.value);
-    bridge::Call(nullptr, nullptr, bridge::FN_ini_write_real, &r.value, &section.value, &key.value, &value.value);
-    bridge::Call(nullptr, nullptr, bridge::FN_ini_close, &r.value);
-}
-
 // The hero above a row of seven blocks, the exit beside it and a spike left
 // of the row: a level saved whole, as the editor writes one.
 void WriteLevel()
@@ -81,15 +73,7 @@ void WriteLevel()
                                         "{ \"x\": 288, \"y\": 176, \"obj_type\": 10, \"image_angle\": 0 }"};
     for (int i = 0; i < 7; ++i)
         records.push_back("{ \"x\": " + std::to_string(336 + 16 * i) + ", \"y\": 272, \"obj_type\": 0 }");
-    const int64_t size = Level_WriteRecords(kLevel, records, kPassword);
-    IniFile header;
-    header.Write("Data", "Name", Level_Base64("Tool run").c_str());
-    header.Write("Data", "Level_size", Level_RealText(double(size)).c_str());
-    header.Write("Controllers", "LX_version", "0.2.5.3");
-    header.Write("Controllers", "Obj_nmb", Level_RealText(double(records.size())).c_str());
-    header.Write("Controllers", "Password", kPassword);
-    header.Write("Controllers", "Saved", Level_RealText(1).c_str());
-    LevelHeader_Write(kLevel + "data.zqd", &header);
+    gameharness::Level_WriteSaved(kLevel, "Tool run", records, kPassword, "0.2.5.3");
 }
 
 void OpenLevel()
@@ -388,7 +372,7 @@ std::string PathFacts()
 void Frame(int frame)
 {
     gameharness::ClickUps(frame);
-    if (frame == 1) WriteEditorSettings();
+    if (frame == 1) gameharness::Editor_MarkHintSeen();
     static bool s_opened = false;
     if (g_RoomIndex == kIntroRoom && !s_opened) {
         s_opened = true;

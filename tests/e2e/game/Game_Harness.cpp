@@ -731,6 +731,28 @@ std::string Frame_CompareWithReference(const fs::path& frame, const fs::path& re
            forReview();
 }
 
+void Editor_MarkHintSeen()
+{
+    bridge::Temp file("User_data.zqx"), section("editor_settings"), key("init"), value(1), r;
+    bridge::Call(nullptr, nullptr, bridge::FN_ini_open, &r.value, &file.value);
+    bridge::Call(nullptr, nullptr, bridge::FN_ini_write_real, &r.value, &section.value, &key.value, &value.value);
+    bridge::Call(nullptr, nullptr, bridge::FN_ini_close, &r.value);
+}
+
+void Level_WriteSaved(const std::string& folder, const std::string& name, const std::vector<std::string>& records,
+                      const std::string& password, const char* version)
+{
+    const int64_t size = Level_WriteRecords(folder, records, password);
+    IniFile header;
+    header.Write("Data", "Name", Level_Base64(name).c_str());
+    header.Write("Data", "Level_size", Level_RealText(double(size)).c_str());
+    if (version) header.Write("Controllers", "LX_version", version);
+    header.Write("Controllers", "Obj_nmb", Level_RealText(double(records.size())).c_str());
+    header.Write("Controllers", "Password", password.c_str());
+    header.Write("Controllers", "Saved", Level_RealText(1).c_str());
+    LevelHeader_Write(folder + "data.zqd", &header);
+}
+
 Plan Script_Plan(const Script& script, int lastFrame)
 {
     Plan plan;

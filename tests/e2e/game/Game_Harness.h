@@ -185,4 +185,16 @@ std::string Frame_CompareWithReference(const std::filesystem::path& frame, const
 // test can wrap it with Function_Replace.
 PFUNC_BUILTIN BuiltinRoutine(const char* name);
 
+// The editor's first-use hint marked as seen ("init" 1 in the section
+// "editor_settings" of "User_data.zqx"), so that an editor run starts
+// editing at once. Called inside the running game (from a probe).
+void Editor_MarkHintSeen();
+
+// A level saved whole, as the editor writes one: the records in `folder` (a
+// "User levels\..." folder ending in a backslash) and a header with the name,
+// the size of the records, their count, the password and the saved flag, and
+// the version when one is given. Called inside the running game.
+void Level_WriteSaved(const std::string& folder, const std::string& name, const std::vector<std::string>& records,
+                      const std::string& password, const char* version = nullptr);
+
 }  // namespace gameharness
