@@ -11,10 +11,10 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "Editor_Runs.h"
 #include "Game_Harness.h"
 #include "bridge/Bridge_Code.h"
 #include "editor/Editor_Glue.h"
@@ -35,24 +35,11 @@ using gameharness::Result;
 
 namespace {
 
-constexpr int kIntroRoom = 2, kMenuRoom = 3, kEditorRoom = 4;
-constexpr double kEditor = 32, kTool = 43;
-const std::string kFresh = "User levels\\[ZQL] 0\\";
+using namespace editorruns;
+
 const std::string kSmall = "User levels\\small\\";
 
 // ---------------------------------------------------------------- in the child
-
-std::string Number(double d)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.10g", d);
-    return text;
-}
-
-CInstance* Find(double object, double n)
-{
-    return play::ById(play::Fn(nullptr, bridge::FN_instance_find, {object, n}));
-}
 
 double Own(CInstance* e, OwnName v) { return play::Own(e, v); }
 
@@ -77,8 +64,6 @@ int32_t Length(CInstance* e, OwnName v)
     while (RValue_ArrayElementPtr(bridge::Own_Ref(e, v), n)) ++n;
     return n;
 }
-
-double Tools() { return play::Fn(nullptr, bridge::FN_instance_number, {kTool}); }
 
 // The editor instances' types, smallest first (the save writes them in the
 // engine's instance order, which a reload need not keep).
@@ -112,14 +97,6 @@ void WriteSmallLevel()
                                               "{ \"x\": 400, \"y\": 256, \"obj_type\": 0 }",
                                               "{ \"x\": 448, \"y\": 224, \"obj_type\": 12 }"};
     gameharness::Level_WriteSaved(kSmall, "Small", records, " | small", "0.2.5.3");
-}
-
-void OpenLevel(const std::string& folder)
-{
-    const std::string name = folder.substr(std::string("User levels\\").size());
-    bridge::Temp n(name.c_str());
-    bridge::Global_Set(bridge::OWN_level_name, &n.value);
-    bridge::CallDo(nullptr, nullptr, bridge::FN_room_goto, double(kEditorRoom));
 }
 
 // The header's keys, the record files and the backup of a level.
@@ -424,30 +401,10 @@ void EditorFrame()
     if (s_visit.number == 4) FourthVisit(e, s);
 }
 
-void SetTyped(const std::string& text)
-{
-    CInstance* b = Find(51, 0);
-    if (!b) return;
-    bridge::Temp t(text.c_str());
-    bridge::Builtin_Set(b, bridge::VAR_keyboard_string, ARRAY_INDEX_NONE, &t.value);
-}
-
-int s_menuFrame = -1;
-
-// From the menu to the level list, "+" with the name "Fresh", its row, the
-// details panel's edit button.
+// The editor's settings written before the browser opens, then "Fresh" made.
 void MenuFrame(int frame)
 {
-    if (s_menuFrame < 0) s_menuFrame = frame;
-    const int f = frame - s_menuFrame;
-    if (f == 0) WriteEditorSettings();
-    static const std::map<int, std::pair<double, double>> kClicks = {
-        {5, {175, 90}}, {20, {470, 135}}, {100, {150, 135}}, {300, {445, 235}},
-        {320, {240, 135}}, {330, {312, 165}}, {400, {240, 30}}, {450, {200, 200}},
-    };
-    const auto it = kClicks.find(f);
-    if (it != kClicks.end()) gameharness::ClickAt(frame, it->second.first, it->second.second);
-    if (f == 327) SetTyped("Fresh");
+    if (MenuRoad(frame, true) == 0) WriteEditorSettings();
 }
 
 void RoadFrame(int frame)

@@ -12,15 +12,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "Editor_Runs.h"
 #include "Game_Harness.h"
 #include "bridge/Bridge_Code.h"
 #include "gameplay/Gameplay_Glue.h"
@@ -36,10 +35,9 @@ using gameharness::Result;
 
 namespace {
 
-constexpr int kIntroRoom = 2, kMenuRoom = 3, kEditorRoom = 4;
-constexpr double kTool = 43, kEditor = 32, kBrowser = 51;
+using namespace editorruns;
+
 constexpr int kEscape = 27, kDelete = 46, kKeyK = 75;
-const std::string kFresh = "User levels\\[ZQL] 0\\";
 const char* const kNoDoor = "You need a final door to save";
 
 struct Script {
@@ -50,15 +48,6 @@ Script s_script;
 
 // ---------------------------------------------------------------- in the child
 
-std::string Number(double d)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.10g", d);
-    return text;
-}
-
-CInstance* Find(double object, double n) { return play::ById(play::Fn(nullptr, bridge::FN_instance_find, {object, n})); }
-double Tools() { return play::Fn(nullptr, bridge::FN_instance_number, {kTool}); }
 double Own(bridge::OwnName v) { return play::Own(Find(kEditor, 0), v); }
 
 std::string ToolTypes()
@@ -124,38 +113,6 @@ void LoggedLineWidth(RValue& result, CInstance* self, CInstance* other, int argc
 {
     if (argc >= 4 && RValue_GetReal(&args[0]) == RValue_GetReal(&args[2])) s_verticals.push_back(RValue_GetReal(&args[0]));
     s_drawLineWidth(result, self, other, argc, args);
-}
-
-void SetTyped(const std::string& text)
-{
-    CInstance* b = Find(kBrowser, 0);
-    if (!b) return;
-    bridge::Temp t(text.c_str());
-    bridge::Builtin_Set(b, bridge::VAR_keyboard_string, ARRAY_INDEX_NONE, &t.value);
-}
-
-int s_menuFrame = -1;
-
-// Creating: the menu's first button, the right page arrow, the editor card,
-// "+", the name field, "Create", the new row, the details panel's edit
-// button. Opening: the list only; the level is then named and opened.
-void MenuFrame(int frame)
-{
-    if (s_menuFrame < 0) s_menuFrame = frame;
-    const int f = frame - s_menuFrame;
-    static const std::map<int, std::pair<double, double>> kCreate = {
-        {5, {175, 90}},    {20, {470, 135}},  {100, {150, 135}}, {300, {445, 235}},
-        {320, {240, 135}}, {330, {312, 165}}, {400, {240, 30}},  {450, {200, 200}},
-    };
-    static const std::map<int, std::pair<double, double>> kList = {{5, {175, 90}}, {20, {470, 135}}, {100, {150, 135}}};
-    if (s_script.create && f == 327) SetTyped("Fresh");
-    const auto& clicks = s_script.create ? kCreate : kList;
-    if (const auto it = clicks.find(f); it != clicks.end()) gameharness::ClickAt(frame, it->second.first, it->second.second);
-    if (!s_script.create && f == 151) {
-        bridge::Temp name(kFresh.substr(std::string("User levels\\").size()).c_str());
-        bridge::Global_Set(bridge::OWN_level_name, &name.value);
-        bridge::CallDo(nullptr, nullptr, bridge::FN_room_goto, double(kEditorRoom));
-    }
 }
 
 struct Editing {
@@ -274,7 +231,7 @@ void RoadFrame(int frame)
         bridge::CallDo(nullptr, nullptr, bridge::FN_game_end);
         return;
     }
-    if (g_RoomIndex == kMenuRoom) MenuFrame(frame);
+    if (g_RoomIndex == kMenuRoom) MenuRoad(frame, s_script.create);
     if (g_RoomIndex == kEditorRoom) EditorFrame(frame);
 }
 

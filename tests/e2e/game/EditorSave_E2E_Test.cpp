@@ -8,12 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "Editor_Runs.h"
 #include "Game_Harness.h"
 #include "bridge/Bridge_Code.h"
 #include "browser/Browser_Glue.h"
@@ -34,10 +33,10 @@ using gameharness::Result;
 
 namespace {
 
-constexpr int kIntroRoom = 2, kMenuRoom = 3, kEditorRoom = 4;
-constexpr double kTool = 43, kEditor = 32, kBrowser = 51, kSaveListHolder = 52;
+using namespace editorruns;
+
+constexpr double kSaveListHolder = 52;
 constexpr int kControl = 17, kKeyS = 83;
-const std::string kFresh = "User levels\\[ZQL] 0\\";
 
 enum class Cut { None, InTheRecords, BehindTheHeader };
 
@@ -53,16 +52,6 @@ struct Script {
 Script s_script;
 
 // ---------------------------------------------------------------- in the child
-
-std::string Number(double d)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.10g", d);
-    return text;
-}
-
-CInstance* Find(double object, double n) { return play::ById(play::Fn(nullptr, bridge::FN_instance_find, {object, n})); }
-double Tools() { return play::Fn(nullptr, bridge::FN_instance_number, {kTool}); }
 
 // The editor instances as "type@x,y", sorted.
 std::string ToolList()
@@ -127,14 +116,6 @@ void CutInstanceExists(RValue& result, CInstance* self, CInstance* other, int ar
     s_instanceExists(result, self, other, argc, args);
 }
 
-void SetTyped(const std::string& text)
-{
-    CInstance* b = Find(kBrowser, 0);
-    if (!b) return;
-    bridge::Temp t(text.c_str());
-    bridge::Builtin_Set(b, bridge::VAR_keyboard_string, ARRAY_INDEX_NONE, &t.value);
-}
-
 void ProbeRows()
 {
     CInstance* b = Find(kBrowser, 0);
@@ -150,31 +131,13 @@ void ProbeRows()
     Probe("rows " + rows);
 }
 
-int s_menuFrame = -1;
-
-// Creating: the menu's first button, the right page arrow, the editor card,
-// "+", the name field, "Create", the new row, the details panel's edit
-// button. Opening: the list only; the level is then named and opened.
+// The hint marked as seen before the browser opens, and the list as the
+// browser shows it in the step before the level opens.
 void MenuFrame(int frame)
 {
-    if (s_menuFrame < 0) s_menuFrame = frame;
-    const int f = frame - s_menuFrame;
-    static const std::map<int, std::pair<double, double>> kCreate = {
-        {5, {175, 90}},    {20, {470, 135}},  {100, {150, 135}}, {300, {445, 235}},
-        {320, {240, 135}}, {330, {312, 165}}, {400, {240, 30}},  {450, {200, 200}},
-    };
-    static const std::map<int, std::pair<double, double>> kList = {{5, {175, 90}}, {20, {470, 135}}, {100, {150, 135}}};
+    const int f = MenuRoad(frame, s_script.create);
     if (s_script.create && f == 0) gameharness::Editor_MarkHintSeen();
-    if (s_script.create && f == 327) SetTyped("Fresh");
-    const auto& clicks = s_script.create ? kCreate : kList;
-    if (const auto it = clicks.find(f); it != clicks.end()) gameharness::ClickAt(frame, it->second.first, it->second.second);
-    if (s_script.create) return;
-    if (f == 150) ProbeRows();
-    if (f == 151) {
-        bridge::Temp name(kFresh.substr(std::string("User levels\\").size()).c_str());
-        bridge::Global_Set(bridge::OWN_level_name, &name.value);
-        bridge::CallDo(nullptr, nullptr, bridge::FN_room_goto, double(kEditorRoom));
-    }
+    if (!s_script.create && f == 150) ProbeRows();
 }
 
 // A click of the left button at a room point, through the GUI point over it.

@@ -11,12 +11,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "Editor_Runs.h"
 #include "Game_Harness.h"
 #include "bridge/Bridge_Code.h"
 #include "gameplay/Gameplay_Glue.h"
@@ -53,14 +53,9 @@ constexpr const char* kPathShot = "path.png";
 
 // ---------------------------------------------------------------- in the child
 
-std::string Number(double d)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.10g", d);
-    return text;
-}
+using editorruns::Find;
+using editorruns::Number;
 
-CInstance* Find(double object, double n) { return play::ById(play::Fn(nullptr, bridge::FN_instance_find, {object, n})); }
 double Count(double object) { return play::Fn(nullptr, bridge::FN_instance_number, {object}); }
 
 // The hero above a row of seven blocks, the exit beside it and a spike left

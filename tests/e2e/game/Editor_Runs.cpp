@@ -1,0 +1,58 @@
+#include "Editor_Runs.h"
+
+#include <cstdio>
+#include <map>
+#include <utility>
+
+#include "Game_Harness.h"
+#include "bridge/Bridge_Code.h"
+#include "gameplay/Gameplay_Glue.h"
+#include "world/Instance.h"
+
+namespace editorruns {
+
+std::string Number(double d)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.10g", d);
+    return text;
+}
+
+CInstance* Find(double object, double n) { return play::ById(play::Fn(nullptr, bridge::FN_instance_find, {object, n})); }
+
+double Tools() { return play::Fn(nullptr, bridge::FN_instance_number, {kTool}); }
+
+void SetTyped(const std::string& text)
+{
+    CInstance* b = Find(kBrowser, 0);
+    if (!b) return;
+    bridge::Temp t(text.c_str());
+    bridge::Builtin_Set(b, bridge::VAR_keyboard_string, ARRAY_INDEX_NONE, &t.value);
+}
+
+void OpenLevel(const std::string& folder)
+{
+    const std::string name = folder.substr(std::string("User levels\\").size());
+    bridge::Temp n(name.c_str());
+    bridge::Global_Set(bridge::OWN_level_name, &n.value);
+    bridge::CallDo(nullptr, nullptr, bridge::FN_room_goto, double(kEditorRoom));
+}
+
+int MenuRoad(int frame, bool create)
+{
+    static int s_menuFrame = -1;
+    if (s_menuFrame < 0) s_menuFrame = frame;
+    const int f = frame - s_menuFrame;
+    static const std::map<int, std::pair<double, double>> kCreate = {
+        {5, {175, 90}},    {20, {470, 135}},  {100, {150, 135}}, {300, {445, 235}},
+        {320, {240, 135}}, {330, {312, 165}}, {400, {240, 30}},  {450, {200, 200}},
+    };
+    static const std::map<int, std::pair<double, double>> kList = {{5, {175, 90}}, {20, {470, 135}}, {100, {150, 135}}};
+    if (create && f == 327) SetTyped("Fresh");
+    const auto& clicks = create ? kCreate : kList;
+    if (const auto it = clicks.find(f); it != clicks.end()) gameharness::ClickAt(frame, it->second.first, it->second.second);
+    if (!create && f == 151) OpenLevel(kFresh);
+    return f;
+}
+
+}  // namespace editorruns
