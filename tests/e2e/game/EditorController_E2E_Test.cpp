@@ -29,7 +29,6 @@
 
 namespace fs = std::filesystem;
 using bridge::OwnName;
-using gameharness::Plan;
 using gameharness::Probe;
 using gameharness::Result;
 
@@ -422,18 +421,11 @@ void RoadFrame(int frame)
 
 // ---------------------------------------------------------------- in the parent
 
+// The one run every table below reads; its random clock is not pinned.
 const Result& Road()
 {
-    static Result* s_road = nullptr;
-    if (s_road) return *s_road;
-    Plan plan;
-    plan.lastFrame = 1400;
-    plan.seconds = 300;
-    plan.arguments = {"-inawindow"};
-    plan.probe = RoadFrame;
-    s_road = new Result(gameharness::Run(plan));
-    std::atexit([] { fs::remove_all(s_road->folder); });
-    return *s_road;
+    static Runs s_road([](int, const Result*) { return EditorPlan(1400, RoadFrame, false); });
+    return s_road.At(0);
 }
 
 // The default level: the marker, seven blocks, the player, the exit and a switch.

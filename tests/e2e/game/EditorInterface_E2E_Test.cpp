@@ -29,7 +29,6 @@
 #include "world/Room_Switch.h"
 
 namespace fs = std::filesystem;
-using gameharness::Plan;
 using gameharness::Probe;
 using gameharness::Result;
 
@@ -239,25 +238,13 @@ void RoadFrame(int frame)
 
 const Result& RunWith(int n)
 {
-    static std::vector<Result*> s_runs;
-    while (static_cast<int>(s_runs.size()) <= n) {
-        const int k = static_cast<int>(s_runs.size());
+    static Runs s_runs([](int k, const Result* previous) {
         s_script = Script{};
         s_script.create = k == 0;
-        if (k > 0) s_script.from = s_runs.back()->folder;
-        Plan plan;
-        plan.lastFrame = 1400;
-        plan.seconds = 300;
-        plan.arguments = {"-inawindow"};
-        plan.fixedSeed = true;
-        plan.probe = RoadFrame;
-        s_runs.push_back(new Result(gameharness::Run(plan)));
-        if (s_runs.size() == 1)
-            std::atexit([] {
-                for (Result* r : s_runs) fs::remove_all(r->folder);
-            });
-    }
-    return *s_runs[n];
+        if (previous) s_script.from = previous->folder;
+        return EditorPlan(1400, RoadFrame);
+    });
+    return s_runs.At(n);
 }
 
 TEST(EditorInterfaceE2E, TheHintSelectorPauseMenuAndSettingsSheetWorkInTheRunningEditor)

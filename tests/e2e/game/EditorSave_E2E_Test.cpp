@@ -27,7 +27,6 @@
 #include "world/Room_Switch.h"
 
 namespace fs = std::filesystem;
-using gameharness::Plan;
 using gameharness::Probe;
 using gameharness::Result;
 
@@ -233,11 +232,9 @@ bool Has(const Result& r, const std::string& line) { return std::find(r.probes.b
 // The four runs, each started once, in order.
 const Result& RunWith(int n)
 {
-    static std::vector<Result*> s_runs;
-    while (static_cast<int>(s_runs.size()) <= n) {
-        const int k = static_cast<int>(s_runs.size());
+    static Runs s_runs([](int k, const Result* previous) {
         s_script = Script{};
-        if (k > 0) s_script.from = s_runs.back()->folder;
+        if (previous) s_script.from = previous->folder;
         if (k == 0) {
             s_script.create = true;
             s_script.clicks = {336, 368, 400};
@@ -251,19 +248,9 @@ const Result& RunWith(int n)
             s_script.row = 208;
             s_script.cut = k == 1 ? Cut::InTheRecords : Cut::BehindTheHeader;
         }
-        Plan plan;
-        plan.lastFrame = 1000;
-        plan.seconds = 300;
-        plan.arguments = {"-inawindow"};
-        plan.fixedSeed = true;
-        plan.probe = RoadFrame;
-        s_runs.push_back(new Result(gameharness::Run(plan)));
-        if (s_runs.size() == 1)
-            std::atexit([] {
-                for (Result* r : s_runs) fs::remove_all(r->folder);
-            });
-    }
-    return *s_runs[n];
+        return EditorPlan(1000, RoadFrame);
+    });
+    return s_runs.At(n);
 }
 
 // The default level: the marker, seven blocks on one row, the player, the

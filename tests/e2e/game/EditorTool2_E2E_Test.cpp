@@ -31,7 +31,6 @@
 
 namespace fs = std::filesystem;
 using bridge::OwnName;
-using gameharness::Plan;
 using gameharness::Probe;
 using gameharness::Result;
 
@@ -390,17 +389,8 @@ void Frame(int frame)
 
 const Result& Session()
 {
-    static Result* s_result = nullptr;
-    if (s_result) return *s_result;
-    Plan plan;
-    plan.lastFrame = 1500;
-    plan.seconds = 300;
-    plan.arguments = {"-inawindow"};
-    plan.fixedSeed = true;
-    plan.probe = Frame;
-    s_result = new Result(gameharness::Run(plan));
-    std::atexit([] { fs::remove_all(s_result->folder); });
-    return *s_result;
+    static editorruns::Runs s_session([](int, const Result*) { return editorruns::EditorPlan(1500, Frame); });
+    return s_session.At(0);
 }
 
 // The numbers of a probe line's rest, in order.

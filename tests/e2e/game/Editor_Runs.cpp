@@ -1,6 +1,8 @@
 #include "Editor_Runs.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <utility>
 
@@ -53,6 +55,46 @@ int MenuRoad(int frame, bool create)
     if (const auto it = clicks.find(f); it != clicks.end()) gameharness::ClickAt(frame, it->second.first, it->second.second);
     if (!create && f == 151) OpenLevel(kFresh);
     return f;
+}
+
+gameharness::Plan EditorPlan(int lastFrame, std::function<void(int frame)> probe, bool fixedSeed)
+{
+    gameharness::Plan plan;
+    plan.lastFrame = lastFrame;
+    plan.seconds = 300;
+    plan.arguments = {"-inawindow"};
+    plan.fixedSeed = fixedSeed;
+    plan.probe = std::move(probe);
+    return plan;
+}
+
+namespace {
+
+// Every run's folder, removed when the test program ends; the children leave
+// through _exit, so only the parent removes them.
+void RemoveAtExit(const std::filesystem::path& folder)
+{
+    static auto* s_folders = new std::vector<std::filesystem::path>;
+    if (s_folders->empty())
+        std::atexit([] {
+            for (const std::filesystem::path& f : *s_folders) std::filesystem::remove_all(f);
+        });
+    s_folders->push_back(folder);
+}
+
+}  // namespace
+
+Runs::Runs(Start start) : m_start(std::move(start)) {}
+
+const gameharness::Result& Runs::At(int n)
+{
+    while (static_cast<int>(m_runs.size()) <= n) {
+        const gameharness::Result* previous = m_runs.empty() ? nullptr : m_runs.back().get();
+        const gameharness::Plan plan = m_start(static_cast<int>(m_runs.size()), previous);
+        m_runs.push_back(std::make_unique<gameharness::Result>(gameharness::Run(plan)));
+        RemoveAtExit(m_runs.back()->folder);
+    }
+    return *m_runs[static_cast<size_t>(n)];
 }
 
 }  // namespace editorruns

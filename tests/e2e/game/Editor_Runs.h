@@ -3,8 +3,15 @@
 // numbers printed as their probe lines print them, instances found by
 // object, and the road from the main menu through the level browser into the
 // editor, making the level "Fresh" there or opening it from the list. Each
-// run is one child process, so the road's own counting is per run.
+// run is one child process, so the road's own counting is per run. In the
+// parent: the plan of an editor run, and the runs of a test file each made
+// once per test program.
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "Game_Harness.h"
 
 class CInstance;
 
@@ -33,5 +40,27 @@ void OpenLevel(const std::string& folder);
 // only, and then "Fresh" is opened by name. Returns the step's number in the
 // menu room, counted from 0.
 int MenuRoad(int frame, bool create);
+
+// ---------------------------------------------------------------- in the parent
+
+// The game in a window for `lastFrame` frames at the most and 300 seconds,
+// `probe` called at the end of every frame; the random clock pinned unless
+// `fixedSeed` is false.
+gameharness::Plan EditorPlan(int lastFrame, std::function<void(int frame)> probe, bool fixedSeed = true);
+
+// The runs of one test file, made on first use, each once per test program
+// and in order: `start(k, previous)` sets up run k in the child's script,
+// `previous` being run k - 1 (null for the first), and gives its plan. The
+// runs' folders are removed when the program ends.
+class Runs {
+public:
+    using Start = std::function<gameharness::Plan(int k, const gameharness::Result* previous)>;
+    explicit Runs(Start start);
+    const gameharness::Result& At(int n);
+
+private:
+    Start m_start;
+    std::vector<std::unique_ptr<gameharness::Result>> m_runs;
+};
 
 }  // namespace editorruns
