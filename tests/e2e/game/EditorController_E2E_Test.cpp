@@ -18,10 +18,6 @@
 #include "Game_Harness.h"
 #include "bridge/Bridge_Code.h"
 #include "editor/Editor_Glue.h"
-#include "levels/Level_Files.h"
-#include "levels/Level_SafeSave.h"
-#include "library/file/File_System.h"
-#include "library/ini/IniFile.h"
 #include "runtime/Array_Ref.h"
 #include "world/IO_Main.h"
 #include "world/Instance.h"
@@ -96,25 +92,6 @@ void WriteSmallLevel()
                                               "{ \"x\": 400, \"y\": 256, \"obj_type\": 0 }",
                                               "{ \"x\": 448, \"y\": 224, \"obj_type\": 12 }"};
     gameharness::Level_WriteSaved(kSmall, "Small", records, " | small", "0.2.5.3");
-}
-
-// The header's keys, the record files and the backup of a level.
-void ProbeDisk(const std::string& tag, const std::string& folder = kFresh)
-{
-    IniFile ini;
-    LevelHeader_Read(folder + "data.zqd", &ini);
-    int64_t files = 0, bytes = 0;
-    for (int64_t n = 0; n < 40; ++n) {
-        const std::string path = folder + "Level\\" + Level_RecordFileName(n);
-        if (!FileSystem_Exists(path.c_str())) continue;
-        ++files;
-        bytes += Level_FileSize(path);
-    }
-    Probe(tag + " records " + std::to_string(files) + " Obj_nmb " + ini.ReadText("Controllers", "Obj_nmb", "none") +
-          " Saved " + ini.ReadText("Controllers", "Saved", "none") + " size matches " +
-          (Level_RealText(double(bytes)) == ini.ReadText("Data", "Level_size", "none") ? "yes" : "no") + " backup " +
-          (FileSystem_DirectoryExists(LevelSave_BackupFolder(folder).c_str()) ? "yes" : "no") + " Pant_div " +
-          ini.ReadText("Data", "Pant_div", "none"));
 }
 
 // Blocks side by side from x 160, each with the 16 x 16 centred block look
@@ -207,7 +184,7 @@ void FirstVisit(CInstance* e, int s)
     }
     if (s_visit.doneAt < 0 && OwnText(e, bridge::OWN_tt) == "Done") {
         s_visit.doneAt = s;
-        ProbeDisk("saved");
+        ProbeDisk("saved", kFresh, true);
     }
     if (s_visit.doneAt > 0 && s == s_visit.doneAt + 40) OpenLevel(kFresh);
 }
@@ -223,7 +200,7 @@ void SecondVisit(CInstance* e, int s)
     if (!s_visit.cut && Own(e, bridge::OWN_obj_nmb) > 0 && play::True(Own(e, bridge::OWN_saving)) &&
         Own(e, bridge::OWN_obj_max) > 15) {
         s_visit.cut = true;
-        ProbeDisk("cut");
+        ProbeDisk("cut", kFresh, true);
         play::Fn(e, bridge::FN_instance_destroy, {play::Var(e, bridge::VAR_id)});
         OpenLevel(kFresh);
     }
@@ -294,7 +271,7 @@ void ThirdVisit(CInstance* e, int s)
     const int t = s - s_visit.loadedAt;
     if (t == 3) {
         Probe("recovered tools " + Number(Tools()) + " types " + ToolTypes());
-        ProbeDisk("after recovery");
+        ProbeDisk("after recovery", kFresh, true);
         gameharness::Key(68, true);
     }
     if (t >= 4 && t <= 6) ProbeCamera(e, ("walk " + std::to_string(t - 3)).c_str());
@@ -347,7 +324,7 @@ void FourthVisitRefusals(CInstance* e, int s)
         const char* text = RValue_GetStringText(&lang.value);
         Probe("unknown language: " + OwnText(e, bridge::OWN_tt) + " / " + (text ? text : "none") + " / " +
               Number(play::G(bridge::OWN_text_change)));
-        ProbeDisk("after the refusals", kSmall);
+        ProbeDisk("after the refusals", kSmall, true);
         if (CInstance* p = ToolOfType(4)) play::SetOwn(p, bridge::OWN_type, 1);
         play::SetOwnElement(e, bridge::OWN_timer, editor::STAGE_CLOSING, 0);
     }
@@ -371,7 +348,7 @@ void FourthVisit(CInstance* e, int s)
     }
     if (s_visit.doneAt < 0 && OwnText(e, bridge::OWN_tt) == "Done") {
         s_visit.doneAt = s;
-        ProbeDisk("two players", kSmall);
+        ProbeDisk("two players", kSmall, true);
         Probe("save and exit move_to_room " + Number(play::G(bridge::OWN_move_to_room)));
     }
 }

@@ -66,23 +66,6 @@ std::string ToolList()
     return out;
 }
 
-void ProbeDisk(const std::string& tag)
-{
-    IniFile ini;
-    LevelHeader_Read(kFresh + "data.zqd", &ini);
-    int64_t files = 0, bytes = 0;
-    for (int64_t n = 0; n < 40; ++n) {
-        const std::string path = kFresh + "Level\\" + Level_RecordFileName(n);
-        if (!FileSystem_Exists(path.c_str())) continue;
-        ++files;
-        bytes += Level_FileSize(path);
-    }
-    Probe(tag + " records " + std::to_string(files) + " Obj_nmb " + ini.ReadText("Controllers", "Obj_nmb", "none") +
-          " Saved " + ini.ReadText("Controllers", "Saved", "none") + " size matches " +
-          (Level_RealText(double(bytes)) == ini.ReadText("Data", "Level_size", "none") ? "yes" : "no") + " backup " +
-          (FileSystem_DirectoryExists(LevelSave_BackupFolder(kFresh).c_str()) ? "yes" : "no"));
-}
-
 bool HeaderSaysSaved()
 {
     IniFile ini;
@@ -109,7 +92,7 @@ void CutInstanceExists(RValue& result, CInstance* self, CInstance* other, int ar
 {
     if (s_killBehindTheHeader && argc >= 1 && RValue_GetReal(&args[0]) == kSaveListHolder && HeaderSaysSaved() &&
         FileSystem_DirectoryExists(LevelSave_BackupFolder(kFresh).c_str())) {
-        ProbeDisk("cut behind the header");
+        ProbeDisk("cut behind the header", kFresh, false);
         gameharness::Kill();
     }
     s_instanceExists(result, self, other, argc, args);
@@ -193,13 +176,13 @@ void EditorFrame(int frame)
     const bool saving = play::True(play::Own(e, bridge::OWN_saving));
     const double done = play::Own(e, bridge::OWN_obj_nmb), total = play::Own(e, bridge::OWN_obj_max);
     if (s_script.cut == Cut::InTheRecords && saving && done > 0 && done < total) {
-        ProbeDisk("cut in the records");
+        ProbeDisk("cut in the records", kFresh, false);
         gameharness::Kill();
     }
     const char* tt = RValue_GetStringText(bridge::Own_Ref(e, bridge::OWN_tt));
     if (s_edit.doneAt < 0 && tt && std::string(tt) == "Done") {
         s_edit.doneAt = t;
-        ProbeDisk("saved");
+        ProbeDisk("saved", kFresh, false);
     }
     if (s_edit.doneAt > 0 && t == s_edit.doneAt + 2) bridge::CallDo(nullptr, nullptr, bridge::FN_game_end);
 }
@@ -213,7 +196,7 @@ void RoadFrame(int frame)
             fs::copy(s_script.from / "ludaxis", "ludaxis", fs::copy_options::recursive | fs::copy_options::overwrite_existing,
                      ec);
         Probe(std::string("carried over ") + (ec ? ec.message() : "yes"));
-        if (!s_script.from.empty()) ProbeDisk("at the start");
+        if (!s_script.from.empty()) ProbeDisk("at the start", kFresh, false);
         s_drawTextTransformed = gameharness::BuiltinRoutine("draw_text_transformed");
         Function_Replace("draw_text_transformed", LoggedTextTransformed);
         s_instanceExists = gameharness::BuiltinRoutine("instance_exists");

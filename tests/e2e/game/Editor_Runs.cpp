@@ -9,6 +9,10 @@
 #include "Game_Harness.h"
 #include "bridge/Bridge_Code.h"
 #include "gameplay/Gameplay_Glue.h"
+#include "levels/Level_Files.h"
+#include "levels/Level_SafeSave.h"
+#include "library/file/File_System.h"
+#include "library/ini/IniFile.h"
 #include "world/Instance.h"
 
 namespace editorruns {
@@ -38,6 +42,26 @@ void OpenLevel(const std::string& folder)
     bridge::Temp n(name.c_str());
     bridge::Global_Set(bridge::OWN_level_name, &n.value);
     bridge::CallDo(nullptr, nullptr, bridge::FN_room_goto, double(kEditorRoom));
+}
+
+void ProbeDisk(const std::string& tag, const std::string& folder, bool pantDiv)
+{
+    IniFile ini;
+    LevelHeader_Read(folder + "data.zqd", &ini);
+    int64_t files = 0, bytes = 0;
+    for (int64_t n = 0; n < 40; ++n) {
+        const std::string path = folder + "Level\\" + Level_RecordFileName(n);
+        if (!FileSystem_Exists(path.c_str())) continue;
+        ++files;
+        bytes += Level_FileSize(path);
+    }
+    std::string line = tag + " records " + std::to_string(files) + " Obj_nmb " +
+                       ini.ReadText("Controllers", "Obj_nmb", "none") + " Saved " +
+                       ini.ReadText("Controllers", "Saved", "none") + " size matches " +
+                       (Level_RealText(double(bytes)) == ini.ReadText("Data", "Level_size", "none") ? "yes" : "no") +
+                       " backup " + (FileSystem_DirectoryExists(LevelSave_BackupFolder(folder).c_str()) ? "yes" : "no");
+    if (pantDiv) line += std::string(" Pant_div ") + ini.ReadText("Data", "Pant_div", "none");
+    gameharness::Probe(line);
 }
 
 int MenuRoad(int frame, bool create)

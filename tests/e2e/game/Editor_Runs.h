@@ -41,6 +41,13 @@ void OpenLevel(const std::string& folder);
 // menu room, counted from 0.
 int MenuRoad(int frame, bool create);
 
+// The level in `folder` as its files stand, as the probe line "<tag> records
+// <files> Obj_nmb <n> Saved <flag> size matches yes|no backup yes|no": the
+// record files, the header's count and saved flag, whether the header's size
+// is the records' and whether the save's backup folder is there; with
+// `pantDiv` the line ends with " Pant_div <the header's value>".
+void ProbeDisk(const std::string& tag, const std::string& folder, bool pantDiv);
+
 // ---------------------------------------------------------------- in the parent
 
 // The game in a window for `lastFrame` frames at the most and 300 seconds,
