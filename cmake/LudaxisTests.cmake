@@ -97,6 +97,8 @@ if(TARGET test_levels AND TARGET ludaxis_game)
 endif()
 if(TARGET test_editor AND TARGET ludaxis_game)
   target_link_libraries(test_editor PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,ludaxis_game>")
+  # The editor interface's fixture starts the game's units as the bridge's does.
+  target_sources(test_editor PRIVATE ${CMAKE_SOURCE_DIR}/tests/bridge/Bridge_Fixture.cpp)
 endif()
 if(TARGET fuzz_level AND TARGET ludaxis_game)
   target_link_libraries(fuzz_level PRIVATE ludaxis_game)

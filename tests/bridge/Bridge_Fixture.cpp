@@ -14,7 +14,8 @@ void BridgeTest::SetUp()
     ScriptErrors().clear();
 }
 
-void BridgeTest::LoadWithout(const std::vector<std::string>& leftOut, bool builtinVariables)
+void BridgeTest::LoadWithout(const std::vector<std::string>& leftOut, bool builtinVariables,
+                             const BridgeGameNames& gameNames)
 {
     if (builtinVariables) Variable_BuiltIn_Init();
     CompiledCode_SetFiller(Bridge_FillCompiledCode);
@@ -30,7 +31,7 @@ void BridgeTest::LoadWithout(const std::vector<std::string>& leftOut, bool built
     StringBuiltins_Register();
 
     datafile::CDataFileBuilder b;
-    b.Header().gameName = "bridge";
+    b.Header().gameName = gameNames.game;
     b.Header().majorVersion = 2;
 #define LX_UNIT_NAME(kind, unit) #unit,
     const char* const units[] = {LX_GAME_UNITS(LX_UNIT_NAME)};
@@ -41,10 +42,10 @@ void BridgeTest::LoadWithout(const std::vector<std::string>& leftOut, bool built
         b.AddCode(e);
     }
     datafile::SRoom room;
-    room.name = "rm_bridge";
+    room.name = gameNames.room;
     b.Header().roomOrder = {b.AddRoom(room)};
     ASSERT_TRUE(Load(b)) << DebugText();
-    self = new CInstance(0, 0, 100001, -1, false);
+    self = new CInstance(0, 0, 100001, gameNames.selfObject, false);
 }
 
 void BridgeTest::TearDown()

@@ -3,7 +3,10 @@
 // the game's code list is loaded with the game's descriptor (the own-name
 // block defined, every reference bound by name), every built-in the units call
 // is a recording fake except the array length and string conversion, which
-// are the engine's own; `self` is a bare instance.
+// are the engine's own; `self` is a bare instance. Other folders' fixtures of
+// the game's units on fakes (the editor interface's) start the game the same
+// way, under their own names.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,13 @@
 #include "bridge/Bridge_Code.h"
 #include "support/Built_Game.h"
 #include "support/Script_Errors.h"
+
+// The names of the built data file and of the object `self` is an instance of.
+struct BridgeGameNames {
+    const char* game = "bridge";
+    const char* room = "rm_bridge";
+    int32_t selfObject = -1;
+};
 
 struct BridgeTest : BuiltGameTest {
     builtinfakes::Fakes fakes;
@@ -24,7 +34,8 @@ struct BridgeTest : BuiltGameTest {
     // in `leftOut`, which keep the engine's own (the load registers every
     // built-in family after the fakes); with `builtinVariables` false, the
     // engine's built-in variables are not there.
-    void LoadWithout(const std::vector<std::string>& leftOut, bool builtinVariables = true);
+    void LoadWithout(const std::vector<std::string>& leftOut, bool builtinVariables = true,
+                     const BridgeGameNames& names = {});
 
     // Runs a script unit with numeric arguments; the result as printed.
     std::string RunScript(PFUNC_SCRIPT script, std::vector<double> args);

@@ -12,29 +12,17 @@
 #include <vector>
 
 #include "bridge/Bridge_Code.h"
-#include "bridge/Bridge_Table.h"
-#include "bridge/Bridge_Units.h"
+#include "bridge/Bridge_Fixture.h"
 #include "bridge/Bridge_Units_Decl.h"
 #include "editor/Editor_Interface.h"
-#include "library/maths/Array_Builtins.h"
-#include "library/text/String_Builtins.h"
-#include "runtime/Code_Descriptor.h"
-#include "support/Builtin_Fakes.h"
-#include "support/Built_Game.h"
-#include "support/Script_Errors.h"
 #include "world/Instance_Map.h"
-#include "world/Variable_Builtin.h"
 
-struct EditorUiTest : BuiltGameTest {
-    builtinfakes::Fakes fakes;
-    CInstance* self = nullptr;
-    ScriptErrorRecording errors;
+struct EditorUiTest : BridgeTest {
     std::vector<CInstance*> others;
 
     void SetUp() override
     {
-        BuiltGameTest::SetUp();
-        ScriptErrors().clear();
+        BridgeTest::SetUp();
         Load();
         Controller();
         Mouse(-100, -100);
@@ -48,44 +36,11 @@ struct EditorUiTest : BuiltGameTest {
             Instance_RemoveFromMap(i);
             delete i;
         }
-        delete self;
-        self = nullptr;
-        CompiledCode_SetFiller(nullptr);
-        BuiltGameTest::TearDown();
+        BridgeTest::TearDown();
     }
 
-    void Load()
-    {
-        const std::vector<std::string> kept = {"array_length_1d", "array_length_2d", "string", "clamp", "round"};
-        Variable_BuiltIn_Init();
-        CompiledCode_SetFiller(Bridge_FillCompiledCode);
-        std::vector<std::string> names;
-        for (int i = 0; i < bridge::FN_COUNT; ++i) {
-            const std::string name = bridge::g_Functions[i].name;
-            bool skip = false;
-            for (const std::string& k : kept) skip = skip || k == name;
-            if (!skip) names.push_back(name);
-        }
-        fakes.Install(names);
-        TypeArrayBuiltins_Register();
-        StringBuiltins_Register();
-        datafile::CDataFileBuilder b;
-        b.Header().gameName = "editor_ui";
-        b.Header().majorVersion = 2;
-#define LX_UNIT_NAME(kind, unit) #unit,
-        const char* const units[] = {LX_GAME_UNITS(LX_UNIT_NAME)};
-#undef LX_UNIT_NAME
-        for (const char* unit : units) {
-            datafile::SCodeEntry e;
-            e.name = unit;
-            b.AddCode(e);
-        }
-        datafile::SRoom room;
-        room.name = "rm_editor";
-        b.Header().roomOrder = {b.AddRoom(room)};
-        ASSERT_TRUE(BuiltGameTest::Load(b)) << DebugText();
-        self = new CInstance(0, 0, 100001, 32, false);
-    }
+    // The engine keeps both array lengths, string, clamp and round.
+    void Load() { LoadWithout({"array_length_2d", "clamp", "round"}, true, {"editor_ui", "rm_editor", 32}); }
 
     // The Create's values of what the interface reads.
     void Controller()
@@ -214,16 +169,6 @@ struct EditorUiTest : BuiltGameTest {
         Instance_AddToMap(i);
         others.push_back(i);
         return i;
-    }
-    // The recorded calls of the named built-ins, in call order, joined with
-    // "; ".
-    std::string CallsOf(const std::vector<std::string>& names) const
-    {
-        std::string log;
-        for (const std::string& c : fakes.calls)
-            for (const std::string& n : names)
-                if (c.rfind(n + "(", 0) == 0) log += (log.empty() ? "" : "; ") + c;
-        return log;
     }
     int Count(const std::string& name) const
     {
