@@ -20,9 +20,7 @@
 #include "js/JS_Property.h"
 #include "runtime/Args.h"
 #include "runtime/Code_Descriptor.h"
-#include "runtime/Error_Report.h"
 #include "runtime/RValue.h"
-#include "runtime/Script_Error.h"
 #include "runtime/Script_Frame.h"
 #include "runtime/object/JS_Call.h"
 #include "runtime/object/JS_Object.h"
@@ -193,14 +191,8 @@ TEST(JsLibraryValuesE2E, GameCodeWritesStringRegExpNumberMathDateAndJsonResultsT
     ASSERT_FALSE(dir.empty());
     const std::string data = packedgame::Pack(dir, kManifest);
     ASSERT_FALSE(data.empty());
-    const bool wasHeadless = Error_IsHeadless();
-    Error_SetHeadless(true);
-    ScriptError_SetExitHandler(RecordExit);
-    const bool started = RunnerGame_Start(data, "js_values_e2e", FillCode);
+    const bool started = jsgame::StartHeadless(data, "js_values_e2e", FillCode, RecordExit);
     CRunnerGameEnd ended;
-    if (started) packedgame::RunFrames(2);
-    ScriptError_SetExitHandler(nullptr);
-    Error_SetHeadless(wasHeadless);
     ASSERT_TRUE(started) << Runner_StartFailure();
     ASSERT_TRUE(s_created);
     EXPECT_EQ(s_exitCode, -1) << "no script error ended the game";

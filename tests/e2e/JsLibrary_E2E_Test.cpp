@@ -17,7 +17,6 @@
 #include "runtime/Code_Descriptor.h"
 #include "runtime/Error_Report.h"
 #include "runtime/RValue.h"
-#include "runtime/Script_Error.h"
 #include "runtime/Script_Frame.h"
 #include "runtime/object/JS_Array.h"
 #include "runtime/object/JS_Call.h"
@@ -168,14 +167,8 @@ TEST(JsLibraryE2E, LoaderSetsUpTheLibraryAndTheGameCodeUsesItUntilAnUncaughtType
     ASSERT_FALSE(dir.empty());
     const std::string data = packedgame::Pack(dir, kManifest);
     ASSERT_FALSE(data.empty());
-    const bool wasHeadless = Error_IsHeadless();
-    Error_SetHeadless(true);
-    ScriptError_SetExitHandler(RecordExit);
-    const bool started = RunnerGame_Start(data, "js_library_e2e", FillCode);
+    const bool started = jsgame::StartHeadless(data, "js_library_e2e", FillCode, RecordExit);
     CRunnerGameEnd ended;
-    if (started) packedgame::RunFrames(2);
-    ScriptError_SetExitHandler(nullptr);
-    Error_SetHeadless(wasHeadless);
     ASSERT_TRUE(started) << Runner_StartFailure();
 
     const std::vector<std::pair<std::string, std::string>> expected = {
