@@ -12,50 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "Fuzz_Player.h"
 #include "datafile/DataFile.h"
 #include "library/buffer/Buffer_Table.h"
-#include "platform/Platform_Dialogs.h"
-#include "runtime/Code_Descriptor.h"
-#include "runtime/Code_Unit.h"
-#include "runtime/Console.h"
-#include "runtime/Error_Report.h"
 #include "runtime/IBuffer.h"
-#include "runtime/MemoryManager.h"
-#include "runtime/Runner_Settings.h"
-#include "runtime/Script_Error.h"
-#include "runtime/vm/VM_Breakpoints.h"
-#include "gamedata/Loader_Wad.h"
-#include "shell/Loader_Game.h"
-#include "shell/Runner_CommandLine.h"
-#include "shell/Runner_Messages.h"
-#include "shell/Runner_StartUp.h"
-#include "shell/Runner_State.h"
-#include "shell/Runner_Step.h"
 #include "world/Game_Save.h"
-#include "world/IO_Main.h"
-#include "world/Room_Switch.h"
 
 namespace {
-DummyConsole s_quiet;
-
-void OnExit(int) {}
-void OnScriptError(const char*) {}
-
-void StartProcess()
-{
-    g_DebugConsole = &s_quiet;
-    g_QuietConsole = &s_quiet;
-    g_MainConsole = &s_quiet;
-    Runner_RecordMainThread();
-    g_CommandLine.headless = true;
-    Platform_SetHeadless(true);
-    Error_SetHeadless(true);
-    MemoryManager::SetHeadless(true);
-    Loader_SetExitHandler(OnExit);
-    ScriptError_SetHandler(OnScriptError);
-    ScriptError_SetExitHandler(OnExit);
-    Room_SetHeadlessExitHandler(OnExit);
-}
 
 datafile::SRoomInstance Placed(int32_t id, int32_t x, int32_t y)
 {
@@ -107,15 +70,6 @@ const std::vector<uint8_t>& Game()
     return bytes;
 }
 
-void GiveImage(const std::vector<uint8_t>& game)
-{
-    g_CompiledCode = static_cast<CompiledCodeDescriptor*>(LX_ALLOC(sizeof(CompiledCodeDescriptor)));
-    CompiledCode_Fill(g_CompiledCode);
-    auto* image = static_cast<uint8_t*>(LX_ALLOC_NOCLEAR(game.size()));
-    memcpy(image, game.data(), game.size());
-    Game_SetImage(image, game.size());
-}
-
 void LoadInput(const uint8_t* data, size_t size)
 {
     const int32_t index = Buffer_Create(size ? int32_t(size) : 1, eBuffer_Fixed, 1);
@@ -129,26 +83,10 @@ void LoadInput(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool once = (StartProcess(), true);
-    (void)once;
     if (size > (1u << 20)) return 0;
-    g_ExitCode = 0;
-    Runner_InitSubsystems();
-    GiveImage(Game());
-    Wad_PreScan(Game_Image(), Game_ImageSize());
-    if (!Loader_Failed()) {
-        IO_Init();
-        VM_Init();
-        PrepareGame();
-        LoadInput(data, size);
-    }
-    g_Running = 0;
-    EndGame();
-    Runner_Finish();
-    Runner_Shutdown();
-    Runner_FinalCleanup();
+    if (fuzzplayer::StartPass(Game().data(), Game().size())) LoadInput(data, size);
+    fuzzplayer::EndPass();
     Game_ResetLoadQueue();
-    Loader_ClearFailure();
-    Error_SetAborting(false);
+    fuzzplayer::ClearFailure();
     return 0;
 }
