@@ -376,14 +376,22 @@ void ExpectSentinelsUntouched(const fs::path& area)
     for (const char* s : kSentinels) EXPECT_EQ(FileText(Saves(area) / s), std::string("sentinel ") + s) << s;
 }
 
-// The text band of the editor's "Press any key to continue..." hint.
-int HintPixels(const gameharness::FrameImage& f)
+// The pixels of the GUI box from (x0, y0) to (x1, y1) that light text on the
+// dark backgrounds covers.
+int TextPixels(const gameharness::FrameImage& f, double x0, double y0, double x1, double y1)
 {
     int light = 0;
-    for (double y = 234; y < 246; y += 1)
-        for (double x = 180; x < 300; x += 1) light += Lit(f, x, y, 0x90);
+    for (double y = y0; y < y1; y += 1)
+        for (double x = x0; x < x1; x += 1) light += Lit(f, x, y, 0x90);
     return light;
 }
+
+// The text band of the editor's "Press any key to continue..." hint.
+int HintPixels(const gameharness::FrameImage& f) { return TextPixels(f, 180, 234, 300, 246); }
+
+// The empty list's "Press "+" to create a new level!" (message 38) at its
+// middle.
+int EmptyListPixels(const gameharness::FrameImage& f) { return TextPixels(f, 170, 128, 310, 142); }
 
 TEST(Story, FirstRunFromTheTitleToARenamedSavedLevel)
 {
@@ -393,12 +401,7 @@ TEST(Story, FirstRunFromTheTitleToARenamedSavedLevel)
     const gameharness::Result& r = p.result;
     ExpectPlayedThrough(p, 0);
 
-    // The empty list says "Press "+" to create a new level!" at its middle.
-    const gameharness::FrameImage empty = Shot(area, "s1_empty_list");
-    int light = 0;
-    for (double y = 128; y < 142; y += 1)
-        for (double x = 170; x < 310; x += 1) light += Lit(empty, x, y, 0x90);
-    EXPECT_GT(light, 40) << "message 38";
+    EXPECT_GT(EmptyListPixels(Shot(area, "s1_empty_list")), 40) << "message 38";
     // Created: one row, its white border at x 70 and y 5.
     const gameharness::FrameImage created = Shot(area, "s1_created");
     EXPECT_TRUE(created.Near(71, 30, 255, 255, 255)) << created.Rgb(71, 30);
@@ -516,11 +519,7 @@ TEST(Story, SecondRunPlaysTheLevelFromTheBrowserAndDeletesIt)
     // sentinels are as they were.
     EXPECT_FALSE(fs::exists(Saves(area) / kLevel));
     EXPECT_TRUE(fs::exists(Saves(area) / "User levels"));
-    int light = 0;
-    const gameharness::FrameImage deleted = Shot(area, "s2_deleted");
-    for (double y = 128; y < 142; y += 1)
-        for (double x = 170; x < 310; x += 1) light += Lit(deleted, x, y, 0x90);
-    EXPECT_GT(light, 40) << "message 38";
+    EXPECT_GT(EmptyListPixels(Shot(area, "s2_deleted")), 40) << "message 38";
     ExpectSentinelsUntouched(area);
     ExpectShotsAsKept(p, area);
 }
@@ -550,11 +549,7 @@ TEST(Refusals, SaveAndExitWithoutAFinalDoorChangesNoFile)
     EXPECT_EQ(Count(r, "no_door", "obj_create_obj_editor"), 10) << gameharness::All(r);
     // Refused: "You need a final door to save" across the middle, the
     // editor stays, the level's files are as they were.
-    const gameharness::FrameImage refused = Shot(area, "s4_no_door");
-    int light = 0;
-    for (double y = 128; y < 140; y += 1)
-        for (double x = 180; x < 300; x += 1) light += Lit(refused, x, y, 0x90);
-    EXPECT_GT(light, 40) << "the refusal";
+    EXPECT_GT(TextPixels(Shot(area, "s4_no_door"), 180, 128, 300, 140), 40) << "the refusal";
     EXPECT_EQ(gameharness::Find(r, "still_editing room "), "4 1920x1080");
     EXPECT_TRUE(FolderBytes(Saves(area) / kLevel) == before);
     ExpectShotsAsKept(p, area);
@@ -599,10 +594,7 @@ TEST(Refusals, ALevelOfANewerVersionShowsMessage118AndDoesNotOpen)
     // Row 0 (y 5 to 55) darkened, "You need to update the game" across its
     // middle.
     const gameharness::FrameImage list = Shot(area, "s4_newer");
-    int light = 0;
-    for (double y = 24; y < 34; y += 1)
-        for (double x = 150; x < 330; x += 1) light += Lit(list, x, y, 0x90);
-    EXPECT_GT(light, 40) << "message 118";
+    EXPECT_GT(TextPixels(list, 150, 24, 330, 34), 40) << "message 118";
     EXPECT_TRUE(list.Near(71, 30, 255, 255, 255)) << list.Rgb(71, 30);
     EXPECT_FALSE(EverIn(r, 4)) << gameharness::All(r);
     EXPECT_EQ(gameharness::Find(r, "not_opened room "), "3 480x270");
@@ -713,10 +705,7 @@ TEST_P(InterruptedSave, TheLevelIsListedOpensAndPlaysWithTheLastWholeRecordSet)
     ExpectPlayedThrough(p, 0);
     // Row 0 is not darkened with "Something went wrong..." across its middle.
     const gameharness::FrameImage listed = Shot(area, "s3_listed");
-    int light = 0;
-    for (double y = 18; y < 32; y += 1)
-        for (double x = 200; x < 330; x += 1) light += Lit(listed, x, y, 0x90);
-    EXPECT_EQ(light, 0) << "message 117";
+    EXPECT_EQ(TextPixels(listed, 200, 18, 330, 32), 0) << "message 117";
     EXPECT_TRUE(listed.Near(71, 30, 255, 255, 255)) << listed.Rgb(71, 30);
     const int records = whole ? kNew : kOld;
     EXPECT_EQ(Count(r, "opened", "obj_create_obj_editor"), records) << gameharness::All(r);
