@@ -2,10 +2,10 @@
 // What the level editor's end-to-end runs do alike inside the running game:
 // numbers printed as their probe lines print them, instances found by
 // object, and the road from the main menu through the level browser into the
-// editor, making the level "Fresh" there or opening it from the list. Each
-// run is one child process, so the road's own counting is per run. In the
-// parent: the plan of an editor run, and the runs of a test file each made
-// once per test program.
+// editor, making the level "Fresh" there or opening it from the list, and a
+// level's files as a probe line. Each run is one child process, so the
+// road's own counting is per run. In the parent: the plan of an editor run,
+// and the runs of a test file each made once per test program.
 #include <functional>
 #include <memory>
 #include <string>
