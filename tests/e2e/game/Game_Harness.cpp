@@ -520,6 +520,17 @@ std::string Find(const Result& r, const std::string& head)
     return "none";
 }
 
+std::map<std::string, std::string> ProbeWords(const std::string& line)
+{
+    std::map<std::string, std::string> words;
+    std::istringstream in(line);
+    for (std::string w; in >> w;) {
+        const size_t eq = w.find('=');
+        if (eq != std::string::npos) words[w.substr(0, eq)] = w.substr(eq + 1);
+    }
+    return words;
+}
+
 // ---------------------------------------------------------------- scripts
 
 namespace {

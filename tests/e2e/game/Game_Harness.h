@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -131,6 +132,8 @@ std::string All(const Result& r);
 // The rest of the first probe line that begins with `head`, "none" when no
 // line does.
 std::string Find(const Result& r, const std::string& head);
+// The key=value words of one probe line (words without "=" are skipped).
+std::map<std::string, std::string> ProbeWords(const std::string& line);
 
 // The names of the committed file of names the engine does not register yet.
 std::vector<std::string> PinnedUnboundNames();

@@ -15,7 +15,6 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -156,24 +155,12 @@ struct HeroClock {
 constexpr int kBeforeTheAttempt = 40;
 int PlayFrames(int steps) { return steps + kBeforeTheAttempt; }
 
-// key=value words of one probe line.
-std::map<std::string, std::string> Words(const std::string& line)
-{
-    std::map<std::string, std::string> words;
-    std::istringstream in(line);
-    for (std::string w; in >> w;) {
-        const size_t eq = w.find('=');
-        if (eq != std::string::npos) words[w.substr(0, eq)] = w.substr(eq + 1);
-    }
-    return words;
-}
-
 // The probe lines that start with `head`, each as its words, in order.
 std::vector<std::map<std::string, std::string>> Lines(const gameharness::Result& r, const std::string& head)
 {
     std::vector<std::map<std::string, std::string>> lines;
     for (const std::string& p : r.probes)
-        if (p.rfind(head, 0) == 0) lines.push_back(Words(p));
+        if (p.rfind(head, 0) == 0) lines.push_back(gameharness::ProbeWords(p));
     return lines;
 }
 

@@ -146,17 +146,6 @@ std::string CameraLine(CInstance* c)
     return line;
 }
 
-std::map<std::string, std::string> Words(const std::string& line)
-{
-    std::map<std::string, std::string> words;
-    std::istringstream in(line);
-    for (std::string w; in >> w;) {
-        const size_t eq = w.find('=');
-        if (eq != std::string::npos) words[w.substr(0, eq)] = w.substr(eq + 1);
-    }
-    return words;
-}
-
 double Get(const std::map<std::string, std::string>& words, const std::string& key)
 {
     auto it = words.find(key);
@@ -177,7 +166,7 @@ std::map<int, std::map<std::string, std::string>> ByStep(const gameharness::Resu
     std::map<int, std::map<std::string, std::string>> at;
     for (const std::string& p : r.probes)
         if (p.rfind("cam ", 0) == 0) {
-            auto w = Words(p);
+            auto w = gameharness::ProbeWords(p);
             at[int(Get(w, "k"))] = w;
         }
     return at;
@@ -1018,7 +1007,7 @@ std::vector<std::string> OverlayTexts(const gameharness::Result& r, int k, doubl
     const std::string head = "text k=" + std::to_string(k) + " ";
     for (const std::string& p : r.probes) {
         if (p.rfind(head, 0) != 0) continue;
-        const auto w = Words(p.substr(0, p.find(" | ")));
+        const auto w = gameharness::ProbeWords(p.substr(0, p.find(" | ")));
         const double x = Get(w, "x");
         if (x == 5 || x == right) rows.push_back(w.at("x") + "," + w.at("y") + "|" + p.substr(p.find(" | ") + 3));
     }
