@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Registry_Support.h"
+#include "platform/Platform_Dialogs.h"
 #include "runtime/Array_Ref.h"
 #include "runtime/Function_Registry.h"
 #include "runtime/Variable_Main.h"
@@ -53,11 +54,19 @@ struct VariablesTest : ::testing::Test {
     }
 };
 
+std::vector<std::string> s_boxes;
+void WatchBox(const char*, const char* text) { s_boxes.push_back(text); }
+
 TEST_F(VariablesTest, BuiltinTableHolds500AndRefusesThe501st)
 {
     std::vector<std::string> names;
     for (int i = 0; i < 501; ++i) names.push_back("bv" + std::to_string(i));
+    s_boxes.clear();
+    Platform_SetMessageWatcher(WatchBox);
     for (int i = 0; i < 501; ++i) Variable_AddBuiltin(names[i].c_str(), GetSpeed, i % 2 ? SetSpeed : nullptr);
+    Platform_SetMessageWatcher(nullptr);
+    // Only the refused one says so, in a message box.
+    EXPECT_EQ(s_boxes, std::vector<std::string>{"INTERNAL ERROR: Adding too many variables"});
     EXPECT_EQ(g_BuiltinVariableCount, 500);
     EXPECT_EQ(Variable_FindBuiltin("bv499"), 499);
     EXPECT_EQ(Variable_FindBuiltin("bv500"), -1);
