@@ -10,6 +10,8 @@
 #include "runtime/Variable_Main.h"
 #include "world/Instance_Variable.h"
 #include "runtime/Variable_Names.h"
+#include "runtime/object/JS_Descriptor.h"
+#include "runtime/object/JS_Object.h"
 #include "world/Variable_Builtin.h"
 
 using namespace registry_test;
@@ -329,6 +331,64 @@ TEST_F(VariablesTest, ScopeChainReadsWritesAndDeletes)
     EXPECT_TRUE(Variable_DeleteScoped(100001, ARRAY_INDEX_NONE));
     EXPECT_EQ(global.Slot(1)->Kind(), static_cast<uint32_t>(VALUE_UNSET));
     EXPECT_TRUE(Variable_DeleteScoped(100003, ARRAY_INDEX_NONE));  // found nowhere
+    global.m_scopeLink = nullptr;
+}
+
+// An accessor pair: a getter answering 5 and a setter keeping what it got,
+// each noting the object it ran for.
+TRObjectBase* s_accessorSelf = nullptr;
+RValue s_accessorGot;
+void PairGetter(RValue& result, CInstance* self, CInstance*, int, RValue*)
+{
+    s_accessorSelf = reinterpret_cast<TRObjectBase*>(self);
+    RValue_InitReal(&result, 5);
+}
+void PairSetter(RValue&, CInstance* self, CInstance*, int argc, RValue* args)
+{
+    s_accessorSelf = reinterpret_cast<TRObjectBase*>(self);
+    s_accessorGot = argc ? args[0] : Undef();
+}
+RValue AccessorPair()
+{
+    TRObjectBase* pair = JS_NewAccessorPair();
+    const PFUNC_BUILTIN sides[] = {PairGetter, PairSetter};
+    for (int i = 0; i < 2; ++i) {
+        RValue method;
+        ObjectBase_NewMethod(&method, reinterpret_cast<void*>(sides[i]));
+        JS_SetObjectValue(pair->SlotByIndex(i), method.pObj);
+        pair->SlotByIndex(i)->kind = VALUE_ACCESSOR;
+    }
+    RValue v;
+    JS_SetObjectValue(&v, pair);
+    return v;
+}
+
+TEST_F(VariablesTest, ScopeAccessorPairsRunTheirGetterAndSetter)
+{
+    FakeObject locals;
+    locals.m_slotCount = 4;
+    global.m_scopeLink = &locals;
+    g_GlobalScope = &global;
+    const RValue pair = AccessorPair();
+    *locals.Slot(2) = pair;
+    s_accessorSelf = nullptr;
+    RValue r = Undef();
+    EXPECT_TRUE(Variable_GetScoped(100002, ARRAY_INDEX_NONE, &r));
+    EXPECT_EQ(r.Kind(), uint32_t(VALUE_REAL));
+    EXPECT_EQ(r.val, 5);
+    EXPECT_EQ(s_accessorSelf, AsObject(&locals));  // the object that holds the pair
+
+    // A write reaches the setter and leaves the pair in its slot.
+    s_accessorSelf = nullptr;
+    RValue nine = Real(9);
+    Variable_SetScoped(100002, ARRAY_INDEX_NONE, &nine);
+    EXPECT_EQ(s_accessorGot.val, 9);
+    EXPECT_EQ(s_accessorSelf, AsObject(&locals));
+    EXPECT_EQ(locals.Slot(2)->pObj, pair.pObj);
+    // A plain slot in front of the pair hides it.
+    RValue_SetArrayElement(global.Slot(2), &nine, ARRAY_INDEX_NONE);
+    EXPECT_TRUE(Variable_GetScoped(100002, ARRAY_INDEX_NONE, &r));
+    EXPECT_EQ(r.val, 9);
     global.m_scopeLink = nullptr;
 }
 
