@@ -10,6 +10,9 @@
 #include "runtime/Variable_Main.h"
 #include "world/Instance_Variable.h"
 #include "runtime/Variable_Names.h"
+#include "runtime/Code_Unit.h"
+#include "runtime/Script_Main.h"
+#include "runtime/vm/VM_Buffer.h"
 #include "runtime/object/JS_Descriptor.h"
 #include "runtime/object/JS_Object.h"
 #include "world/Variable_Builtin.h"
@@ -227,6 +230,62 @@ TEST_F(VariablesTest, LocalNamesFromTheCodeLocalsTable)
     std::vector<uint8_t> cut(image.begin(), image.end() - 1);  // last text loses its terminator
     EXPECT_FALSE(Variable_ReadLocalNames(table.data(), table.size(), cut.data(), cut.size()));
     EXPECT_EQ(g_CodeLocalNameCount, 0);
+}
+
+// A script unit over a code block, starting `offset` bytes into it.
+void GiveByteCode(int32_t index, const char* name, uint8_t* block, int32_t offset)
+{
+    Script_SetName(index, name);
+    CCode* unit = new CCode(-1, false);
+    unit->m_code = new VMBuffer();
+    unit->m_code->m_code = block;
+    unit->m_codeOffset = offset;
+    Script_NewAt(index)->m_code = unit;
+}
+
+TEST_F(VariablesTest, FunctionsInsideAScriptTakeTheScriptsLocalNames)
+{
+    std::vector<uint8_t> image(4, 0);
+    auto text = [&](const char* t) {
+        const uint32_t at = static_cast<uint32_t>(image.size());
+        image.insert(image.end(), t, t + strlen(t) + 1);
+        return at;
+    };
+    const uint32_t code = text("lxs_Script_scr_outer"), a = text("count"), b = text("step");
+    std::vector<uint8_t> table;
+    for (uint32_t word : {1u, 2u, code, a, b}) Put32(table, word);
+    ASSERT_TRUE(Variable_ReadLocalNames(table.data(), table.size(), image.data(), image.size()));
+    // scr_outer opens a block that the function inside it shares; scr_apart
+    // has a block of its own.
+    uint8_t shared[16] = {}, apart[8] = {};
+    Script_ClearTable();
+    Script_SizeTable(3);
+    GiveByteCode(0, "scr_outer", shared, 0);
+    GiveByteCode(1, "inner_fn", shared, 8);
+    GiveByteCode(2, "scr_apart", apart, 0);
+
+    struct Case {
+        const char* code;
+        int32_t scope;
+        bool collector;
+        const char* name;
+    } cases[] = {
+        {"inner_fn", -7, true, "step"},
+        {"inner_fn", -12, true, "step"},
+        {"inner_fn", -7, false, "<unknown variable>"},   // only with the collector on
+        {"scr_apart", -7, true, "<unknown variable>"},   // no record for its own block
+        {"no_such_script", -7, true, "<unknown variable>"},
+    };
+    const bool wasOn = g_VariableCollectorOn;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        g_VariableCollectorOn = c.collector;
+        EXPECT_STREQ(Variable_GetName(c.code, c.scope, 100001), c.name);
+    }
+    g_VariableCollectorOn = true;
+    EXPECT_STREQ(Variable_GetName("inner_fn", -7, 100002), "<unknown variable>");  // past the record
+    g_VariableCollectorOn = wasOn;
+    Script_ClearTable();
 }
 
 TEST_F(VariablesTest, SavedGlobalsRoundTrip)
