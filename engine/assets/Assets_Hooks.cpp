@@ -5,6 +5,7 @@
 #include "assets/Font_Main.h"
 #include "library/debug/Debug_Output.h"
 #include "assets/Sprite_Load.h"
+#include "assets/Sprite_Main.h"
 #include "gamedata/Chunk_Readers.h"
 #include "runtime/Constants.h"
 
@@ -22,6 +23,6 @@ void Assets_InstallHooks()
     Asset_SetFinder(ASSET_FIND_SPRITE, Sprite_Find);
     Asset_SetFinder(ASSET_FIND_BACKGROUND, Background_Find);
     Asset_SetFinder(ASSET_FIND_FONT, Font_Find);
-    static const ResourceCountHooks counts{Font_CountUsed};
-    DebugOutput_SetResourceCountHooks(&counts);
+    DebugOutput_SetResourceCounter(RESOURCE_COUNT_FONTS, Font_CountUsed);
+    DebugOutput_SetResourceCounter(RESOURCE_COUNT_SPRITES, Sprite_CountUsed);
 }

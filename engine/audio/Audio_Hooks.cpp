@@ -1,5 +1,6 @@
 #include "audio/Audio_Hooks.h"
 
+#include "audio/Audio_Emitter.h"
 #include "audio/Audio_Load.h"
 #include "audio/Audio_MP3.h"
 #include "audio/Audio_Main.h"
@@ -7,6 +8,7 @@
 #include "gamedata/Chunk_Readers.h"
 #include "gamedata/Loader_Wad.h"
 #include "gamedata/Options_Chunk.h"
+#include "library/debug/Debug_Output.h"
 #include "platform/Platform_MCI.h"
 #include "runtime/Constants.h"
 
@@ -37,4 +39,5 @@ void Audio_InstallHooks()
     Asset_SetFinder(ASSET_FIND_SOUND, Sound_Find);
     Asset_SetFinder(ASSET_FIND_AUDIO, Audio_FindSound);
     MCI_SetMediaHooks(MP3Piece_MediaHooks());
+    DebugOutput_SetResourceCounter(RESOURCE_COUNT_AUDIO_EMITTERS, Audio_EmitterCount);
 }

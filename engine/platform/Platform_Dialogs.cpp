@@ -17,6 +17,7 @@ bool s_headless = false;
 std::string s_dialogProgram;
 std::deque<int> s_boxAnswers;
 std::vector<std::string> s_answeredBoxes;
+void (*s_messageWatcher)(const char* title, const char* text) = nullptr;
 
 bool HaveDisplay()
 {
@@ -121,8 +122,11 @@ bool Platform_IsHeadless() { return s_headless; }
 
 bool Platform_CanShowDialogs() { return !s_headless && CanShowBox(); }
 
+void Platform_SetMessageWatcher(void (*watcher)(const char* title, const char* text)) { s_messageWatcher = watcher; }
+
 bool Platform_ShowMessage(const char* title, const char* text, int kind)
 {
+    if (s_messageWatcher) s_messageWatcher(title ? title : "", text ? text : "");
     if (s_headless || !CanShowBox()) return false;
     return SDL_ShowSimpleMessageBox(SdlFlags(kind), title ? title : "", text ? text : "", nullptr) == 0;
 }

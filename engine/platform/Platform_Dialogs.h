@@ -19,6 +19,11 @@ enum PlatformMessageKind { PLATFORM_MSG_INFO = 0, PLATFORM_MSG_WARNING = 1, PLAT
 // if it had been acknowledged).
 bool Platform_ShowMessage(const char* title, const char* text, int kind);
 
+// Tests watch the message boxes asked for, whether or not one can be shown
+// (null: none). The watcher runs before the box, so it sees a box even in a
+// process that ends right after it.
+void Platform_SetMessageWatcher(void (*watcher)(const char* title, const char* text));
+
 // A message box titled with the game's name (see Platform_Paths.h).
 void Platform_ShowMessageBox(const char* text);
 

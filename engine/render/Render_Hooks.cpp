@@ -3,6 +3,7 @@
 #include "gamedata/Chunk_Readers.h"
 #include "gamedata/Options_Chunk.h"
 #include "library/buffer/Buffer_Builtins.h"
+#include "library/debug/Debug_Output.h"
 #include "render/Draw_State.h"
 #include "render/Surface_Buffer.h"
 #include "render/Surface_Main.h"
@@ -76,4 +77,5 @@ void Render_InstallHooks()
     // The timing bars' frame reset clears the frame's draw counters.
     static const TimingBarHooks bars = {Overlay_ClearFrameCounters};
     TimingBar_SetHooks(&bars);
+    DebugOutput_SetResourceCounter(RESOURCE_COUNT_SURFACES, Surface_Count);
 }

@@ -30,8 +30,9 @@ extern uint8_t g_WindowHasFocus;
 extern uint32_t g_WindowAliveWord;
 
 // Receivers of the window's input and focus messages (the input state
-// installs them at its start). A null entry is skipped.
-// LX_PENDING: the device rescans are wired in with the game controllers.
+// installs them at its start). A null entry is skipped. rescanDevices runs
+// when a joystick or game controller comes or goes: the legacy joysticks and
+// the game controllers are looked for again.
 struct WindowInputSink {
     void (*keyDown)(int key, int modifiers, bool repeat);
     void (*keyUp)(int key, int modifiers);

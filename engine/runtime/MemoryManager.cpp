@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/Platform_Dialogs.h"
 #include "platform/Platform_Files.h"
 #include "runtime/Console.h"
 #include "runtime/MemoryManager_Bucket.h"
@@ -278,10 +279,8 @@ struct StaticInit {
 void MemoryManager::OutOfMemory(size_t size)
 {
     if (s_outOfMemory.exchange(true)) std::_Exit(-1);
-    if (!s_headless.load()) {
-        // LX_PENDING: message box "Out of Memory!", caption "Fatal Memory Error",
-        // topmost, once the platform message-box layer exists.
-    }
+    // The player sees why the game vanished; a headless run shows nothing.
+    if (!s_headless.load()) Platform_ShowMessage("Fatal Memory Error", "Out of Memory!", PLATFORM_MSG_ERROR);
     // Format without allocating; earlier buffered output goes first.
     char text[96];
     const int n = snprintf(text, sizeof text, "Out of Memory allocating %zu bytes\n", size);

@@ -14,6 +14,7 @@
 #include "runtime/Value_Convert.h"
 #include "runtime/Variable_Names.h"
 #include "runtime/Variable_Table.h"
+#include "runtime/object/JS_Call.h"
 
 TRObjectBase* g_pGlobal = nullptr;
 int32_t g_VariableGlobalCount = 0;
@@ -73,18 +74,31 @@ void Variable_SetGlobal(int32_t id, int32_t arrayIndex, const RValue* value)
     slot->flags = wasUnset ? RVALUE_FLAGS_PLAIN_PROPERTY : oldFlags;
 }
 
-// LX_PENDING: accessor pairs (object kind 2) call their getter and setter
-// once the script object runtime has them; until then a slot is read and
-// written as it stands.
+namespace {
+bool IsAccessorPair(const RValue* v)
+{
+    return v->Kind() == VALUE_OBJECT && v->pObj && v->pObj->m_kind == OBJECT_KIND_ACCESSOR;
+}
+}  // namespace
+
+// A scope variable may be an accessor property: reading it runs its getter
+// and writing it its setter, each with the object that holds it as this.
 bool Variable_GetScoped(int32_t id, int32_t arrayIndex, RValue* result)
 {
     RValue_Release(result);
     RValue_InitUnset(result);
+    TRObjectBase* holder = nullptr;
     for (TRObjectBase* o = ObjectBase_GlobalScope(); o; o = ObjectBase_ScopeLink(o)) {
         RValue* slot = Variable_SlotOf(o, id);
         if (!slot) continue;
         RValue_GetArrayElement(result, slot, arrayIndex);
+        holder = o;
         if (result->Kind() != VALUE_UNSET) break;
+    }
+    if (IsAccessorPair(result)) {
+        // Pairs are the collector's, not counted: the holder's slot keeps it.
+        const RValue pair = *result;
+        JS_CallGetter(holder, result, &pair);
     }
     return result->Kind() != VALUE_UNSET;
 }
@@ -102,6 +116,14 @@ void Variable_SetScoped(int32_t id, int32_t arrayIndex, const RValue* value)
     if (!target) target = ObjectBase_GlobalScope();
     RValue* slot = Variable_SlotOf(target, id);
     if (!slot) return;
+    if (IsAccessorPair(slot)) {
+        RValue argument;
+        RValue_InitUnset(&argument);
+        RValue_Copy(&argument, value);
+        JS_CallSetter(target, &argument, slot);
+        RValue_Free(&argument);
+        return;
+    }
     ContextScope context(target);
     const bool wasUnset = slot->Kind() == VALUE_UNSET;
     const uint32_t oldFlags = slot->flags;

@@ -5,6 +5,7 @@
 
 #include "runtime/String_HashMap.h"
 #include "runtime/MemoryManager.h"
+#include "runtime/Script_Main.h"
 #include "runtime/Variable_Main.h"
 #include "runtime/Variable_Table.h"
 
@@ -227,6 +228,22 @@ int32_t Variable_FindId(const char* name, int32_t kind)
     return -1;
 }
 
+namespace {
+// A function declared inside a script has no record of its own: its locals
+// are named in the record of the script whose code block it shares.
+const CodeLocalNames* EnclosingScriptNames(const char* codeName)
+{
+    const CScript* script = Script_FindEnclosingScript(codeName);
+    if (!script) return nullptr;
+    int32_t index = Script_Count() - 1;
+    while (index >= 0 && Script_GetByIndex(index) != script) --index;
+    char name[512];
+    const int n = snprintf(name, sizeof name, "lxs_Script_%s", Script_GetName(index));
+    if (n < 0 || size_t(n) >= sizeof name) return nullptr;
+    return LocalNames_Find(name);
+}
+}  // namespace
+
 const char* Variable_GetName(const char* codeName, int32_t scope, int32_t id)
 {
     if (id < 100000) return Variable_BuiltinName(id);
@@ -237,10 +254,8 @@ const char* Variable_GetName(const char* codeName, int32_t scope, int32_t id)
     const int32_t n = id - 100000;
     if (scope == -5) return n < g_GlobalNames.used ? OrUnknown(g_GlobalNames.names[n]) : kUnknown;
     if (scope == -7 || scope == -12) {
-        // LX_PENDING: with the collector on, a unit without a record is named
-        // through its enclosing script ("lxs_Script_%s"), which needs the
-        // scripts module.
         const CodeLocalNames* r = LocalNames_Find(codeName);
+        if (!r && g_VariableCollectorOn) r = EnclosingScriptNames(codeName);
         return r && n < r->count ? OrUnknown(r->names[n]) : kUnknown;
     }
     if (scope == -1 || scope == -9 || scope == -11 || scope >= 100001) {

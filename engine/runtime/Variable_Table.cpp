@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "runtime/Console.h"
+#include "platform/Platform_Dialogs.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Variable_Names.h"
 
@@ -48,9 +48,7 @@ void BuiltinVariables_FreeAll()
 void Variable_AddBuiltin(const char* name, PFUNC_BUILTIN_GET getter, PFUNC_BUILTIN_SET setter)
 {
     if (g_BuiltinVariableCount >= kMaxBuiltinVariables) {
-        // LX_PENDING: the message box of the operating-system support; the
-        // text goes to the main console until it exists.
-        g_MainConsole->Output("%s\n", "INTERNAL ERROR: Adding too many variables");
+        Platform_ShowMessageBox("INTERNAL ERROR: Adding too many variables");
         return;
     }
     if (!name) return;

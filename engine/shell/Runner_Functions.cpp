@@ -61,6 +61,7 @@ void InitLXSFunctions()
     External_RegisterBuiltins();
     Event_RegisterBuiltins();
     Graphics_RegisterWindowBuiltins();
+    Gif_RegisterBuiltins(g_GameHeader.version2);
     g_QuietConsole->Output("DS..");
     Ds_RegisterBuiltins();
     g_QuietConsole->Output("Sound..");
@@ -73,7 +74,6 @@ void InitLXSFunctions()
     g_QuietConsole->Output("Buffers..");
     Buffer_RegisterBuiltins();
     VertexBuffer_RegisterBuiltins();
-    Gif_RegisterBuiltins(g_GameHeader.version2);
     g_QuietConsole->Output("Networking..");
     Network_RegisterBuiltins();
     Http_RegisterBuiltins();

@@ -5,6 +5,7 @@
 #include "gamedata/Chunk_Readers.h"
 #include "gamedata/Loader_Wad.h"
 #include "library/async/Async_Requests.h"
+#include "library/debug/Debug_Output.h"
 #include "render/Render_Sources.h"
 #include "render/Window_Views.h"
 #include "runtime/Constants.h"
@@ -18,11 +19,13 @@
 #include "world/Code_Target.h"
 #include "world/Code_With.h"
 #include "world/Instance.h"
+#include "world/Instance_Map.h"
 #include "world/Instance_Walk.h"
 #include "world/CollisionTree_Main.h"
 #include "world/Event_Names.h"
 #include "world/Game_Control.h"
 #include "world/IO_Main.h"
+#include "world/Motion_Grid.h"
 #include "world/Object_Load.h"
 #include "world/Object_Names.h"
 #include "world/Path_Load.h"
@@ -33,6 +36,7 @@
 #include "world/Room_Switch.h"
 #include "world/Room_WindowMap.h"
 #include "world/Timeline_Load.h"
+#include "world/Timeline_Main.h"
 #include "world/Timeline_Names.h"
 
 namespace {
@@ -227,6 +231,17 @@ void InstallInterpreterHooks()
     hooks.forEachActive = InterpreterForEachActive;
     VM_SetWorldHooks(&hooks);
 }
+
+// ---- the live counts of debug_event "ResourceCounts".
+int CountInstances() { return Instance_IdMap().Count(); }
+void InstallResourceCounters()
+{
+    DebugOutput_SetResourceCounter(RESOURCE_COUNT_MP_GRIDS, Grid_CountExisting);
+    DebugOutput_SetResourceCounter(RESOURCE_COUNT_INSTANCES, CountInstances);
+    DebugOutput_SetResourceCounter(RESOURCE_COUNT_PATHS, Path_CountExisting);
+    DebugOutput_SetResourceCounter(RESOURCE_COUNT_ROOMS, Room_CountExisting);
+    DebugOutput_SetResourceCounter(RESOURCE_COUNT_TIMELINES, TimeLine_CountExisting);
+}
 }  // namespace
 
 void World_InstallHooks()
@@ -240,4 +255,5 @@ void World_InstallHooks()
     InstallErrorHooks();
     InstallAssetFinders();
     InstallSpriteHooks();
+    InstallResourceCounters();
 }

@@ -4,6 +4,7 @@
 
 #include "support/FileTestTree.h"
 #include "library/ini/IniFile.h"
+#include "Ini_Support.h"
 #include "library/file/LoadSave.h"
 #include "runtime/MemoryManager.h"
 
@@ -206,24 +207,20 @@ TEST_F(IniFilesTest, FlushCommandWritesAtOnce)
 TEST_F(IniFilesTest, NoIniOpenReportsAndFallsBack)
 {
     LX_FREE(Ini_Close());
-    t.console.text.clear();
+    ini_test::RuntimeReports reports;
     char* text = Ini_Close();
     EXPECT_STREQ(text, "");
     LX_FREE(text);
-    EXPECT_EQ(t.console.text, "");
+    EXPECT_EQ(reports.Take(""), 0);
 
     EXPECT_EQ(Ini_ReadReal("A", "x", 3), 3.0);
     EXPECT_EQ(Ini_ReadString("A", "x", "d"), nullptr);
     EXPECT_FALSE(Ini_WriteReal("A", "x", 1));
     EXPECT_FALSE(Ini_KeyExists("A", "x"));
-    EXPECT_EQ(t.console.text,
-                                  "Trying to read from undefined INI file\n"
-                                  "Trying to read from undefined INI file\n"
-                                  "Trying to read from undefined INI file\n"
-                                  "Trying to read from undefined INI file\n");
-    t.console.text.clear();
+    EXPECT_EQ(reports.Take("Trying to read from undefined INI file"), 4);
     Ini_SectionDelete("A");
-    EXPECT_EQ(t.console.text, "Trying to change undefined INI file\n");
+    EXPECT_EQ(reports.Take("Trying to change undefined INI file"), 1);
+    EXPECT_FALSE(Error_IsAborting());
     Ini_Open(nullptr);
     EXPECT_EQ(Ini_Current(), nullptr);
 }

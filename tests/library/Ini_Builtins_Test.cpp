@@ -7,6 +7,7 @@
 
 #include "library/file/LoadSave.h"
 #include "library/ini/IniFile.h"
+#include "Ini_Support.h"
 #include "library/ini/Ini_Builtins.h"
 #include "runtime/MemoryManager.h"
 #include "support/Builtin_Call.h"
@@ -90,9 +91,9 @@ TEST_F(IniBuiltinsTest, AbsentTextOpensAnEmptyIni)
 TEST_F(IniBuiltinsTest, NoIniOpen)
 {
     LX_FREE(Ini_Close());
-    t.console.text.clear();
+    ini_test::RuntimeReports reports;
     EXPECT_EQ(Text(Call("ini_close", {})), "");
-    EXPECT_EQ(t.console.text, "");
+    EXPECT_EQ(reports.Take(""), 0);
 
     struct Case {
         const char* name;
@@ -100,24 +101,26 @@ TEST_F(IniBuiltinsTest, NoIniOpen)
         const char* report;
     };
     Case cases[] = {
-        {"ini_read_string", {Str("A"), Str("x"), Str("d")}, "Trying to read from undefined INI file\n"},
-        {"ini_write_string", {Str("A"), Str("x"), Str("v")}, "Trying to read from undefined INI file\n"},
-        {"ini_write_real", {Str("A"), Str("x"), Real(1)}, "Trying to read from undefined INI file\n"},
-        {"ini_key_exists", {Str("A"), Str("x")}, "Trying to read from undefined INI file\n"},
-        {"ini_section_exists", {Str("A")}, "Trying to read from undefined INI file\n"},
-        {"ini_key_delete", {Str("A"), Str("x")}, "Trying to change undefined INI file\n"},
-        {"ini_section_delete", {Str("A")}, "Trying to change undefined INI file\n"},
+        {"ini_read_string", {Str("A"), Str("x"), Str("d")}, "Trying to read from undefined INI file"},
+        {"ini_write_string", {Str("A"), Str("x"), Str("v")}, "Trying to read from undefined INI file"},
+        {"ini_write_real", {Str("A"), Str("x"), Real(1)}, "Trying to read from undefined INI file"},
+        {"ini_key_exists", {Str("A"), Str("x")}, "Trying to read from undefined INI file"},
+        {"ini_section_exists", {Str("A")}, "Trying to read from undefined INI file"},
+        {"ini_key_delete", {Str("A"), Str("x")}, "Trying to change undefined INI file"},
+        {"ini_section_delete", {Str("A")}, "Trying to change undefined INI file"},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
-        t.console.text.clear();
+        Error_SetOccurred(false);
         RValue r = Call(c.name, std::move(c.args));
         EXPECT_EQ(r.Kind(), uint32_t(VALUE_UNDEFINED));  // left as the caller set it
-        EXPECT_EQ(t.console.text, c.report);
+        // A run-time error report that does not end the game.
+        EXPECT_EQ(reports.Take(c.report), 1);
+        EXPECT_TRUE(Error_Occurred());
+        EXPECT_FALSE(Error_IsAborting());
     }
-    t.console.text.clear();
     EXPECT_EQ(Number(Call("ini_read_real", {Str("A"), Str("x"), Real(4)})), 4.0);
-    EXPECT_EQ(t.console.text, "Trying to read from undefined INI file\n");
+    EXPECT_EQ(reports.Take("Trying to read from undefined INI file"), 1);
 }
 
 }  // namespace

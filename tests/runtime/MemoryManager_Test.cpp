@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Platform_Dialogs.h"
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/MemoryManager_Bucket.h"
@@ -607,6 +608,37 @@ TEST(MemoryManagerDeathTest, OutOfMemoryHandler)
         },
         ::testing::ExitedWithCode(255), "(^|\n)Out of Memory allocating 12345 bytes\n$");
     EXPECT_NE(std::get_new_handler(), nullptr);
+}
+
+// The box is asked for before the line, unless the run is headless; the test
+// watches it, as no box can show on the off-screen driver.
+void WriteBoxToStandardError(const char* title, const char* text)
+{
+    fprintf(stderr, "box: %s / %s\n", title, text);
+    fflush(stderr);
+}
+
+TEST(MemoryManagerDeathTest, OutOfMemoryShowsTheFatalBoxUnlessHeadless)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            Platform_SetMessageWatcher(WriteBoxToStandardError);
+            MemoryManager::SetHeadless(false);
+            MemoryManager::OutOfMemory(64);
+        },
+        ::testing::ExitedWithCode(255),
+        "(^|\n)box: Fatal Memory Error / Out of Memory!\nOut of Memory allocating 64 bytes\n$");
+    // Headless: a box asked for would end the child with code 3.
+    EXPECT_EXIT(
+        {
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            Platform_SetMessageWatcher([](const char*, const char*) { std::_Exit(3); });
+            MemoryManager::SetHeadless(true);
+            MemoryManager::OutOfMemory(64);
+        },
+        ::testing::ExitedWithCode(255), "(^|\n)Out of Memory allocating 64 bytes\n$");
 }
 
 #if !defined(__SANITIZE_ADDRESS__)

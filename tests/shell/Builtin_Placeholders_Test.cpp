@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "gamedata/Game_Header.h"
 #include "runtime/Function_Registry.h"
 #include "shell/Runner_Functions.h"
 #include "world/Game_Builtins.h"
@@ -42,6 +43,37 @@ TEST(BuiltinPlaceholders, BuiltFamiliesHaveTheirOwnRoutines)
         EXPECT_TRUE(Function_Find(name, &id)) << name;
     }
     Function_FreeAll();
+}
+
+// The "Misc.." family registers together, after the particles and before the
+// data structures, every row with its own routine; the GIF rows are among
+// them in a version-2 game.
+TEST(BuiltinPlaceholders, MiscFamilyRowsSitTogether)
+{
+    const GameHeader savedHeader = g_GameHeader;
+    g_GameHeader.version2 = true;
+    Function_FreeAll();
+    InitLXSFunctions();
+    auto indexOf = [](const char* name) {
+        int32_t id = -1;
+        Function_Find(name, &id);
+        return id;
+    };
+    const int32_t particles = indexOf("part_system_create"), ds = indexOf("ds_list_create");
+    ASSERT_GE(particles, 0);
+    for (const char* name : {"show_debug_message", "debug_event", "date_current_datetime", "debug_get_callstack",
+                             "event_perform", "variable_global_get", "game_set_speed", "window_handle",
+                             "set_application_title", "clipboard_get_text", "gif_open", "gif_save_buffer"}) {
+        SCOPED_TRACE(name);
+        const int32_t id = indexOf(name);
+        EXPECT_GT(id, particles);
+        EXPECT_LT(id, ds);
+        if (id >= 0) {
+            EXPECT_NE(g_BuiltinFunctions[id].routine, &F_NotYetAvailable);
+        }
+    }
+    Function_FreeAll();
+    g_GameHeader = savedHeader;
 }
 
 }  // namespace

@@ -17,12 +17,14 @@ namespace {
 std::vector<int> g_keys;
 std::vector<int> g_buttons;
 int g_wheel = 0;
+int g_rescans = 0;
 void KeyDown(int key, int, bool) { g_keys.push_back(key); }
 void KeyUp(int key, int) { g_keys.push_back(-key); }
 void MouseDown(int b, int, int) { g_buttons.push_back(b); }
 void MouseUp(int b, int, int) { g_buttons.push_back(-b); }
 void WheelUp(int, int, int, bool* handled) { ++g_wheel; *handled = true; }
 void WheelDown(int, int, int, bool* handled) { --g_wheel; *handled = true; }
+void Rescan() { ++g_rescans; }
 
 class WindowTest : public ::testing::Test {
 protected:
@@ -37,11 +39,12 @@ protected:
         g_FrameTiming.displayResetCountdown = 0;
         ASSERT_TRUE(Window_Create(320, 200)) << SDL_GetError();
         static const WindowInputSink sink = {KeyDown, KeyUp, nullptr, MouseDown, MouseUp, WheelUp, WheelDown,
-                                             nullptr, nullptr, nullptr, nullptr};
+                                             nullptr, nullptr, nullptr, Rescan};
         Window_SetInputSink(&sink);
         g_keys.clear();
         g_buttons.clear();
         g_wheel = 0;
+        g_rescans = 0;
     }
     void TearDown() override
     {
@@ -178,3 +181,16 @@ TEST_F(WindowTest, SizeMessagesSkipTheFirstAndStartAReset)
     EXPECT_EQ(g_WindowHasFocus, 1);
 }
 
+TEST_F(WindowTest, ADeviceComingOrGoingRescansTheDevices)
+{
+    PlatformEvent ev{};
+    ev.type = PLATFORM_EVENT_DEVICES_CHANGED;
+    Window_HandleEvent(&ev);
+    EXPECT_EQ(g_rescans, 1);
+    // An SDL controller arriving reaches the window as that event.
+    SDL_Event added{};
+    added.type = SDL_CONTROLLERDEVICEADDED;
+    SDL_PushEvent(&added);
+    ProcessMessages();
+    EXPECT_EQ(g_rescans, 2);
+}

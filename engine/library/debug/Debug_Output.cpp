@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include "library/buffer/Buffer_Table.h"
+#include "library/ds/Ds_Grid.h"
+#include "library/ds/Ds_Main.h"
+#include "library/ds/Ds_Map.h"
 #include "library/text/String_Utf8.h"
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"
@@ -23,13 +27,15 @@ void (*s_debuggerQueue)(int category, const char* text) = nullptr;
 bool DebuggerOutputWanted() { return Header_IsVersion2() && g_GameHeader.disableDebugger == 0; }
 void QueueForDebugger(const char* text) { DebugOutput_QueueForDebugger(1, text); }
 
-// LX_PENDING: the live counts of the resource tables are not built yet; each
-// kind answers 0 until its table offers its count.
-int CountPending() { return 0; }
+// Kinds kept above this module answer through the counter their owner
+// installed; the data structures and buffers are this layer's own.
+int (*s_counters[RESOURCE_COUNT_KINDS])() = {};
+template <ResourceCountKind kind>
+int Installed()
+{
+    return s_counters[kind] ? s_counters[kind]() : 0;
+}
 
-const ResourceCountHooks kNoCounts{};
-const ResourceCountHooks* s_counts = &kNoCounts;
-int CountFonts() { return s_counts->fonts ? s_counts->fonts() : 0; }
 const ParticleCountHooks kNoParticleCounts{};
 const ParticleCountHooks* s_particleCounts = &kNoParticleCounts;
 int CountParticleSystems() { return s_particleCounts->systems ? s_particleCounts->systems() : 0; }
@@ -41,15 +47,24 @@ struct ResourceCount {
     int (*count)();
 };
 const ResourceCount kResourceCounts[] = {
-    {"DS Lists: %d\n", CountPending},         {"DS Maps: %d\n", CountPending},
-    {"DS Queues: %d\n", CountPending},        {"DS Grids: %d\n", CountPending},
-    {"DS Priority: %d\n", CountPending},      {"DS Stacks: %d\n", CountPending},
-    {"MP Grids: %d\n", CountPending},         {"Instances: %d\n", CountPending},
-    {"Sprites: %d\n", CountPending},          {"Surfaces: %d\n", CountPending},
-    {"Paths: %d\n", CountPending},            {"Buffers: %d\n", CountPending},
-    {"Fonts: %d\n", CountFonts},            {"Rooms: %d\n", CountPending},
-    {"Timelines: %d\n", CountPending},        {"Audio Emitters: %d\n", CountPending},
-    {"Particle Systems: %d\n", CountParticleSystems}, {"Particle Types: %d\n", CountParticleTypes},
+    {"DS Lists: %d\n", DsList_LiveCount},
+    {"DS Maps: %d\n", DsMap_LiveCount},
+    {"DS Queues: %d\n", DsQueue_LiveCount},
+    {"DS Grids: %d\n", DsGrid_LiveCount},
+    {"DS Priority: %d\n", DsPriority_LiveCount},
+    {"DS Stacks: %d\n", DsStack_LiveCount},
+    {"MP Grids: %d\n", Installed<RESOURCE_COUNT_MP_GRIDS>},
+    {"Instances: %d\n", Installed<RESOURCE_COUNT_INSTANCES>},
+    {"Sprites: %d\n", Installed<RESOURCE_COUNT_SPRITES>},
+    {"Surfaces: %d\n", Installed<RESOURCE_COUNT_SURFACES>},
+    {"Paths: %d\n", Installed<RESOURCE_COUNT_PATHS>},
+    {"Buffers: %d\n", Buffer_Count},
+    {"Fonts: %d\n", Installed<RESOURCE_COUNT_FONTS>},
+    {"Rooms: %d\n", Installed<RESOURCE_COUNT_ROOMS>},
+    {"Timelines: %d\n", Installed<RESOURCE_COUNT_TIMELINES>},
+    {"Audio Emitters: %d\n", Installed<RESOURCE_COUNT_AUDIO_EMITTERS>},
+    {"Particle Systems: %d\n", CountParticleSystems},
+    {"Particle Types: %d\n", CountParticleTypes},
     {"Particle Emitters: %d\n", CountParticleEmitters},
 };
 
@@ -80,7 +95,10 @@ const CommandName kCommands[] = {
 
 }  // namespace
 
-void DebugOutput_SetResourceCountHooks(const ResourceCountHooks* hooks) { s_counts = hooks ? hooks : &kNoCounts; }
+void DebugOutput_SetResourceCounter(ResourceCountKind kind, int (*counter)())
+{
+    if (kind >= 0 && kind < RESOURCE_COUNT_KINDS) s_counters[kind] = counter;
+}
 void DebugOutput_SetParticleCountHooks(const ParticleCountHooks* hooks)
 {
     s_particleCounts = hooks ? hooks : &kNoParticleCounts;

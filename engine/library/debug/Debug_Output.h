@@ -25,10 +25,19 @@ void DebugOverlay_SetShown(bool shown);
 
 // The live counts the "ResourceCounts" command prints for kinds of resource
 // kept above this module; each owner installs its counter (none: 0).
-struct ResourceCountHooks {
-    int (*fonts)() = nullptr;
+enum ResourceCountKind {
+    RESOURCE_COUNT_MP_GRIDS,
+    RESOURCE_COUNT_INSTANCES,
+    RESOURCE_COUNT_SPRITES,
+    RESOURCE_COUNT_SURFACES,
+    RESOURCE_COUNT_PATHS,
+    RESOURCE_COUNT_FONTS,
+    RESOURCE_COUNT_ROOMS,
+    RESOURCE_COUNT_TIMELINES,
+    RESOURCE_COUNT_AUDIO_EMITTERS,
+    RESOURCE_COUNT_KINDS
 };
-void DebugOutput_SetResourceCountHooks(const ResourceCountHooks* hooks);  // null: none
+void DebugOutput_SetResourceCounter(ResourceCountKind kind, int (*counter)());  // null: none
 // Systems, types and live emitters of the particle engine.
 struct ParticleCountHooks {
     int (*systems)() = nullptr;

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "library/file/LoadSave.h"
-#include "runtime/Console.h"
+#include "runtime/Error_Report.h"
 #include "runtime/MemoryManager.h"
 
 namespace {
@@ -60,9 +60,8 @@ void FreeSection(IniSection* s)
 
 IniFile* s_current = nullptr;
 
-// LX_PENDING: the non-fatal run-time error report (Error_ReportRuntime with
-// the fatal flag 0) is not built yet; the text goes to the debug console.
-void ReportError(const char* text) { g_DebugConsole->Output("%s\n", text); }
+// Misuse without an ini open is a script error, but not one that ends the game.
+void ReportError(const char* text) { Error_ReportRuntime(text, false); }
 
 }  // namespace
 

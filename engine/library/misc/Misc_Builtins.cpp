@@ -4,10 +4,10 @@
 #include "library/date/Date_Builtins.h"
 #include "runtime/vm/VM_Builtins.h"
 
-// LX_PENDING: of the "Misc.." family's library built-ins only the debug output
-// and date built-ins are built; the other general built-ins join them when
-// their modules are built. The family's event and window built-ins belong to
-// the world and to render: the start-up registers them right after these.
+// The "Misc.." family's rows of this layer and below: debug output, dates
+// and the interpreter's call stack. The family's other rows live with what
+// they reach (external calls, events and variables, the window, GIF
+// recording) and the start-up registers them right after these.
 void Misc_RegisterBuiltins()
 {
     DebugOutput_RegisterBuiltins();

@@ -1,10 +1,14 @@
 // Debug output built-ins and the message core.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "StrMath_Support.h"
+#include "library/buffer/Buffer_Table.h"
 #include "library/debug/Debug_Output.h"
+#include "library/ds/Ds_List.h"
+#include "library/ds/Ds_Map.h"
 #include "runtime/vm/VM_Switches.h"
 #include "shell/Runner_CommandLine.h"
 
@@ -105,6 +109,28 @@ TEST_F(DebugEvent, CommandsCompareTheirLeadingCharacters)
     g_VMSwitches = saved;
 }
 
+// The count each installed counter answers: its kind's number times 10 + 1.
+template <ResourceCountKind kind>
+int FakeCount()
+{
+    return int(kind) * 10 + 1;
+}
+
+// The number a "<Kind>: %d" line of the report gives.
+int CountIn(const std::vector<std::string>& lines, const std::string& kind)
+{
+    for (const std::string& l : lines)
+        if (l.rfind(kind + ": ", 0) == 0) return std::stoi(l.substr(kind.size() + 2));
+    return -1;
+}
+
+std::vector<std::string> ResourceReport()
+{
+    ConsoleCapture capture;
+    DebugEvent_Run("ResourceCounts");
+    return capture.debug.pieces;
+}
+
 TEST_F(DebugEvent, ResourceCountsPrintEveryKind)
 {
     ConsoleCapture capture;
@@ -113,6 +139,50 @@ TEST_F(DebugEvent, ResourceCountsPrintEveryKind)
     EXPECT_EQ(capture.debug.pieces[0], "Resource Counts\n");
     EXPECT_EQ(capture.debug.pieces[1].rfind("DS Lists: ", 0), 0u);
     EXPECT_EQ(capture.debug.pieces[19].rfind("Particle Emitters: ", 0), 0u);
+}
+
+TEST_F(DebugEvent, ResourceCountsAreTheLiveNumbers)
+{
+    // The data structures and buffers of this layer are counted directly.
+    const std::vector<std::string> before = ResourceReport();
+    const int32_t lists[] = {DsList_NewIndex(), DsList_NewIndex()};
+    const int32_t map = DsMap_NewIndex(8);
+    const int32_t buffer = Buffer_Create(16, 1, 1);
+    DsList_Destroy(lists[0]);
+    const std::vector<std::string> after = ResourceReport();
+    EXPECT_EQ(CountIn(after, "DS Lists"), CountIn(before, "DS Lists") + 1);
+    EXPECT_EQ(CountIn(after, "DS Maps"), CountIn(before, "DS Maps") + 1);
+    EXPECT_EQ(CountIn(after, "Buffers"), CountIn(before, "Buffers") + 1);
+    EXPECT_EQ(CountIn(after, "DS Stacks"), CountIn(before, "DS Stacks"));
+    DsList_Destroy(lists[1]);
+    DsMap_DestroyNested(map);
+    Buffer_Free(buffer);
+
+    // The kinds kept above it answer through their owners' counters.
+    struct Case {
+        ResourceCountKind kind;
+        int (*counter)();
+        const char* line;
+    } cases[] = {
+        {RESOURCE_COUNT_MP_GRIDS, FakeCount<RESOURCE_COUNT_MP_GRIDS>, "MP Grids"},
+        {RESOURCE_COUNT_INSTANCES, FakeCount<RESOURCE_COUNT_INSTANCES>, "Instances"},
+        {RESOURCE_COUNT_SPRITES, FakeCount<RESOURCE_COUNT_SPRITES>, "Sprites"},
+        {RESOURCE_COUNT_SURFACES, FakeCount<RESOURCE_COUNT_SURFACES>, "Surfaces"},
+        {RESOURCE_COUNT_PATHS, FakeCount<RESOURCE_COUNT_PATHS>, "Paths"},
+        {RESOURCE_COUNT_FONTS, FakeCount<RESOURCE_COUNT_FONTS>, "Fonts"},
+        {RESOURCE_COUNT_ROOMS, FakeCount<RESOURCE_COUNT_ROOMS>, "Rooms"},
+        {RESOURCE_COUNT_TIMELINES, FakeCount<RESOURCE_COUNT_TIMELINES>, "Timelines"},
+        {RESOURCE_COUNT_AUDIO_EMITTERS, FakeCount<RESOURCE_COUNT_AUDIO_EMITTERS>, "Audio Emitters"},
+    };
+    for (const Case& c : cases) DebugOutput_SetResourceCounter(c.kind, c.counter);
+    const std::vector<std::string> installed = ResourceReport();
+    for (const Case& c : cases) DebugOutput_SetResourceCounter(c.kind, nullptr);
+    const std::vector<std::string> none = ResourceReport();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(CountIn(installed, c.line), c.counter());
+        EXPECT_EQ(CountIn(none, c.line), 0);
+    }
 }
 
 }  // namespace

@@ -4,11 +4,17 @@
 #include <string>
 
 #include "Registry_Support.h"
+#include "platform/Platform_Dialogs.h"
 #include "runtime/Array_Ref.h"
 #include "runtime/Function_Registry.h"
 #include "runtime/Variable_Main.h"
 #include "world/Instance_Variable.h"
 #include "runtime/Variable_Names.h"
+#include "runtime/Code_Unit.h"
+#include "runtime/Script_Main.h"
+#include "runtime/vm/VM_Buffer.h"
+#include "runtime/object/JS_Descriptor.h"
+#include "runtime/object/JS_Object.h"
 #include "world/Variable_Builtin.h"
 
 using namespace registry_test;
@@ -53,11 +59,19 @@ struct VariablesTest : ::testing::Test {
     }
 };
 
+std::vector<std::string> s_boxes;
+void WatchBox(const char*, const char* text) { s_boxes.push_back(text); }
+
 TEST_F(VariablesTest, BuiltinTableHolds500AndRefusesThe501st)
 {
     std::vector<std::string> names;
     for (int i = 0; i < 501; ++i) names.push_back("bv" + std::to_string(i));
+    s_boxes.clear();
+    Platform_SetMessageWatcher(WatchBox);
     for (int i = 0; i < 501; ++i) Variable_AddBuiltin(names[i].c_str(), GetSpeed, i % 2 ? SetSpeed : nullptr);
+    Platform_SetMessageWatcher(nullptr);
+    // Only the refused one says so, in a message box.
+    EXPECT_EQ(s_boxes, std::vector<std::string>{"INTERNAL ERROR: Adding too many variables"});
     EXPECT_EQ(g_BuiltinVariableCount, 500);
     EXPECT_EQ(Variable_FindBuiltin("bv499"), 499);
     EXPECT_EQ(Variable_FindBuiltin("bv500"), -1);
@@ -218,6 +232,62 @@ TEST_F(VariablesTest, LocalNamesFromTheCodeLocalsTable)
     EXPECT_EQ(g_CodeLocalNameCount, 0);
 }
 
+// A script unit over a code block, starting `offset` bytes into it.
+void GiveByteCode(int32_t index, const char* name, uint8_t* block, int32_t offset)
+{
+    Script_SetName(index, name);
+    CCode* unit = new CCode(-1, false);
+    unit->m_code = new VMBuffer();
+    unit->m_code->m_code = block;
+    unit->m_codeOffset = offset;
+    Script_NewAt(index)->m_code = unit;
+}
+
+TEST_F(VariablesTest, FunctionsInsideAScriptTakeTheScriptsLocalNames)
+{
+    std::vector<uint8_t> image(4, 0);
+    auto text = [&](const char* t) {
+        const uint32_t at = static_cast<uint32_t>(image.size());
+        image.insert(image.end(), t, t + strlen(t) + 1);
+        return at;
+    };
+    const uint32_t code = text("lxs_Script_scr_outer"), a = text("count"), b = text("step");
+    std::vector<uint8_t> table;
+    for (uint32_t word : {1u, 2u, code, a, b}) Put32(table, word);
+    ASSERT_TRUE(Variable_ReadLocalNames(table.data(), table.size(), image.data(), image.size()));
+    // scr_outer opens a block that the function inside it shares; scr_apart
+    // has a block of its own.
+    uint8_t shared[16] = {}, apart[8] = {};
+    Script_ClearTable();
+    Script_SizeTable(3);
+    GiveByteCode(0, "scr_outer", shared, 0);
+    GiveByteCode(1, "inner_fn", shared, 8);
+    GiveByteCode(2, "scr_apart", apart, 0);
+
+    struct Case {
+        const char* code;
+        int32_t scope;
+        bool collector;
+        const char* name;
+    } cases[] = {
+        {"inner_fn", -7, true, "step"},
+        {"inner_fn", -12, true, "step"},
+        {"inner_fn", -7, false, "<unknown variable>"},   // only with the collector on
+        {"scr_apart", -7, true, "<unknown variable>"},   // no record for its own block
+        {"no_such_script", -7, true, "<unknown variable>"},
+    };
+    const bool wasOn = g_VariableCollectorOn;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        g_VariableCollectorOn = c.collector;
+        EXPECT_STREQ(Variable_GetName(c.code, c.scope, 100001), c.name);
+    }
+    g_VariableCollectorOn = true;
+    EXPECT_STREQ(Variable_GetName("inner_fn", -7, 100002), "<unknown variable>");  // past the record
+    g_VariableCollectorOn = wasOn;
+    Script_ClearTable();
+}
+
 TEST_F(VariablesTest, SavedGlobalsRoundTrip)
 {
     RValue n = Real(2.5), s = Str("hello"), i32, i64, arr = Undef();
@@ -320,6 +390,64 @@ TEST_F(VariablesTest, ScopeChainReadsWritesAndDeletes)
     EXPECT_TRUE(Variable_DeleteScoped(100001, ARRAY_INDEX_NONE));
     EXPECT_EQ(global.Slot(1)->Kind(), static_cast<uint32_t>(VALUE_UNSET));
     EXPECT_TRUE(Variable_DeleteScoped(100003, ARRAY_INDEX_NONE));  // found nowhere
+    global.m_scopeLink = nullptr;
+}
+
+// An accessor pair: a getter answering 5 and a setter keeping what it got,
+// each noting the object it ran for.
+TRObjectBase* s_accessorSelf = nullptr;
+RValue s_accessorGot;
+void PairGetter(RValue& result, CInstance* self, CInstance*, int, RValue*)
+{
+    s_accessorSelf = reinterpret_cast<TRObjectBase*>(self);
+    RValue_InitReal(&result, 5);
+}
+void PairSetter(RValue&, CInstance* self, CInstance*, int argc, RValue* args)
+{
+    s_accessorSelf = reinterpret_cast<TRObjectBase*>(self);
+    s_accessorGot = argc ? args[0] : Undef();
+}
+RValue AccessorPair()
+{
+    TRObjectBase* pair = JS_NewAccessorPair();
+    const PFUNC_BUILTIN sides[] = {PairGetter, PairSetter};
+    for (int i = 0; i < 2; ++i) {
+        RValue method;
+        ObjectBase_NewMethod(&method, reinterpret_cast<void*>(sides[i]));
+        JS_SetObjectValue(pair->SlotByIndex(i), method.pObj);
+        pair->SlotByIndex(i)->kind = VALUE_ACCESSOR;
+    }
+    RValue v;
+    JS_SetObjectValue(&v, pair);
+    return v;
+}
+
+TEST_F(VariablesTest, ScopeAccessorPairsRunTheirGetterAndSetter)
+{
+    FakeObject locals;
+    locals.m_slotCount = 4;
+    global.m_scopeLink = &locals;
+    g_GlobalScope = &global;
+    const RValue pair = AccessorPair();
+    *locals.Slot(2) = pair;
+    s_accessorSelf = nullptr;
+    RValue r = Undef();
+    EXPECT_TRUE(Variable_GetScoped(100002, ARRAY_INDEX_NONE, &r));
+    EXPECT_EQ(r.Kind(), uint32_t(VALUE_REAL));
+    EXPECT_EQ(r.val, 5);
+    EXPECT_EQ(s_accessorSelf, AsObject(&locals));  // the object that holds the pair
+
+    // A write reaches the setter and leaves the pair in its slot.
+    s_accessorSelf = nullptr;
+    RValue nine = Real(9);
+    Variable_SetScoped(100002, ARRAY_INDEX_NONE, &nine);
+    EXPECT_EQ(s_accessorGot.val, 9);
+    EXPECT_EQ(s_accessorSelf, AsObject(&locals));
+    EXPECT_EQ(locals.Slot(2)->pObj, pair.pObj);
+    // A plain slot in front of the pair hides it.
+    RValue_SetArrayElement(global.Slot(2), &nine, ARRAY_INDEX_NONE);
+    EXPECT_TRUE(Variable_GetScoped(100002, ARRAY_INDEX_NONE, &r));
+    EXPECT_EQ(r.val, 9);
     global.m_scopeLink = nullptr;
 }
 
