@@ -137,15 +137,6 @@ int CaptureCount(TRObjectBase* r)
     return int(n);
 }
 
-// A new cell of a fresh object for the slot (the property's name resolved
-// beforehand).
-RValue* FreshCell(TRObjectBase* o, int32_t slot)
-{
-    RValue* cell = o->AllocSlot(slot);
-    if (cell) Object_ReleaseSlotValue(cell);
-    return cell;
-}
-
 // The Array "exec" answers for a match of `pairs` pairs; "input" shares the
 // subject's counted text. The array is made with room for every group; each
 // text, copied once from the subject, moves straight into the element store,
@@ -170,12 +161,12 @@ void MatchArray(RValue& result, TRObjectBase* r, const RValue* subject, const in
         item->flags = kPlain;
     }
     GC_PushContext(a);
-    if (RValue* index = FreshCell(a, s_slots.index)) {
+    if (RValue* index = JS_SlotCellForStore(a, s_slots.index)) {
         index->val = v[0];
         index->kind = VALUE_REAL;
         index->flags = kPlain;
     }
-    if (RValue* input = FreshCell(a, s_slots.input)) {
+    if (RValue* input = JS_SlotCellForStore(a, s_slots.input)) {
         RValue_Copy(input, subject);
         input->flags = kPlain;
     }

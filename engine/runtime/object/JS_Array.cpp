@@ -22,9 +22,8 @@ JSNameSlot s_constructor{"constructor"};
 // (the old value released), through the write barrier.
 void SetObjectAt(TRObjectBase* owner, int32_t slot, TRObjectBase* value, uint32_t flags)
 {
-    RValue* cell = slot < 0 ? nullptr : owner->SlotByIndex(slot);
+    RValue* cell = JS_SlotCellForStore(owner, slot);
     if (!cell) return;
-    Object_ReleaseSlotValue(cell);
     cell->v64 = 0;
     cell->pObj = value;
     cell->kind = VALUE_OBJECT;

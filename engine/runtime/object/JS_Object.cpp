@@ -146,6 +146,23 @@ void JS_GetPropertyValue(TRObjectBase* object, RValue* result, const char* name)
     JS_CallGetter(object, result, &found);
 }
 
+RValue* JS_SlotCellForStore(TRObjectBase* object, int32_t slot)
+{
+    if (slot < 0) return nullptr;
+    RValue* cell = object->PeekSlot(slot);
+    if (!cell) {
+        // A first cell also makes the map: the object's own road.
+        if (!object->m_slotMap) return object->GetSlot(slot);
+        cell = ValueCell_Take();
+        if (!cell) return nullptr;
+        object->m_slotMap->Insert(slot, cell);
+        RValue_SetUndefined(cell);
+        return cell;
+    }
+    Object_ReleaseSlotValue(cell);
+    return cell;
+}
+
 TRObjectBase* JS_NewOrdinaryObject()
 {
     // The default slot count of a struct, and never fewer than the two
