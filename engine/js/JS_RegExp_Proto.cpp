@@ -139,7 +139,8 @@ int CaptureCount(TRObjectBase* r)
 
 // The Array "exec" answers for a match of `pairs` pairs; "input" shares the
 // subject's counted text. The array is made with room for every group; each
-// text, copied once from the subject, moves straight into the element store,
+// text (shared with an equal earlier match, else copied once from the
+// subject) moves straight into the element store,
 // and "index" and "input" go straight into their slots.
 void MatchArray(RValue& result, TRObjectBase* r, const RValue* subject, const int* v, int pairs)
 {
@@ -155,7 +156,7 @@ void MatchArray(RValue& result, TRObjectBase* r, const RValue* subject, const in
         } else {
             const bool unset = v[2 * k] < 0;
             const size_t n = unset ? 0 : size_t(v[2 * k + 1] - v[2 * k]);
-            item->pStr = StringRef_CreateCopyN(unset ? "" : s + v[2 * k], n);
+            item->pStr = JS_RegExpGroupText(r, k, unset ? "" : s + v[2 * k], n);
             item->kind = VALUE_STRING;
         }
         item->flags = kPlain;
