@@ -149,17 +149,17 @@ void JS_GetPropertyValue(TRObjectBase* object, RValue* result, const char* name)
 RValue* JS_SlotCellForStore(TRObjectBase* object, int32_t slot)
 {
     if (slot < 0) return nullptr;
-    RValue* cell = object->PeekSlot(slot);
-    if (!cell) {
-        // A first cell also makes the map: the object's own road.
-        if (!object->m_slotMap) return object->GetSlot(slot);
-        cell = ValueCell_Take();
-        if (!cell) return nullptr;
-        object->m_slotMap->Insert(slot, cell);
-        RValue_SetUndefined(cell);
+    if (RValue* cell = object->PeekSlot(slot)) {
+        Object_ReleaseSlotValue(cell);
         return cell;
     }
-    Object_ReleaseSlotValue(cell);
+    RValue* cell = nullptr;
+    if (!object->m_slotMap) {
+        cell = object->GetSlot(slot);  // the first cell makes the map too
+    } else if ((cell = ValueCell_Take())) {
+        object->m_slotMap->Insert(slot, cell);
+    }
+    if (cell) RValue_SetUndefined(cell);
     return cell;
 }
 
