@@ -137,18 +137,10 @@ int CaptureCount(TRObjectBase* r)
     return int(n);
 }
 
-// A new cell of a fresh object for the slot (the property's name resolved
-// beforehand).
-RValue* FreshCell(TRObjectBase* o, int32_t slot)
-{
-    RValue* cell = o->AllocSlot(slot);
-    if (cell) Object_ReleaseSlotValue(cell);
-    return cell;
-}
-
 // The Array "exec" answers for a match of `pairs` pairs; "input" shares the
 // subject's counted text. The array is made with room for every group; each
-// text, copied once from the subject, moves straight into the element store,
+// text (shared with an equal earlier match, else copied once from the
+// subject) moves straight into the element store,
 // and "index" and "input" go straight into their slots.
 void MatchArray(RValue& result, TRObjectBase* r, const RValue* subject, const int* v, int pairs)
 {
@@ -164,18 +156,18 @@ void MatchArray(RValue& result, TRObjectBase* r, const RValue* subject, const in
         } else {
             const bool unset = v[2 * k] < 0;
             const size_t n = unset ? 0 : size_t(v[2 * k + 1] - v[2 * k]);
-            item->pStr = StringRef_CreateCopyN(unset ? "" : s + v[2 * k], n);
+            item->pStr = JS_RegExpGroupText(r, k, unset ? "" : s + v[2 * k], n);
             item->kind = VALUE_STRING;
         }
         item->flags = kPlain;
     }
     GC_PushContext(a);
-    if (RValue* index = FreshCell(a, s_slots.index)) {
+    if (RValue* index = JS_SlotCellForStore(a, s_slots.index)) {
         index->val = v[0];
         index->kind = VALUE_REAL;
         index->flags = kPlain;
     }
-    if (RValue* input = FreshCell(a, s_slots.input)) {
+    if (RValue* input = JS_SlotCellForStore(a, s_slots.input)) {
         RValue_Copy(input, subject);
         input->flags = kPlain;
     }

@@ -135,6 +135,29 @@ TEST_F(RegExpObjectTest, ExecResultsAndLastIndexWhateverTheLastIndexHolds)
     RValue_Free(&subject);
 }
 
+TEST_F(RegExpObjectTest, EveryExecAnswerKeepsItsOwnGroupTexts)
+{
+    // Repeated and changing texts of the same groups: answers held side by
+    // side each read their own match.
+    TRObjectBase* g = Make("(\\w+)(-?)", "g");
+    RValue subject = Str("ab ab- ab cd ab");
+    const char* whole[] = {"ab", "ab-", "ab", "cd", "ab"};
+    const char* first[] = {"ab", "ab", "ab", "cd", "ab"};
+    std::vector<RValue> answers;
+    for (int guard = 0; guard < 6; ++guard) {
+        RValue m = Method(g, "exec", {subject});
+        if (m.Kind() != VALUE_OBJECT) break;
+        answers.push_back(m);
+    }
+    ASSERT_EQ(answers.size(), 5u);
+    for (size_t i = 0; i < answers.size(); ++i) {
+        EXPECT_EQ(Text(Get(answers[i].pObj, "0")), whole[i]) << i;
+        EXPECT_EQ(Text(Get(answers[i].pObj, "1")), first[i]) << i;
+        EXPECT_EQ(Text(Get(answers[i].pObj, "2")), i == 1 ? "-" : "") << i;
+    }
+    RValue_Free(&subject);
+}
+
 TEST_F(RegExpObjectTest, ReplaceExpandsDollarFormsAndCountsBytes)
 {
     const struct {

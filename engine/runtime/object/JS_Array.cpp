@@ -22,9 +22,8 @@ JSNameSlot s_constructor{"constructor"};
 // (the old value released), through the write barrier.
 void SetObjectAt(TRObjectBase* owner, int32_t slot, TRObjectBase* value, uint32_t flags)
 {
-    RValue* cell = slot < 0 ? nullptr : owner->SlotByIndex(slot);
+    RValue* cell = JS_SlotCellForStore(owner, slot);
     if (!cell) return;
-    Object_ReleaseSlotValue(cell);
     cell->v64 = 0;
     cell->pObj = value;
     cell->kind = VALUE_OBJECT;
@@ -51,12 +50,16 @@ TRObjectBase* JS_NewArrayObject(RValue* result, int32_t capacity)
         TRObjectBase* length = lib.createNativeAccessor(F_JS_ArrayLengthGet, F_JS_ArrayLengthSet);
         SetObjectAt(a, JS_NameSlot(s_length), length, PROP_CONFIGURABLE | PROP_WRITABLE);
     }
-    TRObjectBase* link = JS_NewOrdinaryObject();
-    SetObjectAt(link, JS_NameSlot(s_constructor), a, PROP_CONFIGURABLE | PROP_WRITABLE);
-    SetObjectAt(a, 0, link, 0);
+    // The store is made between the two map-backed objects: freed objects
+    // come back last-freed first, so a run of arrays made and collected
+    // together hands each of the array and its link a kept slot map, and the
+    // store an object that never had one.
     TRObjectBase* store = TRObjectBase_Allocate(capacity, VALUE_UNSET, true);
     store->m_slotCount = 0;
     SetObjectAt(a, 1, store, 0);
+    TRObjectBase* link = JS_NewOrdinaryObject();
+    SetObjectAt(link, JS_NameSlot(s_constructor), a, PROP_CONFIGURABLE | PROP_WRITABLE);
+    SetObjectAt(a, 0, link, 0);
     GC_PopContext();
     return a;
 }

@@ -146,6 +146,23 @@ void JS_GetPropertyValue(TRObjectBase* object, RValue* result, const char* name)
     JS_CallGetter(object, result, &found);
 }
 
+RValue* JS_SlotCellForStore(TRObjectBase* object, int32_t slot)
+{
+    if (slot < 0) return nullptr;
+    if (RValue* cell = object->PeekSlot(slot)) {
+        Object_ReleaseSlotValue(cell);
+        return cell;
+    }
+    RValue* cell = nullptr;
+    if (!object->m_slotMap) {
+        cell = object->GetSlot(slot);  // the first cell makes the map too
+    } else if ((cell = ValueCell_Take())) {
+        object->m_slotMap->Insert(slot, cell);
+    }
+    if (cell) RValue_SetUndefined(cell);
+    return cell;
+}
+
 TRObjectBase* JS_NewOrdinaryObject()
 {
     // The default slot count of a struct, and never fewer than the two

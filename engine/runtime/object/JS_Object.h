@@ -139,6 +139,11 @@ void JS_GetPropertyValue(TRObjectBase* object, RValue* result, const char* name)
 // True when the object is a method or function object (object kind 3).
 bool Object_IsMethod(TRObjectBase* object);
 
+// The cell of a slot for a value about to be stored (its old value
+// released): the existing cell, else a new one put in the slot map without a
+// second search. Null for a negative slot or when no cell can be had.
+RValue* JS_SlotCellForStore(TRObjectBase* object, int32_t slot);
+
 // A new ordinary object: the Object prototype, extensible, class "Object",
 // the ordinary hooks, map-backed slots.
 TRObjectBase* JS_NewOrdinaryObject();

@@ -29,10 +29,17 @@ constexpr uint32_t kScriptDialect = PCRE2_ALT_BSUX | PCRE2_ALLOW_EMPTY_CLASS | P
 // the pattern asserts the start offset (\G) or holds a verb that cuts the
 // search short ((*COMMIT), (*SKIP), ... and the start-of-pattern settings,
 // all written "(*"): only those need the byte-by-byte walk.
+// It also keeps, per group, the text of the last match that was short
+// enough: a loop matching the same words again shares the counted text
+// instead of copying it (texts never change once made, so sharing is unseen).
 struct RegExpCompanion {
     pcre2_match_data* block;
     bool stepAfterMiss;
+    StringRef* keptTexts[kRegExpMaxPairs];
 };
+
+// Longer texts are copied each time: a kept text stays alive with its pattern.
+constexpr size_t kKeptTextLimit = 64;
 
 pcre2_code* CodeOf(TRObjectBase* o) { return static_cast<pcre2_code*>(o->m_regexCode); }
 RegExpCompanion* CompanionOf(TRObjectBase* o) { return static_cast<RegExpCompanion*>(o->m_regexStudy); }
@@ -128,6 +135,7 @@ bool JS_RegExpCompile(TRObjectBase* object, const char* pattern, uint32_t flags,
     object->m_regexCode = code;
     companion->block = pcre2_match_data_create_from_pattern(code, nullptr);
     companion->stepAfterMiss = StepsAfterMiss(pattern);
+    for (StringRef*& kept : companion->keptTexts) kept = nullptr;
     object->m_regexStudy = companion;
     return true;
 }
@@ -135,12 +143,31 @@ bool JS_RegExpCompile(TRObjectBase* object, const char* pattern, uint32_t flags,
 void JS_RegExpRelease(TRObjectBase* object)
 {
     if (RegExpCompanion* companion = CompanionOf(object)) {
+        for (StringRef* kept : companion->keptTexts)
+            if (kept) kept->Release();
         pcre2_match_data_free(companion->block);
         LX_FREE(companion);
     }
     pcre2_code_free(CodeOf(object));
     object->m_regexCode = nullptr;
     object->m_regexStudy = nullptr;
+}
+
+StringRef* JS_RegExpGroupText(TRObjectBase* regExp, int group, const char* text, size_t length)
+{
+    RegExpCompanion* c = CompanionOf(regExp);
+    if (!c || group < 0 || group >= kRegExpMaxPairs || length > kKeptTextLimit)
+        return StringRef_CreateCopyN(text, length);
+    StringRef*& kept = c->keptTexts[group];
+    if (kept && kept->m_length == length && memcmp(kept->m_text, text, length) == 0) {
+        kept->Inc();
+        return kept;
+    }
+    StringRef* made = StringRef_CreateCopyN(text, length);
+    if (kept) kept->Release();
+    made->Inc();
+    kept = made;
+    return made;
 }
 
 bool JS_RegExpStepsAfterMiss(TRObjectBase* regExp)

@@ -42,6 +42,10 @@ int JS_RegExpExecFrom(TRObjectBase* regExp, const char* text, int length, int* v
 // left as it is.
 int JS_RegExpSearch(TRObjectBase* regExp, const char* text, int length, int* vector, int vectorSize, int* pairCount,
                     int start);
+// A counted text (one reference the caller's) of the given bytes of group
+// `group` of a match: the text the pattern kept from an equal earlier match
+// of that group, else a new copy, which the pattern then keeps instead.
+StringRef* JS_RegExpGroupText(TRObjectBase* regExp, int group, const char* text, size_t length);
 // Whether a miss from one start leaves later starts to try: PCRE2's own
 // search already tried them all, unless the pattern asserts its start
 // offset (\G) or holds a verb that cuts the search short ("(*"). Walking

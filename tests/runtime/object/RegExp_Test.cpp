@@ -154,6 +154,44 @@ TEST_F(RegExpTest, ASearchFindsWhatTryingEveryStartFinds)
     EXPECT_EQ(JS_RegExpSearch(Pattern("\\Gb"), "ab", 2, vector, 3 * kRegExpMaxPairs, &pairs, 0), 2);
 }
 
+// Group texts: an equal text of the same group is the kept record shared,
+// a different or long one a new copy; the pattern holds one reference to
+// what it keeps and lets go of it when replaced or released.
+TEST_F(RegExpTest, GroupTextsShareTheKeptEqualText)
+{
+    TRObjectBase* re = Pattern("(\\w+) (\\w+)");
+    StringRef* first = JS_RegExpGroupText(re, 1, "word and", 4);
+    StringRef* again = JS_RegExpGroupText(re, 1, "word", 4);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(first->m_refCount.load(), 3);  // two answers and the pattern
+    EXPECT_STREQ(first->m_text, "word");
+    StringRef* otherGroup = JS_RegExpGroupText(re, 2, "word", 4);
+    EXPECT_NE(otherGroup, first);
+    StringRef* prefix = JS_RegExpGroupText(re, 1, "wor", 3);
+    EXPECT_NE(prefix, first);
+    EXPECT_STREQ(prefix->m_text, "wor");
+    EXPECT_EQ(first->m_refCount.load(), 2);  // no longer kept
+    StringRef* empty = JS_RegExpGroupText(re, 3, "", 0);
+    EXPECT_EQ(empty->m_length, 0u);
+    EXPECT_EQ(JS_RegExpGroupText(re, 3, "", 0), empty);
+
+    const std::string longText(65, 'x');
+    StringRef* long1 = JS_RegExpGroupText(re, 0, longText.data(), longText.size());
+    StringRef* long2 = JS_RegExpGroupText(re, 0, longText.data(), longText.size());
+    EXPECT_NE(long1, long2);
+    EXPECT_EQ(long1->m_refCount.load(), 1);
+
+    JS_RegExpRelease(re);
+    EXPECT_EQ(prefix->m_refCount.load(), 1);
+    EXPECT_EQ(empty->m_refCount.load(), 2);
+    EXPECT_EQ(otherGroup->m_refCount.load(), 1);
+    for (StringRef* s : {first, first, prefix, otherGroup, empty, empty, long1, long2}) s->Release();
+    // Without a pattern every text is a fresh copy.
+    StringRef* plain = JS_RegExpGroupText(re, 0, "word", 4);
+    EXPECT_EQ(plain->m_refCount.load(), 1);
+    plain->Release();
+}
+
 TEST_F(RegExpTest, PairsThatDoNotFitAreReportedAsNone)
 {
     TRObjectBase* re = Pattern("(a)(b)(c)");

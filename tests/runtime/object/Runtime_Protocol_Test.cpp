@@ -299,6 +299,40 @@ TEST_F(ProtocolTest, ArraysKeepTheirElementsAndLength)
     EXPECT_EQ(exactStore->m_slots[0].val, 1.0);
 }
 
+// The cell a store goes into is the slot's one cell: found where the slot
+// lives (direct slots or the map), made once when missing, never a second
+// map entry for the same slot.
+TEST_F(ProtocolTest, TheCellForAStoreIsTheSlotsOneCell)
+{
+    TRObjectBase* fresh = JS_NewOrdinaryObject();
+    ASSERT_EQ(fresh->m_slotMap, nullptr);
+    RValue* first = JS_SlotCellForStore(fresh, 40);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(fresh->PeekSlot(40), first);
+
+    RValue_InitString(first, "held");
+    first->flags = 7;
+    const int32_t count = fresh->m_slotMap->m_count;
+    RValue* again = JS_SlotCellForStore(fresh, 40);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(again->Kind(), VALUE_UNDEFINED);  // the text released
+    EXPECT_EQ(fresh->m_slotMap->m_count, count);
+
+    // Slots that collide in the map's probe run stay apart.
+    for (int32_t slot = 0; slot < 12; ++slot) {
+        RValue* cell = JS_SlotCellForStore(fresh, slot);
+        ASSERT_NE(cell, nullptr) << slot;
+        RValue_InitReal(cell, slot);
+    }
+    for (int32_t slot = 0; slot < 12; ++slot) EXPECT_EQ(fresh->PeekSlot(slot)->val, double(slot)) << slot;
+    EXPECT_EQ(fresh->m_slotMap->m_count, count + 12);
+
+    TRObjectBase* direct = TRObjectBase_Allocate(3, VALUE_UNSET, true);
+    EXPECT_EQ(JS_SlotCellForStore(direct, 2), &direct->m_slots[2]);
+    EXPECT_EQ(direct->m_slotMap, nullptr);
+    EXPECT_EQ(JS_SlotCellForStore(direct, -1), nullptr);
+}
+
 std::vector<std::string> Walk(const RValue& iterator)
 {
     std::vector<std::string> names;
