@@ -36,6 +36,8 @@ VertexBatch& s_batch = g_VertexBatch;
 gfx::Handle s_vs[BP_Count] = {}, s_ps[BP_Count] = {};
 // The pixel programs for alpha test and fog off, the state of most draws.
 gfx::Handle s_psPlain[BP_Count] = {};
+// The plain programs without the perspective divide, for projections keeping w at 1.
+gfx::Handle s_vsAffine[BP_Count] = {}, s_psAffine[BP_Count] = {};
 gfx::Handle s_layoutColour = 0, s_layoutTextured = 0, s_layoutNormal = 0;
 
 // The five matrices in their kept order.
@@ -180,6 +182,26 @@ bool PlainPixels()
     return GPUState_GetRenderState(RS_AlphaTestEnable) == 0 && GPUState_GetRenderState(RS_FogEnable) == 0;
 }
 
+// Every vertex leaves the world-view-projection with w = 1: its last column
+// is (0, 0, 0, 1), as in every orthographic view.
+bool AffineProjection()
+{
+    const float* m = s_matrices[KV_WorldViewProj].m;
+    return m[3] == 0.0f && m[7] == 0.0f && m[11] == 0.0f && m[15] == 1.0f;
+}
+
+void SetBuiltinPrograms(gfx::Device* dev, int pair)
+{
+    const bool plain = PlainPixels();
+    if (plain && s_vsAffine[pair] && s_psAffine[pair] && AffineProjection()) {
+        dev->VSSetShader(s_vsAffine[pair]);
+        dev->PSSetShader(s_psAffine[pair]);
+        return;
+    }
+    dev->VSSetShader(s_vs[pair]);
+    dev->PSSetShader(plain && s_psPlain[pair] ? s_psPlain[pair] : s_ps[pair]);
+}
+
 void DrawBuffer(int32_t type, uint32_t count, uint32_t offset, int32_t kind, gfx::Handle buffer)
 {
     gfx::Device* dev = GR_D3D_Device;
@@ -212,8 +234,7 @@ void DrawBuffer(int32_t type, uint32_t count, uint32_t offset, int32_t kind, gfx
         StateManager_MarkDirty(kStateConstantGroups);
         GR_ApplyStates(false);
     } else {
-        dev->VSSetShader(s_vs[pair]);
-        dev->PSSetShader(PlainPixels() && s_psPlain[pair] ? s_psPlain[pair] : s_ps[pair]);
+        SetBuiltinPrograms(dev, pair);
         GR_ApplyStates(true);
     }
     dev->Draw(count, 0);
@@ -388,6 +409,8 @@ void GR_Batch_Free()
         ReleaseHandle(&s_vs[i]);
         ReleaseHandle(&s_ps[i]);
         ReleaseHandle(&s_psPlain[i]);
+        ReleaseHandle(&s_vsAffine[i]);
+        ReleaseHandle(&s_psAffine[i]);
     }
     ReleaseHandle(&s_layoutColour);
     ReleaseHandle(&s_layoutTextured);
@@ -398,6 +421,21 @@ void GR_Batch_Free()
     s_batch.texture = nullptr;
     s_batch.strip = true;
 }
+
+namespace {
+bool CreateAffinePair(gfx::Device* dev, int pair)
+{
+    const char* vs = Shader_BuiltinAffineVertexText(pair);
+    const char* ps = Shader_BuiltinAffinePixelText(pair);
+    if (!vs || !ps) return true;
+    gfx::Result r = dev->CreateVertexShader(vs, uint32_t(std::strlen(vs)), &s_vsAffine[pair]);
+    GR_CHECK(r, "GR_D3D_Device->CreateVertexShader");
+    if (!Succeeded(r)) return false;
+    r = dev->CreatePixelShader(ps, uint32_t(std::strlen(ps)), &s_psAffine[pair]);
+    GR_CHECK(r, "GR_D3D_Device->CreatePixelShader");
+    return Succeeded(r);
+}
+}  // namespace
 
 bool GR_Batch_Init()
 {
@@ -418,6 +456,7 @@ bool GR_Batch_Init()
         r = dev->CreatePixelShader(plain, uint32_t(std::strlen(plain)), &s_psPlain[i]);
         GR_CHECK(r, "GR_D3D_Device->CreatePixelShader");
         ok = ok && Succeeded(r);
+        ok = CreateAffinePair(dev, i) && ok;
     }
     static const gfx::InputElement kColour[] = {
         {"POSITION", 0, gfx::Format::Float3, 0},
