@@ -191,6 +191,30 @@ const char kColourAffineVS[] =
     "    v_colour = in_COLOR0;\n"
     "}\n";
 
+// The textured pair when every vertex of the draw is opaque white: the texel
+// times (1, 1, 1, 1) is the texel, so the colour is neither passed nor multiplied.
+const char kTexelAffineVS[] =
+    "#version 330 core\n"
+    "layout(std140, row_major) uniform ModelViewProjectionConstantBuffer_vs0 {\n"
+    "    mat4 worldmat;\n"
+    "    mat4 worldviewmat;\n"
+    "    mat4 worldviewprojmat;\n"
+    "};\n"
+    "in vec3 in_POSITION0;\n"
+    "in vec2 in_TEXCOORD0;\n"
+    "noperspective out vec2 v_uv;\n"
+    "void main() {\n"
+    "    gl_Position = vec4(in_POSITION0, 1.0) * worldviewprojmat;\n"
+    "    v_uv = in_TEXCOORD0;\n"
+    "}\n";
+
+const char kTexelAffinePS[] =
+    "#version 330 core\n"
+    "uniform sampler2D simpleTexture_s0;\n"
+    "noperspective in vec2 v_uv;\n"
+    "out vec4 target;\n"
+    "void main() { target = texture(simpleTexture_s0, v_uv); }\n";
+
 const char kTexturedAffinePS[] =
     "#version 330 core\n"
     "uniform sampler2D simpleTexture_s0;\n"
@@ -272,6 +296,9 @@ const char* Shader_BuiltinAffinePixelText(int pair)
     if (pair == BP_Colour) return kColourAffinePS;
     return pair == BP_Textured ? kTexturedAffinePS : nullptr;
 }
+
+const char* Shader_TexelAffineVertexText() { return kTexelAffineVS; }
+const char* Shader_TexelAffinePixelText() { return kTexelAffinePS; }
 
 const char* Shader_CopyVertexText() { return kCopyVS; }
 const char* Shader_CopyPixelText() { return kCopyPS; }

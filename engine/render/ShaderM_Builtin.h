@@ -14,6 +14,10 @@ const char* Shader_BuiltinPlainPixelText(int pair);
 // divide, which gives the same values when w is 1. Null for the other pairs.
 const char* Shader_BuiltinAffineVertexText(int pair);
 const char* Shader_BuiltinAffinePixelText(int pair);
+// The textured affine pair for a draw whose vertices are all opaque white:
+// the texel alone, which is what the texel times white gives.
+const char* Shader_TexelAffineVertexText();
+const char* Shader_TexelAffinePixelText();
 // The screen copy: the textured vertex kind's position and texture
 // coordinates in, the stage-0 texel out, with no matrices, colour, fog or
 // alpha test. It draws what the textured pair draws with identity matrices,

@@ -311,6 +311,32 @@ TEST_F(FrameGLTest, PerspectiveDrawsInterpolateCorrectlyAfterTwoDDraws)
     D3DTexture_Free(tex);
 }
 
+// A batch whose vertices are all opaque white draws the texel alone; one
+// tinted or translucent vertex anywhere in the batch keeps the multiply.
+TEST_F(FrameGLTest, OnlyAllWhiteBatchesSkipTheColour)
+{
+    D3DTexture* tex = Checker();
+    struct Case {
+        const char* what;
+        uint32_t second;  // the colour of the batch's second quad
+        Rgb want;         // its top-left texel (red) over black
+    };
+    const Case cases[] = {
+        {"white", 0xFFFFFFFFu, {255, 0, 0}},
+        {"grey tint", 0xFF808080u, {128, 0, 0}},
+        {"white at half alpha", 0x80FFFFFFu, {128, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        Begin(0xFF000000u);
+        TexturedRect(tex, 0, 0, 32, 32, 0xFFFFFFFFu);
+        TexturedRect(tex, 32, 0, 64, 32, c.second);
+        auto px = End();
+        Near(At(px, 4, 4), {255, 0, 0}, c.what);
+        Near(At(px, 36, 4), c.want, c.what);
+    }
+    D3DTexture_Free(tex);
+}
+
 TEST_F(FrameGLTest, QuadsTakeTheDrawColourAndAlpha)
 {
     // Over a clear of (0x60, 0x40, 0x20): source x a + background x (1 - a),
