@@ -154,6 +154,81 @@ const char kColourPlainPS[] =
     "out vec4 target;\n"
     "void main() { target = v_colour; }\n";
 
+// The plain pairs again for a projection that leaves w at 1 (every 2-D
+// view): interpolation in screen space gives exactly what perspective-correct
+// interpolation gives there, and a software rasteriser skips the per-pixel
+// divide. The two stages must agree on the qualifiers.
+const char kTexturedAffineVS[] =
+    "#version 330 core\n"
+    "layout(std140, row_major) uniform ModelViewProjectionConstantBuffer_vs0 {\n"
+    "    mat4 worldmat;\n"
+    "    mat4 worldviewmat;\n"
+    "    mat4 worldviewprojmat;\n"
+    "};\n"
+    "in vec3 in_POSITION0;\n"
+    "in vec4 in_COLOR0;\n"
+    "in vec2 in_TEXCOORD0;\n"
+    "noperspective out vec4 v_colour;\n"
+    "noperspective out vec2 v_uv;\n"
+    "void main() {\n"
+    "    gl_Position = vec4(in_POSITION0, 1.0) * worldviewprojmat;\n"
+    "    v_colour = in_COLOR0;\n"
+    "    v_uv = in_TEXCOORD0;\n"
+    "}\n";
+
+const char kColourAffineVS[] =
+    "#version 330 core\n"
+    "layout(std140, row_major) uniform ModelViewProjectionConstantBuffer_vs0 {\n"
+    "    mat4 worldmat;\n"
+    "    mat4 worldviewmat;\n"
+    "    mat4 worldviewprojmat;\n"
+    "};\n"
+    "in vec3 in_POSITION0;\n"
+    "in vec4 in_COLOR0;\n"
+    "noperspective out vec4 v_colour;\n"
+    "void main() {\n"
+    "    gl_Position = vec4(in_POSITION0, 1.0) * worldviewprojmat;\n"
+    "    v_colour = in_COLOR0;\n"
+    "}\n";
+
+// The textured pair when every vertex of the draw is opaque white: the texel
+// times (1, 1, 1, 1) is the texel, so the colour is neither passed nor multiplied.
+const char kTexelAffineVS[] =
+    "#version 330 core\n"
+    "layout(std140, row_major) uniform ModelViewProjectionConstantBuffer_vs0 {\n"
+    "    mat4 worldmat;\n"
+    "    mat4 worldviewmat;\n"
+    "    mat4 worldviewprojmat;\n"
+    "};\n"
+    "in vec3 in_POSITION0;\n"
+    "in vec2 in_TEXCOORD0;\n"
+    "noperspective out vec2 v_uv;\n"
+    "void main() {\n"
+    "    gl_Position = vec4(in_POSITION0, 1.0) * worldviewprojmat;\n"
+    "    v_uv = in_TEXCOORD0;\n"
+    "}\n";
+
+const char kTexelAffinePS[] =
+    "#version 330 core\n"
+    "uniform sampler2D simpleTexture_s0;\n"
+    "noperspective in vec2 v_uv;\n"
+    "out vec4 target;\n"
+    "void main() { target = texture(simpleTexture_s0, v_uv); }\n";
+
+const char kTexturedAffinePS[] =
+    "#version 330 core\n"
+    "uniform sampler2D simpleTexture_s0;\n"
+    "noperspective in vec4 v_colour;\n"
+    "noperspective in vec2 v_uv;\n"
+    "out vec4 target;\n"
+    "void main() { target = texture(simpleTexture_s0, v_uv) * v_colour; }\n";
+
+const char kColourAffinePS[] =
+    "#version 330 core\n"
+    "noperspective in vec4 v_colour;\n"
+    "out vec4 target;\n"
+    "void main() { target = v_colour; }\n";
+
 // The screen copy: positions are already in clip space and every pixel is
 // the texel as it is. A software rasteriser runs this as a plain copy.
 const char kCopyVS[] =
@@ -209,6 +284,21 @@ const char* Shader_BuiltinPlainPixelText(int pair)
     if (pair < 0 || pair >= BP_Count) return nullptr;
     return pair == BP_Colour ? kColourPlainPS : kTexturedPlainPS;
 }
+
+const char* Shader_BuiltinAffineVertexText(int pair)
+{
+    if (pair == BP_Colour) return kColourAffineVS;
+    return pair == BP_Textured ? kTexturedAffineVS : nullptr;
+}
+
+const char* Shader_BuiltinAffinePixelText(int pair)
+{
+    if (pair == BP_Colour) return kColourAffinePS;
+    return pair == BP_Textured ? kTexturedAffinePS : nullptr;
+}
+
+const char* Shader_TexelAffineVertexText() { return kTexelAffineVS; }
+const char* Shader_TexelAffinePixelText() { return kTexelAffinePS; }
 
 const char* Shader_CopyVertexText() { return kCopyVS; }
 const char* Shader_CopyPixelText() { return kCopyPS; }

@@ -9,6 +9,15 @@ const char* Shader_BuiltinPixelText(int pair);
 // The pixel program of a pair when alpha test and fog are both off: the same
 // pixels as Shader_BuiltinPixelText's in that state, with no per-pixel tests.
 const char* Shader_BuiltinPlainPixelText(int pair);
+// The colour and textured pairs for alpha test and fog off under a projection
+// that keeps w at 1: the plain pixels, interpolated without the perspective
+// divide, which gives the same values when w is 1. Null for the other pairs.
+const char* Shader_BuiltinAffineVertexText(int pair);
+const char* Shader_BuiltinAffinePixelText(int pair);
+// The textured affine pair for a draw whose vertices are all opaque white:
+// the texel alone, which is what the texel times white gives.
+const char* Shader_TexelAffineVertexText();
+const char* Shader_TexelAffinePixelText();
 // The screen copy: the textured vertex kind's position and texture
 // coordinates in, the stage-0 texel out, with no matrices, colour, fog or
 // alpha test. It draws what the textured pair draws with identity matrices,

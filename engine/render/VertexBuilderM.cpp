@@ -36,6 +36,10 @@ VertexBatch& s_batch = g_VertexBatch;
 gfx::Handle s_vs[BP_Count] = {}, s_ps[BP_Count] = {};
 // The pixel programs for alpha test and fog off, the state of most draws.
 gfx::Handle s_psPlain[BP_Count] = {};
+// The plain programs without the perspective divide, for projections keeping w at 1.
+gfx::Handle s_vsAffine[BP_Count] = {}, s_psAffine[BP_Count] = {};
+// The textured one of those for a draw whose vertices are all opaque white.
+gfx::Handle s_vsTexel = 0, s_psTexel = 0;
 gfx::Handle s_layoutColour = 0, s_layoutTextured = 0, s_layoutNormal = 0;
 
 // The five matrices in their kept order.
@@ -180,7 +184,42 @@ bool PlainPixels()
     return GPUState_GetRenderState(RS_AlphaTestEnable) == 0 && GPUState_GetRenderState(RS_FogEnable) == 0;
 }
 
-void DrawBuffer(int32_t type, uint32_t count, uint32_t offset, int32_t kind, gfx::Handle buffer)
+// Every vertex leaves the world-view-projection with w = 1: its last column
+// is (0, 0, 0, 1), as in every orthographic view.
+bool AffineProjection()
+{
+    const float* m = s_matrices[KV_WorldViewProj].m;
+    return m[3] == 0.0f && m[7] == 0.0f && m[11] == 0.0f && m[15] == 1.0f;
+}
+
+// Every vertex of the batch's textured vertices is opaque white.
+bool AllWhite(const uint8_t* store, uint32_t count)
+{
+    const VertexTextured* v = reinterpret_cast<const VertexTextured*>(store);
+    for (uint32_t i = 0; i < count; ++i)
+        if (v[i].colour != 0xFFFFFFFFu) return false;
+    return count > 0;
+}
+
+void SetBuiltinPrograms(gfx::Device* dev, int pair, bool white)
+{
+    const bool plain = PlainPixels();
+    if (plain && white && pair == BP_Textured && s_vsTexel && s_psTexel && AffineProjection()) {
+        dev->VSSetShader(s_vsTexel);
+        dev->PSSetShader(s_psTexel);
+        return;
+    }
+    if (plain && s_vsAffine[pair] && s_psAffine[pair] && AffineProjection()) {
+        dev->VSSetShader(s_vsAffine[pair]);
+        dev->PSSetShader(s_psAffine[pair]);
+        return;
+    }
+    dev->VSSetShader(s_vs[pair]);
+    dev->PSSetShader(plain && s_psPlain[pair] ? s_psPlain[pair] : s_ps[pair]);
+}
+
+// `white`: the caller knows every vertex to be opaque white.
+void DrawBuffer(int32_t type, uint32_t count, uint32_t offset, int32_t kind, gfx::Handle buffer, bool white)
 {
     gfx::Device* dev = GR_D3D_Device;
     const uint32_t stride = StrideOf(kind);
@@ -212,8 +251,7 @@ void DrawBuffer(int32_t type, uint32_t count, uint32_t offset, int32_t kind, gfx
         StateManager_MarkDirty(kStateConstantGroups);
         GR_ApplyStates(false);
     } else {
-        dev->VSSetShader(s_vs[pair]);
-        dev->PSSetShader(PlainPixels() && s_psPlain[pair] ? s_psPlain[pair] : s_ps[pair]);
+        SetBuiltinPrograms(dev, pair, white && kind == kVertexTextured);
         GR_ApplyStates(true);
     }
     dev->Draw(count, 0);
@@ -303,7 +341,8 @@ void GR_Batch_Flush()
                 }
                 dev->Unmap(vb->buffer, 0);
                 BindBaseTexture(b.texture);
-                DrawBuffer(fan ? int32_t(PR_TRIANGLELIST) : b.type, n, vb->offset, b.kind, vb->buffer);
+                const bool white = b.kind == kVertexTextured && AllWhite(b.store, b.count);
+                DrawBuffer(fan ? int32_t(PR_TRIANGLELIST) : b.type, n, vb->offset, b.kind, vb->buffer, white);
                 vb->offset += bytes;
                 ++b.counters.drawCalls;
                 b.counters.verticesThisFrame += n;
@@ -371,7 +410,7 @@ void GR_DrawVertexBuffer(int32_t type, uint32_t count, uint32_t start, int32_t k
     if (!GR_D3D_Device || !vb || !vb->buffer || count == 0) return;
     GR_Batch_Flush();
     BindBaseTexture(texture);
-    DrawBuffer(type, count, start * vb->stride, kind, vb->buffer);
+    DrawBuffer(type, count, start * vb->stride, kind, vb->buffer, false);
     ++s_batch.counters.drawCalls;
 }
 
@@ -388,7 +427,11 @@ void GR_Batch_Free()
         ReleaseHandle(&s_vs[i]);
         ReleaseHandle(&s_ps[i]);
         ReleaseHandle(&s_psPlain[i]);
+        ReleaseHandle(&s_vsAffine[i]);
+        ReleaseHandle(&s_psAffine[i]);
     }
+    ReleaseHandle(&s_vsTexel);
+    ReleaseHandle(&s_psTexel);
     ReleaseHandle(&s_layoutColour);
     ReleaseHandle(&s_layoutTextured);
     ReleaseHandle(&s_layoutNormal);
@@ -398,6 +441,25 @@ void GR_Batch_Free()
     s_batch.texture = nullptr;
     s_batch.strip = true;
 }
+
+namespace {
+bool CreatePair(gfx::Device* dev, const char* vs, const char* ps, gfx::Handle* vsOut, gfx::Handle* psOut)
+{
+    if (!vs || !ps) return true;
+    gfx::Result r = dev->CreateVertexShader(vs, uint32_t(std::strlen(vs)), vsOut);
+    GR_CHECK(r, "GR_D3D_Device->CreateVertexShader");
+    if (!Succeeded(r)) return false;
+    r = dev->CreatePixelShader(ps, uint32_t(std::strlen(ps)), psOut);
+    GR_CHECK(r, "GR_D3D_Device->CreatePixelShader");
+    return Succeeded(r);
+}
+
+bool CreateAffinePair(gfx::Device* dev, int pair)
+{
+    return CreatePair(dev, Shader_BuiltinAffineVertexText(pair), Shader_BuiltinAffinePixelText(pair),
+                      &s_vsAffine[pair], &s_psAffine[pair]);
+}
+}  // namespace
 
 bool GR_Batch_Init()
 {
@@ -418,7 +480,9 @@ bool GR_Batch_Init()
         r = dev->CreatePixelShader(plain, uint32_t(std::strlen(plain)), &s_psPlain[i]);
         GR_CHECK(r, "GR_D3D_Device->CreatePixelShader");
         ok = ok && Succeeded(r);
+        ok = CreateAffinePair(dev, i) && ok;
     }
+    ok = CreatePair(dev, Shader_TexelAffineVertexText(), Shader_TexelAffinePixelText(), &s_vsTexel, &s_psTexel) && ok;
     static const gfx::InputElement kColour[] = {
         {"POSITION", 0, gfx::Format::Float3, 0},
         {"COLOR", 0, gfx::Format::UByte4Norm, 12},

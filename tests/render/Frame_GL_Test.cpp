@@ -284,6 +284,59 @@ TEST_F(FrameGLTest, PixelProgramsFollowFogAndAlphaTestBothWays)
     D3DTexture_Free(tex);
 }
 
+// Under a 2-D view the built-in programs interpolate without the perspective
+// divide; a perspective projection drawn next in the same frame must bring the
+// divide back. The quad's right edge is three times as far as its left, so the
+// texture's middle lands at the screen's middle (x 32) when interpolated
+// correctly, and at x 21 if interpolated in screen space.
+TEST_F(FrameGLTest, PerspectiveDrawsInterpolateCorrectlyAfterTwoDDraws)
+{
+    D3DTexture* tex = Checker();
+    Begin(0xFF000000u);
+    TexturedRect(tex, 0, 0, 64, 8, 0xFFFFFFFFu);  // the 2-D programs first
+    Matrix identity, persp;
+    Matrix_SetIdentity(&identity);
+    Matrix_BuildPerspective(&persp, 2, 2, 1, 10);
+    GR_SetMatrices(&identity, &identity, &persp);
+    auto* v = static_cast<VertexTextured*>(GR_Batch_Alloc(PR_TRIANGLELIST, tex, kVertexTextured, 6));
+    const uint32_t c = 0xFFFFFFFFu;
+    const VertexTextured nearTop{0, 0.25f, c, -1, 0.5f, 1}, nearBottom{0, 0.25f, c, -1, -0.5f, 1};
+    const VertexTextured farTop{1, 0.25f, c, 1, 0.5f, 3}, farBottom{1, 0.25f, c, 1, -0.5f, 3};
+    v[0] = nearTop, v[1] = farTop, v[2] = nearBottom, v[3] = farTop, v[4] = farBottom, v[5] = nearBottom;
+    auto px = End();
+    const Rgb leftTexel = At(px, 8, 32), rightTexel = At(px, 40, 32), between = At(px, 26, 32);
+    ASSERT_NE(leftTexel.g, rightTexel.g) << "the two texels differ";
+    Near(between, leftTexel, "between the screen-space and the true middle");
+    Near(At(px, 8, 1), leftTexel, "the 2-D quad's left texel");
+    D3DTexture_Free(tex);
+}
+
+// A batch whose vertices are all opaque white draws the texel alone; one
+// tinted or translucent vertex anywhere in the batch keeps the multiply.
+TEST_F(FrameGLTest, OnlyAllWhiteBatchesSkipTheColour)
+{
+    D3DTexture* tex = Checker();
+    struct Case {
+        const char* what;
+        uint32_t second;  // the colour of the batch's second quad
+        Rgb want;         // its top-left texel (red) over black
+    };
+    const Case cases[] = {
+        {"white", 0xFFFFFFFFu, {255, 0, 0}},
+        {"grey tint", 0xFF808080u, {128, 0, 0}},
+        {"white at half alpha", 0x80FFFFFFu, {128, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        Begin(0xFF000000u);
+        TexturedRect(tex, 0, 0, 32, 32, 0xFFFFFFFFu);
+        TexturedRect(tex, 32, 0, 64, 32, c.second);
+        auto px = End();
+        Near(At(px, 4, 4), {255, 0, 0}, c.what);
+        Near(At(px, 36, 4), c.want, c.what);
+    }
+    D3DTexture_Free(tex);
+}
+
 TEST_F(FrameGLTest, QuadsTakeTheDrawColourAndAlpha)
 {
     // Over a clear of (0x60, 0x40, 0x20): source x a + background x (1 - a),
