@@ -25,6 +25,7 @@
 #include "library/ini/IniFile.h"
 #include "library/file/LoadSave.h"
 #include "physics/Particle_Main.h"
+#include "render/Display_Mode.h"
 #include "render/Graphics_DisplayM.h"
 #include "render/Texture_Load.h"
 #include "render/Texture_QuadHandles.h"
@@ -60,6 +61,7 @@
 #include "shell/Runner_State.h"
 #include "shell/VirtualKey_Ini.h"
 #include "world/Camera_Manager.h"
+#include "world/Frame_RateTimer.h"
 #include "world/Object_Load.h"
 #include "world/Object_Main.h"
 #include "world/Path_Main.h"
@@ -506,8 +508,7 @@ bool Wad_ReadHeader(const WadChunk& c)
         if (!Chunk_Word(c, at, &bits)) return false;
         memcpy(&h.gameSpeed, &bits, 4);
         h.hasGameSpeed = true;
-        // LX_PENDING: the frame-rate timer (CFrameRateTimer::SetFrameRate)
-        // comes with the frame loop; it reads g_GameHeader.gameSpeed.
+        g_FrameRateTimer.SetFrameRate(h.gameSpeed);
     }
     return true;
 }
@@ -614,11 +615,30 @@ bool LoadGameData()
     return Wad_ProcessChunks(Game_Image(), Game_ImageSize());
 }
 
+DisplayModeRequest Runner_DisplayModeRequest(int32_t resolution, int32_t frequency, int32_t colourDepth)
+{
+    static const int32_t kSizes[6][2] = {{320, 240}, {640, 480}, {800, 600}, {1024, 768}, {1280, 1024}, {1600, 1200}};
+    static const int32_t kRates[5] = {60, 70, 85, 100, 120};
+    DisplayModeRequest m{-1, -1, -1, -1};
+    if (resolution >= 1 && resolution <= 6) {
+        m.width = kSizes[resolution - 1][0];
+        m.height = kSizes[resolution - 1][1];
+    }
+    if (frequency >= 1 && frequency <= 5) m.frequency = kRates[frequency - 1];
+    if (colourDepth == 1) m.bits = 16;
+    if (colourDepth == 2) m.bits = 32;
+    return m;
+}
+
 // Starts the graphics device on the game window, then the textures of
-// sprites, backgrounds and fonts. LX_PENDING: the display-mode change joins
-// here.
+// sprites, backgrounds and fonts.
 bool Runner_InitGraphics()
 {
+    if (g_Options.changeDisplayMode) {
+        const DisplayModeRequest m =
+            Runner_DisplayModeRequest(g_Options.resolution, g_Options.frequency, g_Options.colourDepth);
+        Display_SetAll(m.width, m.height, m.frequency, m.bits);
+    }
     g_QuietConsole->Output("GR_D3D_Init()\n");
     if (!Window_Exists()) return false;
     uint32_t flags = 0;
