@@ -62,7 +62,7 @@ void InstallDebuggerHooks()
     DebugLinkHooks h;
     h.setFrameRateWait = [](bool on) { g_FrameTiming.timingWait = on; };
     h.bringToFront = Window_BringToFront;
-    h.fpsReal = [] { return g_PendingBuiltins.fpsReal; };
+    h.fpsReal = [] { return g_FrameTiming.fpsReal; };
     h.fps = [] { return g_FrameTiming.fps; };
     h.quitReceived = [] { return g_QuitReceived; };
     h.stringCount = Game_StringCount;
