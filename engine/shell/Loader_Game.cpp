@@ -20,6 +20,7 @@
 #include "assets/Sprite_Main.h"
 #include "ext/Extension_Load.h"
 #include "ext/Steam_Main.h"
+#include "js/JS_Builtin_Objects.h"
 #include "js/JS_Global.h"
 #include "js/JS_Library_Load.h"
 #include "library/ini/IniFile.h"
@@ -41,6 +42,8 @@
 #include "runtime/Script_Main.h"
 #include "runtime/Variable_Main.h"
 #include "runtime/Variable_Names.h"
+#include "runtime/Variable_Table.h"
+#include "runtime/object/JS_Object.h"
 #include "gamedata/DebugInfo_Main.h"
 #include "gamedata/Game_Header.h"
 #include "gamedata/Language_Main.h"
@@ -61,6 +64,7 @@
 #include "shell/Runner_State.h"
 #include "shell/VirtualKey_Ini.h"
 #include "world/Camera_Manager.h"
+#include "world/Instance.h"
 #include "world/Frame_RateTimer.h"
 #include "world/Object_Load.h"
 #include "world/Object_Main.h"
@@ -359,6 +363,20 @@ void ReadDebugInfo(const std::string& gamePath)
     uint8_t* image = LoadSave_ReadBundleFile(path.c_str(), &size);
     if (image) DebugInfo_Load(image, size);
 }
+
+// Each built-in instance variable, as an accessor pair over its getter and
+// setter, becomes an enumerable property of a new instance (the global ones
+// are the global object's).
+void AddInstanceAccessors(CInstance* instance)
+{
+    for (int32_t i = 0; i < g_BuiltinVariableCount; ++i) {
+        const BuiltinVariableEntry& v = g_BuiltinVariables[i];
+        if (!v.name || Variable_IsGlobalBuiltin(v.name)) continue;
+        TRObjectBase* pair =
+            JS_CreateBuiltinAccessor(reinterpret_cast<void*>(v.getter), reinterpret_cast<void*>(v.setter));
+        instance->AddObjectProperty(v.name, pair, PROP_ENUMERABLE);
+    }
+}
 }  // namespace
 
 // ---------------------------------------------------------------- RunnerLoadGame
@@ -501,6 +519,7 @@ bool Wad_ReadHeader(const WadChunk& c)
     h.roomOrder = reinterpret_cast<const int32_t*>(c.content + r + 4);
     Room_ReadOrder(c.content + r + 4, (int32_t)n);
     if (Header_CollectedObjects()) JS_InitLibrary();
+    Instance_SetAccessorHook(Header_CollectedObjects() ? AddInstanceAccessors : nullptr);
     h.hasGameSpeed = false;
     if (v > 13 && Header_IsVersion2()) {
         const uint64_t at = r + 44ull + 4ull * n;

@@ -18,12 +18,7 @@ void* PathAndTimelineState::operator new(size_t size) { return LX_ALLOC(size); }
 void PathAndTimelineState::operator delete(void* p) { LX_FREE(p); }
 
 namespace {
-// LX_PENDING: under the collected object model every built-in instance
-// variable (x, speed, ...) is also a property of the instance through an
-// accessor pair. The pairs are made by the script object library above this
-// folder (JS_CreateBuiltinAccessor); the routine that adds them for each new
-// instance is not installed yet, so the seam stays empty and instances carry
-// no such properties.
+// Installed by the loader for a game of the collected object model.
 InstanceAccessorHook s_accessorHook = nullptr;
 
 void AddBuiltinAccessors(CInstance* instance)
