@@ -15,9 +15,11 @@
 #include "render/StateManagerM.h"
 #include "render/VertexBuilderM.h"
 #include "runtime/Error_Report.h"
+#include "runtime/Function_Registry.h"
 #include "world/Instance.h"
 #include "runtime/RValue.h"
 #include "runtime/Script_Main.h"
+#include "runtime/vm/VM_Exec.h"
 #include "world/Event_Perform.h"
 #include "world/Layer_Main.h"
 #include "world/Object_Main.h"
@@ -95,6 +97,15 @@ void FillTarget(uint32_t colour)
     GPUState_Pop();
 }
 
+// A game that runs byte code runs layer scripts with the interpreter's
+// current instance, when it has one; a compiled game with the layer-script
+// instance.
+CInstance* LayerScriptSelf()
+{
+    if (g_FunctionByteCodeMode && g_VMCurrent && g_VMCurrent->self) return reinterpret_cast<CInstance*>(g_VMCurrent->self);
+    return ScriptRunnerInstance;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- scripts and shaders
@@ -105,9 +116,7 @@ void Layer_RunScript(int32_t layerId, int32_t script, int32_t type, int32_t subT
     // A layer that names a script always has the runner made for it; one made
     // here covers a script set by other means.
     Layer_EnsureScriptRunner();
-    CInstance* self = ScriptRunnerInstance;
-    // LX_PENDING: in the byte-code mode the script runs with the interpreter's
-    // current instance as self and other; the interpreter is not built.
+    CInstance* self = LayerScriptSelf();
     CurrentEventState& st = g_CurrentEventState;
     const int savedType = st.eventType, savedNumber = st.eventNumber;
     const int32_t savedLayer = g_CurrentLayerId;

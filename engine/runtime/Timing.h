@@ -38,6 +38,7 @@ struct FrameTiming {
     int64_t secondStart = 0;
     int32_t framesCounted = 0;
     int32_t fps = 0;
+    double fpsReal = 0.0;     // 1,000,000 / the microseconds of the last frame's work
     bool timingWait = true;   // off: no present-interval change and no wait
     bool vsync = true;
     int32_t presentInterval = 1;

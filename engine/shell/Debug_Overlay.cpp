@@ -9,6 +9,7 @@
 #include "render/Overlay_Draw.h"
 #include "runtime/Console.h"
 #include "runtime/Runner_Settings.h"
+#include "runtime/Timing.h"
 #include "runtime/Timing_Bars.h"
 #include "shell/Runner_State.h"
 #include "world/IO_Main.h"
@@ -136,8 +137,12 @@ void DebugOverlay_EndFrame()
     HandleInput(sw, sh);
     Overlay_BeginDraw();
     const float shown = s.previousRate;
-    // A frame measured as taking no time keeps the rate shown before.
-    if (d > 0) s.previousRate = 1000000.0f / float(d);
+    // A frame measured as taking no time keeps the rate shown before. The
+    // same measure is the fps_real the scripts and the debugger read.
+    if (d > 0) {
+        s.previousRate = 1000000.0f / float(d);
+        g_FrameTiming.fpsReal = 1000000.0 / double(d);
+    }
     const uint32_t flags = Flags();
     if (flags & kOverlayFps) {
         if (!g_DebuggerPaused) Overlay_DrawTimingBars(sw);

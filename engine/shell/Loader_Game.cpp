@@ -20,11 +20,13 @@
 #include "assets/Sprite_Main.h"
 #include "ext/Extension_Load.h"
 #include "ext/Steam_Main.h"
+#include "js/JS_Builtin_Objects.h"
 #include "js/JS_Global.h"
 #include "js/JS_Library_Load.h"
 #include "library/ini/IniFile.h"
 #include "library/file/LoadSave.h"
 #include "physics/Particle_Main.h"
+#include "render/Display_Mode.h"
 #include "render/Graphics_DisplayM.h"
 #include "render/Texture_Load.h"
 #include "render/Texture_QuadHandles.h"
@@ -40,6 +42,8 @@
 #include "runtime/Script_Main.h"
 #include "runtime/Variable_Main.h"
 #include "runtime/Variable_Names.h"
+#include "runtime/Variable_Table.h"
+#include "runtime/object/JS_Object.h"
 #include "gamedata/DebugInfo_Main.h"
 #include "gamedata/Game_Header.h"
 #include "gamedata/Language_Main.h"
@@ -60,6 +64,8 @@
 #include "shell/Runner_State.h"
 #include "shell/VirtualKey_Ini.h"
 #include "world/Camera_Manager.h"
+#include "world/Instance.h"
+#include "world/Frame_RateTimer.h"
 #include "world/Object_Load.h"
 #include "world/Object_Main.h"
 #include "world/Path_Main.h"
@@ -357,6 +363,20 @@ void ReadDebugInfo(const std::string& gamePath)
     uint8_t* image = LoadSave_ReadBundleFile(path.c_str(), &size);
     if (image) DebugInfo_Load(image, size);
 }
+
+// Each built-in instance variable, as an accessor pair over its getter and
+// setter, becomes an enumerable property of a new instance (the global ones
+// are the global object's).
+void AddInstanceAccessors(CInstance* instance)
+{
+    for (int32_t i = 0; i < g_BuiltinVariableCount; ++i) {
+        const BuiltinVariableEntry& v = g_BuiltinVariables[i];
+        if (!v.name || Variable_IsGlobalBuiltin(v.name)) continue;
+        TRObjectBase* pair =
+            JS_CreateBuiltinAccessor(reinterpret_cast<void*>(v.getter), reinterpret_cast<void*>(v.setter));
+        instance->AddObjectProperty(v.name, pair, PROP_ENUMERABLE);
+    }
+}
 }  // namespace
 
 // ---------------------------------------------------------------- RunnerLoadGame
@@ -499,6 +519,7 @@ bool Wad_ReadHeader(const WadChunk& c)
     h.roomOrder = reinterpret_cast<const int32_t*>(c.content + r + 4);
     Room_ReadOrder(c.content + r + 4, (int32_t)n);
     if (Header_CollectedObjects()) JS_InitLibrary();
+    Instance_SetAccessorHook(Header_CollectedObjects() ? AddInstanceAccessors : nullptr);
     h.hasGameSpeed = false;
     if (v > 13 && Header_IsVersion2()) {
         const uint64_t at = r + 44ull + 4ull * n;
@@ -506,8 +527,7 @@ bool Wad_ReadHeader(const WadChunk& c)
         if (!Chunk_Word(c, at, &bits)) return false;
         memcpy(&h.gameSpeed, &bits, 4);
         h.hasGameSpeed = true;
-        // LX_PENDING: the frame-rate timer (CFrameRateTimer::SetFrameRate)
-        // comes with the frame loop; it reads g_GameHeader.gameSpeed.
+        g_FrameRateTimer.SetFrameRate(h.gameSpeed);
     }
     return true;
 }
@@ -614,11 +634,30 @@ bool LoadGameData()
     return Wad_ProcessChunks(Game_Image(), Game_ImageSize());
 }
 
+DisplayModeRequest Runner_DisplayModeRequest(int32_t resolution, int32_t frequency, int32_t colourDepth)
+{
+    static const int32_t kSizes[6][2] = {{320, 240}, {640, 480}, {800, 600}, {1024, 768}, {1280, 1024}, {1600, 1200}};
+    static const int32_t kRates[5] = {60, 70, 85, 100, 120};
+    DisplayModeRequest m{-1, -1, -1, -1};
+    if (resolution >= 1 && resolution <= 6) {
+        m.width = kSizes[resolution - 1][0];
+        m.height = kSizes[resolution - 1][1];
+    }
+    if (frequency >= 1 && frequency <= 5) m.frequency = kRates[frequency - 1];
+    if (colourDepth == 1) m.bits = 16;
+    if (colourDepth == 2) m.bits = 32;
+    return m;
+}
+
 // Starts the graphics device on the game window, then the textures of
-// sprites, backgrounds and fonts. LX_PENDING: the display-mode change joins
-// here.
+// sprites, backgrounds and fonts.
 bool Runner_InitGraphics()
 {
+    if (g_Options.changeDisplayMode) {
+        const DisplayModeRequest m =
+            Runner_DisplayModeRequest(g_Options.resolution, g_Options.frequency, g_Options.colourDepth);
+        Display_SetAll(m.width, m.height, m.frequency, m.bits);
+    }
     g_QuietConsole->Output("GR_D3D_Init()\n");
     if (!Window_Exists()) return false;
     uint32_t flags = 0;

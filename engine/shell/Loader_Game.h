@@ -33,6 +33,14 @@ void Loader_RegisterChunkReaders();
 // false (failure recorded, naming the header chunk and the entry) otherwise,
 // since such a game has no room to run.
 bool Wad_CheckRoomOrder();
+// The display mode that the options' resolution, frequency and colour-depth
+// codes ask for; -1 for a code outside its table (that field is then kept).
+struct DisplayModeRequest {
+    int32_t width, height, frequency, bits;
+};
+DisplayModeRequest Runner_DisplayModeRequest(int32_t resolution, int32_t frequency, int32_t colourDepth);
+// When the options ask for a display-mode change it is made first; then the
+// graphics device starts on the game window.
 bool Runner_InitGraphics();
 bool Runner_PrepareChain();
 // Frees the image, the side file and the descriptor; forgets every pointer

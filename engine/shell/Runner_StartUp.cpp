@@ -168,6 +168,7 @@ bool Runner_StartUp()
         return false;
     }
     g_QuietConsole->Output("IO Init\n");
+    IO_SetRecordFile(g_CommandLine.playback ? CommandLine_PlaybackFile() : CommandLine_RecordFile());
     IO_Init();
     Gamepad_Init(g_CommandLine.noDirectInput);
     Gamepad_SetFocusQuery(Platform_WindowHasKeyboardFocus);

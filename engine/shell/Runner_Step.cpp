@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "assets/Sprite_Class.h"
+#include "assets/Sprite_Main.h"
 #include "audio/Audio_Main.h"
 #include "ext/Steam_Main.h"
 #include "render/Draw_State.h"
@@ -62,7 +64,7 @@ void InstallDebuggerHooks()
     DebugLinkHooks h;
     h.setFrameRateWait = [](bool on) { g_FrameTiming.timingWait = on; };
     h.bringToFront = Window_BringToFront;
-    h.fpsReal = [] { return g_PendingBuiltins.fpsReal; };
+    h.fpsReal = [] { return g_FrameTiming.fpsReal; };
     h.fps = [] { return g_FrameTiming.fps; };
     h.quitReceived = [] { return g_QuitReceived; };
     h.stringCount = Game_StringCount;
@@ -70,9 +72,8 @@ void InstallDebuggerHooks()
     Debug_SetHooks(h);
 }
 
-// LX_PENDING: the extension calls belong to a subsystem not built yet; their
-// entries stay null until it fills them in (the other null entries are
-// optional seams: their callers do their own work without them).
+// The null entries are optional seams: their callers do their own work
+// without them (the extension packages' init and final functions among them).
 StepHooks DefaultHooks()
 {
     StepHooks h;
@@ -208,11 +209,26 @@ void UpdateActiveLists()
     ParticleSystem_UpdatePendingDepths();
 }
 
+namespace {
+// How far the image index moves in one step. A version-2 game's sprite says
+// how its speed counts: frames per game frame (type 1), or frames per second
+// at the frame-rate timer's rate.
+float AnimationStep(const CInstance* inst)
+{
+    const CSprite* sprite = Header_IsVersion2() ? Sprite_Get(inst->m_spriteIndex) : nullptr;
+    if (!sprite) return inst->m_imageSpeed;
+    if (sprite->m_playbackSpeedType == 1) return sprite->m_playbackSpeed * inst->m_imageSpeed;
+    const double fps = g_FrameRateTimer.GetFPS();
+    if (fps == 0.0) return 0.0f;
+    return float(double(sprite->m_playbackSpeed) / fps * double(inst->m_imageSpeed));
+}
+}  // namespace
+
 void Instance_AdvanceAnimation(CInstance* inst)
 {
-    // LX_PENDING: version-2 sprite speed types come with sprites.
-    // StepList_IsIdle answers when this would change nothing: keep the two in step.
-    float index = inst->GetImageIndex() + inst->m_imageSpeed;
+    // StepList_IsIdle answers when this would change nothing (an image speed
+    // of 0 moves no index of any sprite): keep the two in step.
+    float index = inst->GetImageIndex() + AnimationStep(inst);
     const float n = inst->GetImageNumber();
     bool wrapped = false;
     if (index >= n) {

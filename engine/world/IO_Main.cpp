@@ -1,12 +1,16 @@
 #include "world/IO_Main.h"
 
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
+#include "library/file/LoadSave.h"
 #include "library/text/String_Utf8.h"
 #include "platform/Platform_Events.h"
 #include "platform/Platform_Window.h"
 #include "render/Window_State.h"
+#include "runtime/Runner_Settings.h"
 #include "world/Gamepad.h"
 #include "world/IO_Pause.h"
 #include "world/IO_VirtualKeys.h"
@@ -55,6 +59,54 @@ char s_utf8[kIOKeyboardStringUnits * 3 + 4];
 constexpr IOPoll kSystemPoll = {Platform_KeyIsDown, Platform_GlobalMousePosition};
 IOPoll s_poll = kSystemPoll;
 
+// Input recording ("-record") and playback ("-playback"): one frame of the
+// visible keyboard and mouse state per step, in a file with no header.
+struct InputRecording {
+    std::string fileName;
+    FILE* file = nullptr;
+};
+InputRecording s_rec;
+
+// Packs and unpacks the frame's fields in order, little-endian, no padding.
+// The reader stops at the first field the bytes at hand do not complete.
+struct FrameBytes {
+    uint8_t* at;
+    uint8_t* end;
+    bool Fits(size_t n) const { return size_t(end - at) >= n; }
+    void Bytes(uint8_t* field, size_t n, bool write)
+    {
+        if (!Fits(n)) {
+            at = end;
+            return;
+        }
+        if (write) memcpy(at, field, n);
+        else memcpy(field, at, n);
+        at += n;
+    }
+    void U16(uint16_t* v, size_t count, bool write)
+    {
+        for (size_t i = 0; i < count && Fits(2); ++i, at += 2) {
+            if (write) {
+                at[0] = uint8_t(v[i]);
+                at[1] = uint8_t(v[i] >> 8);
+            } else {
+                v[i] = uint16_t(at[0] | (at[1] << 8));
+            }
+        }
+    }
+    void I32(int32_t* v, size_t count, bool write)
+    {
+        for (size_t i = 0; i < count && Fits(4); ++i, at += 4) {
+            if (write) {
+                const uint32_t u = uint32_t(v[i]);
+                for (int b = 0; b < 4; ++b) at[b] = uint8_t(u >> (8 * b));
+            } else {
+                v[i] = int32_t(uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24);
+            }
+        }
+    }
+};
+
 bool KeyInRange(int key) { return key >= 0 && key < kIOKeys; }
 bool DeviceInRange(int device) { return device >= 0 && device < kIODevices; }
 bool ButtonInRange(int button) { return button >= 1 && button <= kIOButtons; }
@@ -97,6 +149,72 @@ int CheckKeys(const uint8_t* flags, int key)
 }
 }  // namespace
 
+namespace {
+// The 17 fields of a recorded frame, in file order.
+void TransferFrame(FrameBytes& f, bool write)
+{
+    f.U16(&s_vis.lastChar, 1, write);
+    f.U16(s_vis.text, kIOKeyboardStringUnits + 1, write);
+    f.I32(&s_vis.lastKey, 1, write);
+    f.I32(&s_vis.currentKey, 1, write);
+    f.Bytes(s_vis.down, kIOKeys, write);
+    f.Bytes(s_vis.released, kIOKeys, write);
+    f.Bytes(s_vis.pressed, kIOKeys, write);
+    f.I32(s_vis.lastButton, kIODevices, write);
+    f.I32(s_vis.currentButton, kIODevices, write);
+    f.Bytes(&s_vis.buttonDown[0][0], kIODevices * kIOButtons, write);
+    f.Bytes(&s_vis.buttonReleased[0][0], kIODevices * kIOButtons, write);
+    f.Bytes(&s_vis.buttonPressed[0][0], kIODevices * kIOButtons, write);
+    f.Bytes(s_vis.wheelUp, kIODevices, write);
+    f.Bytes(s_vis.wheelDown, kIODevices, write);
+    f.I32(&s_vis.cursorX, 1, write);
+    f.I32(&s_vis.cursorY, 1, write);
+    f.I32(&s_vis.windowMouseX, 1, write);
+    f.I32(&s_vis.windowMouseY, 1, write);
+}
+
+void CloseRecording()
+{
+    if (s_rec.file) fclose(s_rec.file);
+    s_rec.file = nullptr;
+}
+
+// Playback wins when both were asked for. A file that cannot be opened is
+// not reported: the run then records nothing, or plays back nothing.
+void OpenRecording()
+{
+    CommandLineSettings& c = g_CommandLine;
+    if ((!c.record && !c.playback) || s_rec.fileName.empty()) return;
+    if (c.playback) c.record = false;
+    CloseRecording();
+    s_rec.file = File_OpenUtf8(s_rec.fileName.c_str(), c.playback ? "rb" : "w+b");
+    if (s_rec.file) setvbuf(s_rec.file, nullptr, _IONBF, 0);
+}
+}  // namespace
+
+void IO_SetRecordFile(const char* name) { s_rec.fileName = name ? name : ""; }
+
+void IO_WriteRecordedFrame()
+{
+    if (!s_rec.file) return;
+    uint8_t frame[kInputRecordFrameBytes];
+    FrameBytes f{frame, frame + sizeof frame};
+    TransferFrame(f, true);
+    fwrite(frame, 1, sizeof frame, s_rec.file);
+    fflush(s_rec.file);
+}
+
+void IO_ReadRecordedFrame()
+{
+    if (!s_rec.file || feof(s_rec.file)) return;
+    uint8_t frame[kInputRecordFrameBytes];
+    const size_t got = fread(frame, 1, sizeof frame, s_rec.file);
+    FrameBytes f{frame, frame + got};
+    TransferFrame(f, false);
+    // The file's string is used as text: it always ends inside its buffer.
+    s_vis.text[kIOKeyboardStringUnits] = 0;
+}
+
 void IO_ClearPointerTables()
 {
     memset(g_PointerTableLive, 0, sizeof g_PointerTableLive);
@@ -122,9 +240,9 @@ const WindowInputSink kWindowSink = {
 };
 }  // namespace
 
-// LX_PENDING: opening the record or playback file comes with input recording.
 void IO_Init()
 {
+    OpenRecording();
     IO_CreateVirtualKeys();
     IO_ResetVirtualKeyHits();
     memset(g_PointerTableFrame, 0, sizeof g_PointerTableFrame);
@@ -137,9 +255,9 @@ void IO_Init()
     Window_SetInputSink(&kWindowSink);
 }
 
-// LX_PENDING: input recording is not built yet.
 void IO_End()
 {
+    CloseRecording();
     Window_SetInputSink(nullptr);
     Gamepad_Shutdown();
     // No table is left behind: a restart in the same process starts empty.
@@ -298,8 +416,9 @@ void IO_SyncFromWindow()
     s_pend.wheelUp = s_pend.wheelDown = 0;
 }
 
-// LX_PENDING: playback and recording of the visible state take their share
-// here once they are built.
+// During playback the file stands in for live keyboard and mouse input,
+// gamepads and virtual keys; while recording, the step's state is written
+// once it is complete.
 void IO_Update()
 {
     memset(s_vis.pressed, 0, sizeof s_vis.pressed);
@@ -308,9 +427,14 @@ void IO_Update()
     memset(s_vis.buttonReleased, 0, sizeof s_vis.buttonReleased);
     memset(s_vis.wheelUp, 0, sizeof s_vis.wheelUp);
     memset(s_vis.wheelDown, 0, sizeof s_vis.wheelDown);
+    if (g_CommandLine.playback) {
+        IO_ReadRecordedFrame();
+        return;
+    }
     IO_SyncFromWindow();
     Gamepad_Update();
     IO_UpdateVirtualKeys();
+    if (g_CommandLine.record) IO_WriteRecordedFrame();
 }
 
 void IO_AddKeyFlags(int key, bool pressed, bool down, bool released)

@@ -28,9 +28,20 @@ extern PointerRecord g_PointerTableFrame[kPointerRecords];
 void IO_ClearPointerTables();
 // Copies the live table into the frame table (before every frame).
 void IO_CopyPointerTable();
-// Start-up step "IO Init" and its counterpart at the end of a run.
+// Start-up step "IO Init" and its counterpart at the end of a run. With
+// "-record" or "-playback" IO_Init opens the file named by IO_SetRecordFile
+// (playback wins when both are given) and IO_End closes it.
 void IO_Init();
 void IO_End();
+void IO_SetRecordFile(const char* name);
+// One recorded frame: the visible keyboard and mouse state of a step.
+constexpr int kInputRecordFrameBytes = 3034;
+// The last stage of IO_Update while recording: the frame is written and
+// flushed.
+void IO_WriteRecordedFrame();
+// IO_Update while playing back: the next frame, when the file has one, over
+// the visible state.
+void IO_ReadRecordedFrame();
 // Devices came or went: the legacy joysticks and the gamepads look again.
 void IO_RescanDevices();
 // Once per step: one-step flags cleared, pending input merged.

@@ -18,12 +18,12 @@ void* PathAndTimelineState::operator new(size_t size) { return LX_ALLOC(size); }
 void PathAndTimelineState::operator delete(void* p) { LX_FREE(p); }
 
 namespace {
-// LX_PENDING: with the collected object model every built-in instance
-// variable (x, speed, ...) is also reachable as a property through an
-// accessor pair; the script object runtime that makes those pairs is not
-// built yet, so instances carry no such properties.
-void AddBuiltinAccessors(CInstance*)
+// Installed by the loader for a game of the collected object model.
+InstanceAccessorHook s_accessorHook = nullptr;
+
+void AddBuiltinAccessors(CInstance* instance)
 {
+    if (s_accessorHook) s_accessorHook(instance);
 }
 
 bool InRoomList(const CInstanceList* list, const CInstance* instance)
@@ -31,6 +31,8 @@ bool InRoomList(const CInstanceList* list, const CInstance* instance)
     return instance->m_roomPrev != nullptr || list->first == instance;
 }
 }  // namespace
+
+void Instance_SetAccessorHook(InstanceAccessorHook hook) { s_accessorHook = hook; }
 
 // ---------------------------------------------------------------- construction
 

@@ -115,6 +115,13 @@ struct InstanceSkeletonHooks {
 void Instance_SetSkeletonHooks(const InstanceSkeletonHooks* hooks);
 const InstanceSkeletonHooks& Instance_SkeletonHooks();
 
+// Under the collected object model every new instance also holds its
+// built-in instance variables (x, speed, ...) as accessor-pair properties.
+// The pairs are objects of the script object library above this folder,
+// which installs the routine that adds them; null adds none.
+typedef void (*InstanceAccessorHook)(CInstance* instance);
+void Instance_SetAccessorHook(InstanceAccessorHook hook);
+
 class CInstance : public TRObjectBase {
 public:
     CInstance(float x, float y, int32_t id, int32_t objectIndex, bool joinObjectList);

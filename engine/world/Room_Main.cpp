@@ -69,20 +69,20 @@ void ApplyRecord(CInstance* inst, const RoomInstanceRecord& r)
 {
     inst->m_creationCode = r.creationSlot;
     inst->m_preCreateCode = r.preCreateSlot;
-    // LX_PENDING: the scale and angle setters (bounding box and collision
-    // tree upkeep) come with instance geometry; the fields are set here and
-    // the box is marked out of date.
-    inst->m_imageXscale = r.xscale;
-    inst->m_imageYscale = r.yscale;
+    // The scale and angle go through their setters, which keep the box and
+    // the collision tree up to date.
+    inst->SetImageXscale(r.xscale);
+    inst->SetImageYscale(r.yscale);
     inst->m_imageSpeed = r.imageSpeed;
     inst->m_imageIndex = static_cast<float>(r.imageIndex);
     inst->m_imageBlend = r.colour & 0xFFFFFF;
     inst->m_imageAlpha = static_cast<float>(r.colour >> 24) / 255.0f;
-    inst->m_imageAngle = r.rotation;
-    const bool simple = r.xscale == 1.0f && r.yscale == 1.0f && r.rotation == 0.0f &&
+    const bool simple = r.xscale == 1.0f && r.yscale == 1.0f && inst->m_imageAngle == 0.0f &&
                         inst->m_imageBlend == 0xFFFFFF && inst->m_imageAlpha == 1.0f;
     if (simple) inst->m_instFlags |= INSTANCE_FLAG_SIMPLE_DRAW;
     else inst->m_instFlags &= ~INSTANCE_FLAG_SIMPLE_DRAW;
+    inst->SetImageAngle(r.rotation);
+    // A new instance has never had a box: the first use computes it.
     inst->m_instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
     StepList_Mark(inst);
 }
@@ -283,9 +283,11 @@ void CRoom::CreateFromData(CRoom* source, bool clear, bool createInstances)
                 ApplyRecord(inst, r);
                 // An error of the next step names this object.
                 g_CurrentEventState.objectIndex = r.object;
-                // LX_PENDING: the layer the room's instance map names comes
-                // with layers.
                 inst->CreatePhysicsBody(this);
+                // On the layer the room data puts it, taking that layer's
+                // depth before it joins the depth-ordered list.
+                if (CLayer* layer = Layer_Find(this, Layer_GetInstanceLayerId(this, r.id)))
+                    Layer_AddInstanceToLayer(this, layer, inst);
                 CInstanceList::AddByDepth(&m_Active, inst);
                 Instance_AddToMap(inst);
                 CollisionTree_AddInstance(inst);

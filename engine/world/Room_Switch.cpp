@@ -8,6 +8,8 @@
 #include "runtime/Code_Unit.h"
 #include "runtime/Console.h"
 #include "runtime/Error_Report.h"
+#include "runtime/GC_Main.h"
+#include "runtime/Variable_Main.h"
 #include "world/Instance.h"
 #include "world/Instance_Map.h"
 #include "world/Instance_Pending.h"
@@ -87,6 +89,16 @@ void GiveQueryFlag(CInstance* inst)
         }
 }
 
+// A carried instance keeps nothing of the layer it had in the room it left
+// (the copy took that room's layer id and on-layer flag): it goes on the
+// layer of its depth in the new room.
+void PutOnLayer(CRoom* room, CInstance* inst)
+{
+    inst->m_layerId = -1;
+    inst->m_instFlags &= ~INSTANCE_FLAG_ON_LAYER;
+    Layer_AddInstance(room, inst);
+}
+
 // The carried instances join the room that starts, then die.
 void BringCarried(CRoom* room)
 {
@@ -95,18 +107,22 @@ void BringCarried(CRoom* room)
         CInstance* c = st.carried[i];
         CInstance* same = Instance_FindById(c->m_id);
         if (same && InRoom(room, same)) {
-            // LX_PENDING: in a version-2 game the instance first takes the
-            // carried one's depth and leaves its layer; layers come later.
+            // The room's own instance gives up the place the room data gave it.
+            if (Header_IsVersion2()) {
+                same->m_depth = c->m_depth;
+                Layer_RemoveInstance(room, same);
+            }
             same->CopyFrom(c, true);
             same->RebuildPhysicsBody(room);
-            same->m_layerId = -1;
+            PutOnLayer(room, same);
             same->m_createSkip = true;
         } else {
             auto* inst = new CInstance(c->m_x, c->m_y, c->m_id, -1, false);
             inst->CopyFrom(c, true);
+            inst->CreatePhysicsBody(room);
             CInstanceList::AddByDepth(&room->m_Active, inst);
             Instance_AddToMap(inst);
-            inst->m_layerId = -1;
+            PutOnLayer(room, inst);
             inst->m_createSkip = true;
             GiveQueryFlag(inst);
         }
@@ -142,16 +158,23 @@ void RunCreation(CRoom* room)
 
 void RunRoomCreationCode(CRoom* room)
 {
-    // LX_PENDING: under the collected object model the global object is the
-    // self and other of room creation code once compiled code takes script
-    // objects there; a temporary instance of no object stands in meanwhile.
-    auto* temp = new CInstance(0, 0, 0, -1, false);
+    // Under the collected object model the global object stands in for an
+    // instance, as for every code that runs outside one; otherwise a
+    // temporary instance of no object does.
+    CInstance* temp = nullptr;
+    CInstance* self = nullptr;
+    if (GC_IsEnabled() && g_pGlobal) {
+        self = reinterpret_cast<CInstance*>(g_pGlobal);
+    } else {
+        temp = new CInstance(0, 0, 0, -1, false);
+        self = temp;
+    }
     CurrentEventState& st = g_CurrentEventState;
     const int savedObject = st.objectIndex, savedType = st.eventType, savedNumber = st.eventNumber;
     st.objectIndex = -1;
     st.eventType = kEventTypeRoomCreation;
     st.eventNumber = -1;
-    Code_ExecuteAndReport(temp, temp, room->m_creationCode, nullptr);
+    Code_ExecuteAndReport(self, self, room->m_creationCode, nullptr);
     st.objectIndex = savedObject;
     st.eventType = savedType;
     st.eventNumber = savedNumber;

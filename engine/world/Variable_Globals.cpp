@@ -361,8 +361,8 @@ bool SetGlobalRounded(CInstance*, int32_t, RValue* value)
 // ---------------------------------------------------------------- frame rate and clock
 
 bool GetFps(CInstance*, int32_t, RValue* result) { return BuiltinResult_Real(result, g_FrameTiming.fps); }
-// LX_PENDING: the frame end measures the frame's work and stores it here.
-bool GetFpsReal(CInstance*, int32_t, RValue* result) { return BuiltinResult_Real(result, g_PendingBuiltins.fpsReal); }
+// Measured by the frame end from the frame's work, before the frame waits.
+bool GetFpsReal(CInstance*, int32_t, RValue* result) { return BuiltinResult_Real(result, g_FrameTiming.fpsReal); }
 bool GetCurrentTime(CInstance*, int32_t, RValue* result)
 {
     return BuiltinResult_Real(result, static_cast<double>(Timing_NowMicroseconds() / 1000));

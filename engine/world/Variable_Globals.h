@@ -29,18 +29,13 @@ extern GameGlobals g_GameGlobals;
 // action built-ins set it around each action.
 extern bool g_ArgumentRelative;
 
-// Values whose owners are not built yet. Each module takes its value over
-// when it is built; until then the variables keep and answer what is stored.
-// The gesture recogniser writes eventData while it performs a gesture event,
+// Values that modules above this one write for the variables to answer:
+// the gesture recogniser writes eventData while it performs a gesture event,
 // the skeleton glue around an animation event; the purchase layer writes
 // iapData as it delivers a store event.
-// LX_PENDING: the display device
-// (multisample counts) and the frame end (fps_real).
 struct PendingBuiltinValues {
     int32_t eventData = -1;
     int32_t iapData = -1;
-    int32_t displayAA = 0;            // bits of value 2, 4, 8 and 16
-    double fpsReal = 0.0;
 };
 extern PendingBuiltinValues g_PendingBuiltins;
 

@@ -9,6 +9,7 @@
 #include "assets/Sprite_Class.h"
 #include "assets/Sprite_Main.h"
 #include "library/async/Async_Requests.h"
+#include "render/Graphics_DisplayM.h"
 #include "runtime/Args.h"
 #include "world/Instance.h"
 #include "world/Room_Physics.h"
@@ -445,6 +446,12 @@ bool GetPendingInt(CInstance*, int32_t, RValue* result)
     return BuiltinResult_Real(result, g_PendingBuiltins.*Field);
 }
 
+// The multisample counts the display device supports, as the bits 2, 4, 8, 16.
+bool GetDisplayAA(CInstance*, int32_t, RValue* result)
+{
+    return BuiltinResult_Real(result, static_cast<double>(GR_Pacing().multisampleMask));
+}
+
 bool GetDeltaTime(CInstance*, int32_t, RValue* result)
 {
     return BuiltinResult_Real(result, static_cast<double>(Step_DeltaTime()));
@@ -544,7 +551,7 @@ void Variable_BuiltIn_InitInstance()
     Variable_AddBuiltin("phy_collision_y", GetPhysics<kPhyCollisionY>, nullptr);
     Variable_AddBuiltin("phy_col_normal_x", GetPhysics<kPhyColNormalX>, nullptr);
     Variable_AddBuiltin("phy_col_normal_y", GetPhysics<kPhyColNormalY>, nullptr);
-    Variable_AddBuiltin("display_aa", GetPendingInt<&PendingBuiltinValues::displayAA>, nullptr);
+    Variable_AddBuiltin("display_aa", GetDisplayAA, nullptr);
     Variable_AddBuiltin("delta_time", GetDeltaTime, nullptr);
     Variable_AddBuiltin("webgl_enabled", GetWebglEnabled, nullptr);
     Variable_AddBuiltin("layer", GetLayer, SetLayer);

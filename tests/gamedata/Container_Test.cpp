@@ -9,6 +9,7 @@
 #include "shell/Runner_CommandLine.h"
 #include "platform/Platform_Paths.h"
 #include "shell/Runner_State.h"
+#include "world/Frame_RateTimer.h"
 
 using datafile::CDataFileBuilder;
 
@@ -31,6 +32,7 @@ TEST_F(LoaderTest, HeaderFieldsArriveThroughPreScanAndWalk)
     h.roomOrder = {3, 1, 2};
     h.gameSpeed = 30.0f;
     h.afterGameId[0] = 9;
+    g_FrameRateTimer.SetFrameRate(0.0);
     CDataFileBuilder b;
     b.Header() = h;
     ASSERT_TRUE(Load(b)) << DebugText();
@@ -58,6 +60,8 @@ TEST_F(LoaderTest, HeaderFieldsArriveThroughPreScanAndWalk)
     EXPECT_EQ(Header_RoomOrderAt(3), -1);
     EXPECT_TRUE(g.hasGameSpeed);
     EXPECT_FLOAT_EQ(g.gameSpeed, 30.0f);
+    // The frame-rate timer paces the game from the header on.
+    EXPECT_EQ(g_FrameRateTimer.GetFPS(), 30.0);
     EXPECT_TRUE(Header_IsVersion2());
     EXPECT_TRUE(Console_GetStdoutNewlines());  // the console was told
     EXPECT_TRUE(g_NewCodeLayout);

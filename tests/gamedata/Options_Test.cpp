@@ -16,6 +16,7 @@
 #include "gamedata/Options_Chunk.h"
 #include "shell/Options_Ini.h"
 #include "gamedata/Options_Constants.h"
+#include "shell/Loader_Game.h"
 #include "shell/Runner_CommandLine.h"
 
 using namespace datafile;
@@ -277,4 +278,25 @@ TEST_F(OptionsTest, GameConstantsReachTheConstantTable)
     EXPECT_NE(Constant_FindByName("MAX_LIVES"), nullptr);
     EXPECT_NE(Constant_FindByName("START_ROOM"), nullptr);
     EXPECT_EQ(Constant_FindByName("@@SleepMargin"), nullptr);
+}
+
+TEST(DisplayModeRequestTest, OptionCodesGiveTheModeAskedForAndOthersKeepTheirField)
+{
+    struct Case {
+        int32_t resolution, frequency, depth;
+        DisplayModeRequest want;
+    };
+    const Case cases[] = {
+        {1, 1, 1, {320, 240, 60, 16}},     {2, 2, 2, {640, 480, 70, 32}},   {3, 3, 0, {800, 600, 85, -1}},
+        {4, 4, 3, {1024, 768, 100, -1}},   {5, 5, -1, {1280, 1024, 120, -1}}, {6, 0, 2, {1600, 1200, -1, 32}},
+        {0, 6, 1, {-1, -1, -1, 16}},       {7, -1, 0, {-1, -1, -1, -1}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.resolution);
+        const DisplayModeRequest m = Runner_DisplayModeRequest(k.resolution, k.frequency, k.depth);
+        EXPECT_EQ(m.width, k.want.width);
+        EXPECT_EQ(m.height, k.want.height);
+        EXPECT_EQ(m.frequency, k.want.frequency);
+        EXPECT_EQ(m.bits, k.want.bits);
+    }
 }

@@ -80,9 +80,16 @@ TEST_F(DebugOverlayTest, StatisticsStartAfterAHundredFrames)
     EXPECT_EQ(s.maximum, 100);
     EXPECT_EQ(s.average, (50 + (100 + 30) / 2) / 2);
     EXPECT_EQ(s.previousRate, 50.0f);
+    // The same measure is fps_real.
+    EXPECT_EQ(g_FrameTiming.fpsReal, 50.0);
     tree.console.text.clear();
     DebugOverlay_PrintFpsStats();
     EXPECT_NE(tree.console.text.find("\n50, 100, 57\n"), std::string::npos) << tree.console.text;
+    // A frame measured as taking no time keeps fps_real as it was.
+    Frame(0);
+    EXPECT_EQ(g_FrameTiming.fpsReal, 50.0);
+    Frame(8000);
+    EXPECT_EQ(g_FrameTiming.fpsReal, 125.0);
 }
 
 TEST_F(DebugOverlayTest, AFrameDrawsTheFpsLineAndBarsOnlyWithItsBit)

@@ -617,3 +617,38 @@ TEST_F(StepTest, AQueuedGameChangeEndsTheLoop)
     EXPECT_TRUE(Runner_TakeGameChange(&game, &back, &save));
     EXPECT_EQ(game, "other.win");
 }
+
+namespace {
+TEST_F(StepTest, AnimationMovesByTheSpritesSpeedTypeInVersion2Games)
+{
+    StillRoom still;
+    still.Make(room);
+    struct Case {
+        bool version2;
+        int32_t speedType;
+        float spriteSpeed;
+        double timerRate;
+        float step;  // the index move of an image speed of 0.5
+    };
+    const Case cases[] = {
+        {false, 0, 30.0f, 60.0, 0.5f},   // older games: the image speed itself
+        {true, 1, 2.0f, 60.0, 1.0f},     // frames per game frame
+        {true, 0, 30.0f, 60.0, 0.25f},   // frames per second at the timer's rate
+        {true, 0, 15.0f, 30.0, 0.25f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.step);
+        g_GameHeader.version2 = k.version2;
+        still.sprite->m_playbackSpeedType = k.speedType;
+        still.sprite->m_playbackSpeed = k.spriteSpeed;
+        g_FrameRateTimer.SetFrameRate(k.timerRate);
+        still.front->m_imageIndex = 0;
+        still.front->m_imageSpeed = 0.5f;
+        Instance_AdvanceAnimation(still.front);
+        EXPECT_FLOAT_EQ(still.front->m_imageIndex, k.step);
+    }
+    g_GameHeader.version2 = false;
+    g_FrameRateTimer.SetFrameRate(0.0);
+    still.Free(room);
+}
+}  // namespace

@@ -9,7 +9,9 @@
 #include "gamedata/Loader_Script.h"
 #include "physics/Particle_Main.h"
 #include "render/Texture_Builtin.h"
+#include "runtime/Function_Registry.h"
 #include "runtime/Script_Main.h"
+#include "runtime/vm/VM_Exec.h"
 #include "support/Shader_Fixture.h"
 #include "world/Event_Perform.h"
 
@@ -36,8 +38,10 @@ std::vector<std::string>& ScriptLog()
     static std::vector<std::string> log;
     return log;
 }
+CInstance* s_scriptSelf = nullptr;
 void LogScript(const char* name, CInstance* self)
 {
+    s_scriptSelf = self;
     const CurrentEventState& st = g_CurrentEventState;
     ScriptLog().push_back(std::string(name) + ":" + std::to_string(st.eventType) + "/" +
                           std::to_string(st.eventNumber) + " layer " + std::to_string(g_CurrentLayerId) +
@@ -184,6 +188,28 @@ TEST_F(LayerDrawTest, LayerScriptsRunAroundTheirLayerAsDrawEvents)
     EXPECT_EQ(g_CurrentEventState.eventType, 3);
     EXPECT_EQ(g_CurrentEventState.eventNumber, 2);
     EXPECT_EQ(g_CurrentLayerId, -1);
+
+    // A byte-code game runs them with the interpreter's current instance,
+    // and with the layer-script instance while the interpreter runs none.
+    auto* current = new CInstance(0, 0, 100007, -1, false);
+    VMExec running;
+    running.self = current;
+    struct Case {
+        VMExec* exec;
+        CInstance* self;
+    };
+    g_FunctionByteCodeMode = true;
+    for (Case k : {Case{&running, current}, Case{nullptr, ScriptRunnerInstance}}) {
+        g_VMCurrent = k.exec;
+        ScriptLog().clear();
+        s_scriptSelf = nullptr;
+        Room_DrawLayers(Rect(0, 0, 64, 48));
+        EXPECT_EQ(ScriptLog().size(), 3u);
+        EXPECT_EQ(s_scriptSelf, k.self);
+    }
+    g_VMCurrent = nullptr;
+    g_FunctionByteCodeMode = false;
+    delete current;
     Script_FreeAll();
 }
 

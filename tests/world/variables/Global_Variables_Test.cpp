@@ -522,8 +522,12 @@ TEST_F(GlobalVariablesTest, ClockDateFrameRateAndCurrentEvent)
     Date_SetUtc(wasUtc);
 
     g_FrameTiming.fps = 57;
+    g_FrameTiming.fpsReal = 412.5;
     EXPECT_EQ(ReadNumber("fps"), 57.0);
+    EXPECT_EQ(ReadNumber("fps_real"), 412.5);
+    EXPECT_FALSE(Write("fps_real", 1));
     g_FrameTiming.fps = 0;
+    g_FrameTiming.fpsReal = 0;
 
     g_CurrentEventState = {7, 6, 3, 2, 0};
     EXPECT_EQ(ReadNumber("event_type"), 7.0);

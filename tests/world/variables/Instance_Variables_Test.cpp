@@ -12,6 +12,7 @@
 #include "assets/Sprite_Main.h"
 #include "library/ds/Ds_Main.h"
 #include "library/async/Async_Requests.h"
+#include "render/Graphics_DisplayM.h"
 #include "world/Async_Events.h"
 #include "world/Instance_Pending.h"
 #include "world/Step_Clock.h"
@@ -365,6 +366,14 @@ TEST_F(InstanceVariablesTest, GameWideValuesOfTheInstanceBlock)
     // Game-wide values read the same without an instance.
     EXPECT_EQ(ReadNumber("webgl_enabled"), 1.0);
     EXPECT_FALSE(Write("delta_time", 5));
+    // display_aa: the sample counts the display device supports.
+    const uint32_t savedMask = GR_Pacing().multisampleMask;
+    for (uint32_t mask : {0u, 2u | 8u, 2u | 4u | 8u | 16u}) {
+        GR_Pacing().multisampleMask = mask;
+        EXPECT_EQ(Get("display_aa"), double(mask));
+    }
+    EXPECT_FALSE(Write("display_aa", 4));
+    GR_Pacing().multisampleMask = savedMask;
 }
 
 // async_load names the map of the asynchronous event being delivered, and
