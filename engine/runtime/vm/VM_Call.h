@@ -129,6 +129,46 @@ inline void VM_WriteFrame(uint8_t* f, const VMExec* exec)
     return f;
 }
 
+// Out of line, the rest of VM_CallScriptAt: the call made by the whole road
+// (a stale site record renewed first).
+uint8_t* VM_CallScriptFromSite(int32_t site, int32_t scriptIndex, int32_t argc, uint8_t* sp, VMExec* exec);
+// Out of line, the end of a call whose frame is written: another unit
+// taken, a locals object made, the profiler told; answers the frame.
+uint8_t* VM_EnterCallee(VMExec* exec, CCode* unit, uint8_t* frame);
+
+// The call of script `scriptIndex` by the instruction whose decoded record
+// is `site`, with no locals handed over: what VM_CallScript does, with the
+// script the site found before (while the table has not changed since).
+// Everything this road does not make itself it hands on as its last act,
+// so that the handlers it is inlined into call nothing on their common
+// road and save no registers.
+[[gnu::always_inline]] inline uint8_t* VM_CallScriptAt(int32_t site, int32_t scriptIndex, int32_t argc, uint8_t* sp,
+                                                        VMExec* exec)
+{
+    const VMCallSite& known = exec->callSites[site];
+    if (known.generation != g_ScriptTableGeneration || g_VMSwitches.trace ||
+        VM_TotalDepth(exec) >= kVMMaxCallDepth || sp - exec->stackBlock < kVMStackMargin) [[unlikely]]
+        return VM_CallScriptFromSite(site, scriptIndex, argc, sp, exec);
+    CCode* unit = known.script->m_code;
+    if (!unit || !unit->m_code) [[unlikely]]
+        return VM_CallScriptFromSite(site, scriptIndex, argc, sp, exec);
+    uint8_t* f = VM_FrameBelow(sp);
+    VM_WriteFrame(f, exec);
+    exec->frame = f;
+    g_Arguments = reinterpret_cast<RValue*>(sp);
+    g_ArgumentCount = argc;
+    exec->arguments = g_Arguments;
+    exec->argumentCount = argc;
+    ++exec->depth;
+    if (unit != exec->unit || unit->m_code != exec->buffer || !(unit->m_argumentFlags & 4) || g_ProfilingOn)
+        return VM_EnterCallee(exec, unit, f);
+    exec->pc = exec->start;
+    exec->nextIndex = exec->startIndex;
+    exec->locals = nullptr;
+    exec->localsGiven = 1;
+    return f;
+}
+
 // Ends the running interpreted call (VM_PopFrame's body); answers the
 // caller's stack pointer, the call's frame and arguments removed.
 [[gnu::always_inline]] inline uint8_t* VM_ReturnFromCall(uint8_t* sp, VMExec* exec)
@@ -174,4 +214,55 @@ inline void VM_WriteFrame(uint8_t* f, const VMExec* exec)
     // The caller's stack continues above the arguments (a gap may lie
     // between them and the frame).
     return reinterpret_cast<uint8_t*>(args) + 16 * (size_t)released;
+}
+
+// Out of line, the whole road of VM_ReturnValue: VM_ReturnFromCall, then
+// the value pushed for the caller.
+uint8_t* VM_ReturnValueWhole(uint8_t* sp, VMExec* exec, RValue value);
+
+// The running call (depth above 0) ends with `value`, its result, which the
+// caller finds pushed: the answer is the caller's stack pointer. The
+// common return (into the same code, no locals object, no try records, no
+// profiler, and arguments that hold nothing to release) is made here; any
+// other is handed on whole as this road's last act, before anything has
+// changed.
+[[gnu::always_inline]] inline uint8_t* VM_ReturnValue(uint8_t* sp, VMExec* exec, RValue value)
+{
+    uint8_t* f = exec->frame;
+    RValue* args = g_Arguments;
+    const int32_t released = g_ArgumentCount;
+    if (!f || !exec->localsGiven || g_ProfilingOn) [[unlikely]]
+        return VM_ReturnValueWhole(sp, exec, value);
+    VMBuffer* buffer = LX_FRAME_GET(f, savedBuffer);
+    if (!buffer || buffer != exec->buffer || LX_FRAME_GET(f, savedUnit) != exec->unit || LX_FRAME_GET(f, tryChain))
+        [[unlikely]]
+        return VM_ReturnValueWhole(sp, exec, value);
+    // The arguments sit wherever the items below them end: their kinds are
+    // read as bytes.
+    for (int32_t i = 0; i < released; ++i) {
+        uint32_t kind;
+        memcpy(&kind, reinterpret_cast<const uint8_t*>(&args[i]) + offsetof(RValue, kind), sizeof kind);
+        if ((((kind & MASK_KIND_RVALUE) - 1) & MASK_KIND_RVALUE) < 4) [[unlikely]]
+            return VM_ReturnValueWhole(sp, exec, value);
+    }
+    ++g_VMCounters.returns;
+    --exec->depth;
+    uint8_t* end = VM_BlockEnd(exec);
+    exec->self = LX_FRAME_GET(f, savedSelf);
+    exec->other = LX_FRAME_GET(f, savedOther);
+    const int32_t pc = LX_FRAME_GET(f, returnPc);
+    exec->pc = pc;
+    exec->nextIndex = exec->indexMap[(uint32_t)pc >> 2];
+    const int32_t savedFrame = LX_FRAME_GET(f, savedFrame);
+    exec->frame = savedFrame < 0 ? nullptr : end - savedFrame;
+    exec->locals = LX_FRAME_GET(f, savedLocals);
+    exec->localsGiven = LX_FRAME_GET(f, savedLocalsGiven);
+    g_Arguments = reinterpret_cast<RValue*>(end - LX_FRAME_GET(f, savedArguments));
+    g_ArgumentCount = LX_FRAME_GET(f, savedArgumentCount);
+    exec->arguments = g_Arguments;
+    exec->argumentCount = g_ArgumentCount;
+    // The value takes the place of the caller's last argument.
+    sp = reinterpret_cast<uint8_t*>(args) + 16 * (size_t)released - 16;
+    memcpy(sp, &value, sizeof value);
+    return sp;
 }

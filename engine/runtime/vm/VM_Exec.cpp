@@ -270,6 +270,7 @@ void VM_TakeBuffer(VMExec* exec, VMBuffer* buffer)
         if (!buffer->m_decoded) VM_PredecodeUnarmed(buffer);
         exec->decoded = buffer->m_decoded;
         exec->indexMap = buffer->m_indexMap;
+        exec->callSites = buffer->m_callSites;
     }
 }
 
@@ -314,6 +315,35 @@ void VM_FreeFrameTries(uint8_t* frame)
 }
 
 uint8_t* VM_PopFrame(uint8_t* sp, VMExec* exec) { return VM_ReturnFromCall(sp, exec); }
+
+uint8_t* VM_ReturnValueWhole(uint8_t* sp, VMExec* exec, RValue value)
+{
+    sp = VM_ReturnFromCall(sp, exec) - 16;
+    memcpy(sp, &value, sizeof value);
+    return sp;
+}
+
+uint8_t* VM_CallScriptFromSite(int32_t site, int32_t scriptIndex, int32_t argc, uint8_t* sp, VMExec* exec)
+{
+    // Only a script that exists is kept: a missing one fails every time.
+    if (CScript* script = Script_GetByIndex(scriptIndex)) exec->callSites[site] = {g_ScriptTableGeneration, script};
+    return VM_CallScript(scriptIndex, argc, sp, exec, nullptr, nullptr);
+}
+
+uint8_t* VM_EnterCallee(VMExec* exec, CCode* unit, uint8_t* frame)
+{
+    if (unit != exec->unit || unit->m_code != exec->buffer) VM_TakeUnit(exec, unit);
+    exec->pc = exec->start;
+    exec->nextIndex = exec->startIndex;
+    if (unit->m_argumentFlags & 4) {
+        exec->locals = nullptr;
+        exec->localsGiven = 1;
+    } else {
+        VM_TakeCallLocals(exec, unit, nullptr, nullptr);
+    }
+    if (g_ProfilingOn) Profiler::Push(kProfileCode, unit->m_index);
+    return frame;
+}
 
 uint8_t* VM_ScriptCall(int32_t scriptIndex, int32_t argc, uint8_t* sp, VMExec* exec, TRObjectBase* locals,
                        TRObjectBase* argumentsObject)

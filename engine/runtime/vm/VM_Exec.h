@@ -41,6 +41,7 @@ struct VMExec {
     int32_t startIndex = 0;            // and its record
     const VMDecoded* decoded = nullptr;
     int32_t* indexMap = nullptr;
+    VMCallSite* callSites = nullptr;   // the running code's, by record
     CCode* unit = nullptr;             // code unit of the running call (listing names)
     bool aborted = false;              // an error ended the entry
 };

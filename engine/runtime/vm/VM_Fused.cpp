@@ -1,5 +1,6 @@
 #include "runtime/vm/VM_Fused.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "runtime/Array_Ref.h"
@@ -592,7 +593,7 @@ uint8_t* ValueCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
     constexpr int32_t call = 8 + KS + 4;
     Skip(exec, exec->current + call + 8, 4);
     exec->current += call;
-    return VM_CallScript((int32_t)RefAt(run, call) - kFunctionIdScriptBase, 1, sp, exec, nullptr, nullptr);
+    return VM_CallScriptAt(exec->nextIndex - 1, (int32_t)RefAt(run, call) - kFunctionIdScriptBase, 1, sp, exec);
 }
 
 // push value, push k, set, bt/bf: the comparison (of kind Kind, fixed when
@@ -619,9 +620,26 @@ uint8_t* ValueTest(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
 [[gnu::always_inline]] inline uint8_t* ReturnWith(const RValue& value, uint8_t* sp, VMExec* exec)
 {
     ++g_VMFusedCounters.taken;
-    sp = VM_ReturnFromCall(sp, exec) - 16;
-    memcpy(sp, &value, 16);
-    return sp;
+    return VM_ReturnValue(sp, exec, value);
+}
+
+// The return of argument `id` (present, not unset) of a call above the
+// outermost code: a real is its own copy; any other kind is copied by the
+// copy rules out of line.
+[[gnu::noinline]] uint8_t* ReturnCopyOf(const RValue& held, uint8_t* sp, VMExec* exec)
+{
+    RValue value;
+    RValue_Copy(&value, &held);
+    return ReturnWith(value, sp, exec);
+}
+
+[[gnu::always_inline]] inline uint8_t* ReturnArgumentCopy(int32_t id, uint8_t* sp, VMExec* exec)
+{
+    RValue held;
+    memcpy(&held, &g_Arguments[id], 16);
+    if (held.kind != VALUE_REAL) [[unlikely]]
+        return ReturnCopyOf(held, sp, exec);
+    return ReturnWith(held, sp, exec);
 }
 
 // push.v of an argument, ret.v: the argument's copy is the result. The
@@ -630,11 +648,10 @@ uint8_t* ReturnArgument(uint32_t word, uint8_t* sp, const uint8_t* operand, VMEx
 {
     const int32_t id = (int32_t)(RefAt(exec->code + exec->current, 0) & kVarRefIdMask);
     if (exec->depth == 0 || id >= g_ArgumentCount || !g_Arguments) return DeclineValue<true>(word, sp, operand, exec);
-    RValue held, value;
-    memcpy(&held, &g_Arguments[id], 16);
-    if (held.Kind() == VALUE_UNSET) return DeclineValue<true>(word, sp, operand, exec);
-    RValue_Copy(&value, &held);
-    return ReturnWith(value, sp, exec);
+    uint32_t kind;
+    memcpy(&kind, reinterpret_cast<const uint8_t*>(&g_Arguments[id]) + offsetof(RValue, kind), sizeof kind);
+    if ((kind & MASK_KIND_RVALUE) == VALUE_UNSET) return DeclineValue<true>(word, sp, operand, exec);
+    return ReturnArgumentCopy(id, sp, exec);
 }
 
 // add.v.v, ret.v: two reals' sum is the result; any other pair, or the
@@ -657,9 +674,11 @@ uint8_t* AddReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
 // push value, push k, set, bt/bf, then push.v of an argument and ret.v
 // where the branch is not taken: the comparison, and either the branch or
 // the return. A return this road cannot make (the outermost code, a
-// missing or unset argument) is left to the records that follow.
+// missing or unset argument) is left to the records that follow. A branch
+// that services the window's messages takes TestReturnPumping, the rest
+// call nothing on their way.
 template <bool Arg, int KS, uint32_t Kind>
-uint8_t* TestReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
+[[gnu::noinline]] uint8_t* TestReturnPumping(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
 {
     const uint8_t* run = exec->code + exec->current;
     RValue v;
@@ -683,6 +702,43 @@ uint8_t* TestReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* 
     if (held.Kind() == VALUE_UNSET) return sp;
     RValue_Copy(&value, &held);
     return ReturnWith(value, sp, exec);
+}
+
+// A jump to an offset that starts no instruction: the entry ends.
+[[gnu::noinline]] uint8_t* BranchFailed(VMExec* exec, int32_t target, uint8_t* sp)
+{
+    VM_JumpFailed(exec, target);
+    return sp;
+}
+
+template <bool Arg, int KS, uint32_t Kind>
+uint8_t* TestReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
+{
+    if ((g_VMCounters.branches & 0xFFF) == 0xFFF) [[unlikely]]
+        return TestReturnPumping<Arg, KS, Kind>(word, sp, operand, exec);
+    const uint8_t* run = exec->code + exec->current;
+    RValue v;
+    if (!SourceValue<Arg>(exec, run, &v) || v.kind != VALUE_REAL) return DeclineValue<Arg>(word, sp, operand, exec);
+    constexpr int32_t set = 8 + KS, branch = set + 4, push = branch + 4;
+    const bool test = VM_CompareReals(Kind, v.val, ConstantAt<KS>(run + 8));
+    const uint32_t b = WordAt(run, branch);
+    const int32_t at = exec->current;
+    Skip(exec, at + push, 4);
+    ++g_VMCounters.branches;
+    if (test == (VM_Slot(b) == kSlotBranchTrue)) {
+        const int32_t target = at + branch + 4 * VM_BranchWords(b);
+        if ((uint32_t)target > (uint32_t)exec->size || (target & 3) || exec->indexMap[target >> 2] < 0) [[unlikely]]
+            return BranchFailed(exec, target, sp);
+        exec->pc = target;
+        exec->nextIndex = exec->indexMap[target >> 2];
+        return sp;
+    }
+    const int32_t id = (int32_t)(RefAt(run, push) & kVarRefIdMask);
+    if (exec->depth == 0 || id >= g_ArgumentCount || !g_Arguments) return sp;
+    uint32_t kind;
+    memcpy(&kind, reinterpret_cast<const uint8_t*>(&g_Arguments[id]) + offsetof(RValue, kind), sizeof kind);
+    if ((kind & MASK_KIND_RVALUE) == VALUE_UNSET) return sp;
+    return ReturnArgumentCopy(id, sp, exec);
 }
 
 // The test of comparison kind 1 to 6: a guard's (with its return) or a

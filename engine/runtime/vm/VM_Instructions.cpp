@@ -1082,7 +1082,7 @@ uint8_t* CallScriptDecoded(uint32_t word, uint8_t* sp, const uint8_t* operand, V
 {
     int32_t k;
     memcpy(&k, operand, 4);
-    return VM_CallScript(k - kFunctionIdScriptBase, (int32_t)(word & 0xFFFF), sp, exec, nullptr, nullptr);
+    return VM_CallScriptAt(exec->nextIndex - 1, k - kFunctionIdScriptBase, (int32_t)(word & 0xFFFF), sp, exec);
 }
 
 uint8_t* DoRet(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* exec)
@@ -1098,10 +1098,7 @@ uint8_t* DoRet(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* exec)
     if (t == VM_TYPE_VARIABLE) {
         // The common return of a whole value: fixed-size moves.
         memcpy(&value, sp, 16);
-        sp = VM_ReturnFromCall(sp, exec);
-        sp -= 16;
-        memcpy(sp, &value, 16);
-        return sp;
+        return VM_ReturnValue(sp, exec, value);
     }
     memset(&value, 0, sizeof value);
     int bytes = 0;

@@ -273,6 +273,44 @@ TEST_F(VMExecTest, ACallStartsAtItsUnitsOffsetAndTheCallerIsItselfAgainAfterAnot
     EXPECT_EQ(ScriptErrors()[0], "outer: jump to offset 256 outside the code");
 }
 
+TEST_F(VMExecTest, ACallSiteKeepsItsScriptOnlyWhileTheScriptTableStaysTheSame)
+{
+    // The same two call sites (a plain call, and an argument with a
+    // constant passed on) run again after each change of the table: each
+    // run must reach the script the table holds then.
+    CCode* plain = Make("plain", "push.i 4\nconv.i.v\ncall.i 100000 #1\n");
+    CCode* passed = Make("passed", "push.v $=0$ #-13\npush.i 1\nadd.i.v\ncall.i 100000 #1\n");
+    auto both = [&] {
+        RValue three;
+        RValue_InitReal(&three, 3);
+        return std::pair<double, double>{Real(Run(plain)), Real(Run(passed, nullptr, {three}))};
+    };
+    Scripts({Make("twice", "push.v $=0$ #-13\npush.i 2\nmul.i.v\nret.v\n")});
+    EXPECT_EQ(both(), std::make_pair(8.0, 8.0));
+    // A new table: the kept script is gone with the old one.
+    Scripts({Make("thrice", "push.v $=0$ #-13\npush.i 3\nmul.i.v\nret.v\n")});
+    EXPECT_EQ(both(), std::make_pair(12.0, 12.0));
+    // A script made anew at its index.
+    Script_NewAt(0)->m_code = Make("more", "push.v $=0$ #-13\npush.i 1\nadd.i.v\nret.v\n");
+    std::erase(m_units, Script_GetByIndex(0)->m_code);
+    EXPECT_EQ(both(), std::make_pair(5.0, 5.0));
+    // The script keeps its place but runs other code.
+    CCode* old = Script_GetByIndex(0)->m_code;
+    Script_GetByIndex(0)->m_code = Make("less", "push.v $=0$ #-13\npush.i 1\nsub.i.v\nret.v\n");
+    std::erase(m_units, Script_GetByIndex(0)->m_code);
+    m_units.push_back(old);
+    EXPECT_EQ(both(), std::make_pair(3.0, 3.0));
+    EXPECT_TRUE(ScriptErrors().empty());
+    // No script at the index: each run fails alike, until one is there.
+    Scripts({});
+    Run(plain);
+    Run(plain);
+    ASSERT_EQ(ScriptErrors().size(), 2u);
+    EXPECT_EQ(ScriptErrors()[1], "call to non-existent script\n");
+    Scripts({Make("again", "push.v $=0$ #-13\nret.v\n")});
+    EXPECT_EQ(both(), std::make_pair(4.0, 4.0));
+}
+
 TEST_F(VMExecTest, DeepRecursionGrowsTheStackAndTheGrownBlockIsFreed)
 {
     // Script 0 calls itself inside a with-block over one instance id while
