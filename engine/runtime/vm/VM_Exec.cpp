@@ -418,6 +418,28 @@ namespace {
 // The decoded loop of one entry: each record gives the handler, the word
 // and the next offset, so nothing is worked out again per instruction.
 // Errors and throws are rare: one test of both after each instruction.
+// Runs decoded records from exec->nextIndex until the code's end, an
+// error or a throw caught outside this state; answers the stack pointer.
+// The stack pointer's address is never taken here, so it stays in a
+// register across the handlers.
+[[gnu::noinline]] uint8_t* RunRecords(uint8_t* sp, VMExec* exec)
+{
+    while (exec->pc < exec->size) {
+        const VMDecoded& d = exec->decoded[exec->nextIndex++];
+        const int32_t at = exec->pc;
+        exec->current = at;
+        exec->pc = d.next;
+        sp = d.handler(d.word, sp, exec->code + at + 4, exec);
+        if (exec->aborted | g_JSException.unwinding) [[unlikely]] {
+            uint8_t* moved = sp;
+            const bool goesOn = VM_AfterInstruction(moved, exec);
+            sp = moved;
+            if (!goesOn) break;
+        }
+    }
+    return sp;
+}
+
 void RunLoopDecoded(VMExec* exec, RValue* result)
 {
     const int32_t savedCount = g_ArgumentCount;
@@ -425,14 +447,7 @@ void RunLoopDecoded(VMExec* exec, RValue* result)
     for (;;) {
         if (!VM_AtInstruction(exec)) break;
         exec->nextIndex = exec->indexMap[exec->pc / 4];
-        while (exec->pc < exec->size) {
-            const VMDecoded& d = exec->decoded[exec->nextIndex++];
-            const int32_t at = exec->pc;
-            exec->current = at;
-            exec->pc = d.next;
-            sp = d.handler(d.word, sp, exec->code + at + 4, exec);
-            if ((exec->aborted | g_JSException.unwinding) && !VM_AfterInstruction(sp, exec)) break;
-        }
+        sp = RunRecords(sp, exec);
         if (!VM_LoopResume(sp, exec)) break;
     }
     VM_LoopEnd(exec, sp, result, savedCount);

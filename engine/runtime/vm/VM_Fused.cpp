@@ -175,7 +175,8 @@ int ReturnShape(const uint8_t* code, int32_t at, int32_t size);
 // script call, 2 for a comparison and its branch, 4 for a comparison whose
 // branch, when not taken, falls on the return of an argument (a guard:
 // "if (n < 2) return n"), 0 for none; the constant's type in *kt, the
-// source (argument or not) in *arg and a comparison's kind in *kind.
+// source (argument or not) in *arg and a comparison's kind (an operator's
+// slot) in *kind.
 int ValueShape(const uint8_t* code, int32_t at, int32_t size, int* kt, bool* arg, uint32_t* kind)
 {
     Walk k{code, at, size, true, 0};
@@ -191,8 +192,10 @@ int ValueShape(const uint8_t* code, int32_t at, int32_t size, int* kt, bool* arg
     const uint32_t pair = 0x50u | (uint32_t)*kt;
     if (!k.ok || ((op >> 16) & 0xFF) != pair || VM_Variant(op) > 6) return 0;
     const uint32_t slot = VM_Slot(op);
-    if ((slot == kSlotAdd || slot == kSlotSub || slot == kSlotMul) && VM_Variant(op) == 0)
+    if ((slot == kSlotAdd || slot == kSlotSub || slot == kSlotMul) && VM_Variant(op) == 0) {
+        *kind = slot;
         return IsScriptCallOfOne(k) ? 3 : 1;
+    }
     if (slot != kSlotSet || VM_Variant(op) < 1) return 0;
     *kind = VM_Variant(op);
     const uint32_t branch = k.Next();
@@ -555,13 +558,13 @@ uint8_t* DeclineValue(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec
 
 // The real result of "push value, push k, add/sub/mul" pushed as a value;
 // nullptr when the value is not a real (the run declines).
-template <bool Arg, int KS>
+template <bool Arg, int KS, uint32_t Op>
 uint8_t* PushValueOp(uint8_t* sp, const uint8_t* run, VMExec* exec)
 {
     RValue v;
     if (!SourceValue<Arg>(exec, run, &v) || v.kind != VALUE_REAL) return nullptr;
     const double k = ConstantAt<KS>(run + 8);
-    const uint32_t op = VM_Slot(WordAt(run, 8 + KS));
+    constexpr uint32_t op = Op;
     RValue made;
     RValue_InitReal(&made, op == kSlotAdd ? v.val + k : op == kSlotSub ? v.val - k : v.val * k);
     sp -= 16;
@@ -569,11 +572,12 @@ uint8_t* PushValueOp(uint8_t* sp, const uint8_t* run, VMExec* exec)
     return sp;
 }
 
-// push value, push k, add/sub/mul: the real result pushed as a value.
-template <bool Arg, int KS>
+// push value, push k, add/sub/mul (Op, fixed when the run is chosen): the
+// real result pushed as a value.
+template <bool Arg, int KS, uint32_t Op>
 uint8_t* ValueOp(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
 {
-    uint8_t* pushed = PushValueOp<Arg, KS>(sp, exec->code + exec->current, exec);
+    uint8_t* pushed = PushValueOp<Arg, KS, Op>(sp, exec->code + exec->current, exec);
     if (!pushed) return DeclineValue<Arg>(word, sp, operand, exec);
     Skip(exec, exec->current + 8 + KS + 4, 3);
     return pushed;
@@ -581,11 +585,11 @@ uint8_t* ValueOp(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exe
 
 // push value, push k, add/sub/mul, call.i of a script with one argument:
 // the real result is the argument of the call, made at once.
-template <bool Arg, int KS>
+template <bool Arg, int KS, uint32_t Op>
 uint8_t* ValueCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
 {
     const uint8_t* run = exec->code + exec->current;
-    uint8_t* pushed = PushValueOp<Arg, KS>(sp, run, exec);
+    uint8_t* pushed = PushValueOp<Arg, KS, Op>(sp, run, exec);
     if (!pushed) return DeclineValue<Arg>(word, sp, operand, exec);
     sp = pushed;
     // The call runs as its own instruction would: from its offset, to
@@ -654,6 +658,15 @@ uint8_t* ReturnArgument(uint32_t word, uint8_t* sp, const uint8_t* operand, VMEx
     return ReturnArgumentCopy(id, sp, exec);
 }
 
+// The single road of add.v.v, out of line so that the sum's own road saves
+// no registers.
+[[gnu::noinline]] uint8_t* DeclineAdd(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
+{
+    ++g_VMFusedCounters.declined;
+    static const VMHandler add = VM_ChooseOperator(word);
+    return add(word, sp, operand, exec);
+}
+
 // add.v.v, ret.v: two reals' sum is the result; any other pair, or the
 // outermost code, takes the single road.
 uint8_t* AddReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
@@ -661,11 +674,8 @@ uint8_t* AddReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
     RValue right, left;
     memcpy(&right, sp, 16);
     memcpy(&left, sp + 16, 16);
-    if (exec->depth == 0 || right.kind != VALUE_REAL || left.kind != VALUE_REAL) {
-        ++g_VMFusedCounters.declined;
-        static const VMHandler add = VM_ChooseOperator(word);
-        return add(word, sp, operand, exec);
-    }
+    if (exec->depth == 0 || right.kind != VALUE_REAL || left.kind != VALUE_REAL)
+        return DeclineAdd(word, sp, operand, exec);
     RValue sum;
     RValue_InitReal(&sum, left.val + right.val);
     return ReturnWith(sum, sp + 32, exec);
@@ -756,11 +766,23 @@ VMHandler TestHandler(bool guard, uint32_t kind)
     }
 }
 
+// The operator run of operator slot `op` (add, sub or mul), a call after it
+// or not.
+template <bool Arg, int KS>
+VMHandler OperatorHandler(bool call, uint32_t op)
+{
+    switch (op) {
+    case kSlotAdd: return call ? ValueCall<Arg, KS, kSlotAdd> : ValueOp<Arg, KS, kSlotAdd>;
+    case kSlotSub: return call ? ValueCall<Arg, KS, kSlotSub> : ValueOp<Arg, KS, kSlotSub>;
+    default: return call ? ValueCall<Arg, KS, kSlotMul> : ValueOp<Arg, KS, kSlotMul>;
+    }
+}
+
 template <bool Arg>
 VMHandler ValueHandler(int shape, int kt, uint32_t kind)
 {
-    if (shape == 1) return kt == VM_TYPE_DOUBLE ? ValueOp<Arg, 12> : ValueOp<Arg, 8>;
-    if (shape == 3) return kt == VM_TYPE_DOUBLE ? ValueCall<Arg, 12> : ValueCall<Arg, 8>;
+    if (shape == 1 || shape == 3)
+        return kt == VM_TYPE_DOUBLE ? OperatorHandler<Arg, 12>(shape == 3, kind) : OperatorHandler<Arg, 8>(shape == 3, kind);
     return kt == VM_TYPE_DOUBLE ? TestHandler<Arg, 12>(shape == 4, kind) : TestHandler<Arg, 8>(shape == 4, kind);
 }
 
