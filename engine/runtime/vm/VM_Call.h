@@ -55,14 +55,25 @@ uint8_t* VM_PushNumberZero(uint8_t* sp);
 
 inline uint8_t* VM_BlockEnd(const VMExec* exec) { return exec->stackBlock + exec->blockSize; }
 
-// Where a call's frame record goes: below the arguments at sp, on an 8-byte
-// boundary, since the try list inside it is handed out as a place to write
-// through (the items below the arguments may leave sp on any 4-byte
-// boundary). Stack blocks are 8-aligned and move by multiples of 8.
-inline uint8_t* VM_FrameBelow(uint8_t* sp)
+// Where a call's frame record goes: right below the arguments at sp, which
+// VM_AlignArguments put on an 8-byte boundary; the record's size keeps it
+// there, as the try list inside it is handed out as a place to write
+// through. Stack blocks are 8-aligned and move by multiples of 8.
+inline uint8_t* VM_FrameBelow(uint8_t* sp) { return sp - sizeof(VMFrame); }
+
+// Script arguments are used in place (the argument variables read and
+// write them through g_Arguments), so they start on an 8-byte boundary: a
+// block of them above an odd number of 4-byte items moves 4 bytes down.
+// The frame keeps the shift (its reserved word), so that the return hands
+// the caller its own stack pointer back. Answers the arguments' place.
+inline uint8_t* VM_AlignArguments(uint8_t* sp, int32_t argc, int32_t* shift)
 {
-    const uintptr_t at = reinterpret_cast<uintptr_t>(sp) - sizeof(VMFrame);
-    return sp - sizeof(VMFrame) - (at & 7);
+    *shift = static_cast<int32_t>(reinterpret_cast<uintptr_t>(sp) & 7);
+    if (*shift) [[unlikely]] {
+        memmove(sp - *shift, sp, 16 * (size_t)argc);
+        sp -= *shift;
+    }
+    return sp;
 }
 
 // Writes the caller's state into the frame record at f: what its unit
@@ -106,8 +117,11 @@ inline void VM_WriteFrame(uint8_t* f, const VMExec* exec)
     }
     if (sp - exec->stackBlock < kVMStackMargin) [[unlikely]]
         sp = VM_GrowStack(sp, exec);
+    int32_t shift;
+    sp = VM_AlignArguments(sp, argc, &shift);
     uint8_t* f = VM_FrameBelow(sp);
     VM_WriteFrame(f, exec);
+    LX_FRAME_PUT(f, reserved, shift);
     exec->frame = f;
     // A call of the running unit (recursion) finds everything in place.
     if (unit != exec->unit || unit->m_code != exec->buffer) VM_TakeUnit(exec, unit);
@@ -147,13 +161,15 @@ uint8_t* VM_EnterCallee(VMExec* exec, CCode* unit, uint8_t* frame);
 {
     const VMCallSite& known = exec->callSites[site];
     if (known.generation != g_ScriptTableGeneration || g_VMSwitches.trace ||
-        VM_TotalDepth(exec) >= kVMMaxCallDepth || sp - exec->stackBlock < kVMStackMargin) [[unlikely]]
+        VM_TotalDepth(exec) >= kVMMaxCallDepth || sp - exec->stackBlock < kVMStackMargin ||
+        (reinterpret_cast<uintptr_t>(sp) & 7)) [[unlikely]]
         return VM_CallScriptFromSite(site, scriptIndex, argc, sp, exec);
     CCode* unit = known.script->m_code;
     if (!unit || !unit->m_code) [[unlikely]]
         return VM_CallScriptFromSite(site, scriptIndex, argc, sp, exec);
     uint8_t* f = VM_FrameBelow(sp);
     VM_WriteFrame(f, exec);
+    LX_FRAME_PUT(f, reserved, 0);
     exec->frame = f;
     g_Arguments = reinterpret_cast<RValue*>(sp);
     g_ArgumentCount = argc;
@@ -211,9 +227,9 @@ uint8_t* VM_EnterCallee(VMExec* exec, CCode* unit, uint8_t* frame);
     g_ArgumentCount = LX_FRAME_GET(f, savedArgumentCount);
     exec->arguments = g_Arguments;
     exec->argumentCount = g_ArgumentCount;
-    // The caller's stack continues above the arguments (a gap may lie
-    // between them and the frame).
-    return reinterpret_cast<uint8_t*>(args) + 16 * (size_t)released;
+    // The caller's stack continues above the arguments, where they were
+    // before they were aligned.
+    return reinterpret_cast<uint8_t*>(args) + 16 * (size_t)released + LX_FRAME_GET(f, reserved);
 }
 
 // Out of line, the whole road of VM_ReturnValue: VM_ReturnFromCall, then
@@ -261,8 +277,9 @@ uint8_t* VM_ReturnValueWhole(uint8_t* sp, VMExec* exec, RValue value);
     g_ArgumentCount = LX_FRAME_GET(f, savedArgumentCount);
     exec->arguments = g_Arguments;
     exec->argumentCount = g_ArgumentCount;
-    // The value takes the place of the caller's last argument.
-    sp = reinterpret_cast<uint8_t*>(args) + 16 * (size_t)released - 16;
+    // The value takes the place of the caller's last argument (where it was
+    // before the arguments were aligned).
+    sp = reinterpret_cast<uint8_t*>(args) + 16 * (size_t)released - 16 + LX_FRAME_GET(f, reserved);
     memcpy(sp, &value, sizeof value);
     return sp;
 }

@@ -158,8 +158,10 @@ bool CatchHere(uint8_t*& sp, VMExec* exec)
     }
     sp = exec->frame;
     g_JSException.unwinding = false;
+    RValue thrown;
+    RValue_Copy(&thrown, &g_JSException.pending);
     sp -= 16;
-    RValue_Copy(reinterpret_cast<RValue*>(sp), &g_JSException.pending);
+    memcpy(sp, &thrown, sizeof thrown);
     VM_JumpTo(exec, s_catch.pc);
     return true;
 }
@@ -254,10 +256,10 @@ bool VM_StringOperandToReal(const RValue* operand, double* out, const char* cont
 
 uint8_t* VM_PushNumberZero(uint8_t* sp)
 {
+    RValue zero;
+    RValue_InitReal(&zero, 0.0);
     sp -= 16;
-    auto* v = reinterpret_cast<RValue*>(sp);
-    v->val = 0.0;
-    v->kind = VALUE_REAL;
+    memcpy(sp, &zero, sizeof zero);
     return sp;
 }
 

@@ -53,7 +53,7 @@ struct VMExec {
 // (and the two spare words) unwritten.
 struct VMFrame {
     int32_t returnPc;
-    int32_t reserved;
+    int32_t reserved;                  // bytes the arguments moved down to align
     int32_t savedArgumentCount;
     int32_t savedFrame;                // distance; -1 outermost
     TRObjectBase* savedSelf;
