@@ -122,6 +122,7 @@ inline void VM_WriteFrame(uint8_t* f, const VMExec* exec)
     uint8_t* f = VM_FrameBelow(sp);
     VM_WriteFrame(f, exec);
     LX_FRAME_PUT(f, reserved, shift);
+    LX_FRAME_PUT(f, spare, 0);
     exec->frame = f;
     // A call of the running unit (recursion) finds everything in place.
     if (unit != exec->unit || unit->m_code != exec->buffer) VM_TakeUnit(exec, unit);
@@ -170,6 +171,7 @@ uint8_t* VM_EnterCallee(VMExec* exec, CCode* unit, uint8_t* frame);
     uint8_t* f = VM_FrameBelow(sp);
     VM_WriteFrame(f, exec);
     LX_FRAME_PUT(f, reserved, 0);
+    LX_FRAME_PUT(f, spare, 1);
     exec->frame = f;
     g_Arguments = reinterpret_cast<RValue*>(sp);
     g_ArgumentCount = argc;
@@ -238,19 +240,19 @@ uint8_t* VM_ReturnValueWhole(uint8_t* sp, VMExec* exec, RValue value);
 
 // The running call (depth above 0) ends with `value`, its result, which the
 // caller finds pushed: the answer is the caller's stack pointer. The
-// common return (into the same code, no locals object, no try records, no
-// profiler, and arguments that hold nothing to release) is made here; any
-// other is handed on whole as this road's last act, before anything has
-// changed.
+// common return (of a call VM_CallScriptAt made whole: into the same code,
+// no locals object; with no try records, no profiler, and arguments that
+// hold nothing to release) is made here; any other is handed on whole as
+// this road's last act, before anything has changed.
 [[gnu::always_inline]] inline uint8_t* VM_ReturnValue(uint8_t* sp, VMExec* exec, RValue value)
 {
     uint8_t* f = exec->frame;
     RValue* args = g_Arguments;
     const int32_t released = g_ArgumentCount;
-    if (!f || !exec->localsGiven || g_ProfilingOn) [[unlikely]]
-        return VM_ReturnValueWhole(sp, exec, value);
-    VMBuffer* buffer = LX_FRAME_GET(f, savedBuffer);
-    if (!buffer || buffer != exec->buffer || LX_FRAME_GET(f, savedUnit) != exec->unit || LX_FRAME_GET(f, tryChain))
+    // A call the inline road made whole (of the running unit, with no
+    // locals object) marked its frame: the return finds the caller's code
+    // in place.
+    if (!f || LX_FRAME_GET(f, spare) != 1 || !exec->localsGiven || g_ProfilingOn || LX_FRAME_GET(f, tryChain))
         [[unlikely]]
         return VM_ReturnValueWhole(sp, exec, value);
     // The arguments sit wherever the items below them end: their kinds are

@@ -334,6 +334,9 @@ uint8_t* VM_CallScriptFromSite(int32_t site, int32_t scriptIndex, int32_t argc, 
 
 uint8_t* VM_EnterCallee(VMExec* exec, CCode* unit, uint8_t* frame)
 {
+    // Not the running unit's call without locals: its return takes the
+    // whole road.
+    LX_FRAME_PUT(frame, spare, 0);
     if (unit != exec->unit || unit->m_code != exec->buffer) VM_TakeUnit(exec, unit);
     exec->pc = exec->start;
     exec->nextIndex = exec->startIndex;

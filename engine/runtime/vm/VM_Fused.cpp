@@ -733,7 +733,9 @@ uint8_t* TestReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* 
     const bool test = VM_CompareReals(Kind, v.val, ConstantAt<KS>(run + 8));
     const uint32_t b = WordAt(run, branch);
     const int32_t at = exec->current;
-    Skip(exec, at + push, 4);
+    // The run's end is written only where the code goes on there: the
+    // branch and the return each move the code elsewhere.
+    ++g_VMFusedCounters.taken;
     ++g_VMCounters.branches;
     if (test == (VM_Slot(b) == kSlotBranchTrue)) {
         const int32_t target = at + branch + 4 * VM_BranchWords(b);
@@ -744,11 +746,16 @@ uint8_t* TestReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* 
         return sp;
     }
     const int32_t id = (int32_t)(RefAt(run, push) & kVarRefIdMask);
-    if (exec->depth == 0 || id >= g_ArgumentCount || !g_Arguments) return sp;
-    uint32_t kind;
-    memcpy(&kind, reinterpret_cast<const uint8_t*>(&g_Arguments[id]) + offsetof(RValue, kind), sizeof kind);
-    if ((kind & MASK_KIND_RVALUE) == VALUE_UNSET) return sp;
-    return ReturnArgumentCopy(id, sp, exec);
+    // The guard's own argument was read and is a real: it is the result.
+    if (Arg && id == (int32_t)(RefAt(run, 0) & kVarRefIdMask) && exec->depth != 0) return ReturnWith(v, sp, exec);
+    if (exec->depth != 0 && id < g_ArgumentCount && g_Arguments) {
+        uint32_t kind;
+        memcpy(&kind, reinterpret_cast<const uint8_t*>(&g_Arguments[id]) + offsetof(RValue, kind), sizeof kind);
+        if ((kind & MASK_KIND_RVALUE) != VALUE_UNSET) return ReturnArgumentCopy(id, sp, exec);
+    }
+    exec->pc = at + push;
+    exec->nextIndex += 3;
+    return sp;
 }
 
 // The test of comparison kind 1 to 6: a guard's (with its return) or a
