@@ -217,14 +217,8 @@ uint8_t* VM_EnterCallee(VMExec* exec, CCode* unit, uint8_t* frame);
         VM_FreeFrameTries(f);
     const int32_t released = g_ArgumentCount;
     RValue* args = g_Arguments;
-    // The arguments sit wherever the items below them end: each is moved
-    // out and back rather than used in place.
-    for (int32_t i = 0; i < released; ++i) {
-        RValue held;
-        memcpy(&held, &args[i], sizeof held);
-        RValue_Release(&held);
-        memcpy(&args[i], &held, sizeof held);
-    }
+    // The arguments start on an 8-byte boundary (VM_AlignArguments).
+    for (int32_t i = 0; i < released; ++i) RValue_Release(&args[i]);
     g_Arguments = reinterpret_cast<RValue*>(end - LX_FRAME_GET(f, savedArguments));
     g_ArgumentCount = LX_FRAME_GET(f, savedArgumentCount);
     exec->arguments = g_Arguments;
@@ -255,8 +249,8 @@ uint8_t* VM_ReturnValueWhole(uint8_t* sp, VMExec* exec, RValue value);
     if (!f || LX_FRAME_GET(f, spare) != 1 || !exec->localsGiven || g_ProfilingOn || LX_FRAME_GET(f, tryChain))
         [[unlikely]]
         return VM_ReturnValueWhole(sp, exec, value);
-    // The arguments sit wherever the items below them end: their kinds are
-    // read as bytes.
+    // Arguments that hold a text, an array, a pointer or a vector are
+    // released by the whole road.
     for (int32_t i = 0; i < released; ++i) {
         uint32_t kind;
         memcpy(&kind, reinterpret_cast<const uint8_t*>(&args[i]) + offsetof(RValue, kind), sizeof kind);

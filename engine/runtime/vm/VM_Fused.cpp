@@ -532,8 +532,7 @@ uint8_t* CountLoop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
 }
 
 // The value a value run starts with: an argument of the running call or a
-// local, copied out (arguments may sit unaligned on the value stack);
-// false when there is none to read here.
+// local, copied out; false when there is none to read here.
 template <bool Arg>
 bool SourceValue(VMExec* exec, const uint8_t* run, RValue* out)
 {
