@@ -56,7 +56,7 @@ void BM_VmDispatch_Report(benchmark::State& state)
         RValue result;
         RValue_InitUnset(&result);
         VM_Execute(unit, nullptr, nullptr, &result, nullptr, 0, nullptr, nullptr);
-        benchmark::DoNotOptimize(result.val);
+        benchmark::DoNotOptimize(&result);
     }
     // Seconds per (instruction x 1e-9): nanoseconds per instruction.
     state.counters["ns_per_instruction"] = benchmark::Counter(
@@ -148,7 +148,11 @@ void RunOurs(benchmark::State& state, CCode* unit, double argument, bool withArg
         RValue_InitUnset(&result);
         VM_Execute(unit, nullptr, nullptr, &result, nullptr, withArgument ? 1 : 0, withArgument ? &arg : nullptr,
                    nullptr);
-        benchmark::DoNotOptimize(result.val);
+        // The whole result is kept alive by its address: DoNotOptimize of
+        // the union's double member (a read-write memory operand) lets GCC
+        // write a stale copy of those 8 bytes back over a text's pointer,
+        // which the free below then wrote through.
+        benchmark::DoNotOptimize(&result);
         RValue_Free(&result);
     }
     VM_SetShellHooks(&saved);

@@ -15,6 +15,7 @@
 
 int32_t g_ArgumentCount = 0;
 RValue* g_Arguments = nullptr;
+uint32_t g_ScriptTableGeneration = 1;
 
 namespace {
 CScript** s_scripts = nullptr;
@@ -83,8 +84,11 @@ void Script_SetGlobalList(const uint8_t* entries, int32_t count)
 }
 
 namespace {
+void NextGeneration() { g_ScriptTableGeneration = g_ScriptTableGeneration + 1 ? g_ScriptTableGeneration + 1 : 1; }
+
 void FreeScripts()
 {
+    NextGeneration();
     for (int32_t i = 0; i < s_count; ++i) {
         delete s_scripts[i];
         LX_FREE(s_names[i]);
@@ -118,6 +122,7 @@ void Script_SizeTable(int32_t count)
     s_names = static_cast<char**>(LX_ALLOC(sizeof(char*) * n));
     MemoryManager::PopTag();
     s_count = count;
+    NextGeneration();
 }
 
 CScript* Script_NewAt(int32_t index)
@@ -126,6 +131,7 @@ CScript* Script_NewAt(int32_t index)
     delete s_scripts[index];
     CScript* s = new CScript();
     s_scripts[index] = s;
+    NextGeneration();
     return s;
 }
 

@@ -39,6 +39,11 @@ public:
 extern int32_t g_ArgumentCount;
 extern RValue* g_Arguments;
 
+// Moves on whenever the table's scripts may change (emptied, sized, a script
+// made anew): what a caller kept of an earlier lookup is stale when it
+// differs. Never 0, so a zeroed record is stale from the start.
+extern uint32_t g_ScriptTableGeneration;
+
 // Filling the table (the script chunk's reader): emptied, then sized, then
 // each listed script made at its index and named. The function registry
 // finds scripts here from the first Script_ClearTable on.

@@ -589,14 +589,16 @@ uint8_t* AddStringString(uint32_t, uint8_t* sp, const uint8_t*, VMExec*)
 // the short road of reals, anything else through the full tables.
 uint8_t* AddValues(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
 {
-    auto* right = reinterpret_cast<RValue*>(sp);
-    auto* left = reinterpret_cast<RValue*>(sp + 16);
-    if (right->kind != VALUE_STRING || left->kind != VALUE_STRING)
+    // Values on the stack may sit on any 4-byte boundary: copied out.
+    RValue right, left;
+    memcpy(&right, sp, 16);
+    memcpy(&left, sp + 16, 16);
+    if (right.kind != VALUE_STRING || left.kind != VALUE_STRING)
         return Numbers<AddOp, VM_TYPE_VARIABLE, VM_TYPE_VARIABLE>(word, sp, operand, exec);
     VMResult joined;
-    if (!Concatenate(left->pStr, right->pStr, joined)) joined = VM_Real(0);
-    RValue_Free(left);
-    RValue_Free(right);
+    if (!Concatenate(left.pStr, right.pStr, joined)) joined = VM_Real(0);
+    RValue_Free(&left);
+    RValue_Free(&right);
     VM_WriteResult(sp + 16, VM_PLACE_VALUE, joined);
     return sp + 16;
 }

@@ -15,6 +15,7 @@ VMBuffer::~VMBuffer()
 {
     LX_FREE(m_decoded);
     LX_FREE(m_indexMap);
+    LX_FREE(m_callSites);
     if (m_ownsCode) LX_FREE(m_code);
 }
 
@@ -60,6 +61,7 @@ void VMBuffer::Predecode()
     MemoryManager::PushTag("Files\\Code\\VMBuffer");
     m_decoded = static_cast<VMDecoded*>(LX_ALLOC(sizeof(VMDecoded) * (size_t)(count + 1)));
     m_indexMap = static_cast<int32_t*>(LX_ALLOC(sizeof(int32_t) * (size_t)(size / 4 + 1)));
+    m_callSites = static_cast<VMCallSite*>(LX_ALLOC(sizeof(VMCallSite) * (size_t)(count + 1)));
     MemoryManager::PopTag();
     for (int32_t w = 0; w <= size / 4; ++w) m_indexMap[w] = -1;
     int32_t i = 0;

@@ -21,6 +21,16 @@ struct VMDecoded {
     int32_t next;   // offset of the following instruction
 };
 
+class CScript;
+
+// What a script call instruction found when it last looked its script up,
+// with the script table's generation then: a later generation makes it
+// stale.
+struct VMCallSite {
+    uint32_t generation;
+    CScript* script;
+};
+
 class VMBuffer {
 public:
     VMBuffer() = default;
@@ -39,6 +49,7 @@ public:
     uint8_t* m_code = nullptr;
     VMDecoded* m_decoded = nullptr;   // instruction count + 1 entries
     int32_t* m_indexMap = nullptr;    // size / 4 + 1 entries; -1 for words of inline operands
+    VMCallSite* m_callSites = nullptr;   // one per decoded record, all stale at first
     // The code bytes are the buffer's own (made by a test or a loader that
     // copied them); code inside the loaded game file image is not freed.
     bool m_ownsCode = false;

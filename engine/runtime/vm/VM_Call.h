@@ -55,14 +55,25 @@ uint8_t* VM_PushNumberZero(uint8_t* sp);
 
 inline uint8_t* VM_BlockEnd(const VMExec* exec) { return exec->stackBlock + exec->blockSize; }
 
-// Where a call's frame record goes: below the arguments at sp, on an 8-byte
-// boundary, since the try list inside it is handed out as a place to write
-// through (the items below the arguments may leave sp on any 4-byte
-// boundary). Stack blocks are 8-aligned and move by multiples of 8.
-inline uint8_t* VM_FrameBelow(uint8_t* sp)
+// Where a call's frame record goes: right below the arguments at sp, which
+// VM_AlignArguments put on an 8-byte boundary; the record's size keeps it
+// there, as the try list inside it is handed out as a place to write
+// through. Stack blocks are 8-aligned and move by multiples of 8.
+inline uint8_t* VM_FrameBelow(uint8_t* sp) { return sp - sizeof(VMFrame); }
+
+// Script arguments are used in place (the argument variables read and
+// write them through g_Arguments), so they start on an 8-byte boundary: a
+// block of them above an odd number of 4-byte items moves 4 bytes down.
+// The frame keeps the shift (its reserved word), so that the return hands
+// the caller its own stack pointer back. Answers the arguments' place.
+inline uint8_t* VM_AlignArguments(uint8_t* sp, int32_t argc, int32_t* shift)
 {
-    const uintptr_t at = reinterpret_cast<uintptr_t>(sp) - sizeof(VMFrame);
-    return sp - sizeof(VMFrame) - (at & 7);
+    *shift = static_cast<int32_t>(reinterpret_cast<uintptr_t>(sp) & 7);
+    if (*shift) [[unlikely]] {
+        memmove(sp - *shift, sp, 16 * (size_t)argc);
+        sp -= *shift;
+    }
+    return sp;
 }
 
 // Writes the caller's state into the frame record at f: what its unit
@@ -106,8 +117,12 @@ inline void VM_WriteFrame(uint8_t* f, const VMExec* exec)
     }
     if (sp - exec->stackBlock < kVMStackMargin) [[unlikely]]
         sp = VM_GrowStack(sp, exec);
+    int32_t shift;
+    sp = VM_AlignArguments(sp, argc, &shift);
     uint8_t* f = VM_FrameBelow(sp);
     VM_WriteFrame(f, exec);
+    LX_FRAME_PUT(f, reserved, shift);
+    LX_FRAME_PUT(f, spare, 0);
     exec->frame = f;
     // A call of the running unit (recursion) finds everything in place.
     if (unit != exec->unit || unit->m_code != exec->buffer) VM_TakeUnit(exec, unit);
@@ -126,6 +141,49 @@ inline void VM_WriteFrame(uint8_t* f, const VMExec* exec)
     ++exec->depth;
     if (g_ProfilingOn) [[unlikely]]
         Profiler::Push(kProfileCode, unit->m_index);
+    return f;
+}
+
+// Out of line, the rest of VM_CallScriptAt: the call made by the whole road
+// (a stale site record renewed first).
+uint8_t* VM_CallScriptFromSite(int32_t site, int32_t scriptIndex, int32_t argc, uint8_t* sp, VMExec* exec);
+// Out of line, the end of a call whose frame is written: another unit
+// taken, a locals object made, the profiler told; answers the frame.
+uint8_t* VM_EnterCallee(VMExec* exec, CCode* unit, uint8_t* frame);
+
+// The call of script `scriptIndex` by the instruction whose decoded record
+// is `site`, with no locals handed over: what VM_CallScript does, with the
+// script the site found before (while the table has not changed since).
+// Everything this road does not make itself it hands on as its last act,
+// so that the handlers it is inlined into call nothing on their common
+// road and save no registers.
+[[gnu::always_inline]] inline uint8_t* VM_CallScriptAt(int32_t site, int32_t scriptIndex, int32_t argc, uint8_t* sp,
+                                                        VMExec* exec)
+{
+    const VMCallSite& known = exec->callSites[site];
+    if (known.generation != g_ScriptTableGeneration || g_VMSwitches.trace ||
+        VM_TotalDepth(exec) >= kVMMaxCallDepth || sp - exec->stackBlock < kVMStackMargin ||
+        (reinterpret_cast<uintptr_t>(sp) & 7)) [[unlikely]]
+        return VM_CallScriptFromSite(site, scriptIndex, argc, sp, exec);
+    CCode* unit = known.script->m_code;
+    if (!unit || !unit->m_code) [[unlikely]]
+        return VM_CallScriptFromSite(site, scriptIndex, argc, sp, exec);
+    uint8_t* f = VM_FrameBelow(sp);
+    VM_WriteFrame(f, exec);
+    LX_FRAME_PUT(f, reserved, 0);
+    LX_FRAME_PUT(f, spare, 1);
+    exec->frame = f;
+    g_Arguments = reinterpret_cast<RValue*>(sp);
+    g_ArgumentCount = argc;
+    exec->arguments = g_Arguments;
+    exec->argumentCount = argc;
+    ++exec->depth;
+    if (unit != exec->unit || unit->m_code != exec->buffer || !(unit->m_argumentFlags & 4) || g_ProfilingOn)
+        return VM_EnterCallee(exec, unit, f);
+    exec->pc = exec->start;
+    exec->nextIndex = exec->startIndex;
+    exec->locals = nullptr;
+    exec->localsGiven = 1;
     return f;
 }
 
@@ -159,19 +217,65 @@ inline void VM_WriteFrame(uint8_t* f, const VMExec* exec)
         VM_FreeFrameTries(f);
     const int32_t released = g_ArgumentCount;
     RValue* args = g_Arguments;
-    // The arguments sit wherever the items below them end: each is moved
-    // out and back rather than used in place.
-    for (int32_t i = 0; i < released; ++i) {
-        RValue held;
-        memcpy(&held, &args[i], sizeof held);
-        RValue_Release(&held);
-        memcpy(&args[i], &held, sizeof held);
-    }
+    // The arguments start on an 8-byte boundary (VM_AlignArguments).
+    for (int32_t i = 0; i < released; ++i) RValue_Release(&args[i]);
     g_Arguments = reinterpret_cast<RValue*>(end - LX_FRAME_GET(f, savedArguments));
     g_ArgumentCount = LX_FRAME_GET(f, savedArgumentCount);
     exec->arguments = g_Arguments;
     exec->argumentCount = g_ArgumentCount;
-    // The caller's stack continues above the arguments (a gap may lie
-    // between them and the frame).
-    return reinterpret_cast<uint8_t*>(args) + 16 * (size_t)released;
+    // The caller's stack continues above the arguments, where they were
+    // before they were aligned.
+    return reinterpret_cast<uint8_t*>(args) + 16 * (size_t)released + LX_FRAME_GET(f, reserved);
+}
+
+// Out of line, the whole road of VM_ReturnValue: VM_ReturnFromCall, then
+// the value pushed for the caller.
+uint8_t* VM_ReturnValueWhole(uint8_t* sp, VMExec* exec, RValue value);
+
+// The running call (depth above 0) ends with `value`, its result, which the
+// caller finds pushed: the answer is the caller's stack pointer. The
+// common return (of a call VM_CallScriptAt made whole: into the same code,
+// no locals object; with no try records, no profiler, and arguments that
+// hold nothing to release) is made here; any other is handed on whole as
+// this road's last act, before anything has changed.
+[[gnu::always_inline]] inline uint8_t* VM_ReturnValue(uint8_t* sp, VMExec* exec, RValue value)
+{
+    uint8_t* f = exec->frame;
+    RValue* args = g_Arguments;
+    const int32_t released = g_ArgumentCount;
+    // A call the inline road made whole (of the running unit, with no
+    // locals object) marked its frame: the return finds the caller's code
+    // in place.
+    if (!f || LX_FRAME_GET(f, spare) != 1 || !exec->localsGiven || g_ProfilingOn || LX_FRAME_GET(f, tryChain))
+        [[unlikely]]
+        return VM_ReturnValueWhole(sp, exec, value);
+    // Arguments that hold a text, an array, a pointer or a vector are
+    // released by the whole road.
+    for (int32_t i = 0; i < released; ++i) {
+        uint32_t kind;
+        memcpy(&kind, reinterpret_cast<const uint8_t*>(&args[i]) + offsetof(RValue, kind), sizeof kind);
+        if ((((kind & MASK_KIND_RVALUE) - 1) & MASK_KIND_RVALUE) < 4) [[unlikely]]
+            return VM_ReturnValueWhole(sp, exec, value);
+    }
+    ++g_VMCounters.returns;
+    --exec->depth;
+    uint8_t* end = VM_BlockEnd(exec);
+    exec->self = LX_FRAME_GET(f, savedSelf);
+    exec->other = LX_FRAME_GET(f, savedOther);
+    const int32_t pc = LX_FRAME_GET(f, returnPc);
+    exec->pc = pc;
+    exec->nextIndex = exec->indexMap[(uint32_t)pc >> 2];
+    const int32_t savedFrame = LX_FRAME_GET(f, savedFrame);
+    exec->frame = savedFrame < 0 ? nullptr : end - savedFrame;
+    exec->locals = LX_FRAME_GET(f, savedLocals);
+    exec->localsGiven = LX_FRAME_GET(f, savedLocalsGiven);
+    g_Arguments = reinterpret_cast<RValue*>(end - LX_FRAME_GET(f, savedArguments));
+    g_ArgumentCount = LX_FRAME_GET(f, savedArgumentCount);
+    exec->arguments = g_Arguments;
+    exec->argumentCount = g_ArgumentCount;
+    // The value takes the place of the caller's last argument (where it was
+    // before the arguments were aligned).
+    sp = reinterpret_cast<uint8_t*>(args) + 16 * (size_t)released - 16 + LX_FRAME_GET(f, reserved);
+    memcpy(sp, &value, sizeof value);
+    return sp;
 }

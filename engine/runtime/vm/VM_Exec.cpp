@@ -158,8 +158,10 @@ bool CatchHere(uint8_t*& sp, VMExec* exec)
     }
     sp = exec->frame;
     g_JSException.unwinding = false;
+    RValue thrown;
+    RValue_Copy(&thrown, &g_JSException.pending);
     sp -= 16;
-    RValue_Copy(reinterpret_cast<RValue*>(sp), &g_JSException.pending);
+    memcpy(sp, &thrown, sizeof thrown);
     VM_JumpTo(exec, s_catch.pc);
     return true;
 }
@@ -254,10 +256,10 @@ bool VM_StringOperandToReal(const RValue* operand, double* out, const char* cont
 
 uint8_t* VM_PushNumberZero(uint8_t* sp)
 {
+    RValue zero;
+    RValue_InitReal(&zero, 0.0);
     sp -= 16;
-    auto* v = reinterpret_cast<RValue*>(sp);
-    v->val = 0.0;
-    v->kind = VALUE_REAL;
+    memcpy(sp, &zero, sizeof zero);
     return sp;
 }
 
@@ -270,6 +272,7 @@ void VM_TakeBuffer(VMExec* exec, VMBuffer* buffer)
         if (!buffer->m_decoded) VM_PredecodeUnarmed(buffer);
         exec->decoded = buffer->m_decoded;
         exec->indexMap = buffer->m_indexMap;
+        exec->callSites = buffer->m_callSites;
     }
 }
 
@@ -314,6 +317,38 @@ void VM_FreeFrameTries(uint8_t* frame)
 }
 
 uint8_t* VM_PopFrame(uint8_t* sp, VMExec* exec) { return VM_ReturnFromCall(sp, exec); }
+
+uint8_t* VM_ReturnValueWhole(uint8_t* sp, VMExec* exec, RValue value)
+{
+    sp = VM_ReturnFromCall(sp, exec) - 16;
+    memcpy(sp, &value, sizeof value);
+    return sp;
+}
+
+uint8_t* VM_CallScriptFromSite(int32_t site, int32_t scriptIndex, int32_t argc, uint8_t* sp, VMExec* exec)
+{
+    // Only a script that exists is kept: a missing one fails every time.
+    if (CScript* script = Script_GetByIndex(scriptIndex)) exec->callSites[site] = {g_ScriptTableGeneration, script};
+    return VM_CallScript(scriptIndex, argc, sp, exec, nullptr, nullptr);
+}
+
+uint8_t* VM_EnterCallee(VMExec* exec, CCode* unit, uint8_t* frame)
+{
+    // Not the running unit's call without locals: its return takes the
+    // whole road.
+    LX_FRAME_PUT(frame, spare, 0);
+    if (unit != exec->unit || unit->m_code != exec->buffer) VM_TakeUnit(exec, unit);
+    exec->pc = exec->start;
+    exec->nextIndex = exec->startIndex;
+    if (unit->m_argumentFlags & 4) {
+        exec->locals = nullptr;
+        exec->localsGiven = 1;
+    } else {
+        VM_TakeCallLocals(exec, unit, nullptr, nullptr);
+    }
+    if (g_ProfilingOn) Profiler::Push(kProfileCode, unit->m_index);
+    return frame;
+}
 
 uint8_t* VM_ScriptCall(int32_t scriptIndex, int32_t argc, uint8_t* sp, VMExec* exec, TRObjectBase* locals,
                        TRObjectBase* argumentsObject)
@@ -388,6 +423,28 @@ namespace {
 // The decoded loop of one entry: each record gives the handler, the word
 // and the next offset, so nothing is worked out again per instruction.
 // Errors and throws are rare: one test of both after each instruction.
+// Runs decoded records from exec->nextIndex until the code's end, an
+// error or a throw caught outside this state; answers the stack pointer.
+// The stack pointer's address is never taken here, so it stays in a
+// register across the handlers.
+[[gnu::noinline]] uint8_t* RunRecords(uint8_t* sp, VMExec* exec)
+{
+    while (exec->pc < exec->size) {
+        const VMDecoded& d = exec->decoded[exec->nextIndex++];
+        const int32_t at = exec->pc;
+        exec->current = at;
+        exec->pc = d.next;
+        sp = d.handler(d.word, sp, exec->code + at + 4, exec);
+        if (exec->aborted | g_JSException.unwinding) [[unlikely]] {
+            uint8_t* moved = sp;
+            const bool goesOn = VM_AfterInstruction(moved, exec);
+            sp = moved;
+            if (!goesOn) break;
+        }
+    }
+    return sp;
+}
+
 void RunLoopDecoded(VMExec* exec, RValue* result)
 {
     const int32_t savedCount = g_ArgumentCount;
@@ -395,14 +452,7 @@ void RunLoopDecoded(VMExec* exec, RValue* result)
     for (;;) {
         if (!VM_AtInstruction(exec)) break;
         exec->nextIndex = exec->indexMap[exec->pc / 4];
-        while (exec->pc < exec->size) {
-            const VMDecoded& d = exec->decoded[exec->nextIndex++];
-            const int32_t at = exec->pc;
-            exec->current = at;
-            exec->pc = d.next;
-            sp = d.handler(d.word, sp, exec->code + at + 4, exec);
-            if ((exec->aborted | g_JSException.unwinding) && !VM_AfterInstruction(sp, exec)) break;
-        }
+        sp = RunRecords(sp, exec);
         if (!VM_LoopResume(sp, exec)) break;
     }
     VM_LoopEnd(exec, sp, result, savedCount);

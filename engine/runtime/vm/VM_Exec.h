@@ -41,6 +41,7 @@ struct VMExec {
     int32_t startIndex = 0;            // and its record
     const VMDecoded* decoded = nullptr;
     int32_t* indexMap = nullptr;
+    VMCallSite* callSites = nullptr;   // the running code's, by record
     CCode* unit = nullptr;             // code unit of the running call (listing names)
     bool aborted = false;              // an error ended the entry
 };
@@ -49,10 +50,10 @@ struct VMExec {
 // the call's arguments. Saved positions are distances from the end of the
 // stack block, so a grown block keeps them valid. The caller's name, line
 // table and source come back with its unit, so a call leaves their places
-// (and the two spare words) unwritten.
+// unwritten.
 struct VMFrame {
     int32_t returnPc;
-    int32_t reserved;
+    int32_t reserved;                  // bytes the arguments moved down to align
     int32_t savedArgumentCount;
     int32_t savedFrame;                // distance; -1 outermost
     TRObjectBase* savedSelf;
@@ -63,7 +64,7 @@ struct VMFrame {
     const char* savedName;             // not written
     JSTryRecord* tryChain;
     int32_t savedLocalsGiven;
-    int32_t spare;
+    int32_t spare;                     // 1: made whole by the inline call road
     TRObjectBase* savedLocals;
     int64_t savedArguments;            // distance
     CCode* savedUnit;

@@ -1,5 +1,6 @@
 #include "runtime/vm/VM_Fused.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "runtime/Array_Ref.h"
@@ -174,7 +175,8 @@ int ReturnShape(const uint8_t* code, int32_t at, int32_t size);
 // script call, 2 for a comparison and its branch, 4 for a comparison whose
 // branch, when not taken, falls on the return of an argument (a guard:
 // "if (n < 2) return n"), 0 for none; the constant's type in *kt, the
-// source (argument or not) in *arg and a comparison's kind in *kind.
+// source (argument or not) in *arg and a comparison's kind (an operator's
+// slot) in *kind.
 int ValueShape(const uint8_t* code, int32_t at, int32_t size, int* kt, bool* arg, uint32_t* kind)
 {
     Walk k{code, at, size, true, 0};
@@ -190,8 +192,10 @@ int ValueShape(const uint8_t* code, int32_t at, int32_t size, int* kt, bool* arg
     const uint32_t pair = 0x50u | (uint32_t)*kt;
     if (!k.ok || ((op >> 16) & 0xFF) != pair || VM_Variant(op) > 6) return 0;
     const uint32_t slot = VM_Slot(op);
-    if ((slot == kSlotAdd || slot == kSlotSub || slot == kSlotMul) && VM_Variant(op) == 0)
+    if ((slot == kSlotAdd || slot == kSlotSub || slot == kSlotMul) && VM_Variant(op) == 0) {
+        *kind = slot;
         return IsScriptCallOfOne(k) ? 3 : 1;
+    }
     if (slot != kSlotSet || VM_Variant(op) < 1) return 0;
     *kind = VM_Variant(op);
     const uint32_t branch = k.Next();
@@ -528,8 +532,7 @@ uint8_t* CountLoop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
 }
 
 // The value a value run starts with: an argument of the running call or a
-// local, copied out (arguments may sit unaligned on the value stack);
-// false when there is none to read here.
+// local, copied out; false when there is none to read here.
 template <bool Arg>
 bool SourceValue(VMExec* exec, const uint8_t* run, RValue* out)
 {
@@ -554,13 +557,13 @@ uint8_t* DeclineValue(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec
 
 // The real result of "push value, push k, add/sub/mul" pushed as a value;
 // nullptr when the value is not a real (the run declines).
-template <bool Arg, int KS>
+template <bool Arg, int KS, uint32_t Op>
 uint8_t* PushValueOp(uint8_t* sp, const uint8_t* run, VMExec* exec)
 {
     RValue v;
     if (!SourceValue<Arg>(exec, run, &v) || v.kind != VALUE_REAL) return nullptr;
     const double k = ConstantAt<KS>(run + 8);
-    const uint32_t op = VM_Slot(WordAt(run, 8 + KS));
+    constexpr uint32_t op = Op;
     RValue made;
     RValue_InitReal(&made, op == kSlotAdd ? v.val + k : op == kSlotSub ? v.val - k : v.val * k);
     sp -= 16;
@@ -568,11 +571,12 @@ uint8_t* PushValueOp(uint8_t* sp, const uint8_t* run, VMExec* exec)
     return sp;
 }
 
-// push value, push k, add/sub/mul: the real result pushed as a value.
-template <bool Arg, int KS>
+// push value, push k, add/sub/mul (Op, fixed when the run is chosen): the
+// real result pushed as a value.
+template <bool Arg, int KS, uint32_t Op>
 uint8_t* ValueOp(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
 {
-    uint8_t* pushed = PushValueOp<Arg, KS>(sp, exec->code + exec->current, exec);
+    uint8_t* pushed = PushValueOp<Arg, KS, Op>(sp, exec->code + exec->current, exec);
     if (!pushed) return DeclineValue<Arg>(word, sp, operand, exec);
     Skip(exec, exec->current + 8 + KS + 4, 3);
     return pushed;
@@ -580,11 +584,11 @@ uint8_t* ValueOp(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exe
 
 // push value, push k, add/sub/mul, call.i of a script with one argument:
 // the real result is the argument of the call, made at once.
-template <bool Arg, int KS>
+template <bool Arg, int KS, uint32_t Op>
 uint8_t* ValueCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
 {
     const uint8_t* run = exec->code + exec->current;
-    uint8_t* pushed = PushValueOp<Arg, KS>(sp, run, exec);
+    uint8_t* pushed = PushValueOp<Arg, KS, Op>(sp, run, exec);
     if (!pushed) return DeclineValue<Arg>(word, sp, operand, exec);
     sp = pushed;
     // The call runs as its own instruction would: from its offset, to
@@ -592,7 +596,7 @@ uint8_t* ValueCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
     constexpr int32_t call = 8 + KS + 4;
     Skip(exec, exec->current + call + 8, 4);
     exec->current += call;
-    return VM_CallScript((int32_t)RefAt(run, call) - kFunctionIdScriptBase, 1, sp, exec, nullptr, nullptr);
+    return VM_CallScriptAt(exec->nextIndex - 1, (int32_t)RefAt(run, call) - kFunctionIdScriptBase, 1, sp, exec);
 }
 
 // push value, push k, set, bt/bf: the comparison (of kind Kind, fixed when
@@ -619,9 +623,26 @@ uint8_t* ValueTest(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
 [[gnu::always_inline]] inline uint8_t* ReturnWith(const RValue& value, uint8_t* sp, VMExec* exec)
 {
     ++g_VMFusedCounters.taken;
-    sp = VM_ReturnFromCall(sp, exec) - 16;
-    memcpy(sp, &value, 16);
-    return sp;
+    return VM_ReturnValue(sp, exec, value);
+}
+
+// The return of argument `id` (present, not unset) of a call above the
+// outermost code: a real is its own copy; any other kind is copied by the
+// copy rules out of line.
+[[gnu::noinline]] uint8_t* ReturnCopyOf(const RValue& held, uint8_t* sp, VMExec* exec)
+{
+    RValue value;
+    RValue_Copy(&value, &held);
+    return ReturnWith(value, sp, exec);
+}
+
+[[gnu::always_inline]] inline uint8_t* ReturnArgumentCopy(int32_t id, uint8_t* sp, VMExec* exec)
+{
+    RValue held;
+    memcpy(&held, &g_Arguments[id], 16);
+    if (held.kind != VALUE_REAL) [[unlikely]]
+        return ReturnCopyOf(held, sp, exec);
+    return ReturnWith(held, sp, exec);
 }
 
 // push.v of an argument, ret.v: the argument's copy is the result. The
@@ -630,11 +651,19 @@ uint8_t* ReturnArgument(uint32_t word, uint8_t* sp, const uint8_t* operand, VMEx
 {
     const int32_t id = (int32_t)(RefAt(exec->code + exec->current, 0) & kVarRefIdMask);
     if (exec->depth == 0 || id >= g_ArgumentCount || !g_Arguments) return DeclineValue<true>(word, sp, operand, exec);
-    RValue held, value;
-    memcpy(&held, &g_Arguments[id], 16);
-    if (held.Kind() == VALUE_UNSET) return DeclineValue<true>(word, sp, operand, exec);
-    RValue_Copy(&value, &held);
-    return ReturnWith(value, sp, exec);
+    uint32_t kind;
+    memcpy(&kind, reinterpret_cast<const uint8_t*>(&g_Arguments[id]) + offsetof(RValue, kind), sizeof kind);
+    if ((kind & MASK_KIND_RVALUE) == VALUE_UNSET) return DeclineValue<true>(word, sp, operand, exec);
+    return ReturnArgumentCopy(id, sp, exec);
+}
+
+// The single road of add.v.v, out of line so that the sum's own road saves
+// no registers.
+[[gnu::noinline]] uint8_t* DeclineAdd(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
+{
+    ++g_VMFusedCounters.declined;
+    static const VMHandler add = VM_ChooseOperator(word);
+    return add(word, sp, operand, exec);
 }
 
 // add.v.v, ret.v: two reals' sum is the result; any other pair, or the
@@ -644,11 +673,8 @@ uint8_t* AddReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
     RValue right, left;
     memcpy(&right, sp, 16);
     memcpy(&left, sp + 16, 16);
-    if (exec->depth == 0 || right.kind != VALUE_REAL || left.kind != VALUE_REAL) {
-        ++g_VMFusedCounters.declined;
-        static const VMHandler add = VM_ChooseOperator(word);
-        return add(word, sp, operand, exec);
-    }
+    if (exec->depth == 0 || right.kind != VALUE_REAL || left.kind != VALUE_REAL)
+        return DeclineAdd(word, sp, operand, exec);
     RValue sum;
     RValue_InitReal(&sum, left.val + right.val);
     return ReturnWith(sum, sp + 32, exec);
@@ -657,9 +683,11 @@ uint8_t* AddReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
 // push value, push k, set, bt/bf, then push.v of an argument and ret.v
 // where the branch is not taken: the comparison, and either the branch or
 // the return. A return this road cannot make (the outermost code, a
-// missing or unset argument) is left to the records that follow.
+// missing or unset argument) is left to the records that follow. A branch
+// that services the window's messages takes TestReturnPumping, the rest
+// call nothing on their way.
 template <bool Arg, int KS, uint32_t Kind>
-uint8_t* TestReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
+[[gnu::noinline]] uint8_t* TestReturnPumping(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
 {
     const uint8_t* run = exec->code + exec->current;
     RValue v;
@@ -685,6 +713,50 @@ uint8_t* TestReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* 
     return ReturnWith(value, sp, exec);
 }
 
+// A jump to an offset that starts no instruction: the entry ends.
+[[gnu::noinline]] uint8_t* BranchFailed(VMExec* exec, int32_t target, uint8_t* sp)
+{
+    VM_JumpFailed(exec, target);
+    return sp;
+}
+
+template <bool Arg, int KS, uint32_t Kind>
+uint8_t* TestReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
+{
+    if ((g_VMCounters.branches & 0xFFF) == 0xFFF) [[unlikely]]
+        return TestReturnPumping<Arg, KS, Kind>(word, sp, operand, exec);
+    const uint8_t* run = exec->code + exec->current;
+    RValue v;
+    if (!SourceValue<Arg>(exec, run, &v) || v.kind != VALUE_REAL) return DeclineValue<Arg>(word, sp, operand, exec);
+    constexpr int32_t set = 8 + KS, branch = set + 4, push = branch + 4;
+    const bool test = VM_CompareReals(Kind, v.val, ConstantAt<KS>(run + 8));
+    const uint32_t b = WordAt(run, branch);
+    const int32_t at = exec->current;
+    // The run's end is written only where the code goes on there: the
+    // branch and the return each move the code elsewhere.
+    ++g_VMFusedCounters.taken;
+    ++g_VMCounters.branches;
+    if (test == (VM_Slot(b) == kSlotBranchTrue)) {
+        const int32_t target = at + branch + 4 * VM_BranchWords(b);
+        if ((uint32_t)target > (uint32_t)exec->size || (target & 3) || exec->indexMap[target >> 2] < 0) [[unlikely]]
+            return BranchFailed(exec, target, sp);
+        exec->pc = target;
+        exec->nextIndex = exec->indexMap[target >> 2];
+        return sp;
+    }
+    const int32_t id = (int32_t)(RefAt(run, push) & kVarRefIdMask);
+    // The guard's own argument was read and is a real: it is the result.
+    if (Arg && id == (int32_t)(RefAt(run, 0) & kVarRefIdMask) && exec->depth != 0) return ReturnWith(v, sp, exec);
+    if (exec->depth != 0 && id < g_ArgumentCount && g_Arguments) {
+        uint32_t kind;
+        memcpy(&kind, reinterpret_cast<const uint8_t*>(&g_Arguments[id]) + offsetof(RValue, kind), sizeof kind);
+        if ((kind & MASK_KIND_RVALUE) != VALUE_UNSET) return ReturnArgumentCopy(id, sp, exec);
+    }
+    exec->pc = at + push;
+    exec->nextIndex += 3;
+    return sp;
+}
+
 // The test of comparison kind 1 to 6: a guard's (with its return) or a
 // plain one.
 template <bool Arg, int KS>
@@ -700,11 +772,23 @@ VMHandler TestHandler(bool guard, uint32_t kind)
     }
 }
 
+// The operator run of operator slot `op` (add, sub or mul), a call after it
+// or not.
+template <bool Arg, int KS>
+VMHandler OperatorHandler(bool call, uint32_t op)
+{
+    switch (op) {
+    case kSlotAdd: return call ? ValueCall<Arg, KS, kSlotAdd> : ValueOp<Arg, KS, kSlotAdd>;
+    case kSlotSub: return call ? ValueCall<Arg, KS, kSlotSub> : ValueOp<Arg, KS, kSlotSub>;
+    default: return call ? ValueCall<Arg, KS, kSlotMul> : ValueOp<Arg, KS, kSlotMul>;
+    }
+}
+
 template <bool Arg>
 VMHandler ValueHandler(int shape, int kt, uint32_t kind)
 {
-    if (shape == 1) return kt == VM_TYPE_DOUBLE ? ValueOp<Arg, 12> : ValueOp<Arg, 8>;
-    if (shape == 3) return kt == VM_TYPE_DOUBLE ? ValueCall<Arg, 12> : ValueCall<Arg, 8>;
+    if (shape == 1 || shape == 3)
+        return kt == VM_TYPE_DOUBLE ? OperatorHandler<Arg, 12>(shape == 3, kind) : OperatorHandler<Arg, 8>(shape == 3, kind);
     return kt == VM_TYPE_DOUBLE ? TestHandler<Arg, 12>(shape == 4, kind) : TestHandler<Arg, 8>(shape == 4, kind);
 }
 

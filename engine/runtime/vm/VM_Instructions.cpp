@@ -1,5 +1,6 @@
 // The stack, control, call and with-block instructions of the interpreter.
 #include <cstring>
+#include <vector>
 
 #include "runtime/Args.h"
 #include "runtime/Args_Scratch.h"
@@ -42,13 +43,30 @@ int32_t PopInt(uint8_t*& sp)
     return v;
 }
 
-RValue* Top(uint8_t* sp) { return reinterpret_cast<RValue*>(sp); }
-
 uint8_t* PushValue(uint8_t* sp, const RValue& v)
 {
     sp -= 16;
     memcpy(sp, &v, 16);
     return sp;
+}
+
+// The stack is 4-byte granular, so a value on it may start on any 4-byte
+// boundary: values are moved in and out of it, never used in place.
+RValue ValueAt(const uint8_t* at)
+{
+    RValue v;
+    memcpy(&v, at, 16);
+    return v;
+}
+
+// Built-ins take their arguments as an array of values: above an odd
+// number of 4-byte items the block moves 4 bytes down to an 8-byte
+// boundary for the call (the caller's stack above it is unchanged).
+RValue* AlignedArguments(uint8_t* sp, int32_t n)
+{
+    const uintptr_t shift = reinterpret_cast<uintptr_t>(sp) & 7;
+    if (shift) memmove(sp - shift, sp, 16 * (size_t)n);
+    return reinterpret_cast<RValue*>(sp - shift);
 }
 
 uint8_t* Jump(VMExec* exec, int32_t target, uint8_t* sp)
@@ -423,45 +441,45 @@ uint8_t* DoPushLocal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec*
 {
     const int32_t id = (int32_t)OperandId(word, operand);
     RValue* slot = exec->locals && id >= kVariableSlotBase ? exec->locals->PeekSlot(id - kVariableSlotBase) : nullptr;
-    sp -= 16;
-    RValue* out = Top(sp);
+    RValue out;
     if (!slot || slot->Kind() == VALUE_UNSET) {
-        RValue_SetUndefined(out);
+        RValue_SetUndefined(&out);
+        sp = PushValue(sp, out);
         VM_Error("local variable %s(%d, %d) not set before reading it.", VariableName(exec, -7, id), id,
                  (int)ARRAY_INDEX_NONE);
         return sp;
     }
-    RValue_Copy(out, slot);
-    return sp;
+    RValue_Copy(&out, slot);
+    return PushValue(sp, out);
 }
 
 uint8_t* DoPushGlobal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
 {
     const int32_t id = (int32_t)OperandId(word, operand);
     RValue* slot = g_pGlobal && id >= kVariableSlotBase ? g_pGlobal->PeekSlot(id - kVariableSlotBase) : nullptr;
-    sp -= 16;
-    RValue* out = Top(sp);
+    RValue out;
     if (!slot || slot->Kind() == VALUE_UNSET) {
-        RValue_SetUndefined(out);
+        RValue_SetUndefined(&out);
+        sp = PushValue(sp, out);
         VM_Error("global variable name '%s' index (%d) not set before reading it.", VariableName(exec, -5, id), id);
         return sp;
     }
-    RValue_Copy(out, slot);
-    return sp;
+    RValue_Copy(&out, slot);
+    return PushValue(sp, out);
 }
 
 uint8_t* DoPushBuiltin(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec*)
 {
     const int32_t id = (int32_t)OperandId(word, operand);
-    sp -= 16;
-    RValue* out = Top(sp);
-    memset(out, 0, 16);
+    RValue out;
+    memset(&out, 0, sizeof out);
     if (id >= g_BuiltinVariableCount) {
+        sp = PushValue(sp, out);
         VM_Error("DoPushBuiltin :: variable index is out of range %d max is %d", id, g_BuiltinVariableCount);
         return sp;
     }
-    Variable_GetBuiltin(nullptr, id, ARRAY_INDEX_NONE, out);
-    return sp;
+    Variable_GetBuiltin(nullptr, id, ARRAY_INDEX_NONE, &out);
+    return PushValue(sp, out);
 }
 
 // ---------------------------------------------------------------- Pop
@@ -728,20 +746,18 @@ uint8_t* PopLocalFast(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec
     if (!(ref & kVarRefNoIndex)) index = PopInt(sp);
     if (!(ref & kVarRefImmediate)) sp += 4;
     (void)word;
-    RValue* v = Top(sp);
-    if (exec->locals) Variable_SetObjectSlot(exec->locals, (int32_t)(ref & kVarRefIdMask), index, v);
-    RValue_Free(v);
+    RValue v = ValueAt(sp);
+    if (exec->locals) Variable_SetObjectSlot(exec->locals, (int32_t)(ref & kVarRefIdMask), index, &v);
+    RValue_Free(&v);
     return sp + 16;
 }
 
 uint8_t* ConvIntToVar(uint32_t, uint8_t* sp, const uint8_t*, VMExec*)
 {
     const int32_t i = PopInt(sp);
-    sp -= 16;
-    RValue* v = Top(sp);
-    v->val = i;
-    v->kind = VALUE_REAL;
-    return sp;
+    RValue v;
+    RValue_InitReal(&v, i);
+    return PushValue(sp, v);
 }
 
 // ---------------------------------------------------------------- dup, popz, break
@@ -772,7 +788,10 @@ uint8_t* DoDup(uint32_t word, uint8_t* sp, const uint8_t*, VMExec*)
         uint8_t* src = from + (size_t)item * i;
         uint8_t* dst = sp + (size_t)item * i;
         if (t == VM_TYPE_VARIABLE) {
-            RValue_Copy(reinterpret_cast<RValue*>(dst), reinterpret_cast<RValue*>(src));
+            const RValue held = ValueAt(src);
+            RValue copy;
+            RValue_Copy(&copy, &held);
+            memcpy(dst, &copy, sizeof copy);
         } else if (t == VM_TYPE_STRING) {
             StringRef* s;
             memcpy(&s, src, 8);
@@ -803,12 +822,12 @@ uint8_t* DoPopNull(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* exec)
     case VM_TYPE_DOUBLE:
     case VM_TYPE_LONG: return sp + 8;
     case VM_TYPE_VARIABLE: {
-        RValue* v = Top(sp);
-        if (v->Kind() == VALUE_UNSET) {
+        RValue v = ValueAt(sp);
+        if (v.Kind() == VALUE_UNSET) {
             JS_ThrowReferenceError("DoPopNull : Could not find variable");
             return sp + 16;
         }
-        RValue_Free(v);
+        RValue_Free(&v);
         return sp + 16;
     }
     case VM_TYPE_STRING: {
@@ -863,7 +882,7 @@ uint8_t* CallBuiltin(int32_t k, int32_t n, uint8_t* sp, VMExec* exec)
     frame.line = -1;
     RValue result;
     RValue_SetUndefined(&result);
-    RValue* args = reinterpret_cast<RValue*>(sp);
+    RValue* args = AlignedArguments(sp, n);
     const char* previous = Builtin_SetCurrent(entry->name);
     GC_PushContext(nullptr);
     routine(result, AsInstance(exec->self), AsInstance(exec->other), n, args);
@@ -887,7 +906,7 @@ uint8_t* CallExtension(int32_t index, int32_t n, uint8_t* sp)
     result.val = 0;
     result.flags = 0;
     result.kind = VALUE_REAL;
-    RValue* args = reinterpret_cast<RValue*>(sp);
+    RValue* args = AlignedArguments(sp, n);
     if (ExtensionCaller call = Code_ExtensionCaller()) call(index, n, args, &result);
     for (int32_t i = 0; i < n; ++i) RValue_Free(&args[i]);
     sp += 16 * (size_t)n;
@@ -908,7 +927,10 @@ uint8_t* InvalidCallee(const RValue& callee, const RValue& selfValue, int32_t n,
     RValue_Free(&c);
     RValue_Free(&s);
     sp += 32;
-    for (int32_t i = 0; i < n; ++i) RValue_Free(reinterpret_cast<RValue*>(sp) + i);
+    for (int32_t i = 0; i < n; ++i) {
+        RValue v = ValueAt(sp + 16 * (size_t)i);
+        RValue_Free(&v);
+    }
     RValue undefined;
     RValue_SetUndefined(&undefined);
     return PushValue(sp + 16 * (size_t)n, undefined);
@@ -949,10 +971,11 @@ uint8_t* PushBoundArguments(CScriptRef* f, int32_t& n, uint8_t* sp, VMExec* exec
     const size_t below = count > 2 ? 16 * (size_t)(count - 2) : 0;
     sp = VM_ReserveStack(sp, exec, below) + 32 - 16 * (size_t)count;
     for (int32_t i = 0; i < count; ++i) {
-        auto* to = reinterpret_cast<RValue*>(sp) + i;
+        RValue to;
         const RValue* from = holder->SlotByIndex(i);
-        if (from) RValue_Copy(to, from);
-        else RValue_SetUndefined(to);
+        if (from) RValue_Copy(&to, from);
+        else RValue_SetUndefined(&to);
+        memcpy(sp + 16 * (size_t)i, &to, sizeof to);
     }
     n += count;
     return sp;
@@ -967,7 +990,9 @@ uint8_t* PadArguments(int32_t declared, int32_t& n, uint8_t* sp, VMExec* exec)
     sp = VM_ReserveStack(sp, exec, extra);
     memmove(sp - extra, sp, 16 * (size_t)n);
     sp -= extra;
-    for (int32_t i = n; i < declared; ++i) RValue_SetUndefined(reinterpret_cast<RValue*>(sp) + i);
+    RValue undefined;
+    RValue_SetUndefined(&undefined);
+    for (int32_t i = n; i < declared; ++i) memcpy(sp + 16 * (size_t)i, &undefined, sizeof undefined);
     n = declared;
     return sp;
 }
@@ -982,8 +1007,13 @@ uint8_t* CallMethodScript(CScriptRef* f, CCode* unit, TRObjectBase* self, int32_
     sp = PadArguments(JS_FunctionLength(f), n, sp, exec);
     RValue arguments;
     RValue_SetUndefined(&arguments);
-    if (flags & kArgumentsObjectFlag)
-        JS_CreateArgumentsObject(&arguments, f, n, reinterpret_cast<RValue*>(sp), false);
+    if (flags & kArgumentsObjectFlag) {
+        // The object copies the arguments it is given: from an aligned
+        // picture of them, as they stay where the call expects them.
+        std::vector<RValue> given((size_t)n);
+        if (n > 0) memcpy(given.data(), sp, 16 * (size_t)n);
+        JS_CreateArgumentsObject(&arguments, f, n, given.data(), false);
+    }
     const int32_t depth = exec->depth;
     sp = VM_ScriptCall(f->m_scriptIndex, n, sp, exec, locals,
                        arguments.Kind() == VALUE_OBJECT ? arguments.pObj : nullptr);
@@ -1000,7 +1030,7 @@ uint8_t* CallMethodScript(CScriptRef* f, CCode* unit, TRObjectBase* self, int32_
 // result takes the arguments' place.
 uint8_t* CallMethodAtOnce(CScriptRef* f, TRObjectBase* self, int32_t n, uint8_t* sp, VMExec* exec)
 {
-    RValue* args = reinterpret_cast<RValue*>(sp);
+    RValue* args = AlignedArguments(sp, n);
     RValue result;
     RValue_SetUndefined(&result);
     if (f->m_scriptIndex >= 0) {
@@ -1060,9 +1090,9 @@ uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec
             VM_Error("call to non-existent script\n");
             return sp;
         }
-        RValue* first = reinterpret_cast<RValue*>(sp);
-        const int32_t script = Arg_GetInt32(first, 0);
-        RValue_Free(first);
+        RValue first = ValueAt(sp);
+        const int32_t script = Arg_GetInt32(&first, 0);
+        RValue_Free(&first);
         sp += 16;
         --n;
         return VM_ScriptCall(script, n, sp, exec, nullptr, nullptr);
@@ -1082,7 +1112,7 @@ uint8_t* CallScriptDecoded(uint32_t word, uint8_t* sp, const uint8_t* operand, V
 {
     int32_t k;
     memcpy(&k, operand, 4);
-    return VM_CallScript(k - kFunctionIdScriptBase, (int32_t)(word & 0xFFFF), sp, exec, nullptr, nullptr);
+    return VM_CallScriptAt(exec->nextIndex - 1, k - kFunctionIdScriptBase, (int32_t)(word & 0xFFFF), sp, exec);
 }
 
 uint8_t* DoRet(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* exec)
@@ -1098,10 +1128,7 @@ uint8_t* DoRet(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* exec)
     if (t == VM_TYPE_VARIABLE) {
         // The common return of a whole value: fixed-size moves.
         memcpy(&value, sp, 16);
-        sp = VM_ReturnFromCall(sp, exec);
-        sp -= 16;
-        memcpy(sp, &value, 16);
-        return sp;
+        return VM_ReturnValue(sp, exec, value);
     }
     memset(&value, 0, sizeof value);
     int bytes = 0;
@@ -1133,11 +1160,9 @@ uint8_t* DoExit(uint32_t, uint8_t* sp, const uint8_t*, VMExec* exec)
         return sp;
     }
     sp = VM_PopFrame(sp, exec);
-    sp -= 16;
-    RValue* v = Top(sp);
-    v->val = 0.0;
-    v->kind = VALUE_REAL;
-    return sp;
+    RValue v;
+    RValue_InitReal(&v, 0.0);
+    return PushValue(sp, v);
 }
 
 // ---------------------------------------------------------------- with-blocks

@@ -7,6 +7,7 @@
 // VM_Compare, VM_Conv) read their operands through it so that every one of
 // them consumes its items the same way on every path.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -146,9 +147,11 @@ bool VM_ReadNumber(const uint8_t* at, double& d)
         d = i;
         return true;
     } else {
-        const auto* v = reinterpret_cast<const RValue*>(at);
-        if (v->kind != VALUE_REAL) return false;
-        d = v->val;
+        // A value may sit on any 4-byte boundary of the stack.
+        uint32_t kind;
+        memcpy(&kind, at + offsetof(RValue, kind), sizeof kind);
+        if (kind != VALUE_REAL) return false;
+        memcpy(&d, at, 8);
         return true;
     }
 }

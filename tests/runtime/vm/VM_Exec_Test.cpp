@@ -71,6 +71,19 @@ void F_TryListAlignment(RValue& result, CInstance*, CInstance*, int, RValue*)
     RValue_InitReal(&result, 0);
 }
 
+// How far a built-in's argument array and the running script's arguments
+// sit from a value's alignment (-1 for none); the result is the sum of the
+// built-in's arguments.
+int64_t s_builtinArgsOff = -1, s_scriptArgsOff = -1;
+void F_ArgumentPlaces(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    s_builtinArgsOff = argc > 0 ? int64_t(reinterpret_cast<uintptr_t>(args) % alignof(RValue)) : -1;
+    s_scriptArgsOff = g_Arguments ? int64_t(reinterpret_cast<uintptr_t>(g_Arguments) % alignof(RValue)) : -1;
+    double sum = 0;
+    for (int i = 0; i < argc; ++i) sum += args[i].val;
+    RValue_InitReal(&result, sum);
+}
+
 int32_t BuiltinId(const char* name)
 {
     int32_t id = -1;
@@ -88,6 +101,7 @@ protected:
         Function_Add("vm_self", F_Self, -1, 0);
         Function_Add("vm_freepool", F_FreePool, 0, 0);
         Function_Add("vm_trylist", F_TryListAlignment, 0, 0);
+        Function_Add("vm_argsat", F_ArgumentPlaces, -1, 0);
         JS_RegisterRuntimeHelpers();
         s_selves.clear();
     }
@@ -271,6 +285,44 @@ TEST_F(VMExecTest, ACallStartsAtItsUnitsOffsetAndTheCallerIsItselfAgainAfterAnot
     Run("call.i 100001 #0\n");
     ASSERT_EQ(ScriptErrors().size(), 1u);
     EXPECT_EQ(ScriptErrors()[0], "outer: jump to offset 256 outside the code");
+}
+
+TEST_F(VMExecTest, ACallSiteKeepsItsScriptOnlyWhileTheScriptTableStaysTheSame)
+{
+    // The same two call sites (a plain call, and an argument with a
+    // constant passed on) run again after each change of the table: each
+    // run must reach the script the table holds then.
+    CCode* plain = Make("plain", "push.i 4\nconv.i.v\ncall.i 100000 #1\n");
+    CCode* passed = Make("passed", "push.v $=0$ #-13\npush.i 1\nadd.i.v\ncall.i 100000 #1\n");
+    auto both = [&] {
+        RValue three;
+        RValue_InitReal(&three, 3);
+        return std::pair<double, double>{Real(Run(plain)), Real(Run(passed, nullptr, {three}))};
+    };
+    Scripts({Make("twice", "push.v $=0$ #-13\npush.i 2\nmul.i.v\nret.v\n")});
+    EXPECT_EQ(both(), std::make_pair(8.0, 8.0));
+    // A new table: the kept script is gone with the old one.
+    Scripts({Make("thrice", "push.v $=0$ #-13\npush.i 3\nmul.i.v\nret.v\n")});
+    EXPECT_EQ(both(), std::make_pair(12.0, 12.0));
+    // A script made anew at its index.
+    Script_NewAt(0)->m_code = Make("more", "push.v $=0$ #-13\npush.i 1\nadd.i.v\nret.v\n");
+    std::erase(m_units, Script_GetByIndex(0)->m_code);
+    EXPECT_EQ(both(), std::make_pair(5.0, 5.0));
+    // The script keeps its place but runs other code.
+    CCode* old = Script_GetByIndex(0)->m_code;
+    Script_GetByIndex(0)->m_code = Make("less", "push.v $=0$ #-13\npush.i 1\nsub.i.v\nret.v\n");
+    std::erase(m_units, Script_GetByIndex(0)->m_code);
+    m_units.push_back(old);
+    EXPECT_EQ(both(), std::make_pair(3.0, 3.0));
+    EXPECT_TRUE(ScriptErrors().empty());
+    // No script at the index: each run fails alike, until one is there.
+    Scripts({});
+    Run(plain);
+    Run(plain);
+    ASSERT_EQ(ScriptErrors().size(), 2u);
+    EXPECT_EQ(ScriptErrors()[1], "call to non-existent script\n");
+    Scripts({Make("again", "push.v $=0$ #-13\nret.v\n")});
+    EXPECT_EQ(both(), std::make_pair(4.0, 4.0));
 }
 
 TEST_F(VMExecTest, DeepRecursionGrowsTheStackAndTheGrownBlockIsFreed)
@@ -467,6 +519,66 @@ TEST_F(VMExecTest, ACallsTryListIsAlignedWhateverLiesBelowItsArgumentsAndTheCall
         RValue r = Run(Make("caller", src), nullptr, {two});
         EXPECT_EQ(s_listMisalignment, 0) << c.below;
         EXPECT_EQ(Real(r), c.expected) << c.below;
+    }
+    EXPECT_TRUE(ScriptErrors().empty());
+}
+
+TEST_F(VMExecTest, ArgumentsAboveAnOddNumberOfSmallItemsAreHandedOnAlignedAndTheCallerKeepsItsItems)
+{
+    // One to three 4-byte items lie below the calls; the caller adds them
+    // to the result afterwards, so a stack handed back wrong shows.
+    const struct {
+        const char* below;
+        const char* adds;
+        double items;
+    } belows[] = {
+        {"push.i 5\n", "add.i.i\n", 5},
+        {"push.i 5\npush.i 6\n", "add.i.i\nadd.i.i\n", 11},
+        {"push.i 5\npush.i 6\npush.i 7\n", "add.i.i\nadd.i.i\nadd.i.i\n", 18},
+    };
+    const std::string look = Call("vm_argsat", 0) + "\npopz.v\n";
+    // The callee looks at its arguments' place, then returns by each road.
+    const struct {
+        const char* road;
+        std::string code;
+        bool returnsArgument;
+    } callees[] = {
+        {"fused return", look + "push.v $=0$ #-13\nret.v\n", true},
+        {"return of a value", look + "push.v $=0$ #-13\npush.i 0\nadd.i.v\nret.v\n", true},
+        {"exit", look + "exit.i\n", false},
+    };
+    // Callers pass 2 (the entry's argument) or 2 + 1 (a fused value call).
+    const struct {
+        const char* road;
+        const char* call;
+        double passed;
+    } callers[] = {
+        {"call", "push.v $=0$ #-13\ncall.i 100000 #1\n", 2},
+        {"value call", "push.v $=0$ #-13\npush.i 1\nadd.i.v\ncall.i 100000 #1\n", 3},
+    };
+    for (const auto& callee : callees) {
+        Scripts({Make("callee", callee.code)});
+        for (const auto& caller : callers) {
+            for (const auto& b : belows) {
+                SCOPED_TRACE(std::string(callee.road) + " / " + caller.road + " / " + b.below);
+                s_scriptArgsOff = -1;
+                RValue two;
+                RValue_InitReal(&two, 2);
+                const std::string src = std::string(b.below) + caller.call + "conv.v.i\n" + b.adds + "conv.i.v\n";
+                RValue r = Run(Make("caller", src), nullptr, {two});
+                EXPECT_EQ(s_scriptArgsOff, 0);
+                EXPECT_EQ(Real(r), (callee.returnsArgument ? caller.passed : 0) + b.items);
+            }
+        }
+    }
+    // A built-in's own arguments, made by conversions above the items.
+    for (const auto& b : belows) {
+        SCOPED_TRACE(b.below);
+        s_builtinArgsOff = -1;
+        const std::string src = std::string(b.below) + "push.i 3\nconv.i.v\npush.i 4\nconv.i.v\n" +
+                                Call("vm_argsat", 2) + "\nconv.v.i\n" + b.adds + "conv.i.v\n";
+        EXPECT_EQ(Real(Run(src)), 7 + b.items);
+        EXPECT_EQ(s_builtinArgsOff, 0);
     }
     EXPECT_TRUE(ScriptErrors().empty());
 }
