@@ -786,9 +786,12 @@ bool Sprites_Generate(const std::string& pagePath, const std::string& pageName, 
             items += buf;
             frames += (f ? ", " : "") + std::to_string(item);
         }
+        // Versioned records carry the speed: the game's image speeds count
+        // frames per step, so each sprite moves one frame per game frame.
         std::snprintf(buf, sizeof buf,
                       "%s\n  {\"name\": \"%s\", \"width\": %d, \"height\": %d, \"bbox\": [0, %d, %d, 0], "
-                      "\"bbox_mode\": 1, \"origin\": [%d, %d], \"frames\": [",
+                      "\"bbox_mode\": 1, \"origin\": [%d, %d], \"versioned\": true, \"playback_speed\": 1, "
+                      "\"playback_speed_type\": 1, \"frames\": [",
                       sprites.empty() ? "" : ",", d.name.c_str(), d.width, d.height, d.width - 1, d.height - 1,
                       d.xOrigin, d.yOrigin);
         sprites += buf + frames + "]}";

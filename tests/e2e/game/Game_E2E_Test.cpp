@@ -248,6 +248,14 @@ void Inventory(int frame)
             if (CallReal(k.exists, {double(i)}) < 0.5) Probe(std::string("missing ") + k.exists + " " + std::to_string(i));
         if (CallReal(k.exists, {double(k.count)}) > 0.5) Probe(std::string("extra ") + k.exists);
     }
+    // The game's image speeds count frames per step, so every sprite animates
+    // one frame per game frame at image speed 1.
+    for (int i = 0; i < 112; ++i) {
+        const double speed = CallReal("sprite_get_speed", {double(i)});
+        const double type = CallReal("sprite_get_speed_type", {double(i)});
+        if (speed != 1 || type != 1)
+            Probe("speed " + std::to_string(i) + " " + std::to_string(speed) + " type " + std::to_string(type));
+    }
     for (int i = 0; i < 57; ++i) {
         if (CallReal("object_get_persistent", {double(i)}) > 0.5) Probe("persistent " + std::to_string(i));
         const double parent = CallReal("object_get_parent", {double(i)});
