@@ -291,6 +291,41 @@ void EmptyOwners()
     for (int32_t e = 0; e < kOwnerSets; ++e) EmptyOwnerSet(e);
 }
 
+// The set an owner held by a young collection of g (0 or 1) joins once that
+// collection's survivors are promoted, found while its children are marked:
+// the youngest of them moves up one generation if it was collected. Written
+// into the owner's set entry (value = owner | set + 1 << 1 | kRefileKnown), so
+// that the re-filing reads neither the owner nor its children again. Only
+// trusted when the survivors were promoted (no "dispose" ran: nothing was
+// stored since the mark); every entry of the collected sets is written by
+// the mark, so no mark of an earlier collection is ever read.
+constexpr uintptr_t kRefileKnown = 1;
+constexpr uintptr_t kRefileMask = 7;
+
+TRObjectBase* RefileValue(TRObjectBase* owner, int32_t set)
+{
+    return reinterpret_cast<TRObjectBase*>(reinterpret_cast<uintptr_t>(owner) |
+                                           (static_cast<uintptr_t>(set + 1) << 1) | kRefileKnown);
+}
+
+// Marks what one remembered owner (older than g) holds and answers the
+// generation of the youngest of it; -1 when a child of g is outside the
+// table (it is not promoted, so the answer would be wrong).
+int32_t MarkOwnerChildren(TRObjectBase* o, int32_t g, uint32_t* bits, uint32_t bitCount, uint32_t& maxAge)
+{
+    int32_t youngest = o->m_generation;
+    bool unlisted = false;
+    AnyChild(o, [&](TRObjectBase* c) {
+        const int32_t cg = c->m_generation;
+        if (cg < youngest) youngest = cg;
+        if (cg == g && g_GCCycle - c->m_birthStamp > maxAge) maxAge = g_GCCycle - c->m_birthStamp;
+        if (cg <= g && c->m_tableIndex < 0) unlisted = true;
+        MarkOne(c, bits, bitCount);
+        return false;
+    });
+    return unlisted ? -1 : youngest;
+}
+
 // Marks from the slots of the owners filed under 0..g that are older than g:
 // what they hold now is reachable, whatever they held when they were
 // recorded. The objects of generation g they hold count for the maximum age
@@ -301,23 +336,28 @@ uint32_t MarkFromOwners(int32_t g, uint32_t* bits, uint32_t bitCount, uint32_t m
         const CObjectSet* set = s_owners[e];
         if (!set || set->m_count == 0) continue;
         int32_t cursor = 0;
-        while (const CObjectSet::Entry* en = set->NextEntry(&cursor)) {
+        while (CObjectSet::Entry* en = set->NextEntry(&cursor)) {
             TRObjectBase* o = en->key;
-            if (o->m_generation <= g) continue;  // collected itself: marked only when reached
-            AnyChild(o, [&](const TRObjectBase* c) {
-                if (c->m_generation == g && g_GCCycle - c->m_birthStamp > maxAge) maxAge = g_GCCycle - c->m_birthStamp;
-                return false;
-            });
-            // The owner is not of the collected generations: it does not count
-            // as live for them (the step policy reads that count).
-            s_force = true;
-            if (MarkOne(o, bits, bitCount)) {
-                --s_marked;
-                DrainMarkStack(bits, bitCount);
+            en->value = o;
+            const int32_t og = o->m_generation;
+            if (og <= g) continue;  // collected itself: marked only when reached
+            // The owner is not of the collected generations: it is marked
+            // without counting as live for them (the step policy reads that
+            // count), and its children are walked even when it was marked
+            // already, for the re-filing.
+            if (o->m_markStamp < g_GCCycle) {
+                o->m_markStamp = g_GCCycle;
+                o->m_flags &= ~OBJECT_FLAG_DISPOSED;
+                const int32_t index = o->m_tableIndex;
+                if (bits && index >= 0 && static_cast<uint32_t>(index) < bitCount) bits[index >> 5] |= 1u << (index & 31);
             }
+            const int32_t youngest = MarkOwnerChildren(o, g, bits, bitCount, maxAge);
+            DrainMarkStack(bits, bitCount);
+            if (g >= 2 || youngest < 0) continue;
+            const int32_t after = youngest <= g ? youngest + 1 : youngest;
+            en->value = RefileValue(o, after < og && after < kOwnerSets ? after : -1);
         }
     }
-    s_force = false;
     return maxAge;
 }
 
@@ -339,8 +379,9 @@ int32_t OwnerSetAfter(const TRObjectBase* o)
 }
 
 // After a collection of g (and its promotion) the owners filed under 0..g are
-// filed again under what they hold now.
-void RefileOwners(int32_t g)
+// filed again under what they hold now: as the mark found it when the
+// survivors were promoted, else by reading their children again.
+void RefileOwners(int32_t g, bool promoted)
 {
     s_lastOwner = nullptr;
     s_refiledCount = 0;
@@ -353,7 +394,10 @@ void RefileOwners(int32_t g)
             // Out of memory for the list: the sets stay as they are, which is
             // only slower.
             if (!GrowArray(s_refiled, s_refiledCount, s_refiledCapacity)) return;
-            s_refiled[s_refiledCount++] = {en->key, OwnerSetAfter(en->key)};
+            const auto tagged = reinterpret_cast<uintptr_t>(en->value);
+            const bool known = promoted && (tagged & kRefileKnown) && (tagged & ~kRefileMask) == reinterpret_cast<uintptr_t>(en->key);
+            const int32_t after = known ? static_cast<int32_t>((tagged >> 1) & 3) - 1 : OwnerSetAfter(en->key);
+            s_refiled[s_refiledCount++] = {en->key, after};
         }
     }
     for (int32_t e = 0; e <= top; ++e) EmptyOwnerSet(e);
@@ -494,9 +538,9 @@ void RaiseSets(int32_t top)
 // marked and swept again each frame. Promoting them all keeps every owner's
 // generation in the same order against its children, so the sets stay right
 // once they move up too.
-void PromoteSurvivors(int32_t g)
+bool PromoteSurvivors(int32_t g)
 {
-    if (s_holdPromotion) return;
+    if (s_holdPromotion) return false;
     RaiseSets(g);
     for (int32_t e = 0; e <= g; ++e) g_GCGenerationBounds[e] = s_kept[e];
     for (int32_t i = 0; i < s_survivorCount; ++i) {
@@ -506,6 +550,7 @@ void PromoteSurvivors(int32_t g)
         ObjectTable_UpdateBounds(&g_GCGenerationBounds[to], o->m_tableIndex);
         ++s_promotedSince[to];
     }
+    return true;
 }
 
 // Young collections promote what survives them, so the older generations
@@ -573,7 +618,7 @@ void GenerationRecord::PushRoot(TRObjectBase* object, bool force)
 
 void GenerationRecord::Forget(TRObjectBase* object)
 {
-    if (!rememberedSet) return;
+    if (!rememberedSet || rememberedSet->m_count == 0) return;
     const int32_t p = rememberedSet->Find(object);
     if (p >= 0) rememberedSet->RemoveAt(p);
 }
@@ -728,7 +773,7 @@ void GC_Collect(int32_t g, int32_t step, bool markRoots)
     if (s_threadedThisTime) GC_RequestRelease();
 
     for (int32_t e = 0; e <= g; ++e) s_promotedSince[e] = 0;
-    if (g < 2) PromoteSurvivors(g);
+    const bool promoted = g < 2 && PromoteSurvivors(g);
     if (g >= 2) {
         for (int32_t e = g - 2; e >= 0; --e) {
             if (CObjectSet* set = g_GCRecords[e].rememberedSet) {
@@ -739,7 +784,7 @@ void GC_Collect(int32_t g, int32_t step, bool markRoots)
         }
         PromoteAndCompact(g);
     }
-    RefileOwners(g);
+    RefileOwners(g, promoted);
     UpdateStatistics(g, step, maxAge, Timing_NowMicroseconds() - start);
 }
 

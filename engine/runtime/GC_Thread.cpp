@@ -34,6 +34,7 @@ TRObjectBase* s_privateTail = nullptr;
 int32_t s_privateCount = 0;
 RValue* s_cellHead = nullptr;
 RValue* s_cellTail = nullptr;
+int64_t s_cellCount = 0;
 
 // Pacing of the thread (its own state).
 int64_t s_previousWake = -1;
@@ -43,7 +44,7 @@ void ReleaseToFree()
 {
     for (int32_t i = 0; i < g_GCToFree.count; ++i) {
         TRObjectBase* o = g_GCToFree.items[i];
-        TRObjectBase_ClearSlots(o, true, &s_cellHead, &s_cellTail);
+        TRObjectBase_ClearSlots(o, true, &s_cellHead, &s_cellTail, &s_cellCount);
         o->m_className = nullptr;
         o->m_scopeLink = nullptr;
         o->m_recycledLink = s_privateHead;
@@ -154,8 +155,9 @@ void GC_WaitForThread()
     if (s_privateHead) TRObjectBase_RecycleChain(s_privateHead, s_privateTail, s_privateCount);
     s_privateHead = s_privateTail = nullptr;
     s_privateCount = 0;
-    if (s_cellHead) ValueCell_ReleaseList(s_cellHead, s_cellTail);
+    if (s_cellHead) ValueCell_ReleaseList(s_cellHead, s_cellTail, s_cellCount);
     s_cellHead = s_cellTail = nullptr;
+    s_cellCount = 0;
     g_GCToFree.count = 0;
 }
 

@@ -160,10 +160,13 @@ TRObjectBase* TRObjectBase_Allocate(int32_t slotCount, uint32_t initialSlotKind,
 void TRObjectBase_Free(TRObjectBase* object, bool keepMap);
 // Releases every slot value and the slot storage. Released cells go onto the
 // given list (head and tail, threaded through the cells' first word) when
-// given, else onto the released-cell list.
+// given (counted in cellCount when given), else onto the released-cell list.
 void TRObjectBase_ClearSlots(TRObjectBase* object, bool keepMap, RValue** cellHead = nullptr,
-                             RValue** cellTail = nullptr);
-// Deletes every object of the recycled-object list (shutdown).
+                             RValue** cellTail = nullptr, int64_t* cellCount = nullptr);
+// Deletes every object of the recycled-object list (game end), highest
+// address first, and puts the released-cell list in address order: what the
+// next game allocates is then laid out as in a fresh process, however the last
+// game scattered it.
 void TRObjectBase_FreeRecycled();
 // Number of objects on the recycled-object list.
 int32_t TRObjectBase_RecycledCount();
@@ -179,8 +182,9 @@ void ObjectBase_GetDisposeProperty(TRObjectBase* object, RValue* out);
 RValue* ValueCell_Take();
 // Puts a released cell on the released-cell list (cells never go back to the pool).
 void ValueCell_Release(RValue* cell);
-// Splices a list of released cells (head to tail) onto the released-cell list.
-void ValueCell_ReleaseList(RValue* head, RValue* tail);
+// Splices a list of released cells (head to tail) onto the released-cell list;
+// a negative count is found by walking the list.
+void ValueCell_ReleaseList(RValue* head, RValue* tail, int64_t count = -1);
 // Cells taken from the pool / cells waiting on the released-cell list.
 int64_t ValueCell_PoolCount();
 int64_t ValueCell_ReleasedCount();

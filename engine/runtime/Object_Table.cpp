@@ -1,5 +1,7 @@
 // The global object table, object allocation, release and recycling, the
 // value-cell pool and the reference-count lock.
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "runtime/object/JS_Object.h"
@@ -46,6 +48,46 @@ bool EnsureTable()
     return true;
 }
 
+// Puts the released-cell list in address order (lowest first). Cells never go
+// back to the pool: after a game with a big heap the list holds them in the
+// order that game released them, scattered over all the pool's blocks, and a
+// game taken from it would find its objects' cells no nearer to each other
+// than random ones, a cache and page miss for nearly every cell it touches.
+// Left as it is when the memory for sorting is not there.
+void SortReleasedCells()
+{
+    const int64_t n = s_releasedCellCount;
+    if (n < 2 || n > INT32_MAX) return;
+    auto** cells = static_cast<RValue**>(LX_ALLOC_NOCLEAR(sizeof(RValue*) * static_cast<size_t>(n)));
+    if (!cells) return;
+    int64_t i = 0;
+    for (RValue* c = s_releasedCells; c && i < n; c = NextCell(c)) cells[i++] = c;
+    if (i == n) {
+        std::sort(cells, cells + n);
+        for (int64_t k = n - 1; k >= 0; --k) NextCell(cells[k]) = k + 1 < n ? cells[k + 1] : nullptr;
+        s_releasedCells = cells[0];
+    }
+    LX_FREE(cells);
+}
+
+// Deletes the recycled objects highest address first: the pools hand out the
+// last freed first, so the next game's objects come out in address order
+// again. Without memory for the list the caller deletes them in list order.
+void DeleteRecycledInAddressOrder()
+{
+    int32_t n = 0;
+    for (TRObjectBase* o = s_recycled; o; o = o->m_recycledLink) ++n;
+    if (n < 2) return;
+    auto** all = static_cast<TRObjectBase**>(LX_ALLOC_NOCLEAR(sizeof(TRObjectBase*) * static_cast<size_t>(n)));
+    if (!all) return;
+    int32_t i = 0;
+    for (TRObjectBase* o = s_recycled; o; o = o->m_recycledLink) all[i++] = o;
+    std::sort(all, all + n, [](const TRObjectBase* a, const TRObjectBase* b) { return a > b; });
+    s_recycled = nullptr;
+    for (i = 0; i < n; ++i) delete all[i];
+    LX_FREE(all);
+}
+
 void SetArrayKinds(TRObjectBase* o, int32_t from, int32_t to, uint32_t kind)
 {
     if (kind == VALUE_UNDEFINED) return;
@@ -73,17 +115,19 @@ void ValueCell_Release(RValue* cell)
     ++s_releasedCellCount;
 }
 
-void ValueCell_ReleaseList(RValue* head, RValue* tail)
+void ValueCell_ReleaseList(RValue* head, RValue* tail, int64_t count)
 {
     if (!head || !tail) return;
-    int64_t n = 0;
-    for (RValue* c = head;; c = NextCell(c)) {
-        ++n;
-        if (c == tail) break;
+    if (count < 0) {
+        count = 0;
+        for (RValue* c = head;; c = NextCell(c)) {
+            ++count;
+            if (c == tail) break;
+        }
     }
     NextCell(tail) = s_releasedCells;
     s_releasedCells = head;
-    s_releasedCellCount += n;
+    s_releasedCellCount += count;
 }
 
 int64_t ValueCell_PoolCount() { return s_poolCellCount; }
@@ -221,7 +265,8 @@ void TRObjectBase_Free(TRObjectBase* object, bool keepMap)
     ++s_recycledCount;
 }
 
-void TRObjectBase_ClearSlots(TRObjectBase* object, bool keepMap, RValue** cellHead, RValue** cellTail)
+void TRObjectBase_ClearSlots(TRObjectBase* object, bool keepMap, RValue** cellHead, RValue** cellTail,
+                             int64_t* cellCount)
 {
     if (object->m_slots) {
         for (int32_t i = 0; i < object->m_slotCount; ++i) Object_ReleaseSlotValue(&object->m_slots[i]);
@@ -239,6 +284,7 @@ void TRObjectBase_ClearSlots(TRObjectBase* object, bool keepMap, RValue** cellHe
                 NextCell(cell) = *cellHead;
                 *cellHead = cell;
                 if (!*cellTail) *cellTail = cell;
+                if (cellCount) ++*cellCount;
             } else {
                 ValueCell_Release(cell);
             }
@@ -255,11 +301,13 @@ void TRObjectBase_ClearSlots(TRObjectBase* object, bool keepMap, RValue** cellHe
 
 void TRObjectBase_FreeRecycled()
 {
+    DeleteRecycledInAddressOrder();
     while (TRObjectBase* o = s_recycled) {
         s_recycled = o->m_recycledLink;
         delete o;
     }
     s_recycledCount = 0;
+    SortReleasedCells();
 }
 
 int32_t TRObjectBase_RecycledCount() { return s_recycledCount; }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -94,6 +95,31 @@ TEST_F(ObjectBaseTest, ReleaseRecyclesPlainObjectsAndAllocationReusesThem)
     EXPECT_EQ(ValueCell_PoolCount(), pool);
     TRObjectBase_Free(plain, false);
     RValue_Free(&s);
+}
+
+// After a game with a big heap the released cells lie in the order that game
+// let them go; the next game must take them in address order, or every cell
+// it touches is a cache miss of its own.
+TEST_F(ObjectBaseTest, FreeRecycledLeavesTheReleasedCellsInAddressOrder)
+{
+    std::vector<TRObjectBase*> objects;
+    for (int32_t i = 0; i < 200; ++i) {
+        TRObjectBase* o = TRObjectBase_Allocate(0, VALUE_UNSET, false);
+        for (int32_t s = 0; s < 3; ++s) RValue_InitReal(o->GetSlot(s), s);
+        objects.push_back(o);
+    }
+    // Released in a scattered order, as a collection finds them dead.
+    for (size_t i = 0; i < objects.size(); ++i) TRObjectBase_Free(objects[(i * 37) % objects.size()], false);
+    const int64_t released = ValueCell_ReleasedCount();
+    ASSERT_GE(released, 600);
+    TRObjectBase_FreeRecycled();
+    EXPECT_EQ(TRObjectBase_RecycledCount(), 0);
+    EXPECT_EQ(ValueCell_ReleasedCount(), released);
+    std::vector<RValue*> taken;
+    for (int64_t i = 0; i < released; ++i) taken.push_back(ValueCell_Take());
+    EXPECT_TRUE(std::is_sorted(taken.begin(), taken.end()));
+    EXPECT_EQ(ValueCell_ReleasedCount(), 0);
+    for (RValue* c : taken) ValueCell_Release(c);
 }
 
 TEST_F(ObjectBaseTest, KeepMapKeepsSmallMapsOnly)
