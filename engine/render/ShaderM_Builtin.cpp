@@ -154,17 +154,20 @@ const char kColourPlainPS[] =
     "out vec4 target;\n"
     "void main() { target = v_colour; }\n";
 
+// The matrices' block alone, for the programs that need no material.
+#define LX_VS_MATRICES                                                      \
+    "#version 330 core\n"                                                   \
+    "layout(std140, row_major) uniform ModelViewProjectionConstantBuffer_vs0 {\n" \
+    "    mat4 worldmat;\n"                                                  \
+    "    mat4 worldviewmat;\n"                                              \
+    "    mat4 worldviewprojmat;\n"                                          \
+    "};\n"
+
 // The plain pairs again for a projection that leaves w at 1 (every 2-D
 // view): interpolation in screen space gives exactly what perspective-correct
 // interpolation gives there, and a software rasteriser skips the per-pixel
 // divide. The two stages must agree on the qualifiers.
-const char kTexturedAffineVS[] =
-    "#version 330 core\n"
-    "layout(std140, row_major) uniform ModelViewProjectionConstantBuffer_vs0 {\n"
-    "    mat4 worldmat;\n"
-    "    mat4 worldviewmat;\n"
-    "    mat4 worldviewprojmat;\n"
-    "};\n"
+const char kTexturedAffineVS[] = LX_VS_MATRICES
     "in vec3 in_POSITION0;\n"
     "in vec4 in_COLOR0;\n"
     "in vec2 in_TEXCOORD0;\n"
@@ -176,13 +179,7 @@ const char kTexturedAffineVS[] =
     "    v_uv = in_TEXCOORD0;\n"
     "}\n";
 
-const char kColourAffineVS[] =
-    "#version 330 core\n"
-    "layout(std140, row_major) uniform ModelViewProjectionConstantBuffer_vs0 {\n"
-    "    mat4 worldmat;\n"
-    "    mat4 worldviewmat;\n"
-    "    mat4 worldviewprojmat;\n"
-    "};\n"
+const char kColourAffineVS[] = LX_VS_MATRICES
     "in vec3 in_POSITION0;\n"
     "in vec4 in_COLOR0;\n"
     "noperspective out vec4 v_colour;\n"
@@ -193,13 +190,7 @@ const char kColourAffineVS[] =
 
 // The textured pair when every vertex of the draw is opaque white: the texel
 // times (1, 1, 1, 1) is the texel, so the colour is neither passed nor multiplied.
-const char kTexelAffineVS[] =
-    "#version 330 core\n"
-    "layout(std140, row_major) uniform ModelViewProjectionConstantBuffer_vs0 {\n"
-    "    mat4 worldmat;\n"
-    "    mat4 worldviewmat;\n"
-    "    mat4 worldviewprojmat;\n"
-    "};\n"
+const char kTexelAffineVS[] = LX_VS_MATRICES
     "in vec3 in_POSITION0;\n"
     "in vec2 in_TEXCOORD0;\n"
     "noperspective out vec2 v_uv;\n"
