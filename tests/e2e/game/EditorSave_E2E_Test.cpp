@@ -52,20 +52,6 @@ Script s_script;
 
 // ---------------------------------------------------------------- in the child
 
-// The editor instances as "type@x,y", sorted.
-std::string ToolList()
-{
-    std::vector<std::string> all;
-    for (double i = 0; i < Tools(); ++i)
-        if (CInstance* t = Find(kTool, i))
-            all.push_back(Number(play::Own(t, bridge::OWN_type)) + "@" + Number(play::Var(t, bridge::VAR_x)) + "," +
-                          Number(play::Var(t, bridge::VAR_y)));
-    std::sort(all.begin(), all.end());
-    std::string out;
-    for (const std::string& s : all) out += (out.empty() ? "" : " ") + s;
-    return out;
-}
-
 bool HeaderSaysSaved()
 {
     IniFile ini;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Editor_Runs.h"
 #include "Game_Harness.h"
 #include "bridge/Bridge_Code.h"
 #include "editor/Editor_Glue.h"
@@ -24,6 +25,9 @@ namespace fs = std::filesystem;
 using gameharness::Plan;
 using gameharness::Probe;
 using gameharness::Result;
+using editorruns::Find;
+using editorruns::Number;
+using editorruns::ToolList;
 
 namespace {
 
@@ -36,32 +40,7 @@ const std::string kLevel = "User levels\\run\\";
 
 bool s_twoPlayers = false;
 
-std::string Number(double d)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.10g", d);
-    return text;
-}
-
 double Count(double object) { return play::Fn(nullptr, bridge::FN_instance_number, {object}); }
-CInstance* Find(double object, double n = 0)
-{
-    return play::ById(play::Fn(nullptr, bridge::FN_instance_find, {object, n}));
-}
-
-// The editor instances as "type@x,y", sorted.
-std::string ToolList()
-{
-    std::vector<std::string> all;
-    for (double i = 0; i < Count(kTool); ++i)
-        if (CInstance* t = Find(kTool, i))
-            all.push_back(Number(play::Own(t, bridge::OWN_type)) + "@" + Number(play::Var(t, bridge::VAR_x)) + "," +
-                          Number(play::Var(t, bridge::VAR_y)));
-    std::sort(all.begin(), all.end());
-    std::string out;
-    for (const std::string& s : all) out += (out.empty() ? "" : " ") + s;
-    return out;
-}
 
 // The header's plain text; empty when it cannot be read.
 std::string HeaderText()
@@ -105,7 +84,7 @@ void ProbeRoom(const std::string& tag)
 {
     // The editor instances sleep through a run: the room is read on whichever
     // controller is there.
-    CInstance* any = Find(kCamera) ? Find(kCamera) : Find(kEditor);
+    CInstance* any = Find(kCamera, 0) ? Find(kCamera, 0) : Find(kEditor, 0);
     Probe(tag + " editors " + Number(Count(kEditor)) + " cameras " + Number(Count(kCamera)) + " heroes " +
           Number(Count(kHero)) + " blocks " + Number(Count(kBlock)) + " exits " + Number(Count(kExit)) + " room " +
           (any ? Number(play::Var(any, bridge::VAR_room_width)) + "x" +
@@ -129,8 +108,8 @@ void Running(int frame)
     const int f = frame - s_at;
     if (f == 8) ProbeRoom("running");
     if (f == 8 && Count(kHero) > 0) {
-        CInstance* camera = Find(kCamera);
-        Probe("hero camera " + std::string(camera && play::Own(Find(kHero), bridge::OWN_camera_id) ==
+        CInstance* camera = Find(kCamera, 0);
+        Probe("hero camera " + std::string(camera && play::Own(Find(kHero, 0), bridge::OWN_camera_id) ==
                                                           play::Var(camera, bridge::VAR_id)
                                                ? "is the run's"
                                                : "is another"));
@@ -140,7 +119,7 @@ void Running(int frame)
     if (Count(kEditor) > 0 && f > 2) {
         Probe("back after " + std::to_string(f) + " frames");
         ProbeRoom("returned");
-        CInstance* e = Find(kEditor);
+        CInstance* e = Find(kEditor, 0);
         Probe("returned test " + Number(play::Own(e, bridge::OWN_test)) + " zm " + Number(play::G(bridge::OWN_zm)));
         s_phase = Phase::Back;
         s_at = frame;
@@ -150,7 +129,7 @@ void Running(int frame)
 void Back(int frame)
 {
     if (frame - s_at < 4) return;
-    CInstance* e = Find(kEditor);
+    CInstance* e = Find(kEditor, 0);
     ProbeRoom("settled");
     Probe("resumed test " + Number(play::Own(e, bridge::OWN_test)) + " loaded " +
           Number(play::Own(e, bridge::OWN_loaded)) + " obj_max " + Number(play::Own(e, bridge::OWN_obj_max)));
@@ -176,7 +155,7 @@ void Frame(int frame)
     }
     if (g_RoomIndex != kEditorRoom) return;
     if (s_phase == Phase::Editing) {
-        if (CInstance* editor = Find(kEditor)) Editing(frame, editor);
+        if (CInstance* editor = Find(kEditor, 0)) Editing(frame, editor);
     } else if (s_phase == Phase::Running) {
         Running(frame);
     } else if (s_phase == Phase::Back) {

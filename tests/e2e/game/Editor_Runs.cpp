@@ -1,10 +1,12 @@
 #include "Editor_Runs.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "Game_Harness.h"
 #include "bridge/Bridge_Code.h"
@@ -27,6 +29,19 @@ std::string Number(double d)
 CInstance* Find(double object, double n) { return play::ById(play::Fn(nullptr, bridge::FN_instance_find, {object, n})); }
 
 double Tools() { return play::Fn(nullptr, bridge::FN_instance_number, {kTool}); }
+
+std::string ToolList()
+{
+    std::vector<std::string> all;
+    for (double i = 0; i < Tools(); ++i)
+        if (CInstance* t = Find(kTool, i))
+            all.push_back(Number(play::Own(t, bridge::OWN_type)) + "@" + Number(play::Var(t, bridge::VAR_x)) + "," +
+                          Number(play::Var(t, bridge::VAR_y)));
+    std::sort(all.begin(), all.end());
+    std::string out;
+    for (const std::string& s : all) out += (out.empty() ? "" : " ") + s;
+    return out;
+}
 
 void SetTyped(const std::string& text)
 {

@@ -28,6 +28,8 @@ std::string Number(double d);
 CInstance* Find(double object, double n);
 // How many editor instances (object 43) the room holds.
 double Tools();
+// The editor instances as "type@x,y", sorted.
+std::string ToolList();
 // The browser's typed text, as the keyboard would leave it.
 void SetTyped(const std::string& text);
 // Names a "User levels\..." folder as the level to edit and goes to the
