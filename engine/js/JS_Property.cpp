@@ -192,7 +192,7 @@ void JS_GetPropertyAtSlotImpl(TRObjectBase* object, RValue* out, const char* nam
     RValue_InitUnset(out);
     if (slot < 0) return JS_GetPropertyImpl(object, out, name);
     for (TRObjectBase* o = object; o; o = o->m_prototype) {
-        PFUNC_GetOwnProperty hook = OwnHook(o);
+        PFUNC_GetOwnProperty hook = o->m_getOwnProperty ? o->m_getOwnProperty : OwnHook(o);
         if (!ReadsNamesFromSlotMap(o, hook)) {
             JS_GetOwnPropertyImpl(o, out, name);
         } else if (o->m_slotMap) {

@@ -3,6 +3,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -30,10 +31,14 @@ constexpr uint32_t kPlain = RVALUE_FLAGS_PLAIN_PROPERTY;
 
 TRObjectBase* AsObject(CInstance* i) { return reinterpret_cast<TRObjectBase*>(i); }
 bool IsUndefined(const RValue* v) { return !v || v->Kind() == VALUE_UNDEFINED || v->Kind() == VALUE_UNSET; }
-bool IsRegExp(const RValue* v)
+// The class name our constructor gives: its address answers the class test
+// of every call on a RegExp without comparing texts.
+const char kRegExpClass[] = "RegExp";
+bool IsRegExpObject(TRObjectBase* o)
 {
-    return v && v->Kind() == VALUE_OBJECT && JS_IsClass(v->pObj, "RegExp") && v->pObj->m_regexCode;
+    return o && (o->m_className == kRegExpClass || JS_IsClass(o, kRegExpClass));
 }
+bool IsRegExp(const RValue* v) { return v && v->Kind() == VALUE_OBJECT && IsRegExpObject(v->pObj) && v->pObj->m_regexCode; }
 
 // The slot numbers of the names exec reads and writes on every match,
 // resolved once when the library starts: a match then makes no name lookups.
@@ -130,13 +135,6 @@ void SetBool(TRObjectBase* o, const char* name, bool value)
 
 std::string Substring(const std::string& s, int from, int to) { return s.substr(size_t(from), size_t(to - from)); }
 
-int CaptureCount(TRObjectBase* r)
-{
-    uint32_t n = 0;
-    pcre2_pattern_info(static_cast<pcre2_code*>(r->m_regexCode), PCRE2_INFO_CAPTURECOUNT, &n);
-    return int(n);
-}
-
 // The Array "exec" answers for a match of `pairs` pairs; "input" shares the
 // subject's counted text. The array is made with room for every group; each
 // text (shared with an equal earlier match, else copied once from the
@@ -145,10 +143,10 @@ int CaptureCount(TRObjectBase* r)
 void MatchArray(RValue& result, TRObjectBase* r, const RValue* subject, const int* v, int pairs)
 {
     const char* s = RValue_GetStringText(subject);
-    const int groups = CaptureCount(r);
+    const int groups = JS_RegExpCaptureCount(r);
     RValue out;
-    TRObjectBase* a = JS_NewArrayObject(&out, groups + 1);
-    TRObjectBase* store = JS_ElementStore(a);
+    TRObjectBase* store = nullptr;
+    TRObjectBase* a = JS_NewArrayObjectWithStore(&out, groups + 1, &store);
     for (int k = 0; k <= groups && store && store->m_slotCount < store->m_capacity; ++k) {
         RValue* item = &store->m_slots[store->m_slotCount++];
         if (k >= pairs) {
@@ -232,7 +230,8 @@ bool GlobalFlag(TRObjectBase* r)
 double ReadLastIndex(TRObjectBase* r)
 {
     const RValue* v = r->PeekSlot(s_slots.lastIndex);
-    if (v && v->Kind() == VALUE_REAL) return JS_ToInteger(v);
+    // ToInteger of a number: NaN gives 0, everything else is truncated.
+    if (v && v->Kind() == VALUE_REAL) return v->val != v->val ? 0.0 : std::trunc(v->val);
     return LastIndex(r);
 }
 
@@ -288,7 +287,7 @@ void JS_RegExpConstructor(RValue& result, CInstance*, CInstance*, int argc, RVal
     std::string source, flagText, error;
     if (!SourceAndFlags(argc >= 1 ? &args[0] : nullptr, argc >= 2 ? &args[1] : nullptr, &source, &flagText)) return;
     TRObjectBase* r = JS_NewPlainObject(g_JSLibraryPrototypes.regExp);
-    r->m_className = "RegExp";
+    r->m_className = kRegExpClass;
     RValue_Free(&result);
     JS_SetObjectValue(&result, r);
     bool global = false;
@@ -313,7 +312,7 @@ void JS_RegExpCall(RValue& result, CInstance* self, CInstance* other, int argc, 
 void JS_RegExp_exec(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
 {
     TRObjectBase* r = AsObject(self);
-    if (!JS_IsClass(r, "RegExp") || !r->m_regexCode) return JS_ThrowTypeError("NoMessage");
+    if (!IsRegExpObject(r) || !r->m_regexCode) return JS_ThrowTypeError("NoMessage");
     RValue made;
     const RValue* subject = SubjectOf(argc, args, &made);
     if (!subject) return;

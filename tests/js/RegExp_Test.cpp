@@ -4,8 +4,13 @@
 #include "js/JS_RegExp_Proto.h"
 
 #include "Js_Library.h"
+#include "js/JS_Library_Prototypes.h"
 #include "runtime/object/JS_Call.h"
 #include "runtime/object/JS_Convert.h"
+#include "runtime/object/JS_RegExp.h"
+
+#include <cmath>
+#include <limits>
 
 using namespace testvalue;
 
@@ -28,6 +33,15 @@ struct RegExpObjectTest : JsLibraryTest {
         RValue_InitUnset(&out);
         JS_ToObject(&out, &v);
         return out.pObj;
+    }
+    // exec called on any object, whatever its prototype.
+    static RValue Exec(TRObjectBase* self, const char* subject)
+    {
+        RValue arg = Str(subject), result;
+        RValue_SetUndefined(&result);
+        JS_RegExp_exec(result, reinterpret_cast<CInstance*>(self), nullptr, 1, &arg);
+        RValue_Free(&arg);
+        return result;
     }
     std::string Replace(const char* text, RValue search, RValue with)
     {
@@ -133,6 +147,56 @@ TEST_F(RegExpObjectTest, ExecResultsAndLastIndexWhateverTheLastIndexHolds)
     EXPECT_EQ(ThrownKind(), "TypeError");
     EXPECT_EQ(Number(g, "lastIndex"), 0);
     RValue_Free(&subject);
+}
+
+TEST_F(RegExpObjectTest, ANumericLastIndexIsTruncatedAndRangeChecked)
+{
+    // Matches of "w(o)rd" in the subject start at 2 and 10 and end at 6 and
+    // 14 (the subject's length): each row is the lastIndex put, the index
+    // of the answer (-1 for null) and the lastIndex it leaves.
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Row {
+        double lastIndex;
+        double index;
+        double after;
+    } rows[] = {
+        {0, 2, 6},        {2.9, 2, 6},     {3, 10, 14},   {10.99, 10, 14}, {-0.5, 2, 6},  {-0.0, 2, 6},
+        {std::nan(""), 2, 6}, {14, -1, 0}, {14.5, -1, 0}, {-1, -1, 0},     {inf, -1, 0}, {-inf, -1, 0},
+    };
+    TRObjectBase* g = Make("w(o)rd", "g");
+    RValue subject = Str("a word, a word");
+    for (const Row& row : rows) {
+        RValue put = Real(row.lastIndex);
+        JS_Put(g, &put, "lastIndex", false);
+        RValue m = Method(g, "exec", {subject});
+        EXPECT_EQ(m.Kind() == VALUE_OBJECT ? Number(m.pObj, "index") : -1, row.index) << row.lastIndex;
+        EXPECT_EQ(Number(g, "lastIndex"), row.after) << row.lastIndex;
+    }
+    RValue_Free(&subject);
+}
+
+TEST_F(RegExpObjectTest, ExecAcceptsAnyObjectOfClassRegExpHoldingAPattern)
+{
+    // The class is read by its name, not only by the constructor's text.
+    char className[] = "RegExp";
+    TRObjectBase* made = JS_NewOrdinaryObject();
+    made->m_className = className;
+    std::string error;
+    ASSERT_TRUE(JS_RegExpCompile(made, "b+", 0, &error)) << error;
+    made->AddRealProperty("lastIndex", 0, PROP_WRITABLE);
+    ClearThrown();
+    RValue m = Exec(made, "abbc");
+    ASSERT_EQ(m.Kind(), uint32_t(VALUE_OBJECT)) << Thrown();
+    EXPECT_EQ(Text(Get(m.pObj, "0")), "bb");
+    EXPECT_EQ(Number(made, "lastIndex"), 3);
+    // Without a pattern, or of another class, it is a TypeError.
+    TRObjectBase* plain = JS_NewOrdinaryObject();
+    plain->m_className = className;
+    for (TRObjectBase* self : {plain, g_JSLibraryPrototypes.regExp, Wrap("x"), JS_NewOrdinaryObject()}) {
+        ClearThrown();
+        Exec(self, "b");
+        EXPECT_EQ(ThrownKind(), "TypeError");
+    }
 }
 
 TEST_F(RegExpObjectTest, EveryExecAnswerKeepsItsOwnGroupTexts)

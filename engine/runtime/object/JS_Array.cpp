@@ -35,6 +35,12 @@ void SetObjectAt(TRObjectBase* owner, int32_t slot, TRObjectBase* value, uint32_
 
 TRObjectBase* JS_NewArrayObject(RValue* result, int32_t capacity)
 {
+    TRObjectBase* store = nullptr;
+    return JS_NewArrayObjectWithStore(result, capacity, &store);
+}
+
+TRObjectBase* JS_NewArrayObjectWithStore(RValue* result, int32_t capacity, TRObjectBase** storeOut)
+{
     if (capacity < 0) capacity = 0;
     TRObjectBase* a = JS_NewOrdinaryObject();
     const JSLibraryHooks& lib = JS_LibraryHooks();
@@ -61,6 +67,7 @@ TRObjectBase* JS_NewArrayObject(RValue* result, int32_t capacity)
     SetObjectAt(link, JS_NameSlot(s_constructor), a, PROP_CONFIGURABLE | PROP_WRITABLE);
     SetObjectAt(a, 0, link, 0);
     GC_PopContext();
+    *storeOut = store;
     return a;
 }
 

@@ -13,6 +13,8 @@ class TRObjectBase;
 // Makes `result` (holding nothing) an Array object of length 0 whose store
 // has `capacity` unset slots.
 TRObjectBase* JS_NewArrayObject(RValue* result, int32_t capacity);
+// The same, handing back the new array's element store as well.
+TRObjectBase* JS_NewArrayObjectWithStore(RValue* result, int32_t capacity, TRObjectBase** store);
 // The element store of an Array object (null for any other object).
 TRObjectBase* JS_ArrayStore(TRObjectBase* array);
 // Appends a counted copy of the value with the attributes as the next

@@ -149,7 +149,9 @@ void JS_GetPropertyValue(TRObjectBase* object, RValue* result, const char* name)
 RValue* JS_SlotCellForStore(TRObjectBase* object, int32_t slot)
 {
     if (slot < 0) return nullptr;
-    if (RValue* cell = object->PeekSlot(slot)) {
+    // A new object's empty map needs no search.
+    const bool mayHold = object->m_slots || (object->m_slotMap && object->m_slotMap->m_count > 0);
+    if (RValue* cell = mayHold ? object->PeekSlot(slot) : nullptr) {
         Object_ReleaseSlotValue(cell);
         return cell;
     }

@@ -34,6 +34,7 @@ constexpr uint32_t kScriptDialect = PCRE2_ALT_BSUX | PCRE2_ALLOW_EMPTY_CLASS | P
 // instead of copying it (texts never change once made, so sharing is unseen).
 struct RegExpCompanion {
     pcre2_match_data* block;
+    int captureCount;
     bool stepAfterMiss;
     StringRef* keptTexts[kRegExpMaxPairs];
 };
@@ -107,6 +108,20 @@ int AppendCalled(std::string* out, const RValue* function, const RValue* subject
     return status == 0 ? 0 : 2;
 }
 
+// Kept out of line: the common answer, no pattern, then takes no frame.
+[[gnu::noinline]] void ReleasePattern(TRObjectBase* object)
+{
+    if (RegExpCompanion* companion = CompanionOf(object)) {
+        for (StringRef* kept : companion->keptTexts)
+            if (kept) kept->Release();
+        pcre2_match_data_free(companion->block);
+        LX_FREE(companion);
+    }
+    pcre2_code_free(CodeOf(object));
+    object->m_regexCode = nullptr;
+    object->m_regexStudy = nullptr;
+}
+
 }  // namespace
 
 bool JS_RegExpCompile(TRObjectBase* object, const char* pattern, uint32_t flags, std::string* errorText)
@@ -134,6 +149,9 @@ bool JS_RegExpCompile(TRObjectBase* object, const char* pattern, uint32_t flags,
     }
     object->m_regexCode = code;
     companion->block = pcre2_match_data_create_from_pattern(code, nullptr);
+    uint32_t captures = 0;
+    pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &captures);
+    companion->captureCount = int(captures);
     companion->stepAfterMiss = StepsAfterMiss(pattern);
     for (StringRef*& kept : companion->keptTexts) kept = nullptr;
     object->m_regexStudy = companion;
@@ -142,15 +160,8 @@ bool JS_RegExpCompile(TRObjectBase* object, const char* pattern, uint32_t flags,
 
 void JS_RegExpRelease(TRObjectBase* object)
 {
-    if (RegExpCompanion* companion = CompanionOf(object)) {
-        for (StringRef* kept : companion->keptTexts)
-            if (kept) kept->Release();
-        pcre2_match_data_free(companion->block);
-        LX_FREE(companion);
-    }
-    pcre2_code_free(CodeOf(object));
-    object->m_regexCode = nullptr;
-    object->m_regexStudy = nullptr;
+    // The collector asks this of every object it frees; few hold a pattern.
+    if (object->m_regexCode || object->m_regexStudy) ReleasePattern(object);
 }
 
 StringRef* JS_RegExpGroupText(TRObjectBase* regExp, int group, const char* text, size_t length)
@@ -168,6 +179,12 @@ StringRef* JS_RegExpGroupText(TRObjectBase* regExp, int group, const char* text,
     made->Inc();
     kept = made;
     return made;
+}
+
+int JS_RegExpCaptureCount(TRObjectBase* regExp)
+{
+    const RegExpCompanion* c = CompanionOf(regExp);
+    return c ? c->captureCount : 0;
 }
 
 bool JS_RegExpStepsAfterMiss(TRObjectBase* regExp)

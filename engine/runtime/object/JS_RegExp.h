@@ -46,6 +46,8 @@ int JS_RegExpSearch(TRObjectBase* regExp, const char* text, int length, int* vec
 // `group` of a match: the text the pattern kept from an equal earlier match
 // of that group, else a new copy, which the pattern then keeps instead.
 StringRef* JS_RegExpGroupText(TRObjectBase* regExp, int group, const char* text, size_t length);
+// The number of capture groups of the object's pattern (0 without one).
+int JS_RegExpCaptureCount(TRObjectBase* regExp);
 // Whether a miss from one start leaves later starts to try: PCRE2's own
 // search already tried them all, unless the pattern asserts its start
 // offset (\G) or holds a verb that cuts the search short ("(*"). Walking
