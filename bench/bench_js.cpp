@@ -28,6 +28,11 @@ struct Library {
     Library()
     {
         Variable_InitTables(64, 64);
+        // A game's own instance variables take the first slots, which an
+        // Array keeps its link and store in; without them a library name
+        // such as "length" would land on slot 0 and be overwritten.
+        Variable_SlotForName(nullptr, "instance_variable_0");
+        Variable_SlotForName(nullptr, "instance_variable_1");
         Object_CreateGlobal(64);
         JS_InitLibrary();
     }
