@@ -346,6 +346,7 @@ public:
             return Result::InvalidArg;
         TexFormat tf{};
         if (!GLFormat(desc.format, &tf)) return Result::InvalidArg;
+        if (desc.format == Format::RGBA8 && (desc.bind & BindRenderTarget) && desc.samples <= 1) tf = TargetRGBA8();
         Handle h = NewObject(Kind::Texture);
         Object& o = m_objects[h];
         o.texture = desc;
@@ -393,6 +394,13 @@ public:
         *out = h;
         return Result::Ok;
     }
+
+    // An RGBA8 render target is stored in blue-green-red-alpha order (the
+    // unsized format with BGRA data picks that storage): the software
+    // rasteriser draws screen-aligned rectangles, in place of two triangles
+    // each, only into such a target. Uploads and read-backs of RGBA data
+    // convert, copies go through the framebuffer, so the texels are the same.
+    static TexFormat TargetRGBA8() { return TexFormat{RGBA, BGRA, UNSIGNED_BYTE}; }
 
     static void CopyRows(uint8_t* dst, uint32_t dstPitch, const void* src, uint32_t srcPitch, uint32_t rowBytes,
                          uint32_t rows)
@@ -1057,10 +1065,30 @@ public:
         }
         gl.DrawBuffers(kMaxRenderTargets, buffers);
         Object* dv = Get(m_dsv, Kind::DepthStencilView);
-        Object* dt = dv ? Get(dv->of, Kind::Texture) : nullptr;
+        Object* dt = dv && m_depthAttached ? Get(dv->of, Kind::Texture) : nullptr;
         gl.FramebufferTexture2D(FRAMEBUFFER, DEPTH_STENCIL_ATTACHMENT,
                                 (dt && dt->texture.samples > 1) ? TEXTURE_2D_MULTISAMPLE : TEXTURE_2D, dt ? dt->name : 0, 0);
         m_stateDirty = true;
+    }
+
+    // A draw that neither tests depth or stencil nor blends goes to the
+    // target without its depth-stencil view: the test would pass anyway, the
+    // view's contents stay as they are for the next draw that attaches it,
+    // and the software rasteriser draws screen-aligned quads as rectangles
+    // only into a target without depth. Blended draws keep the view: without
+    // it that rasteriser rounds some blended edges differently.
+    void ChooseDepthAttachment()
+    {
+        static const DepthStencilDesc kDepth;
+        Object* dso = Get(m_depthStencil, Kind::DepthStencilState);
+        const DepthStencilDesc& d = dso ? dso->depthStencil : kDepth;
+        Object* bo = Get(m_blend, Kind::BlendState);
+        const bool blending = bo && bo->blend.enable;
+        const bool wanted = d.depthEnable || d.stencilEnable || blending;
+        if (wanted != m_depthAttached) {
+            m_depthAttached = wanted;
+            m_targetsDirty = true;
+        }
     }
 
     void ApplyState()
@@ -1170,6 +1198,7 @@ public:
     void Draw(uint32_t count, uint32_t first) override
     {
         if (count == 0) return;
+        ChooseDepthAttachment();
         ApplyTargets();
         Program* prog = CurrentProgram();
         if (!prog) return;
@@ -1203,7 +1232,24 @@ public:
         case Topology::TriangleStrip: mode = TRIANGLE_STRIP; break;
         default: break;
         }
+        if (mode == TRIANGLES) {
+            DrawTriangleRuns(first, count);
+            return;
+        }
         gl.DrawArrays(mode, GLint(first), GLsizei(count));
+    }
+
+    // Triangle lists go in runs of 1020 vertices (170 quads): the software
+    // rasteriser splits a longer draw at 1023 vertices, and only a run that
+    // holds whole pairs of triangles has its screen-aligned quads drawn as
+    // rectangles. A run costs a GPU driver next to nothing.
+    void DrawTriangleRuns(uint32_t first, uint32_t count)
+    {
+        constexpr uint32_t kRun = 1020;
+        for (uint32_t at = 0; at < count; at += kRun) {
+            const uint32_t n = count - at < kRun ? count - at : kRun;
+            gl.DrawArrays(TRIANGLES, GLint(first + at), GLsizei(n));
+        }
     }
 
     void Flush() override { gl.Flush(); }
@@ -1312,6 +1358,7 @@ private:
     Rect m_scissor = {0, 0, 0, 0};
     bool m_stateDirty = true, m_targetsDirty = true, m_boundUnitsDirty = true, m_attribsDirty = true;
     bool m_windowTarget = false, m_appliedWindowTarget = false;
+    bool m_depthAttached = true;
     GLuint m_attribProgram = 0, m_boundVertexBuffer = 0;
     // swap chain
     Handle m_backBuffer = 0;

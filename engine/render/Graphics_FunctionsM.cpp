@@ -163,6 +163,8 @@ void GR_WriteTexturePixels(const uint8_t* pixels, D3DTexture* texture, int32_t x
     if (format != gfx::Format::RGBA8 && format != gfx::Format::BGRA8) return;
     const bool swap = format == gfx::Format::BGRA8;
     const uint32_t pitch = uint32_t(width) * 4;
+    Texture_NoteWrite(texture, pixels + (size_t(c.dstY) * size_t(width) + size_t(c.dstX)) * 4, uint32_t(c.w),
+                      uint32_t(c.h), pitch);
     if (c.w == width && c.h == height && !swap) {
         const gfx::Box box = {uint32_t(x), uint32_t(y), uint32_t(x + width), uint32_t(y + height)};
         dev->UpdateSubresource(texture->gpu->texture, 0, &box, pixels, pitch);

@@ -206,6 +206,19 @@ const char kTexelAffinePS[] =
     "out vec4 target;\n"
     "void main() { target = texture(simpleTexture_s0, v_uv); }\n";
 
+// The texel program for a texture whose alpha is only 0 or 1, drawn with
+// blending off: a clear texel leaves the target as the blend would.
+const char kTexelCutAffinePS[] =
+    "#version 330 core\n"
+    "uniform sampler2D simpleTexture_s0;\n"
+    "noperspective in vec2 v_uv;\n"
+    "out vec4 target;\n"
+    "void main() {\n"
+    "    vec4 c = texture(simpleTexture_s0, v_uv);\n"
+    "    if (c.a == 0.0) discard;\n"
+    "    target = c;\n"
+    "}\n";
+
 const char kTexturedAffinePS[] =
     "#version 330 core\n"
     "uniform sampler2D simpleTexture_s0;\n"
@@ -290,6 +303,7 @@ const char* Shader_BuiltinAffinePixelText(int pair)
 
 const char* Shader_TexelAffineVertexText() { return kTexelAffineVS; }
 const char* Shader_TexelAffinePixelText() { return kTexelAffinePS; }
+const char* Shader_TexelCutAffinePixelText() { return kTexelCutAffinePS; }
 
 const char* Shader_CopyVertexText() { return kCopyVS; }
 const char* Shader_CopyPixelText() { return kCopyPS; }

@@ -18,6 +18,10 @@ const char* Shader_BuiltinAffinePixelText(int pair);
 // the texel alone, which is what the texel times white gives.
 const char* Shader_TexelAffineVertexText();
 const char* Shader_TexelAffinePixelText();
+// Its pixel program for a texture whose alpha is only 0 or 1, drawn with
+// blending off: the texel where it is opaque, nothing where it is clear, the
+// pixels the normal blend gives for such texels.
+const char* Shader_TexelCutAffinePixelText();
 // The screen copy: the textured vertex kind's position and texture
 // coordinates in, the stage-0 texel out, with no matrices, colour, fog or
 // alpha test. It draws what the textured pair draws with identity matrices,

@@ -16,6 +16,7 @@ struct StateManager {
     gfx::Handle sampler[kSamplerStages] = {};
     gfx::Handle cbMatrix = 0, cbPixel = 0, cbVertex = 0, cbLight = 0;
     bool stageBound[kSamplerStages] = {};
+    bool blendOff = false;
     MatrixConstants matrices = {};
     LightConstants lights = {};
 };
@@ -58,7 +59,7 @@ void BuildBlend()
 {
     const StateDescriptors& d = s_sm.d;
     gfx::BlendDesc desc;
-    desc.enable = d.blendEnable != 0;
+    desc.enable = d.blendEnable != 0 && !s_sm.blendOff;
     desc.src = gfx::Blend(State_ColourBlend(d.srcBlend));
     desc.dest = gfx::Blend(State_ColourBlend(d.destBlend));
     desc.srcAlpha = gfx::Blend(State_AlphaBlend(d.srcBlendAlpha));
@@ -201,6 +202,23 @@ const StateDescriptors& StateManager_Descriptors() { return s_sm.d; }
 uint32_t StateManager_DirtyMask() { return s_sm.dirty; }
 void StateManager_MarkDirty(uint32_t groups) { s_sm.dirty |= groups; }
 bool StateManager_LightingOn() { return s_sm.d.lighting != 0; }
+
+bool StateManager_NormalBlend()
+{
+    const StateDescriptors& d = s_sm.d;
+    const uint32_t srcAlpha = State_AlphaBlend(d.srcBlendAlpha);
+    return d.blendEnable && State_ColourBlend(d.srcBlend) == uint32_t(gfx::Blend::SrcAlpha) &&
+           State_ColourBlend(d.destBlend) == uint32_t(gfx::Blend::InvSrcAlpha) &&
+           (srcAlpha == uint32_t(gfx::Blend::SrcAlpha) || srcAlpha == uint32_t(gfx::Blend::One)) &&
+           State_AlphaBlend(d.destBlendAlpha) == uint32_t(gfx::Blend::InvSrcAlpha);
+}
+
+void StateManager_SetBlendOff(bool off)
+{
+    if (s_sm.blendOff == off) return;
+    s_sm.blendOff = off;
+    s_sm.dirty |= SG_Blend;
+}
 
 void GR_SetRenderState(int id, uint32_t value)
 {

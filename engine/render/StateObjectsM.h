@@ -72,6 +72,13 @@ const StateDescriptors& StateManager_Descriptors();
 uint32_t StateManager_DirtyMask();
 void StateManager_MarkDirty(uint32_t groups);
 bool StateManager_LightingOn();
+// The blend of ordinary drawing: colour by source alpha over inverse source
+// alpha, alpha by source alpha (or one) over inverse source alpha.
+bool StateManager_NormalBlend();
+// While set, the blend state is made with blending off: the batch sets it
+// for each of its draws, on for a draw whose pixels are all either opaque or
+// cut away, where blending would give the same pixels.
+void StateManager_SetBlendOff(bool off);
 
 // Value translations of the device settings.
 uint32_t State_ColourBlend(uint32_t v);

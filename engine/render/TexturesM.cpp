@@ -160,6 +160,22 @@ gfx::Format Texture_KindFormat(int32_t kind)
 
 D3DTexture* D3DTexture_List() { return s_list; }
 
+bool Texture_AlphaIsBinary(const uint8_t* rgba, uint32_t width, uint32_t height, uint32_t pitchBytes)
+{
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint8_t* a = rgba + size_t(y) * pitchBytes + 3;
+        for (uint32_t x = 0; x < width; ++x)
+            if (uint8_t(a[size_t(x) * 4] + 1) > 1) return false;
+    }
+    return true;
+}
+
+void Texture_NoteWrite(D3DTexture* t, const uint8_t* rgba, uint32_t width, uint32_t height, uint32_t pitchBytes)
+{
+    if (t && t->gpu && (t->gpu->flags & kGpuAlphaBinary) && !Texture_AlphaIsBinary(rgba, width, height, pitchBytes))
+        t->gpu->flags &= ~kGpuAlphaBinary;
+}
+
 D3DTexture* D3DTexture_Create(int32_t width, int32_t height, int32_t mipLimit, uint32_t createFlags, int32_t kind)
 {
     auto* t = static_cast<D3DTexture*>(LX_ALLOC(sizeof(D3DTexture)));
@@ -241,8 +257,15 @@ bool D3DTexture_Upload(D3DTexture* t, const uint32_t* pixels, int32_t w, int32_t
             if (w < W) store[size_t(h) * W + w] = pixels[size_t(h - 1) * w + w - 1];
         }
     }
-    if (t->gpu && t->pixels && GR_D3D_Device)
-        GR_D3D_Device->UpdateSubresource(t->gpu->texture, 0, nullptr, t->pixels, uint32_t(t->width) * 4);
+    if (t->gpu && t->pixels && GR_D3D_Device) {
+        const uint32_t pitch = uint32_t(t->width) * 4;
+        GR_D3D_Device->UpdateSubresource(t->gpu->texture, 0, nullptr, t->pixels, pitch);
+        // The whole page was replaced: the mark is made again from it.
+        if (Texture_AlphaIsBinary(t->pixels, uint32_t(t->width), uint32_t(t->height), pitch))
+            t->gpu->flags |= kGpuAlphaBinary;
+        else
+            t->gpu->flags &= ~kGpuAlphaBinary;
+    }
     return true;
 }
 
@@ -258,7 +281,9 @@ bool D3DTexture_UpdateRect(D3DTexture* t, int32_t x, int32_t y, int32_t w, int32
     if (x >= x1 || y >= y1) return true;
     gfx::Box box{uint32_t(x), uint32_t(y), uint32_t(x1), uint32_t(y1)};
     const uint32_t pitch = uint32_t(t->width) * 4;
-    GR_D3D_Device->UpdateSubresource(t->gpu->texture, 0, &box, t->pixels + size_t(y) * pitch + size_t(x) * 4, pitch);
+    const uint8_t* at = t->pixels + size_t(y) * pitch + size_t(x) * 4;
+    GR_D3D_Device->UpdateSubresource(t->gpu->texture, 0, &box, at, pitch);
+    Texture_NoteWrite(t, at, uint32_t(x1 - x), uint32_t(y1 - y), pitch);
     return true;
 }
 
@@ -365,6 +390,8 @@ void SetupD3DTexture(D3DTexture* t, int mipMode)
     } else {
         GR_CHECK(dev->CreateTexture2D(desc, nullptr, &gpu->texture), "GR_D3D_Device->CreateTexture2D");
     }
+    if (src && !failed && format == gfx::Format::RGBA8 && Texture_AlphaIsBinary(src, w, h, w * 4))
+        gpu->flags |= kGpuAlphaBinary;
     GR_CHECK(dev->CreateShaderResourceView(gpu->texture, &gpu->view), "GR_D3D_Device->CreateShaderResourceView");
     if (target) {
         GR_CHECK(dev->CreateRenderTargetView(gpu->msTexture ? gpu->msTexture : gpu->texture, &gpu->rtv),

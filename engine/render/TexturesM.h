@@ -21,8 +21,10 @@ constexpr uint32_t kTexFlushExempt = 0x100;
 constexpr uint32_t kTexCreateTarget = 0x2;
 constexpr uint32_t kTexCreateMips = 0x20;
 constexpr uint32_t kTexCreateExempt = 0x40;
-// GPU record flags.
+// GPU record flags. kGpuAlphaBinary: every texel of level 0 has alpha 0 or
+// 255 (known from the pixels the texture was made or last written from).
 constexpr uint32_t kGpuDrawn = 1, kGpuMultisampled = 2, kGpuMipCapable = 4, kGpuHasChain = 8;
+constexpr uint32_t kGpuAlphaBinary = 16;
 
 struct D3DTextureGPU {
     gfx::Texture2DDesc desc;
@@ -102,6 +104,12 @@ gfx::Format Texture_KindFormat(int32_t kind);
 void GR_SetTargetSamples(uint32_t samples);
 // Halving of decoded PNG pages (texture_global_scale).
 void GR_SetTextureScale(int32_t scale);
+
+// True when every pixel of the 32-bit RGBA rows has alpha 0 or 255.
+bool Texture_AlphaIsBinary(const uint8_t* rgba, uint32_t width, uint32_t height, uint32_t pitchBytes);
+// Drops the texture's binary-alpha mark unless the pixels written into it
+// keep every alpha at 0 or 255.
+void Texture_NoteWrite(D3DTexture* t, const uint8_t* rgba, uint32_t width, uint32_t height, uint32_t pitchBytes);
 
 // Builds the mip level below `src` (w x h, 32-bit pixels) into `dst`.
 void Texture_MakeMipLevel(const uint32_t* src, uint32_t w, uint32_t h, uint32_t* dst);

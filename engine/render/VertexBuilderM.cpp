@@ -38,8 +38,9 @@ gfx::Handle s_vs[BP_Count] = {}, s_ps[BP_Count] = {};
 gfx::Handle s_psPlain[BP_Count] = {};
 // The plain programs without the perspective divide, for projections keeping w at 1.
 gfx::Handle s_vsAffine[BP_Count] = {}, s_psAffine[BP_Count] = {};
-// The textured one of those for a draw whose vertices are all opaque white.
-gfx::Handle s_vsTexel = 0, s_psTexel = 0;
+// The textured one of those for a draw whose vertices are all opaque white,
+// and its pixel program that cuts clear texels away instead of blending.
+gfx::Handle s_vsTexel = 0, s_psTexel = 0, s_psTexelCut = 0;
 gfx::Handle s_layoutColour = 0, s_layoutTextured = 0, s_layoutNormal = 0;
 
 // The five matrices in their kept order.
@@ -192,6 +193,10 @@ bool AffineProjection()
     return m[3] == 0.0f && m[7] == 0.0f && m[11] == 0.0f && m[15] == 1.0f;
 }
 
+// How a textured draw may use the texel programs: not at all, the texel
+// alone (every vertex opaque white), or the texel cut instead of blended.
+enum TexelUse { TU_None, TU_Texel, TU_Cut };
+
 // Every vertex of the batch's textured vertices is opaque white.
 bool AllWhite(const uint8_t* store, uint32_t count)
 {
@@ -201,25 +206,40 @@ bool AllWhite(const uint8_t* store, uint32_t count)
     return count > 0;
 }
 
-void SetBuiltinPrograms(gfx::Device* dev, int pair, bool white)
+// Under the normal blend, a texel of alpha 1 replaces the pixel and one of
+// alpha 0 leaves it: for a texture whose alpha is only ever 0 or 1, sampled
+// texel for texel (no filtering, no smaller levels), drawing the opaque
+// texels and cutting the clear ones away gives the blend's pixels without
+// reading the target, which a software rasteriser pays for per pixel.
+bool CutsInsteadOfBlending(const D3DTexture* texture)
+{
+    const D3DTextureGPU* g = texture ? texture->gpu : nullptr;
+    if (!g || !(g->flags & kGpuAlphaBinary) || (g->flags & kGpuHasChain) || !StateManager_NormalBlend()) return false;
+    const SamplerDescriptor& s = StateManager_Descriptors().stage[0];
+    return s.magFilter != 1 && s.minFilter != 1 && s.mipFilter != 2;
+}
+
+// Answers whether the texel program that cuts instead of blending was set.
+bool SetBuiltinPrograms(gfx::Device* dev, int pair, TexelUse use)
 {
     const bool plain = PlainPixels();
-    if (plain && white && pair == BP_Textured && s_vsTexel && s_psTexel && AffineProjection()) {
+    if (plain && use != TU_None && pair == BP_Textured && s_vsTexel && s_psTexel && AffineProjection()) {
+        const bool cut = use == TU_Cut && s_psTexelCut;
         dev->VSSetShader(s_vsTexel);
-        dev->PSSetShader(s_psTexel);
-        return;
+        dev->PSSetShader(cut ? s_psTexelCut : s_psTexel);
+        return cut;
     }
     if (plain && s_vsAffine[pair] && s_psAffine[pair] && AffineProjection()) {
         dev->VSSetShader(s_vsAffine[pair]);
         dev->PSSetShader(s_psAffine[pair]);
-        return;
+        return false;
     }
     dev->VSSetShader(s_vs[pair]);
     dev->PSSetShader(plain && s_psPlain[pair] ? s_psPlain[pair] : s_ps[pair]);
+    return false;
 }
 
-// `white`: the caller knows every vertex to be opaque white.
-void DrawBuffer(int32_t type, uint32_t count, uint32_t offset, int32_t kind, gfx::Handle buffer, bool white)
+void DrawBuffer(int32_t type, uint32_t count, uint32_t offset, int32_t kind, gfx::Handle buffer, TexelUse use)
 {
     gfx::Device* dev = GR_D3D_Device;
     const uint32_t stride = StrideOf(kind);
@@ -249,9 +269,10 @@ void DrawBuffer(int32_t type, uint32_t count, uint32_t offset, int32_t kind, gfx
         dev->PSSetShader(script->ps);
         Shader_BindConstants(script);
         StateManager_MarkDirty(kStateConstantGroups);
+        StateManager_SetBlendOff(false);
         GR_ApplyStates(false);
     } else {
-        SetBuiltinPrograms(dev, pair, white && kind == kVertexTextured);
+        StateManager_SetBlendOff(SetBuiltinPrograms(dev, pair, kind == kVertexTextured ? use : TU_None));
         GR_ApplyStates(true);
     }
     dev->Draw(count, 0);
@@ -341,8 +362,10 @@ void GR_Batch_Flush()
                 }
                 dev->Unmap(vb->buffer, 0);
                 BindBaseTexture(b.texture);
-                const bool white = b.kind == kVertexTextured && AllWhite(b.store, b.count);
-                DrawBuffer(fan ? int32_t(PR_TRIANGLELIST) : b.type, n, vb->offset, b.kind, vb->buffer, white);
+                TexelUse use = TU_None;
+                if (b.kind == kVertexTextured && AllWhite(b.store, b.count))
+                    use = CutsInsteadOfBlending(GR_GetStageTexture(0)) ? TU_Cut : TU_Texel;
+                DrawBuffer(fan ? int32_t(PR_TRIANGLELIST) : b.type, n, vb->offset, b.kind, vb->buffer, use);
                 vb->offset += bytes;
                 ++b.counters.drawCalls;
                 b.counters.verticesThisFrame += n;
@@ -410,7 +433,7 @@ void GR_DrawVertexBuffer(int32_t type, uint32_t count, uint32_t start, int32_t k
     if (!GR_D3D_Device || !vb || !vb->buffer || count == 0) return;
     GR_Batch_Flush();
     BindBaseTexture(texture);
-    DrawBuffer(type, count, start * vb->stride, kind, vb->buffer, false);
+    DrawBuffer(type, count, start * vb->stride, kind, vb->buffer, TU_None);
     ++s_batch.counters.drawCalls;
 }
 
@@ -432,6 +455,7 @@ void GR_Batch_Free()
     }
     ReleaseHandle(&s_vsTexel);
     ReleaseHandle(&s_psTexel);
+    ReleaseHandle(&s_psTexelCut);
     ReleaseHandle(&s_layoutColour);
     ReleaseHandle(&s_layoutTextured);
     ReleaseHandle(&s_layoutNormal);
@@ -483,6 +507,10 @@ bool GR_Batch_Init()
         ok = CreateAffinePair(dev, i) && ok;
     }
     ok = CreatePair(dev, Shader_TexelAffineVertexText(), Shader_TexelAffinePixelText(), &s_vsTexel, &s_psTexel) && ok;
+    const char* cut = Shader_TexelCutAffinePixelText();
+    gfx::Result cr = dev->CreatePixelShader(cut, uint32_t(std::strlen(cut)), &s_psTexelCut);
+    GR_CHECK(cr, "GR_D3D_Device->CreatePixelShader");
+    ok = Succeeded(cr) && ok;
     static const gfx::InputElement kColour[] = {
         {"POSITION", 0, gfx::Format::Float3, 0},
         {"COLOR", 0, gfx::Format::UByte4Norm, 12},

@@ -438,3 +438,79 @@ TEST_F(DeviceGLTest, WindowTargetPresentsAndReadsBack)
     EXPECT_EQ(dev->GetContainingOutput(), Result::NotFound);
     EXPECT_EQ(dev->ResizeBuffers(1, 40, 30), Result::Ok);
 }
+
+// A draw without depth or stencil test (drawn without the depth view) leaves
+// the depth values for the next depth-tested draw.
+TEST_F(DeviceGLTest, DepthSurvivesDrawsThatDoNotTestIt)
+{
+    DepthStencilDesc dd;
+    dd.depthEnable = true;
+    dd.depthWrite = true;
+    dd.depthFunc = Compare::Less;
+    Handle ds;
+    ASSERT_EQ(dev->CreateDepthStencilState(dd, &ds), Result::Ok);
+    dev->OMSetDepthStencilState(ds, 0);
+    Draw(Quad(0.2f, RED, -1, -1, 0, 1));  // left half, depth 0.2
+    dev->OMSetDepthStencilState(noDepth, 0);
+    Draw(Quad(0.9f, GREEN, 0, -1, 1, 1));  // right half, untested
+    dev->OMSetDepthStencilState(ds, 0);
+    Draw(Quad(0.5f, BLUE));  // behind the left half only
+    auto px = Read();
+    EXPECT_EQ(At(px, 5, 5), RED);
+    EXPECT_EQ(At(px, W - 5, 5), BLUE);
+}
+
+// A triangle list longer than one run of the device draws every triangle
+// from its first vertex on, and nothing before it.
+TEST_F(DeviceGLTest, LongTriangleListsDrawEveryTriangle)
+{
+    constexpr uint32_t kCols = 32, kRows = 16;  // 512 cells of 2 x 4 pixels
+    std::vector<Vertex> v = Quad(0.5f, BLUE);   // not drawn: before the first vertex
+    auto colourOf = [](uint32_t i) { return 0xFF000000u | (i * 0x010307u & 0xFFFFFFu) | 0x80u; };
+    for (uint32_t i = 0; i < kCols * kRows; ++i) {
+        const float x0 = -1 + 2.0f * float(i % kCols) / kCols, y0 = 1 - 2.0f * float(i / kCols) / kRows;
+        const auto q = Quad(0.5f, colourOf(i), x0, y0 - 2.0f / kRows, x0 + 2.0f / kCols, y0);
+        v.insert(v.end(), q.begin(), q.end());
+    }
+    BufferDesc bd;
+    bd.bytes = uint32_t(v.size() * sizeof(Vertex));
+    bd.bind = BindVertexBuffer;
+    Handle big;
+    ASSERT_EQ(dev->CreateBuffer(bd, v.data(), &big), Result::Ok);
+    dev->IASetVertexBuffer(big, sizeof(Vertex), 0);
+    dev->IASetPrimitiveTopology(Topology::TriangleList);
+    dev->Draw(uint32_t(v.size() - 6), 6);
+    auto px = Read();
+    int wrong = 0;
+    for (uint32_t i = 0; i < kCols * kRows; ++i)
+        if (At(px, (i % kCols) * 2 + 1, (i / kCols) * 4 + 2) != colourOf(i)) ++wrong;
+    EXPECT_EQ(wrong, 0);
+}
+
+// Render targets and plain textures keep their channels through copies
+// either way.
+TEST_F(DeviceGLTest, PlainTexturesAndTargetsCopyBothWays)
+{
+    Texture2DDesc td;
+    td.width = W;
+    td.height = H;
+    td.bind = BindShaderResource;
+    std::vector<uint32_t> pixels(W * H, GREEN);
+    pixels[0] = RED;
+    pixels[1] = BLUE;
+    SubresourceData init{pixels.data(), W * 4};
+    Handle plain;
+    ASSERT_EQ(dev->CreateTexture2D(td, &init, &plain), Result::Ok);
+    Box corner{0, 0, 2, 1};
+    dev->CopySubresourceRegion(target, 0, 5, 6, plain, 0, &corner);
+    auto px = Read();
+    EXPECT_EQ(At(px, 5, 6), RED);
+    EXPECT_EQ(At(px, 6, 6), BLUE);
+    EXPECT_EQ(At(px, 7, 6), BLACK);
+    Box back{5, 6, 7, 7};
+    dev->CopySubresourceRegion(plain, 0, 10, 0, target, 0, &back);
+    px = Read(plain);
+    EXPECT_EQ(At(px, 10, 0), RED);
+    EXPECT_EQ(At(px, 11, 0), BLUE);
+    EXPECT_EQ(At(px, 12, 0), GREEN);
+}

@@ -17,6 +17,7 @@
 #include "render/GR_Device.h"
 #include "render/Graphics_3D.h"
 #include "render/Graphics_DisplayM.h"
+#include "render/Graphics_FunctionsM.h"
 #include "render/Image_Codecs.h"
 #include "render/Matrix_Main.h"
 #include "render/StateManagerM.h"
@@ -335,6 +336,72 @@ TEST_F(FrameGLTest, OnlyAllWhiteBatchesSkipTheColour)
         Near(At(px, 36, 4), c.want, c.what);
     }
     D3DTexture_Free(tex);
+}
+
+// White quads of a page whose alpha is only 0 or 255 draw with blending
+// off and clear texels cut away. Each case draws the page white on the left
+// and with green 254 on the right, which always blends; red and blue must
+// match exactly. A page with any other alpha, a filtered or additive draw,
+// or a write that brings partial alpha in keeps the blend.
+TEST_F(FrameGLTest, CutTexelsDrawWhatTheBlendDraws)
+{
+    // 4 x 4: opaque colours and clear texels that still carry a colour.
+    const std::vector<uint32_t> binary = {
+        0xFF0000FFu, 0x00FFFFFFu, 0xFF00FF00u, 0x0000FF00u,
+        0x00FF00FFu, 0xFFFF0000u, 0x000000FFu, 0xFFFFFFFFu,
+        0xFF808080u, 0x00000000u, 0xFF2040C0u, 0x00C08040u,
+        0x00FFFFFFu, 0xFF000000u, 0x00FF0000u, 0xFF00FFFFu,
+    };
+    std::vector<uint32_t> partial = binary;
+    partial[1] = 0x80FFFFFFu;
+    enum Write { kNone, kUpload, kUpdateRect, kWritePixels };
+    struct Case {
+        const char* what;
+        const std::vector<uint32_t>* made;
+        Write write;  // how `partial` reaches the page after it is made
+        bool filter;
+        int blendMode;
+        bool marked;  // the page is marked binary when drawn
+    };
+    const Case cases[] = {
+        {"binary page", &binary, kNone, false, 0, true},
+        {"page with a half-clear texel", &partial, kNone, false, 0, false},
+        {"binary page uploaded again with partial alpha", &binary, kUpload, false, 0, false},
+        {"binary page with a partial rectangle updated", &binary, kUpdateRect, false, 0, false},
+        {"binary page with partial pixels written", &binary, kWritePixels, false, 0, false},
+        {"binary page filtered", &binary, kNone, true, 0, true},
+        {"binary page added", &binary, kNone, false, 1, true},
+    };
+    for (const Case& c : cases) {
+        D3DTexture* tex = D3DTexture_CreateFromPixels(c.made->data(), 4, 4, nullptr);
+        D3DTexture_Prefetch(tex);
+        if (c.write == kUpload) D3DTexture_Upload(tex, partial.data(), 4, 4);
+        if (c.write == kUpdateRect) {
+            std::memcpy(tex->pixels, partial.data(), 16 * 4);
+            D3DTexture_UpdateRect(tex, 1, 0, 1, 1);
+        }
+        if (c.write == kWritePixels)
+            GR_WriteTexturePixels(reinterpret_cast<const uint8_t*>(partial.data()), tex, 0, 0, 4, 4);
+        ASSERT_NE(tex->gpu, nullptr) << c.what;
+        EXPECT_EQ((tex->gpu->flags & kGpuAlphaBinary) != 0, c.marked) << c.what;
+        GR_SetTextureFilter(c.filter);
+        GR_SetBlendMode(c.blendMode);
+        Begin(0xFF204060u);
+        TexturedRect(tex, 0, 8, 28, 36, 0xFFFFFFFFu);
+        GR_Batch_Flush();
+        TexturedRect(tex, 32, 8, 60, 36, 0xFFFFFEFFu);
+        auto px = End();
+        int mismatches = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < 28; ++x) {
+                const Rgb a = At(px, x, y), b = At(px, x + 32, y);
+                if (a.r != b.r || a.b != b.b || std::abs(a.g - b.g) > 1) ++mismatches;
+            }
+        EXPECT_EQ(mismatches, 0) << c.what;
+        GR_SetBlendMode(0);
+        GR_SetTextureFilter(false);
+        D3DTexture_Free(tex);
+    }
 }
 
 TEST_F(FrameGLTest, QuadsTakeTheDrawColourAndAlpha)
