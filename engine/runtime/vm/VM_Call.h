@@ -232,31 +232,37 @@ uint8_t* VM_EnterCallee(VMExec* exec, CCode* unit, uint8_t* frame);
 // the value pushed for the caller.
 uint8_t* VM_ReturnValueWhole(uint8_t* sp, VMExec* exec, RValue value);
 
-// The running call (depth above 0) ends with `value`, its result, which the
-// caller finds pushed: the answer is the caller's stack pointer. The
-// common return (of a call VM_CallScriptAt made whole: into the same code,
-// no locals object; with no try records, no profiler, and arguments that
-// hold nothing to release) is made here; any other is handed on whole as
-// this road's last act, before anything has changed.
-[[gnu::always_inline]] inline uint8_t* VM_ReturnValue(uint8_t* sp, VMExec* exec, RValue value)
+// True when the running call's return is the common one, which
+// VM_ReturnCommon makes: a call VM_CallScriptAt made whole (of the running
+// unit, with no locals object, so the caller's code is in place), with no
+// try records, no profiler, and arguments that hold nothing to release (a
+// text, an array, a pointer or a vector is released by the whole road).
+[[gnu::always_inline]] inline bool VM_ReturnIsCommon(const VMExec* exec)
 {
-    uint8_t* f = exec->frame;
-    RValue* args = g_Arguments;
-    const int32_t released = g_ArgumentCount;
-    // A call the inline road made whole (of the running unit, with no
-    // locals object) marked its frame: the return finds the caller's code
-    // in place.
+    const uint8_t* f = exec->frame;
     if (!f || LX_FRAME_GET(f, spare) != 1 || !exec->localsGiven || g_ProfilingOn || LX_FRAME_GET(f, tryChain))
         [[unlikely]]
-        return VM_ReturnValueWhole(sp, exec, value);
-    // Arguments that hold a text, an array, a pointer or a vector are
-    // released by the whole road.
+        return false;
+    const RValue* args = g_Arguments;
+    const int32_t released = g_ArgumentCount;
     for (int32_t i = 0; i < released; ++i) {
         uint32_t kind;
         memcpy(&kind, reinterpret_cast<const uint8_t*>(&args[i]) + offsetof(RValue, kind), sizeof kind);
         if ((((kind & MASK_KIND_RVALUE) - 1) & MASK_KIND_RVALUE) < 4) [[unlikely]]
-            return VM_ReturnValueWhole(sp, exec, value);
+            return false;
     }
+    return true;
+}
+
+// The common return (VM_ReturnIsCommon) made: the caller's state back.
+// Answers the place of the call's result, where the caller's last argument
+// was before the arguments were aligned; the arguments are left as they
+// were, so a result may be moved there from one of them.
+[[gnu::always_inline]] inline uint8_t* VM_ReturnCommon(VMExec* exec)
+{
+    uint8_t* f = exec->frame;
+    RValue* args = g_Arguments;
+    const int32_t released = g_ArgumentCount;
     ++g_VMCounters.returns;
     --exec->depth;
     uint8_t* end = VM_BlockEnd(exec);
@@ -273,9 +279,18 @@ uint8_t* VM_ReturnValueWhole(uint8_t* sp, VMExec* exec, RValue value);
     g_ArgumentCount = LX_FRAME_GET(f, savedArgumentCount);
     exec->arguments = g_Arguments;
     exec->argumentCount = g_ArgumentCount;
-    // The value takes the place of the caller's last argument (where it was
-    // before the arguments were aligned).
-    sp = reinterpret_cast<uint8_t*>(args) + 16 * (size_t)released - 16 + LX_FRAME_GET(f, reserved);
+    return reinterpret_cast<uint8_t*>(args) + 16 * (size_t)released - 16 + LX_FRAME_GET(f, reserved);
+}
+
+// The running call (depth above 0) ends with `value`, its result, which the
+// caller finds pushed: the answer is the caller's stack pointer. The
+// common return is made here; any other is handed on whole as this road's
+// last act, before anything has changed.
+[[gnu::always_inline]] inline uint8_t* VM_ReturnValue(uint8_t* sp, VMExec* exec, RValue value)
+{
+    if (!VM_ReturnIsCommon(exec)) [[unlikely]]
+        return VM_ReturnValueWhole(sp, exec, value);
+    sp = VM_ReturnCommon(exec);
     memcpy(sp, &value, sizeof value);
     return sp;
 }

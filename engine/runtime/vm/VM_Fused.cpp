@@ -629,20 +629,29 @@ uint8_t* ValueTest(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
 // The return of argument `id` (present, not unset) of a call above the
 // outermost code: a real is its own copy; any other kind is copied by the
 // copy rules out of line.
-[[gnu::noinline]] uint8_t* ReturnCopyOf(const RValue& held, uint8_t* sp, VMExec* exec)
+[[gnu::noinline]] uint8_t* ReturnCopyOf(int32_t id, uint8_t* sp, VMExec* exec)
 {
-    RValue value;
+    RValue held, value;
+    memcpy(&held, &g_Arguments[id], 16);
     RValue_Copy(&value, &held);
     return ReturnWith(value, sp, exec);
 }
 
 [[gnu::always_inline]] inline uint8_t* ReturnArgumentCopy(int32_t id, uint8_t* sp, VMExec* exec)
 {
-    RValue held;
-    memcpy(&held, &g_Arguments[id], 16);
-    if (held.kind != VALUE_REAL) [[unlikely]]
-        return ReturnCopyOf(held, sp, exec);
-    return ReturnWith(held, sp, exec);
+    uint32_t kind;
+    memcpy(&kind, reinterpret_cast<const uint8_t*>(&g_Arguments[id]) + offsetof(RValue, kind), sizeof kind);
+    // Any other kind, and any other return, take the copy's road.
+    if (kind != VALUE_REAL || !VM_ReturnIsCommon(exec)) [[unlikely]]
+        return ReturnCopyOf(id, sp, exec);
+    ++g_VMFusedCounters.taken;
+    // A real is its own copy: it moves from its place among the arguments
+    // (which the common return leaves alone) to the result's, which may be
+    // the same.
+    const RValue* from = &g_Arguments[id];
+    sp = VM_ReturnCommon(exec);
+    memmove(sp, from, 16);
+    return sp;
 }
 
 // push.v of an argument, ret.v: the argument's copy is the result. The
@@ -720,12 +729,31 @@ template <bool Arg, int KS, uint32_t Kind>
     return sp;
 }
 
+// The guard's return where its branch is not taken: push.v of argument
+// `id`, ret.v. Out of line and called last, so that the branch road of the
+// guard keeps every value in registers that need no saving. A return this
+// road cannot make (the outermost code, a missing or unset argument) is
+// left to the records that follow the run at `at`.
+[[gnu::noinline]] uint8_t* GuardReturn(int32_t id, int32_t at, uint8_t* sp, VMExec* exec)
+{
+    if (exec->depth != 0 && id < g_ArgumentCount && g_Arguments) [[likely]] {
+        uint32_t kind;
+        memcpy(&kind, reinterpret_cast<const uint8_t*>(&g_Arguments[id]) + offsetof(RValue, kind), sizeof kind);
+        if ((kind & MASK_KIND_RVALUE) != VALUE_UNSET) [[likely]]
+            return ReturnArgumentCopy(id, sp, exec);
+    }
+    exec->pc = at;
+    exec->nextIndex += 3;
+    return sp;
+}
+
 template <bool Arg, int KS, uint32_t Kind>
 uint8_t* TestReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
 {
     if ((g_VMCounters.branches & 0xFFF) == 0xFFF) [[unlikely]]
         return TestReturnPumping<Arg, KS, Kind>(word, sp, operand, exec);
-    const uint8_t* run = exec->code + exec->current;
+    // The operand follows the run's first word.
+    const uint8_t* run = operand - 4;
     RValue v;
     if (!SourceValue<Arg>(exec, run, &v) || v.kind != VALUE_REAL) return DeclineValue<Arg>(word, sp, operand, exec);
     constexpr int32_t set = 8 + KS, branch = set + 4, push = branch + 4;
@@ -738,23 +766,16 @@ uint8_t* TestReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* 
     ++g_VMCounters.branches;
     if (test == (VM_Slot(b) == kSlotBranchTrue)) {
         const int32_t target = at + branch + 4 * VM_BranchWords(b);
-        if ((uint32_t)target > (uint32_t)exec->size || (target & 3) || exec->indexMap[target >> 2] < 0) [[unlikely]]
+        if ((uint32_t)target > (uint32_t)exec->size || (target & 3)) [[unlikely]]
+            return BranchFailed(exec, target, sp);
+        const int32_t index = exec->indexMap[target >> 2];
+        if (index < 0) [[unlikely]]
             return BranchFailed(exec, target, sp);
         exec->pc = target;
-        exec->nextIndex = exec->indexMap[target >> 2];
+        exec->nextIndex = index;
         return sp;
     }
-    const int32_t id = (int32_t)(RefAt(run, push) & kVarRefIdMask);
-    // The guard's own argument was read and is a real: it is the result.
-    if (Arg && id == (int32_t)(RefAt(run, 0) & kVarRefIdMask) && exec->depth != 0) return ReturnWith(v, sp, exec);
-    if (exec->depth != 0 && id < g_ArgumentCount && g_Arguments) {
-        uint32_t kind;
-        memcpy(&kind, reinterpret_cast<const uint8_t*>(&g_Arguments[id]) + offsetof(RValue, kind), sizeof kind);
-        if ((kind & MASK_KIND_RVALUE) != VALUE_UNSET) return ReturnArgumentCopy(id, sp, exec);
-    }
-    exec->pc = at + push;
-    exec->nextIndex += 3;
-    return sp;
+    return GuardReturn((int32_t)(RefAt(run, push) & kVarRefIdMask), at + push, sp, exec);
 }
 
 // The test of comparison kind 1 to 6: a guard's (with its return) or a
