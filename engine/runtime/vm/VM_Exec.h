@@ -31,12 +31,14 @@ struct VMExec {
     VMBuffer* lineTable = nullptr;
     const char* source = nullptr;
     int32_t blockSize = 0;
+    // The running instruction's offset, the following one's and its record:
+    // one block, in the order of a decoded record's position.
+    int32_t current = 0;
     int32_t pc = 0;
     int32_t nextIndex = 0;
     int32_t depth = 0;
     int32_t outerDepth = 0;            // the entries around this one: fixed while it runs
     int32_t size = 0;
-    int32_t current = 0;
     int32_t start = 0;                 // the unit's first instruction (a call's pc)
     int32_t startIndex = 0;            // and its record
     const VMDecoded* decoded = nullptr;
@@ -44,7 +46,12 @@ struct VMExec {
     VMCallSite* callSites = nullptr;   // the running code's, by record
     CCode* unit = nullptr;             // code unit of the running call (listing names)
     bool aborted = false;              // an error ended the entry
+    bool ended = false;                // the decoded loop met the end of the code
 };
+static_assert(offsetof(VMExec, pc) == offsetof(VMExec, current) + 4 &&
+                  offsetof(VMExec, nextIndex) == offsetof(VMExec, current) + 8,
+              "the running position is one block");
+static_assert(offsetof(VMExec, ended) == offsetof(VMExec, aborted) + 1, "the stop flags are read together");
 
 // The frame record of an interpreted call, written on the value stack below
 // the call's arguments. Saved positions are distances from the end of the
