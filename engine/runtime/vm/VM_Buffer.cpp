@@ -57,7 +57,11 @@ void VMBuffer::Predecode()
     if (m_decoded) return;
     const int32_t size = m_size > 0 ? m_size : 0;
     int32_t count = 0;
-    for (int32_t at = 0; at + 4 <= size; at += (int32_t)VM_InstructionSize(WordAt(m_code, at))) ++count;
+    int32_t whole = 0;   // where the code's whole words end
+    for (; whole + 4 <= size; whole += (int32_t)VM_InstructionSize(WordAt(m_code, whole))) ++count;
+    // Bytes left that make no word are one more instruction, which runs
+    // past the end of the code.
+    if (whole < size) ++count;
     MemoryManager::PushTag("Files\\Code\\VMBuffer");
     m_decoded = static_cast<VMDecoded*>(LX_ALLOC(sizeof(VMDecoded) * (size_t)(count + 1)));
     m_indexMap = static_cast<int32_t*>(LX_ALLOC(sizeof(int32_t) * (size_t)(size / 4 + 1)));
@@ -74,6 +78,10 @@ void VMBuffer::Predecode()
         m_decoded[i] = {inside ? Choose(w, m_code + at + 4) : VM_Overrun, w, at, next, i + 1};
         m_indexMap[at / 4] = i;
         at = next;
+    }
+    if (at < size) {
+        m_decoded[i] = {VM_Overrun, 0, at, size, i + 1};
+        m_indexMap[at / 4] = i++;
     }
     // The spare entry: the end of the code is an index past the last
     // instruction, whose handler ends the loop.

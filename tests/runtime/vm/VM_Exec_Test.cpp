@@ -644,6 +644,26 @@ TEST_F(VMExecTest, ErrorsEndTheWholeEntryAndNameTheInstruction)
     }
 }
 
+TEST_F(VMExecTest, CodeEndingInsideAWordOrAnOperandStopsThereWithTheOverrunError)
+{
+    // The last instruction cut 1 to 3 bytes short (inside its word), or its
+    // operand cut: what ran before stays, nothing past the cut runs.
+    struct Case {
+        const char* last;
+        int32_t cut;
+    };
+    const Case cases[] = {{"popz.v", 1}, {"popz.v", 2}, {"popz.v", 3}, {"push.d 7", 4}};
+    for (const Case& c : cases) {
+        ScriptErrors().clear();
+        CCode* u = Make("unit", "push.d 3\npop.v.d " + L0 + "\npush.v " + L0 + "\n" + c.last + "\n");
+        u->m_code->m_size -= c.cut;
+        RValue r = Run(u);
+        ASSERT_EQ(ScriptErrors().size(), 1u) << c.last << " " << c.cut;
+        EXPECT_EQ(ScriptErrors()[0], "unit: the instruction at offset 28 runs past the end of the code");
+        EXPECT_EQ(r.Kind(), (uint32_t)VALUE_UNSET);
+    }
+}
+
 TEST_F(VMExecTest, ASuppressedErrorEndsTheWholeEntryFromAnInnerCall)
 {
     CCode* inner = Make("inner", "push.i 1\npush.i 0\ndiv.i.i\nret.v\n");
