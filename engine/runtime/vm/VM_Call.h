@@ -76,20 +76,21 @@ inline uint8_t* VM_AlignArguments(uint8_t* sp, int32_t argc, int32_t* shift)
     return sp;
 }
 
+// The state's bytes at `offset`, for the blocks a frame record copies.
+inline uint8_t* VM_StateAt(VMExec* exec, size_t offset) { return reinterpret_cast<uint8_t*>(exec) + offset; }
+
 // Writes the caller's state into the frame record at f: what its unit
-// does not give back.
-inline void VM_WriteFrame(uint8_t* f, const VMExec* exec)
+// does not give back. Its argument shift goes in afterwards (the copy of
+// the locals block fills that place with the state's padding).
+inline void VM_WriteFrame(uint8_t* f, VMExec* exec)
 {
     const uint8_t* end = VM_BlockEnd(exec);
-    LX_FRAME_PUT(f, returnPc, exec->pc);
+    memcpy(f + offsetof(VMFrame, returnPc), VM_StateAt(exec, offsetof(VMExec, pc)), 8);
+    memcpy(f + offsetof(VMFrame, savedLocalsGiven), VM_StateAt(exec, offsetof(VMExec, localsGiven)), kVMFrameCallBlock);
     LX_FRAME_PUT(f, savedArgumentCount, g_ArgumentCount);
     LX_FRAME_PUT(f, savedFrame, exec->frame ? static_cast<int32_t>(end - exec->frame) : -1);
-    LX_FRAME_PUT(f, savedSelf, exec->self);
-    LX_FRAME_PUT(f, savedOther, exec->other);
     LX_FRAME_PUT(f, savedBuffer, exec->buffer);
     LX_FRAME_PUT(f, tryChain, nullptr);
-    LX_FRAME_PUT(f, savedLocalsGiven, exec->localsGiven);
-    LX_FRAME_PUT(f, savedLocals, exec->locals);
     LX_FRAME_PUT(f, savedArguments, end - reinterpret_cast<const uint8_t*>(g_Arguments));
     LX_FRAME_PUT(f, savedUnit, exec->unit);
 }
@@ -266,15 +267,12 @@ uint8_t* VM_ReturnValueWhole(uint8_t* sp, VMExec* exec, RValue value);
     ++g_VMCounters.returns;
     --exec->depth;
     uint8_t* end = VM_BlockEnd(exec);
-    exec->self = LX_FRAME_GET(f, savedSelf);
-    exec->other = LX_FRAME_GET(f, savedOther);
-    const int32_t pc = LX_FRAME_GET(f, returnPc);
-    exec->pc = pc;
-    exec->nextIndex = exec->indexMap[(uint32_t)pc >> 2];
+    // The caller's position (its record in the same code), locals, self
+    // and other come back as the blocks they were saved as.
+    memcpy(VM_StateAt(exec, offsetof(VMExec, pc)), f + offsetof(VMFrame, returnPc), 8);
+    memcpy(VM_StateAt(exec, offsetof(VMExec, localsGiven)), f + offsetof(VMFrame, savedLocalsGiven), kVMFrameCallBlock);
     const int32_t savedFrame = LX_FRAME_GET(f, savedFrame);
     exec->frame = savedFrame < 0 ? nullptr : end - savedFrame;
-    exec->locals = LX_FRAME_GET(f, savedLocals);
-    exec->localsGiven = LX_FRAME_GET(f, savedLocalsGiven);
     g_Arguments = reinterpret_cast<RValue*>(end - LX_FRAME_GET(f, savedArguments));
     g_ArgumentCount = LX_FRAME_GET(f, savedArgumentCount);
     exec->arguments = g_Arguments;

@@ -18,6 +18,7 @@ struct VMExec {
     VMExec* child = nullptr;
     VMExec* parent = nullptr;
     uint8_t* stackBlock = nullptr;
+    // localsGiven to other: one block, as in a frame record.
     int32_t localsGiven = 0;
     TRObjectBase* locals = nullptr;
     TRObjectBase* self = nullptr;
@@ -56,26 +57,38 @@ static_assert(offsetof(VMExec, ended) == offsetof(VMExec, aborted) + 1, "the sto
 // The frame record of an interpreted call, written on the value stack below
 // the call's arguments. Saved positions are distances from the end of the
 // stack block, so a grown block keeps them valid. The caller's name, line
-// table and source come back with its unit, so a call leaves their places
-// unwritten.
+// table and source come back with its unit. Two blocks lie in the order of
+// the state's own fields, so that a call and a return move each with one
+// copy: the return position (pc, nextIndex) and the call's locals, self and
+// other (localsGiven, its padding, locals, self, other).
 struct VMFrame {
     int32_t returnPc;
-    int32_t reserved;                  // bytes the arguments moved down to align
+    int32_t returnIndex;               // the record at returnPc
     int32_t savedArgumentCount;
     int32_t savedFrame;                // distance; -1 outermost
+    int32_t savedLocalsGiven;
+    int32_t reserved;                  // bytes the arguments moved down to align
+    TRObjectBase* savedLocals;
     TRObjectBase* savedSelf;
     TRObjectBase* savedOther;
     VMBuffer* savedBuffer;
-    VMBuffer* savedLineTable;          // not written
-    const char* savedSource;           // not written
-    const char* savedName;             // not written
-    JSTryRecord* tryChain;
-    int32_t savedLocalsGiven;
-    int32_t spare;                     // 1: made whole by the inline call road
-    TRObjectBase* savedLocals;
-    int64_t savedArguments;            // distance
     CCode* savedUnit;
+    JSTryRecord* tryChain;
+    int64_t savedArguments;            // distance
+    int32_t spare;                     // 1: made whole by the inline call road
+    int32_t unused;
 };
+static_assert(offsetof(VMFrame, returnIndex) == offsetof(VMFrame, returnPc) + 4 &&
+                  offsetof(VMExec, nextIndex) == offsetof(VMExec, pc) + 4,
+              "the return position is one block in both");
+static_assert(offsetof(VMFrame, savedLocals) - offsetof(VMFrame, savedLocalsGiven) ==
+                      offsetof(VMExec, locals) - offsetof(VMExec, localsGiven) &&
+                  offsetof(VMFrame, savedSelf) - offsetof(VMFrame, savedLocalsGiven) ==
+                      offsetof(VMExec, self) - offsetof(VMExec, localsGiven) &&
+                  offsetof(VMFrame, savedOther) - offsetof(VMFrame, savedLocalsGiven) ==
+                      offsetof(VMExec, other) - offsetof(VMExec, localsGiven),
+              "the call's locals, self and other are one block in both");
+constexpr size_t kVMFrameCallBlock = offsetof(VMFrame, savedOther) + sizeof(TRObjectBase*) - offsetof(VMFrame, savedLocalsGiven);
 static_assert(sizeof(VMFrame) % 8 == 0, "frame records keep the 8-byte boundary they start on");
 
 constexpr int32_t kVMStackBlockSize = 32768;
