@@ -80,19 +80,28 @@ inline uint8_t* VM_AlignArguments(uint8_t* sp, int32_t argc, int32_t* shift)
 inline uint8_t* VM_StateAt(VMExec* exec, size_t offset) { return reinterpret_cast<uint8_t*>(exec) + offset; }
 
 // Writes the caller's state into the frame record at f: what its unit
-// does not give back. Its argument shift goes in afterwards (the copy of
-// the locals block fills that place with the state's padding).
-inline void VM_WriteFrame(uint8_t* f, VMExec* exec)
+// does not give back, the return position (returnPc and its record) and
+// the caller's frame as given. Its argument shift goes in afterwards (the
+// copy of the locals block fills that place with the state's padding).
+inline void VM_WriteFrameWith(uint8_t* f, VMExec* exec, int32_t returnPc, int32_t returnIndex, int32_t savedFrame)
 {
     const uint8_t* end = VM_BlockEnd(exec);
-    memcpy(f + offsetof(VMFrame, returnPc), VM_StateAt(exec, offsetof(VMExec, pc)), 8);
+    LX_FRAME_PUT(f, returnPc, returnPc);
+    LX_FRAME_PUT(f, returnIndex, returnIndex);
     memcpy(f + offsetof(VMFrame, savedLocalsGiven), VM_StateAt(exec, offsetof(VMExec, localsGiven)), kVMFrameCallBlock);
     LX_FRAME_PUT(f, savedArgumentCount, g_ArgumentCount);
-    LX_FRAME_PUT(f, savedFrame, exec->frame ? static_cast<int32_t>(end - exec->frame) : -1);
+    LX_FRAME_PUT(f, savedFrame, savedFrame);
     LX_FRAME_PUT(f, savedBuffer, exec->buffer);
     LX_FRAME_PUT(f, tryChain, nullptr);
     LX_FRAME_PUT(f, savedArguments, end - reinterpret_cast<const uint8_t*>(g_Arguments));
     LX_FRAME_PUT(f, savedUnit, exec->unit);
+}
+
+// The same, returning to the state's own pc and nextIndex.
+inline void VM_WriteFrame(uint8_t* f, VMExec* exec)
+{
+    VM_WriteFrameWith(f, exec, exec->pc, exec->nextIndex,
+                      exec->frame ? static_cast<int32_t>(VM_BlockEnd(exec) - exec->frame) : -1);
 }
 
 // A script call inside the loop (VM_ScriptCall's body): the frame written
@@ -146,8 +155,10 @@ inline void VM_WriteFrame(uint8_t* f, VMExec* exec)
 }
 
 // Out of line, the rest of VM_CallScriptAt: the call made by the whole road
-// (a stale site record renewed first).
-uint8_t* VM_CallScriptFromSite(int32_t site, int32_t scriptIndex, int32_t argc, uint8_t* sp, VMExec* exec);
+// (a stale site record renewed first), returning to returnPc and its
+// record returnIndex.
+uint8_t* VM_CallScriptFromSite(int32_t site, int32_t scriptIndex, int32_t argc, uint8_t* sp, VMExec* exec,
+                               int32_t returnPc, int32_t returnIndex);
 // Out of line, the end of a call whose frame is written: another unit
 // taken, a locals object made, the profiler told; answers the frame.
 uint8_t* VM_EnterCallee(VMExec* exec, CCode* unit, uint8_t* frame);
@@ -158,19 +169,24 @@ uint8_t* VM_EnterCallee(VMExec* exec, CCode* unit, uint8_t* frame);
 // Everything this road does not make itself it hands on as its last act,
 // so that the handlers it is inlined into call nothing on their common
 // road and save no registers.
+// The call returns to returnPc, whose record is returnIndex: what the
+// state's pc and nextIndex would hold after the call instruction (the
+// whole road finds them there).
 [[gnu::always_inline]] inline uint8_t* VM_CallScriptAt(int32_t site, int32_t scriptIndex, int32_t argc, uint8_t* sp,
-                                                        VMExec* exec)
+                                                        VMExec* exec, int32_t returnPc, int32_t returnIndex)
 {
     const VMCallSite& known = exec->callSites[site];
     if (known.generation != g_ScriptTableGeneration || g_VMSwitches.trace ||
         VM_TotalDepth(exec) >= kVMMaxCallDepth || sp - exec->stackBlock < kVMStackMargin ||
         (reinterpret_cast<uintptr_t>(sp) & 7)) [[unlikely]]
-        return VM_CallScriptFromSite(site, scriptIndex, argc, sp, exec);
+        return VM_CallScriptFromSite(site, scriptIndex, argc, sp, exec, returnPc, returnIndex);
+    // The script is read only while the site's generation is the table's.
     CCode* unit = known.script->m_code;
     if (!unit || !unit->m_code) [[unlikely]]
-        return VM_CallScriptFromSite(site, scriptIndex, argc, sp, exec);
+        return VM_CallScriptFromSite(site, scriptIndex, argc, sp, exec, returnPc, returnIndex);
     uint8_t* f = VM_FrameBelow(sp);
-    VM_WriteFrame(f, exec);
+    // A running entry always has a frame: its outermost record at least.
+    VM_WriteFrameWith(f, exec, returnPc, returnIndex, static_cast<int32_t>(VM_BlockEnd(exec) - exec->frame));
     LX_FRAME_PUT(f, reserved, 0);
     LX_FRAME_PUT(f, spare, 1);
     exec->frame = f;
@@ -271,8 +287,8 @@ uint8_t* VM_ReturnValueWhole(uint8_t* sp, VMExec* exec, RValue value);
     // and other come back as the blocks they were saved as.
     memcpy(VM_StateAt(exec, offsetof(VMExec, pc)), f + offsetof(VMFrame, returnPc), 8);
     memcpy(VM_StateAt(exec, offsetof(VMExec, localsGiven)), f + offsetof(VMFrame, savedLocalsGiven), kVMFrameCallBlock);
-    const int32_t savedFrame = LX_FRAME_GET(f, savedFrame);
-    exec->frame = savedFrame < 0 ? nullptr : end - savedFrame;
+    // The inline road's frames always name their caller's.
+    exec->frame = end - LX_FRAME_GET(f, savedFrame);
     g_Arguments = reinterpret_cast<RValue*>(end - LX_FRAME_GET(f, savedArguments));
     g_ArgumentCount = LX_FRAME_GET(f, savedArgumentCount);
     exec->arguments = g_Arguments;

@@ -594,9 +594,10 @@ uint8_t* ValueCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
     // The call runs as its own instruction would: from its offset, to
     // return past it.
     constexpr int32_t call = 8 + KS + 4;
-    Skip(exec, exec->current + call + 8, 4);
-    exec->current += call;
-    return VM_CallScriptAt(exec->nextIndex - 1, (int32_t)RefAt(run, call) - kFunctionIdScriptBase, 1, sp, exec);
+    ++g_VMFusedCounters.taken;
+    const int32_t at = exec->current + call, index = exec->nextIndex + 2;
+    exec->current = at;
+    return VM_CallScriptAt(index, (int32_t)RefAt(run, call) - kFunctionIdScriptBase, 1, sp, exec, at + 8, index + 1);
 }
 
 // push value, push k, set, bt/bf: the comparison (of kind Kind, fixed when

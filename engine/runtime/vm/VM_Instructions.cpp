@@ -1112,7 +1112,8 @@ uint8_t* CallScriptDecoded(uint32_t word, uint8_t* sp, const uint8_t* operand, V
 {
     int32_t k;
     memcpy(&k, operand, 4);
-    return VM_CallScriptAt(exec->nextIndex - 1, k - kFunctionIdScriptBase, (int32_t)(word & 0xFFFF), sp, exec);
+    return VM_CallScriptAt(exec->nextIndex - 1, k - kFunctionIdScriptBase, (int32_t)(word & 0xFFFF), sp, exec, exec->pc,
+                           exec->nextIndex);
 }
 
 uint8_t* DoRet(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* exec)
