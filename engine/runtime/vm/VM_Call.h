@@ -254,17 +254,18 @@ uint8_t* VM_ReturnValueWhole(uint8_t* sp, VMExec* exec, RValue value);
 // unit, with no locals object, so the caller's code is in place), with no
 // try records, no profiler, and arguments that hold nothing to release (a
 // text, an array, a pointer or a vector is released by the whole road).
+// A running entry always has a frame, and a call the inline road made
+// whole runs with no locals object (localsGiven 1) to its end: only its
+// mark, the profiler, try records and the arguments are tested.
 [[gnu::always_inline]] inline bool VM_ReturnIsCommon(const VMExec* exec)
 {
     const uint8_t* f = exec->frame;
-    if (!f || LX_FRAME_GET(f, spare) != 1 || !exec->localsGiven || g_ProfilingOn || LX_FRAME_GET(f, tryChain))
-        [[unlikely]]
+    if (LX_FRAME_GET(f, spare) != 1 || g_ProfilingOn || LX_FRAME_GET(f, tryChain)) [[unlikely]]
         return false;
-    const RValue* args = g_Arguments;
-    const int32_t released = g_ArgumentCount;
-    for (int32_t i = 0; i < released; ++i) {
+    const uint8_t* kinds = reinterpret_cast<const uint8_t*>(g_Arguments) + offsetof(RValue, kind);
+    for (int32_t left = g_ArgumentCount; left > 0; --left, kinds += sizeof(RValue)) {
         uint32_t kind;
-        memcpy(&kind, reinterpret_cast<const uint8_t*>(&args[i]) + offsetof(RValue, kind), sizeof kind);
+        memcpy(&kind, kinds, sizeof kind);
         if ((((kind & MASK_KIND_RVALUE) - 1) & MASK_KIND_RVALUE) < 4) [[unlikely]]
             return false;
     }
