@@ -75,17 +75,17 @@ void VMBuffer::Predecode()
         const int32_t next = at + (int32_t)VM_InstructionSize(w);
         // An operand that would run past the code is never read.
         const bool inside = next <= size;
-        m_decoded[i] = {inside ? Choose(w, m_code + at + 4) : VM_Overrun, w, at, next, i + 1};
+        m_decoded[i] = {inside ? Choose(w, m_code + at + 4) : VM_Overrun, m_code + at + 4, w, at, next, i + 1};
         m_indexMap[at / 4] = i;
         at = next;
     }
     if (at < size) {
-        m_decoded[i] = {VM_Overrun, 0, at, size, i + 1};
+        m_decoded[i] = {VM_Overrun, nullptr, 0, at, size, i + 1};
         m_indexMap[at / 4] = i++;
     }
     // The spare entry: the end of the code is an index past the last
     // instruction, whose handler ends the loop.
-    m_decoded[i] = {VM_EndOfCode, 0, size, size, i};
+    m_decoded[i] = {VM_EndOfCode, nullptr, 0, size, size, i};
     m_indexMap[size / 4] = i;
     // Runs of instructions that often come together get one handler at
     // their first instruction; the others keep their own, so a jump into a

@@ -20,6 +20,7 @@ typedef uint8_t* (*VMHandler)(uint32_t word, uint8_t* sp, const uint8_t* operand
 // loop sets from them with one copy.
 struct VMDecoded {
     VMHandler handler;
+    const uint8_t* operand;   // the inline operand's place in the code (the code never moves)
     uint32_t word;
     int32_t at;          // offset of the instruction
     int32_t next;        // offset of the following instruction

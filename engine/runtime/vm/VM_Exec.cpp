@@ -445,7 +445,7 @@ namespace {
         // makes no test of its own for it.
         const VMDecoded& d = exec->decoded[exec->nextIndex];
         memcpy(position, &d.at, 12);
-        sp = d.handler(d.word, sp, exec->code + d.at + 4, exec);
+        sp = d.handler(d.word, sp, d.operand, exec);
         // One read of both of the state's stop flags.
         uint16_t stops;
         memcpy(&stops, flags, sizeof stops);
