@@ -155,10 +155,8 @@ inline void VM_WriteFrame(uint8_t* f, VMExec* exec)
 }
 
 // Out of line, the rest of VM_CallScriptAt: the call made by the whole road
-// (a stale site record renewed first), returning to returnPc and its
-// record returnIndex.
-uint8_t* VM_CallScriptFromSite(int32_t site, int32_t scriptIndex, int32_t argc, uint8_t* sp, VMExec* exec,
-                               int32_t returnPc, int32_t returnIndex);
+// (a stale site record renewed first).
+uint8_t* VM_CallScriptFromSite(int32_t site, int32_t scriptIndex, int32_t argc, uint8_t* sp, VMExec* exec);
 // Out of line, the end of a call whose frame is written: another unit
 // taken, a locals object made, the profiler told; answers the frame.
 uint8_t* VM_EnterCallee(VMExec* exec, CCode* unit, uint8_t* frame);
@@ -178,12 +176,18 @@ uint8_t* VM_EnterCallee(VMExec* exec, CCode* unit, uint8_t* frame);
     const VMCallSite& known = exec->callSites[site];
     if (known.generation != g_ScriptTableGeneration || g_VMSwitches.trace ||
         VM_TotalDepth(exec) >= kVMMaxCallDepth || sp - exec->stackBlock < kVMStackMargin ||
-        (reinterpret_cast<uintptr_t>(sp) & 7)) [[unlikely]]
-        return VM_CallScriptFromSite(site, scriptIndex, argc, sp, exec, returnPc, returnIndex);
+        (reinterpret_cast<uintptr_t>(sp) & 7)) [[unlikely]] {
+        exec->pc = returnPc;
+        exec->nextIndex = returnIndex;
+        return VM_CallScriptFromSite(site, scriptIndex, argc, sp, exec);
+    }
     // The script is read only while the site's generation is the table's.
     CCode* unit = known.script->m_code;
-    if (!unit || !unit->m_code) [[unlikely]]
-        return VM_CallScriptFromSite(site, scriptIndex, argc, sp, exec, returnPc, returnIndex);
+    if (!unit || !unit->m_code) [[unlikely]] {
+        exec->pc = returnPc;
+        exec->nextIndex = returnIndex;
+        return VM_CallScriptFromSite(site, scriptIndex, argc, sp, exec);
+    }
     uint8_t* f = VM_FrameBelow(sp);
     // A running entry always has a frame: its outermost record at least.
     VM_WriteFrameWith(f, exec, returnPc, returnIndex, static_cast<int32_t>(VM_BlockEnd(exec) - exec->frame));

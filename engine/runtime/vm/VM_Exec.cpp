@@ -325,11 +325,8 @@ uint8_t* VM_ReturnValueWhole(uint8_t* sp, VMExec* exec, RValue value)
     return sp;
 }
 
-uint8_t* VM_CallScriptFromSite(int32_t site, int32_t scriptIndex, int32_t argc, uint8_t* sp, VMExec* exec,
-                               int32_t returnPc, int32_t returnIndex)
+uint8_t* VM_CallScriptFromSite(int32_t site, int32_t scriptIndex, int32_t argc, uint8_t* sp, VMExec* exec)
 {
-    exec->pc = returnPc;
-    exec->nextIndex = returnIndex;
     // Only a script that exists is kept: a missing one fails every time.
     if (CScript* script = Script_GetByIndex(scriptIndex)) exec->callSites[site] = {g_ScriptTableGeneration, script};
     return VM_CallScript(scriptIndex, argc, sp, exec, nullptr, nullptr);

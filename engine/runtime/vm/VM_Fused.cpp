@@ -587,7 +587,7 @@ uint8_t* ValueOp(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exe
 template <bool Arg, int KS, uint32_t Op>
 uint8_t* ValueCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
 {
-    const uint8_t* run = exec->code + exec->current;
+    const uint8_t* run = operand - 4;
     uint8_t* pushed = PushValueOp<Arg, KS, Op>(sp, run, exec);
     if (!pushed) return DeclineValue<Arg>(word, sp, operand, exec);
     sp = pushed;
