@@ -38,6 +38,20 @@ inline T VM_GetFrameField(const uint8_t* frame, size_t offset)
     VM_PutFrameField<decltype(VMFrame::field)>(frame, offsetof(VMFrame, field), value)
 #define LX_FRAME_GET(frame, field) VM_GetFrameField<decltype(VMFrame::field)>(frame, offsetof(VMFrame, field))
 
+// The running call has no locals object (localsGiven 1, locals null): one
+// write of the block a frame copies them with.
+inline void VM_SetNoLocals(VMExec* exec)
+{
+    struct NoLocals {
+        int32_t given;
+        int32_t padding;
+        TRObjectBase* locals;
+    };
+    static_assert(sizeof(NoLocals) == offsetof(VMExec, self) - offsetof(VMExec, localsGiven));
+    const NoLocals none = {1, 0, nullptr};
+    memcpy(reinterpret_cast<uint8_t*>(exec) + offsetof(VMExec, localsGiven), &none, sizeof none);
+}
+
 // Out of line: the unit's name, line table, source, first instruction and
 // decoded code made the state's own (the code decoded first when it never
 // was); VM_TakeUnitWith runs `buffer` rather than the unit's own code.
@@ -80,14 +94,13 @@ inline uint8_t* VM_AlignArguments(uint8_t* sp, int32_t argc, int32_t* shift)
 inline uint8_t* VM_StateAt(VMExec* exec, size_t offset) { return reinterpret_cast<uint8_t*>(exec) + offset; }
 
 // Writes the caller's state into the frame record at f: what its unit
-// does not give back, the return position (returnPc and its record) and
-// the caller's frame as given. Its argument shift goes in afterwards (the
-// copy of the locals block fills that place with the state's padding).
+// does not give back, the return position (returnPc and its record, one
+// write) and the caller's frame as given.
 inline void VM_WriteFrameWith(uint8_t* f, VMExec* exec, int32_t returnPc, int32_t returnIndex, int32_t savedFrame)
 {
     const uint8_t* end = VM_BlockEnd(exec);
-    LX_FRAME_PUT(f, returnPc, returnPc);
-    LX_FRAME_PUT(f, returnIndex, returnIndex);
+    const uint64_t position = (uint64_t)(uint32_t)returnPc | (uint64_t)(uint32_t)returnIndex << 32;
+    memcpy(f + offsetof(VMFrame, returnPc), &position, 8);
     memcpy(f + offsetof(VMFrame, savedLocalsGiven), VM_StateAt(exec, offsetof(VMExec, localsGiven)), kVMFrameCallBlock);
     LX_FRAME_PUT(f, savedArgumentCount, g_ArgumentCount);
     LX_FRAME_PUT(f, savedFrame, savedFrame);
@@ -191,8 +204,10 @@ uint8_t* VM_EnterCallee(VMExec* exec, CCode* unit, uint8_t* frame);
     uint8_t* f = VM_FrameBelow(sp);
     // A running entry always has a frame: its outermost record at least.
     VM_WriteFrameWith(f, exec, returnPc, returnIndex, static_cast<int32_t>(VM_BlockEnd(exec) - exec->frame));
-    LX_FRAME_PUT(f, reserved, 0);
-    LX_FRAME_PUT(f, spare, 1);
+    // No argument shift, and the mark of the inline road: one write.
+    const uint64_t marks = (uint64_t)1 << 32;
+    static_assert(offsetof(VMFrame, spare) == offsetof(VMFrame, reserved) + 4);
+    memcpy(f + offsetof(VMFrame, reserved), &marks, 8);
     exec->frame = f;
     g_Arguments = reinterpret_cast<RValue*>(sp);
     g_ArgumentCount = argc;
@@ -203,8 +218,7 @@ uint8_t* VM_EnterCallee(VMExec* exec, CCode* unit, uint8_t* frame);
         return VM_EnterCallee(exec, unit, f);
     exec->pc = exec->start;
     exec->nextIndex = exec->startIndex;
-    exec->locals = nullptr;
-    exec->localsGiven = 1;
+    VM_SetNoLocals(exec);
     return f;
 }
 

@@ -60,14 +60,16 @@ static_assert(offsetof(VMExec, ended) == offsetof(VMExec, aborted) + 1, "the sto
 // table and source come back with its unit. Two blocks lie in the order of
 // the state's own fields, so that a call and a return move each with one
 // copy: the return position (pc, nextIndex) and the call's locals, self and
-// other (localsGiven, its padding, locals, self, other).
+// other (localsGiven, its padding, locals, self, other). Each block is
+// written whole before it is read whole (a wide read of narrower fresh
+// writes waits for them to reach the cache).
 struct VMFrame {
     int32_t returnPc;
     int32_t returnIndex;               // the record at returnPc
     int32_t savedArgumentCount;
     int32_t savedFrame;                // distance; -1 outermost
     int32_t savedLocalsGiven;
-    int32_t reserved;                  // bytes the arguments moved down to align
+    int32_t padding;                   // the state's padding after localsGiven
     TRObjectBase* savedLocals;
     TRObjectBase* savedSelf;
     TRObjectBase* savedOther;
@@ -75,8 +77,8 @@ struct VMFrame {
     CCode* savedUnit;
     JSTryRecord* tryChain;
     int64_t savedArguments;            // distance
+    int32_t reserved;                  // bytes the arguments moved down to align
     int32_t spare;                     // 1: made whole by the inline call road
-    int32_t unused;
 };
 static_assert(offsetof(VMFrame, returnIndex) == offsetof(VMFrame, returnPc) + 4 &&
                   offsetof(VMExec, nextIndex) == offsetof(VMExec, pc) + 4,
