@@ -182,7 +182,9 @@ uint8_t* VM_EnterCallee(VMExec* exec, CCode* unit, uint8_t* frame);
 // road and save no registers.
 // The call returns to returnPc, whose record is returnIndex: what the
 // state's pc and nextIndex would hold after the call instruction (the
-// whole road finds them there).
+// whole road finds them there). A decoded-loop handler (Chain) runs the
+// callee's first record at once after a call made here.
+template <bool Chain = false>
 [[gnu::always_inline]] inline uint8_t* VM_CallScriptAt(int32_t site, int32_t scriptIndex, int32_t argc, uint8_t* sp,
                                                         VMExec* exec, int32_t returnPc, int32_t returnIndex)
 {
@@ -219,6 +221,7 @@ uint8_t* VM_EnterCallee(VMExec* exec, CCode* unit, uint8_t* frame);
     exec->pc = exec->start;
     exec->nextIndex = exec->startIndex;
     VM_SetNoLocals(exec);
+    if constexpr (Chain) return VM_RunNext(f, exec);
     return f;
 }
 

@@ -4,6 +4,7 @@
 // loop, and the interpreter's error road.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "runtime/MemoryManager.h"  // LX_PRINTF
 #include "runtime/RValue.h"
@@ -46,6 +47,7 @@ struct VMExec {
     int32_t* indexMap = nullptr;
     VMCallSite* callSites = nullptr;   // the running code's, by record
     CCode* unit = nullptr;             // code unit of the running call (listing names)
+    int32_t hops = 0;                  // records run at once by the one before (VM_RunNext)
     bool aborted = false;              // an error ended the entry
     bool ended = false;                // the decoded loop met the end of the code
 };
@@ -172,6 +174,22 @@ inline bool VM_JumpTo(VMExec* exec, int32_t target)
     exec->pc = target;
     exec->nextIndex = exec->indexMap[target >> 2];
     return true;
+}
+
+// The record at exec->nextIndex run at once by the handler before it, as
+// its last act, instead of by the decoded loop: only where that handler can
+// have met no error, throw or message pump, which the loop would test for.
+// A compiler makes the call a jump; where it does not, the native stack
+// grows by at most kVMMostHops calls before the loop runs the next record.
+constexpr int32_t kVMMostHops = 16;
+[[gnu::always_inline]] inline uint8_t* VM_RunNext(uint8_t* sp, VMExec* exec)
+{
+    if (exec->hops >= kVMMostHops) [[unlikely]]
+        return sp;
+    ++exec->hops;
+    const VMDecoded& d = exec->decoded[exec->nextIndex];
+    memcpy(reinterpret_cast<uint8_t*>(exec) + offsetof(VMExec, current), &d.at, 12);
+    return d.handler(d.word, sp, d.operand, exec);
 }
 
 // Counters the tests and the benchmark read.

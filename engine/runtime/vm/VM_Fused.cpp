@@ -597,7 +597,8 @@ uint8_t* ValueCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
     ++g_VMFusedCounters.taken;
     const int32_t at = exec->current + call, index = exec->nextIndex + 2;
     exec->current = at;
-    return VM_CallScriptAt(index, (int32_t)RefAt(run, call) - kFunctionIdScriptBase, 1, sp, exec, at + 8, index + 1);
+    return VM_CallScriptAt<true>(index, (int32_t)RefAt(run, call) - kFunctionIdScriptBase, 1, sp, exec, at + 8,
+                                 index + 1);
 }
 
 // push value, push k, set, bt/bf: the comparison (of kind Kind, fixed when
@@ -652,7 +653,7 @@ uint8_t* ValueTest(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
     const RValue* from = &g_Arguments[id];
     sp = VM_ReturnCommon(exec);
     memmove(sp, from, 16);
-    return sp;
+    return VM_RunNext(sp, exec);
 }
 
 // push.v of an argument, ret.v: the argument's copy is the result. The
@@ -687,7 +688,12 @@ uint8_t* AddReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
         return DeclineAdd(word, sp, operand, exec);
     RValue sum;
     RValue_InitReal(&sum, left.val + right.val);
-    return ReturnWith(sum, sp + 32, exec);
+    ++g_VMFusedCounters.taken;
+    if (!VM_ReturnIsCommon(exec)) [[unlikely]]
+        return VM_ReturnValueWhole(sp + 32, exec, sum);
+    sp = VM_ReturnCommon(exec);
+    memcpy(sp, &sum, sizeof sum);
+    return VM_RunNext(sp, exec);
 }
 
 // push value, push k, set, bt/bf, then push.v of an argument and ret.v
@@ -774,7 +780,7 @@ uint8_t* TestReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* 
             return BranchFailed(exec, target, sp);
         exec->pc = target;
         exec->nextIndex = index;
-        return sp;
+        return VM_RunNext(sp, exec);
     }
     return GuardReturn((int32_t)(RefAt(run, push) & kVarRefIdMask), at + push, sp, exec);
 }
