@@ -48,6 +48,7 @@ VMHandler Choose(uint32_t word, const uint8_t* operandAt)
         if (k > kFunctionIdExtensionBase || k == kFunctionIdScriptExecute) return VM_Handlers[slot];
         return VM_DecodedHandlers.callScript;
     }
+    if (slot == VM_SLOT_RET && VM_FirstType(word) == VM_TYPE_VARIABLE) return VM_DecodedHandlers.retValue;
     return VM_Handlers[slot];
 }
 }  // namespace

@@ -73,6 +73,7 @@ struct VMDecodedHandlers {
     VMHandler callScript;
     VMHandler pushArgument;
     VMHandler pushLocal;
+    VMHandler retValue;
 };
 // True for a push of an argument of the running call (instance -13, no
 // index, an id below 256).

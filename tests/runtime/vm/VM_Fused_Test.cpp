@@ -500,6 +500,7 @@ TEST_F(VMFusedTest, RecordsRunAtOnceAfterACallAReturnOrABranchAgreeWithTheLoop)
         std::string script;   // script 0
         std::string caller;
         const char* outcome;
+        bool fused = true;   // a fused run takes part
     } cases[] = {
         {fib, "push.d 12\nconv.d.v\ncall.i 100000 #1\n", "real 144.000000"},
         {"push.v $=0$ #-13\npush.i 2\nset.i.v %1\nbf past\npush.v $=0$ #-13\nret.v\npast: " + divide + "ret.v\n",
@@ -510,6 +511,12 @@ TEST_F(VMFusedTest, RecordsRunAtOnceAfterACallAReturnOrABranchAgreeWithTheLoop)
          "push.v $=0$ #-13\npush.i 1\nsub.i.v\ncall.i 100000 #1\n" + divide, "unset | DoDiv :: Divide by zero"},
         {"push.v $=0$ #-13\npush.v $=0$ #-13\nadd.v.v\nret.v\n",
          "push.v $=0$ #-13\npush.i 1\nsub.i.v\ncall.i 100000 #1\n", "real 2.000000"},
+        // A plain call and a plain return of a value, the caller going on
+        // or failing after it.
+        {"push.v $=0$ #-13\npush.v $=0$ #-13\nmul.v.v\nret.v\n",
+         "push.d 3\nconv.d.v\ncall.i 100000 #1\npush.d 1\nconv.d.v\nadd.v.v\n", "real 10.000000", false},
+        {"push.v $=0$ #-13\npush.v $=0$ #-13\nmul.v.v\nret.v\n", "push.d 3\nconv.d.v\ncall.i 100000 #1\n" + divide,
+         "unset | DoDiv :: Divide by zero", false},
     };
     RValue two;
     RValue_InitReal(&two, 2);
@@ -520,7 +527,7 @@ TEST_F(VMFusedTest, RecordsRunAtOnceAfterACallAReturnOrABranchAgreeWithTheLoop)
         std::string outcome;
         const VMFusedCounters n = Compare(c.caller, &outcome, {two});
         EXPECT_EQ(outcome, c.outcome) << c.script << " called by " << c.caller;
-        EXPECT_GT(n.taken, 0u) << c.caller;
+        EXPECT_EQ(n.taken > 0, c.fused) << c.caller;
     }
     RValue_Free(&two);
     Script_ClearTable();
