@@ -8,6 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "runtime/Code_Unit.h"
 #include "runtime/Console.h"
@@ -42,14 +45,17 @@ inline T VM_GetFrameField(const uint8_t* frame, size_t offset)
 // write of the block a frame copies them with.
 inline void VM_SetNoLocals(VMExec* exec)
 {
-    struct NoLocals {
-        int32_t given;
-        int32_t padding;
-        TRObjectBase* locals;
-    };
-    static_assert(sizeof(NoLocals) == offsetof(VMExec, self) - offsetof(VMExec, localsGiven));
-    const NoLocals none = {1, 0, nullptr};
-    memcpy(reinterpret_cast<uint8_t*>(exec) + offsetof(VMExec, localsGiven), &none, sizeof none);
+    uint8_t* block = reinterpret_cast<uint8_t*>(exec) + offsetof(VMExec, localsGiven);
+    static_assert(offsetof(VMExec, self) - offsetof(VMExec, localsGiven) == 16);
+#if defined(__SSE2__)
+    // One 16-byte write (a compiler splits a plain copy of constants into
+    // two 8-byte ones, which the next call's block read would wait for):
+    // localsGiven 1 and its padding, then a null locals.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(block), _mm_set_epi64x(0, 1));
+#else
+    const int64_t none[2] = {1, 0};
+    memcpy(block, none, sizeof none);
+#endif
 }
 
 // Out of line: the unit's name, line table, source, first instruction and
@@ -190,7 +196,7 @@ template <bool Chain = false>
 {
     const VMCallSite& known = exec->callSites[site];
     if (known.generation != g_ScriptTableGeneration || g_VMSwitches.trace ||
-        VM_TotalDepth(exec) >= kVMMaxCallDepth || sp - exec->stackBlock < kVMStackMargin ||
+        exec->depth >= exec->depthLimit || sp < exec->stackFloor ||
         (reinterpret_cast<uintptr_t>(sp) & 7)) [[unlikely]] {
         exec->pc = returnPc;
         exec->nextIndex = returnIndex;

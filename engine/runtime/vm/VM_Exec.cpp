@@ -205,6 +205,7 @@ uint8_t* VM_GrowStack(uint8_t* sp, VMExec* exec)
         exec->arguments = reinterpret_cast<RValue*>(reinterpret_cast<uint8_t*>(exec->arguments) + d);
     GiveBlock(exec->stackBlock);
     exec->stackBlock = block;
+    exec->stackFloor = block + kVMStackMargin;
     exec->blockSize = newSize;
     return sp + d;
 }
@@ -491,6 +492,7 @@ void TakeStack(VMExec* exec, int32_t argc, RValue* args)
         exec->blockSize = (int32_t)(needed + kVMStackBlockSize);
         exec->stackBlock = static_cast<uint8_t*>(LX_ALLOC((size_t)exec->blockSize));
     }
+    exec->stackFloor = exec->stackBlock + kVMStackMargin;
     auto* copied = reinterpret_cast<RValue*>(BlockEnd(exec) - 16 - 16 * (size_t)argc);
     for (int32_t i = 0; i < argc; ++i) RValue_Copy(&copied[i], &args[i]);
     exec->frame = reinterpret_cast<uint8_t*>(copied) - sizeof(VMFrame);
@@ -533,6 +535,7 @@ void Link(VMExec* exec)
 {
     exec->parent = g_VMCurrent;
     exec->outerDepth = VM_TotalDepth(g_VMCurrent);
+    exec->depthLimit = kVMMaxCallDepth - 1 - exec->outerDepth;
     if (g_VMCurrent) g_VMCurrent->child = exec;
     g_VMCurrent = exec;
 }

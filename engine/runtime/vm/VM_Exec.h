@@ -40,6 +40,8 @@ struct VMExec {
     int32_t nextIndex = 0;
     int32_t depth = 0;
     int32_t outerDepth = 0;            // the entries around this one: fixed while it runs
+    int32_t depthLimit = 0;            // depth at which a call is a stack overflow (with outerDepth)
+    uint8_t* stackFloor = nullptr;     // stackBlock + kVMStackMargin: a call below it grows the stack
     int32_t size = 0;
     int32_t start = 0;                 // the unit's first instruction (a call's pc)
     int32_t startIndex = 0;            // and its record
@@ -188,6 +190,20 @@ constexpr int32_t kVMMostHops = 16;
         return sp;
     ++exec->hops;
     const VMDecoded& d = exec->decoded[exec->nextIndex];
+    memcpy(reinterpret_cast<uint8_t*>(exec) + offsetof(VMExec, current), &d.at, 12);
+    return d.handler(d.word, sp, d.operand, exec);
+}
+
+// The same for the record at `index`, which becomes the next one.
+[[gnu::always_inline]] inline uint8_t* VM_RunAt(uint8_t* sp, VMExec* exec, int32_t index)
+{
+    const VMDecoded& d = exec->decoded[index];
+    if (exec->hops >= kVMMostHops) [[unlikely]] {
+        exec->pc = d.at;
+        exec->nextIndex = index;
+        return sp;
+    }
+    ++exec->hops;
     memcpy(reinterpret_cast<uint8_t*>(exec) + offsetof(VMExec, current), &d.at, 12);
     return d.handler(d.word, sp, d.operand, exec);
 }

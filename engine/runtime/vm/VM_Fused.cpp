@@ -200,7 +200,10 @@ int ValueShape(const uint8_t* code, int32_t at, int32_t size, int* kt, bool* arg
     *kind = VM_Variant(op);
     const uint32_t branch = k.Next();
     if (!k.ok || (VM_Slot(branch) != kSlotBranchTrue && VM_Slot(branch) != kSlotBranchFalse)) return 0;
-    return ReturnShape(code, k.at, size) == 1 ? 4 : 2;
+    if (ReturnShape(code, k.at, size) != 1) return 2;
+    // A guard's branch sense goes with its kind (bit 3: branch when true).
+    if (VM_Slot(branch) == kSlotBranchTrue) *kind |= 8;
+    return 4;
 }
 
 // ret.v: the return of a whole value.
@@ -754,7 +757,7 @@ template <bool Arg, int KS, uint32_t Kind>
     return sp;
 }
 
-template <bool Arg, int KS, uint32_t Kind>
+template <bool Arg, int KS, uint32_t Kind, bool OnTrue>
 uint8_t* TestReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
 {
     if ((g_VMCounters.branches & 0xFFF) == 0xFFF) [[unlikely]]
@@ -771,32 +774,45 @@ uint8_t* TestReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* 
     // branch and the return each move the code elsewhere.
     ++g_VMFusedCounters.taken;
     ++g_VMCounters.branches;
-    if (test == (VM_Slot(b) == kSlotBranchTrue)) {
+    // The branch's sense was fixed when the run was chosen.
+    if (test == OnTrue) {
         const int32_t target = at + branch + 4 * VM_BranchWords(b);
         if ((uint32_t)target > (uint32_t)exec->size || (target & 3)) [[unlikely]]
             return BranchFailed(exec, target, sp);
         const int32_t index = exec->indexMap[target >> 2];
         if (index < 0) [[unlikely]]
             return BranchFailed(exec, target, sp);
-        exec->pc = target;
-        exec->nextIndex = index;
-        return VM_RunNext(sp, exec);
+        return VM_RunAt(sp, exec, index);
     }
     return GuardReturn((int32_t)(RefAt(run, push) & kVarRefIdMask), at + push, sp, exec);
 }
 
 // The test of comparison kind 1 to 6: a guard's (with its return) or a
 // plain one.
+template <bool Arg, int KS, bool OnTrue>
+VMHandler GuardHandler(uint32_t kind)
+{
+    switch (kind) {
+    case 1: return TestReturn<Arg, KS, 1, OnTrue>;
+    case 2: return TestReturn<Arg, KS, 2, OnTrue>;
+    case 3: return TestReturn<Arg, KS, 3, OnTrue>;
+    case 4: return TestReturn<Arg, KS, 4, OnTrue>;
+    case 5: return TestReturn<Arg, KS, 5, OnTrue>;
+    default: return TestReturn<Arg, KS, 6, OnTrue>;
+    }
+}
+
 template <bool Arg, int KS>
 VMHandler TestHandler(bool guard, uint32_t kind)
 {
+    if (guard) return kind & 8 ? GuardHandler<Arg, KS, true>(kind & 7) : GuardHandler<Arg, KS, false>(kind & 7);
     switch (kind) {
-    case 1: return guard ? TestReturn<Arg, KS, 1> : ValueTest<Arg, KS, 1>;
-    case 2: return guard ? TestReturn<Arg, KS, 2> : ValueTest<Arg, KS, 2>;
-    case 3: return guard ? TestReturn<Arg, KS, 3> : ValueTest<Arg, KS, 3>;
-    case 4: return guard ? TestReturn<Arg, KS, 4> : ValueTest<Arg, KS, 4>;
-    case 5: return guard ? TestReturn<Arg, KS, 5> : ValueTest<Arg, KS, 5>;
-    default: return guard ? TestReturn<Arg, KS, 6> : ValueTest<Arg, KS, 6>;
+    case 1: return ValueTest<Arg, KS, 1>;
+    case 2: return ValueTest<Arg, KS, 2>;
+    case 3: return ValueTest<Arg, KS, 3>;
+    case 4: return ValueTest<Arg, KS, 4>;
+    case 5: return ValueTest<Arg, KS, 5>;
+    default: return ValueTest<Arg, KS, 6>;
     }
 }
 

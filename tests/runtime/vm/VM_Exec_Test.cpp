@@ -125,6 +125,20 @@ void F_StateView(RValue& result, CInstance*, CInstance*, int, RValue*)
     RValue_InitReal(&result, 0);
 }
 
+// Counts its calls; vm_inner runs s_inner in an entry of its own.
+int32_t s_count = 0;
+CCode* s_inner = nullptr;
+void F_Count(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    ++s_count;
+    RValue_InitReal(&result, 0);
+}
+void F_RunInner(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    RValue_InitUnset(&result);
+    VM_Execute(s_inner, nullptr, nullptr, &result, nullptr, 0, nullptr, nullptr);
+}
+
 int32_t BuiltinId(const char* name)
 {
     int32_t id = -1;
@@ -145,6 +159,8 @@ protected:
         Function_Add("vm_argsat", F_ArgumentPlaces, -1, 0);
         Function_Add("vm_frame", F_FrameView, 0, 0);
         Function_Add("vm_state", F_StateView, 0, 0);
+        Function_Add("vm_count", F_Count, 0, 0);
+        Function_Add("vm_inner", F_RunInner, 0, 0);
         JS_RegisterRuntimeHelpers();
         s_selves.clear();
     }
@@ -780,6 +796,38 @@ TEST_F(VMExecTest, RunawayRecursionEndsAsAStackOverflow)
     ASSERT_EQ(ScriptErrors().size(), 1u);
     EXPECT_EQ(ScriptErrors()[0], "Stack overflow detected - forever");
     EXPECT_EQ(r.Kind(), (uint32_t)VALUE_UNSET);
+}
+
+TEST_F(VMExecTest, CallsOfEveryEntryTogetherStopAtTheDepthLimit)
+{
+    // Script 0 counts itself and calls itself; run directly, from a call
+    // of its own, and from an entry inside a call: every call alive in
+    // every entry counts, so the limit comes that many calls sooner. With
+    // and without locals of its own (the inline road and the whole one).
+    for (const bool ownLocals : {false, true}) {
+        struct Case {
+            std::string code;
+            int32_t calls;
+        } cases[] = {
+            {"call.i 100000 #0\n", kVMMaxCallDepth - 1},
+            {"call.i 100001 #0\n", kVMMaxCallDepth - 2},
+            {"call.i 100001 #0\n", kVMMaxCallDepth - 3},
+        };
+        // Script 1 calls script 0, or runs it in an entry of its own.
+        s_inner = Make("inner", "call.i 100000 #0\n");
+        for (int i = 0; i < 3; ++i) {
+            CCode* forever = Make("forever", Call("vm_count", 0) + "\npopz.v\ncall.i 100000 #0\nret.v\n");
+            if (!ownLocals) forever->m_argumentFlags |= 4;
+            CCode* via = Make("via", i == 2 ? Call("vm_inner", 0) + "\nret.v\n" : "call.i 100000 #0\nret.v\n");
+            Scripts({forever, via});
+            ScriptErrors().clear();
+            s_count = 0;
+            Run(cases[i].code);
+            EXPECT_EQ(s_count, cases[i].calls) << i << (ownLocals ? " own locals" : " no locals");
+            ASSERT_EQ(ScriptErrors().size(), 1u) << i;
+            EXPECT_EQ(ScriptErrors()[0], "Stack overflow detected - forever");
+        }
+    }
 }
 
 // ---------------------------------------------------------------- interpreted calls
