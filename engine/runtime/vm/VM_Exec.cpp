@@ -443,7 +443,7 @@ namespace {
         // makes no test of its own for it.
         const VMDecoded& d = exec->decoded[exec->nextIndex];
         memcpy(position, &d.at, 12);
-        exec->hops = 0;
+        exec->hopsLeft = kVMMostHops;
         sp = d.handler(d.word, sp, d.operand, exec);
         // One read of both of the state's stop flags.
         uint16_t stops;

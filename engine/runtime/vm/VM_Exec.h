@@ -49,7 +49,7 @@ struct VMExec {
     int32_t* indexMap = nullptr;
     VMCallSite* callSites = nullptr;   // the running code's, by record
     CCode* unit = nullptr;             // code unit of the running call (listing names)
-    int32_t hops = 0;                  // records run at once by the one before (VM_RunNext)
+    int32_t hopsLeft = 0;              // records that may still run at once by the one before (VM_RunNext)
     bool aborted = false;              // an error ended the entry
     bool ended = false;                // the decoded loop met the end of the code
 };
@@ -186,9 +186,8 @@ inline bool VM_JumpTo(VMExec* exec, int32_t target)
 constexpr int32_t kVMMostHops = 16;
 [[gnu::always_inline]] inline uint8_t* VM_RunNext(uint8_t* sp, VMExec* exec)
 {
-    if (exec->hops >= kVMMostHops) [[unlikely]]
+    if (--exec->hopsLeft < 0) [[unlikely]]
         return sp;
-    ++exec->hops;
     const VMDecoded& d = exec->decoded[exec->nextIndex];
     memcpy(reinterpret_cast<uint8_t*>(exec) + offsetof(VMExec, current), &d.at, 12);
     return d.handler(d.word, sp, d.operand, exec);
@@ -198,12 +197,11 @@ constexpr int32_t kVMMostHops = 16;
 [[gnu::always_inline]] inline uint8_t* VM_RunAt(uint8_t* sp, VMExec* exec, int32_t index)
 {
     const VMDecoded& d = exec->decoded[index];
-    if (exec->hops >= kVMMostHops) [[unlikely]] {
+    if (--exec->hopsLeft < 0) [[unlikely]] {
         exec->pc = d.at;
         exec->nextIndex = index;
         return sp;
     }
-    ++exec->hops;
     memcpy(reinterpret_cast<uint8_t*>(exec) + offsetof(VMExec, current), &d.at, 12);
     return d.handler(d.word, sp, d.operand, exec);
 }
