@@ -60,6 +60,7 @@ enum VMSlot : uint32_t {
     VM_SLOT_POP = 5,
     VM_SLOT_CONV = 7,
     VM_SLOT_CALL = 25,
+    VM_SLOT_RET = 28,
 };
 
 // Variable reference operand.

@@ -48,6 +48,7 @@ VMHandler Choose(uint32_t word, const uint8_t* operandAt)
         if (k > kFunctionIdExtensionBase || k == kFunctionIdScriptExecute) return VM_Handlers[slot];
         return VM_DecodedHandlers.callScript;
     }
+    if (slot == VM_SLOT_RET && VM_FirstType(word) == VM_TYPE_VARIABLE) return VM_DecodedHandlers.retValue;
     return VM_Handlers[slot];
 }
 }  // namespace
@@ -57,7 +58,11 @@ void VMBuffer::Predecode()
     if (m_decoded) return;
     const int32_t size = m_size > 0 ? m_size : 0;
     int32_t count = 0;
-    for (int32_t at = 0; at + 4 <= size; at += (int32_t)VM_InstructionSize(WordAt(m_code, at))) ++count;
+    int32_t whole = 0;   // where the code's whole words end
+    for (; whole + 4 <= size; whole += (int32_t)VM_InstructionSize(WordAt(m_code, whole))) ++count;
+    // Bytes left that make no word are one more instruction, which runs
+    // past the end of the code.
+    if (whole < size) ++count;
     MemoryManager::PushTag("Files\\Code\\VMBuffer");
     m_decoded = static_cast<VMDecoded*>(LX_ALLOC(sizeof(VMDecoded) * (size_t)(count + 1)));
     m_indexMap = static_cast<int32_t*>(LX_ALLOC(sizeof(int32_t) * (size_t)(size / 4 + 1)));
@@ -71,13 +76,17 @@ void VMBuffer::Predecode()
         const int32_t next = at + (int32_t)VM_InstructionSize(w);
         // An operand that would run past the code is never read.
         const bool inside = next <= size;
-        m_decoded[i] = {inside ? Choose(w, m_code + at + 4) : VM_Overrun, w, next};
+        m_decoded[i] = {inside ? Choose(w, m_code + at + 4) : VM_Overrun, m_code + at + 4, w, at, next, i + 1};
         m_indexMap[at / 4] = i;
         at = next;
     }
+    if (at < size) {
+        m_decoded[i] = {VM_Overrun, nullptr, 0, at, size, i + 1};
+        m_indexMap[at / 4] = i++;
+    }
     // The spare entry: the end of the code is an index past the last
-    // instruction, whose handler is never called (the loop stops first).
-    m_decoded[i] = {VM_Handlers[VM_SLOT_PUSH], 0, size};
+    // instruction, whose handler ends the loop.
+    m_decoded[i] = {VM_EndOfCode, nullptr, 0, size, size, i};
     m_indexMap[size / 4] = i;
     // Runs of instructions that often come together get one handler at
     // their first instruction; the others keep their own, so a jump into a

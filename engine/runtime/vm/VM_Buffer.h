@@ -15,11 +15,20 @@ typedef uint8_t* (*VMHandler)(uint32_t word, uint8_t* sp, const uint8_t* operand
 
 // One pre-decoded instruction. The word is the one read when the code was
 // decoded, so a break word written later is met only by the stepping loop.
+// Its offset, the following instruction's offset and record lie together
+// in the order of the running state's current, pc and nextIndex, which the
+// loop sets from them with one copy.
 struct VMDecoded {
     VMHandler handler;
+    const uint8_t* operand;   // the inline operand's place in the code (the code never moves)
     uint32_t word;
-    int32_t next;   // offset of the following instruction
+    int32_t at;          // offset of the instruction
+    int32_t next;        // offset of the following instruction
+    int32_t following;   // index of its record
 };
+static_assert(offsetof(VMDecoded, next) == offsetof(VMDecoded, at) + 4 &&
+                  offsetof(VMDecoded, following) == offsetof(VMDecoded, at) + 8,
+              "a record's position is one block");
 
 class CScript;
 
@@ -64,6 +73,7 @@ struct VMDecodedHandlers {
     VMHandler callScript;
     VMHandler pushArgument;
     VMHandler pushLocal;
+    VMHandler retValue;
 };
 // True for a push of an argument of the running call (instance -13, no
 // index, an id below 256).
@@ -71,3 +81,6 @@ bool VM_IsArgumentPush(uint32_t word, const uint8_t* operand);
 extern const VMDecodedHandlers VM_DecodedHandlers;
 // The handler of an instruction whose operand runs past the end of the code.
 uint8_t* VM_Overrun(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec);
+// The handler of the record past the last instruction: the code has ended
+// (the decoded loop stops after it).
+uint8_t* VM_EndOfCode(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec);

@@ -8,6 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "runtime/Code_Unit.h"
 #include "runtime/Console.h"
@@ -37,6 +40,23 @@ inline T VM_GetFrameField(const uint8_t* frame, size_t offset)
 #define LX_FRAME_PUT(frame, field, value) \
     VM_PutFrameField<decltype(VMFrame::field)>(frame, offsetof(VMFrame, field), value)
 #define LX_FRAME_GET(frame, field) VM_GetFrameField<decltype(VMFrame::field)>(frame, offsetof(VMFrame, field))
+
+// The running call has no locals object (localsGiven 1, locals null): one
+// write of the block a frame copies them with.
+inline void VM_SetNoLocals(VMExec* exec)
+{
+    uint8_t* block = reinterpret_cast<uint8_t*>(exec) + offsetof(VMExec, localsGiven);
+    static_assert(offsetof(VMExec, self) - offsetof(VMExec, localsGiven) == 16);
+#if defined(__SSE2__)
+    // One 16-byte write (a compiler splits a plain copy of constants into
+    // two 8-byte ones, which the next call's block read would wait for):
+    // localsGiven 1 and its padding, then a null locals.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(block), _mm_set_epi64x(0, 1));
+#else
+    const int64_t none[2] = {1, 0};
+    memcpy(block, none, sizeof none);
+#endif
+}
 
 // Out of line: the unit's name, line table, source, first instruction and
 // decoded code made the state's own (the code decoded first when it never
@@ -76,22 +96,31 @@ inline uint8_t* VM_AlignArguments(uint8_t* sp, int32_t argc, int32_t* shift)
     return sp;
 }
 
+// The state's bytes at `offset`, for the blocks a frame record copies.
+inline uint8_t* VM_StateAt(VMExec* exec, size_t offset) { return reinterpret_cast<uint8_t*>(exec) + offset; }
+
 // Writes the caller's state into the frame record at f: what its unit
-// does not give back.
-inline void VM_WriteFrame(uint8_t* f, const VMExec* exec)
+// does not give back, the return position (returnPc and its record, one
+// write) and the caller's frame as given.
+inline void VM_WriteFrameWith(uint8_t* f, VMExec* exec, int32_t returnPc, int32_t returnIndex, int32_t savedFrame)
 {
     const uint8_t* end = VM_BlockEnd(exec);
-    LX_FRAME_PUT(f, returnPc, exec->pc);
+    const uint64_t position = (uint64_t)(uint32_t)returnPc | (uint64_t)(uint32_t)returnIndex << 32;
+    memcpy(f + offsetof(VMFrame, returnPc), &position, 8);
+    memcpy(f + offsetof(VMFrame, savedLocalsGiven), VM_StateAt(exec, offsetof(VMExec, localsGiven)), kVMFrameCallBlock);
     LX_FRAME_PUT(f, savedArgumentCount, g_ArgumentCount);
-    LX_FRAME_PUT(f, savedFrame, exec->frame ? static_cast<int32_t>(end - exec->frame) : -1);
-    LX_FRAME_PUT(f, savedSelf, exec->self);
-    LX_FRAME_PUT(f, savedOther, exec->other);
+    LX_FRAME_PUT(f, savedFrame, savedFrame);
     LX_FRAME_PUT(f, savedBuffer, exec->buffer);
     LX_FRAME_PUT(f, tryChain, nullptr);
-    LX_FRAME_PUT(f, savedLocalsGiven, exec->localsGiven);
-    LX_FRAME_PUT(f, savedLocals, exec->locals);
     LX_FRAME_PUT(f, savedArguments, end - reinterpret_cast<const uint8_t*>(g_Arguments));
     LX_FRAME_PUT(f, savedUnit, exec->unit);
+}
+
+// The same, returning to the state's own pc and nextIndex.
+inline void VM_WriteFrame(uint8_t* f, VMExec* exec)
+{
+    VM_WriteFrameWith(f, exec, exec->pc, exec->nextIndex,
+                      exec->frame ? static_cast<int32_t>(VM_BlockEnd(exec) - exec->frame) : -1);
 }
 
 // A script call inside the loop (VM_ScriptCall's body): the frame written
@@ -157,21 +186,36 @@ uint8_t* VM_EnterCallee(VMExec* exec, CCode* unit, uint8_t* frame);
 // Everything this road does not make itself it hands on as its last act,
 // so that the handlers it is inlined into call nothing on their common
 // road and save no registers.
+// The call returns to returnPc, whose record is returnIndex: what the
+// state's pc and nextIndex would hold after the call instruction (the
+// whole road finds them there). A decoded-loop handler (Chain) runs the
+// callee's first record at once after a call made here.
+template <bool Chain = false>
 [[gnu::always_inline]] inline uint8_t* VM_CallScriptAt(int32_t site, int32_t scriptIndex, int32_t argc, uint8_t* sp,
-                                                        VMExec* exec)
+                                                        VMExec* exec, int32_t returnPc, int32_t returnIndex)
 {
     const VMCallSite& known = exec->callSites[site];
     if (known.generation != g_ScriptTableGeneration || g_VMSwitches.trace ||
-        VM_TotalDepth(exec) >= kVMMaxCallDepth || sp - exec->stackBlock < kVMStackMargin ||
-        (reinterpret_cast<uintptr_t>(sp) & 7)) [[unlikely]]
+        exec->depth >= exec->depthLimit || sp < exec->stackFloor ||
+        (reinterpret_cast<uintptr_t>(sp) & 7)) [[unlikely]] {
+        exec->pc = returnPc;
+        exec->nextIndex = returnIndex;
         return VM_CallScriptFromSite(site, scriptIndex, argc, sp, exec);
+    }
+    // The script is read only while the site's generation is the table's.
     CCode* unit = known.script->m_code;
-    if (!unit || !unit->m_code) [[unlikely]]
+    if (!unit || !unit->m_code) [[unlikely]] {
+        exec->pc = returnPc;
+        exec->nextIndex = returnIndex;
         return VM_CallScriptFromSite(site, scriptIndex, argc, sp, exec);
+    }
     uint8_t* f = VM_FrameBelow(sp);
-    VM_WriteFrame(f, exec);
-    LX_FRAME_PUT(f, reserved, 0);
-    LX_FRAME_PUT(f, spare, 1);
+    // A running entry always has a frame: its outermost record at least.
+    VM_WriteFrameWith(f, exec, returnPc, returnIndex, static_cast<int32_t>(VM_BlockEnd(exec) - exec->frame));
+    // No argument shift, and the mark of the inline road: one write.
+    const uint64_t marks = (uint64_t)1 << 32;
+    static_assert(offsetof(VMFrame, spare) == offsetof(VMFrame, reserved) + 4);
+    memcpy(f + offsetof(VMFrame, reserved), &marks, 8);
     exec->frame = f;
     g_Arguments = reinterpret_cast<RValue*>(sp);
     g_ArgumentCount = argc;
@@ -182,8 +226,8 @@ uint8_t* VM_EnterCallee(VMExec* exec, CCode* unit, uint8_t* frame);
         return VM_EnterCallee(exec, unit, f);
     exec->pc = exec->start;
     exec->nextIndex = exec->startIndex;
-    exec->locals = nullptr;
-    exec->localsGiven = 1;
+    VM_SetNoLocals(exec);
+    if constexpr (Chain) return VM_RunNext(f, exec);
     return f;
 }
 
@@ -232,50 +276,63 @@ uint8_t* VM_EnterCallee(VMExec* exec, CCode* unit, uint8_t* frame);
 // the value pushed for the caller.
 uint8_t* VM_ReturnValueWhole(uint8_t* sp, VMExec* exec, RValue value);
 
-// The running call (depth above 0) ends with `value`, its result, which the
-// caller finds pushed: the answer is the caller's stack pointer. The
-// common return (of a call VM_CallScriptAt made whole: into the same code,
-// no locals object; with no try records, no profiler, and arguments that
-// hold nothing to release) is made here; any other is handed on whole as
-// this road's last act, before anything has changed.
-[[gnu::always_inline]] inline uint8_t* VM_ReturnValue(uint8_t* sp, VMExec* exec, RValue value)
+// True when the running call's return is the common one, which
+// VM_ReturnCommon makes: a call VM_CallScriptAt made whole (of the running
+// unit, with no locals object, so the caller's code is in place), with no
+// try records, no profiler, and arguments that hold nothing to release (a
+// text, an array, a pointer or a vector is released by the whole road).
+// A running entry always has a frame, and a call the inline road made
+// whole runs with no locals object (localsGiven 1) to its end: only its
+// mark, the profiler, try records and the arguments are tested.
+[[gnu::always_inline]] inline bool VM_ReturnIsCommon(const VMExec* exec)
+{
+    const uint8_t* f = exec->frame;
+    if (LX_FRAME_GET(f, spare) != 1 || g_ProfilingOn || LX_FRAME_GET(f, tryChain)) [[unlikely]]
+        return false;
+    const uint8_t* kinds = reinterpret_cast<const uint8_t*>(g_Arguments) + offsetof(RValue, kind);
+    for (int32_t left = g_ArgumentCount; left > 0; --left, kinds += sizeof(RValue)) {
+        uint32_t kind;
+        memcpy(&kind, kinds, sizeof kind);
+        if ((((kind & MASK_KIND_RVALUE) - 1) & MASK_KIND_RVALUE) < 4) [[unlikely]]
+            return false;
+    }
+    return true;
+}
+
+// The common return (VM_ReturnIsCommon) made: the caller's state back.
+// Answers the place of the call's result, where the caller's last argument
+// was before the arguments were aligned; the arguments are left as they
+// were, so a result may be moved there from one of them.
+[[gnu::always_inline]] inline uint8_t* VM_ReturnCommon(VMExec* exec)
 {
     uint8_t* f = exec->frame;
     RValue* args = g_Arguments;
     const int32_t released = g_ArgumentCount;
-    // A call the inline road made whole (of the running unit, with no
-    // locals object) marked its frame: the return finds the caller's code
-    // in place.
-    if (!f || LX_FRAME_GET(f, spare) != 1 || !exec->localsGiven || g_ProfilingOn || LX_FRAME_GET(f, tryChain))
-        [[unlikely]]
-        return VM_ReturnValueWhole(sp, exec, value);
-    // Arguments that hold a text, an array, a pointer or a vector are
-    // released by the whole road.
-    for (int32_t i = 0; i < released; ++i) {
-        uint32_t kind;
-        memcpy(&kind, reinterpret_cast<const uint8_t*>(&args[i]) + offsetof(RValue, kind), sizeof kind);
-        if ((((kind & MASK_KIND_RVALUE) - 1) & MASK_KIND_RVALUE) < 4) [[unlikely]]
-            return VM_ReturnValueWhole(sp, exec, value);
-    }
     ++g_VMCounters.returns;
     --exec->depth;
     uint8_t* end = VM_BlockEnd(exec);
-    exec->self = LX_FRAME_GET(f, savedSelf);
-    exec->other = LX_FRAME_GET(f, savedOther);
-    const int32_t pc = LX_FRAME_GET(f, returnPc);
-    exec->pc = pc;
-    exec->nextIndex = exec->indexMap[(uint32_t)pc >> 2];
-    const int32_t savedFrame = LX_FRAME_GET(f, savedFrame);
-    exec->frame = savedFrame < 0 ? nullptr : end - savedFrame;
-    exec->locals = LX_FRAME_GET(f, savedLocals);
-    exec->localsGiven = LX_FRAME_GET(f, savedLocalsGiven);
+    // The caller's position (its record in the same code), locals, self
+    // and other come back as the blocks they were saved as.
+    memcpy(VM_StateAt(exec, offsetof(VMExec, pc)), f + offsetof(VMFrame, returnPc), 8);
+    memcpy(VM_StateAt(exec, offsetof(VMExec, localsGiven)), f + offsetof(VMFrame, savedLocalsGiven), kVMFrameCallBlock);
+    // The inline road's frames always name their caller's.
+    exec->frame = end - LX_FRAME_GET(f, savedFrame);
     g_Arguments = reinterpret_cast<RValue*>(end - LX_FRAME_GET(f, savedArguments));
     g_ArgumentCount = LX_FRAME_GET(f, savedArgumentCount);
     exec->arguments = g_Arguments;
     exec->argumentCount = g_ArgumentCount;
-    // The value takes the place of the caller's last argument (where it was
-    // before the arguments were aligned).
-    sp = reinterpret_cast<uint8_t*>(args) + 16 * (size_t)released - 16 + LX_FRAME_GET(f, reserved);
+    return reinterpret_cast<uint8_t*>(args) + 16 * (size_t)released - 16 + LX_FRAME_GET(f, reserved);
+}
+
+// The running call (depth above 0) ends with `value`, its result, which the
+// caller finds pushed: the answer is the caller's stack pointer. The
+// common return is made here; any other is handed on whole as this road's
+// last act, before anything has changed.
+[[gnu::always_inline]] inline uint8_t* VM_ReturnValue(uint8_t* sp, VMExec* exec, RValue value)
+{
+    if (!VM_ReturnIsCommon(exec)) [[unlikely]]
+        return VM_ReturnValueWhole(sp, exec, value);
+    sp = VM_ReturnCommon(exec);
     memcpy(sp, &value, sizeof value);
     return sp;
 }

@@ -205,6 +205,7 @@ uint8_t* VM_GrowStack(uint8_t* sp, VMExec* exec)
         exec->arguments = reinterpret_cast<RValue*>(reinterpret_cast<uint8_t*>(exec->arguments) + d);
     GiveBlock(exec->stackBlock);
     exec->stackBlock = block;
+    exec->stackFloor = block + kVMStackMargin;
     exec->blockSize = newSize;
     return sp + d;
 }
@@ -375,6 +376,12 @@ bool VM_FetchInstruction(VMExec* exec, uint32_t* word, const uint8_t** operand)
     return false;
 }
 
+uint8_t* VM_EndOfCode(uint32_t, uint8_t* sp, const uint8_t*, VMExec* exec)
+{
+    exec->ended = true;
+    return sp;
+}
+
 uint8_t* VM_Overrun(uint32_t, uint8_t* sp, const uint8_t*, VMExec* exec)
 {
     VM_Error("%s: the instruction at offset %d runs past the end of the code", exec->name, exec->current);
@@ -429,13 +436,23 @@ namespace {
 // register across the handlers.
 [[gnu::noinline]] uint8_t* RunRecords(uint8_t* sp, VMExec* exec)
 {
-    while (exec->pc < exec->size) {
-        const VMDecoded& d = exec->decoded[exec->nextIndex++];
-        const int32_t at = exec->pc;
-        exec->current = at;
-        exec->pc = d.next;
-        sp = d.handler(d.word, sp, exec->code + at + 4, exec);
-        if (exec->aborted | g_JSException.unwinding) [[unlikely]] {
+    uint8_t* const position = reinterpret_cast<uint8_t*>(exec) + offsetof(VMExec, current);
+    const uint8_t* const flags = reinterpret_cast<const uint8_t*>(exec) + offsetof(VMExec, aborted);
+    for (;;) {
+        // The end of the code is a record too (VM_EndOfCode), so the loop
+        // makes no test of its own for it.
+        const VMDecoded& d = exec->decoded[exec->nextIndex];
+        memcpy(position, &d.at, 12);
+        exec->hopsLeft = kVMMostHops;
+        sp = d.handler(d.word, sp, d.operand, exec);
+        // One read of both of the state's stop flags.
+        uint16_t stops;
+        memcpy(&stops, flags, sizeof stops);
+        if (stops | g_JSException.unwinding) [[unlikely]] {
+            if (exec->ended) {
+                exec->ended = false;
+                if (!(exec->aborted | g_JSException.unwinding)) break;
+            }
             uint8_t* moved = sp;
             const bool goesOn = VM_AfterInstruction(moved, exec);
             sp = moved;
@@ -475,6 +492,7 @@ void TakeStack(VMExec* exec, int32_t argc, RValue* args)
         exec->blockSize = (int32_t)(needed + kVMStackBlockSize);
         exec->stackBlock = static_cast<uint8_t*>(LX_ALLOC((size_t)exec->blockSize));
     }
+    exec->stackFloor = exec->stackBlock + kVMStackMargin;
     auto* copied = reinterpret_cast<RValue*>(BlockEnd(exec) - 16 - 16 * (size_t)argc);
     for (int32_t i = 0; i < argc; ++i) RValue_Copy(&copied[i], &args[i]);
     exec->frame = reinterpret_cast<uint8_t*>(copied) - sizeof(VMFrame);
@@ -517,6 +535,7 @@ void Link(VMExec* exec)
 {
     exec->parent = g_VMCurrent;
     exec->outerDepth = VM_TotalDepth(g_VMCurrent);
+    exec->depthLimit = kVMMaxCallDepth - 1 - exec->outerDepth;
     if (g_VMCurrent) g_VMCurrent->child = exec;
     g_VMCurrent = exec;
 }

@@ -4,6 +4,7 @@
 // loop, and the interpreter's error road.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "runtime/MemoryManager.h"  // LX_PRINTF
 #include "runtime/RValue.h"
@@ -18,6 +19,7 @@ struct VMExec {
     VMExec* child = nullptr;
     VMExec* parent = nullptr;
     uint8_t* stackBlock = nullptr;
+    // localsGiven to other: one block, as in a frame record.
     int32_t localsGiven = 0;
     TRObjectBase* locals = nullptr;
     TRObjectBase* self = nullptr;
@@ -31,44 +33,68 @@ struct VMExec {
     VMBuffer* lineTable = nullptr;
     const char* source = nullptr;
     int32_t blockSize = 0;
+    // The running instruction's offset, the following one's and its record:
+    // one block, in the order of a decoded record's position.
+    int32_t current = 0;
     int32_t pc = 0;
     int32_t nextIndex = 0;
     int32_t depth = 0;
     int32_t outerDepth = 0;            // the entries around this one: fixed while it runs
+    int32_t depthLimit = 0;            // depth at which a call is a stack overflow (with outerDepth)
+    uint8_t* stackFloor = nullptr;     // stackBlock + kVMStackMargin: a call below it grows the stack
     int32_t size = 0;
-    int32_t current = 0;
     int32_t start = 0;                 // the unit's first instruction (a call's pc)
     int32_t startIndex = 0;            // and its record
     const VMDecoded* decoded = nullptr;
     int32_t* indexMap = nullptr;
     VMCallSite* callSites = nullptr;   // the running code's, by record
     CCode* unit = nullptr;             // code unit of the running call (listing names)
+    int32_t hopsLeft = 0;              // records that may still run at once by the one before (VM_RunNext)
     bool aborted = false;              // an error ended the entry
+    bool ended = false;                // the decoded loop met the end of the code
 };
+static_assert(offsetof(VMExec, pc) == offsetof(VMExec, current) + 4 &&
+                  offsetof(VMExec, nextIndex) == offsetof(VMExec, current) + 8,
+              "the running position is one block");
+static_assert(offsetof(VMExec, ended) == offsetof(VMExec, aborted) + 1, "the stop flags are read together");
 
 // The frame record of an interpreted call, written on the value stack below
 // the call's arguments. Saved positions are distances from the end of the
 // stack block, so a grown block keeps them valid. The caller's name, line
-// table and source come back with its unit, so a call leaves their places
-// unwritten.
+// table and source come back with its unit. Two blocks lie in the order of
+// the state's own fields, so that a call and a return move each with one
+// copy: the return position (pc, nextIndex) and the call's locals, self and
+// other (localsGiven, its padding, locals, self, other). Each block is
+// written whole before it is read whole (a wide read of narrower fresh
+// writes waits for them to reach the cache).
 struct VMFrame {
     int32_t returnPc;
-    int32_t reserved;                  // bytes the arguments moved down to align
+    int32_t returnIndex;               // the record at returnPc
     int32_t savedArgumentCount;
     int32_t savedFrame;                // distance; -1 outermost
+    int32_t savedLocalsGiven;
+    int32_t padding;                   // the state's padding after localsGiven
+    TRObjectBase* savedLocals;
     TRObjectBase* savedSelf;
     TRObjectBase* savedOther;
     VMBuffer* savedBuffer;
-    VMBuffer* savedLineTable;          // not written
-    const char* savedSource;           // not written
-    const char* savedName;             // not written
-    JSTryRecord* tryChain;
-    int32_t savedLocalsGiven;
-    int32_t spare;                     // 1: made whole by the inline call road
-    TRObjectBase* savedLocals;
-    int64_t savedArguments;            // distance
     CCode* savedUnit;
+    JSTryRecord* tryChain;
+    int64_t savedArguments;            // distance
+    int32_t reserved;                  // bytes the arguments moved down to align
+    int32_t spare;                     // 1: made whole by the inline call road
 };
+static_assert(offsetof(VMFrame, returnIndex) == offsetof(VMFrame, returnPc) + 4 &&
+                  offsetof(VMExec, nextIndex) == offsetof(VMExec, pc) + 4,
+              "the return position is one block in both");
+static_assert(offsetof(VMFrame, savedLocals) - offsetof(VMFrame, savedLocalsGiven) ==
+                      offsetof(VMExec, locals) - offsetof(VMExec, localsGiven) &&
+                  offsetof(VMFrame, savedSelf) - offsetof(VMFrame, savedLocalsGiven) ==
+                      offsetof(VMExec, self) - offsetof(VMExec, localsGiven) &&
+                  offsetof(VMFrame, savedOther) - offsetof(VMFrame, savedLocalsGiven) ==
+                      offsetof(VMExec, other) - offsetof(VMExec, localsGiven),
+              "the call's locals, self and other are one block in both");
+constexpr size_t kVMFrameCallBlock = offsetof(VMFrame, savedOther) + sizeof(TRObjectBase*) - offsetof(VMFrame, savedLocalsGiven);
 static_assert(sizeof(VMFrame) % 8 == 0, "frame records keep the 8-byte boundary they start on");
 
 constexpr int32_t kVMStackBlockSize = 32768;
@@ -150,6 +176,34 @@ inline bool VM_JumpTo(VMExec* exec, int32_t target)
     exec->pc = target;
     exec->nextIndex = exec->indexMap[target >> 2];
     return true;
+}
+
+// The record at exec->nextIndex run at once by the handler before it, as
+// its last act, instead of by the decoded loop: only where that handler can
+// have met no error, throw or message pump, which the loop would test for.
+// A compiler makes the call a jump; where it does not, the native stack
+// grows by at most kVMMostHops calls before the loop runs the next record.
+constexpr int32_t kVMMostHops = 16;
+[[gnu::always_inline]] inline uint8_t* VM_RunNext(uint8_t* sp, VMExec* exec)
+{
+    if (--exec->hopsLeft < 0) [[unlikely]]
+        return sp;
+    const VMDecoded& d = exec->decoded[exec->nextIndex];
+    memcpy(reinterpret_cast<uint8_t*>(exec) + offsetof(VMExec, current), &d.at, 12);
+    return d.handler(d.word, sp, d.operand, exec);
+}
+
+// The same for the record at `index`, which becomes the next one.
+[[gnu::always_inline]] inline uint8_t* VM_RunAt(uint8_t* sp, VMExec* exec, int32_t index)
+{
+    const VMDecoded& d = exec->decoded[index];
+    if (--exec->hopsLeft < 0) [[unlikely]] {
+        exec->pc = d.at;
+        exec->nextIndex = index;
+        return sp;
+    }
+    memcpy(reinterpret_cast<uint8_t*>(exec) + offsetof(VMExec, current), &d.at, 12);
+    return d.handler(d.word, sp, d.operand, exec);
 }
 
 // Counters the tests and the benchmark read.

@@ -200,7 +200,10 @@ int ValueShape(const uint8_t* code, int32_t at, int32_t size, int* kt, bool* arg
     *kind = VM_Variant(op);
     const uint32_t branch = k.Next();
     if (!k.ok || (VM_Slot(branch) != kSlotBranchTrue && VM_Slot(branch) != kSlotBranchFalse)) return 0;
-    return ReturnShape(code, k.at, size) == 1 ? 4 : 2;
+    if (ReturnShape(code, k.at, size) != 1) return 2;
+    // A guard's branch sense goes with its kind (bit 3: branch when true).
+    if (VM_Slot(branch) == kSlotBranchTrue) *kind |= 8;
+    return 4;
 }
 
 // ret.v: the return of a whole value.
@@ -587,16 +590,18 @@ uint8_t* ValueOp(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exe
 template <bool Arg, int KS, uint32_t Op>
 uint8_t* ValueCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
 {
-    const uint8_t* run = exec->code + exec->current;
+    const uint8_t* run = operand - 4;
     uint8_t* pushed = PushValueOp<Arg, KS, Op>(sp, run, exec);
     if (!pushed) return DeclineValue<Arg>(word, sp, operand, exec);
     sp = pushed;
     // The call runs as its own instruction would: from its offset, to
     // return past it.
     constexpr int32_t call = 8 + KS + 4;
-    Skip(exec, exec->current + call + 8, 4);
-    exec->current += call;
-    return VM_CallScriptAt(exec->nextIndex - 1, (int32_t)RefAt(run, call) - kFunctionIdScriptBase, 1, sp, exec);
+    ++g_VMFusedCounters.taken;
+    const int32_t at = exec->current + call, index = exec->nextIndex + 2;
+    exec->current = at;
+    return VM_CallScriptAt<true>(index, (int32_t)RefAt(run, call) - kFunctionIdScriptBase, 1, sp, exec, at + 8,
+                                 index + 1);
 }
 
 // push value, push k, set, bt/bf: the comparison (of kind Kind, fixed when
@@ -629,20 +634,29 @@ uint8_t* ValueTest(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
 // The return of argument `id` (present, not unset) of a call above the
 // outermost code: a real is its own copy; any other kind is copied by the
 // copy rules out of line.
-[[gnu::noinline]] uint8_t* ReturnCopyOf(const RValue& held, uint8_t* sp, VMExec* exec)
+[[gnu::noinline]] uint8_t* ReturnCopyOf(int32_t id, uint8_t* sp, VMExec* exec)
 {
-    RValue value;
+    RValue held, value;
+    memcpy(&held, &g_Arguments[id], 16);
     RValue_Copy(&value, &held);
     return ReturnWith(value, sp, exec);
 }
 
 [[gnu::always_inline]] inline uint8_t* ReturnArgumentCopy(int32_t id, uint8_t* sp, VMExec* exec)
 {
-    RValue held;
-    memcpy(&held, &g_Arguments[id], 16);
-    if (held.kind != VALUE_REAL) [[unlikely]]
-        return ReturnCopyOf(held, sp, exec);
-    return ReturnWith(held, sp, exec);
+    uint32_t kind;
+    memcpy(&kind, reinterpret_cast<const uint8_t*>(&g_Arguments[id]) + offsetof(RValue, kind), sizeof kind);
+    // Any other kind, and any other return, take the copy's road.
+    if (kind != VALUE_REAL || !VM_ReturnIsCommon(exec)) [[unlikely]]
+        return ReturnCopyOf(id, sp, exec);
+    ++g_VMFusedCounters.taken;
+    // A real is its own copy: it moves from its place among the arguments
+    // (which the common return leaves alone) to the result's, which may be
+    // the same.
+    const RValue* from = &g_Arguments[id];
+    sp = VM_ReturnCommon(exec);
+    memmove(sp, from, 16);
+    return VM_RunNext(sp, exec);
 }
 
 // push.v of an argument, ret.v: the argument's copy is the result. The
@@ -677,7 +691,12 @@ uint8_t* AddReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
         return DeclineAdd(word, sp, operand, exec);
     RValue sum;
     RValue_InitReal(&sum, left.val + right.val);
-    return ReturnWith(sum, sp + 32, exec);
+    ++g_VMFusedCounters.taken;
+    if (!VM_ReturnIsCommon(exec)) [[unlikely]]
+        return VM_ReturnValueWhole(sp + 32, exec, sum);
+    sp = VM_ReturnCommon(exec);
+    memcpy(sp, &sum, sizeof sum);
+    return VM_RunNext(sp, exec);
 }
 
 // push value, push k, set, bt/bf, then push.v of an argument and ret.v
@@ -720,12 +739,31 @@ template <bool Arg, int KS, uint32_t Kind>
     return sp;
 }
 
-template <bool Arg, int KS, uint32_t Kind>
+// The guard's return where its branch is not taken: push.v of argument
+// `id`, ret.v. Out of line and called last, so that the branch road of the
+// guard keeps every value in registers that need no saving. A return this
+// road cannot make (the outermost code, a missing or unset argument) is
+// left to the records that follow the run at `at`.
+[[gnu::noinline]] uint8_t* GuardReturn(int32_t id, int32_t at, uint8_t* sp, VMExec* exec)
+{
+    if (exec->depth != 0 && id < g_ArgumentCount && g_Arguments) [[likely]] {
+        uint32_t kind;
+        memcpy(&kind, reinterpret_cast<const uint8_t*>(&g_Arguments[id]) + offsetof(RValue, kind), sizeof kind);
+        if ((kind & MASK_KIND_RVALUE) != VALUE_UNSET) [[likely]]
+            return ReturnArgumentCopy(id, sp, exec);
+    }
+    exec->pc = at;
+    exec->nextIndex += 3;
+    return sp;
+}
+
+template <bool Arg, int KS, uint32_t Kind, bool OnTrue>
 uint8_t* TestReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
 {
     if ((g_VMCounters.branches & 0xFFF) == 0xFFF) [[unlikely]]
         return TestReturnPumping<Arg, KS, Kind>(word, sp, operand, exec);
-    const uint8_t* run = exec->code + exec->current;
+    // The operand follows the run's first word.
+    const uint8_t* run = operand - 4;
     RValue v;
     if (!SourceValue<Arg>(exec, run, &v) || v.kind != VALUE_REAL) return DeclineValue<Arg>(word, sp, operand, exec);
     constexpr int32_t set = 8 + KS, branch = set + 4, push = branch + 4;
@@ -736,39 +774,45 @@ uint8_t* TestReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* 
     // branch and the return each move the code elsewhere.
     ++g_VMFusedCounters.taken;
     ++g_VMCounters.branches;
-    if (test == (VM_Slot(b) == kSlotBranchTrue)) {
+    // The branch's sense was fixed when the run was chosen.
+    if (test == OnTrue) {
         const int32_t target = at + branch + 4 * VM_BranchWords(b);
-        if ((uint32_t)target > (uint32_t)exec->size || (target & 3) || exec->indexMap[target >> 2] < 0) [[unlikely]]
+        if ((uint32_t)target > (uint32_t)exec->size || (target & 3)) [[unlikely]]
             return BranchFailed(exec, target, sp);
-        exec->pc = target;
-        exec->nextIndex = exec->indexMap[target >> 2];
-        return sp;
+        const int32_t index = exec->indexMap[target >> 2];
+        if (index < 0) [[unlikely]]
+            return BranchFailed(exec, target, sp);
+        return VM_RunAt(sp, exec, index);
     }
-    const int32_t id = (int32_t)(RefAt(run, push) & kVarRefIdMask);
-    // The guard's own argument was read and is a real: it is the result.
-    if (Arg && id == (int32_t)(RefAt(run, 0) & kVarRefIdMask) && exec->depth != 0) return ReturnWith(v, sp, exec);
-    if (exec->depth != 0 && id < g_ArgumentCount && g_Arguments) {
-        uint32_t kind;
-        memcpy(&kind, reinterpret_cast<const uint8_t*>(&g_Arguments[id]) + offsetof(RValue, kind), sizeof kind);
-        if ((kind & MASK_KIND_RVALUE) != VALUE_UNSET) return ReturnArgumentCopy(id, sp, exec);
-    }
-    exec->pc = at + push;
-    exec->nextIndex += 3;
-    return sp;
+    return GuardReturn((int32_t)(RefAt(run, push) & kVarRefIdMask), at + push, sp, exec);
 }
 
 // The test of comparison kind 1 to 6: a guard's (with its return) or a
 // plain one.
+template <bool Arg, int KS, bool OnTrue>
+VMHandler GuardHandler(uint32_t kind)
+{
+    switch (kind) {
+    case 1: return TestReturn<Arg, KS, 1, OnTrue>;
+    case 2: return TestReturn<Arg, KS, 2, OnTrue>;
+    case 3: return TestReturn<Arg, KS, 3, OnTrue>;
+    case 4: return TestReturn<Arg, KS, 4, OnTrue>;
+    case 5: return TestReturn<Arg, KS, 5, OnTrue>;
+    default: return TestReturn<Arg, KS, 6, OnTrue>;
+    }
+}
+
 template <bool Arg, int KS>
 VMHandler TestHandler(bool guard, uint32_t kind)
 {
+    if (guard) return kind & 8 ? GuardHandler<Arg, KS, true>(kind & 7) : GuardHandler<Arg, KS, false>(kind & 7);
     switch (kind) {
-    case 1: return guard ? TestReturn<Arg, KS, 1> : ValueTest<Arg, KS, 1>;
-    case 2: return guard ? TestReturn<Arg, KS, 2> : ValueTest<Arg, KS, 2>;
-    case 3: return guard ? TestReturn<Arg, KS, 3> : ValueTest<Arg, KS, 3>;
-    case 4: return guard ? TestReturn<Arg, KS, 4> : ValueTest<Arg, KS, 4>;
-    case 5: return guard ? TestReturn<Arg, KS, 5> : ValueTest<Arg, KS, 5>;
-    default: return guard ? TestReturn<Arg, KS, 6> : ValueTest<Arg, KS, 6>;
+    case 1: return ValueTest<Arg, KS, 1>;
+    case 2: return ValueTest<Arg, KS, 2>;
+    case 3: return ValueTest<Arg, KS, 3>;
+    case 4: return ValueTest<Arg, KS, 4>;
+    case 5: return ValueTest<Arg, KS, 5>;
+    default: return ValueTest<Arg, KS, 6>;
     }
 }
 

@@ -1112,7 +1112,8 @@ uint8_t* CallScriptDecoded(uint32_t word, uint8_t* sp, const uint8_t* operand, V
 {
     int32_t k;
     memcpy(&k, operand, 4);
-    return VM_CallScriptAt(exec->nextIndex - 1, k - kFunctionIdScriptBase, (int32_t)(word & 0xFFFF), sp, exec);
+    return VM_CallScriptAt<true>(exec->nextIndex - 1, k - kFunctionIdScriptBase, (int32_t)(word & 0xFFFF), sp, exec,
+                                 exec->pc, exec->nextIndex);
 }
 
 uint8_t* DoRet(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* exec)
@@ -1299,6 +1300,22 @@ uint8_t* DoPopEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* exec)
 
 }  // namespace
 
+namespace {
+
+// ret.v in the decoded loop: the common return made here runs the caller's
+// next record at once; any other return is ret's own.
+uint8_t* RetValueDecoded(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
+{
+    if (exec->depth == 0 || !VM_ReturnIsCommon(exec)) return DoRet(word, sp, operand, exec);
+    RValue value;
+    memcpy(&value, sp, 16);
+    sp = VM_ReturnCommon(exec);
+    memcpy(sp, &value, 16);
+    return VM_RunNext(sp, exec);
+}
+
+}  // namespace
+
 const VMHandler VM_Handlers[32] = {
     Push,   DoPushLocal, DoPushGlobal, DoPushBuiltin, DoPushImmediate, Pop,    DoDup,    DoConv,
     DoMul,  DoDiv,       DoRem,        DoMod,         DoAdd,           DoSub,  DoAnd,    DoOr,
@@ -1306,8 +1323,8 @@ const VMHandler VM_Handlers[32] = {
     DoBranchFalse, DoCall, DoPushEnv,  DoPopEnv,      DoRet,           DoExit, DoPopNull, DoPopNull,
 };
 
-const VMDecodedHandlers VM_DecodedHandlers = {PopLocalFast,       ConvIntToVar, CallBuiltinDecoded,
-                                               CallScriptDecoded, PushArgument, DoPushLocal};
+const VMDecodedHandlers VM_DecodedHandlers = {PopLocalFast,      ConvIntToVar, CallBuiltinDecoded, CallScriptDecoded,
+                                               PushArgument,      DoPushLocal,  RetValueDecoded};
 
 bool VM_IsArgumentPush(uint32_t word, const uint8_t* operand)
 {

@@ -15,6 +15,7 @@
 #include "runtime/Value_Convert.h"
 #include "runtime/object/JS_Exception.h"
 #include "runtime/object/JS_Runtime_Builtins.h"
+#include "runtime/vm/Code_Format.h"
 #include "runtime/vm/VM_Debug.h"
 #include "runtime/vm/VM_Listing.h"
 #include "runtime/vm/VM_Switches.h"
@@ -84,6 +85,60 @@ void F_ArgumentPlaces(RValue& result, CInstance*, CInstance*, int argc, RValue* 
     RValue_InitReal(&result, sum);
 }
 
+// The running call's frame record as the debugger's frame view reads it,
+// with the state of the entry it belongs to.
+struct FrameSeen {
+    VMFrame frame;
+    const uint8_t* blockEnd;
+    const uint8_t* callerFrame;
+    const RValue* callerArguments;
+    TRObjectBase* locals;
+    int32_t localsGiven;
+};
+std::vector<FrameSeen> s_framesSeen;
+// The state of the running entry where this built-in is called.
+struct StateSeen {
+    const uint8_t* frame;
+    const RValue* arguments;
+    int32_t argumentCount;
+    TRObjectBase* locals;
+    int32_t localsGiven;
+};
+StateSeen s_stateSeen;
+void F_FrameView(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    const VMExec* e = g_VMCurrent;
+    FrameSeen seen;
+    memcpy(&seen.frame, e->frame, sizeof seen.frame);
+    seen.blockEnd = e->stackBlock + e->blockSize;
+    seen.callerFrame = seen.frame.savedFrame < 0 ? nullptr : seen.blockEnd - seen.frame.savedFrame;
+    seen.callerArguments = reinterpret_cast<const RValue*>(seen.blockEnd - seen.frame.savedArguments);
+    seen.locals = e->locals;
+    seen.localsGiven = e->localsGiven;
+    s_framesSeen.push_back(seen);
+    RValue_InitReal(&result, 0);
+}
+void F_StateView(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    const VMExec* e = g_VMCurrent;
+    s_stateSeen = {e->frame, g_Arguments, g_ArgumentCount, e->locals, e->localsGiven};
+    RValue_InitReal(&result, 0);
+}
+
+// Counts its calls; vm_inner runs s_inner in an entry of its own.
+int32_t s_count = 0;
+CCode* s_inner = nullptr;
+void F_Count(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    ++s_count;
+    RValue_InitReal(&result, 0);
+}
+void F_RunInner(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    RValue_InitUnset(&result);
+    VM_Execute(s_inner, nullptr, nullptr, &result, nullptr, 0, nullptr, nullptr);
+}
+
 int32_t BuiltinId(const char* name)
 {
     int32_t id = -1;
@@ -102,6 +157,10 @@ protected:
         Function_Add("vm_freepool", F_FreePool, 0, 0);
         Function_Add("vm_trylist", F_TryListAlignment, 0, 0);
         Function_Add("vm_argsat", F_ArgumentPlaces, -1, 0);
+        Function_Add("vm_frame", F_FrameView, 0, 0);
+        Function_Add("vm_state", F_StateView, 0, 0);
+        Function_Add("vm_count", F_Count, 0, 0);
+        Function_Add("vm_inner", F_RunInner, 0, 0);
         JS_RegisterRuntimeHelpers();
         s_selves.clear();
     }
@@ -285,6 +344,59 @@ TEST_F(VMExecTest, ACallStartsAtItsUnitsOffsetAndTheCallerIsItselfAgainAfterAnot
     Run("call.i 100001 #0\n");
     ASSERT_EQ(ScriptErrors().size(), 1u);
     EXPECT_EQ(ScriptErrors()[0], "outer: jump to offset 256 outside the code");
+}
+
+TEST_F(VMExecTest, AFrameRecordHoldsTheCallersPositionUnitSelfLocalsArgumentsAndFrame)
+{
+    // The caller (with locals, two arguments and a self) calls script 0
+    // by a plain call and by a value run passed on; script 0 views its
+    // frame record. Callees with and without locals of their own take the
+    // inline road and the whole road. Each frame must give back what the
+    // caller had, and the caller must go on as before.
+    static uint64_t selfPlace[8];
+    TRObjectBase* self = reinterpret_cast<TRObjectBase*>(selfPlace);
+    const std::string view = Call("vm_frame", 0) + "\npopz.v\npush.v $=0$ #-13\nret.v\n";
+    for (const bool ownLocals : {false, true}) {
+        CCode* callee = Make("callee", view);
+        if (!ownLocals) callee->m_argumentFlags |= 4;
+        Scripts({callee});
+        CCode* caller = Make("caller", "push.d 5\npop.v.d " + L0 + "\n" + Call("vm_state", 0) + "\npopz.v\n" +
+                                           "push.i 4\nconv.i.v\npush.i 3\nconv.i.v\ncall.i 100000 #2\npop.v.v " + L1 +
+                                           "\npush.v $=1$ #-13\npush.i 1\nadd.i.v\ncall.i 100000 #1\n"
+                                           "push.l.v " + L1 + "\nadd.v.v\npush.l.v " + L0 + "\nadd.v.v\n");
+        s_framesSeen.clear();
+        RValue a, b;
+        RValue_InitReal(&a, 10);
+        RValue_InitReal(&b, 20);
+        // 21 (the second argument and 1) + 3 (the first call's last argument
+        // returned) + 5.
+        EXPECT_EQ(Real(Run(caller, self, {a, b})), 29) << ownLocals;
+        ASSERT_EQ(s_framesSeen.size(), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+            const FrameSeen& f = s_framesSeen[i];
+            SCOPED_TRACE(std::to_string(i) + (ownLocals ? " own locals" : " no locals"));
+            EXPECT_EQ(f.frame.savedUnit, caller);
+            EXPECT_EQ(f.frame.savedBuffer, caller->m_code);
+            EXPECT_EQ(f.frame.savedSelf, self);
+            EXPECT_EQ(f.frame.savedOther, self);
+            EXPECT_EQ(f.frame.savedLocals, s_stateSeen.locals);
+            EXPECT_EQ(f.frame.savedLocalsGiven, s_stateSeen.localsGiven);
+            EXPECT_EQ(f.callerFrame, s_stateSeen.frame);
+            EXPECT_EQ(f.callerArguments, s_stateSeen.arguments);
+            EXPECT_EQ(f.frame.savedArgumentCount, 2);
+            EXPECT_EQ(f.frame.tryChain, nullptr);
+            // The return position is right after the call, and its record
+            // is the one that starts there.
+            const VMDecoded* records = caller->m_code->m_decoded;
+            ASSERT_GE(f.frame.returnIndex, 1);
+            EXPECT_EQ(records[f.frame.returnIndex].at, f.frame.returnPc);
+            EXPECT_EQ(records[f.frame.returnIndex - 1].next, f.frame.returnPc);
+            EXPECT_EQ(VM_Slot(records[f.frame.returnIndex - 1].word), 25u);
+            // The callee's own locals: none, or an object it was given.
+            EXPECT_EQ(f.locals == nullptr, !ownLocals);
+        }
+    }
+    EXPECT_TRUE(ScriptErrors().empty());
 }
 
 TEST_F(VMExecTest, ACallSiteKeepsItsScriptOnlyWhileTheScriptTableStaysTheSame)
@@ -644,6 +756,26 @@ TEST_F(VMExecTest, ErrorsEndTheWholeEntryAndNameTheInstruction)
     }
 }
 
+TEST_F(VMExecTest, CodeEndingInsideAWordOrAnOperandStopsThereWithTheOverrunError)
+{
+    // The last instruction cut 1 to 3 bytes short (inside its word), or its
+    // operand cut: what ran before stays, nothing past the cut runs.
+    struct Case {
+        const char* last;
+        int32_t cut;
+    };
+    const Case cases[] = {{"popz.v", 1}, {"popz.v", 2}, {"popz.v", 3}, {"push.d 7", 4}};
+    for (const Case& c : cases) {
+        ScriptErrors().clear();
+        CCode* u = Make("unit", "push.d 3\npop.v.d " + L0 + "\npush.v " + L0 + "\n" + c.last + "\n");
+        u->m_code->m_size -= c.cut;
+        RValue r = Run(u);
+        ASSERT_EQ(ScriptErrors().size(), 1u) << c.last << " " << c.cut;
+        EXPECT_EQ(ScriptErrors()[0], "unit: the instruction at offset 28 runs past the end of the code");
+        EXPECT_EQ(r.Kind(), (uint32_t)VALUE_UNSET);
+    }
+}
+
 TEST_F(VMExecTest, ASuppressedErrorEndsTheWholeEntryFromAnInnerCall)
 {
     CCode* inner = Make("inner", "push.i 1\npush.i 0\ndiv.i.i\nret.v\n");
@@ -664,6 +796,38 @@ TEST_F(VMExecTest, RunawayRecursionEndsAsAStackOverflow)
     ASSERT_EQ(ScriptErrors().size(), 1u);
     EXPECT_EQ(ScriptErrors()[0], "Stack overflow detected - forever");
     EXPECT_EQ(r.Kind(), (uint32_t)VALUE_UNSET);
+}
+
+TEST_F(VMExecTest, CallsOfEveryEntryTogetherStopAtTheDepthLimit)
+{
+    // Script 0 counts itself and calls itself; run directly, from a call
+    // of its own, and from an entry inside a call: every call alive in
+    // every entry counts, so the limit comes that many calls sooner. With
+    // and without locals of its own (the inline road and the whole one).
+    for (const bool ownLocals : {false, true}) {
+        struct Case {
+            std::string code;
+            int32_t calls;
+        } cases[] = {
+            {"call.i 100000 #0\n", kVMMaxCallDepth - 1},
+            {"call.i 100001 #0\n", kVMMaxCallDepth - 2},
+            {"call.i 100001 #0\n", kVMMaxCallDepth - 3},
+        };
+        // Script 1 calls script 0, or runs it in an entry of its own.
+        s_inner = Make("inner", "call.i 100000 #0\n");
+        for (int i = 0; i < 3; ++i) {
+            CCode* forever = Make("forever", Call("vm_count", 0) + "\npopz.v\ncall.i 100000 #0\nret.v\n");
+            if (!ownLocals) forever->m_argumentFlags |= 4;
+            CCode* via = Make("via", i == 2 ? Call("vm_inner", 0) + "\nret.v\n" : "call.i 100000 #0\nret.v\n");
+            Scripts({forever, via});
+            ScriptErrors().clear();
+            s_count = 0;
+            Run(cases[i].code);
+            EXPECT_EQ(s_count, cases[i].calls) << i << (ownLocals ? " own locals" : " no locals");
+            ASSERT_EQ(ScriptErrors().size(), 1u) << i;
+            EXPECT_EQ(ScriptErrors()[0], "Stack overflow detected - forever");
+        }
+    }
 }
 
 // ---------------------------------------------------------------- interpreted calls

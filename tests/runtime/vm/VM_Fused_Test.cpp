@@ -485,3 +485,50 @@ TEST_F(VMFusedTest, RunsAreChosenOnlyWhereTheWholeShapeIsInTheCode)
 }
 
 }  // namespace
+
+TEST_F(VMFusedTest, RecordsRunAtOnceAfterACallAReturnOrABranchAgreeWithTheLoop)
+{
+    // fib as script 0 runs far more records one after another than a
+    // handler may run at once; the others end in the record run at once:
+    // an error after a taken branch, after a call and after a return, and
+    // the caller's code ending right after the call.
+    const std::string fib = "push.v $=0$ #-13\npush.i 2\nset.i.v %1\nbf recurse\npush.v $=0$ #-13\nret.v\n"
+                            "recurse: push.v $=0$ #-13\npush.i 1\nsub.i.v\ncall.i 100000 #1\n"
+                            "push.v $=0$ #-13\npush.i 2\nsub.i.v\ncall.i 100000 #1\nadd.v.v\nret.v\n";
+    const std::string divide = "push.i 1\npush.i 0\ndiv.i.i\n";
+    struct Case {
+        std::string script;   // script 0
+        std::string caller;
+        const char* outcome;
+        bool fused = true;   // a fused run takes part
+    } cases[] = {
+        {fib, "push.d 12\nconv.d.v\ncall.i 100000 #1\n", "real 144.000000"},
+        {"push.v $=0$ #-13\npush.i 2\nset.i.v %1\nbf past\npush.v $=0$ #-13\nret.v\npast: " + divide + "ret.v\n",
+         "push.d 5\nconv.d.v\ncall.i 100000 #1\n", "unset | DoDiv :: Divide by zero"},
+        {divide + "ret.v\n", "push.v $=0$ #-13\npush.i 1\nsub.i.v\ncall.i 100000 #1\n",
+         "unset | DoDiv :: Divide by zero"},
+        {"push.v $=0$ #-13\npush.i 2\nset.i.v %1\nbf past\npush.v $=0$ #-13\nret.v\npast: push.d 7\nconv.d.v\nret.v\n",
+         "push.v $=0$ #-13\npush.i 1\nsub.i.v\ncall.i 100000 #1\n" + divide, "unset | DoDiv :: Divide by zero"},
+        {"push.v $=0$ #-13\npush.v $=0$ #-13\nadd.v.v\nret.v\n",
+         "push.v $=0$ #-13\npush.i 1\nsub.i.v\ncall.i 100000 #1\n", "real 2.000000"},
+        // A plain call and a plain return of a value, the caller going on
+        // or failing after it.
+        {"push.v $=0$ #-13\npush.v $=0$ #-13\nmul.v.v\nret.v\n",
+         "push.d 3\nconv.d.v\ncall.i 100000 #1\npush.d 1\nconv.d.v\nadd.v.v\n", "real 10.000000", false},
+        {"push.v $=0$ #-13\npush.v $=0$ #-13\nmul.v.v\nret.v\n", "push.d 3\nconv.d.v\ncall.i 100000 #1\n" + divide,
+         "unset | DoDiv :: Divide by zero", false},
+    };
+    RValue two;
+    RValue_InitReal(&two, 2);
+    for (const Case& c : cases) {
+        Script_ClearTable();
+        Script_SizeTable(1);
+        Script_NewAt(0)->m_code = Unit("script", c.script);
+        std::string outcome;
+        const VMFusedCounters n = Compare(c.caller, &outcome, {two});
+        EXPECT_EQ(outcome, c.outcome) << c.script << " called by " << c.caller;
+        EXPECT_EQ(n.taken > 0, c.fused) << c.caller;
+    }
+    RValue_Free(&two);
+    Script_ClearTable();
+}
