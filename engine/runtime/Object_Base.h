@@ -163,10 +163,10 @@ void TRObjectBase_Free(TRObjectBase* object, bool keepMap);
 // given (counted in cellCount when given), else onto the released-cell list.
 void TRObjectBase_ClearSlots(TRObjectBase* object, bool keepMap, RValue** cellHead = nullptr,
                              RValue** cellTail = nullptr, int64_t* cellCount = nullptr);
-// Deletes every object of the recycled-object list (game end), highest
-// address first, and puts the released-cell list in address order: what the
-// next game allocates is then laid out as in a fresh process, however the last
-// game scattered it.
+// Deletes every object of the recycled-object list (game end) and puts the
+// released-cell list and the memory manager's free cells in address order:
+// what the next game allocates is then laid out as in a fresh process, however
+// the last game scattered it.
 void TRObjectBase_FreeRecycled();
 // Number of objects on the recycled-object list.
 int32_t TRObjectBase_RecycledCount();

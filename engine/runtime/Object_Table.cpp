@@ -6,6 +6,7 @@
 
 #include "runtime/object/JS_Object.h"
 #include "runtime/GC_Main.h"
+#include "runtime/MemoryManager.h"
 #include "runtime/Mutex.h"
 #include "runtime/Object_Base.h"
 #include "runtime/Variable_Names.h"
@@ -68,24 +69,6 @@ void SortReleasedCells()
         s_releasedCells = cells[0];
     }
     LX_FREE(cells);
-}
-
-// Deletes the recycled objects highest address first: the pools hand out the
-// last freed first, so the next game's objects come out in address order
-// again. Without memory for the list the caller deletes them in list order.
-void DeleteRecycledInAddressOrder()
-{
-    int32_t n = 0;
-    for (TRObjectBase* o = s_recycled; o; o = o->m_recycledLink) ++n;
-    if (n < 2) return;
-    auto** all = static_cast<TRObjectBase**>(LX_ALLOC_NOCLEAR(sizeof(TRObjectBase*) * static_cast<size_t>(n)));
-    if (!all) return;
-    int32_t i = 0;
-    for (TRObjectBase* o = s_recycled; o; o = o->m_recycledLink) all[i++] = o;
-    std::sort(all, all + n, [](const TRObjectBase* a, const TRObjectBase* b) { return a > b; });
-    s_recycled = nullptr;
-    for (i = 0; i < n; ++i) delete all[i];
-    LX_FREE(all);
 }
 
 void SetArrayKinds(TRObjectBase* o, int32_t from, int32_t to, uint32_t kind)
@@ -301,13 +284,13 @@ void TRObjectBase_ClearSlots(TRObjectBase* object, bool keepMap, RValue** cellHe
 
 void TRObjectBase_FreeRecycled()
 {
-    DeleteRecycledInAddressOrder();
     while (TRObjectBase* o = s_recycled) {
         s_recycled = o->m_recycledLink;
         delete o;
     }
     s_recycledCount = 0;
     SortReleasedCells();
+    MemoryManager::OrderFreeLists();
 }
 
 int32_t TRObjectBase_RecycledCount() { return s_recycledCount; }
