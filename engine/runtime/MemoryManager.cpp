@@ -476,6 +476,35 @@ void MemoryManager::SetPoolsOn(bool on)
     s_poolsServe = on && s_poolsReady;
 }
 
+namespace {
+// One pool's free list in address order (only the cells' link words are
+// read and written: under the sanitizer the rest stays poisoned). Lock held.
+void OrderFreeListLocked(CBucketBase* pool)
+{
+    const int32_t n = pool->m_numFree;
+    if (n < 2 || !pool->m_freeList) return;
+    auto** cells = static_cast<void**>(malloc(sizeof(void*) * static_cast<size_t>(n)));
+    if (!cells) return;
+    int32_t count = 0;
+    void* c = pool->m_freeList;
+    for (; c && count < n; c = *static_cast<void**>(c)) cells[count++] = c;
+    // A list whose length is not its count is left alone rather than cut.
+    if (count == n && !c) {
+        std::sort(cells, cells + count);
+        for (int32_t i = 0; i < count; ++i) *static_cast<void**>(cells[i]) = i + 1 < count ? cells[i + 1] : nullptr;
+        pool->m_freeList = cells[0];
+    }
+    free(cells);
+}
+}  // namespace
+
+void MemoryManager::OrderFreeLists()
+{
+    ManagerLock lock;
+    if (!s_poolsReady) return;
+    for (CBucketBase* pool : s_pools) OrderFreeListLocked(pool);
+}
+
 CBucketBase* MemoryManager::FindBucket(const void* p)
 {
     ManagerLock lock;

@@ -80,6 +80,12 @@ struct MemoryManager {
     static bool IsAllocated(const void* p);
     static void PrintTotal();
     static void EnablePools();
+    // Relinks every registered pool's free cells lowest address first. Pools
+    // hand out the last freed cell first, so after a big heap was let go in
+    // scattered order the next records taken would lie as far apart as
+    // random ones; ordered, they come out side by side as from a fresh
+    // block. Left as they are when the memory for sorting is not there.
+    static void OrderFreeLists();
     static CBucketBase* FindBucket(const void* p);
     // What the calling thread is loading (a chunk tag, a file), kept while
     // it loads so that a failure can name it; null when nothing is.

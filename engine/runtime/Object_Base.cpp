@@ -9,8 +9,8 @@
 #include "runtime/Variable_Names.h"
 
 namespace {
-// Releases every cell of the map onto the released-cell list and frees the map.
-void DropSlotMap(TRObjectBase* o)
+// Releases every cell of the map onto the released-cell list and drops the map.
+void ReleaseSlotMap(TRObjectBase* o)
 {
     if (!o->m_slotMap) return;
     int32_t cursor = 0;
@@ -18,25 +18,30 @@ void DropSlotMap(TRObjectBase* o)
         Object_ReleaseSlotValue(e->value);
         ValueCell_Release(e->value);
     }
-    o->m_slotMap->~CSlotMap();
-    LX_FREE(o->m_slotMap);
-    o->m_slotMap = nullptr;
-}
-
-CSlotMap* NewSlotMap()
-{
-    void* memory = LX_ALLOC(sizeof(CSlotMap));
-    return new (memory) CSlotMap(kSlotMapInitialCapacity);
+    TRObjectBase_DropSlotMap(o);
 }
 }  // namespace
 
 // ---------------------------------------------------------------- construction
 
+CSlotMap* TRObjectBase_NewSlotMap(TRObjectBase* object)
+{
+    object->m_slotMap = new (object->m_slotMapStorage) CSlotMap(kSlotMapInitialCapacity);
+    return object->m_slotMap;
+}
+
+void TRObjectBase_DropSlotMap(TRObjectBase* object)
+{
+    if (!object->m_slotMap) return;
+    object->m_slotMap->~CSlotMap();
+    object->m_slotMap = nullptr;
+}
+
 TRObjectBase::TRObjectBase(int32_t slotCount, uint32_t initialSlotKind)
-    : m_slotCount(slotCount),
-      m_capacity(slotCount),
+    : m_birthStamp(g_GCCycle),
       m_markStamp(g_GCCycle),
-      m_birthStamp(g_GCCycle),
+      m_slotCount(slotCount),
+      m_capacity(slotCount),
       m_initialSlotKind(initialSlotKind)
 {
 }
@@ -46,7 +51,7 @@ TRObjectBase::~TRObjectBase()
     // Instances and method objects are deleted outright: the collector's sets
     // must not keep their address.
     GC_ForgetObject(this);
-    DropSlotMap(this);
+    ReleaseSlotMap(this);
     if (m_slots) {
         for (int32_t i = 0; i < m_slotCount; ++i) Object_ReleaseSlotValue(&m_slots[i]);
         LX_FREE(m_slots);
@@ -74,7 +79,7 @@ CScriptRef::CScriptRef(int32_t slotCount, uint32_t initialSlotKind) : TRObjectBa
 
 RValue* TRObjectBase::GetSlot(int32_t slot)
 {
-    if (!m_slotMap) m_slotMap = NewSlotMap();
+    if (!m_slotMap) TRObjectBase_NewSlotMap(this);
     if (RValue** found = m_slotMap->FindValue(slot)) return *found;
     RValue* cell = ValueCell_Take();
     if (!cell) return nullptr;
@@ -109,8 +114,8 @@ void TRObjectBase::CopySlotMap(TRObjectBase* other)
 {
     if (!other || !other->m_slotMap || other == this) return;
     // The old map's cells are released rather than dropped with the map.
-    DropSlotMap(this);
-    m_slotMap = NewSlotMap();
+    ReleaseSlotMap(this);
+    TRObjectBase_NewSlotMap(this);
     int32_t cursor = 0;
     while (CSlotMap::Entry* e = other->m_slotMap->NextEntry(&cursor)) {
         RValue* cell = ValueCell_Take();

@@ -3,8 +3,9 @@
 // of interpreted calls, the global object, the objects of the script object
 // runtime, method objects and game instances). Slots live in a direct array
 // (array objects only) or in a slot map from slot number to pooled 16-byte
-// value cells. Objects are not reference counted: the collector decides when
-// one is released, and released plain objects are recycled.
+// value cells (the map's header inside the object's record). Objects are not
+// reference counted: the collector decides when one is released, and released
+// plain objects are recycled.
 #include <cstddef>
 #include <cstdint>
 
@@ -40,6 +41,9 @@ constexpr uint32_t OBJECT_FLAG_DISPOSED = 2;    // "dispose" has run
 constexpr uint32_t OBJECT_FLAG_CAPTURED = 4;
 
 constexpr int32_t kSlotMapInitialCapacity = 8;
+// A released object keeps a slot array of up to this many slots (one pool
+// cell of the memory manager) for its next use.
+constexpr int32_t kKeptArraySlots = 32;
 
 class CInstanceBase {
 public:
@@ -108,28 +112,32 @@ public:
     // The object's callable "dispose" property, or an unset value.
     static RValue FindDisposeMethod(TRObjectBase* object);
 
-    // ---- fields, in record order
+    // ---- fields. What the collector's mark and sweep, the recycling and a
+    // slot look-up read of every object sits in the record's first 128 bytes
+    // (one pair of cache lines), the slot map's header included: a young
+    // collection touches thousands of records a frame, each a miss of its own.
     RValue* m_slots = nullptr;               // direct slots, null when map-backed
-    TRObjectBase* m_recycledLink = nullptr;  // next on the recycled-object list
-    TRObjectBase* m_scopeLink = nullptr;     // enclosing scope of a locals object
+    CSlotMap* m_slotMap = nullptr;           // null, or the map in m_slotMapStorage
+    alignas(CSlotMap) unsigned char m_slotMapStorage[sizeof(CSlotMap)];
     TRObjectBase* m_prototype = nullptr;
-    void* m_regexCode = nullptr;   // compiled pattern, owned
-    void* m_regexStudy = nullptr;  // its study data, owned
-    const char* m_className = nullptr;  // not owned
     PFUNC_GetOwnProperty m_getOwnProperty = nullptr;
-    PFUNC_DeleteProperty m_deleteProperty = nullptr;
-    PFUNC_DefineOwnProperty m_defineOwnProperty = nullptr;
-    CSlotMap* m_slotMap = nullptr;
-    int32_t m_slotCount = 0;
-    uint32_t m_flags = OBJECT_FLAG_EXTENSIBLE;
-    int32_t m_capacity = 0;
-    uint32_t m_visitStamp = 0;
-    uint32_t m_markStamp = 0;
+    TRObjectBase* m_recycledLink = nullptr;  // next on the recycled-object list
+    void* m_regexStudy = nullptr;  // its study data, owned
+    void* m_regexCode = nullptr;   // compiled pattern, owned
     int32_t m_generation = 0;
     uint32_t m_birthStamp = 0;
-    int32_t m_tableIndex = -1;
+    uint32_t m_markStamp = 0;
+    uint32_t m_flags = OBJECT_FLAG_EXTENSIBLE;
     int32_t m_kind = OBJECT_KIND_PLAIN;
+    int32_t m_tableIndex = -1;
+    int32_t m_slotCount = 0;
+    int32_t m_capacity = 0;
     uint32_t m_initialSlotKind = VALUE_UNSET;
+    uint32_t m_visitStamp = 0;
+    TRObjectBase* m_scopeLink = nullptr;     // enclosing scope of a locals object
+    const char* m_className = nullptr;  // not owned
+    PFUNC_DeleteProperty m_deleteProperty = nullptr;
+    PFUNC_DefineOwnProperty m_defineOwnProperty = nullptr;
 
 protected:
     // The slot storage of a property setter (old value released).
@@ -155,18 +163,24 @@ public:
 // A registered object with n slots of the initial kind; with makeArray the
 // slots are a direct array. Recycled objects are reused first.
 TRObjectBase* TRObjectBase_Allocate(int32_t slotCount, uint32_t initialSlotKind, bool makeArray);
+// Makes the object's (empty) slot map in its record / destroys it (its cells
+// are not released). The map lives in the record: never freed on its own.
+CSlotMap* TRObjectBase_NewSlotMap(TRObjectBase* object);
+void TRObjectBase_DropSlotMap(TRObjectBase* object);
 // Releases an object: a method object is deleted; others leave the table and
 // go to the recycled-object list with their slots released.
 void TRObjectBase_Free(TRObjectBase* object, bool keepMap);
-// Releases every slot value and the slot storage. Released cells go onto the
+// Releases every slot value and the slot storage; with keepMap a small slot
+// map (emptied) and a small slot array (slot count 0) stay for the object's
+// reuse. Released cells go onto the
 // given list (head and tail, threaded through the cells' first word) when
 // given (counted in cellCount when given), else onto the released-cell list.
 void TRObjectBase_ClearSlots(TRObjectBase* object, bool keepMap, RValue** cellHead = nullptr,
                              RValue** cellTail = nullptr, int64_t* cellCount = nullptr);
-// Deletes every object of the recycled-object list (game end), highest
-// address first, and puts the released-cell list in address order: what the
-// next game allocates is then laid out as in a fresh process, however the last
-// game scattered it.
+// Deletes every object of the recycled-object list (game end) and puts the
+// released-cell list and the memory manager's free cells in address order:
+// what the next game allocates is then laid out as in a fresh process, however
+// the last game scattered it.
 void TRObjectBase_FreeRecycled();
 // Number of objects on the recycled-object list.
 int32_t TRObjectBase_RecycledCount();

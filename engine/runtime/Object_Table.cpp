@@ -6,6 +6,7 @@
 
 #include "runtime/object/JS_Object.h"
 #include "runtime/GC_Main.h"
+#include "runtime/MemoryManager.h"
 #include "runtime/Mutex.h"
 #include "runtime/Object_Base.h"
 #include "runtime/Variable_Names.h"
@@ -70,28 +71,33 @@ void SortReleasedCells()
     LX_FREE(cells);
 }
 
-// Deletes the recycled objects highest address first: the pools hand out the
-// last freed first, so the next game's objects come out in address order
-// again. Without memory for the list the caller deletes them in list order.
-void DeleteRecycledInAddressOrder()
-{
-    int32_t n = 0;
-    for (TRObjectBase* o = s_recycled; o; o = o->m_recycledLink) ++n;
-    if (n < 2) return;
-    auto** all = static_cast<TRObjectBase**>(LX_ALLOC_NOCLEAR(sizeof(TRObjectBase*) * static_cast<size_t>(n)));
-    if (!all) return;
-    int32_t i = 0;
-    for (TRObjectBase* o = s_recycled; o; o = o->m_recycledLink) all[i++] = o;
-    std::sort(all, all + n, [](const TRObjectBase* a, const TRObjectBase* b) { return a > b; });
-    s_recycled = nullptr;
-    for (i = 0; i < n; ++i) delete all[i];
-    LX_FREE(all);
-}
-
 void SetArrayKinds(TRObjectBase* o, int32_t from, int32_t to, uint32_t kind)
 {
     if (kind == VALUE_UNDEFINED) return;
     for (int32_t i = from; i < to; ++i) o->m_slots[i].kind = kind;
+}
+
+// A recycled object's kept slot array made ready for the object asked for:
+// freed when that one is map-backed (or has no slots), else grown when too
+// small and cleared as a new array reads. The capacity becomes the slot count,
+// because a store treats its capacity as the limit of what it appends.
+void ReuseKeptArray(TRObjectBase* o, int32_t slotCount, bool makeArray)
+{
+    if (!o->m_slots) return;
+    if (makeArray && slotCount > o->m_capacity) {
+        auto* slots = static_cast<RValue*>(LX_REALLOC(o->m_slots, sizeof(RValue) * static_cast<size_t>(slotCount)));
+        if (slots) {
+            o->m_slots = slots;
+            o->m_capacity = slotCount;
+        }
+    }
+    if (!makeArray || slotCount == 0 || slotCount > o->m_capacity) {
+        LX_FREE(o->m_slots);
+        o->m_slots = nullptr;
+        return;
+    }
+    memset(o->m_slots, 0, sizeof(RValue) * static_cast<size_t>(slotCount));
+    o->m_capacity = slotCount;
 }
 }  // namespace
 
@@ -202,17 +208,8 @@ TRObjectBase* TRObjectBase_Allocate(int32_t slotCount, uint32_t initialSlotKind,
         s_recycled = o->m_recycledLink;
         o->m_recycledLink = nullptr;
         --s_recycledCount;
-        if (slotCount > o->m_capacity) {
-            if (makeArray) {
-                auto* slots = static_cast<RValue*>(LX_REALLOC(o->m_slots, sizeof(RValue) * static_cast<size_t>(slotCount)));
-                if (slots) {
-                    const int32_t had = o->m_slots ? o->m_capacity : 0;
-                    memset(slots + had, 0, sizeof(RValue) * static_cast<size_t>(slotCount - had));
-                    o->m_slots = slots;
-                }
-            }
-            o->m_capacity = slotCount;
-        }
+        ReuseKeptArray(o, slotCount, makeArray);
+        if (!o->m_slots && slotCount > o->m_capacity) o->m_capacity = slotCount;
         o->m_slotCount = slotCount;
         o->m_initialSlotKind = initialSlotKind;
         o->m_kind = OBJECT_KIND_PLAIN;
@@ -270,10 +267,12 @@ void TRObjectBase_ClearSlots(TRObjectBase* object, bool keepMap, RValue** cellHe
 {
     if (object->m_slots) {
         for (int32_t i = 0; i < object->m_slotCount; ++i) Object_ReleaseSlotValue(&object->m_slots[i]);
-        LX_FREE(object->m_slots);
-        object->m_slots = nullptr;
-        object->m_capacity = 0;
         object->m_slotCount = 0;
+        if (!keepMap || object->m_capacity > kKeptArraySlots) {
+            LX_FREE(object->m_slots);
+            object->m_slots = nullptr;
+            object->m_capacity = 0;
+        }
     }
     if (CSlotMap* map = object->m_slotMap) {
         int32_t cursor = 0;
@@ -289,11 +288,7 @@ void TRObjectBase_ClearSlots(TRObjectBase* object, bool keepMap, RValue** cellHe
                 ValueCell_Release(cell);
             }
         }
-        if (!keepMap || map->m_capacity > kSlotMapInitialCapacity) {
-            map->~CSlotMap();
-            LX_FREE(map);
-            object->m_slotMap = nullptr;
-        }
+        if (!keepMap || map->m_capacity > kSlotMapInitialCapacity) TRObjectBase_DropSlotMap(object);
     }
     JS_RegExpRelease(object);
     object->m_prototype = nullptr;
@@ -301,13 +296,13 @@ void TRObjectBase_ClearSlots(TRObjectBase* object, bool keepMap, RValue** cellHe
 
 void TRObjectBase_FreeRecycled()
 {
-    DeleteRecycledInAddressOrder();
     while (TRObjectBase* o = s_recycled) {
         s_recycled = o->m_recycledLink;
         delete o;
     }
     s_recycledCount = 0;
     SortReleasedCells();
+    MemoryManager::OrderFreeLists();
 }
 
 int32_t TRObjectBase_RecycledCount() { return s_recycledCount; }

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -387,6 +388,29 @@ TEST(MemoryManager, RangeTableGrowsAndStaysSorted)
     EXPECT_EQ(g_Bucket16384.m_numUsed, used);
     EXPECT_EQ(MemoryManager::BytesInUse(), before);
     g_Bucket16384.Validate();
+}
+
+// A pool hands out the last freed cell first: cells let go in a scattered
+// order must come out side by side again once the free lists are ordered,
+// with every free cell still there and still in its pool.
+TEST(MemoryManager, OrderFreeListsHandsCellsOutInAddressOrder)
+{
+    std::vector<void*> cells;
+    for (int i = 0; i < 3000; ++i) cells.push_back(MemoryManager::Alloc(128, __FILE__, __LINE__, false));
+    for (size_t i = 0; i < cells.size(); ++i) MemoryManager::Free(cells[(i * 1237) % cells.size()]);
+    const int32_t free = g_Bucket128.m_numFree;
+    const int32_t used = g_Bucket128.m_numUsed;
+    MemoryManager::OrderFreeLists();
+    EXPECT_EQ(g_Bucket128.m_numFree, free);
+    EXPECT_EQ(g_Bucket128.m_numUsed, used);
+    g_Bucket128.Validate();
+    int32_t listed = 0;
+    for (void* c = g_Bucket128.m_freeList; c; c = *static_cast<void**>(c)) ++listed;
+    EXPECT_EQ(listed, free);
+    std::vector<void*> again;
+    for (size_t i = 0; i < cells.size(); ++i) again.push_back(MemoryManager::Alloc(128, __FILE__, __LINE__, false));
+    EXPECT_TRUE(std::is_sorted(again.begin(), again.end()));
+    for (void* p : again) MemoryManager::Free(p);
 }
 
 // ---------------------------------------------------------------- CBucket

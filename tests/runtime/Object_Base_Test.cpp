@@ -122,6 +122,58 @@ TEST_F(ObjectBaseTest, FreeRecycledLeavesTheReleasedCellsInAddressOrder)
     for (RValue* c : taken) ValueCell_Release(c);
 }
 
+// A collected array object keeps its slot array for its next use: it must
+// come back reading as a new array (values released, cleared, the initial
+// kind, capacity = slot count, the append limit of a store), and go when the
+// object comes back map-backed or the array is too big to keep.
+TEST_F(ObjectBaseTest, KeepMapKeepsSmallSlotArraysForReuse)
+{
+    TRObjectBase* a = TRObjectBase_Allocate(6, VALUE_UNSET, true);
+    RValue s;
+    s.flags = 0;
+    RValue_InitString(&s, "held");
+    StringRef* text = s.pStr;
+    RValue_Copy(&a->m_slots[5], &s);
+    a->m_slots[1].flags = 7;
+    RValue* slots = a->m_slots;
+    TRObjectBase_Free(a, true);
+    EXPECT_EQ(text->m_refCount.load(), 1);
+    EXPECT_EQ(a->m_slots, slots);
+    EXPECT_EQ(a->m_slotCount, 0);
+    EXPECT_EQ(a->PeekSlot(0), nullptr);
+
+    struct Case {
+        int32_t slots;
+        uint32_t kind;
+    };
+    for (const Case c : {Case{4, VALUE_REAL}, Case{2, VALUE_UNSET}, Case{9, VALUE_UNDEFINED}}) {
+        TRObjectBase* again = TRObjectBase_Allocate(c.slots, c.kind, true);
+        ASSERT_EQ(again, a);
+        ASSERT_NE(again->m_slots, nullptr);
+        EXPECT_EQ(again->m_slotCount, c.slots);
+        EXPECT_EQ(again->m_capacity, c.slots);
+        for (int32_t i = 0; i < c.slots; ++i) {
+            EXPECT_EQ(again->m_slots[i].Kind(), c.kind == VALUE_UNDEFINED ? 0u : c.kind) << c.slots << " " << i;
+            EXPECT_EQ(again->m_slots[i].flags, 0u);
+            EXPECT_EQ(again->m_slots[i].v64, 0);
+        }
+        RValue_Copy(&again->m_slots[c.slots - 1], &s);
+        TRObjectBase_Free(again, true);
+    }
+    EXPECT_EQ(text->m_refCount.load(), 1);
+
+    TRObjectBase* plain = TRObjectBase_Allocate(3, VALUE_UNSET, false);
+    EXPECT_EQ(plain, a);
+    EXPECT_EQ(plain->m_slots, nullptr);
+    TRObjectBase_Free(plain, true);
+
+    TRObjectBase* big = TRObjectBase_Allocate(kKeptArraySlots + 1, VALUE_UNSET, true);
+    TRObjectBase_Free(big, true);
+    EXPECT_EQ(big->m_slots, nullptr);
+    EXPECT_EQ(big->m_capacity, 0);
+    RValue_Free(&s);
+}
+
 TEST_F(ObjectBaseTest, KeepMapKeepsSmallMapsOnly)
 {
     TRObjectBase* small = TRObjectBase_Allocate(0, VALUE_UNSET, false);
