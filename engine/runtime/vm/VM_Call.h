@@ -102,14 +102,15 @@ inline uint8_t* VM_StateAt(VMExec* exec, size_t offset) { return reinterpret_cas
 // Writes the caller's state into the frame record at f: what its unit
 // does not give back, the return position (returnPc and its record, one
 // write) and the caller's frame as given.
-inline void VM_WriteFrameWith(uint8_t* f, VMExec* exec, int32_t returnPc, int32_t returnIndex, int32_t savedFrame)
+inline void VM_WriteFrameWith(uint8_t* f, VMExec* exec, int32_t returnPc, int32_t returnIndex, int32_t savedFrame,
+                              int32_t argc)
 {
     const uint8_t* end = VM_BlockEnd(exec);
     const uint64_t position = (uint64_t)(uint32_t)returnPc | (uint64_t)(uint32_t)returnIndex << 32;
     memcpy(f + offsetof(VMFrame, returnPc), &position, 8);
     memcpy(f + offsetof(VMFrame, savedLocalsGiven), VM_StateAt(exec, offsetof(VMExec, localsGiven)), kVMFrameCallBlock);
-    LX_FRAME_PUT(f, savedArgumentCount, g_ArgumentCount);
     LX_FRAME_PUT(f, savedFrame, savedFrame);
+    LX_FRAME_PUT(f, argumentCount, argc);
     LX_FRAME_PUT(f, savedBuffer, exec->buffer);
     LX_FRAME_PUT(f, tryChain, nullptr);
     LX_FRAME_PUT(f, savedArguments, end - reinterpret_cast<const uint8_t*>(g_Arguments));
@@ -117,10 +118,10 @@ inline void VM_WriteFrameWith(uint8_t* f, VMExec* exec, int32_t returnPc, int32_
 }
 
 // The same, returning to the state's own pc and nextIndex.
-inline void VM_WriteFrame(uint8_t* f, VMExec* exec)
+inline void VM_WriteFrame(uint8_t* f, VMExec* exec, int32_t argc)
 {
     VM_WriteFrameWith(f, exec, exec->pc, exec->nextIndex,
-                      exec->frame ? static_cast<int32_t>(VM_BlockEnd(exec) - exec->frame) : -1);
+                      exec->frame ? static_cast<int32_t>(VM_BlockEnd(exec) - exec->frame) : -1, argc);
 }
 
 // A script call inside the loop (VM_ScriptCall's body): the frame written
@@ -149,7 +150,7 @@ inline void VM_WriteFrame(uint8_t* f, VMExec* exec)
     int32_t shift;
     sp = VM_AlignArguments(sp, argc, &shift);
     uint8_t* f = VM_FrameBelow(sp);
-    VM_WriteFrame(f, exec);
+    VM_WriteFrame(f, exec, argc);
     LX_FRAME_PUT(f, reserved, shift);
     LX_FRAME_PUT(f, spare, 0);
     exec->frame = f;
@@ -159,8 +160,6 @@ inline void VM_WriteFrame(uint8_t* f, VMExec* exec)
     exec->nextIndex = exec->startIndex;
     g_Arguments = reinterpret_cast<RValue*>(sp);
     g_ArgumentCount = argc;
-    exec->arguments = g_Arguments;
-    exec->argumentCount = argc;
     if (unit->m_argumentFlags & 4) {
         exec->locals = nullptr;
         exec->localsGiven = 1;
@@ -211,7 +210,7 @@ template <bool Chain = false>
     }
     uint8_t* f = VM_FrameBelow(sp);
     // A running entry always has a frame: its outermost record at least.
-    VM_WriteFrameWith(f, exec, returnPc, returnIndex, static_cast<int32_t>(VM_BlockEnd(exec) - exec->frame));
+    VM_WriteFrameWith(f, exec, returnPc, returnIndex, static_cast<int32_t>(VM_BlockEnd(exec) - exec->frame), argc);
     // No argument shift, and the mark of the inline road: one write.
     const uint64_t marks = (uint64_t)1 << 32;
     static_assert(offsetof(VMFrame, spare) == offsetof(VMFrame, reserved) + 4);
@@ -219,8 +218,6 @@ template <bool Chain = false>
     exec->frame = f;
     g_Arguments = reinterpret_cast<RValue*>(sp);
     g_ArgumentCount = argc;
-    exec->arguments = g_Arguments;
-    exec->argumentCount = argc;
     ++exec->depth;
     if (unit != exec->unit || unit->m_code != exec->buffer || !(unit->m_argumentFlags & 4) || g_ProfilingOn)
         return VM_EnterCallee(exec, unit, f);
@@ -264,9 +261,8 @@ template <bool Chain = false>
     // The arguments start on an 8-byte boundary (VM_AlignArguments).
     for (int32_t i = 0; i < released; ++i) RValue_Release(&args[i]);
     g_Arguments = reinterpret_cast<RValue*>(end - LX_FRAME_GET(f, savedArguments));
-    g_ArgumentCount = LX_FRAME_GET(f, savedArgumentCount);
-    exec->arguments = g_Arguments;
-    exec->argumentCount = g_ArgumentCount;
+    // The caller's count is its own record's.
+    g_ArgumentCount = exec->frame ? VM_FrameArgumentCount(exec->frame) : 0;
     // The caller's stack continues above the arguments, where they were
     // before they were aligned.
     return reinterpret_cast<uint8_t*>(args) + 16 * (size_t)released + LX_FRAME_GET(f, reserved);
@@ -316,11 +312,10 @@ uint8_t* VM_ReturnValueWhole(uint8_t* sp, VMExec* exec, RValue value);
     memcpy(VM_StateAt(exec, offsetof(VMExec, pc)), f + offsetof(VMFrame, returnPc), 8);
     memcpy(VM_StateAt(exec, offsetof(VMExec, localsGiven)), f + offsetof(VMFrame, savedLocalsGiven), kVMFrameCallBlock);
     // The inline road's frames always name their caller's.
-    exec->frame = end - LX_FRAME_GET(f, savedFrame);
+    uint8_t* caller = end - LX_FRAME_GET(f, savedFrame);
+    exec->frame = caller;
     g_Arguments = reinterpret_cast<RValue*>(end - LX_FRAME_GET(f, savedArguments));
-    g_ArgumentCount = LX_FRAME_GET(f, savedArgumentCount);
-    exec->arguments = g_Arguments;
-    exec->argumentCount = g_ArgumentCount;
+    g_ArgumentCount = VM_FrameArgumentCount(caller);
     return reinterpret_cast<uint8_t*>(args) + 16 * (size_t)released - 16 + LX_FRAME_GET(f, reserved);
 }
 

@@ -24,8 +24,6 @@ struct VMExec {
     TRObjectBase* locals = nullptr;
     TRObjectBase* self = nullptr;
     TRObjectBase* other = nullptr;
-    RValue* arguments = nullptr;
-    int32_t argumentCount = 0;
     const uint8_t* code = nullptr;
     uint8_t* frame = nullptr;          // the running call's VMFrame
     VMBuffer* buffer = nullptr;
@@ -70,7 +68,7 @@ static_assert(offsetof(VMExec, ended) == offsetof(VMExec, aborted) + 1, "the sto
 struct VMFrame {
     int32_t returnPc;
     int32_t returnIndex;               // the record at returnPc
-    int32_t savedArgumentCount;
+    int32_t argumentCount;             // this call's own (its arguments lie right above the record)
     int32_t savedFrame;                // distance; -1 outermost
     int32_t savedLocalsGiven;
     int32_t padding;                   // the state's padding after localsGiven
@@ -96,6 +94,16 @@ static_assert(offsetof(VMFrame, savedLocals) - offsetof(VMFrame, savedLocalsGive
               "the call's locals, self and other are one block in both");
 constexpr size_t kVMFrameCallBlock = offsetof(VMFrame, savedOther) + sizeof(TRObjectBase*) - offsetof(VMFrame, savedLocalsGiven);
 static_assert(sizeof(VMFrame) % 8 == 0, "frame records keep the 8-byte boundary they start on");
+
+// The arguments of the call whose frame record is at f, and their number:
+// what the debugger shows for a running call.
+inline const RValue* VM_FrameArguments(const uint8_t* f) { return reinterpret_cast<const RValue*>(f + sizeof(VMFrame)); }
+inline int32_t VM_FrameArgumentCount(const uint8_t* f)
+{
+    int32_t count;
+    memcpy(&count, f + offsetof(VMFrame, argumentCount), sizeof count);
+    return count;
+}
 
 constexpr int32_t kVMStackBlockSize = 32768;
 constexpr int32_t kVMStackGrowth = 16384;
