@@ -105,7 +105,6 @@ inline uint8_t* VM_StateAt(VMExec* exec, size_t offset) { return reinterpret_cas
 inline void VM_WriteFrameWith(uint8_t* f, VMExec* exec, int32_t returnPc, int32_t returnIndex, int32_t savedFrame,
                               int32_t argc)
 {
-    const uint8_t* end = VM_BlockEnd(exec);
     const uint64_t position = (uint64_t)(uint32_t)returnPc | (uint64_t)(uint32_t)returnIndex << 32;
     memcpy(f + offsetof(VMFrame, returnPc), &position, 8);
     memcpy(f + offsetof(VMFrame, savedLocalsGiven), VM_StateAt(exec, offsetof(VMExec, localsGiven)), kVMFrameCallBlock);
@@ -113,7 +112,6 @@ inline void VM_WriteFrameWith(uint8_t* f, VMExec* exec, int32_t returnPc, int32_
     LX_FRAME_PUT(f, argumentCount, argc);
     LX_FRAME_PUT(f, savedBuffer, exec->buffer);
     LX_FRAME_PUT(f, tryChain, nullptr);
-    LX_FRAME_PUT(f, savedArguments, end - reinterpret_cast<const uint8_t*>(g_Arguments));
     LX_FRAME_PUT(f, savedUnit, exec->unit);
 }
 
@@ -260,9 +258,11 @@ template <bool Chain = false>
     RValue* args = g_Arguments;
     // The arguments start on an 8-byte boundary (VM_AlignArguments).
     for (int32_t i = 0; i < released; ++i) RValue_Release(&args[i]);
-    g_Arguments = reinterpret_cast<RValue*>(end - LX_FRAME_GET(f, savedArguments));
-    // The caller's count is its own record's.
-    g_ArgumentCount = exec->frame ? VM_FrameArgumentCount(exec->frame) : 0;
+    // The caller's arguments and their count are its own record's.
+    if (exec->frame) {
+        g_Arguments = const_cast<RValue*>(VM_FrameArguments(exec->frame));
+        g_ArgumentCount = VM_FrameArgumentCount(exec->frame);
+    }
     // The caller's stack continues above the arguments, where they were
     // before they were aligned.
     return reinterpret_cast<uint8_t*>(args) + 16 * (size_t)released + LX_FRAME_GET(f, reserved);
@@ -314,7 +314,7 @@ uint8_t* VM_ReturnValueWhole(uint8_t* sp, VMExec* exec, RValue value);
     // The inline road's frames always name their caller's.
     uint8_t* caller = end - LX_FRAME_GET(f, savedFrame);
     exec->frame = caller;
-    g_Arguments = reinterpret_cast<RValue*>(end - LX_FRAME_GET(f, savedArguments));
+    g_Arguments = const_cast<RValue*>(VM_FrameArguments(caller));
     g_ArgumentCount = VM_FrameArgumentCount(caller);
     return reinterpret_cast<uint8_t*>(args) + 16 * (size_t)released - 16 + LX_FRAME_GET(f, reserved);
 }

@@ -57,7 +57,8 @@ static_assert(offsetof(VMExec, pc) == offsetof(VMExec, current) + 4 &&
 static_assert(offsetof(VMExec, ended) == offsetof(VMExec, aborted) + 1, "the stop flags are read together");
 
 // The frame record of an interpreted call, written on the value stack below
-// the call's arguments. Saved positions are distances from the end of the
+// the call's arguments (so the caller's are right above the caller's own
+// record, and its count is in that record). Saved positions are distances from the end of the
 // stack block, so a grown block keeps them valid. The caller's name, line
 // table and source come back with its unit. Two blocks lie in the order of
 // the state's own fields, so that a call and a return move each with one
@@ -78,7 +79,6 @@ struct VMFrame {
     VMBuffer* savedBuffer;
     CCode* savedUnit;
     JSTryRecord* tryChain;
-    int64_t savedArguments;            // distance
     int32_t reserved;                  // bytes the arguments moved down to align
     int32_t spare;                     // 1: made whole by the inline call road
 };

@@ -118,7 +118,7 @@ void F_FrameView(RValue& result, CInstance*, CInstance*, int, RValue*)
     memcpy(&seen.frame, e->frame, sizeof seen.frame);
     seen.blockEnd = e->stackBlock + e->blockSize;
     seen.callerFrame = seen.frame.savedFrame < 0 ? nullptr : seen.blockEnd - seen.frame.savedFrame;
-    seen.callerArguments = reinterpret_cast<const RValue*>(seen.blockEnd - seen.frame.savedArguments);
+    seen.callerArguments = seen.callerFrame ? VM_FrameArguments(seen.callerFrame) : nullptr;
     seen.arguments = g_Arguments;
     seen.argumentCount = g_ArgumentCount;
     seen.recordArguments = VM_FrameArguments(e->frame);
@@ -394,7 +394,6 @@ TEST_F(VMExecTest, AFrameRecordHoldsTheCallersPositionUnitSelfLocalsArgumentsAnd
             EXPECT_EQ(f.callerFrame, s_stateSeen.frame);
             EXPECT_EQ(f.callerArguments, s_stateSeen.arguments);
             EXPECT_EQ(VM_FrameArgumentCount(f.callerFrame), 2);
-            EXPECT_EQ(VM_FrameArguments(f.callerFrame), f.callerArguments);
             // The callee's own (two, then one), as the debugger reads them.
             EXPECT_EQ(f.recordArguments, f.arguments);
             EXPECT_EQ(f.recordArgumentCount, f.argumentCount);
