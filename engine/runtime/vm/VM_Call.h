@@ -185,8 +185,12 @@ uint8_t* VM_EnterCallee(VMExec* exec, CCode* unit, uint8_t* frame);
 // road and save no registers.
 // The call returns to returnPc, whose record is returnIndex: what the
 // state's pc and nextIndex would hold after the call instruction (the
-// whole road finds them there). A decoded-loop handler (Chain) runs the
-// callee's first record at once after a call made here.
+// whole road finds them there). The running position (current) is set
+// to the call instruction only on the roads that can stop or report
+// there; on the common road the callee's first record replaces it. A
+// decoded-loop handler (Chain) runs the callee's first record at once
+// after a call made here.
+constexpr int32_t kVMCallSize = 8;  // call.i: its word and the function's id
 template <bool Chain = false>
 [[gnu::always_inline]] inline uint8_t* VM_CallScriptAt(int32_t site, int32_t scriptIndex, int32_t argc, uint8_t* sp,
                                                         VMExec* exec, int32_t returnPc, int32_t returnIndex)
@@ -195,6 +199,7 @@ template <bool Chain = false>
     if (known.generation != g_ScriptTableGeneration || g_VMSwitches.trace ||
         exec->depth >= exec->depthLimit || sp < exec->stackFloor ||
         (reinterpret_cast<uintptr_t>(sp) & 7)) [[unlikely]] {
+        exec->current = returnPc - kVMCallSize;
         exec->pc = returnPc;
         exec->nextIndex = returnIndex;
         return VM_CallScriptFromSite(site, scriptIndex, argc, sp, exec);
@@ -202,6 +207,7 @@ template <bool Chain = false>
     // The script is read only while the site's generation is the table's.
     CCode* unit = known.script->m_code;
     if (!unit || !unit->m_code) [[unlikely]] {
+        exec->current = returnPc - kVMCallSize;
         exec->pc = returnPc;
         exec->nextIndex = returnIndex;
         return VM_CallScriptFromSite(site, scriptIndex, argc, sp, exec);
@@ -217,8 +223,10 @@ template <bool Chain = false>
     g_Arguments = reinterpret_cast<RValue*>(sp);
     g_ArgumentCount = argc;
     ++exec->depth;
-    if (unit != exec->unit || unit->m_code != exec->buffer || !(unit->m_argumentFlags & 4) || g_ProfilingOn)
+    if (unit != exec->unit || unit->m_code != exec->buffer || !(unit->m_argumentFlags & 4) || g_ProfilingOn) {
+        exec->current = returnPc - kVMCallSize;
         return VM_EnterCallee(exec, unit, f);
+    }
     exec->pc = exec->start;
     exec->nextIndex = exec->startIndex;
     VM_SetNoLocals(exec);

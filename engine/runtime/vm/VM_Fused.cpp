@@ -599,7 +599,6 @@ uint8_t* ValueCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
     constexpr int32_t call = 8 + KS + 4;
     ++g_VMFusedCounters.taken;
     const int32_t at = exec->current + call, index = exec->nextIndex + 2;
-    exec->current = at;
     return VM_CallScriptAt<true>(index, (int32_t)RefAt(run, call) - kFunctionIdScriptBase, 1, sp, exec, at + 8,
                                  index + 1);
 }
