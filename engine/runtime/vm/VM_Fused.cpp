@@ -748,8 +748,10 @@ template <bool Arg, int KS, uint32_t Kind>
     if (exec->depth != 0 && id < g_ArgumentCount && g_Arguments) [[likely]] {
         uint32_t kind;
         memcpy(&kind, reinterpret_cast<const uint8_t*>(&g_Arguments[id]) + offsetof(RValue, kind), sizeof kind);
-        if ((kind & MASK_KIND_RVALUE) != VALUE_UNSET) [[likely]]
+        // A real (the common case) is never unset: one test for both.
+        if (kind == VALUE_REAL) [[likely]]
             return ReturnArgumentCopy(id, sp, exec);
+        if ((kind & MASK_KIND_RVALUE) != VALUE_UNSET) return ReturnCopyOf(id, sp, exec);
     }
     exec->pc = at;
     exec->nextIndex += 3;
