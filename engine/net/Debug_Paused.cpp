@@ -77,14 +77,13 @@ void WriteRecord(IBuffer* reply, const CCode* unit, int32_t offset, const TRObje
 // each frame record holds its caller's code, position and call.
 uint32_t WriteNestedFrames(IBuffer* reply, const VMExec* e)
 {
-    uint8_t* end = e->stackBlock + e->blockSize;
     const int32_t limit = std::min(e->depth, kMaxNestedFrames);
     uint32_t written = 0;
     for (uint8_t* f = e->frame; f && int32_t(written) < limit;) {
         const VMFrame* frame = reinterpret_cast<const VMFrame*>(f);
-        if (!frame->savedBuffer || !frame->savedUnit || frame->savedFrame < 0) break;
+        uint8_t* caller = VM_CallerFrame(f);
+        if (!frame->savedBuffer || !frame->savedUnit || !caller) break;
         // The caller's arguments are its own record's.
-        uint8_t* caller = end - frame->savedFrame;
         WriteRecord(reply, frame->savedUnit, frame->returnPc, frame->savedSelf, frame->savedOther,
                     VM_FrameArguments(caller), VM_FrameArgumentCount(caller), frame->savedLocals);
         ++written;

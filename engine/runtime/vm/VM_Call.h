@@ -118,8 +118,8 @@ inline void VM_WriteFrameWith(uint8_t* f, VMExec* exec, int32_t returnPc, int32_
 // The same, returning to the state's own pc and nextIndex.
 inline void VM_WriteFrame(uint8_t* f, VMExec* exec, int32_t argc)
 {
-    VM_WriteFrameWith(f, exec, exec->pc, exec->nextIndex,
-                      exec->frame ? static_cast<int32_t>(VM_BlockEnd(exec) - exec->frame) : -1, argc);
+    VM_WriteFrameWith(f, exec, exec->pc, exec->nextIndex, exec->frame ? static_cast<int32_t>(exec->frame - f) : -1,
+                      argc);
 }
 
 // A script call inside the loop (VM_ScriptCall's body): the frame written
@@ -214,7 +214,7 @@ template <bool Chain = false>
     }
     uint8_t* f = VM_FrameBelow(sp);
     // A running entry always has a frame: its outermost record at least.
-    VM_WriteFrameWith(f, exec, returnPc, returnIndex, static_cast<int32_t>(VM_BlockEnd(exec) - exec->frame), argc);
+    VM_WriteFrameWith(f, exec, returnPc, returnIndex, static_cast<int32_t>(exec->frame - f), argc);
     // No argument shift, and the mark of the inline road: one write.
     const uint64_t marks = (uint64_t)1 << 32;
     static_assert(offsetof(VMFrame, spare) == offsetof(VMFrame, reserved) + 4);
@@ -244,7 +244,6 @@ template <bool Chain = false>
     if (!f || !LX_FRAME_GET(f, savedBuffer)) [[unlikely]]
         return f ? f + sizeof(VMFrame) : sp;
     Profiler_EndIfEnabled();
-    uint8_t* end = VM_BlockEnd(exec);
     exec->self = LX_FRAME_GET(f, savedSelf);
     exec->other = LX_FRAME_GET(f, savedOther);
     exec->pc = LX_FRAME_GET(f, returnPc);
@@ -253,8 +252,7 @@ template <bool Chain = false>
     VMBuffer* buffer = LX_FRAME_GET(f, savedBuffer);
     CCode* unit = LX_FRAME_GET(f, savedUnit);
     if (unit != exec->unit || buffer != exec->buffer) VM_TakeUnitWith(exec, unit, buffer);
-    const int32_t savedFrame = LX_FRAME_GET(f, savedFrame);
-    exec->frame = savedFrame < 0 ? nullptr : end - savedFrame;
+    exec->frame = VM_CallerFrame(f);
     if (!exec->localsGiven) JS_FreeCallLocals(exec->locals);
     exec->locals = LX_FRAME_GET(f, savedLocals);
     exec->localsGiven = LX_FRAME_GET(f, savedLocalsGiven);
@@ -314,13 +312,12 @@ uint8_t* VM_ReturnValueWhole(uint8_t* sp, VMExec* exec, RValue value);
     const int32_t released = g_ArgumentCount;
     ++g_VMCounters.returns;
     --exec->depth;
-    uint8_t* end = VM_BlockEnd(exec);
     // The caller's position (its record in the same code), locals, self
     // and other come back as the blocks they were saved as.
     memcpy(VM_StateAt(exec, offsetof(VMExec, pc)), f + offsetof(VMFrame, returnPc), 8);
     memcpy(VM_StateAt(exec, offsetof(VMExec, localsGiven)), f + offsetof(VMFrame, savedLocalsGiven), kVMFrameCallBlock);
     // The inline road's frames always name their caller's.
-    uint8_t* caller = end - LX_FRAME_GET(f, savedFrame);
+    uint8_t* caller = f + LX_FRAME_GET(f, savedFrame);
     exec->frame = caller;
     g_Arguments = const_cast<RValue*>(VM_FrameArguments(caller));
     g_ArgumentCount = VM_FrameArgumentCount(caller);

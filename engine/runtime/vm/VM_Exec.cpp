@@ -137,8 +137,7 @@ bool MoveToHandler(void** context)
                 *context = e;
                 return true;
             }
-            const int32_t saved = LX_FRAME_GET(f, savedFrame);
-            f = saved < 0 ? nullptr : end - saved;
+            f = VM_CallerFrame(f);
         }
     }
     return false;

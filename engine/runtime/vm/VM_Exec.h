@@ -70,7 +70,7 @@ struct VMFrame {
     int32_t returnPc;
     int32_t returnIndex;               // the record at returnPc
     int32_t argumentCount;             // this call's own (its arguments lie right above the record)
-    int32_t savedFrame;                // distance; -1 outermost
+    int32_t savedFrame;                // distance up to the caller's record; -1 outermost
     int32_t savedLocalsGiven;
     int32_t padding;                   // the state's padding after localsGiven
     TRObjectBase* savedLocals;
@@ -94,6 +94,15 @@ static_assert(offsetof(VMFrame, savedLocals) - offsetof(VMFrame, savedLocalsGive
               "the call's locals, self and other are one block in both");
 constexpr size_t kVMFrameCallBlock = offsetof(VMFrame, savedOther) + sizeof(TRObjectBase*) - offsetof(VMFrame, savedLocalsGiven);
 static_assert(sizeof(VMFrame) % 8 == 0, "frame records keep the 8-byte boundary they start on");
+
+// The caller's frame record of the record at f (null for the outermost):
+// the distance between them holds when the stack block moves.
+inline uint8_t* VM_CallerFrame(uint8_t* f)
+{
+    int32_t d;
+    memcpy(&d, f + offsetof(VMFrame, savedFrame), sizeof d);
+    return d < 0 ? nullptr : f + d;
+}
 
 // The arguments of the call whose frame record is at f, and their number:
 // what the debugger shows for a running call.

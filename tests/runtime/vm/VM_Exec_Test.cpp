@@ -117,7 +117,7 @@ void F_FrameView(RValue& result, CInstance*, CInstance*, int, RValue*)
     FrameSeen seen;
     memcpy(&seen.frame, e->frame, sizeof seen.frame);
     seen.blockEnd = e->stackBlock + e->blockSize;
-    seen.callerFrame = seen.frame.savedFrame < 0 ? nullptr : seen.blockEnd - seen.frame.savedFrame;
+    seen.callerFrame = VM_CallerFrame(e->frame);
     seen.callerArguments = seen.callerFrame ? VM_FrameArguments(seen.callerFrame) : nullptr;
     seen.arguments = g_Arguments;
     seen.argumentCount = g_ArgumentCount;
