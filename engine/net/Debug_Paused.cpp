@@ -42,6 +42,10 @@ void WriteArguments(IBuffer* reply, const RValue* args, int32_t count)
     for (int32_t i = 0; i < count; ++i) Debug_WriteValue(reply, &args[i]);
 }
 
+// The arguments of the call whose frame record is at f (none without one).
+const RValue* ArgumentsAt(const uint8_t* f) { return f ? VM_FrameArguments(f) : nullptr; }
+int32_t ArgumentCountAt(const uint8_t* f) { return f ? VM_FrameArgumentCount(f) : 0; }
+
 void WriteSelfAndOther(IBuffer* reply, TRObjectBase* self, TRObjectBase* other)
 {
     if (!Header_CollectedObjects()) {
@@ -73,17 +77,17 @@ void WriteRecord(IBuffer* reply, const CCode* unit, int32_t offset, const TRObje
 // each frame record holds its caller's code, position and call.
 uint32_t WriteNestedFrames(IBuffer* reply, const VMExec* e)
 {
-    uint8_t* end = e->stackBlock + e->blockSize;
     const int32_t limit = std::min(e->depth, kMaxNestedFrames);
     uint32_t written = 0;
     for (uint8_t* f = e->frame; f && int32_t(written) < limit;) {
         const VMFrame* frame = reinterpret_cast<const VMFrame*>(f);
-        if (!frame->savedBuffer || !frame->savedUnit) break;
-        const RValue* args = reinterpret_cast<const RValue*>(end - frame->savedArguments);
-        WriteRecord(reply, frame->savedUnit, frame->returnPc, frame->savedSelf, frame->savedOther, args,
-                    frame->savedArgumentCount, frame->savedLocals);
+        uint8_t* caller = VM_CallerFrame(f);
+        if (!frame->savedBuffer || !frame->savedUnit || !caller) break;
+        // The caller's arguments are its own record's.
+        WriteRecord(reply, frame->savedUnit, frame->returnPc, frame->savedSelf, frame->savedOther,
+                    VM_FrameArguments(caller), VM_FrameArgumentCount(caller), frame->savedLocals);
         ++written;
-        f = frame->savedFrame < 0 ? nullptr : end - frame->savedFrame;
+        f = caller;
     }
     return written;
 }
@@ -150,13 +154,14 @@ void Debug_WriteCallStack(IBuffer* reply, const VMExec* frame, bool flag)
         Debug_WriteU32(reply, 0xFFFFFFFFu);
         return;
     }
-    WriteArguments(reply, frame->arguments, frame->argumentCount);
+    WriteArguments(reply, ArgumentsAt(frame->frame), ArgumentCountAt(frame->frame));
     const int32_t at = reply->Seek(eBuffer_SeekRelative, 0);
     Debug_WriteU32(reply, 0);
     uint32_t records = 0;
     for (const VMExec* e = frame; e; e = e->parent) {
         if (e != frame) {
-            WriteRecord(reply, e->unit, e->current, e->self, e->other, e->arguments, e->argumentCount, e->locals);
+            WriteRecord(reply, e->unit, e->current, e->self, e->other, ArgumentsAt(e->frame),
+                        ArgumentCountAt(e->frame), e->locals);
             ++records;
         }
         records += WriteNestedFrames(reply, e);

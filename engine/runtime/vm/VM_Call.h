@@ -102,25 +102,24 @@ inline uint8_t* VM_StateAt(VMExec* exec, size_t offset) { return reinterpret_cas
 // Writes the caller's state into the frame record at f: what its unit
 // does not give back, the return position (returnPc and its record, one
 // write) and the caller's frame as given.
-inline void VM_WriteFrameWith(uint8_t* f, VMExec* exec, int32_t returnPc, int32_t returnIndex, int32_t savedFrame)
+inline void VM_WriteFrameWith(uint8_t* f, VMExec* exec, int32_t returnPc, int32_t returnIndex, int32_t savedFrame,
+                              int32_t argc)
 {
-    const uint8_t* end = VM_BlockEnd(exec);
     const uint64_t position = (uint64_t)(uint32_t)returnPc | (uint64_t)(uint32_t)returnIndex << 32;
     memcpy(f + offsetof(VMFrame, returnPc), &position, 8);
     memcpy(f + offsetof(VMFrame, savedLocalsGiven), VM_StateAt(exec, offsetof(VMExec, localsGiven)), kVMFrameCallBlock);
-    LX_FRAME_PUT(f, savedArgumentCount, g_ArgumentCount);
     LX_FRAME_PUT(f, savedFrame, savedFrame);
+    LX_FRAME_PUT(f, argumentCount, argc);
     LX_FRAME_PUT(f, savedBuffer, exec->buffer);
     LX_FRAME_PUT(f, tryChain, nullptr);
-    LX_FRAME_PUT(f, savedArguments, end - reinterpret_cast<const uint8_t*>(g_Arguments));
     LX_FRAME_PUT(f, savedUnit, exec->unit);
 }
 
 // The same, returning to the state's own pc and nextIndex.
-inline void VM_WriteFrame(uint8_t* f, VMExec* exec)
+inline void VM_WriteFrame(uint8_t* f, VMExec* exec, int32_t argc)
 {
-    VM_WriteFrameWith(f, exec, exec->pc, exec->nextIndex,
-                      exec->frame ? static_cast<int32_t>(VM_BlockEnd(exec) - exec->frame) : -1);
+    VM_WriteFrameWith(f, exec, exec->pc, exec->nextIndex, exec->frame ? static_cast<int32_t>(exec->frame - f) : -1,
+                      argc);
 }
 
 // A script call inside the loop (VM_ScriptCall's body): the frame written
@@ -149,7 +148,7 @@ inline void VM_WriteFrame(uint8_t* f, VMExec* exec)
     int32_t shift;
     sp = VM_AlignArguments(sp, argc, &shift);
     uint8_t* f = VM_FrameBelow(sp);
-    VM_WriteFrame(f, exec);
+    VM_WriteFrame(f, exec, argc);
     LX_FRAME_PUT(f, reserved, shift);
     LX_FRAME_PUT(f, spare, 0);
     exec->frame = f;
@@ -159,8 +158,6 @@ inline void VM_WriteFrame(uint8_t* f, VMExec* exec)
     exec->nextIndex = exec->startIndex;
     g_Arguments = reinterpret_cast<RValue*>(sp);
     g_ArgumentCount = argc;
-    exec->arguments = g_Arguments;
-    exec->argumentCount = argc;
     if (unit->m_argumentFlags & 4) {
         exec->locals = nullptr;
         exec->localsGiven = 1;
@@ -188,8 +185,12 @@ uint8_t* VM_EnterCallee(VMExec* exec, CCode* unit, uint8_t* frame);
 // road and save no registers.
 // The call returns to returnPc, whose record is returnIndex: what the
 // state's pc and nextIndex would hold after the call instruction (the
-// whole road finds them there). A decoded-loop handler (Chain) runs the
-// callee's first record at once after a call made here.
+// whole road finds them there). The running position (current) is set
+// to the call instruction only on the roads that can stop or report
+// there; on the common road the callee's first record replaces it. A
+// decoded-loop handler (Chain) runs the callee's first record at once
+// after a call made here.
+constexpr int32_t kVMCallSize = 8;  // call.i: its word and the function's id
 template <bool Chain = false>
 [[gnu::always_inline]] inline uint8_t* VM_CallScriptAt(int32_t site, int32_t scriptIndex, int32_t argc, uint8_t* sp,
                                                         VMExec* exec, int32_t returnPc, int32_t returnIndex)
@@ -198,6 +199,7 @@ template <bool Chain = false>
     if (known.generation != g_ScriptTableGeneration || g_VMSwitches.trace ||
         exec->depth >= exec->depthLimit || sp < exec->stackFloor ||
         (reinterpret_cast<uintptr_t>(sp) & 7)) [[unlikely]] {
+        exec->current = returnPc - kVMCallSize;
         exec->pc = returnPc;
         exec->nextIndex = returnIndex;
         return VM_CallScriptFromSite(site, scriptIndex, argc, sp, exec);
@@ -205,13 +207,14 @@ template <bool Chain = false>
     // The script is read only while the site's generation is the table's.
     CCode* unit = known.script->m_code;
     if (!unit || !unit->m_code) [[unlikely]] {
+        exec->current = returnPc - kVMCallSize;
         exec->pc = returnPc;
         exec->nextIndex = returnIndex;
         return VM_CallScriptFromSite(site, scriptIndex, argc, sp, exec);
     }
     uint8_t* f = VM_FrameBelow(sp);
     // A running entry always has a frame: its outermost record at least.
-    VM_WriteFrameWith(f, exec, returnPc, returnIndex, static_cast<int32_t>(VM_BlockEnd(exec) - exec->frame));
+    VM_WriteFrameWith(f, exec, returnPc, returnIndex, static_cast<int32_t>(exec->frame - f), argc);
     // No argument shift, and the mark of the inline road: one write.
     const uint64_t marks = (uint64_t)1 << 32;
     static_assert(offsetof(VMFrame, spare) == offsetof(VMFrame, reserved) + 4);
@@ -219,11 +222,11 @@ template <bool Chain = false>
     exec->frame = f;
     g_Arguments = reinterpret_cast<RValue*>(sp);
     g_ArgumentCount = argc;
-    exec->arguments = g_Arguments;
-    exec->argumentCount = argc;
     ++exec->depth;
-    if (unit != exec->unit || unit->m_code != exec->buffer || !(unit->m_argumentFlags & 4) || g_ProfilingOn)
+    if (unit != exec->unit || unit->m_code != exec->buffer || !(unit->m_argumentFlags & 4) || g_ProfilingOn) {
+        exec->current = returnPc - kVMCallSize;
         return VM_EnterCallee(exec, unit, f);
+    }
     exec->pc = exec->start;
     exec->nextIndex = exec->startIndex;
     VM_SetNoLocals(exec);
@@ -241,7 +244,6 @@ template <bool Chain = false>
     if (!f || !LX_FRAME_GET(f, savedBuffer)) [[unlikely]]
         return f ? f + sizeof(VMFrame) : sp;
     Profiler_EndIfEnabled();
-    uint8_t* end = VM_BlockEnd(exec);
     exec->self = LX_FRAME_GET(f, savedSelf);
     exec->other = LX_FRAME_GET(f, savedOther);
     exec->pc = LX_FRAME_GET(f, returnPc);
@@ -250,8 +252,7 @@ template <bool Chain = false>
     VMBuffer* buffer = LX_FRAME_GET(f, savedBuffer);
     CCode* unit = LX_FRAME_GET(f, savedUnit);
     if (unit != exec->unit || buffer != exec->buffer) VM_TakeUnitWith(exec, unit, buffer);
-    const int32_t savedFrame = LX_FRAME_GET(f, savedFrame);
-    exec->frame = savedFrame < 0 ? nullptr : end - savedFrame;
+    exec->frame = VM_CallerFrame(f);
     if (!exec->localsGiven) JS_FreeCallLocals(exec->locals);
     exec->locals = LX_FRAME_GET(f, savedLocals);
     exec->localsGiven = LX_FRAME_GET(f, savedLocalsGiven);
@@ -263,10 +264,11 @@ template <bool Chain = false>
     RValue* args = g_Arguments;
     // The arguments start on an 8-byte boundary (VM_AlignArguments).
     for (int32_t i = 0; i < released; ++i) RValue_Release(&args[i]);
-    g_Arguments = reinterpret_cast<RValue*>(end - LX_FRAME_GET(f, savedArguments));
-    g_ArgumentCount = LX_FRAME_GET(f, savedArgumentCount);
-    exec->arguments = g_Arguments;
-    exec->argumentCount = g_ArgumentCount;
+    // The caller's arguments and their count are its own record's.
+    if (exec->frame) {
+        g_Arguments = const_cast<RValue*>(VM_FrameArguments(exec->frame));
+        g_ArgumentCount = VM_FrameArgumentCount(exec->frame);
+    }
     // The caller's stack continues above the arguments, where they were
     // before they were aligned.
     return reinterpret_cast<uint8_t*>(args) + 16 * (size_t)released + LX_FRAME_GET(f, reserved);
@@ -310,17 +312,15 @@ uint8_t* VM_ReturnValueWhole(uint8_t* sp, VMExec* exec, RValue value);
     const int32_t released = g_ArgumentCount;
     ++g_VMCounters.returns;
     --exec->depth;
-    uint8_t* end = VM_BlockEnd(exec);
     // The caller's position (its record in the same code), locals, self
     // and other come back as the blocks they were saved as.
     memcpy(VM_StateAt(exec, offsetof(VMExec, pc)), f + offsetof(VMFrame, returnPc), 8);
     memcpy(VM_StateAt(exec, offsetof(VMExec, localsGiven)), f + offsetof(VMFrame, savedLocalsGiven), kVMFrameCallBlock);
     // The inline road's frames always name their caller's.
-    exec->frame = end - LX_FRAME_GET(f, savedFrame);
-    g_Arguments = reinterpret_cast<RValue*>(end - LX_FRAME_GET(f, savedArguments));
-    g_ArgumentCount = LX_FRAME_GET(f, savedArgumentCount);
-    exec->arguments = g_Arguments;
-    exec->argumentCount = g_ArgumentCount;
+    uint8_t* caller = f + LX_FRAME_GET(f, savedFrame);
+    exec->frame = caller;
+    g_Arguments = const_cast<RValue*>(VM_FrameArguments(caller));
+    g_ArgumentCount = VM_FrameArgumentCount(caller);
     return reinterpret_cast<uint8_t*>(args) + 16 * (size_t)released - 16 + LX_FRAME_GET(f, reserved);
 }
 

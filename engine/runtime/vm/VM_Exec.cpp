@@ -137,8 +137,7 @@ bool MoveToHandler(void** context)
                 *context = e;
                 return true;
             }
-            const int32_t saved = LX_FRAME_GET(f, savedFrame);
-            f = saved < 0 ? nullptr : end - saved;
+            f = VM_CallerFrame(f);
         }
     }
     return false;
@@ -201,8 +200,6 @@ uint8_t* VM_GrowStack(uint8_t* sp, VMExec* exec)
     const uint8_t* oldEnd = BlockEnd(exec);
     if (reinterpret_cast<uint8_t*>(g_Arguments) >= oldBlock && reinterpret_cast<uint8_t*>(g_Arguments) < oldEnd)
         g_Arguments = reinterpret_cast<RValue*>(reinterpret_cast<uint8_t*>(g_Arguments) + d);
-    if (reinterpret_cast<uint8_t*>(exec->arguments) >= oldBlock && reinterpret_cast<uint8_t*>(exec->arguments) < oldEnd)
-        exec->arguments = reinterpret_cast<RValue*>(reinterpret_cast<uint8_t*>(exec->arguments) + d);
     GiveBlock(exec->stackBlock);
     exec->stackBlock = block;
     exec->stackFloor = block + kVMStackMargin;
@@ -498,8 +495,7 @@ void TakeStack(VMExec* exec, int32_t argc, RValue* args)
     exec->frame = reinterpret_cast<uint8_t*>(copied) - sizeof(VMFrame);
     memset(exec->frame, 0, sizeof(VMFrame));
     LX_FRAME_PUT(exec->frame, savedFrame, -1);
-    exec->arguments = copied;
-    exec->argumentCount = argc;
+    LX_FRAME_PUT(exec->frame, argumentCount, argc);
 }
 
 // The copied arguments of the entry are released with it (the block may
@@ -589,7 +585,7 @@ void VM_Execute(CCode* unit, CInstance* self, CInstance* other, RValue* result, 
     TakeStack(&exec, argc, args);
     RValue* savedArgs = g_Arguments;
     const int32_t savedCount = g_ArgumentCount;
-    g_Arguments = exec.arguments;
+    g_Arguments = const_cast<RValue*>(VM_FrameArguments(exec.frame));
     g_ArgumentCount = argc;
     exec.pc = unit->m_codeOffset;
     Link(&exec);

@@ -24,8 +24,6 @@ struct VMExec {
     TRObjectBase* locals = nullptr;
     TRObjectBase* self = nullptr;
     TRObjectBase* other = nullptr;
-    RValue* arguments = nullptr;
-    int32_t argumentCount = 0;
     const uint8_t* code = nullptr;
     uint8_t* frame = nullptr;          // the running call's VMFrame
     VMBuffer* buffer = nullptr;
@@ -59,7 +57,8 @@ static_assert(offsetof(VMExec, pc) == offsetof(VMExec, current) + 4 &&
 static_assert(offsetof(VMExec, ended) == offsetof(VMExec, aborted) + 1, "the stop flags are read together");
 
 // The frame record of an interpreted call, written on the value stack below
-// the call's arguments. Saved positions are distances from the end of the
+// the call's arguments (so the caller's are right above the caller's own
+// record, and its count is in that record). Saved positions are distances from the end of the
 // stack block, so a grown block keeps them valid. The caller's name, line
 // table and source come back with its unit. Two blocks lie in the order of
 // the state's own fields, so that a call and a return move each with one
@@ -70,8 +69,8 @@ static_assert(offsetof(VMExec, ended) == offsetof(VMExec, aborted) + 1, "the sto
 struct VMFrame {
     int32_t returnPc;
     int32_t returnIndex;               // the record at returnPc
-    int32_t savedArgumentCount;
-    int32_t savedFrame;                // distance; -1 outermost
+    int32_t argumentCount;             // this call's own (its arguments lie right above the record)
+    int32_t savedFrame;                // distance up to the caller's record; -1 outermost
     int32_t savedLocalsGiven;
     int32_t padding;                   // the state's padding after localsGiven
     TRObjectBase* savedLocals;
@@ -80,7 +79,6 @@ struct VMFrame {
     VMBuffer* savedBuffer;
     CCode* savedUnit;
     JSTryRecord* tryChain;
-    int64_t savedArguments;            // distance
     int32_t reserved;                  // bytes the arguments moved down to align
     int32_t spare;                     // 1: made whole by the inline call road
 };
@@ -96,6 +94,25 @@ static_assert(offsetof(VMFrame, savedLocals) - offsetof(VMFrame, savedLocalsGive
               "the call's locals, self and other are one block in both");
 constexpr size_t kVMFrameCallBlock = offsetof(VMFrame, savedOther) + sizeof(TRObjectBase*) - offsetof(VMFrame, savedLocalsGiven);
 static_assert(sizeof(VMFrame) % 8 == 0, "frame records keep the 8-byte boundary they start on");
+
+// The caller's frame record of the record at f (null for the outermost):
+// the distance between them holds when the stack block moves.
+inline uint8_t* VM_CallerFrame(uint8_t* f)
+{
+    int32_t d;
+    memcpy(&d, f + offsetof(VMFrame, savedFrame), sizeof d);
+    return d < 0 ? nullptr : f + d;
+}
+
+// The arguments of the call whose frame record is at f, and their number:
+// what the debugger shows for a running call.
+inline const RValue* VM_FrameArguments(const uint8_t* f) { return reinterpret_cast<const RValue*>(f + sizeof(VMFrame)); }
+inline int32_t VM_FrameArgumentCount(const uint8_t* f)
+{
+    int32_t count;
+    memcpy(&count, f + offsetof(VMFrame, argumentCount), sizeof count);
+    return count;
+}
 
 constexpr int32_t kVMStackBlockSize = 32768;
 constexpr int32_t kVMStackGrowth = 16384;

@@ -535,13 +535,15 @@ uint8_t* CountLoop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
 }
 
 // The value a value run starts with: an argument of the running call or a
-// local, copied out; false when there is none to read here.
+// local, copied out; false when there is none to read here. While an entry
+// runs, g_Arguments is never null: the running call's arguments lie above
+// its frame record (the outermost one's too), so only the count is tested.
 template <bool Arg>
 bool SourceValue(VMExec* exec, const uint8_t* run, RValue* out)
 {
     const int32_t id = (int32_t)(RefAt(run, 0) & kVarRefIdMask);
     if constexpr (Arg) {
-        if (id >= g_ArgumentCount || !g_Arguments) return false;
+        if (id >= g_ArgumentCount) return false;
         memcpy(out, &g_Arguments[id], sizeof *out);
         return true;
     } else {
@@ -599,7 +601,6 @@ uint8_t* ValueCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
     constexpr int32_t call = 8 + KS + 4;
     ++g_VMFusedCounters.taken;
     const int32_t at = exec->current + call, index = exec->nextIndex + 2;
-    exec->current = at;
     return VM_CallScriptAt<true>(index, (int32_t)RefAt(run, call) - kFunctionIdScriptBase, 1, sp, exec, at + 8,
                                  index + 1);
 }
@@ -664,7 +665,7 @@ uint8_t* ValueTest(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
 uint8_t* ReturnArgument(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
 {
     const int32_t id = (int32_t)(RefAt(exec->code + exec->current, 0) & kVarRefIdMask);
-    if (exec->depth == 0 || id >= g_ArgumentCount || !g_Arguments) return DeclineValue<true>(word, sp, operand, exec);
+    if (exec->depth == 0 || id >= g_ArgumentCount) return DeclineValue<true>(word, sp, operand, exec);
     uint32_t kind;
     memcpy(&kind, reinterpret_cast<const uint8_t*>(&g_Arguments[id]) + offsetof(RValue, kind), sizeof kind);
     if ((kind & MASK_KIND_RVALUE) == VALUE_UNSET) return DeclineValue<true>(word, sp, operand, exec);
@@ -724,7 +725,7 @@ template <bool Arg, int KS, uint32_t Kind>
     // The message pump of the branch may have ended the entry.
     if (exec->aborted | g_JSException.unwinding) return sp;
     const int32_t id = (int32_t)(RefAt(run, push) & kVarRefIdMask);
-    if (exec->depth == 0 || id >= g_ArgumentCount || !g_Arguments) return sp;
+    if (exec->depth == 0 || id >= g_ArgumentCount) return sp;
     RValue held, value;
     memcpy(&held, &g_Arguments[id], 16);
     if (held.Kind() == VALUE_UNSET) return sp;
@@ -746,11 +747,13 @@ template <bool Arg, int KS, uint32_t Kind>
 // left to the records that follow the run at `at`.
 [[gnu::noinline]] uint8_t* GuardReturn(int32_t id, int32_t at, uint8_t* sp, VMExec* exec)
 {
-    if (exec->depth != 0 && id < g_ArgumentCount && g_Arguments) [[likely]] {
+    if (exec->depth != 0 && id < g_ArgumentCount) [[likely]] {
         uint32_t kind;
         memcpy(&kind, reinterpret_cast<const uint8_t*>(&g_Arguments[id]) + offsetof(RValue, kind), sizeof kind);
-        if ((kind & MASK_KIND_RVALUE) != VALUE_UNSET) [[likely]]
+        // A real (the common case) is never unset: one test for both.
+        if (kind == VALUE_REAL) [[likely]]
             return ReturnArgumentCopy(id, sp, exec);
+        if ((kind & MASK_KIND_RVALUE) != VALUE_UNSET) return ReturnCopyOf(id, sp, exec);
     }
     exec->pc = at;
     exec->nextIndex += 3;

@@ -92,6 +92,12 @@ struct FrameSeen {
     const uint8_t* blockEnd;
     const uint8_t* callerFrame;
     const RValue* callerArguments;
+    // The running call's own arguments, where they are in use and where
+    // its record says they are.
+    const RValue* arguments;
+    int32_t argumentCount;
+    const RValue* recordArguments;
+    int32_t recordArgumentCount;
     TRObjectBase* locals;
     int32_t localsGiven;
 };
@@ -111,8 +117,12 @@ void F_FrameView(RValue& result, CInstance*, CInstance*, int, RValue*)
     FrameSeen seen;
     memcpy(&seen.frame, e->frame, sizeof seen.frame);
     seen.blockEnd = e->stackBlock + e->blockSize;
-    seen.callerFrame = seen.frame.savedFrame < 0 ? nullptr : seen.blockEnd - seen.frame.savedFrame;
-    seen.callerArguments = reinterpret_cast<const RValue*>(seen.blockEnd - seen.frame.savedArguments);
+    seen.callerFrame = VM_CallerFrame(e->frame);
+    seen.callerArguments = seen.callerFrame ? VM_FrameArguments(seen.callerFrame) : nullptr;
+    seen.arguments = g_Arguments;
+    seen.argumentCount = g_ArgumentCount;
+    seen.recordArguments = VM_FrameArguments(e->frame);
+    seen.recordArgumentCount = VM_FrameArgumentCount(e->frame);
     seen.locals = e->locals;
     seen.localsGiven = e->localsGiven;
     s_framesSeen.push_back(seen);
@@ -383,7 +393,11 @@ TEST_F(VMExecTest, AFrameRecordHoldsTheCallersPositionUnitSelfLocalsArgumentsAnd
             EXPECT_EQ(f.frame.savedLocalsGiven, s_stateSeen.localsGiven);
             EXPECT_EQ(f.callerFrame, s_stateSeen.frame);
             EXPECT_EQ(f.callerArguments, s_stateSeen.arguments);
-            EXPECT_EQ(f.frame.savedArgumentCount, 2);
+            EXPECT_EQ(VM_FrameArgumentCount(f.callerFrame), 2);
+            // The callee's own (two, then one), as the debugger reads them.
+            EXPECT_EQ(f.recordArguments, f.arguments);
+            EXPECT_EQ(f.recordArgumentCount, f.argumentCount);
+            EXPECT_EQ(f.argumentCount, i == 0 ? 2 : 1);
             EXPECT_EQ(f.frame.tryChain, nullptr);
             // The return position is right after the call, and its record
             // is the one that starts there.
