@@ -26,6 +26,7 @@
 #include "runtime/Code_Descriptor.h"
 #include "runtime/Function_Registry.h"
 #include "runtime/RValue.h"
+#include "runtime/Timing.h"
 #include "runtime/Variable_Main.h"
 #include "runtime/Variable_Names.h"
 #include "shell/Mainloop.h"
@@ -57,9 +58,40 @@ void QueueKeys(int frame)
         if (k.frame == frame) Platform_QueueKey(k.virtualKey, k.down);
 }
 
+// The frame rate the game reads (fps) is counted on the harness's own frame
+// clock, which moves one room-speed tick per frame: the frames of each whole
+// second of that clock, 0 in the first, as the frame loop counts them on the
+// wall clock. Game code that draws random numbers or draws otherwise while
+// the rate reads low (the editor's readout) then does the same on a busy
+// machine as on an idle one, however fast the frames are really made.
+struct FrameClock {
+    int64_t micros = 0;
+    int64_t second = 0;
+    int32_t counted = 0;
+    int32_t fps = 0;
+};
+FrameClock s_frameClock;
+
+void FrameClock_Tick()
+{
+    FrameClock& c = s_frameClock;
+    const int32_t rate = g_FrameTiming.targetRate > 0 ? g_FrameTiming.targetRate : 60;
+    c.micros += 1000000 / rate;
+    const int64_t whole = c.micros / 1000000;
+    if (whole > c.second) {
+        c.fps = c.counted;
+        c.second = whole;
+        c.counted = 0;
+    }
+    ++c.counted;
+    g_FrameTiming.fps = c.fps;
+}
+
+// Called by the frame loop after it counted this frame on the wall clock.
 void StartFrame()
 {
     ++s_frame;
+    FrameClock_Tick();
     if (s_original.startFrame) s_original.startFrame();
 }
 

@@ -6,7 +6,10 @@
 // frames through the screen_save built-in, write probes and end the run after
 // a frame bound, or cut it off at a frame with SIGKILL as a power cut would.
 // The parent collects the output, the exit code, the probe lines and the
-// saved frames.
+// saved frames. The frames are made as fast as the machine can, and the
+// frame rate the game reads (fps) is counted on the harness's own frame
+// clock (one room-speed tick a frame), so a busy machine runs the game as an
+// idle one does.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>

@@ -2,14 +2,19 @@
 // a run killed at a frame (the plan's frame or a probe's condition) stops
 // there with nothing after it and says where it stopped; runs that fix the
 // seed draw the same random sequence after the game's own randomize(), runs
-// that do not are seeded from the clock.
+// that do not are seeded from the clock; the frame rate the game reads is
+// counted on the harness's frame clock, so a slow machine reads what a fast
+// one does.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Game_Harness.h"
+#include "bridge/Bridge_Code.h"
 #include "runtime/Args.h"
 #include "runtime/Function_Registry.h"
 #include "runtime/RValue.h"
@@ -70,6 +75,37 @@ Result SeedRun(bool fixed)
         Probe(line);
     };
     return gameharness::Run(plan);
+}
+
+// In the child: a built-in variable as game code reads it.
+double Builtin(bridge::BuiltinVariable v)
+{
+    bridge::Temp t;
+    bridge::Builtin_Get(nullptr, v, ARRAY_INDEX_NONE, &t.value);
+    return t.Real();
+}
+
+constexpr int kRateFrames = 80;
+
+// The frame rate the game reads, "fps <fps> <room speed>" per frame; each
+// frame made no faster than `frameMs` allows.
+Result RateRun(int frameMs)
+{
+    Plan plan;
+    plan.lastFrame = kRateFrames;
+    plan.probe = [frameMs](int) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(frameMs));
+        Probe("fps " + std::to_string(static_cast<int>(Builtin(bridge::VAR_fps))) + " " +
+              std::to_string(static_cast<int>(Builtin(bridge::VAR_room_speed))));
+    };
+    return gameharness::Run(plan);
+}
+
+std::vector<std::string> RateLines(const Result& r)
+{
+    std::vector<std::string> lines;
+    for (int f = 1; f <= kRateFrames; ++f) lines.push_back(r.At(f).empty() ? "none" : r.At(f).front());
+    return lines;
 }
 
 }  // namespace
@@ -140,4 +176,21 @@ TEST(HarnessE2E, AFixedSeedGivesEveryRunTheSameRandomSequence)
     EXPECT_NE(fixed.rfind("seed 0 ", 0), 0u) << fixed;
     EXPECT_NE(clock.At(kSeedFrame)[0], fixed);
     for (const Result* r : {&a, &b, &clock}) fs::remove_all(r->folder);
+}
+
+// At 25 frames a second of real time the frame loop would count 25 and the
+// editor's readout would draw random numbers for its shake; on the frame
+// clock the slow run reads what the fast one does: 0 through the clock's
+// first second, then the room speed.
+TEST(HarnessE2E, TheFrameRateIsCountedOnTheFrameClockNotTheWallClock)
+{
+    const Result fast = RateRun(0), slow = RateRun(40);
+    for (const Result* r : {&fast, &slow}) ASSERT_TRUE(r->ended) << r->out;
+    const std::vector<std::string> lines = RateLines(fast);
+    EXPECT_EQ(RateLines(slow), lines);
+    const std::string speed = lines.back().substr(lines.back().rfind(' ') + 1);
+    EXPECT_NE(speed, "0");
+    EXPECT_EQ(lines.front(), "fps 0 " + speed);
+    EXPECT_EQ(lines.back(), "fps " + speed + " " + speed);
+    for (const Result* r : {&fast, &slow}) fs::remove_all(r->folder);
 }
