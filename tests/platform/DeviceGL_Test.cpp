@@ -165,6 +165,16 @@ protected:
         return px;
     }
     static uint32_t At(const std::vector<uint32_t>& px, uint32_t x, uint32_t y) { return px[y * W + x]; }
+    // A depth state that tests "less" and writes (0 when it cannot be made).
+    Handle DepthLess()
+    {
+        DepthStencilDesc dd;
+        dd.depthEnable = true;
+        dd.depthWrite = true;
+        dd.depthFunc = Compare::Less;
+        Handle ds = 0;
+        return dev->CreateDepthStencilState(dd, &ds) == Result::Ok ? ds : 0;
+    }
 };
 
 constexpr uint32_t RED = 0xFF0000FF, GREEN = 0xFF00FF00, BLUE = 0xFFFF0000, BLACK = 0xFF000000;
@@ -253,12 +263,8 @@ TEST_F(DeviceGLTest, BlendStateAddsAndMasks)
 
 TEST_F(DeviceGLTest, DepthAndStencilStates)
 {
-    DepthStencilDesc dd;
-    dd.depthEnable = true;
-    dd.depthWrite = true;
-    dd.depthFunc = Compare::Less;
-    Handle ds;
-    ASSERT_EQ(dev->CreateDepthStencilState(dd, &ds), Result::Ok);
+    const Handle ds = DepthLess();
+    ASSERT_NE(ds, 0u);
     dev->OMSetDepthStencilState(ds, 0);
     Draw(Quad(0.2f, RED));
     Draw(Quad(0.8f, GREEN));  // farther: hidden
@@ -443,12 +449,8 @@ TEST_F(DeviceGLTest, WindowTargetPresentsAndReadsBack)
 // the depth values for the next depth-tested draw.
 TEST_F(DeviceGLTest, DepthSurvivesDrawsThatDoNotTestIt)
 {
-    DepthStencilDesc dd;
-    dd.depthEnable = true;
-    dd.depthWrite = true;
-    dd.depthFunc = Compare::Less;
-    Handle ds;
-    ASSERT_EQ(dev->CreateDepthStencilState(dd, &ds), Result::Ok);
+    const Handle ds = DepthLess();
+    ASSERT_NE(ds, 0u);
     dev->OMSetDepthStencilState(ds, 0);
     Draw(Quad(0.2f, RED, -1, -1, 0, 1));  // left half, depth 0.2
     dev->OMSetDepthStencilState(noDepth, 0);
