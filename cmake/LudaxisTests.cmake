@@ -10,6 +10,25 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# Where a test program finds its fixtures, tools and kept references. The
+# paths go into a header the build writes for each program ("Test_Paths.h"),
+# not onto the compile line, so that the objects of two checkouts compile
+# alike and a shared compiler cache serves both; only the few files that
+# include the header depend on where the checkout lies.
+macro(lx_test_paths target)
+  set(lx_args ${ARGN})
+  while(lx_args)
+    list(POP_FRONT lx_args lx_name lx_value)
+    string(APPEND LX_TEST_PATHS_${target} "#define ${lx_name} \"${lx_value}\"\n")
+  endwhile()
+endmacro()
+function(lx_write_test_paths target)
+  set(dir ${CMAKE_BINARY_DIR}/test_paths/${target})
+  file(GENERATE OUTPUT ${dir}/Test_Paths.h
+       CONTENT "// Made by the build: where this test program finds its fixtures.\n#pragma once\n${LX_TEST_PATHS_${target}}")
+  target_include_directories(${target} PRIVATE ${dir})
+endfunction()
+
 file(GLOB LX_TEST_SUPPORT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 list(REMOVE_ITEM LX_TEST_SUPPORT_SOURCES ${CMAKE_SOURCE_DIR}/tests/support/Test_Main.cpp)
 add_library(lx_test_support STATIC ${LX_TEST_SUPPORT_SOURCES})
@@ -45,10 +64,11 @@ foreach(dir ${LX_TEST_DIRS})
   if(TARGET lxdatafile)
     target_link_libraries(test_${name} PRIVATE lxdatafile)
   endif()
-  target_compile_definitions(test_${name} PRIVATE
-    LX_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    LX_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}"
-    LX_PLAYER_PATH="$<TARGET_FILE:ludaxis>")
+  lx_test_paths(test_${name}
+    LX_TEST_SOURCE_DIR "${CMAKE_SOURCE_DIR}"
+    LX_TEST_BINARY_DIR "${CMAKE_BINARY_DIR}"
+    LX_PLAYER_PATH "$<TARGET_FILE:ludaxis>")
+  list(APPEND LX_TEST_PROGRAMS test_${name})
   add_dependencies(test_${name} ludaxis)
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
@@ -58,9 +78,10 @@ endforeach()
 # The end-to-end tests run the demo program on its data file.
 if(TARGET test_e2e AND TARGET demo_data)
   add_dependencies(test_e2e demo_data ludaxis-demo)
-  target_compile_definitions(test_e2e PRIVATE LX_DEMO_DATA_FILE="${LX_DEMO_DIR}/demo.win"
-                             LX_DEMO_PLAYER_PATH="$<TARGET_FILE:ludaxis-demo>"
-                             LX_DEMO_REFERENCE_DIR="${CMAKE_SOURCE_DIR}/tests/e2e/demo/reference")
+  lx_test_paths(test_e2e
+                LX_DEMO_DATA_FILE "${LX_DEMO_DIR}/demo.win"
+                LX_DEMO_PLAYER_PATH "$<TARGET_FILE:ludaxis-demo>"
+                LX_DEMO_REFERENCE_DIR "${CMAKE_SOURCE_DIR}/tests/e2e/demo/reference")
   target_include_directories(test_e2e PRIVATE ${LX_DEMO_SOURCE})
 endif()
 
@@ -113,22 +134,23 @@ endif()
 if(TARGET test_e2e AND TARGET game_data)
   target_link_libraries(test_e2e PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,ludaxis_game>")
   add_dependencies(test_e2e game_data game_manifest)
-  target_compile_definitions(test_e2e PRIVATE LX_GAME_DATA_FILE="${CMAKE_BINARY_DIR}/data.win"
-                             LX_GAME_UNBOUND_FILE="${CMAKE_SOURCE_DIR}/game/bridge/Bridge_Unbound.txt"
-                             LX_GAME_MANIFEST="${CMAKE_SOURCE_DIR}/game/assets/game.json"
-                             LX_GAME_ASSETS_JSON="${CMAKE_BINARY_DIR}/game/assets.json"
-                             LX_GAME_MANIFEST_TOOL="$<TARGET_FILE:game_manifest>")
+  lx_test_paths(test_e2e
+                LX_GAME_DATA_FILE "${CMAKE_BINARY_DIR}/data.win"
+                LX_GAME_UNBOUND_FILE "${CMAKE_SOURCE_DIR}/game/bridge/Bridge_Unbound.txt"
+                LX_GAME_MANIFEST "${CMAKE_SOURCE_DIR}/game/assets/game.json"
+                LX_GAME_ASSETS_JSON "${CMAKE_BINARY_DIR}/game/assets.json"
+                LX_GAME_MANIFEST_TOOL "$<TARGET_FILE:game_manifest>")
 endif()
 # The level browser's kept frames.
 if(TARGET test_e2e AND TARGET game_data)
-  target_compile_definitions(test_e2e PRIVATE
-                             LX_BROWSER_REFERENCE_DIR="${CMAKE_SOURCE_DIR}/tests/e2e/game/reference/browser")
+  lx_test_paths(test_e2e
+                LX_BROWSER_REFERENCE_DIR "${CMAKE_SOURCE_DIR}/tests/e2e/game/reference/browser")
 endif()
 # The game's scenario scripts and their kept frames.
 if(TARGET test_e2e AND TARGET game_data)
-  target_compile_definitions(test_e2e PRIVATE
-                             LX_SCENARIO_DIR="${CMAKE_SOURCE_DIR}/tests/e2e/game/scenarios"
-                             LX_SCENARIO_REFERENCE_DIR="${CMAKE_SOURCE_DIR}/tests/e2e/game/reference/scenarios")
+  lx_test_paths(test_e2e
+                LX_SCENARIO_DIR "${CMAKE_SOURCE_DIR}/tests/e2e/game/scenarios"
+                LX_SCENARIO_REFERENCE_DIR "${CMAKE_SOURCE_DIR}/tests/e2e/game/reference/scenarios")
 endif()
 # Ogg Vorbis fixtures, encoded at build time from our tones (the test
 # programs decode them with the engine's decoder, which cannot link beside
@@ -156,7 +178,8 @@ if(TARGET test_audio AND TARGET lxoggtone)
                      COMMENT "Encoding the Ogg fixtures" VERBATIM)
   add_custom_target(ogg_fixtures DEPENDS ${outputs})
   add_dependencies(test_audio ogg_fixtures)
-  target_compile_definitions(test_audio PRIVATE LX_OGG_FIXTURE_DIR="${LX_OGG_FIXTURE_DIR}")
+  lx_test_paths(test_audio
+                LX_OGG_FIXTURE_DIR "${LX_OGG_FIXTURE_DIR}")
 endif()
 # MP3 fixtures of the music tests, encoded at build time from our tones.
 if(TARGET test_audio AND TARGET lxmp3tone)
@@ -169,7 +192,8 @@ if(TARGET test_audio AND TARGET lxmp3tone)
                      COMMENT "Encoding the MP3 fixtures" VERBATIM)
   add_custom_target(mp3_fixtures DEPENDS ${LX_MP3_FIXTURE_DIR}/stereo_tone.mp3 ${LX_MP3_FIXTURE_DIR}/mono_tone.mp3)
   add_dependencies(test_audio mp3_fixtures)
-  target_compile_definitions(test_audio PRIVATE LX_MP3_FIXTURE_DIR="${LX_MP3_FIXTURE_DIR}")
+  lx_test_paths(test_audio
+                LX_MP3_FIXTURE_DIR "${LX_MP3_FIXTURE_DIR}")
 endif()
 
 # The fake Steam client library the Steam tests load, and a second build of
@@ -182,8 +206,9 @@ if(TARGET test_steam)
     add_dependencies(test_steam ${variant})
   endforeach()
   target_compile_definitions(fake_steam_api_lacking PRIVATE FAKE_STEAM_LACK_EXPORT)
-  target_compile_definitions(test_steam PRIVATE LX_FAKE_STEAM_LIB="$<TARGET_FILE:fake_steam_api>"
-                             LX_FAKE_STEAM_LACKING_LIB="$<TARGET_FILE:fake_steam_api_lacking>")
+  lx_test_paths(test_steam
+                LX_FAKE_STEAM_LIB "$<TARGET_FILE:fake_steam_api>"
+                LX_FAKE_STEAM_LACKING_LIB "$<TARGET_FILE:fake_steam_api_lacking>")
 endif()
 
 # The native library the extension tests load, built beside their program.
@@ -191,7 +216,8 @@ if(TARGET test_ext)
   add_library(lx_test_native SHARED ${CMAKE_SOURCE_DIR}/tests/ext/native/Native_TestLib.c)
   target_compile_options(lx_test_native PRIVATE ${LX_WARNINGS})
   add_dependencies(test_ext lx_test_native)
-  target_compile_definitions(test_ext PRIVATE LX_TEST_NATIVE_LIB="$<TARGET_FILE:lx_test_native>")
+  lx_test_paths(test_ext
+                LX_TEST_NATIVE_LIB "$<TARGET_FILE:lx_test_native>")
 endif()
 
 # The object runtime's tests (and the interpreter's that use script objects)
@@ -203,3 +229,7 @@ if(TARGET test_runtime)
   set_tests_properties(runtime_objects_over_library PROPERTIES
                        ENVIRONMENT "LX_OBJECT_TESTS_OVER_LIBRARY=1;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
 endif()
+
+foreach(program ${LX_TEST_PROGRAMS})
+  lx_write_test_paths(${program})
+endforeach()

@@ -18,6 +18,7 @@
 #include "render/VertexBuilderM.h"
 #include "runtime/IBuffer.h"
 #include "shell/Debug_Overlay.h"
+#include "Test_Paths.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "audio/Audio_OggPlayer.h"
 #include "support/FileTestTree.h"
 #include "runtime/RValue_String.h"
+#include "Test_Paths.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "runtime/Error_Report.h"
 #include "runtime/IBuffer.h"
 #include "support/FileTestTree.h"
+#include "Test_Paths.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "audio/Mixer_TestDevice.h"
 #include "audio/mixer/Mixer_Capture.h"
 #include "audio/mixer/Mixer_DeviceSDL.h"
+#include "Test_Paths.h"
 
 namespace {
 std::string TempPath(const char* name)

@@ -15,6 +15,7 @@
 #include "audio/Sound_Main.h"
 #include "platform/Platform_MCI.h"
 #include "platform/Platform_Paths.h"
+#include "Test_Paths.h"
 
 namespace {
 

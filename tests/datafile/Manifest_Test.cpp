@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include "Test_Paths.h"
 
 using namespace datafile;
 namespace fs = std::filesystem;

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include "Test_Paths.h"
 
 using namespace datafile;
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include "Test_Paths.h"
 
 using namespace datafile;
 

@@ -25,6 +25,7 @@
 #include "Demo_Layout.h"
 #include "Demo_Sounds.h"
 #include "E2E_Player.h"
+#include "Test_Paths.h"
 
 namespace fs = std::filesystem;
 using namespace demo;

@@ -18,6 +18,7 @@
 #include "E2E_Player.h"
 #include "datafile/Assembler.h"
 #include "support/Runner_Game.h"
+#include "Test_Paths.h"
 
 namespace fs = std::filesystem;
 

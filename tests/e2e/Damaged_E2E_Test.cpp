@@ -18,6 +18,7 @@
 
 #include "E2E_Player.h"
 #include "datafile/DataFile.h"
+#include "Test_Paths.h"
 
 namespace fs = std::filesystem;
 

@@ -26,6 +26,7 @@
 
 #include "Demo_Layout.h"
 #include "E2E_Player.h"
+#include "Test_Paths.h"
 
 namespace fs = std::filesystem;
 using namespace demo;

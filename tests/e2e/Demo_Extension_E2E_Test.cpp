@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "E2E_Player.h"
+#include "Test_Paths.h"
 
 namespace fs = std::filesystem;
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "E2E_Player.h"
+#include "Test_Paths.h"
 
 namespace fs = std::filesystem;
 using e2e::Quote;

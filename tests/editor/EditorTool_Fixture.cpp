@@ -12,6 +12,7 @@
 #include "runtime/Script_Frame.h"
 #include "runtime/Value_Convert.h"
 #include "shell/Runner_StartUp.h"
+#include "Test_Paths.h"
 
 using namespace bridge;
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "EditorUi_Fixture.h"
+#include "Test_Paths.h"
 
 namespace {
 

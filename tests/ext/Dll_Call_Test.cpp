@@ -16,6 +16,7 @@
 #include "runtime/Runner_Settings.h"
 #include "support/FileTestTree.h"
 #include "support/Values.h"
+#include "Test_Paths.h"
 
 using namespace testvalue;
 

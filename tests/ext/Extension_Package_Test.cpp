@@ -15,6 +15,7 @@
 #include "runtime/Error_Report.h"
 #include "support/FileTestTree.h"
 #include "support/Values.h"
+#include "Test_Paths.h"
 
 using namespace testvalue;
 

@@ -17,6 +17,7 @@
 #include "support/Builtin_Call.h"
 #include "support/FileTestTree.h"
 #include "support/Values.h"
+#include "Test_Paths.h"
 
 using namespace testvalue;
 

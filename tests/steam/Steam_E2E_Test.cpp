@@ -29,6 +29,7 @@
 #include "support/Packed_Game.h"
 #include "world/Instance.h"
 #include "world/Instance_Variable.h"
+#include "Test_Paths.h"
 
 namespace fs = std::filesystem;
 

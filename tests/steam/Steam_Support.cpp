@@ -6,6 +6,7 @@
 #include "ext/Steam_Leaderboards.h"
 #include "library/file/LoadSave.h"
 #include "runtime/Args.h"
+#include "Test_Paths.h"
 
 namespace steamtest {
 

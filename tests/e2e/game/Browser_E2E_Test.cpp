@@ -30,6 +30,7 @@
 #include "world/IO_Main.h"
 #include "world/Instance.h"
 #include "world/Room_Switch.h"
+#include "Test_Paths.h"
 
 namespace fs = std::filesystem;
 using gameharness::Plan;

@@ -28,6 +28,7 @@
 #include "support/Png_Files.h"
 #include "world/Instance.h"
 #include "world/Room_Switch.h"
+#include "Test_Paths.h"
 
 namespace fs = std::filesystem;
 using bridge::OwnName;

@@ -23,6 +23,7 @@
 #include "runtime/Function_Registry.h"
 #include "world/Instance.h"
 #include "world/Instance_Commands.h"
+#include "Test_Paths.h"
 
 namespace fs = std::filesystem;
 using gameharness::Plan;

@@ -41,6 +41,7 @@
 #include "world/Object_Main.h"
 #include "world/Room_Main.h"
 #include "world/Room_Switch.h"
+#include "Test_Paths.h"
 
 namespace fs = std::filesystem;
 

@@ -29,6 +29,7 @@
 #include "runtime/MemoryManager.h"
 #include "runtime/RValue.h"
 #include "runtime/Value_Convert.h"
+#include "Test_Paths.h"
 
 namespace fs = std::filesystem;
 using gameharness::Script;
