@@ -1,4 +1,5 @@
 #include "net/Debug_Link.h"
+#include "net/Debug_Records.h"
 
 #include "net/Debug_Breakpoints.h"
 #include "net/Debug_Packet.h"
@@ -115,6 +116,8 @@ void Debug_LinkClosed(trSocket* client)
     st.client = nullptr;
     Debug_ForgetBreakpoints();
     Debug_ForgetHandles();
+    // The next debugger hears every global name again.
+    Debug_ForgetSentNames();
     Debug_SetPaused(false);
     Debug_SetConnected(false);
 }

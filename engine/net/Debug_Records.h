@@ -28,7 +28,7 @@ void Debug_WriteGlobalList(IBuffer* reply, bool flag);
 // The sent-name table starts afresh: every global name goes out again.
 void Debug_ResetSentNames(int32_t slots);
 void Debug_MarkNameSent(int32_t slot);
-// No table, as at process start (it lives until the process ends; tests).
+// No table, as at process start: a closed link forgets what it was sent.
 void Debug_ForgetSentNames();
 
 // Command 7, 8 and 12 bodies after their count.

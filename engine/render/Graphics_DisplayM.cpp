@@ -12,6 +12,7 @@
 
 #include "platform/Gfx_DeviceGL.h"
 #include "render/GR_Device.h"
+#include "render/Graphics_3D.h"
 #include "render/Matrix_Main.h"
 #include "render/ShaderM.h"
 #include "render/ShaderM_Builtin.h"
@@ -385,6 +386,9 @@ void GR_Shutdown()
     GR_D3D_Device = nullptr;
     d.swapChain = false;
     d.frameBegun = false;
+    // A surface's ortho projection left the sprite cull off: the next device
+    // starts culling as a new process does.
+    g_GRSpriteCullBypass = 0;
 }
 
 void GR_D3D_RecreateDevice()

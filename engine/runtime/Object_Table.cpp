@@ -209,7 +209,9 @@ TRObjectBase* TRObjectBase_Allocate(int32_t slotCount, uint32_t initialSlotKind,
         o->m_recycledLink = nullptr;
         --s_recycledCount;
         ReuseKeptArray(o, slotCount, makeArray);
-        if (!o->m_slots && slotCount > o->m_capacity) o->m_capacity = slotCount;
+        // Without an array it is sized as a new object: a capacity left from
+        // its last use would have an array's users walk slots it lacks.
+        if (!o->m_slots) o->m_capacity = slotCount;
         o->m_slotCount = slotCount;
         o->m_initialSlotKind = initialSlotKind;
         o->m_kind = OBJECT_KIND_PLAIN;

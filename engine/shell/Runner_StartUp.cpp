@@ -18,6 +18,7 @@
 #include "ext/Extension_Package.h"
 #include "library/buffer/Buffer_Table.h"
 #include "library/gif/Gif_Writer.h"
+#include "library/file/LoadSave.h"
 #include "library/ds/Ds_Main.h"
 #include "library/file/File_Handles.h"
 #include "library/misc/HighScore.h"
@@ -313,7 +314,17 @@ void Runner_ChangeGame()
 
 void Runner_FinalCleanup()
 {
-    Paths_SetGamePath("");
+    // A game change keeps the save folder it made ready for the next game
+    // and the first game's working folder; a game that ends for good leaves
+    // none of its folders behind for a later start in this process.
+    if (g_RestartRequested) {
+        Paths_SetGamePath("");
+    } else {
+        Paths_Reset();
+        LoadSave_SetWorkingFolder(nullptr);
+        LoadSave_SetLaunchingSaveFolder(nullptr);
+        Variable_BuiltIn_ForgetWorkingDirectory();
+    }
     AppSurface_Reset();
     Object_FreeGlobal();
 }

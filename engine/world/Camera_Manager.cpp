@@ -490,7 +490,12 @@ void CCameraManager::EndRoom()
 
 void CCameraManager::Clear()
 {
+    // The table goes too: the next game's cameras start in a table as small
+    // as a new process's.
     for (int32_t i = 0; i < m_capacity; ++i) FreeSlot(i);
+    if (m_cameras) LX_FREE(m_cameras);
+    m_cameras = nullptr;
+    m_capacity = 0;
     for (CCamera*& v : m_viewSlots) v = nullptr;
     m_active = nullptr;
     delete m_scriptInstance;

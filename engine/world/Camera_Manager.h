@@ -110,7 +110,7 @@ public:
     void BindViews();
     void StartRoom();
     void EndRoom();
-    // Frees every camera (the script instance is deleted too).
+    // Frees every camera and the table (the script instance is deleted too).
     void Clear();
     void SaveState(IBuffer* buffer) const;
     // False when the buffer is shorter than its counts say or names a slot

@@ -33,7 +33,8 @@ void InitOSVariables();
 void Variable_BuiltIn_SetWorkingDirectory();
 // The working-directory text ("" until fixed).
 const char* Variable_BuiltIn_WorkingDirectory();
-// Tests only: forgets the working-directory text so the next call fixes it again.
+// Forgets the working-directory text so the next call fixes it again (a game
+// that ends for good: the next to start in this process fixes its own).
 void Variable_BuiltIn_ForgetWorkingDirectory();
 // Stores a folder text into `result` (released first) as a string that ends in
 // a path separator: "\\" is appended unless the text ends in "/" or "\\".

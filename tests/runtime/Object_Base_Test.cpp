@@ -165,7 +165,20 @@ TEST_F(ObjectBaseTest, KeepMapKeepsSmallSlotArraysForReuse)
     TRObjectBase* plain = TRObjectBase_Allocate(3, VALUE_UNSET, false);
     EXPECT_EQ(plain, a);
     EXPECT_EQ(plain->m_slots, nullptr);
+    EXPECT_EQ(plain->m_capacity, 3);
     TRObjectBase_Free(plain, true);
+
+    // An empty array made from a recycled object has no capacity, whether
+    // the object kept an array or was map-backed with a larger count.
+    for (const bool hadArray : {true, false}) {
+        TRObjectBase* old = TRObjectBase_Allocate(4, VALUE_UNSET, hadArray);
+        TRObjectBase_Free(old, true);
+        TRObjectBase* empty = TRObjectBase_Allocate(0, VALUE_UNSET, true);
+        EXPECT_EQ(empty, old);
+        EXPECT_EQ(empty->m_slots, nullptr);
+        EXPECT_EQ(empty->m_capacity, 0) << hadArray;
+        TRObjectBase_Free(empty, true);
+    }
 
     TRObjectBase* big = TRObjectBase_Allocate(kKeptArraySlots + 1, VALUE_UNSET, true);
     TRObjectBase_Free(big, true);

@@ -9,6 +9,7 @@
 #include "assets/Sprite_Class.h"
 #include "assets/Sprite_Main.h"
 #include "world/Instance.h"
+#include "shell/Gesture.h"
 #include "shell/IO_Events.h"
 #include "world/IO_Main.h"
 #include "gamedata/Options_Chunk.h"
@@ -78,6 +79,9 @@ struct InputEventsTest : WorldTest {
     void TearDown() override
     {
         IO_End();
+        // The mouse stage followed the pointer as a finger: what it tracked
+        // goes with the test.
+        Gesture_FreeAll();
         g_RunRoom = nullptr;
         delete live;
         live = nullptr;

@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "audio/Sound_Main.h"
 #include "runtime/Script_Error.h"
 #include "shell/Loader_Game.h"
+#include "support/Posted_Quit.h"
 
 CompiledCodeDescriptor g_TestDescriptor;
 
@@ -25,6 +27,10 @@ void LoaderTest::SetUp()
 
 void LoaderTest::TearDown()
 {
+    DropPostedQuit();
+    // A prepared chain started the sound hardware (a mixer on SDL's audio);
+    // it stops with the test, as at a game's end.
+    Sound_Quit();
     BuiltGameTest::TearDown();
     CompiledCode_SetFiller(nullptr);
     ScriptError_SetHandler(nullptr);

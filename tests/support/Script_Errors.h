@@ -27,6 +27,8 @@ public:
     explicit ScriptErrorRecording(ScriptErrorHandler record = RecordScriptError, Reports reports = kHeadless)
         : m_wasHeadless(Error_IsHeadless())
     {
+        // The texts are this recording's: an earlier test's never show here.
+        ScriptErrors().clear();
         ScriptError_SetHandler(record);
         if (reports == kHeadless) Error_SetHeadless(true);
     }

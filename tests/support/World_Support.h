@@ -19,7 +19,6 @@
 #include "runtime/Variable_Names.h"
 #include "draw/Room_Draw.h"
 #include "gamedata/Game_Header.h"
-#include "platform/Platform_Events.h"
 #include "render/Surface_Main.h"
 #include "gamedata/Loader_Wad.h"
 #include "world/Room_Switch.h"
@@ -30,6 +29,7 @@
 #include "world/Room_Load.h"
 #include "world/Room_Main.h"
 #include "support/Game_Image.h"
+#include "support/Posted_Quit.h"
 
 namespace world_test {
 
@@ -276,9 +276,7 @@ struct WorldTest : ::testing::Test {
     {
         // A message an earlier test of the process left behind (the quit an
         // aborting error posts) never reaches this test's frames.
-        PlatformEvent stale;
-        while (Platform_PollEvent(&stale)) {
-        }
+        DropPostedQuit();
         VariableNames_FreeAll();
         Variable_InitTables(4, 6);
         TRObjectBase_FreeRecycled();

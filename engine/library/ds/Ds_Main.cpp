@@ -172,7 +172,7 @@ void WalkGrids(GCValueVisit visit, void* context)
     DsGrid_VisitAll(ForwardToCollector);
 }
 
-bool InstallCollectorWalks()
+void InstallCollectorWalks()
 {
     GC_RegisterDsWalk(GC_DS_MAP, WalkMaps);
     GC_RegisterDsWalk(GC_DS_LIST, WalkLists);
@@ -180,15 +180,12 @@ bool InstallCollectorWalks()
     GC_RegisterDsWalk(GC_DS_QUEUE, WalkQueues);
     GC_RegisterDsWalk(GC_DS_GRID, WalkGrids);
     GC_RegisterDsWalk(GC_DS_PRIORITY, WalkPriorities);
-    return true;
 }
 }  // namespace
 
-void Ds_InstallCollectorWalks()
-{
-    static const bool installed = InstallCollectorWalks();
-    (void)installed;
-}
+// Installed at every call: each install only sets the six walks again, so a
+// walk replaced since the last is put back.
+void Ds_InstallCollectorWalks() { InstallCollectorWalks(); }
 
 int DsList_LiveCount() { return g_DsLists.LiveCount(); }
 int DsStack_LiveCount() { return g_DsStacks.LiveCount(); }

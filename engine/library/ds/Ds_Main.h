@@ -83,7 +83,7 @@ bool Ds_Exists(int32_t id, int32_t type);
 typedef void (*DsValueVisitor)(RValue* value);
 void Ds_VisitAll(DsValueVisitor visit);
 // Installs the per-kind walks through which the collector reaches the values
-// data structures hold (once; the "DS.." registration step calls it).
+// data structures hold (the "DS.." registration step calls it).
 void Ds_InstallCollectorWalks();
 
 // Live counts of the debug report.

@@ -33,9 +33,10 @@ std::vector<std::string>& Errors()
 
 void Call(Result& out, const char* name, std::vector<double> args)
 {
-    static const bool registered = (Graphics_RegisterBuiltins(), true);
-    (void)registered;
+    // Registered when the table lacks the family: on first use, and again
+    // after a test that emptied the table.
     int32_t id = -1;
+    if (!Function_Find("display_get_width", &id)) Graphics_RegisterBuiltins();
     if (!Function_Find(name, &id)) {
         ADD_FAILURE() << "no built-in " << name;
         return;

@@ -78,6 +78,9 @@ struct LayerScene : world_test::WorldTest {
         TilemapGlobalMask = 0x7FFFFFFF;
         g_LayerForcedDepthOn = false;
         GR_SetDepth(0);
+        g_GameHeader.version2 = false;
+        g_WadBase = nullptr;
+        g_WadSize = 0;
     }
 
     // ---- the stand-in file

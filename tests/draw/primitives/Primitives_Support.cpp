@@ -150,8 +150,9 @@ void ClearErrors()
 
 void EnsureRegistered()
 {
-    static const bool registered = (Graphics_RegisterBuiltins(), true);
-    (void)registered;
+    // On first use, and again after a test that emptied the table.
+    int32_t id = -1;
+    if (!Function_Find("display_get_width", &id)) Graphics_RegisterBuiltins();
 }
 
 void CallValues(const char* name, std::vector<RValue>& args)

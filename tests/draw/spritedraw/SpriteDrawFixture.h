@@ -49,11 +49,10 @@ protected:
     void SetUp() override
     {
         QuadFixture::SetUp();
-        static const bool once = [] {
-            Graphics_RegisterBuiltins();
-            return true;
-        }();
-        (void)once;
+        // Registered when the table lacks the family: on first use, and again
+        // after a test that emptied the table.
+        int32_t id = -1;
+        if (!Function_Find("display_get_width", &id)) Graphics_RegisterBuiltins();
         g_WadBase = wad.data();
         g_WadSize = wad.size();
         ASSERT_TRUE(Sprite_ResizeList(8));

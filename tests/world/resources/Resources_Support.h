@@ -35,6 +35,7 @@ struct ResourcesTest : ::testing::Test {
         g_DebugConsole = &debug;
         g_MainConsole = &main;
         wasHeadless = Error_IsHeadless();
+        hadError = Error_Occurred();
         Error_SetHeadless(true);
         Error_SetLast(nullptr);
         Sprite_FreeAll();
@@ -51,6 +52,7 @@ struct ResourcesTest : ::testing::Test {
         Background_FreeAll();
         Sprite_FreeAll();
         Error_SetHeadless(wasHeadless);
+        Error_SetOccurred(hadError);
         Error_SetLast(nullptr);
         g_DebugConsole = savedDebug;
         g_MainConsole = savedMain;
@@ -71,6 +73,7 @@ struct ResourcesTest : ::testing::Test {
     tagIConsole* savedMain = nullptr;
     bool savedVersion2 = false;
     bool wasHeadless = false;
+    bool hadError = false;
 };
 
 // The number a call answers; NaN for a result that is no number.
