@@ -10,6 +10,31 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# Test programs are compiled to build quickly rather than to run fast: their
+# own objects are most of the build's compile time (-O1 without debug
+# information compiles them in about half the time of -O2 -g), while what they
+# exercise, the engine and game libraries, keeps the optimisation and debug
+# information the shipped program and the benchmarks have. A Debug build
+# keeps its own flags; a sanitizer build keeps debug information for its
+# reports. The programs link with gold when the toolchain has it, leaving the
+# engine's debug information out (a link then takes a fraction of the time).
+set(LX_TEST_COMPILE_OPTIONS)
+set(LX_TEST_LINK_OPTIONS)
+if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+  list(APPEND LX_TEST_COMPILE_OPTIONS -O1)
+  if(NOT LUDAXIS_SANITIZE)
+    list(APPEND LX_TEST_COMPILE_OPTIONS -g0)
+    list(APPEND LX_TEST_LINK_OPTIONS -Wl,--strip-debug)
+  endif()
+endif()
+if(LX_LINKER_GOLD)
+  list(APPEND LX_TEST_LINK_OPTIONS ${LX_LINKER_GOLD})
+endif()
+function(lx_test_build target)
+  target_compile_options(${target} PRIVATE ${LX_TEST_COMPILE_OPTIONS})
+  target_link_options(${target} PRIVATE ${LX_TEST_LINK_OPTIONS})
+endfunction()
+
 # Where a test program finds its fixtures, tools and kept references. The
 # paths go into a header the build writes for each program ("Test_Paths.h"),
 # not onto the compile line, so that the objects of two checkouts compile
@@ -29,10 +54,12 @@ function(lx_write_test_paths target)
   target_include_directories(${target} PRIVATE ${dir})
 endfunction()
 
+set(LX_TEST_ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+
 file(GLOB LX_TEST_SUPPORT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 list(REMOVE_ITEM LX_TEST_SUPPORT_SOURCES ${CMAKE_SOURCE_DIR}/tests/support/Test_Main.cpp)
 add_library(lx_test_support STATIC ${LX_TEST_SUPPORT_SOURCES})
-target_compile_options(lx_test_support PRIVATE ${LX_WARNINGS})
+target_compile_options(lx_test_support PRIVATE ${LX_WARNINGS} ${LX_TEST_COMPILE_OPTIONS})
 target_include_directories(lx_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(lx_test_support PUBLIC ludaxis_engine GTest::gtest)
 if(TARGET lxdatafile)
@@ -59,6 +86,7 @@ foreach(dir ${LX_TEST_DIRS})
     target_sources(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/Sanitize_KeepLibraries.cpp)
   endif()
   target_compile_options(test_${name} PRIVATE ${LX_WARNINGS})
+  lx_test_build(test_${name})
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${dir})
   target_link_libraries(test_${name} PRIVATE lx_test_support ludaxis_engine GTest::gtest GTest::gmock)
   if(TARGET lxdatafile)
@@ -72,7 +100,7 @@ foreach(dir ${LX_TEST_DIRS})
   add_dependencies(test_${name} ludaxis)
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+    PROPERTIES ENVIRONMENT "${LX_TEST_ENVIRONMENT}")
 endforeach()
 
 # The end-to-end tests run the demo program on its data file.
@@ -103,6 +131,7 @@ foreach(src ${LX_FUZZ_SOURCES})
     target_compile_options(${base} PRIVATE -fsanitize=fuzzer)
     target_link_options(${base} PRIVATE -fsanitize=fuzzer)
   else()
+    lx_test_build(${base})
     target_sources(${base} PRIVATE ${CMAKE_SOURCE_DIR}/tests/fuzz/Fuzz_Replay.cpp)
     add_test(NAME fuzz_replay_${target}
              COMMAND ${base} ${CMAKE_SOURCE_DIR}/tests/fuzz/${target})
@@ -227,7 +256,7 @@ if(TARGET test_runtime)
   add_test(NAME runtime_objects_over_library
            COMMAND test_runtime "--gtest_filter=JsConvert*:JsReplace*:CallTest*:CoreBuiltinsTest*:ProtocolTest*:RegExpTest*:RuntimeBuiltinsTest*:VMExecTest*:VMCallTest*:VMObjectRulesTest*:VMOperatorsTest*")
   set_tests_properties(runtime_objects_over_library PROPERTIES
-                       ENVIRONMENT "LX_OBJECT_TESTS_OVER_LIBRARY=1;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+                       ENVIRONMENT "LX_OBJECT_TESTS_OVER_LIBRARY=1;${LX_TEST_ENVIRONMENT}")
 endif()
 
 foreach(program ${LX_TEST_PROGRAMS})

@@ -39,7 +39,12 @@ protected:
         d.surfaceH = 480;
         View_SetDisplayInfo(d);
     }
-    void TearDown() override { View_SetRoomSource(nullptr); }
+    void TearDown() override
+    {
+        View_SetRoomSource(nullptr);
+        View_ResetMappings();
+        View_SetDisplayInfo(ViewDisplayInfo{});
+    }
     void Show(int v, float px, float py, float pw, float ph, float vx, float vy, float vw, float vh, float angle = 0)
     {
         g_visible[v] = true;

@@ -150,6 +150,7 @@ struct StepTest : ::testing::Test {
         g_RunRoom = nullptr;
         g_Running = 0;
         g_NewRoom = -1;
+        g_DebuggerPaused = false;
         g_GameHeader.version2 = false;
         Step_SetHooks(nullptr);
         Room_SetSwitchHooks(nullptr);

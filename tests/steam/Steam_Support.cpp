@@ -102,6 +102,7 @@ void SteamTest::SetUp()
     Steam_ResetForTest();
     SteamLeaderboard_ResetPostIds();
     SteamApiLoader_SetFolder(folder.c_str());
+    savedAsync = Async_Hooks();
     Async_SetHooks(&kHooks);
     static const TimingHooks kTiming{FakeNow, [](int64_t ms) {
                                          s_clock += ms * 1000;
@@ -122,7 +123,7 @@ void SteamTest::TearDown()
     Ds_FreeAll();
     Function_FreeAll();
     Timing_SetHooks(nullptr);
-    Async_SetHooks(nullptr);
+    Async_SetHooks(&savedAsync);
     SteamApiLoader_SetFolder(nullptr);
     Whitelist_FreeAll();
     NativeLibrary_Close(own);

@@ -88,6 +88,7 @@ protected:
     std::string folder;
     NativeLibrary own = nullptr;
     FakeControls fake{};
+    AsyncHooks savedAsync;  // the world's hand-over of events, put back after
     static std::vector<int64_t>& Sleeps();
 };
 

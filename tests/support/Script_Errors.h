@@ -19,13 +19,13 @@ inline std::vector<std::string>& ScriptErrors()
 inline void RecordScriptError(const char* text) { ScriptErrors().emplace_back(text); }
 
 // Installs `record` as the road for its lifetime and, unless told otherwise,
-// keeps error reports from opening a dialog; the normal road and the former
-// headless setting come back afterwards.
+// keeps error reports from opening a dialog; the normal road, the former
+// headless setting and the error flag come back afterwards.
 class ScriptErrorRecording {
 public:
     enum Reports { kHeadless, kReportsAsBefore };
     explicit ScriptErrorRecording(ScriptErrorHandler record = RecordScriptError, Reports reports = kHeadless)
-        : m_wasHeadless(Error_IsHeadless())
+        : m_wasHeadless(Error_IsHeadless()), m_hadError(Error_Occurred())
     {
         // The texts are this recording's: an earlier test's never show here.
         ScriptErrors().clear();
@@ -36,10 +36,14 @@ public:
     {
         ScriptError_SetHandler(nullptr);
         Error_SetHeadless(m_wasHeadless);
+        // The errors recorded meanwhile raised the process's error flag: it
+        // goes back to what it was.
+        Error_SetOccurred(m_hadError);
     }
     ScriptErrorRecording(const ScriptErrorRecording&) = delete;
     ScriptErrorRecording& operator=(const ScriptErrorRecording&) = delete;
 
 private:
     bool m_wasHeadless;
+    bool m_hadError;
 };

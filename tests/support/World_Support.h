@@ -271,12 +271,14 @@ struct CodeTable {
 
 struct WorldTest : ::testing::Test {
     CodeTable code;
+    int32_t savedIdCounter = 0;
 
     void SetUp() override
     {
         // A message an earlier test of the process left behind (the quit an
         // aborting error posts) never reaches this test's frames.
         DropPostedQuit();
+        savedIdCounter = g_RoomInstanceIdCounter;
         VariableNames_FreeAll();
         Variable_InitTables(4, 6);
         TRObjectBase_FreeRecycled();
@@ -301,6 +303,9 @@ struct WorldTest : ::testing::Test {
         g_GameHeader.formatVersion = 0;
         Error_SetAborting(false);
         VariableNames_FreeAll();
+        // Fixtures number their instances from a fixed id: the next test's
+        // new instances are numbered as before this one.
+        g_RoomInstanceIdCounter = savedIdCounter;
     }
     // Hands a built file to the loader as the player's start does, with a copy
     // of this test's code table (the loader frees both with the game data),

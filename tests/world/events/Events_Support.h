@@ -88,7 +88,6 @@ struct EventsTest : WorldTest {
     tagIConsole* savedDebug = nullptr;
     tagIConsole* savedMain = nullptr;
     TErrStreamConsole* quiet = nullptr;
-    int32_t savedIdCounter = 0;
 
     void SetUp() override
     {
@@ -136,7 +135,6 @@ struct EventsTest : WorldTest {
         live->CreateFromData(Room_Get(0), false, true);
         Room_SetCurrent(live);
         g_RoomIndex = 0;
-        savedIdCounter = g_RoomInstanceIdCounter;
         g_RoomInstanceIdCounter = 100000;
     }
     void TearDown() override
@@ -154,7 +152,6 @@ struct EventsTest : WorldTest {
         g_DebugConsole = savedDebug;
         g_MainConsole = savedMain;
         delete quiet;
-        g_RoomInstanceIdCounter = savedIdCounter;
         WorldTest::TearDown();
     }
 
