@@ -245,6 +245,44 @@ void BrowserSprites(std::vector<SpriteDef>& t)
     t[52] = Custom("spr_new_level", 40, 40, 1, DrawNewLevelButton);
 }
 
+// ---------------------------------------------------------------- level editor grid settings
+
+// The four slider tracks of the editor's Grids page, 140 x 12 about their
+// middle (the width of the sliders' bands): 0 the hues from left to right;
+// 1 a white bar the page tints with the grid's hue and fades to white on the
+// left, so it runs from white to the full hue; 2 a checkerboard the page
+// covers with the grid's colour growing opaque to the right, so it reads as
+// the opacity; 3 a small and a large square at the ends over a thin line,
+// leaving the middle free for the size label the page draws there.
+void DrawGridTrack(Canvas& c, int w, int h, int frame)
+{
+    const uint32_t edge = Rgb(0x909090);
+    switch (frame) {
+    case 0:
+        for (int x = 0; x < w; ++x) c.FillRect(x, 0, x, h - 1, HueColour(x / double(w)));
+        c.FrameRect(0, 0, w - 1, h - 1, edge);
+        break;
+    case 1:
+        c.FillRect(0, 0, w - 1, h - 1, Rgb(0xFFFFFF));
+        c.FrameRect(0, 0, w - 1, h - 1, edge);
+        break;
+    case 2:
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) c.Set(x, y, (x / 4 + y / 4) % 2 ? Rgb(0x5A5A5A) : Rgb(0x2A2A2A));
+        c.FrameRect(0, 0, w - 1, h - 1, edge);
+        break;
+    default:
+        c.FillRect(0, h - 1, w - 1, h - 1, edge);
+        c.FrameRect(0, h - 5, 3, h - 2, Rgb(0xFFFFFF));
+        c.FrameRect(w - 10, h - 11, w - 1, h - 2, Rgb(0xFFFFFF));
+    }
+}
+
+void GridSettingsSprites(std::vector<SpriteDef>& t)
+{
+    t[85] = Custom("spr_slider_tracks", 140, 12, 4, DrawGridTrack);
+}
+
 // ---------------------------------------------------------------- level editor interface
 
 // The editor's pointer, 16 x 16 with its hot spot at the top-left corner:
@@ -406,6 +444,7 @@ std::vector<SpriteDef> Table()
     FrontendScreenSprites(t);
     BrowserSprites(t);
     EditorInterfaceSprites(t);
+    GridSettingsSprites(t);
     return t;
 }
 
