@@ -46,12 +46,13 @@ Samples LaserCharge()
 Samples BulletHit()
 {
     Noise noise(0x51ED27u);
+    LowPass dull;
     BandPass crack;
     Phase body;
     return Render(0.12, [&](double time, double t) {
-        const double knock = crack.Run(noise.Next(), 1800, 0.7) * Decay(0.025, time);
+        const double knock = crack.Run(dull.Run(noise.Next(), 3000), 1500, 0.5) * Decay(0.02, time);
         const double thud = Sine(body.Step(Glide(220, 90, t))) * Decay(0.035, time);
-        return (knock + 0.8 * thud) * Rise(0.001, time);
+        return (3 * knock + 0.8 * thud) * Rise(0.001, time);
     });
 }
 
@@ -88,12 +89,13 @@ Samples Springboard()
 Samples CannonFire()
 {
     Noise noise(0xCA7707u);
+    LowPass dull;
     BandPass rush;
     Phase boom;
     return Render(0.4, [&](double time, double t) {
-        const double thump = Sine(boom.Step(Glide(140, 45, std::sqrt(t)))) * Decay(0.07, time);
-        const double air = rush.Run(noise.Next(), Glide(2500, 500, t), 1.2) * Decay(0.12, time);
-        return (thump + 0.6 * air) * Rise(0.002, time);
+        const double thump = Sine(boom.Step(Glide(140, 45, std::sqrt(t)))) * Decay(0.09, time);
+        const double air = rush.Run(dull.Run(noise.Next(), 1800), Glide(1200, 300, t), 0.8) * Decay(0.15, time);
+        return (thump + 1.5 * air) * Rise(0.002, time);
     });
 }
 
@@ -108,7 +110,8 @@ Samples DoorOpen()
             const double since = time - 0.07 * k;
             if (since < 0) continue;
             const double x = p[k].Step(NoteHz(notes[k]));
-            v += (std::sin(x) + 0.3 * std::sin(2 * x) + 0.1 * std::sin(3 * x)) * Rise(0.003, since) * Decay(0.28, since);
+            const double bell = std::sin(x) + 0.3 * std::sin(2 * x) + 0.1 * std::sin(3 * x);
+            v += bell * Rise(0.003, since) * Decay(0.28, since);
         }
         return v;
     });
@@ -172,9 +175,10 @@ Samples SwitchOn()
     Phase low, high;
     return Render(0.12, [&](double time, double) {
         const double click = time < 0.004 ? noise.Next() * Rise(0.0003, time) * Decay(0.002, time) : 0.0;
+        const double first = time - 0.004, second = time - 0.05;
         double blip = 0;
-        if (time >= 0.004 && time < 0.05) blip = SoftSquare(low.Step(990)) * Rise(0.002, time - 0.004) * Decay(0.03, time - 0.004);
-        if (time >= 0.05) blip = SoftSquare(high.Step(1480)) * Rise(0.002, time - 0.05) * Decay(0.03, time - 0.05);
+        if (first >= 0 && second < 0) blip = SoftSquare(low.Step(990)) * Rise(0.002, first) * Decay(0.03, first);
+        if (second >= 0) blip = SoftSquare(high.Step(1480)) * Rise(0.002, second) * Decay(0.03, second);
         return 0.8 * click + blip;
     });
 }

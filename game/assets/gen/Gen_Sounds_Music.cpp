@@ -97,7 +97,8 @@ Samples Kick()
 {
     Phase p;
     return Render(0.16, [&](double time) {
-        return Sine(p.Step(Glide(130, 45, time / 0.12))) * Decay(0.09, time) * Rise(0.001, time) * Gate(time, 0.14, 0.02);
+        const double fall = Sine(p.Step(Glide(130, 45, time / 0.12)));
+        return fall * Decay(0.09, time) * Rise(0.001, time) * Gate(time, 0.14, 0.02);
     });
 }
 
@@ -140,7 +141,8 @@ void AddHarmony(Samples& loop)
     const double eighth = Seconds(kEighth);
     for (int bar = 0; bar < kBars; ++bar) {
         const Chord& c = kChords[bar];
-        for (int e = 0; e < 8; ++e) AddAround(loop, bar * kBar + e * kEighth, Bass(c.root + kBassFigure[e], eighth * 0.85), 0.35);
+        for (int e = 0; e < 8; ++e)
+            AddAround(loop, bar * kBar + e * kEighth, Bass(c.root + kBassFigure[e], eighth * 0.85), 0.35);
         // Sixteenths up the chord and back down, twice a bar.
         for (int s = 0; s < 16; ++s) {
             const int k = s % 8 < 4 ? s % 4 : 3 - s % 4;

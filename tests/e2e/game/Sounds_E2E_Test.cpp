@@ -136,8 +136,8 @@ protected:
     // faster than it plays, so the long loops take seconds.
     void PlayAlone(const Role& role, Played& played)
     {
-        const std::string file =
-            std::string(LX_TEST_BINARY_DIR) + "/game_sound_" + std::to_string(getpid()) + "_" + std::to_string(role.sound);
+        const std::string file = std::string(LX_TEST_BINARY_DIR) + "/game_sound_" + std::to_string(getpid()) + "_" +
+                                 std::to_string(role.sound);
         {
             EnvOverride driver("SDL_AUDIODRIVER", "disk");
             EnvOverride output("SDL_DISKAUDIOFILE", file);
@@ -149,14 +149,16 @@ protected:
             Audio_Init();
             ASSERT_TRUE(Audio_Load(s_sond.content, s_sond.length)) << Loader_FailureText();
             ASSERT_TRUE(Audio_WAVs(s_audo.content, s_audo.length, s_image.data(), s_image.size(), 0));
-            ASSERT_EQ(Audio_GetSoundCount(), int32_t(std::size(kRoles))) << "a sound without a role, or a role without a sound";
+            ASSERT_EQ(Audio_GetSoundCount(), int32_t(std::size(kRoles)))
+                << "a sound without a role, or a role without a sound";
             AudioSoundData* record = Audio_GetSoundData(role.sound);
             ASSERT_NE(record, nullptr);
             Audio_PrepareSoundData(record, 0);
             ASSERT_GT(record->mixerBuffer, 0);
             CopyBuffer(uint32_t(record->mixerBuffer), played);
             ASSERT_FALSE(played.buffer.empty());
-            for (int i = 0; i < 500 && Mixer_LastMixTime() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            for (int i = 0; i < 500 && Mixer_LastMixTime() == 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
 
             const int32_t voice = Audio_PlaySimpleSound(role.sound, 100, role.looped ? 1 : 0);
             ASSERT_GT(voice, 0);
@@ -349,7 +351,8 @@ void ExpectLoop(const Role& role, const Played& p)
     for (size_t i = 0; i < 2 * n; ++i) ASSERT_NEAR(p.out[start + i], b[i % n], 1e-6) << "at frame " << i;
 
     double around = 0;
-    for (size_t k = 1; k <= 64; ++k) around = std::max({around, std::abs(b[k] - b[k - 1]), std::abs(b[n - k] - b[n - k - 1])});
+    for (size_t k = 1; k <= 64; ++k)
+        around = std::max({around, std::abs(b[k] - b[k - 1]), std::abs(b[n - k] - b[n - k - 1])});
     EXPECT_LE(std::abs(b[0] - b[n - 1]), 1.5 * around + 2 * kLsb) << "a click at the wrap";
     EXPECT_LT(std::abs(b[0]), 0.05) << "a click where it starts";
 
