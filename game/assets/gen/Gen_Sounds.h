@@ -6,7 +6,7 @@
 
 namespace gen {
 
-// Writes snd_<role>.wav for every sound into `folder` and appends the
+// Writes a WAVE file named after every sound into `folder` and appends the
 // manifest's "sounds" member to `json`. False with a message when a file
 // cannot be written.
 bool Sounds_Generate(const std::string& folder, std::string& json, std::string& why);

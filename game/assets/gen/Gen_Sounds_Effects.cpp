@@ -1,24 +1,13 @@
-// Each recipe runs one sample at a time: `time` is seconds from the start and
-// `t` the share of the sound gone (0 to 1). Levels inside a recipe only
-// balance its own parts against each other.
+// Each recipe renders one sample at a time from the time and the share of the
+// sound gone. Levels inside a recipe only balance its own parts against each
+// other.
 #include "Gen_Sounds_Effects.h"
 
 #include <cmath>
 
 namespace gen::effects {
-namespace {
 
 using namespace synth;
-
-template <typename Voice>
-Samples Render(double seconds, Voice voice)
-{
-    Samples out(size_t(Frames(seconds)));
-    for (size_t i = 0; i < out.size(); ++i) out[i] = voice(Seconds(int(i)), double(i) / double(out.size()));
-    return out;
-}
-
-}  // namespace
 
 Samples Jump()
 {

@@ -50,19 +50,11 @@ double Gate(double time, double held, double release)
     return time < held ? 1.0 : std::max(0.0, 1.0 - (time - held) / release);
 }
 
-template <typename Voice>
-Samples Render(double seconds, Voice voice)
-{
-    Samples out(size_t(Frames(seconds)));
-    for (size_t i = 0; i < out.size(); ++i) out[i] = voice(Seconds(int(i)));
-    return out;
-}
-
 Samples Bass(int note, double held)
 {
     Phase p;
     const double hz = NoteHz(note);
-    return Render(held + 0.02, [&](double time) {
+    return Render(held + 0.02, [&](double time, double) {
         const double x = p.Step(hz);
         const double v = std::sin(x) + 0.3 * std::sin(2 * x) + 0.1 * std::sin(3 * x);
         return v * Rise(0.005, time) * Decay(0.25, time) * Gate(time, held, 0.015);
@@ -73,7 +65,7 @@ Samples Arp(int note)
 {
     Phase p;
     const double hz = NoteHz(note);
-    Samples s = Render(0.2, [&](double time) {
+    Samples s = Render(0.2, [&](double time, double) {
         const double x = p.Step(hz);
         return (std::sin(x) + 0.2 * std::sin(2 * x)) * Rise(0.003, time) * Decay(0.07, time);
     });
@@ -86,7 +78,7 @@ Samples Lead(int note, double held)
 {
     Phase p, vibrato;
     const double hz = NoteHz(note);
-    return Render(held + 0.04, [&](double time) {
+    return Render(held + 0.04, [&](double time, double) {
         const double depth = time > 0.15 ? 0.004 : 0.0;
         const double x = p.Step(hz * (1 + depth * std::sin(vibrato.Step(5.5))));
         return SoftSquare(x) * Rise(0.01, time) * (0.7 + 0.3 * Decay(0.2, time)) * Gate(time, held, 0.04);
@@ -96,7 +88,7 @@ Samples Lead(int note, double held)
 Samples Kick()
 {
     Phase p;
-    return Render(0.16, [&](double time) {
+    return Render(0.16, [&](double time, double) {
         const double fall = Sine(p.Step(Glide(130, 45, time / 0.12)));
         return fall * Decay(0.09, time) * Rise(0.001, time) * Gate(time, 0.14, 0.02);
     });
@@ -106,7 +98,7 @@ Samples Snare(Noise& noise)
 {
     BandPass rattle;
     Phase body;
-    return Render(0.2, [&](double time) {
+    return Render(0.2, [&](double time, double) {
         const double n = rattle.Run(noise.Next(), 2000, 1.4) * Decay(0.07, time);
         const double tone = Sine(body.Step(185)) * Decay(0.04, time);
         return (n + 0.5 * tone) * Rise(0.001, time) * Gate(time, 0.18, 0.02);
@@ -116,7 +108,7 @@ Samples Snare(Noise& noise)
 Samples Hat(Noise& noise)
 {
     HighPass thin;
-    return Render(0.05, [&](double time) {
+    return Render(0.05, [&](double time, double) {
         return thin.Run(noise.Next(), 7000) * Decay(0.015, time) * Rise(0.0005, time) * Gate(time, 0.04, 0.01);
     });
 }

@@ -4,6 +4,7 @@
 // finishing steps (peak level, silent ends, seamless loops). Every random
 // value comes from a seeded generator of our own, so each build writes the
 // same samples.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +18,16 @@ using Samples = std::vector<double>;
 
 inline int Frames(double seconds) { return int(seconds * kRate + 0.5); }
 inline double Seconds(int frame) { return double(frame) / kRate; }
+
+// Runs `voice(time, t)` for every sample of a sound `seconds` long: `time` in
+// seconds from the start, `t` the share of the sound gone (0 to 1).
+template <typename Voice>
+std::vector<double> Render(double seconds, Voice voice)
+{
+    std::vector<double> out(std::size_t(Frames(seconds)));
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = voice(Seconds(int(i)), double(i) / double(out.size()));
+    return out;
+}
 
 // From `from` to `to` as t runs from 0 to 1, evenly in octaves (how a pitch
 // glide is heard as even).
