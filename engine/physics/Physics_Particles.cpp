@@ -457,6 +457,7 @@ void PhysicsParticles::Step(b2World* world, float dt)
     const float limit = Diameter() / dt;
     for (b2Vec2& v : m_velocity)
         if (v.LengthSquared() > limit * limit) v *= limit / v.Length();
+    HoldAtWalls(dt);
     CollideWithFixtures(world, dt);
     StopAtBarriers(dt);
     MixColours();

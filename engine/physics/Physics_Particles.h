@@ -187,6 +187,7 @@ private:
     void ApplySolidity(float dt);
     void ApplyPairs(float dt);
     void ApplyElasticity(float dt);
+    void HoldAtWalls(float dt);
     void StopAtBarriers(float dt);
     void MixColours();
     bool Any(uint32_t flags) const { return (m_allFlags & flags) != 0; }
