@@ -299,17 +299,18 @@ void PhysicsParticles::HoldAtWalls(float dt)
 {
     if (!Any(kParticleWall)) return;
     // A particle heading closer to a wall particle than a grid stride is
-    // turned back to that distance, so walls hold what leans on them.
+    // turned back to that distance along the side it came from (as the two
+    // stood at the start of the sub-step), so a row of walls holds what
+    // leans on it instead of letting it squeeze between.
     const float stride = 0.75f * Diameter();
     for (const Contact& c : m_contacts) {
         const bool wallA = m_flags[size_t(c.a)] & kParticleWall, wallB = m_flags[size_t(c.b)] & kParticleWall;
         if (wallA == wallB) continue;
         const size_t moving = wallA ? size_t(c.b) : size_t(c.a);
         const size_t wall = wallA ? size_t(c.a) : size_t(c.b);
-        const b2Vec2 r = m_position[moving] + dt * m_velocity[moving] - m_position[wall];
-        const float d = r.Length();
-        if (d >= stride || d <= b2_epsilon) continue;
-        m_velocity[moving] += ((stride - d) / (d * dt)) * r;
+        const b2Vec2 out = wallA ? c.normal : -c.normal;
+        const float depth = stride - b2Dot(m_position[moving] + dt * m_velocity[moving] - m_position[wall], out);
+        if (depth > 0) m_velocity[moving] += (depth / dt) * out;
     }
 }
 

@@ -297,6 +297,31 @@ TEST_F(ParticleFlagsTest, BarriersStopWhatWallsLetThrough)
     }
 }
 
+TEST_F(ParticleFlagsTest, WallParticlesHoldWhatRestsOnThem)
+{
+    // A floor of wall particles one particle deep, and water and an elastic
+    // square falling on it. Water that spreads past the floor's ends falls
+    // on; none goes through it.
+    const int32_t floor = Group(kParticleWall, 0, 0, 100, 60, 2);
+    const int32_t water = Group(kParticleWater, 0, -25, 70, 12, 12);
+    const int32_t square = Group(kParticleElastic, 0, 25, 70, 8, 8);
+    const Box before = Bounds(floor);
+    int through = 0;
+    for (int frame = 0; frame < 180; ++frame) {
+        Run(1);
+        for (int32_t g : {water, square})
+            for (int32_t i = G(g)->first; i < G(g)->last; ++i) {
+                const b2Vec2 p = At(i);
+                through += p.y > before.top && p.x > before.left + 2 && p.x < before.right - 2;
+            }
+    }
+    EXPECT_EQ(Bounds(floor).top, before.top);
+    EXPECT_EQ(through, 0);
+    // The square rests on the floor.
+    EXPECT_LT(Bounds(square).bottom, before.top);
+    EXPECT_GT(Bounds(square).bottom, before.top - 5);
+}
+
 TEST_F(ParticleFlagsTest, StaticPressureSettlesAColumnWithoutJitter)
 {
     float jitter[2];
