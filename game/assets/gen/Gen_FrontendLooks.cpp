@@ -97,19 +97,43 @@ void DrawLevelBar(Canvas& c, const SpriteDef& d, int frame)
 }
 
 // The colour panels' tabs, 30 x 20: tab i unselected (frame 2i) and
-// selected (frame 2i + 1), each marked with i + 1 dots.
+// selected (frame 2i + 1), each showing its panel in small: "HSV 1" the hue
+// ring round its square, "HSV 2" three sliders of hue, grey and white, "RGB"
+// red, green and blue sliders, "HEX" the hash of a colour text.
 void DrawColourTab(Canvas& c, const SpriteDef& d, int frame)
 {
-    const int w = d.width, h = d.height;
+    const int w = d.width, h = d.height, tab = frame / 2;
     const bool selected = frame % 2 == 1;
+    const uint32_t ink = selected ? Rgb(0x202020) : kInk;
     c.FillRect(0, 0, w - 1, h - 1, selected ? Rgb(0xD0D0D0) : Rgb(0x404048));
     c.FrameRect(0, 0, w - 1, h - 1, Rgb(0xFFFFFF));
-    const int n = frame / 2 + 1;
-    for (int k = 0; k < n; ++k)
-        c.FillCircle(w / 2.0 + (k - (n - 1) / 2.0) * 5, h / 2.0, 1.6, selected ? Rgb(0x202020) : Rgb(0xFFFFFF));
+    const double cx = w / 2.0, cy = h / 2.0;
+    if (tab == 0) {
+        for (int k = 0; k < 24; ++k) c.Arc(cx, cy, 7, 2.2, k * 15, k * 15 + 16, HueColour(k / 24.0));
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 6; ++x) c.Set(int(cx) - 3 + x, int(cy) - 3 + y, Mix(Rgb(0xFFFFFF), Rgb(0xFF2020), x / 5.0));
+        return;
+    }
+    if (tab == 3) {
+        Text_DrawCentred(c, cx, cy, "#", {Face::SansBold, 13, ink});
+        return;
+    }
+    for (int row = 0; row < 3; ++row) {
+        const double y = cy - 5 + row * 5;
+        for (int x = 7; x < w - 7; ++x) {
+            const double t = (x - 7) / double(w - 15);
+            uint32_t colour;
+            if (tab == 1) colour = row == 0 ? HueColour(t) : row == 1 ? Mix(Rgb(0x000000), Rgb(0xFFFFFF), t) : Rgb(0xFFFFFF);
+            else colour = Mix(Rgb(0x000000), row == 0 ? Rgb(0xFF3030) : row == 1 ? Rgb(0x30E030) : Rgb(0x3060FF), t);
+            c.FillRect(x, int(y), x, int(y) + 1, colour);
+        }
+        c.FillRect(10 + row * 4, int(y) - 1, 11 + row * 4, int(y) + 2, ink);
+    }
 }
 
-// The credits' link buttons, 22 x 22: a channel, two social pages, a globe.
+// The credits' link buttons, 22 x 22: a video channel (a screen with a play
+// mark), a profile page (a head and shoulders), a second social page (a
+// speech bubble), the game's home page (a globe).
 void DrawLinkButton(Canvas& c, const SpriteDef& d, int frame)
 {
     const int w = d.width, h = d.height;
@@ -117,14 +141,17 @@ void DrawLinkButton(Canvas& c, const SpriteDef& d, int frame)
     c.FillRoundRect(1.5, 1.5, w - 1.5, h - 1.5, 2, Rgb(0x283040, 235));
     const double cx = w / 2.0, cy = h / 2.0;
     if (frame == 0) {
-        c.FillRoundRect(4, 6, 18, 16, 3, Rgb(0xFF4040));
-        c.FillTriangle(9, 8, 9, 14, 14, 11, Rgb(0xFFFFFF));
+        c.FillRoundRect(4, 5.5, 18, 15.5, 2, Rgb(0xFF4040));
+        c.FillTriangle(9, 7.5, 9, 13.5, 14, 10.5, Rgb(0xFFFFFF));
+        c.FillRect(8, 16, 13, 17, Rgb(0xFF4040));
     } else if (frame == 1) {
-        c.FillCircle(cx, cy, 6, Rgb(0x40A0FF));
-        Text_DrawCentred(c, cx + 0.5, cy + 0.5, "f", {Face::SansBold, 11, Rgb(0xFFFFFF)});
+        c.FillCircle(cx, 8, 3.2, Rgb(0x40A0FF));
+        c.FillShape(4, 12, 18, 18, [&](double x, double y) { return (x - cx) * (x - cx) / 36 + (y - 18) * (y - 18) / 30 <= 1; },
+                    Rgb(0x40A0FF));
     } else if (frame == 2) {
-        c.FrameRoundRect(5, 5, 17, 17, 4, 1.8, Rgb(0xFF80C0));
-        c.Ring(cx, cy, 3.2, 1.6, Rgb(0xFF80C0));
+        c.FillRoundRect(4, 4.5, 18, 14.5, 4, Rgb(0xFF80C0));
+        c.FillTriangle(7, 13, 12, 13, 6, 18, Rgb(0xFF80C0));
+        for (int k = 0; k < 3; ++k) c.FillCircle(7.5 + k * 3.5, 9.5, 1, Rgb(0x283040));
     } else {
         c.Ring(cx, cy, 6.5, 1.5, Rgb(0x60E080));
         c.Line(cx - 6, cy, cx + 6, cy, 1, Rgb(0x60E080));

@@ -34,11 +34,15 @@ void DrawHero(Canvas& c, const SpriteDef& d, int frame)
     const uint32_t ink = Rgb(0xFFFFFF), shade = Rgb(0xC8C8C8);
     const int kind = d.variant % 4, skin = d.variant / 4;
     const double s = d.width / 16.0;
-    // Legs apart while running, tucked while jumping, spread while falling.
-    const double swing = kind == 1 ? std::sin(frame * kPi / 2) * 3 : kind == 3 ? 2 + frame % 2 : kind == 2 ? 1 : 0;
-    c.Line(7 * s, 10.5 * s, (7 - swing) * s, 14.8 * s, 1.8 * s, shade);
+    // Legs apart while running (a stride, a passing step with the foot up,
+    // the other stride, the other passing step), tucked while jumping,
+    // spread and kicking while falling.
+    const double run[4] = {3, 0.8, -3, -0.8}, fall[4] = {2, 3, 2.5, 3.5};
+    const double swing = kind == 1 ? run[frame % 4] : kind == 3 ? fall[frame % 4] : kind == 2 ? 1 : 0;
+    const double lift = kind == 1 && frame % 2 ? 1.5 : 0;
+    c.Line(7 * s, 10.5 * s, (7 - swing) * s, (14.8 - lift) * s, 1.8 * s, shade);
     c.Line(9 * s, 10.5 * s, (9 + swing) * s, 14.8 * s, 1.8 * s, ink);
-    const double arm = kind == 2 ? -2 - frame : kind == 3 ? -3 + frame % 2 : 1;
+    const double arm = kind == 1 ? -run[frame % 4] * 0.5 : kind == 2 ? -2 - frame : kind == 3 ? -3 + frame % 2 : 1;
     c.Line(6 * s, 7 * s, 3.2 * s, (9 + arm) * s, 1.4 * s, shade);
     c.FillRoundRect(5.5 * s, 5.5 * s, 10.5 * s, 11.5 * s, 1.5 * s, ink);
     c.Line(10 * s, 7 * s, 12.8 * s, (9 + arm) * s, 1.4 * s, ink);
