@@ -242,11 +242,11 @@ TEST_F(SpritesE2E, SpritesHaveTheShapesTheirDrawingAssumes)
     EXPECT_EQ(S(29).width, 1);
     EXPECT_EQ(S(29).xOrigin, 0);
     // The pause menus' strip is hidden at x -161 (play room) and -162
-    // (editor): no wider than that from its left edge, and as tall as the
-    // GUI, which the menus stretch to the display's height.
+    // (editor): no wider than that from its left edge, and at least as tall
+    // as the GUI, which the menus stretch by the display's height over it.
     EXPECT_EQ(S(65).xOrigin, 0);
     EXPECT_LE(S(65).width, 161);
-    EXPECT_EQ(S(65).height, int(H));
+    EXPECT_GE(S(65).height, int(H));
     // Pause menu buttons hide at x -224 and -225.
     EXPECT_EQ(S(99).xOrigin, 0);
     EXPECT_LE(S(99).width, 224);
