@@ -603,6 +603,11 @@ TEST_P(Screens, TheTourPlaysThroughEveryScreen)
     EXPECT_NE(std::find(r.probes.begin(), r.probes.end(), "script end"), r.probes.end()) << gameharness::All(r);
     for (const char* report : {"ERROR in", "FATAL ERROR", "#####"})
         EXPECT_EQ(r.out.find(report), std::string::npos) << report << "\n" << r.out;
+    // The title logo stands in the start room, the divider in the loader's.
+    EXPECT_EQ(gameharness::Find(r, "start_room room "), "0 480x270");
+    EXPECT_EQ(gameharness::Find(r, "start_room object obj_tittle "), "1");
+    EXPECT_EQ(gameharness::Find(r, "loader_room room "), "1 480x270");
+    EXPECT_EQ(gameharness::Find(r, "loader_room object obj_line_text "), "1");
 }
 
 TEST_P(Screens, KeptScreensLookAsTheirReferenceFrames)
