@@ -463,7 +463,8 @@ std::vector<Box> Boxes(const std::vector<FontInk>& fonts)
     b.push_back(At("panel name", "fit_panel", 4, px + 50, 52, {px + 45, 20, px + 300, 53}));
     b.push_back(At("panel description", "fit_panel", 3, px + 50, 72, {px + 45, 60, px + 300, 153}));
     b.push_back(At("panel details", "fit_panel", 2, px + 25, H - 5, {px + 10, H - 40, W, H}));
-    // The support notice's page button.
+    // The support notice: its text above its page button, the caption in it.
+    b.push_back(At("support text", "fit_support", 2, W / 2, 10, {0, 0, W, H - 25}));
     b.push_back(At("support button", "fit_support", 2, W / 2, H - 15, {5, H - 25, W - 5, H - 5}));
     // The intro's Continue buttons.
     for (const char* shot : {"fit_notice1", "fit_notice2"})
@@ -569,35 +570,10 @@ Tour Play(int language)
     return t;
 }
 
-class Screens : public testing::TestWithParam<int> {
-protected:
-    static void SetUpTestSuite()
-    {
-        s_fonts = GameFonts();
-        for (int l = 0; l < 3; ++l) s_tours[l] = Play(l);
-    }
-    static void TearDownTestSuite()
-    {
-        if (!std::getenv("LX_KEEP_SCENARIOS"))
-            for (const Tour& t : s_tours) fs::remove_all(t.saves.parent_path());
-    }
-    const Tour& tour() const { return s_tours[GetParam()]; }
-    std::vector<Placed> Texts() const
-    {
-        std::vector<Placed> placed;
-        for (const Call& c : Calls(tour().result)) placed.push_back(Place(c, s_fonts));
-        return placed;
-    }
-
-    static std::vector<FontInk> s_fonts;
-    static Tour s_tours[3];
-};
-std::vector<FontInk> Screens::s_fonts;
-Tour Screens::s_tours[3];
-
-TEST_P(Screens, TheTourPlaysThroughEveryScreen)
+// What one language's tour checks, each a step of the one test below (the
+// tour takes a while, so it is played once per language).
+void ExpectPlayedThrough(const gameharness::Result& r)
 {
-    const gameharness::Result& r = tour().result;
     EXPECT_TRUE(r.ended) << gameharness::All(r);
     EXPECT_EQ(r.exitCode, 0) << gameharness::All(r);
     EXPECT_NE(std::find(r.probes.begin(), r.probes.end(), "script end"), r.probes.end()) << gameharness::All(r);
@@ -610,22 +586,22 @@ TEST_P(Screens, TheTourPlaysThroughEveryScreen)
     EXPECT_EQ(gameharness::Find(r, "loader_room object obj_line_text "), "1");
 }
 
-TEST_P(Screens, KeptScreensLookAsTheirReferenceFrames)
+// The kept shots against their reference frames.
+void ExpectFramesAsKept(const Tour& tour, int language)
 {
-    for (const gameharness::ScriptEvent& e : tour().script.events) {
+    for (const gameharness::ScriptEvent& e : tour.script.events) {
         if (e.command != gameharness::ScriptCommand::Shot || e.text.rfind("fit_", 0) == 0) continue;
-        const std::string name = e.text + "_" + kTags[GetParam()];
+        const std::string name = e.text + "_" + kTags[language];
         const std::string verdict = gameharness::Frame_CompareWithReference(
-            tour().saves / (e.text + ".png"), fs::path(LX_SCREENS_REFERENCE_DIR) / (name + ".png"), e.masks);
+            tour.saves / (e.text + ".png"), fs::path(LX_SCREENS_REFERENCE_DIR) / (name + ".png"), e.masks);
         EXPECT_EQ(verdict, "") << name;
     }
 }
 
-TEST_P(Screens, EveryTextLiesInsideItsBox)
+// Every boxed text inside its box, and every box's text drawn.
+void ExpectTextsInTheirBoxes(const std::vector<Placed>& texts, const std::vector<FontInk>& fonts)
 {
-    const std::vector<Placed> texts = Texts();
-    ASSERT_FALSE(texts.empty()) << gameharness::All(tour().result);
-    for (const Box& box : Boxes(s_fonts)) {
+    for (const Box& box : Boxes(fonts)) {
         int matched = 0;
         for (const Placed& p : texts) {
             if (p.shot != box.shot || p.font != box.font || std::fabs(p.x - box.ax) > 1.5 ||
@@ -649,11 +625,11 @@ TEST_P(Screens, EveryTextLiesInsideItsBox)
 // easing away) show nothing and are left out, and so are the start room,
 // whose GUI is as large as the display, and the credits, which scroll
 // through the screen.
-TEST_P(Screens, NoTextIsCutByTheScreenOrCrossesAnother)
+void ExpectNoTextCutOrCrossed(const std::vector<Placed>& placed)
 {
     const Rect screen{0, 0, W, H};
     std::map<std::string, std::vector<Placed>> byShot;
-    for (const Placed& p : Texts()) {
+    for (const Placed& p : placed) {
         if (!p.gui || !p.hasInk || p.alpha < 0.05 || p.shot == "fit_title" || p.shot == "credits") continue;
         EXPECT_TRUE(screen.Holds(p.ink, 0.5) || !screen.Meets(p.ink))
             << p.shot << ": \"" << p.text << "\" inks " << Show(p.ink) << " across the screen's edge";
@@ -665,6 +641,22 @@ TEST_P(Screens, NoTextIsCutByTheScreenOrCrossesAnother)
                 EXPECT_FALSE(texts[i].ink.Meets(texts[j].ink))
                     << shot << ": \"" << texts[i].text << "\" " << Show(texts[i].ink) << " crosses \"" << texts[j].text
                     << "\" " << Show(texts[j].ink);
+}
+
+class Screens : public testing::TestWithParam<int> {};
+
+TEST_P(Screens, EveryScreenPlaysLooksAsKeptAndHoldsItsTexts)
+{
+    const std::vector<FontInk> fonts = GameFonts();
+    const Tour tour = Play(GetParam());
+    ExpectPlayedThrough(tour.result);
+    ExpectFramesAsKept(tour, GetParam());
+    std::vector<Placed> texts;
+    for (const Call& c : Calls(tour.result)) texts.push_back(Place(c, fonts));
+    ASSERT_FALSE(texts.empty()) << gameharness::All(tour.result);
+    ExpectTextsInTheirBoxes(texts, fonts);
+    ExpectNoTextCutOrCrossed(texts);
+    if (!std::getenv("LX_KEEP_SCENARIOS")) fs::remove_all(tour.saves.parent_path());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Screens, testing::Values(0, 1, 2),

@@ -36,14 +36,15 @@ struct Rendered
 // Rows of space above the natural line in a taller one: as many as put the
 // middle of the lower-case letters (the band from the baseline up to the
 // height of an "x") in the middle of the line, so a line centred on a point
-// reads as centred there, within the room the taller line gives.
+// reads as centred there, within the room the taller line gives. A half row
+// is dropped: the text then sits a hair high, leaving its descenders room.
 int32_t SpaceAbove(const std::vector<Rendered>& glyphs, int32_t baseline, int32_t natural, int32_t lineHeight)
 {
     int32_t xHeight = 0;
     for (const Rendered& r : glyphs)
         if (r.glyph.character == 'x') xHeight = r.top;
     const double middle = lineHeight / 2.0 - (baseline - xHeight / 2.0);
-    return std::clamp(static_cast<int32_t>(std::lround(middle)), 0, lineHeight - natural);
+    return std::clamp(static_cast<int32_t>(std::floor(middle)), 0, lineHeight - natural);
 }
 
 // Puts every glyph's ink on one baseline, as far below the rectangles' top
