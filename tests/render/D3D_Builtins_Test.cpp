@@ -19,8 +19,10 @@
 #include "render/Matrix_Main.h"
 #include "render/Model_3D.h"
 #include "render/Primitive_3D.h"
+#include "render/Shader_Asset.h"
 #include "render/StateManagerM.h"
 #include "render/StateObjectsM.h"
+#include "render/TexturesM.h"
 #include "runtime/Array_Ref.h"
 #include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"
@@ -164,6 +166,63 @@ TEST_F(D3DBuiltinsTest, ModeHiddenAndDepthSwitches)
     EXPECT_EQ(Call("d3d_end"), 1);
     EXPECT_FALSE(GR_Get3DMode());
     GR_SetDepth(0);
+}
+
+// After a start or a display reset an older game finds blending on, depth
+// testing as 3-D mode and the hidden flag say, its fog as it set it, stage 0
+// empty, filtering as the start-up option gives, and all of it on the device.
+TEST_F(D3DBuiltinsTest, ResetRenderStatesPutsBackTheStatesOfAnOlderGame)
+{
+    struct Case {
+        const char* name;
+        bool threeD, hidden, interpolate;
+        uint32_t zTest;
+    };
+    const Case cases[] = {
+        {"3-D with hidden surfaces", true, true, false, 1},
+        {"3-D without", true, false, true, 0},
+        {"2-D", false, true, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GR_Set3DMode(c.threeD);
+        GR_SetHidden(c.hidden);
+        Call("d3d_set_fog", {1, 0x00FF00, 10, 300});
+        GR_SetTextureRepeat(true);
+        // Changed behind the setters' backs, as a script's gpu_set_state does.
+        GPUState_SetRenderState(RS_BlendEnable, 0);
+        GPUState_SetRenderState(RS_FogEnable, 0);
+        GPUState_SetRenderState(RS_ZTestEnable, 1 - c.zTest);
+        GR_SetTexture(0, GR_DefaultStageTexture());
+
+        GR_ResetRenderStates(c.interpolate);
+        EXPECT_EQ(GPUState_GetRenderState(RS_BlendEnable), 1u);
+        EXPECT_EQ(GPUState_GetRenderState(RS_ZTestEnable), c.zTest);
+        EXPECT_EQ(GPUState_GetRenderState(RS_FogEnable), 1u);
+        EXPECT_EQ(GPUState_GetRenderState(RS_FogColor), 0xFF00FF00u);
+        EXPECT_EQ(GPUState_GetRenderStateFloat(RS_FogEnd), 300.0f);
+        EXPECT_EQ(GR_GetTextureInterpolation(), c.interpolate);
+        EXPECT_EQ(GPUState_GetSamplerState(7, SS_MagFilter), c.interpolate ? 1u : 0u);
+        EXPECT_TRUE(GR_GetTextureRepeat());
+        EXPECT_EQ(GR_GetStageTexture(0), nullptr);
+        EXPECT_EQ(Shader_BaseTextureStage(), 0);
+        EXPECT_FALSE(GPUState_IsDirty()) << "everything is on the device";
+    }
+    Call("d3d_set_fog", {0, 0, 0, 0});
+}
+
+// A display reset of an older game in 3-D mode keeps its depth test and fog.
+TEST_F(D3DBuiltinsTest, DisplayResetOfAnOlderGameKeepsItsThreeDStates)
+{
+    Call("d3d_start");
+    Call("d3d_set_fog", {1, 0x0000FF, 5, 50});
+    GPUState_SetRenderState(RS_FogEnable, 0);
+    GR_ResetDisplayAndClear();
+    EXPECT_EQ(GPUState_GetRenderState(RS_ZTestEnable), 1u);
+    EXPECT_EQ(GPUState_GetRenderState(RS_FogEnable), 1u);
+    EXPECT_FALSE(GPUState_IsDirty());
+    Call("d3d_set_fog", {0, 0, 0, 0});
+    Call("d3d_end");
 }
 
 TEST_F(D3DBuiltinsTest, LightsKeepTheirDefinitionApartFromTheirSwitch)
