@@ -29,6 +29,7 @@
 #include "runtime/IBuffer.h"
 #include "runtime/Value_Convert.h"
 #include "support/Builtin_Call.h"
+#include "support/FileTestTree.h"
 #include "support/Script_Errors.h"
 #include "support/Values.h"
 
@@ -414,6 +415,49 @@ TEST_F(D3DBuiltinsTest, ModelsRoundTripThroughABuffer)
     EXPECT_EQ(Model3D_Get(copy)->records[0].kind, MR_Block);
     EXPECT_EQ(Model3D_Get(copy)->records[0].a[7], 5);
     Buffer_Free(b);
+}
+
+// A model saved to a file lands in the save area in its text form and loads
+// back record for record; a model file shipped in the game folder loads too,
+// and a missing one leaves the model as it is and says so.
+TEST_F(D3DBuiltinsTest, ModelsSaveToAndLoadFromFiles)
+{
+    FileTestTree tree;
+    auto callWithName = [](const char* name, int32_t model, const std::string& file) {
+        std::vector<RValue> args(2);
+        RValue_InitReal(&args[0], model);
+        RValue_InitString(&args[1], file.c_str());
+        RValue r = builtincall::CallValues(name, args);
+        for (RValue& a : args) RValue_Free(&a);
+        const double d = r.Kind() == VALUE_UNDEFINED ? -1.0 : RValue_GetReal(&r);
+        RValue_Free(&r);
+        return d;
+    };
+    const int32_t m = int32_t(Call("d3d_model_create"));
+    Call("d3d_model_cone", {double(m), 0, 0, 0, 10, 10, 10, 1, 1, 1, 24});
+    Call("d3d_model_vertex_colour", {double(m), 1, 2, 3, 16711680, 0.5});
+    callWithName("d3d_model_save", m, "shape.d3d");
+    EXPECT_EQ(FileTestTree::Get(tree.save + "shape.d3d"), Model3D_Get(m)->SaveText(false));
+
+    FileTestTree::Put(tree.game + "shipped.d3d", "100\n1\n2 4 5 6 0 0 0 0 0 0 0\n");
+    struct Case {
+        const char* file;
+        double answer;
+        size_t records;
+    };
+    const Case cases[] = {{"shape.d3d", 1, 2}, {"shipped.d3d", 1, 1}, {"missing.d3d", 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const int32_t copy = int32_t(Call("d3d_model_create"));
+        EXPECT_EQ(callWithName("d3d_model_load", copy, c.file), c.answer);
+        ASSERT_EQ(Model3D_Get(copy)->records.size(), c.records);
+        if (c.records == 2) {
+            EXPECT_EQ(Model3D_Get(copy)->SaveText(false), Model3D_Get(m)->SaveText(false));
+        } else if (c.records == 1) {
+            EXPECT_EQ(Model3D_Get(copy)->records[0].a[0], 4);
+        }
+    }
+    EXPECT_NE(tree.console.text.find("d3d_model_load - unable to find file missing.d3d"), std::string::npos);
 }
 
 TEST_F(D3DBuiltinsTest, TheViewAreaIsOrthographicUnlessThreeDModeAsksForPerspective)
