@@ -21,6 +21,7 @@
 #include "shell/Platform_Services.h"
 #include "support/Builtin_Call.h"
 #include "support/Packed_Game.h"
+#include "Suite_Game.h"
 #include "world/Action_Support.h"
 #include "world/Instance.h"
 #include "world/Room_Main.h"
@@ -131,31 +132,18 @@ std::vector<uint8_t> PagePixels()
 
 class ActionE2E : public ::testing::Test {
 protected:
-    static inline fs::path s_dir;
-    static inline CRunnerGameEnd* s_end = nullptr;
-    static inline bool s_started = false;
+    static inline suitegame::SuiteGame s_game;
 
     static void SetUpTestSuite()
     {
-        char dirTemplate[] = "/tmp/lx_actions_e2e_XXXXXX";
-        s_dir = mkdtemp(dirTemplate);
-        if (!pngfiles::Write(s_dir / "page.png", 16, 8, PagePixels())) return;
-        const std::string data = packedgame::Pack(s_dir, kManifest);
-        if (data.empty() || !packedgame::Start("actions_e2e", data, FillCode).empty()) return;
-        s_end = new CRunnerGameEnd();
-        s_started = true;
-        packedgame::RunFrames(1);
+        s_game.Start("lx_actions_e2e", "actions_e2e", kManifest, FillCode,
+                     [](const fs::path& dir) { return pngfiles::Write(dir / "page.png", 16, 8, PagePixels()); });
     }
-    static void TearDownTestSuite()
-    {
-        delete s_end;
-        s_end = nullptr;
-        fs::remove_all(s_dir);
-    }
+    static void TearDownTestSuite() { s_game.End(); }
 
     void SetUp() override
     {
-        ASSERT_TRUE(s_started) << "the game did not start";
+        ASSERT_TRUE(s_game.Started()) << "the game did not start";
         self = Instance_FindById(kActorId);
         ASSERT_NE(self, nullptr);
         Act("action_set_relative", {Real(0)});
@@ -170,14 +158,7 @@ protected:
 
     // Calls the action on the actor; its number result (NaN when it leaves
     // none). The arguments are freed.
-    double Act(const char* name, std::vector<RValue> args)
-    {
-        RValue r = builtincall::CallValues(name, args, self, self);
-        for (RValue& a : args) RValue_Free(&a);
-        const double d = r.Kind() == VALUE_UNDEFINED ? NAN : RValue_GetReal(&r);
-        RValue_Free(&r);
-        return d;
-    }
+    double Act(const char* name, std::vector<RValue> args) { return suitegame::NumberAs(self, name, std::move(args)); }
     double Builtin(const char* name, std::vector<RValue> args) { return Act(name, std::move(args)); }
     // The last error report (called here from outside any event, a report
     // has no event to name), then forgotten.
@@ -495,7 +476,7 @@ TEST_F(ActionE2E, SavedGameComesBackWhenLoaded)
 {
     Place(24, 32);
     Act("action_save_game", {Str("actions.sav")});
-    EXPECT_FALSE(packedgame::FindFile(s_dir / "save", "actions.sav").empty());
+    EXPECT_FALSE(packedgame::FindFile(s_game.Dir() / "save", "actions.sav").empty());
     Place(100, 100);
     Act("action_load_game", {Str("actions.sav")});
     packedgame::RunFrames(1);
@@ -544,7 +525,7 @@ TEST_F(ActionE2E, CaptionCursorAndShellServices)
     Act("action_show_video", {Str("intro.avi"), Real(0), Real(0)});
     EXPECT_EQ(Reported(), "");
     Act("action_snapshot", {Str("shot.png")});
-    EXPECT_FALSE(packedgame::FindFile(s_dir / "save", "shot.png").empty());
+    EXPECT_FALSE(packedgame::FindFile(s_game.Dir() / "save", "shot.png").empty());
 }
 
 // ---------------------------------------------------------------- questions

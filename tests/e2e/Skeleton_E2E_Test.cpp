@@ -19,6 +19,7 @@
 #include "runtime/RValue.h"
 #include "support/Builtin_Call.h"
 #include "support/Packed_Game.h"
+#include "Suite_Game.h"
 #include "world/Instance.h"
 
 namespace fs = std::filesystem;
@@ -28,10 +29,6 @@ namespace {
 using testvalue::Real;
 using testvalue::Str;
 
-CompiledNameRef s_variables[] = {{nullptr, 0}};
-CompiledNameRef s_functions[] = {{nullptr, 0}};
-const CompiledFunctionEntry kFunctions[] = {{nullptr, {.routine = nullptr}}};
-void FillCode(CompiledCodeDescriptor* d) { RunnerGame_Describe(d, 0, s_variables, s_functions, kFunctions); }
 
 constexpr int32_t kSkeleton = 0, kWhite = 1;
 constexpr int32_t kPuppetId = 100001;
@@ -74,34 +71,22 @@ std::vector<uint8_t> White(int w, int h) { return std::vector<uint8_t>(size_t(w)
 
 class SkeletonE2E : public ::testing::Test {
 protected:
-    static inline fs::path s_dir;
-    static inline CRunnerGameEnd* s_end = nullptr;
-    static inline bool s_started = false;
+    static inline suitegame::SuiteGame s_game;
 
     static void SetUpTestSuite()
     {
-        char dirTemplate[] = "/tmp/lx_skeleton_e2e_XXXXXX";
-        s_dir = mkdtemp(dirTemplate);
-        std::ofstream(s_dir / "puppet.json") << kJson;
-        std::ofstream(s_dir / "puppet.atlas") << kAtlas;
-        if (!pngfiles::Write(s_dir / "skel_page.png", 16, 16, White(16, 16))) return;
-        if (!pngfiles::Write(s_dir / "page.png", 8, 8, White(8, 8))) return;
-        const std::string data = packedgame::Pack(s_dir, kManifest);
-        if (data.empty() || !packedgame::Start("skeleton_e2e", data, FillCode).empty()) return;
-        s_end = new CRunnerGameEnd();
-        s_started = true;
-        packedgame::RunFrames(1);
+        s_game.Start("lx_skeleton_e2e", "skeleton_e2e", kManifest, suitegame::FillNoCode, [](const fs::path& dir) {
+            std::ofstream(dir / "puppet.json") << kJson;
+            std::ofstream(dir / "puppet.atlas") << kAtlas;
+            return pngfiles::Write(dir / "skel_page.png", 16, 16, White(16, 16)) &&
+                   pngfiles::Write(dir / "page.png", 8, 8, White(8, 8));
+        });
     }
-    static void TearDownTestSuite()
-    {
-        delete s_end;
-        s_end = nullptr;
-        fs::remove_all(s_dir);
-    }
+    static void TearDownTestSuite() { s_game.End(); }
 
     void SetUp() override
     {
-        ASSERT_TRUE(s_started) << "the game did not start";
+        ASSERT_TRUE(s_game.Started()) << "the game did not start";
         puppet = Instance_FindById(kPuppetId);
         ASSERT_NE(puppet, nullptr);
         surface = int32_t(Number("surface_create", {Real(kSize), Real(kSize)}));
@@ -109,18 +94,10 @@ protected:
     }
     void TearDown() override { Number("surface_free", {Real(surface)}); }
 
-    RValue Call(const char* name, std::vector<RValue> args)
-    {
-        RValue r = builtincall::CallValues(name, args, puppet, puppet);
-        for (RValue& a : args) RValue_Free(&a);
-        return r;
-    }
+    RValue Call(const char* name, std::vector<RValue> args) { return suitegame::CallAs(puppet, name, std::move(args)); }
     double Number(const char* name, std::vector<RValue> args)
     {
-        RValue r = Call(name, std::move(args));
-        const double d = r.Kind() == VALUE_REAL || r.Kind() == VALUE_BOOL ? r.val : NAN;
-        RValue_Free(&r);
-        return d;
+        return suitegame::NumberAs(puppet, name, std::move(args));
     }
     std::string Text(const char* name, std::vector<RValue> args)
     {
@@ -133,16 +110,7 @@ protected:
     template <class Draw>
     std::vector<uint32_t> Drawn(Draw draw)
     {
-        Number("surface_set_target", {Real(surface)});
-        Number("draw_clear_alpha", {Real(0), Real(1)});
-        draw();
-        Number("surface_reset_target", {});
-        std::vector<uint32_t> px(size_t(kSize) * kSize);
-        for (int y = 0; y < kSize; ++y)
-            for (int x = 0; x < kSize; ++x)
-                px[size_t(y) * kSize + x] =
-                    uint32_t(Number("surface_getpixel", {Real(surface), Real(x), Real(y)})) & 0xFFFFFF;
-        return px;
+        return suitegame::DrawnOnSurface(puppet, surface, kSize, kSize, draw);
     }
     static uint32_t At(const std::vector<uint32_t>& px, int x, int y) { return px[size_t(y) * kSize + x]; }
     // The lit columns of row y: first and last (-1, -1 when none).

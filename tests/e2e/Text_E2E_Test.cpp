@@ -15,6 +15,7 @@
 #include "runtime/RValue.h"
 #include "support/Builtin_Call.h"
 #include "support/Packed_Game.h"
+#include "Suite_Game.h"
 #include "world/Instance.h"
 
 namespace fs = std::filesystem;
@@ -24,10 +25,6 @@ namespace {
 using testvalue::Real;
 using testvalue::Str;
 
-CompiledNameRef s_variables[] = {{nullptr, 0}};
-CompiledNameRef s_functions[] = {{nullptr, 0}};
-const CompiledFunctionEntry kFunctions[] = {{nullptr, {.routine = nullptr}}};
-void FillCode(CompiledCodeDescriptor* d) { RunnerGame_Describe(d, 0, s_variables, s_functions, kFunctions); }
 
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int32_t kDataFont = 0, kGlyphSprite = 0;
@@ -70,33 +67,21 @@ struct Lit {
 
 class TextE2E : public ::testing::Test {
 protected:
-    static inline fs::path s_dir;
-    static inline CRunnerGameEnd* s_end = nullptr;
-    static inline bool s_started = false;
+    static inline suitegame::SuiteGame s_game;
 
     static void SetUpTestSuite()
     {
-        char dirTemplate[] = "/tmp/lx_text_e2e_XXXXXX";
-        s_dir = mkdtemp(dirTemplate);
-        std::error_code ec;
-        fs::copy_file(kFontFile, s_dir / "DejaVuSans.ttf", ec);
-        if (ec || !pngfiles::Write(s_dir / "glyphs.png", 8, 6, Glyphs())) return;
-        const std::string data = packedgame::Pack(s_dir, kManifest);
-        if (data.empty() || !packedgame::Start("text_e2e", data, FillCode).empty()) return;
-        s_end = new CRunnerGameEnd();
-        s_started = true;
-        packedgame::RunFrames(1);
+        s_game.Start("lx_text_e2e", "text_e2e", kManifest, suitegame::FillNoCode, [](const fs::path& dir) {
+            std::error_code ec;
+            fs::copy_file(kFontFile, dir / "DejaVuSans.ttf", ec);
+            return !ec && pngfiles::Write(dir / "glyphs.png", 8, 6, Glyphs());
+        });
     }
-    static void TearDownTestSuite()
-    {
-        delete s_end;
-        s_end = nullptr;
-        fs::remove_all(s_dir);
-    }
+    static void TearDownTestSuite() { s_game.End(); }
 
     void SetUp() override
     {
-        ASSERT_TRUE(s_started) << "the game did not start";
+        ASSERT_TRUE(s_game.Started()) << "the game did not start";
         writer = Instance_FindById(100001);
         surface = int32_t(Number("surface_create", {Real(W), Real(H)}));
         ASSERT_GE(surface, 0);
@@ -109,11 +94,7 @@ protected:
 
     double Number(const char* name, std::vector<RValue> args)
     {
-        RValue r = builtincall::CallValues(name, args, writer, writer);
-        for (RValue& a : args) RValue_Free(&a);
-        const double d = r.Kind() == VALUE_REAL ? r.val : NAN;
-        RValue_Free(&r);
-        return d;
+        return suitegame::NumberAs(writer, name, std::move(args));
     }
     // Draws onto the black surface and finds what was lit. `colour` (0x00BBGGRR)
     // names the channels the text may light; any other channel lit counts as
@@ -121,14 +102,11 @@ protected:
     template <class Draw>
     Lit Drawn(Draw draw, uint32_t colour = 0xFFFFFF)
     {
-        Number("surface_set_target", {Real(surface)});
-        Number("draw_clear_alpha", {Real(0), Real(1)});
-        draw();
-        Number("surface_reset_target", {});
+        const std::vector<uint32_t> pixels = suitegame::DrawnOnSurface(writer, surface, W, H, draw);
         Lit lit;
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) {
-                const uint32_t px = uint32_t(Number("surface_getpixel", {Real(surface), Real(x), Real(y)})) & 0xFFFFFF;
+                const uint32_t px = pixels[size_t(y) * W + size_t(x)];
                 if (!px) continue;
                 ++lit.count;
                 lit.left = std::min(lit.left, x), lit.right = std::max(lit.right, x);
