@@ -11,7 +11,9 @@
 #include <initializer_list>
 
 #include "platform/Gfx_DeviceGL.h"
+#include "gamedata/Game_Header.h"
 #include "render/GR_Device.h"
+#include "render/Graphics_3D.h"
 #include "render/Matrix_Main.h"
 #include "render/ShaderM.h"
 #include "render/ShaderM_Builtin.h"
@@ -341,7 +343,7 @@ bool GR_D3D_Init(PlatformWindowHandle window, int32_t width, int32_t height, uin
     Matrix_SetIdentity(&identity);
     GR_SetMatrices(&identity, &identity, &identity);
     GPUState_Reset();
-    GR_ResetStateDescriptors();
+    GR_ResetRenderStates((flags & kDisplayInterpolate) != 0);
     // After the state reset, which turns interpolation on everywhere.
     GR_SetTextureFilter((flags & kDisplayInterpolate) != 0);
     GR_D3D_Clear(0, 1.0f, 0, 7);
@@ -723,5 +725,8 @@ void GR_ResetDisplayAndClear()
     Surface_FreeAll();
     GR_D3D_ResetDisplay();
     GR_D3D_Clear(0, 1.0f, 0, 7);
-    GPUState_Apply();
+    // An older game gets its drawing states as at the start, 3-D depth
+    // testing and fog included.
+    if (Header_IsVersion2()) GPUState_Apply();
+    else GR_ResetRenderStates((s_display.flags & kDisplayInterpolate) != 0);
 }

@@ -118,6 +118,9 @@ void ReadGameSettings(CInstance* self, CInstance* other)
 
 void Settings_ReadAtStart(CInstance* self, CInstance* other, SavedWindow* window)
 {
+    // The cipher's keys first: the account and level files read from here on
+    // are enciphered with them.
+    Cipher_LoadSetting();
     Temp r, file(kSettingsFile);
     Call(self, other, FN_ini_open, &r.value, &file.value);
     if (IniHas(self, other, FN_ini_section_exists, "player_color"))
