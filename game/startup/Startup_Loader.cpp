@@ -34,6 +34,7 @@ constexpr int32_t kTimers = 10;
 // Steps before anything is shown, and the steps between two levels.
 constexpr double kWait = 60;
 constexpr double kLevelSteps = 5;
+constexpr size_t kShownNameCharacters = 50;
 constexpr const char* kJokes[] = {"Loaded bugs!", "Finally loaded!",
                                   "This loading game screen  is only in English!", "Random text!"};
 
@@ -159,7 +160,8 @@ void HandleLevel(CInstance* self, CInstance* other)
         LevelHeader_Read(header, &ini);
         Temp stored(ini.ReadText("Data", "Name", "FATAL_READLVL_ERROR_0")), name;
         Call(self, other, FN_base64_decode, &name.value, &stored.value);
-        Own_Set(self, OWN_lvl_name, &name.value);
+        // The progress line shows no more of a name than a player can type.
+        OwnSetText(self, OWN_lvl_name, Level_BoundedText(Text(&name.value), kShownNameCharacters));
         Own_SetReal(self, OWN_updating, 0);
     }
     Own_SetReal(self, OWN_f_nmb, f + 1);

@@ -14,6 +14,7 @@
 #include "levels/Levels_Cipher.h"
 #include "levels/Levels_Setting.h"
 #include "library/ini/IniFile.h"
+#include "runtime/Console.h"
 
 using namespace bridge;
 
@@ -22,6 +23,8 @@ namespace {
 
 constexpr const char* kSettingsFile = "User_data.zqx";
 constexpr const char* kAccountFile = "User_account.zqx";
+// The largest account file read: a few short keys are all it holds.
+constexpr size_t kAccountFileLimit = size_t(64) << 10;
 
 double IniReal(CInstance* self, CInstance* other, const char* section, const char* key, double fallback)
 {
@@ -142,16 +145,18 @@ void Account_ReadAtStart(CInstance* self, CInstance* other)
     {
         Temp exists, name(kAccountFile);
         Call(self, other, FN_file_exists, &exists.value, &name.value);
-        if (!Truthy(&exists.value)) {
-            Temp file, r, empty("");
-            Call(self, other, FN_file_text_open_write, &file.value, &name.value);
-            Call(self, other, FN_file_text_write_string, &r.value, &file.value, &empty.value);
-            Call(self, other, FN_file_text_close, &r.value, &file.value);
-        }
+        // Made empty as every file of the game is written: in one step, a
+        // link at the name replaced rather than written through.
+        if (!Truthy(&exists.value)) Cipher_SaveFile(kAccountFile, nullptr, 0);
     }
     // Deciphered into memory: a crash never leaves the account file plain.
     std::vector<uint8_t> plain;
-    Cipher_DecipherFile(kAccountFile, Cipher_Setting().accountKey, &plain);
+    const FileReadResult read = Cipher_ReadFile(kAccountFile, kAccountFileLimit, &plain);
+    if (read != FILE_READ_OK) {
+        g_DebugConsole->Output("The account file %s is %s: the first skin is taken\n", kAccountFile,
+                               Files_ReadResultText(read));
+    }
+    Cipher_Transform(plain.data(), plain.size(), false, Cipher_Setting().accountKey);
     size_t n = 0;
     while (n < plain.size() && plain[n] != 0) ++n;
     IniFile ini;

@@ -233,8 +233,11 @@ TEST_F(LevelHeaderTest, WrittenEncipheredAndReadIntoMemory)
     // Reading leaves the file as it was.
     EXPECT_EQ(FileTestTree::Get(path), Enciphered(plain, Level_HeaderKey()));
     EXPECT_TRUE(ScriptErrors().empty());
+    // A missing header is said on the console; it never ends the game.
     EXPECT_FALSE(LevelHeader_Read("User levels\\[ZQL] 9\\data.zqd", &read));
-    EXPECT_EQ(ScriptErrors(), std::vector<std::string>{"Cannot load buffer file User levels\\[ZQL] 9\\data.zqd"});
+    EXPECT_TRUE(ScriptErrors().empty());
+    EXPECT_NE(tree.console.text.find("Level file User levels\\[ZQL] 9\\data.zqd is missing"), std::string::npos)
+        << tree.console.text;
 }
 
 TEST_F(LevelHeaderTest, AFailedWriteLeavesThePreviousFileByteForByte)

@@ -10,10 +10,15 @@
 
 // True when the game folder or the save area holds the file.
 bool FileSystem_Exists(const char* name);
-// Deletes the save area's file (the game's own files are never deleted).
+// Deletes the save area's file (the game's own files are never deleted);
+// a name that leads out of the save area through a link is refused.
 bool FileSystem_Delete(const char* name);
-// Renames a save-area file without replacing an existing one.
+// Renames a save-area file without replacing an existing one. Neither name
+// may lead out of the save area through a link (LoadSave_WritableSaveName).
 bool FileSystem_Rename(const char* oldName, const char* newName);
+// Flushes the list of entries of a save-area folder to the disk, so that
+// renames into and out of it outlast a power cut.
+bool FileSystem_SyncFolder(const char* name);
 // Copies the file (save area first, then the game folder) into the save
 // area: 0, or -1 after the console line naming the file that did not open.
 int FileSystem_Copy(const char* source, const char* destination);
