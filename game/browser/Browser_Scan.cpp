@@ -193,7 +193,11 @@ void Scan_Step(CInstance* self)
     // A save cut off earlier is put right before its header is judged.
     LevelSave_Recover(users + entry + "\\");
     const std::string path = users + entry + "\\data.zqd";
-    if (FileSystem_Exists(path.c_str())) AddLevel(self, entry, path);
+    if (FileSystem_Exists(path.c_str()))
+        AddLevel(self, entry, path);
+    else if (FileSystem_EntryExists(path.c_str()))
+        g_DebugConsole->Output("Level %s is damaged (its header is no file that can be read): it is not listed\n",
+                               entry.c_str());
     SetOwn(self, OWN_lvl_nmb, Own(self, OWN_lvl_nmb) + 1);
     play::SetOwnElement(self, OWN_timer, kScanSlot, 5);
 }

@@ -13,6 +13,7 @@
 #include "bridge/Bridge_Units_Decl.h"
 #include "levels/Levels_Cipher.h"
 #include "levels/Levels_Setting.h"
+#include "library/file/File_System.h"
 #include "library/ini/IniFile.h"
 #include "runtime/Console.h"
 
@@ -146,8 +147,10 @@ void Account_ReadAtStart(CInstance* self, CInstance* other)
         Temp exists, name(kAccountFile);
         Call(self, other, FN_file_exists, &exists.value, &name.value);
         // Made empty as every file of the game is written: in one step, a
-        // link at the name replaced rather than written through.
-        if (!Truthy(&exists.value)) Cipher_SaveFile(kAccountFile, nullptr, 0);
+        // link at the name replaced rather than written through. A name
+        // taken by something unusable (a folder, a file nobody may read) is
+        // left alone: it may be the player's to mend.
+        if (!Truthy(&exists.value) && !FileSystem_EntryExists(kAccountFile)) Cipher_SaveFile(kAccountFile, nullptr, 0);
     }
     // Deciphered into memory: a crash never leaves the account file plain.
     std::vector<uint8_t> plain;

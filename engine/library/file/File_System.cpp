@@ -137,6 +137,12 @@ void FileFind_Close()
 
 bool FileSystem_Exists(const char* name) { return LoadSave_BundleFileExists(name) || LoadSave_SaveFileExists(name); }
 
+bool FileSystem_EntryExists(const char* name)
+{
+    const std::string save = LoadSave_SaveName(name);
+    return !save.empty() && Files_LinkStatus(save.c_str(), nullptr);
+}
+
 bool FileSystem_Delete(const char* name)
 {
     // Only the save area's files: the game's own files are never deleted.

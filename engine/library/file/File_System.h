@@ -10,6 +10,10 @@
 
 // True when the game folder or the save area holds the file.
 bool FileSystem_Exists(const char* name);
+// True when the save area holds any entry of that name, whatever it is (a
+// folder, a pipe, a link that leads nowhere or in a loop, a file this
+// process may not read): a name that does not exist as a file but is taken.
+bool FileSystem_EntryExists(const char* name);
 // Deletes the save area's file (the game's own files are never deleted);
 // a name that leads out of the save area through a link is refused.
 bool FileSystem_Delete(const char* name);

@@ -103,7 +103,11 @@ void IniFile::Load()
     size_t size = 0;
     uint8_t* block = nullptr;
     FileReadResult why = FILE_READ_MISSING;
-    if (LoadSave_SaveFileExists(m_fileName)) block = LoadSave_ReadSaveFile(m_fileName, &size, kIniFileLimit, &why);
+    // The save area's entry is read whatever it is, so that a damaged one is
+    // told apart from none.
+    const std::string saved = LoadSave_SaveName(m_fileName);
+    if (!saved.empty() && Files_LinkStatus(saved.c_str(), nullptr))
+        block = LoadSave_ReadWholeFile(saved.c_str(), &size, kIniFileLimit, &why);
     else if (LoadSave_BundleFileExists(m_fileName))
         block = LoadSave_ReadBundleFile(m_fileName, &size, kIniFileLimit, &why);
     // A damaged file reads as an empty one, as a missing file does; saying so
