@@ -9,6 +9,12 @@
 // inside the game folder or the save area that does not exist as written is
 // matched component by component without regard to case (Files_MatchCase).
 //
+// The player's files may be damaged by another program or a failing disk: a
+// pipe, a folder or a link where a file belongs, a file of gigabytes. The
+// guarded readers never wait on such an entry nor allocate what it claims;
+// the whole-file writers never write through a link and never leave half a
+// file; and a change can be judged by where its folder really lies.
+//
 // The functions below take names as the operating system sees them (already
 // resolved); none of them reads an engine setting.
 #include <cstddef>

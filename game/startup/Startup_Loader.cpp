@@ -13,8 +13,10 @@
 #include "bridge/Bridge_Units_Decl.h"
 #include "levels/Level_Files.h"
 #include "levels/Level_Glue.h"
+#include "library/file/File_System.h"
 #include "library/ini/IniFile.h"
 #include "runtime/Array_Ref.h"
+#include "runtime/Console.h"
 #include "startup/Startup_Inherited.h"
 #include "startup/Startup_Settings.h"
 #include "world/Instance.h"
@@ -117,6 +119,9 @@ void PlaceWindow(CInstance* self, CInstance* other, startup::SavedWindow w)
 void ScanLevels(CInstance* self)
 {
     const std::string d = UsersFolder();
+    const std::string folder = d.substr(0, d.size() > 1 ? d.size() - 1 : d.size());
+    if (FileSystem_EntryExists(folder.c_str()) && !FileSystem_DirectoryExists(folder.c_str()))
+        g_DebugConsole->Output("The levels folder %s is not a folder: no level can be found or made\n", folder.c_str());
     EmptyArray(self, OWN_levels);
     EmptyArray(self, OWN_is_file);
     int32_t n = 0;

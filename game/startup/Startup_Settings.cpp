@@ -13,8 +13,10 @@
 #include "bridge/Bridge_Units_Decl.h"
 #include "levels/Levels_Cipher.h"
 #include "levels/Levels_Setting.h"
+#include "library/file/File_Names.h"
 #include "library/file/File_System.h"
 #include "library/ini/IniFile.h"
+#include "platform/Platform_Files.h"
 #include "runtime/Console.h"
 
 using namespace bridge;
@@ -122,6 +124,13 @@ void ReadGameSettings(CInstance* self, CInstance* other)
 
 void Settings_ReadAtStart(CInstance* self, CInstance* other, SavedWindow* window)
 {
+    // Something else where the save area belongs: the game runs on its
+    // defaults and says why nothing it keeps will last.
+    std::string area = File_SaveFolder();
+    if (area.size() > 1) area.pop_back();  // the trailing "/" would ask for a folder
+    FileStatus status;
+    if (!area.empty() && Files_Status(area.c_str(), &status) && status.kind != FILE_KIND_FOLDER)
+        g_DebugConsole->Output("The save area %s is not a folder: nothing the game keeps can be saved\n", area.c_str());
     Temp r, file(kSettingsFile);
     Call(self, other, FN_ini_open, &r.value, &file.value);
     if (IniHas(self, other, FN_ini_section_exists, "player_color"))

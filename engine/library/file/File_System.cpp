@@ -24,7 +24,6 @@ FileFindList g_FileFindList;
 
 namespace {
 
-constexpr size_t kCopyPiece = 4096;
 // Longest program, argument or folder text the program starters take.
 constexpr size_t kExecuteTextMax = 1023;
 

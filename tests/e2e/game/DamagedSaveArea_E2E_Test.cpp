@@ -539,6 +539,20 @@ void UsersFolderIsAFile(const Area& a)
     Put(a.Users(), "not a folder");
 }
 
+// The game says what it cannot use.
+void CheckSaveAreaSaid(const Area&, const Result& r)
+{
+    EXPECT_NE(r.out.find("is not a folder: nothing the game keeps can be saved"), std::string::npos) << r.out;
+}
+
+void CheckUsersFolderSaid(const Area&, const Result& r)
+{
+    EXPECT_NE(r.out.find("is not a folder: no level can be found or made"), std::string::npos) << r.out;
+}
+
+// A row's name in test output.
+void PrintTo(const Way& way, std::ostream* out) { *out << way.name; }
+
 const Way kWays[] = {
     {"Fifo", Fifos, {kAlpha, kDelta}, false, nullptr, "Pipe.zql"},
     {"Sparse2GiB", Sparse, {kAlpha, kDelta}, false, nullptr, "Big.zql"},
@@ -552,8 +566,8 @@ const Way kWays[] = {
     {"GarbageAndHugeFields", Garbage, {kAlpha}},
     {"TextsOfAMegabyte", HugeTexts, {kAlpha, kDelta}, false, CheckHugeTexts},
     {"TwoThousandStrayFiles", Strays, {kAlpha, kDelta}},
-    {"SaveAreaIsAFile", SaveAreaIsAFile, {}},
-    {"UsersFolderIsAFile", UsersFolderIsAFile, {}},
+    {"SaveAreaIsAFile", SaveAreaIsAFile, {}, false, CheckSaveAreaSaid},
+    {"UsersFolderIsAFile", UsersFolderIsAFile, {}, false, CheckUsersFolderSaid},
 };
 
 // The real save area every run starts from: the game's first start on an
