@@ -190,7 +190,8 @@ double Calibrate(int frame)
 }
 
 // Starts a copy, kills it a random time into its save (up to `window`
-// seconds); false in the copy, which goes on with its frames.
+// seconds, a little longer than a save takes, so some kills find it done);
+// false in the copy, which goes on with its frames.
 bool KillOne(Role role, int frame, double window, std::mt19937* random, double* delay)
 {
     int fd = -1;
@@ -231,7 +232,7 @@ void KillLoop(int frame)
     for (int k = 0; k < kLevelKills; ++k) {
         Restore(pristine, kDiskLevel);
         double delay = 0;
-        if (!KillOne(Role::LevelSaver, frame, save * 1.1, &random, &delay)) return;
+        if (!KillOne(Role::LevelSaver, frame, save * 1.5, &random, &delay)) return;
         Records level;
         const std::string broken = ReadLevel(&level);
         Probe("level kill " + std::to_string(k) + " at " + std::to_string(delay) + " s: " +
