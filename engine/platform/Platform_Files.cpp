@@ -479,7 +479,7 @@ bool Commit(int fd, bool written, const std::string& temporary, const char* path
 bool Files_WriteWhole(const char* path, const void* bytes, size_t length, FileDurability durability)
 {
     if (!path || !path[0] || (length > 0 && !bytes)) return false;
-    const std::string temporary = std::string(path) + ".part";
+    const std::string temporary = std::string(path) + kWholeWriteSuffix;
     const int fd = OpenTemporary(temporary);
     if (fd < 0) return false;
     return Commit(fd, WriteAll(fd, static_cast<const uint8_t*>(bytes), length), temporary, path, durability);
@@ -488,7 +488,7 @@ bool Files_WriteWhole(const char* path, const void* bytes, size_t length, FileDu
 bool Files_CopyWhole(FILE* in, const char* path, FileDurability durability)
 {
     if (!in || !path || !path[0]) return false;
-    const std::string temporary = std::string(path) + ".part";
+    const std::string temporary = std::string(path) + kWholeWriteSuffix;
     const int fd = OpenTemporary(temporary);
     if (fd < 0) return false;
     bool ok = true;

@@ -141,6 +141,9 @@ enum FileDurability {
     // so that a power cut cannot leave an empty file either.
     FILE_WRITE_DURABLE,
 };
+// The temporary file of a whole-file write is its name followed by this; a
+// file so named that outlives the write is a leftover of one cut off.
+constexpr const char kWholeWriteSuffix[] = ".part";
 // Writes the bytes as the whole file. A symbolic link at the name is
 // replaced by the new file, never written through; a folder at the name is
 // left alone (false). The temporary file is gone whatever the answer.

@@ -10,6 +10,7 @@
 #include "library/file/File_System.h"
 #include "library/file/LoadSave.h"
 #include "library/ini/IniFile.h"
+#include "platform/Platform_Files.h"
 #include "runtime/Console.h"
 
 namespace {
@@ -42,12 +43,20 @@ bool WriteSaved(const std::string& folder, IniFile* header, double saved)
     return LevelHeader_Write(HeaderPath(folder), header);
 }
 
+// A file left by a write that was cut off (the marker's own, say): never a
+// record, so never moved with them; it goes with the folder it lies in.
+bool Leftover(const std::string& name)
+{
+    const size_t n = sizeof kWholeWriteSuffix - 1;
+    return name.size() >= n && name.compare(name.size() - n, n, kWholeWriteSuffix) == 0;
+}
+
 // Moves the record files of one folder into another; the marker stays. The
 // moves reach the disk before anything that counts on them is written.
 void MoveRecords(const std::string& from, const std::string& to)
 {
     for (const std::string& name : FilesOf(from))
-        if (name != kMoved) FileSystem_Rename((from + name).c_str(), (to + name).c_str());
+        if (name != kMoved && !Leftover(name)) FileSystem_Rename((from + name).c_str(), (to + name).c_str());
     FileSystem_SyncFolder(from.c_str());
     FileSystem_SyncFolder(to.c_str());
 }

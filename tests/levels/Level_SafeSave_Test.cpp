@@ -141,6 +141,23 @@ TEST_F(LevelSafeSaveTest, EveryInterruptionRecoversAWholeLevel)
     }
 }
 
+TEST_F(LevelSafeSaveTest, AWriteCutOffLeavesNoFileThatPassesForARecord)
+{
+    // Cut off while the marker was being written: every old record is in
+    // the backup beside the marker's temporary file. Recovery brings back
+    // the records alone.
+    WriteHeader(1, 3);
+    Level_WriteRecords(kFolder, kOld, kPass);
+    fs::create_directories(disk + "Level.bak");
+    WriteHeader(0, 3);
+    for (int64_t n = 0; n < 3; ++n) MoveToBackup(n);
+    FileTestTree::Put(disk + "Level.bak/moved.part", "");
+    LevelSave_Recover(kFolder);
+    EXPECT_EQ(Level(), Named(kOld));
+    EXPECT_EQ(Saved(), "1.000000");
+    EXPECT_FALSE(fs::exists(disk + "Level.bak"));
+}
+
 TEST_F(LevelSafeSaveTest, ALevelWithoutBackupOrHeaderIsLeftForItsReader)
 {
     // No backup: a Saved 0 stays for the reader to refuse.
