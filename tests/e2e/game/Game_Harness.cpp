@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <ftw.h>
+#include <grp.h>
 #include <map>
 #include <signal.h>
 #include <sstream>
@@ -264,17 +266,30 @@ void RegisterStandIns()
         if (name == "@@NewLXSArray@@") Function_Add(name.c_str(), NewArray, 0, 0);
 }
 
+// The user "nobody": its own files only, no other privilege.
+constexpr uid_t kOrdinaryUser = 65534;
+constexpr gid_t kOrdinaryGroup = 65534;
+
+int GiveEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    // An entry that cannot be given is left to the test to notice.
+    if (lchown(path, kOrdinaryUser, kOrdinaryGroup) != 0) return 0;
+    return 0;
+}
+
+void RunAsOrdinaryUser(const fs::path& folder)
+{
+    if (geteuid() != 0) return;
+    nftw(folder.c_str(), GiveEntry, 16, FTW_PHYS);
+    if (setgroups(0, nullptr) != 0 || setgid(kOrdinaryGroup) != 0 || setuid(kOrdinaryUser) != 0) _exit(125);
+}
+
 [[noreturn]] void Child(const Plan& plan, const fs::path& folder)
 {
-    const int out = open((folder / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(out, 1);
-    dup2(out, 2);
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("XDG_DATA_HOME", folder.c_str(), 1);
-    if (chdir(folder.c_str()) != 0) _exit(126);
+    EnterRunFolder(folder);
     s_plan = &plan;
     s_probes = std::fopen((folder / "probes.txt").c_str(), "w");
+    if (plan.unprivileged) RunAsOrdinaryUser(folder);
     CompiledCode_SetFiller(Bridge_FillCompiledCode);
     RegisterStandIns();
     s_original = Mainloop_Hooks();
@@ -318,6 +333,17 @@ std::string ReadText(const fs::path& p)
 }
 
 }  // namespace
+
+void EnterRunFolder(const fs::path& folder)
+{
+    const int out = open((folder / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, 1);
+    dup2(out, 2);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    if (chdir(folder.c_str()) != 0) _exit(126);
+}
 
 void StartAttempt()
 {
