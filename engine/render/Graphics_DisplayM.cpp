@@ -382,6 +382,8 @@ bool GR_D3D_Init(PlatformWindowHandle window, int32_t width, int32_t height, uin
         d.savedW = width;
         d.savedH = height;
         d.fullscreenWanted = d.fullscreenReached = true;
+        // The window's side of the same state: its operations see full screen.
+        g_Window.fullscreenWanted = g_Window.fullscreenActive = true;
         FullscreenSize(&width, &height);
         d.windowW = width;
         d.windowH = height;
@@ -392,6 +394,8 @@ bool GR_D3D_Init(PlatformWindowHandle window, int32_t width, int32_t height, uin
     d.lastWindowedH = height;
     s_pacing.msaa = 0;
     s_pacing.vsync = (flags & kDisplayVSync) != 0;
+    // The display the device starts on is not a move to another one.
+    s_pacing.display = Platform_WindowExists() ? Platform_WindowDisplay() : -1;
     if (!CreateDevice()) return false;
     d.swapChain = false;
     CreateSwapChain(width, height);

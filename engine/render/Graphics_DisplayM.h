@@ -83,7 +83,7 @@ struct DisplayPacing {
     int32_t msaa;
     bool vsync;
     float compositionRate = 60.0f;  // the rate the desktop composes at
-    int32_t display = -2;           // the display presented on last (-2: none yet)
+    int32_t display = -1;           // the display presented on last (-1: no window)
     bool noOutputTold = false;      // the line about missing vsync timing is written once
 };
 DisplayPacing& GR_Pacing();
