@@ -4,6 +4,7 @@
 // screen shows, real pointer input, and the window manager's close.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstdlib>
@@ -34,6 +35,7 @@ struct GuiMap {
 
 GuiMap MapFor(int left, int top, int w, int h)
 {
+    if (w <= 0 || h <= 0) return GuiMap();
     // The layout's rounding: to the nearest, halves to even.
     std::fesetround(FE_TONEAREST);
     const double aspect = kGuiW / kGuiH;
@@ -165,7 +167,12 @@ protected:
         return x.Viewable(window) && x.Geometry(window, &l, &t, &w, &h) && w == width && h == height &&
                (l > 0 || t > 0);
     }
-    const uint8_t* At(const GuiMap& m, double gx, double gy) { return screen.At(m.X(gx), m.Y(gy)); }
+    // The screen's pixel at a GUI point (its nearest edge pixel for a point
+    // off the screen).
+    const uint8_t* At(const GuiMap& m, double gx, double gy)
+    {
+        return screen.At(std::clamp(m.X(gx), 0, screen.width - 1), std::clamp(m.Y(gy), 0, screen.height - 1));
+    }
 
     // Waits until the screen shows what `shown` looks for in three grabs in
     // a row (a fade or a slide has ended); with `still`, until the whole
@@ -185,7 +192,7 @@ protected:
         const bool seen = WaitFor(seconds, [&] {
             if (!game.Running()) return false;
             screen = grab();
-            held = shown(Gui()) ? held + 1 : 0;
+            held = x.Viewable(window) && screen.width > 0 && shown(Gui()) ? held + 1 : 0;
             if (before.width != screen.width || Differing(before, screen, 0) != 0)
                 since = std::chrono::steady_clock::now();
             before = screen;
@@ -289,8 +296,9 @@ TEST_F(GameOnDesktop, FullScreenFromTheFirstFrameToTheEditorsList)
 }
 
 // The settings' full-screen box puts the game into a window of the design
-// size in a frame of the window manager's, and the next start keeps it
-// there; the box brings full screen back.
+// size in a frame of the window manager's; the player drags it larger and
+// the picture grows with it; the next start keeps the window and its size;
+// the box brings full screen back.
 TEST_F(GameOnDesktop, SettingsSwitchToAWindowAndBackOverARestart)
 {
     StartServer(1280, 800);
@@ -310,13 +318,22 @@ TEST_F(GameOnDesktop, SettingsSwitchToAWindowAndBackOverARestart)
     };
     ASSERT_TRUE(WaitForImage([&] { return x.Grab(window); }, unticked, 30, true));
     ExpectAsKept(screen, "windowed_settings");
+    // Dragged to twice the size: the settings drawn two pixels a GUI pixel.
+    x.Resize(window, 960, 540);
+    ASSERT_TRUE(WaitFor(30, [&] { return InAWindowOf(960, 540); })) << game.Output();
+    ASSERT_TRUE(WaitForImage([&] { return x.Grab(window); },
+                             [&](const GuiMap&) {
+                                 return screen.width == 960 && Grey(screen.At(140, 24), 48, 96) &&
+                                        Near(screen.At(950, 530), 0x12, 0x17, 0x1F, 12);
+                             },
+                             30, true));
     CloseAndExpectExit();
     EXPECT_NE(Settings().find("fullscreen=\"0.000000\""), std::string::npos) << Settings();
+    EXPECT_NE(Settings().find("width=\"960.000000\""), std::string::npos) << Settings();
 
     StartGame();
-    ASSERT_TRUE(WaitFor(60, [&] { return InAWindowOf(480, 270); })) << game.Output();
     ThroughTheIntro();
-    EXPECT_TRUE(InAWindowOf(480, 270)) << "the window mode survives the restart";
+    EXPECT_TRUE(InAWindowOf(960, 540)) << "the window and its size survive the restart";
     OpenSettings();
     ClickFullscreenBox();
     ASSERT_TRUE(WaitFor(30, [&] { return FillsDisplay(); })) << game.Output();

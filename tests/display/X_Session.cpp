@@ -340,6 +340,12 @@ void Session::Close(XWindowId window)
     XFlush(m_x);
 }
 
+void Session::Resize(XWindowId window, int width, int height)
+{
+    XResizeWindow(m_x, window, unsigned(width), unsigned(height));
+    XFlush(m_x);
+}
+
 // ---------------------------------------------------------------- waiting
 
 bool WaitFor(double seconds, const std::function<bool()>& holds)

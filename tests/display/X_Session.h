@@ -89,6 +89,8 @@ public:
     void MovePointer(int x, int y);
     // What a window manager sends when the player closes the window.
     void Close(XWindowId window);
+    // Asks for a new client size, as dragging the window's frame ends in.
+    void Resize(XWindowId window, int width, int height);
 
 private:
     Child m_server, m_manager;
