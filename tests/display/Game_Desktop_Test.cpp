@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "Test_Paths.h"
 #include "X_Session.h"
@@ -81,29 +82,6 @@ size_t Differing(const Image& a, const Image& b, int tolerance, const std::vecto
                 ++n;
         }
     return n;
-}
-
-// The frame against its kept reference: a software rasteriser may round a
-// few edges another way, so a little of the picture may differ. With
-// LX_UPDATE_REFERENCES set a missing reference is written from this run; the
-// frame of a failed comparison is left in the build folder to look at.
-void ExpectAsKept(const Image& got, const std::string& name)
-{
-    const fs::path reference = fs::path(LX_DISPLAY_REFERENCE_DIR) / (name + ".png");
-    if (!fs::exists(reference) && std::getenv("LX_UPDATE_REFERENCES")) {
-        fs::create_directories(reference.parent_path());
-        pngfiles::Write(reference.string(), got.width, got.height, got.rgba);
-    }
-    Image want;
-    want.rgba = pngfiles::Read(reference.string(), &want.width, &want.height);
-    ASSERT_FALSE(want.rgba.empty()) << "no reference image " << reference;
-    const fs::path seen = fs::path(LX_TEST_BINARY_DIR) / ("display_" + name + ".png");
-    ASSERT_EQ(got.width, want.width) << name;
-    ASSERT_EQ(got.height, want.height) << name;
-    const size_t differing = Differing(got, want, 24);
-    if (differing * 1000 > got.rgba.size() / 4) pngfiles::Write(seen.string(), got.width, got.height, got.rgba);
-    EXPECT_LE(differing * 1000, got.rgba.size() / 4) << name << ": " << differing << " pixels differ from "
-                                                     << reference << " (this run's frame: " << seen << ")";
 }
 
 class GameOnDesktop : public ::testing::Test {
@@ -204,10 +182,73 @@ protected:
         return seen;
     }
 
-    // A notice of the intro: its Continue bar along the bottom.
+    // Waits for the frame (of the screen or the window) to settle on its
+    // kept reference; a software rasteriser may round a few edges another
+    // way, so a little of the picture may differ. With LX_UPDATE_REFERENCES
+    // set, a missing reference is written from this run once the frame has
+    // stayed the same for two seconds. The last frame of a failed wait is
+    // left in the build folder to look at.
+    void ExpectSettlesOnKept(const std::function<Image()>& grab, const std::string& name)
+    {
+        const fs::path reference = fs::path(LX_DISPLAY_REFERENCE_DIR) / (name + ".png");
+        if (!fs::exists(reference) && std::getenv("LX_UPDATE_REFERENCES")) {
+            Image last;
+            auto since = std::chrono::steady_clock::now();
+            ASSERT_TRUE(WaitFor(60, [&] {
+                const Image now = grab();
+                if (last.width != now.width || Differing(last, now, 0) != 0) since = std::chrono::steady_clock::now();
+                last = now;
+                return std::chrono::steady_clock::now() - since >= std::chrono::seconds(2);
+            }));
+            fs::create_directories(reference.parent_path());
+            pngfiles::Write(reference.string(), last.width, last.height, last.rgba);
+        }
+        Image want, got;
+        want.rgba = pngfiles::Read(reference.string(), &want.width, &want.height);
+        ASSERT_FALSE(want.rgba.empty()) << "no reference image " << reference;
+        size_t differing = 0;
+        const bool settled = WaitFor(60, [&] {
+            got = grab();
+            differing = got.width == want.width && got.height == want.height ? Differing(got, want, 24)
+                                                                             : got.rgba.size() / 4;
+            return differing * 1000 <= got.rgba.size() / 4;
+        });
+        const fs::path seen = fs::path(LX_TEST_BINARY_DIR) / ("display_" + name + ".png");
+        if (!settled) pngfiles::Write(seen.string(), got.width, got.height, got.rgba);
+        EXPECT_TRUE(settled) << name << ": " << differing << " pixels differ from " << reference
+                             << " (this run's last frame: " << seen << ")";
+    }
+
+    // A notice of the intro: its Continue bar in the lower half, found up
+    // the column left of its label from the window's foot, and measured
+    // along a row near its top edge, clear of the label.
+    struct Bar {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        uint8_t fill[3] = {};
+    };
+    bool FindBar(const GuiMap& m, Bar* bar)
+    {
+        const int column = std::clamp(m.X(m.width / 2 - 100), 0, screen.width - 1);
+        const int middle = std::clamp(m.Y(m.height / 2), 0, screen.height - 1);
+        int y = std::clamp(m.Y(m.height) - 1, 0, screen.height - 1);
+        while (y > middle && !Grey(screen.At(column, y), 70, 170)) --y;
+        if (y <= middle || !Dark(At(m, 20, m.height / 2))) return false;
+        std::copy_n(screen.At(column, y), 3, bar->fill);
+        const auto same = [&](int px, int py) {
+            return Near(screen.At(px, py), bar->fill[0], bar->fill[1], bar->fill[2], 2);
+        };
+        bar->top = bar->bottom = y;
+        while (bar->top > 0 && same(column, bar->top - 1)) --bar->top;
+        const int row = bar->top + (bar->bottom - bar->top) / 6;
+        bar->left = bar->right = column;
+        while (bar->left > 0 && same(bar->left - 1, row)) --bar->left;
+        while (bar->right < screen.width - 1 && same(bar->right + 1, row)) ++bar->right;
+        return bar->bottom - bar->top >= 4;
+    }
     bool NoticeShown(const GuiMap& m)
     {
-        return Grey(At(m, m.width / 2 - 100, m.height - 22), 70, 170) && Dark(At(m, 20, m.height / 2));
+        Bar bar;
+        return FindBar(m, &bar);
     }
     // The main menu: the Play! button on the menu's ground.
     // (The column of buttons is centred: Play! at h / 2 - 45, Settings 80 below.)
@@ -216,17 +257,34 @@ protected:
         return Near(At(m, 100, m.height / 2 - 45), 0x23, 0x2A, 0x3A, 14) &&
                Near(At(m, m.width - 3, m.height / 2), 0x12, 0x17, 0x1F, 10);
     }
-    void ContinueNotice(const GuiMap& m) { x.Click(m.X(m.width / 2), m.Y(m.height - 20)); }
+    void ContinueNotice(const GuiMap& m)
+    {
+        Bar bar;
+        if (FindBar(m, &bar)) x.Click((bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2);
+    }
+    // The intro's notices, each clicked on its Continue bar until it goes
+    // (a click while a notice still slides in is not taken), then the main
+    // menu.
     void ThroughTheIntro()
     {
-        for (int notice = 0; notice < 2; ++notice) {
-            ASSERT_TRUE(WaitForScreen([&](const GuiMap& m) { return NoticeShown(m); })) << "notice " << notice;
-            const Image shown = screen;
-            ContinueNotice(Gui());
-            ASSERT_TRUE(WaitFor(30, [&] { return Differing(x.Grab(), shown, 40) > 1000; })) << "notice " << notice;
-        }
+        ASSERT_TRUE(WaitForScreen([&](const GuiMap& m) { return NoticeShown(m); })) << "the first notice";
+        int clicks = 0;
+        const bool menu = WaitFor(120, [&] {
+            screen = x.Grab();
+            const GuiMap m = Gui();
+            if (MenuShown(m)) return true;
+            if (NoticeShown(m)) {
+                ContinueNotice(m);
+                ++clicks;
+                Pause(1);
+            }
+            return false;
+        });
+        ASSERT_TRUE(menu) << "no main menu after " << clicks << " clicks on the notices";
+        EXPECT_GE(clicks, 2) << "two notices";
         ASSERT_TRUE(WaitForScreen([&](const GuiMap& m) { return MenuShown(m); }, 60)) << "the main menu";
     }
+
     // The Video page of the settings, reached from the main menu.
     void OpenSettings()
     {
@@ -269,8 +327,8 @@ TEST_F(GameOnDesktop, FullScreenFromTheFirstFrameToTheEditorsList)
     EXPECT_LT(std::chrono::duration<double>(shown - firstFrame).count(), 2.0);
     ASSERT_TRUE(WaitFor(60, [&] { return FillsDisplay(); })) << game.Output();
 
-    ASSERT_TRUE(WaitForScreen([&](const GuiMap& m) { return NoticeShown(m); }, 60, true));
-    ExpectAsKept(screen, "fullscreen_notice");
+    ASSERT_TRUE(WaitForScreen([&](const GuiMap& m) { return NoticeShown(m); }, 60));
+    ExpectSettlesOnKept([&] { return x.Grab(); }, "fullscreen_notice");
     ThroughTheIntro();
     // The title screen reaches every edge of the display.
     GuiMap m = Gui();
@@ -316,8 +374,8 @@ TEST_F(GameOnDesktop, SettingsSwitchToAWindowAndBackOverARestart)
                 if (screen.At(px, py)[1] > screen.At(px, py)[0] + 40) return false;
         return Grey(screen.At(70, 12), 48, 96);
     };
-    ASSERT_TRUE(WaitForImage([&] { return x.Grab(window); }, unticked, 30, true));
-    ExpectAsKept(screen, "windowed_settings");
+    ASSERT_TRUE(WaitForImage([&] { return x.Grab(window); }, unticked, 30, false));
+    ExpectSettlesOnKept([&] { return x.Grab(window); }, "windowed_settings");
     // Dragged to twice the size: the settings drawn two pixels a GUI pixel.
     x.Resize(window, 960, 540);
     ASSERT_TRUE(WaitFor(30, [&] { return InAWindowOf(960, 540); })) << game.Output();
@@ -354,15 +412,10 @@ TEST_P(DisplaySizes, TheNoticeFillsTheDisplaySharpAndInProportion)
     ASSERT_TRUE(WaitFor(60, [&] { return FillsDisplay(); })) << game.Output();
     ASSERT_TRUE(WaitForScreen([&](const GuiMap& m) { return NoticeShown(m); }, 60, true));
     const GuiMap m = Gui();
-    // The Continue bar, measured along its middle row and column.
-    const int row = m.Y(m.height - 22), column = m.X(m.width / 2 - 100);
-    int left = column, right = column, top = row, bottom = row;
-    const uint8_t* fill = screen.At(column, row);
-    const auto same = [&](int px, int py) { return Near(screen.At(px, py), fill[0], fill[1], fill[2], 2); };
-    while (left > 0 && same(left - 1, row)) --left;
-    while (right < w - 1 && same(right + 1, row)) ++right;
-    while (top > 0 && same(column, top - 1)) --top;
-    while (bottom < h - 1 && same(column, bottom + 1)) ++bottom;
+    Bar bar;
+    ASSERT_TRUE(FindBar(m, &bar));
+    const auto [left, top, right, bottom] = std::tuple{bar.left, bar.top, bar.right, bar.bottom};
+    const uint8_t* fill = bar.fill;
     const double barW = right - left + 1, barH = bottom - top + 1;
     // (Its right edge is drawn inclusive: one GUI pixel more on that side.)
     EXPECT_NEAR(left, w - 1 - right, 2 * m.scale) << "the bar is centred";
