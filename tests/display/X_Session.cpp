@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -141,6 +142,9 @@ bool Child::Start(const std::vector<std::string>& argv, const std::vector<std::s
     if (m_pid < 0) return false;
     if (m_pid == 0) {
         setpgid(0, 0);
+        // A test program that is killed takes its X server, window manager
+        // and game with it.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         dup2(out[1], 1);
         dup2(out[1], 2);
         if (outputFd) dup2(extra[1], 3);
