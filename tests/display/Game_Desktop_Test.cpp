@@ -243,7 +243,9 @@ protected:
         bar->left = bar->right = column;
         while (bar->left > 0 && same(bar->left - 1, row)) --bar->left;
         while (bar->right < screen.width - 1 && same(bar->right + 1, row)) ++bar->right;
-        return bar->bottom - bar->top >= 4;
+        // (The loading screen's progress bar, 5 GUI pixels high from the
+        // left edge, is not a notice's.)
+        return bar->bottom - bar->top >= 10 * m.scale && bar->left > m.X(40);
     }
     bool NoticeShown(const GuiMap& m)
     {
