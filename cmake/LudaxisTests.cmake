@@ -150,7 +150,8 @@ endif()
 if(TARGET test_e2e AND TARGET game_data)
   lx_test_paths(test_e2e
                 LX_SCENARIO_DIR "${CMAKE_SOURCE_DIR}/tests/e2e/game/scenarios"
-                LX_SCENARIO_REFERENCE_DIR "${CMAKE_SOURCE_DIR}/tests/e2e/game/reference/scenarios")
+                LX_SCENARIO_REFERENCE_DIR "${CMAKE_SOURCE_DIR}/tests/e2e/game/reference/scenarios"
+                LX_SCREENS_REFERENCE_DIR "${CMAKE_SOURCE_DIR}/tests/e2e/game/reference/screens")
 endif()
 # Ogg Vorbis fixtures, encoded at build time from our tones (the test
 # programs decode them with the engine's decoder, which cannot link beside

@@ -13,13 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "physics/skeleton/Skeleton_Runtime.h"
+#include "Skeleton_Posed.h"
 
 namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
-
-const char* kAtlas = "p.png\nsize: 64,64\nred\n  xy: 0, 0\n  size: 16, 16\nblue\n  xy: 32, 32\n  size: 32, 32\n";
 
 // An arm of two 50-long bones from the root, a free target bone, and
 // whatever constraint JSON a test adds.
@@ -32,54 +30,6 @@ std::string Arm(const std::string& constraints, const std::string& extra = "")
       )" + constraints + extra +
            "}";
 }
-
-class Posed {
-public:
-    explicit Posed(const std::string& json)
-    {
-        spBone_setYDown(true);
-        atlas = spAtlas_create(kAtlas, int(strlen(kAtlas)), "", nullptr);
-        reader = spSkeletonJson_create(atlas);
-        data = spSkeletonJson_readSkeletonData(reader, json.c_str());
-        if (data) skeleton = spSkeleton_create(data);
-    }
-    ~Posed()
-    {
-        spSkeleton_dispose(skeleton);
-        spSkeletonData_dispose(data);
-        spSkeletonJson_dispose(reader);
-        spAtlas_dispose(atlas);
-        spBone_setYDown(false);
-    }
-    Posed(const Posed&) = delete;
-    Posed& operator=(const Posed&) = delete;
-
-    const std::string& Error() const { return reader->error; }
-    spBone* Bone(const char* name) const { return spSkeleton_findBone(skeleton, name); }
-    spSlot* Slot(const char* name) const { return spSkeleton_findSlot(skeleton, name); }
-    void Update() { spSkeleton_updateWorldTransform(skeleton); }
-    void Target(float x, float y)
-    {
-        Bone("target")->x = x;
-        Bone("target")->y = y;
-        Update();
-    }
-    // The end of a bone (its length along its x axis), in the data's y-up terms.
-    void Tip(const char* name, float* x, float* y) const
-    {
-        const spBone* b = Bone(name);
-        spBone_localToWorld(b, b->data->length, 0, x, y);
-        *y = -*y;
-    }
-    float WorldY(const char* name) const { return -Bone(name)->worldY; }
-    // The bone's world angle in degrees, anticlockwise as the data counts it.
-    float Angle(const char* name) const { return -spBone_getWorldRotationX(Bone(name)); }
-
-    spAtlas* atlas = nullptr;
-    spSkeletonJson* reader = nullptr;
-    spSkeletonData* data = nullptr;
-    spSkeleton* skeleton = nullptr;
-};
 
 float Distance(float x1, float y1, float x2, float y2) { return std::hypot(x2 - x1, y2 - y1); }
 

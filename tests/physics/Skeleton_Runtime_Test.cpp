@@ -427,6 +427,8 @@ TEST(SkeletonJson, FaultsAreRefusedWithTheirReason)
         {"[1]", "Invalid skeleton JSON"},
         {"{\"bones\": [{\"name\": \"r\"}, {\"name\": \"a\", \"parent\": \"x\"}]}", "Parent bone not found: x"},
         {"{\"bones\": [{\"name\": \"r\"}], \"slots\": [{\"name\": \"s\", \"bone\": \"q\"}]}", "Slot bone not found: q"},
+        {R"({"bones": [{"name": "r"}, {"name": "a", "parent": "r", "transform": "noRotation"}]})",
+         "Bone transform mode not known: a"},
         {"{\"bones\": [{\"name\": \"r\"}], \"slots\": [{\"name\": \"s\", \"bone\": \"r\"}], \"skins\": {\"default\": "
          "{\"s\": {\"m\": {\"type\": \"mesh\", \"path\": \"arm\", \"uvs\": [0,0,1,1], \"triangles\": [0,1,2], "
          "\"vertices\": [0,0,1,1]}}}}}",

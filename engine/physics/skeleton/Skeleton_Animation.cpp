@@ -33,6 +33,8 @@ bool Span(const spTimeline* t, float time, int* k, float* percent)
 void Interpolate(const spTimeline* t, int k, float percent, float* out)
 {
     const int w = t->valuesPerKey;
+    // A deform of an attachment without vertices keys nothing.
+    if (w == 0) return;
     const float* a = &t->values[static_cast<size_t>(k) * w];
     const bool last = static_cast<size_t>(k) + 1 >= t->times.size();
     const float* b = last ? a : a + w;

@@ -14,19 +14,29 @@ using namespace skeletonmath;
 
 constexpr float kEpsilon = 1e-5f;
 
-// A world point in the space the bone's local values live in (its parent's).
-void ToParentSpace(const spBone* bone, float x, float y, float* lx, float* ly)
+// A world offset in the space the bone's local axes live in: its parent's,
+// less what the bone does not inherit.
+void ToAxesSpace(const spBone* bone, float dx, float dy, float* lx, float* ly)
 {
-    float p[6];
-    spBone_parentTransform(bone, p);
-    const float det = p[0] * p[3] - p[1] * p[2];
-    const float dx = x - p[4], dy = y - p[5];
+    float m[4];
+    spBone_inheritedAxes(bone, m);
+    const float det = m[0] * m[3] - m[1] * m[2];
     if (fabsf(det) < 1e-12f) {
         *lx = *ly = 0;
         return;
     }
-    *lx = (dx * p[3] - dy * p[1]) / det;
-    *ly = (dy * p[0] - dx * p[2]) / det;
+    *lx = (dx * m[3] - dy * m[1]) / det;
+    *ly = (dy * m[0] - dx * m[2]) / det;
+}
+
+// The rotation that lays the bone's x axis along world direction (dx, dy).
+float AimAt(const spBone* bone, float dx, float dy)
+{
+    float lx, ly;
+    ToAxesSpace(bone, dx, dy, &lx, &ly);
+    // Within its axes the bone's x axis lies at rotation + shear x.
+    const float rotation = atan2f(ly, lx) / kDegRad - bone->ashearX;
+    return bone->ascaleX < 0 ? rotation + 180 : rotation;
 }
 
 void Pose(spBone* b, float rotation, float scaleX, float scaleY)
@@ -38,13 +48,9 @@ void Pose(spBone* b, float rotation, float scaleX, float scaleY)
 
 void IkOne(spBone* bone, float targetX, float targetY, bool compress, bool stretch, bool uniform, float mix)
 {
-    float tx, ty;
-    ToParentSpace(bone, targetX, targetY, &tx, &ty);
-    const float dx = tx - bone->ax, dy = ty - bone->ay;
-    // In the parent's space the bone's x axis lies at rotation + shear x, so
-    // aiming it there aims it at the target in the world too.
-    float rotation = atan2f(dy, dx) / kDegRad - bone->ashearX;
-    if (bone->ascaleX < 0) rotation += 180;
+    float dx, dy;
+    ToAxesSpace(bone, targetX - bone->worldX, targetY - bone->worldY, &dx, &dy);
+    float rotation = AimAt(bone, targetX - bone->worldX, targetY - bone->worldY);
     rotation = bone->appliedRotation + WrapDegrees(rotation - bone->appliedRotation) * mix;
     float sx = bone->ascaleX, sy = bone->ascaleY;
     const float reach = bone->data->length * fabsf(sx);
@@ -73,20 +79,31 @@ float Soften(float distance, float reach, float softness)
 
 float Acos(float v) { return acosf(v < -1 ? -1 : (v > 1 ? 1 : v)); }
 
+// The world length of the child's x axis over its bone length, seen in the
+// parent's axes space: for a child that does not inherit fully, whose reach
+// does not follow the parent's scale.
+float OwnReach(const spBone* parent, const spBone* child)
+{
+    float lx, ly;
+    ToAxesSpace(parent, child->a * child->data->length, child->c * child->data->length, &lx, &ly);
+    return sqrtf(lx * lx + ly * ly);
+}
+
 void IkTwo(spBone* parent, spBone* child, float targetX, float targetY, int bend, bool stretch, float softness, float mix)
 {
-    float tx, ty;
-    ToParentSpace(parent, targetX, targetY, &tx, &ty);
-    const float dx = tx - parent->ax, dy = ty - parent->ay;
+    float dx, dy;
+    ToAxesSpace(parent, targetX - parent->worldX, targetY - parent->worldY, &dx, &dy);
     const float distance = sqrtf(dx * dx + dy * dy);
+    const bool childFollows = child->data->transformMode == SP_TRANSFORMMODE_NORMAL;
+    const float ownReach = childFollows ? 0 : OwnReach(parent, child);
     float psx = parent->ascaleX;
-    // In the parent's parent space: the first segment runs from the parent to
+    // In the parent's axes space: the first segment runs from the parent to
     // the child's origin, the second along the child's x axis.
     auto segments = [&](float* l1, float* angle1, float* l2) {
         const float ux = psx * child->ax, uy = parent->ascaleY * child->ay;
         *l1 = sqrtf(ux * ux + uy * uy);
         *angle1 = atan2f(uy, ux);
-        *l2 = child->data->length * fabsf(child->ascaleX * psx);
+        *l2 = childFollows ? child->data->length * fabsf(child->ascaleX * psx) : ownReach;
     };
     float l1, a1, l2;
     segments(&l1, &a1, &l2);
@@ -112,9 +129,16 @@ void IkTwo(spBone* parent, spBone* child, float targetX, float targetY, int bend
     const float upper = toTarget - sign * atParent;
     const float lower = upper + sign * (kPi - atJoint);
     const float parentRotation = (upper - a1) / kDegRad - parent->ashearX;
-    const float childRotation = (lower - upper + a1) / kDegRad - child->ashearX;
+    // The space the solved angles lie in, to turn them back into the world.
+    float m[4];
+    spBone_inheritedAxes(parent, m);
     Pose(parent, parent->appliedRotation + WrapDegrees(parentRotation - parent->appliedRotation) * mix, psx,
          parent->ascaleY);
+    // A child that turns with its parent is turned relative to it; one that
+    // does not is aimed along the solved direction in its own axes.
+    const float childRotation =
+        childFollows ? (lower - upper + a1) / kDegRad - child->ashearX
+                     : AimAt(child, m[0] * cosf(lower) + m[1] * sinf(lower), m[2] * cosf(lower) + m[3] * sinf(lower));
     Pose(child, child->appliedRotation + WrapDegrees(childRotation - child->appliedRotation) * mix, child->ascaleX,
          child->ascaleY);
 }

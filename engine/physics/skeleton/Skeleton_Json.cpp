@@ -9,6 +9,33 @@ namespace skeletonjson {
 
 // ---- bones, slots, events ----------------------------------------------------
 
+// What the bone inherits: the "transform" mode, or else the older pair of
+// flags, each true unless given.
+bool ReadTransformMode(Reader& r, json_object* b, spBoneData* d)
+{
+    const char* mode = Str(b, "transform");
+    if (!mode) {
+        const bool rotation = Bool(b, "inheritRotation", true), scale = Bool(b, "inheritScale", true);
+        d->transformMode = rotation ? (scale ? SP_TRANSFORMMODE_NORMAL : SP_TRANSFORMMODE_NOSCALE)
+                                    : (scale ? SP_TRANSFORMMODE_NOROTATIONORREFLECTION : SP_TRANSFORMMODE_ONLYTRANSLATION);
+        return true;
+    }
+    static const struct {
+        const char* name;
+        spTransformMode mode;
+    } kModes[] = {{"normal", SP_TRANSFORMMODE_NORMAL},
+                  {"onlyTranslation", SP_TRANSFORMMODE_ONLYTRANSLATION},
+                  {"noRotationOrReflection", SP_TRANSFORMMODE_NOROTATIONORREFLECTION},
+                  {"noScale", SP_TRANSFORMMODE_NOSCALE},
+                  {"noScaleOrReflection", SP_TRANSFORMMODE_NOSCALEORREFLECTION}};
+    for (const auto& m : kModes) {
+        if (strcmp(mode, m.name) != 0) continue;
+        d->transformMode = m.mode;
+        return true;
+    }
+    return r.Fail("Bone transform mode not known: " + d->name);
+}
+
 bool ReadBones(Reader& r, json_object* root)
 {
     json_object* bones = Array(root, "bones");
@@ -36,6 +63,7 @@ bool ReadBones(Reader& r, json_object* root)
         d->shearX = Num(b, "shearX", 0);
         d->shearY = Num(b, "shearY", 0);
         d->skinRequired = Bool(b, "skin", false);
+        if (!ReadTransformMode(r, b, d)) return false;
     }
     return true;
 }

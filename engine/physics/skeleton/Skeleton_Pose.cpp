@@ -276,6 +276,81 @@ void spBone_parentTransform(const spBone* bone, float m[6])
     memcpy(m, v, sizeof v);
 }
 
+namespace {
+
+// The axes a bone keeps of parent axes p (within the skeleton, free of its
+// placement), written to f. The parent's turn is the direction of its x
+// axis; undoing it leaves an upper-triangular matrix of its scale and shear,
+// whose y scale is negative when the parent is mirrored.
+void KeptAxes(spTransformMode mode, const float p[4], float f[4])
+{
+    if (mode == SP_TRANSFORMMODE_ONLYTRANSLATION) {
+        const float unit[4] = {1, 0, 0, 1};
+        memcpy(f, unit, sizeof unit);
+        return;
+    }
+    const float scaleX = hypotf(p[0], p[2]);
+    // A parent squashed to nothing along x still turns its y axis.
+    const float turn = scaleX > 1e-6f ? atan2f(p[2], p[0]) : atan2f(p[3], p[1]) - 90 * kDegRad;
+    const float cs = cosf(turn), sn = sinf(turn);
+    const float det = p[0] * p[3] - p[1] * p[2];
+    const float side = det < 0 ? -1.0f : 1.0f;
+    switch (mode) {
+    case SP_TRANSFORMMODE_NOSCALE: {
+        // The parent's direction and its mirroring, at unit size.
+        const float v[4] = {cs, -sn * side, sn, cs * side};
+        memcpy(f, v, sizeof v);
+        return;
+    }
+    case SP_TRANSFORMMODE_NOSCALEORREFLECTION: {
+        const float v[4] = {cs, -sn, sn, cs};
+        memcpy(f, v, sizeof v);
+        return;
+    }
+    default: {
+        // The parent's stretch along its own axes, without its turn, its
+        // mirroring or the partial turn of its y axis that a shear is: the x
+        // scale and the y scale that keeps the parent's area.
+        const float sx = scaleX, sy = scaleX > 1e-6f ? fabsf(det) / scaleX : hypotf(p[1], p[3]);
+        f[0] = sx * cs * cs + sy * sn * sn;
+        f[1] = f[2] = (sx - sy) * cs * sn;
+        f[3] = sx * sn * sn + sy * cs * cs;
+        return;
+    }
+    }
+}
+
+// The axes matrix of a bone whose parent transform is p.
+void InheritedAxes(const spBone* bone, const float p[6], float m[4])
+{
+    const spTransformMode mode = bone->data->transformMode;
+    if (mode == SP_TRANSFORMMODE_NORMAL || !bone->parent) {
+        memcpy(m, p, 4 * sizeof(float));
+        return;
+    }
+    // Take the skeleton's placement off the parent, choose what the bone
+    // keeps, and put the placement back on.
+    const spSkeleton* s = bone->skeleton;
+    const float kx = s->scaleX, ky = g_yDown ? -s->scaleY : s->scaleY;
+    const float ix = kx != 0 ? 1 / kx : 0, iy = ky != 0 ? 1 / ky : 0;
+    const float own[4] = {p[0] * ix, p[1] * ix, p[2] * iy, p[3] * iy};
+    float f[4];
+    KeptAxes(mode, own, f);
+    m[0] = kx * f[0];
+    m[1] = kx * f[1];
+    m[2] = ky * f[2];
+    m[3] = ky * f[3];
+}
+
+}  // namespace
+
+void spBone_inheritedAxes(const spBone* bone, float m[4])
+{
+    float p[6];
+    spBone_parentTransform(bone, p);
+    InheritedAxes(bone, p, m);
+}
+
 void spBone_updateWorldTransformWith(spBone* bone, float x, float y, float rotation, float scaleX, float scaleY,
                                      float shearX, float shearY)
 {
@@ -290,27 +365,30 @@ void spBone_updateWorldTransformWith(spBone* bone, float x, float y, float rotat
     const float ry = (rotation + 90 + shearY) * kDegRad;
     const float la = cosf(rx) * scaleX, lb = cosf(ry) * scaleY;
     const float lc = sinf(rx) * scaleX, ld = sinf(ry) * scaleY;
-    float p[6];
+    float p[6], m[4];
     spBone_parentTransform(bone, p);
+    InheritedAxes(bone, p, m);
     bone->worldX = p[0] * x + p[1] * y + p[4];
     bone->worldY = p[2] * x + p[3] * y + p[5];
-    bone->a = p[0] * la + p[1] * lc;
-    bone->b = p[0] * lb + p[1] * ld;
-    bone->c = p[2] * la + p[3] * lc;
-    bone->d = p[2] * lb + p[3] * ld;
+    bone->a = m[0] * la + m[1] * lc;
+    bone->b = m[0] * lb + m[1] * ld;
+    bone->c = m[2] * la + m[3] * lc;
+    bone->d = m[2] * lb + m[3] * ld;
 }
 
 void spBone_updateAppliedTransform(spBone* bone)
 {
-    float p[6];
+    float p[6], m[4];
     spBone_parentTransform(bone, p);
-    const float det = p[0] * p[3] - p[1] * p[2];
-    if (fabsf(det) < 1e-12f) return;
-    // The local matrix is the parent's inverse times the world matrix.
-    const float ia = p[3] / det, ib = -p[1] / det, ic = -p[2] / det, id = p[0] / det;
+    InheritedAxes(bone, p, m);
+    const float det = p[0] * p[3] - p[1] * p[2], mdet = m[0] * m[3] - m[1] * m[2];
+    if (fabsf(det) < 1e-12f || fabsf(mdet) < 1e-12f) return;
+    // The origin is placed by the parent transform, the axes by the
+    // inherited ones: the local values undo each.
     const float dx = bone->worldX - p[4], dy = bone->worldY - p[5];
-    bone->ax = ia * dx + ib * dy;
-    bone->ay = ic * dx + id * dy;
+    bone->ax = (p[3] * dx - p[1] * dy) / det;
+    bone->ay = (p[0] * dy - p[2] * dx) / det;
+    const float ia = m[3] / mdet, ib = -m[1] / mdet, ic = -m[2] / mdet, id = m[0] / mdet;
     const float la = ia * bone->a + ib * bone->c, lb = ia * bone->b + ib * bone->d;
     const float lc = ic * bone->a + id * bone->c, ld = ic * bone->b + id * bone->d;
     // Shear stays on the y axis; a mirrored local matrix keeps a negative y scale.

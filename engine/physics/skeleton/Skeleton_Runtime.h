@@ -62,11 +62,24 @@ struct spColor {
 
 enum spBlendMode { SP_BLEND_MODE_NORMAL = 0, SP_BLEND_MODE_ADDITIVE, SP_BLEND_MODE_MULTIPLY, SP_BLEND_MODE_SCREEN };
 
+// What a bone's axes take from its parent's world transform. Its origin
+// always follows the parent whole; the axes keep the parent's rotation,
+// scale and reflection as the mode names them, within the skeleton's own
+// placement (its mirroring and y-down flip reach every bone).
+enum spTransformMode {
+    SP_TRANSFORMMODE_NORMAL,
+    SP_TRANSFORMMODE_ONLYTRANSLATION,
+    SP_TRANSFORMMODE_NOROTATIONORREFLECTION,
+    SP_TRANSFORMMODE_NOSCALE,
+    SP_TRANSFORMMODE_NOSCALEORREFLECTION
+};
+
 struct spBoneData {
     int index = 0;
     std::string name;
     spBoneData* parent = nullptr;
     float length = 0, x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, shearX = 0, shearY = 0;
+    spTransformMode transformMode = SP_TRANSFORMMODE_NORMAL;
     // Posed only while the skeleton's skin lists the bone.
     bool skinRequired = false;
 };
@@ -316,6 +329,11 @@ void spBone_updateAppliedTransform(spBone* bone);
 // The matrix and origin that place the bone's local values in the world: its
 // parent's world transform, or the skeleton's for the root.
 void spBone_parentTransform(const spBone* bone, float m[6]);
+// The matrix that places the bone's local axes (its rotation, scale and
+// shear) in the world: its parent's world axes less what the bone's
+// transform mode leaves out. The same as the parent transform's matrix for a
+// bone that inherits fully.
+void spBone_inheritedAxes(const spBone* bone, float m[4]);
 void spBone_worldToLocal(const spBone* bone, float worldX, float worldY, float* localX, float* localY);
 void spBone_localToWorld(const spBone* bone, float localX, float localY, float* worldX, float* worldY);
 float spBone_getWorldRotationX(const spBone* bone);

@@ -4,11 +4,13 @@
 // skeleton_bone_state_get reports; the constraint timelines of the animation
 // set by skeleton_animation_set decide how much the IK pulls; point and
 // linked-mesh attachments are named, set and found by the attachment and
-// slot built-ins.
+// slot built-ins; bones that do not inherit fully report the rotation and
+// scale their mode keeps, mirrored with a mirrored instance.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -183,4 +185,30 @@ TEST_F(SkeletonConstraintBuiltinsTest, PointAndLinkedMeshAttachmentsAreNamedSetA
     r = Call("skeleton_attachment_set", {Str("grip"), Str("tip")}, rig);
     RValue_Free(&r);
     EXPECT_EQ(CallText("skeleton_attachment_get", {Str("grip")}, rig), "tip");
+}
+
+TEST_F(SkeletonConstraintBuiltinsTest, BonesReportWhatTheyInheritAsTheirModeSays)
+{
+    std::string error;
+    ASSERT_NE(skeletonrig::Add(1, [] { return -1; }, &error, skeletonrig::InheritJson()), nullptr) << error;
+    // In the data's terms: where each bone starts, the way it points and its
+    // world scale (see the rig).
+    const struct {
+        double x, angle, scale;
+    } modes[] = {{0, 60, 1.5}, {24, 30, 1}, {48, 30, 1.5}, {72, 60, 1}, {96, 120, 1}};
+    for (double xscale : {1.0, -1.0}) {
+        rig = Make(kX, kY, 1);
+        rig->SetImageXscale(static_cast<float>(xscale));
+        SlotsAt(0, 0);
+        for (size_t i = 0; i < std::size(modes); ++i) {
+            const char* name = skeletonrig::kInheritModes[i];
+            const Bone b = State(name);
+            // A mirrored instance mirrors every bone across its origin.
+            const double angle = xscale > 0 ? modes[i].angle : 180 - modes[i].angle;
+            EXPECT_NEAR(b.x, kX + xscale * modes[i].x, 1e-3) << name << " x" << xscale;
+            EXPECT_NEAR(b.y, kY, 1e-3) << name << " x" << xscale;
+            EXPECT_NEAR(std::remainder(b.angle + angle, 360.0), 0, 1e-3) << name << " x" << xscale << ": " << b.angle;
+            EXPECT_NEAR(b.scale, modes[i].scale, 1e-4) << name << " x" << xscale;
+        }
+    }
 }

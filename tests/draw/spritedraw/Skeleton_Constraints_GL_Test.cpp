@@ -2,7 +2,8 @@
 // the IK arm's hand lands on the target with the elbow on the positive side,
 // the transform-constrained bar stands at 45 degrees, the squares sit along
 // the path at their spacing, and the linked mesh shows its own region over
-// its parent's vertices.
+// its parent's vertices; bars on bones of each transform mode point the way
+// and run the length their mode gives.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -64,6 +65,23 @@ struct SkeletonRigGLTest : ::testing::Test {
             for (int x = 0; x < kPage; ++x) px[size_t(y * kPage + x)] = kSquares[x / 8];
         return Texture_CreateFromPixels(kPage, kPage, px.data(), uint32_t(px.size() * 4));
     }
+    // A frame with sprite 0 drawn at (x, y): no animation or skin named,
+    // frame 0, unscaled, white.
+    std::vector<uint8_t> Draw(double x, double y)
+    {
+        gltest::BeginFrame(W, H, 0xFF000000u);
+        GR_SetVisibleArea(0, 0, W, H, 0);
+        GR_MarkViewChanged();
+        std::vector<RValue> args(11);
+        for (int i : {1, 2}) RValue_InitString(&args[size_t(i)], "");
+        const double numbers[] = {0, 0, 0, 0, x, y, 1, 1, 0, 0xFFFFFF, 1};
+        for (int i = 0; i < 11; ++i)
+            if (i != 1 && i != 2) RValue_InitReal(&args[size_t(i)], numbers[i]);
+        RValue r = builtincall::CallValues("draw_skeleton", args, nullptr);
+        RValue_Free(&r);
+        for (RValue& a : args) RValue_Free(&a);
+        return gltest::EndFrame(staging, W, H);
+    }
     static uint32_t At(const std::vector<uint8_t>& px, int x, int y)
     {
         const uint8_t* p = &px[(size_t(y) * W + x) * 4];
@@ -75,19 +93,7 @@ struct SkeletonRigGLTest : ::testing::Test {
 
 TEST_F(SkeletonRigGLTest, ConstraintsAndLinkedMeshesShowInTheDrawnPixels)
 {
-    gltest::BeginFrame(W, H, 0xFF000000u);
-    GR_SetVisibleArea(0, 0, W, H, 0);
-    GR_MarkViewChanged();
-    // Sprite 0 with no animation or skin named, frame 0, unscaled, white.
-    std::vector<RValue> args(11);
-    for (int i : {1, 2}) RValue_InitString(&args[size_t(i)], "");
-    const double numbers[] = {0, 0, 0, 0, kOx, kOy, 1, 1, 0, 0xFFFFFF, 1};
-    for (int i = 0; i < 11; ++i)
-        if (i != 1 && i != 2) RValue_InitReal(&args[size_t(i)], numbers[i]);
-    RValue r = builtincall::CallValues("draw_skeleton", args, nullptr);
-    RValue_Free(&r);
-    for (RValue& a : args) RValue_Free(&a);
-    const auto out = gltest::EndFrame(staging, W, H);
+    const auto out = Draw(kOx, kOy);
 
     // Screen points from the rig's data units (y up).
     auto X = [](double dx) { return int(kOx + dx + 0.5); };
@@ -114,4 +120,37 @@ TEST_F(SkeletonRigGLTest, ConstraintsAndLinkedMeshesShowInTheDrawnPixels)
         {X(-10), Y(15), 0x000000, "below its parent's vertices"},
     };
     for (const auto& c : expect) EXPECT_EQ(At(out, c.x, c.y), c.rgb) << c.what << " at " << c.x << "," << c.y;
+}
+
+TEST_F(SkeletonRigGLTest, EachTransformModeShowsInTheDrawnPixels)
+{
+    Sprite_FreeAll();
+    ASSERT_TRUE(Sprite_ResizeList(1));
+    std::string error;
+    ASSERT_NE(skeletonrig::Add(0, Page, &error, skeletonrig::InheritJson()), nullptr) << error;
+    constexpr int ox = 12, oy = 100;
+    const auto out = Draw(ox, oy);
+
+    // A point `along` from a bar's start at data x `x0`, at `angle` degrees.
+    auto At2 = [&](double x0, double angle, double along) {
+        const double a = angle * 3.14159265358979 / 180;
+        return At(out, int(ox + x0 + along * std::cos(a) + 0.5), int(oy - along * std::sin(a) + 0.5));
+    };
+    const struct {
+        double x0, angle, along;
+        uint32_t rgb;
+        const char* what;
+    } expect[] = {
+        {0, 60, 13.5, 0xFFFFFF, "normal: turned and mirrored with the parent, 18 long"},
+        {24, 30, 9, 0xFFFFFF, "onlyTranslation: its own turn, 12 long"},
+        {24, 30, 16, 0x000000, "onlyTranslation: not the parent's length"},
+        {24, 60, 13.5, 0x000000, "onlyTranslation: not where a normal bone points"},
+        {48, 30, 16, 0xFFFFFF, "noRotationOrReflection: its own turn at the parent's scale"},
+        {48, 60, 13.5, 0x000000, "noRotationOrReflection: not where a normal bone points"},
+        {72, 60, 9, 0xFFFFFF, "noScale: turned and mirrored with the parent, 12 long"},
+        {72, 60, 16, 0x000000, "noScale: not the parent's length"},
+        {96, 120, 9, 0xFFFFFF, "noScaleOrReflection: turned with the parent, unmirrored"},
+        {96, 60, 9, 0x000000, "noScaleOrReflection: not the mirrored way"},
+    };
+    for (const auto& c : expect) EXPECT_EQ(At2(c.x0, c.angle, c.along), c.rgb) << c.what;
 }

@@ -14,6 +14,7 @@
 //   vertices and its own blue region;
 // - animations "reach" (the first, IK mix 1) and "relax" (IK mix 0, so the
 //   arm lies along its bones to (60, 0)).
+// A second skeleton (InheritJson) shows what bones take from their parent.
 #include <cstdint>
 #include <cstring>
 
@@ -93,10 +94,53 @@ inline const char* Json()
 })";
 }
 
-// Sprite `index` as the rig, its page a texture made by `makeTexture` (or
-// none); null with the reader's complaint in `error` when it does not load.
+// A parent bone at the origin turned 90 degrees, scaled 1.5 and mirrored,
+// and along its y axis (so 24 apart along the data's x) five children turned
+// 30 degrees, one per transform mode, each with a white bar 12 long and 3
+// wide along its x axis. In the data's terms the bars start at x 0, 24, 48,
+// 72 and 96 and point at 60, 30, 30, 60 and 120 degrees, 18, 12, 18, 12 and
+// 12 long.
+constexpr const char* kInheritModes[] = {"normal", "onlyTranslation", "noRotationOrReflection", "noScale",
+                                         "noScaleOrReflection"};
+
+inline const char* InheritJson()
+{
+    return R"({
+ "skeleton": {"spine": "3.8"},
+ "bones": [
+  {"name": "root"},
+  {"name": "arm", "parent": "root", "rotation": 90, "scaleX": 1.5, "scaleY": -1.5},
+  {"name": "normal", "parent": "arm", "rotation": 30, "length": 12},
+  {"name": "onlyTranslation", "parent": "arm", "y": 16, "rotation": 30, "length": 12, "transform": "onlyTranslation"},
+  {"name": "noRotationOrReflection", "parent": "arm", "y": 32, "rotation": 30, "length": 12,
+   "transform": "noRotationOrReflection"},
+  {"name": "noScale", "parent": "arm", "y": 48, "rotation": 30, "length": 12, "transform": "noScale"},
+  {"name": "noScaleOrReflection", "parent": "arm", "y": 64, "rotation": 30, "length": 12,
+   "transform": "noScaleOrReflection"}
+ ],
+ "slots": [
+  {"name": "s0", "bone": "normal", "attachment": "bar"},
+  {"name": "s1", "bone": "onlyTranslation", "attachment": "bar"},
+  {"name": "s2", "bone": "noRotationOrReflection", "attachment": "bar"},
+  {"name": "s3", "bone": "noScale", "attachment": "bar"},
+  {"name": "s4", "bone": "noScaleOrReflection", "attachment": "bar"}
+ ],
+ "skins": {"default": {
+  "s0": {"bar": {"path": "white", "x": 6, "width": 12, "height": 3}},
+  "s1": {"bar": {"path": "white", "x": 6, "width": 12, "height": 3}},
+  "s2": {"bar": {"path": "white", "x": 6, "width": 12, "height": 3}},
+  "s3": {"bar": {"path": "white", "x": 6, "width": 12, "height": 3}},
+  "s4": {"bar": {"path": "white", "x": 6, "width": 12, "height": 3}}
+ }},
+ "animations": {"still": {}}
+})";
+}
+
+// Sprite `index` as the rig (or the skeleton `json`), its page a texture made
+// by `makeTexture` (or none); null with the reader's complaint in `error`
+// when it does not load.
 template <typename MakeTexture>
-CSkeletonSprite* Add(int32_t index, MakeTexture makeTexture, std::string* error)
+CSkeletonSprite* Add(int32_t index, MakeTexture makeTexture, std::string* error, const char* json = Json())
 {
     CSprite* s = spritefixture::Add(index, {0, 0, 15, 15}, 0, 0, 1, true);
     s->m_kind = SPRITE_KIND_SKELETON;
@@ -105,7 +149,7 @@ CSkeletonSprite* Add(int32_t index, MakeTexture makeTexture, std::string* error)
     k->m_atlas = spAtlas_create(Atlas(), static_cast<int>(strlen(Atlas())), "", nullptr);
     for (spAtlasPage* page : k->m_atlas->pages) page->textureId = makeTexture();
     k->m_json = spSkeletonJson_create(k->m_atlas);
-    k->m_data = spSkeletonJson_readSkeletonData(k->m_json, Json());
+    k->m_data = spSkeletonJson_readSkeletonData(k->m_json, json);
     s->m_skeleton = k;
     if (!k->IsLoaded()) {
         *error = k->GetError();

@@ -577,7 +577,10 @@ constexpr int kBackspace = 8;
 // What a script's run does at the end of each frame, in the child.
 class ScriptPlayer {
 public:
-    explicit ScriptPlayer(const Script& script) : m_events(script.events) {}
+    ScriptPlayer(const Script& script, std::function<void(const std::string&)> onShot)
+        : m_events(script.events), m_onShot(std::move(onShot))
+    {
+    }
     void operator()(int frame);
 
 private:
@@ -586,6 +589,7 @@ private:
     void Button(int button, bool down);
 
     std::vector<ScriptEvent> m_events;
+    std::function<void(const std::string&)> m_onShot;
     size_t m_next = 0;
     int m_anchor = 0;
     double m_x = 0, m_y = 0;
@@ -659,7 +663,11 @@ void ScriptPlayer::Act(const ScriptEvent& e)
     case ScriptCommand::Erase:
         for (int n = 0; n < e.number; ++n) Platform_QueueKey(kBackspace, true), Platform_QueueKey(kBackspace, false);
         break;
-    case ScriptCommand::Shot: Probe("shot " + e.text), SaveScreen(e.text + ".png"); break;
+    case ScriptCommand::Shot:
+        Probe("shot " + e.text);
+        if (m_onShot) m_onShot(e.text);
+        SaveScreen(e.text + ".png");
+        break;
     case ScriptCommand::Probe: ProbeState(e.text); break;
     case ScriptCommand::Kill: Kill();
     case ScriptCommand::Quit: Platform_PostQuit(); break;
@@ -801,13 +809,13 @@ void Level_WriteSaved(const std::string& folder, const std::string& name, const 
     LevelHeader_Write(folder + "data.zqd", &header);
 }
 
-Plan Script_Plan(const Script& script, int lastFrame)
+Plan Script_Plan(const Script& script, int lastFrame, std::function<void(const std::string&)> onShot)
 {
     Plan plan;
     plan.lastFrame = lastFrame;
     plan.fixedSeed = true;
     plan.arguments = {"-inawindow"};  // the data file's own window size, never the whole screen
-    plan.probe = ScriptPlayer(script);
+    plan.probe = ScriptPlayer(script, std::move(onShot));
     return plan;
 }
 

@@ -163,8 +163,10 @@ void ClickUps(int frame);
 // ones counted). The run's probe lines also say "shot <name>" and "waited
 // for room <r>" where those happened, and "script end" once every event
 // has. The random clock is pinned (fixedSeed).
-// The run ends after `lastFrame` frames at the most.
-Plan Script_Plan(const Script& script, int lastFrame);
+// The run ends after `lastFrame` frames at the most. `onShot`, when given,
+// is called in the child with a shot's name at the end of the frame the
+// shot keeps, before the frame is saved.
+Plan Script_Plan(const Script& script, int lastFrame, std::function<void(const std::string&)> onShot = {});
 
 // A saved frame, RGBA, rows top first.
 struct FrameImage {
