@@ -55,6 +55,9 @@ TEST_F(PresentTest, TheFirstPresentShowsTheWindowAndPumpsItsAnswers)
         int pumps;
     } cases[] = {{0, 10}, {kDisplayBorderless, 1}};
     Timing_SetMessagePump(CountPump);
+    // No pacing sleep, which pumps the messages too.
+    g_FrameTiming.presentInterval = 0;
+    g_FrameTiming.displayResetCountdown = 0;
     for (const auto& c : cases) {
         GR_Shutdown();
         ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 48, c.flags));
