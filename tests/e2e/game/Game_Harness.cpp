@@ -316,6 +316,10 @@ void RunAsOrdinaryUser(const fs::path& folder)
     if (plan.play || plan.fixedSeed) Math_SetRandomizeClock(PinnedClock);
     std::vector<std::string> words = {"ludaxis", "-game", game, "-noerrors"};
     words.insert(words.end(), plan.arguments.begin(), plan.arguments.end());
+    // A level is played in the data file's own window size, as its frames
+    // are read, never over the whole display.
+    if (plan.play && std::find(words.begin(), words.end(), "-inawindow") == words.end())
+        words.push_back("-inawindow");
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
