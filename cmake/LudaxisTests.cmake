@@ -56,6 +56,40 @@ endfunction()
 
 set(LX_TEST_ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
 
+# How CTest runs the tests. A program of quick tests is one entry that runs
+# them all in one process: starting a process per test cost more than the
+# tests themselves. The programs that run the real game (the end-to-end and
+# the desktop tests) give each test an entry of its own, so the long runs
+# share the cores, except where the tests of a suite read one game run that
+# the process plays on first use: such a suite is one entry, so the run is
+# played once. Either way each test still fails on its own, and the
+# program's output names it.
+# lx_add_shared_run_entries(<program> <group>...): a group is one suite, or
+# suites that share one run joined by ':' (a suite and those derived from it).
+function(lx_add_shared_run_entries program)
+  set(shared)
+  foreach(group ${ARGN})
+    string(REPLACE ":" ".*:" filter "${group}.*")
+    string(REPLACE ":" "+" entry "${group}")
+    add_test(NAME ${entry} COMMAND ${program} --gtest_filter=${filter})
+    # The longest entries start first, before CTest has timed any.
+    set_tests_properties(${entry} PROPERTIES ENVIRONMENT "${LX_TEST_ENVIRONMENT}" COST 1000)
+    list(APPEND shared ${filter})
+  endforeach()
+  list(JOIN shared ":" shared)
+  gtest_discover_tests(${program}
+    DISCOVERY_MODE PRE_TEST
+    TEST_FILTER "-${shared}"
+    PROPERTIES ENVIRONMENT "${LX_TEST_ENVIRONMENT}")
+endfunction()
+
+# The end-to-end suites whose tests read one run of the game or the demo.
+set(LX_E2E_SHARED_RUNS
+  ActionE2E AudioE2E DemoE2E SkeletonE2E TextE2E
+  BrowserE2E:BrowserReturn
+  EditorControllerE2E EditorInterfaceE2E EditorSaveE2E EditorTool2E2E
+  LevelLoaderE2E LevelPageE2E)
+
 file(GLOB LX_TEST_SUPPORT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 list(REMOVE_ITEM LX_TEST_SUPPORT_SOURCES ${CMAKE_SOURCE_DIR}/tests/support/Test_Main.cpp)
 add_library(lx_test_support STATIC ${LX_TEST_SUPPORT_SOURCES})
@@ -98,9 +132,16 @@ foreach(dir ${LX_TEST_DIRS})
     LX_PLAYER_PATH "$<TARGET_FILE:ludaxis>")
   list(APPEND LX_TEST_PROGRAMS test_${name})
   add_dependencies(test_${name} ludaxis)
-  gtest_discover_tests(test_${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "${LX_TEST_ENVIRONMENT}")
+  if(name STREQUAL "e2e")
+    lx_add_shared_run_entries(test_${name} ${LX_E2E_SHARED_RUNS})
+  elseif(name STREQUAL "display")
+    gtest_discover_tests(test_${name}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "${LX_TEST_ENVIRONMENT}")
+  else()
+    add_test(NAME test_${name} COMMAND test_${name})
+    set_tests_properties(test_${name} PROPERTIES ENVIRONMENT "${LX_TEST_ENVIRONMENT}")
+  endif()
 endforeach()
 
 # The end-to-end tests run the demo program on its data file.
