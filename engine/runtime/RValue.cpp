@@ -11,19 +11,31 @@
 
 // ------------------------------------------------------------ StringRef
 
+// Counts the code points (every byte but the continuation bytes 10xxxxxx)
+// and notes whether the text is plain ASCII. Whole bodies of HTTP replies and
+// files come through here, so eight bytes are taken at a time.
 static void StringRef_Learn(StringRef* s)
 {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(s->m_text);
-    int32_t chars = 0;
-    unsigned char high = 0;
-    if (p) {
-        for (uint32_t i = 0; i < s->m_length; ++i) {
-            high |= p[i];
-            chars += (p[i] & 0xC0) != 0x80;
-        }
+    const size_t n = p ? s->m_length : 0;
+    constexpr uint64_t kTopBits = 0x8080808080808080ull;
+    uint64_t high = 0;
+    size_t continuations = 0, i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        memcpy(&w, p + i, 8);
+        high |= w;
+        // Bit 7 of each byte of `w << 1` is bit 6 of the same byte.
+        const uint64_t continuation = w & ~(w << 1) & kTopBits;
+        // One per continuation byte, summed into the top byte (at most 8).
+        continuations += static_cast<size_t>(((continuation >> 7) * 0x0101010101010101ull) >> 56);
     }
-    s->m_charLength = chars;
-    s->m_isAscii = (high & 0x80) == 0;
+    for (; i < n; ++i) {
+        high |= p[i];
+        continuations += (p[i] & 0xC0) == 0x80;
+    }
+    s->m_charLength = static_cast<int32_t>(n - continuations);
+    s->m_isAscii = (high & kTopBits) == 0;
 }
 
 static StringRef* StringRef_NewRecord()
