@@ -1,5 +1,6 @@
 #include "runtime/RValue.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "runtime/object/JS_Object.h"
@@ -13,29 +14,35 @@
 
 // Counts the code points (every byte but the continuation bytes 10xxxxxx)
 // and notes whether the text is plain ASCII. Whole bodies of HTTP replies and
-// files come through here, so eight bytes are taken at a time.
+// files come through here, so sixteen bytes are taken at a time, each lane
+// counting its continuation bytes (at most 255 blocks between two sums).
 static void StringRef_Learn(StringRef* s)
 {
+    typedef uint8_t Bytes16 __attribute__((vector_size(16)));
     const unsigned char* p = reinterpret_cast<const unsigned char*>(s->m_text);
     const size_t n = p ? s->m_length : 0;
-    constexpr uint64_t kTopBits = 0x8080808080808080ull;
-    uint64_t high = 0;
+    Bytes16 highLanes = {};
     size_t continuations = 0, i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t w;
-        memcpy(&w, p + i, 8);
-        high |= w;
-        // Bit 7 of each byte of `w << 1` is bit 6 of the same byte.
-        const uint64_t continuation = w & ~(w << 1) & kTopBits;
-        // One per continuation byte, summed into the top byte (at most 8).
-        continuations += static_cast<size_t>(((continuation >> 7) * 0x0101010101010101ull) >> 56);
+    while (n - i >= 16) {
+        Bytes16 lanes = {};
+        const size_t blocks = std::min<size_t>((n - i) / 16, 255);
+        for (size_t b = 0; b < blocks; ++b, i += 16) {
+            Bytes16 v;
+            memcpy(&v, p + i, 16);
+            highLanes |= v;
+            // A true comparison is all ones in its lane: subtracting adds 1.
+            lanes -= reinterpret_cast<Bytes16>((v & 0xC0) == 0x80);
+        }
+        for (int k = 0; k < 16; ++k) continuations += lanes[k];
     }
+    unsigned high = 0;
+    for (int k = 0; k < 16; ++k) high |= highLanes[k];
     for (; i < n; ++i) {
         high |= p[i];
         continuations += (p[i] & 0xC0) == 0x80;
     }
     s->m_charLength = static_cast<int32_t>(n - continuations);
-    s->m_isAscii = (high & kTopBits) == 0;
+    s->m_isAscii = (high & 0x80) == 0;
 }
 
 static StringRef* StringRef_NewRecord()

@@ -185,6 +185,13 @@ TEST_F(RValueString, CharacterCountHoldsAtEveryPlaceOfALongText)
                 EXPECT_EQ(record->m_isAscii, ascii) << length << " at " << at;
                 StringRef_Unref(record);
             }
+    // Longer than one round of lane counts (255 blocks of 16 bytes).
+    std::string longText;
+    for (int i = 0; i < 3000; ++i) longText += "a\xC3\xA9\xE2\x82\xAC";  // 3 characters in 6 bytes
+    StringRef* record = StringRef_CreateCopyN(longText.data(), longText.size());
+    EXPECT_EQ(record->m_charLength, 9000);
+    EXPECT_FALSE(record->m_isAscii);
+    StringRef_Unref(record);
 }
 
 TEST_F(RValueString, SetStringRecordSharesTheRecord)
