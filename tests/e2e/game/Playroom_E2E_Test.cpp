@@ -7,6 +7,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -234,6 +235,15 @@ struct Picture {
         const int px = int(x * width / guiWidth), py = int(y * height / guiHeight);
         return rgba[size_t((py * width + px) * 4 + channel)];
     }
+    // The brightest of the GUI points within `reach` of (x, y): a line a
+    // pixel or two wide is found whatever the GUI's scale to the frame.
+    int MaxNear(int x, int y, int channel, int reach) const
+    {
+        int most = 0;
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx) most = std::max(most, At(x + dx, y + dy, channel));
+        return most;
+    }
 };
 
 // The probe lines of the steps from k `from` to `to`, for a failure's message.
@@ -443,7 +453,7 @@ TEST(PlayroomE2E, AWinTiltsZoomsOutAndTheExitButtonLeavesWithTheAttemptsSaved)
     // below the middle: each a white ring, the exit's arrow leaving its door,
     // the restart's turning arrow.
     for (auto [dx, dy] : {std::pair{80, 33}, {-80, 33}, {84, 60}, {-92, 60}})
-        for (int c = 0; c < 3; ++c) EXPECT_GT(panel.At(cw + dx, ch + dy, c), 200) << dx << "," << dy;
+        for (int c = 0; c < 3; ++c) EXPECT_GT(panel.MaxNear(cw + dx, ch + dy, c, 2), 200) << dx << "," << dy;
     // Outside the frame the veiled scene shows.
     EXPECT_LT(panel.At(cw - 170, ch - 80, 0), 200);
 
