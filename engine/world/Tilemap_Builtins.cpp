@@ -2,16 +2,13 @@
 // (tile_set_* and tile_get_*). A tilemap is named by its element id in the
 // target room; its cells keep the words as written, and the masks act only
 // where a tile index is checked or drawn.
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "assets/Background_Class.h"
 #include "assets/Background_Main.h"
+#include "runtime/Arg_Quick.h"
 #include "runtime/Args.h"
 #include "runtime/Console.h"
 #include "runtime/Error_Report.h"
@@ -89,34 +86,15 @@ inline Tilemap* QuickTilemap(const RValue& result, const RValue* args)
     return t->cells ? t : nullptr;
 }
 
-// The truncation of a real to int32, INT32_MIN for NaN and for reals outside
-// the range (the processor's own answer to both), in one instruction.
-inline int32_t TruncOrMin(double v)
-{
-#if defined(__SSE2__)
-    return _mm_cvttsd_si32(_mm_set_sd(v));
-#else
-    return v > -2147483649.0 && v < 2147483648.0 ? static_cast<int32_t>(v) : INT32_MIN;
-#endif
-}
-
 // A real whose truncation, as CellArg reads it, is inside [0, size): that
 // cell index. One unsigned test turns away the negatives, NaN and the reals
 // past the int32 range alike.
 inline bool QuickIndex(const RValue& a, int32_t size, size_t* index)
 {
-    const uint32_t v = static_cast<uint32_t>(TruncOrMin(a.val));
+    const uint32_t v = static_cast<uint32_t>(Arg_TruncOrMin(a.val));
     if ((a.kind & MASK_KIND_RVALUE) != VALUE_REAL || v >= static_cast<uint32_t>(size)) return false;
     *index = v;
     return true;
-}
-
-// A real inside the int32 range, truncated as CellArg reads it. INT32_MIN
-// itself goes down the full path, which reads it the same.
-inline bool QuickInt32(const RValue& a, int32_t* value)
-{
-    *value = TruncOrMin(a.val);
-    return (a.kind & MASK_KIND_RVALUE) == VALUE_REAL && *value != INT32_MIN;
 }
 
 uint32_t& QuickCell(Tilemap* t, size_t cx, size_t cy) { return t->cells[cy * static_cast<size_t>(t->width) + cx]; }
@@ -277,7 +255,7 @@ void F_TilemapSet(RValue& result, CInstance*, CInstance*, int argc, RValue* args
             size_t cx, cy;
             int32_t data;
             if (QuickIndex(args[2], t->width, &cx) && QuickIndex(args[3], t->height, &cy) &&
-                QuickInt32(args[1], &data)) [[likely]] {
+                Arg_QuickInt32(args[1], &data)) [[likely]] {
                 const CBackground* ts = Background_Get(t->tileset);
                 const uint32_t word = static_cast<uint32_t>(data);
                 if (!ts || static_cast<int64_t>(word & EffectiveMask(t) & kTileIndexMask) < ts->GetTileCount()) [[likely]] {
