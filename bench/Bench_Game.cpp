@@ -5,13 +5,16 @@
 #include <unistd.h>
 
 #include "bridge/Bridge_Table.h"
+#include "library/buffer/Buffer_Table.h"
 #include "platform/Platform_Paths.h"
 #include "runtime/Code_Descriptor.h"
 #include "runtime/Error_Report.h"
+#include "runtime/IBuffer.h"
 #include "shell/Runner_CommandLine.h"
 #include "shell/Runner_Messages.h"
 #include "shell/Runner_StartUp.h"
 #include "shell/Runner_State.h"
+#include "world/Game_Save.h"
 
 bool BenchGame_Start(const char* program, std::string& why)
 {
@@ -35,5 +38,19 @@ bool BenchGame_Start(const char* program, std::string& why)
     Error_SetHeadless(true);
     Runner_InitSubsystems();
     if (!Runner_StartUp()) return why = failure = Runner_StartFailure(), false;
+    return true;
+}
+
+bool BenchGame_Fresh(const char* program, std::string& why)
+{
+    static int32_t startState = -1;
+    if (!BenchGame_Start(program, why)) return false;
+    if (startState < 0) {
+        startState = Buffer_Create(131072, eBuffer_Grow, 1);
+        if (!Game_SaveToBuffer(startState)) return why = "the start-up state cannot be saved", false;
+        return true;
+    }
+    if (!Game_LoadFromBuffer(startState) || !Game_LoadQueued())
+        return why = "the start-up state cannot be loaded", false;
     return true;
 }

@@ -6,3 +6,9 @@
 
 // True once the game runs; false with the reason (the same on every call).
 bool BenchGame_Start(const char* program, std::string& why);
+
+// Starts the game when it does not run yet, then puts it back as it stood
+// right after start-up: its globals, cameras and rooms with their instances,
+// as a saved game of that moment loads them. A case that builds its room on
+// this measures its own room whatever cases ran before it in the process.
+bool BenchGame_Fresh(const char* program, std::string& why);

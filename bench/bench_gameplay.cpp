@@ -52,11 +52,11 @@ double Create(double x, double y, double depth, double object)
 CInstance* s_hero = nullptr;
 int s_blocks = 0;
 
-// The room holds the floor of `blocks` blocks and the hero at its left end.
+// The room holds the floor of `blocks` blocks and the hero at its left end,
+// built on the game as it stood after start-up.
 bool BuildLevel(int blocks, std::string& why)
 {
-    if (!BenchGame_Start("bench_gameplay", why)) return false;
-    if (s_blocks == blocks && s_hero) return true;
+    if (!BenchGame_Fresh("bench_gameplay", why)) return false;
     for (double object : {0.0, 1.0, 23.0, 24.0, 35.0, 36.0}) Instance_DestroyTarget(nullptr, nullptr, int(object), false);
     g_RunRoom->RemoveDeadInstances();
     Temp colour("ff8000");
@@ -68,10 +68,12 @@ bool BuildLevel(int blocks, std::string& why)
     for (int row = 0; row < kRows; ++row)
         for (int c = 0; c < columns; ++c) Create(8 + 16 * c, kFloorY + 16 * row, -11, 0);
     s_hero = Instance_FindById(int32_t(Create(100, kHeroY, -10, 1)));
+    if (!s_hero) return why = "no hero", false;
     Temp width(16.0 * columns), height(2000);
     Builtin_Set(s_hero, VAR_room_width, ARRAY_INDEX_NONE, &width.value);
     Builtin_Set(s_hero, VAR_room_height, ARRAY_INDEX_NONE, &height.value);
     s_blocks = blocks;
+    s_step = 0;
     StepHooks hooks = Step_Hooks();
     if (hooks.ioUpdate != Inputs) {
         s_ioUpdate = hooks.ioUpdate;
@@ -86,7 +88,7 @@ bool BuildLevel(int blocks, std::string& why)
     // and the engine's stages.
     Instance_DestroyTarget(nullptr, nullptr, 24, false);
     g_RunRoom->RemoveDeadInstances();
-    return s_hero != nullptr;
+    return true;
 }
 
 // Back to the left end before the floor runs out.
@@ -246,17 +248,16 @@ std::vector<CInstance*> s_laserGuns;
 
 bool BuildLaserRoom(std::string& why)
 {
-    if (!BenchGame_Start("bench_gameplay", why)) return false;
-    if (!s_laserGuns.empty()) return true;
+    if (!BenchGame_Fresh("bench_gameplay", why)) return false;
+    s_laserGuns.clear();
     for (double object : {0.0, 1.0, 15.0, 23.0, 24.0, 35.0, 36.0})
         Instance_DestroyTarget(nullptr, nullptr, int(object), false);
     g_RunRoom->RemoveDeadInstances();
-    s_hero = nullptr;  // the level benchmark builds its room again
-    s_blocks = 0;
     for (auto [v, d] : {std::pair{OWN_pause, 0.0}, {OWN_restart, 0.0}, {OWN_lvl_start, 1.0}}) Global_SetReal(v, d);
     for (const LaserPlace& b : Layout().blocks) Create(b.x, b.y, -11, 0);
     for (const LaserPlace& g : Layout().guns) {
         CInstance* gun = Instance_FindById(int32_t(Create(g.x, g.y, 1, 15)));
+        if (!gun) return why = "no laser gun", false;
         Temp angle(g.angle);
         Builtin_Set(gun, VAR_image_angle, ARRAY_INDEX_NONE, &angle.value);
         s_laserGuns.push_back(gun);
@@ -376,21 +377,15 @@ std::vector<RegionPiece> RegionLevel()
 
 bool BuildRegionLevel(std::string& why)
 {
-    if (!BenchGame_Start("bench_gameplay", why)) return false;
-    if (s_regionCamera) return true;
-    // Instances an earlier level's controller put to sleep are destroyed too.
-    Instance_ActivateAll();
-    UpdateActiveLists();
+    if (!BenchGame_Fresh("bench_gameplay", why)) return false;
     for (double object : {0.0, 1.0, 7.0, 13.0, 14.0, 24.0, 35.0, 36.0})
         Instance_DestroyTarget(nullptr, nullptr, int(object), false);
     g_RunRoom->RemoveDeadInstances();
-    s_hero = nullptr;
-    s_blocks = 0;
     for (auto [v, d] : {std::pair{OWN_ideal_width, 480.0}, {OWN_ideal_height, 270.0}, {OWN_resolution, 1.0}})
         Global_SetReal(v, d);
     for (const RegionPiece& p : RegionLevel()) Create(p.x, p.y, 0, p.object);
     s_regionCamera = Instance_FindById(int32_t(Create(kRegionRoomW / 2, kRegionRoomH / 2, -260, 24)));
-    if (!s_regionCamera) return false;
+    if (!s_regionCamera) return why = "no camera", false;
     Temp on(1), width(kRegionRoomW), height(kRegionRoomH);
     Own_Set(s_regionCamera, OWN_start_opt, &on.value);
     Builtin_Set(s_regionCamera, VAR_room_width, ARRAY_INDEX_NONE, &width.value);
@@ -410,8 +405,6 @@ void BM_RegionActivation_Ours(benchmark::State& state)
         room::Camera_Activation(s_regionCamera);
         UpdateActiveLists();
     }
-    Instance_ActivateAll();
-    UpdateActiveLists();
 }
 BENCHMARK(BM_RegionActivation_Ours)->Unit(benchmark::kMicrosecond);
 
@@ -471,7 +464,6 @@ BENCHMARK(BM_RegionActivation_Anchor)->Unit(benchmark::kMicrosecond);
 namespace {
 
 CInstance* s_browser = nullptr;
-double s_browserLevels = -1;
 
 void BrowserSummary(int i, RValue* out)
 {
@@ -489,19 +481,15 @@ void BrowserSummary(int i, RValue* out)
 // `levels` levels, none selected.
 bool BrowserWith(int levels, std::string& why)
 {
-    if (!BenchGame_Start("bench_gameplay", why)) return false;
-    if (!s_browser) {
-        for (auto [v, d] : {std::pair{OWN_ideal_width, 480.0}, {OWN_ideal_height, 270.0}}) Global_SetReal(v, d);
-        // The interface texts in English, as the text controller fills them.
-        for (int32_t i = 0; i < kUiTextCount; ++i) {
-            Temp entry(kUiTextTable[i][kUiFallbackLanguage]);
-            Global_SetElement(OWN_text, i, &entry.value);
-        }
-        s_browser = Instance_FindById(int32_t(Create(0, 0, 0, 51)));
-        if (!s_browser) return why = "no browser controller", false;
+    if (!BenchGame_Fresh("bench_gameplay", why)) return false;
+    for (auto [v, d] : {std::pair{OWN_ideal_width, 480.0}, {OWN_ideal_height, 270.0}}) Global_SetReal(v, d);
+    // The interface texts in English, as the text controller fills them.
+    for (int32_t i = 0; i < kUiTextCount; ++i) {
+        Temp entry(kUiTextTable[i][kUiFallbackLanguage]);
+        Global_SetElement(OWN_text, i, &entry.value);
     }
-    if (s_browserLevels == levels) return true;
-    s_browserLevels = levels;
+    s_browser = Instance_FindById(int32_t(Create(0, 0, 0, 51)));
+    if (!s_browser) return why = "no browser controller", false;
     Global_SetReal(OWN_menu_active, 1.3);
     Temp rows, colours;
     for (int i = 0; i < levels; ++i) {

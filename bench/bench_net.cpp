@@ -318,10 +318,21 @@ void BM_SocketRoundTrip_Ours(benchmark::State& state)
     const int32_t buffer = Buffer_Create(kPayload, 0, 1);
     const SocketHandle handle = Network_SlotSocket(int32_t(socket))->m_handle;
     Network_SetEventObserver([](int32_t) { ++s_dataEvents; });
+    // The send as compiled code makes it: the routine found once, its
+    // arguments in place.
+    int32_t send = -1;
+    Function_Find("network_send_packet", &send);
+    RValue args[3];
+    RValue_InitReal(&args[0], socket);
+    RValue_InitReal(&args[1], buffer);
+    RValue_InitReal(&args[2], kPayload);
+    RValue* argp[] = {&args[0], &args[1], &args[2]};
     for (auto _ : state) {
         const int before = s_dataEvents;
-        if (CallBuiltin("network_send_packet", {Number(socket), Number(buffer), Number(kPayload)}) != kFramed)
-            state.SkipWithError("send failed");
+        RValue sent;
+        RValue_SetUndefined(&sent);
+        VM_CallBuiltinGeneral(nullptr, nullptr, &sent, 3, send, argp);
+        if (sent.val != kFramed) state.SkipWithError("send failed");
         // Between polls the thread waits for the socket, as a frame loop
         // sleeps between frames.
         while (s_dataEvents == before) {

@@ -1,14 +1,15 @@
 // 1,000,000 alternating tilemap_get / tilemap_set calls through their
 // registered routines (an argument array each, as compiled code hands them
-// over) on a 256 x 256 tilemap of the running room, against reading and
-// writing the same cell words of a plain array.
+// over) on a 256 x 256 tilemap of the running room, against the floor of any
+// such call: a registered routine pair that only checks its argument count,
+// looked up and called the same way with the same arguments.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <vector>
 
 #include "Bench_Builtins.h"
 #include "draw/Layer_Builtins.h"
+#include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"
 #include "runtime/RValue.h"
 #include "world/Layer_Main.h"
@@ -73,20 +74,43 @@ void BM_TilemapGetSet_Ours(benchmark::State& state)
 }
 BENCHMARK(BM_TilemapGetSet_Ours);
 
+// The floor pair: the count check every built-in makes, and nothing else.
+[[gnu::noinline]] void FloorCountWrong(const char* name) { Error_Show(name, false); }
+void F_FloorGet(RValue&, CInstance*, CInstance*, int argc, RValue*)
+{
+    if (argc != 3) [[unlikely]]
+        FloorCountWrong("floor_get() - wrong number of arguments\n");
+}
+void F_FloorSet(RValue&, CInstance*, CInstance*, int argc, RValue*)
+{
+    if (argc != 4) [[unlikely]]
+        FloorCountWrong("floor_set() - wrong number of arguments\n");
+}
+
 void BM_TilemapGetSet_Anchor(benchmark::State& state)
 {
-    std::vector<uint32_t> cells(size_t(kSide) * kSide, 0);
-    benchmark::DoNotOptimize(cells.data());
+    Function_Add("bench_floor_get", F_FloorGet, 3, 0);
+    Function_Add("bench_floor_set", F_FloorSet, 4, 0);
+    PFUNC_BUILTIN get = Routine("bench_floor_get");
+    PFUNC_BUILTIN set = Routine("bench_floor_set");
+    RValue getArgs[3], setArgs[4], result;
+    RValue_InitReal(&getArgs[0], 0);
+    RValue_InitReal(&setArgs[0], 0);
+    RValue_InitReal(&result, 0);
     for (auto _ : state) {
         for (int i = 0; i < kCalls; i += 2) {
-            uint32_t& cell = cells[size_t(CellY(i)) * kSide + size_t(CellX(i))];
-            const uint32_t word = cell;
-            benchmark::DoNotOptimize(word);
-            cell = word + 1;
-            benchmark::ClobberMemory();
+            RValue_InitReal(&getArgs[1], CellX(i));
+            RValue_InitReal(&getArgs[2], CellY(i));
+            get(result, nullptr, nullptr, 3, getArgs);
+            RValue_InitReal(&setArgs[1], result.val + 1);
+            RValue_InitReal(&setArgs[2], CellX(i));
+            RValue_InitReal(&setArgs[3], CellY(i));
+            set(result, nullptr, nullptr, 4, setArgs);
         }
+        benchmark::DoNotOptimize(result);
     }
     state.SetItemsProcessed(state.iterations() * kCalls);
+    Function_FreeAll();
 }
 BENCHMARK(BM_TilemapGetSet_Anchor);
 

@@ -1,6 +1,7 @@
 #include "net/Network_Main.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,10 @@ struct NetworkMainState {
     // Scratch of the per-step poll.
     std::vector<SocketHandle> pollHandles;
     std::vector<int32_t> pollOwners;
+    std::vector<uint8_t> pollReadable = std::vector<uint8_t>(kNetworkSlots);
+    // One past the highest slot taken since the slots were last all free:
+    // a game uses a few slots of the 1,024, and the per-step walks stop here.
+    int32_t slotEnd = 0;
 };
 NetworkMainState s_net;
 
@@ -108,6 +113,7 @@ int32_t Network_AllocSlot()
         if (s.inUse) continue;
         s = SocketSlot();
         s.inUse = true;
+        if (i >= s_net.slotEnd) s_net.slotEnd = i + 1;
         return i;
     }
     return -1;
@@ -152,6 +158,7 @@ void Network_DestroySlot(int32_t id)
 void Network_ClearSlots()
 {
     for (SocketSlot& s : s_net.slots) s = SocketSlot();
+    s_net.slotEnd = 0;
 }
 
 void Network_PollServers()
@@ -181,20 +188,22 @@ void Network_Process()
     std::vector<int32_t>& owners = s_net.pollOwners;
     handles.clear();
     owners.clear();
-    for (int32_t i = 0; i < kNetworkSlots; ++i) {
+    for (int32_t i = 0; i < s_net.slotEnd; ++i) {
         if (!ReadByTheWalk(s_net.slots[i])) continue;
         handles.push_back(s_net.slots[i].socket->m_handle);
         owners.push_back(i);
     }
     // A few sockets are asked one by one by their readers: one look each
     // either way.
-    std::vector<uint8_t> readable(kNetworkSlots, handles.size() <= kAskEachBelow ? 1 : 0);
+    std::vector<uint8_t>& readable = s_net.pollReadable;
+    std::fill(readable.begin(), readable.end(), handles.size() <= kAskEachBelow ? 1 : 0);
     if (handles.size() > kAskEachBelow) {
         std::unique_ptr<bool[]> ready(new bool[handles.size()]());
         if (Sock_PollReadable(handles.data(), int(handles.size()), ready.get()) > 0)
             for (size_t k = 0; k < handles.size(); ++k) readable[size_t(owners[k])] = ready[k] ? 1 : 0;
     }
-    for (int32_t i = 0; i < kNetworkSlots; ++i) {
+    // An event of this pass may take a slot above the end it started with.
+    for (int32_t i = 0; i < s_net.slotEnd; ++i) {
         SocketSlot& s = s_net.slots[i];
         if (!s.inUse) continue;
         if (s.socket) s.socket->Update();
@@ -223,6 +232,7 @@ void Network_Process()
 void Network_Shutdown()
 {
     for (int32_t i = 0; i < kNetworkSlots; ++i) Network_DestroySlot(i);
+    s_net.slotEnd = 0;
     FlushDead();
     Rely_Reset();
     s_net.eventMap = -1;
@@ -260,6 +270,52 @@ int32_t ResetEventMap()
     return s_net.eventMap;
 }
 
+// The names of the network events' entries, made once: an event map takes a
+// reference to each instead of a new copy of the name per event.
+enum EventKey { kKeyType, kKeyId, kKeySocket, kKeyBuffer, kKeySize, kKeyIp, kKeyPort, kKeyOtherPort, kKeySucceeded, kEventKeys };
+
+const RValue* KeyOf(EventKey key)
+{
+    static const RValue* keys = [] {
+        static const char* const names[kEventKeys] = {"type", "id",   "socket",     "buffer",   "size",
+                                                      "ip",   "port", "other_port", "succeeded"};
+        auto* made = new RValue[kEventKeys];
+        for (int i = 0; i < kEventKeys; ++i) {
+            made[i].flags = 0;
+            RValue_InitString(&made[i], names[i]);
+        }
+        return made;
+    }();
+    return &keys[key];
+}
+
+struct EventEntry {
+    EventKey key;
+    double real;
+    const char* text = nullptr;  // a text entry when set
+};
+
+// The event map emptied and filled with the entries in order.
+int32_t FillEventMap(std::initializer_list<EventEntry> entries)
+{
+    const int32_t index = ResetEventMap();
+    MutexLock lock(Ds_Mutex());
+    CDS_Map* map = DsMap_Get(index);
+    if (!map) return index;
+    for (const EventEntry& e : entries) {
+        RValue value;
+        if (e.text) {
+            value.flags = 0;
+            RValue_InitString(&value, e.text);
+        } else {
+            RValue_InitReal(&value, e.real);
+        }
+        map->Add(KeyOf(e.key), &value);
+        RValue_Free(&value);
+    }
+    return index;
+}
+
 void RunEvent(int32_t map)
 {
     if (s_net.observer) s_net.observer(map);
@@ -276,38 +332,32 @@ void RunEvent(int32_t map)
 void Network_FireConnectEvent(int32_t serverSlot, int32_t clientSlot, int32_t port, int32_t otherPort,
                               const char* address, bool connected)
 {
-    const int32_t map = ResetEventMap();
-    DsMap_AddRealLocked(map, "type", connected ? kNetEventConnect : kNetEventDisconnect);
-    DsMap_AddRealLocked(map, "id", serverSlot);
-    DsMap_AddRealLocked(map, "socket", clientSlot);
-    DsMap_AddRealLocked(map, "port", port);
-    DsMap_AddRealLocked(map, "other_port", otherPort);
-    DsMap_AddStringLocked(map, "ip", address);
-    RunEvent(map);
+    RunEvent(FillEventMap({{kKeyType, double(connected ? kNetEventConnect : kNetEventDisconnect)},
+                           {kKeyId, double(serverSlot)},
+                           {kKeySocket, double(clientSlot)},
+                           {kKeyPort, double(port)},
+                           {kKeyOtherPort, double(otherPort)},
+                           {kKeyIp, 0, address ? address : ""}}));
 }
 
 void Network_FireDataEvent(int32_t slot, int32_t buffer, int32_t size)
 {
-    trSocket* socket = Network_SlotSocket(slot);
-    const int32_t map = ResetEventMap();
-    DsMap_AddRealLocked(map, "type", kNetEventData);
-    DsMap_AddRealLocked(map, "id", slot);
-    DsMap_AddRealLocked(map, "buffer", buffer);
-    DsMap_AddRealLocked(map, "size", size);
-    DsMap_AddStringLocked(map, "ip", socket ? socket->m_address : "");
-    DsMap_AddRealLocked(map, "port", socket ? socket->m_port : 0);
-    RunEvent(map);
+    const trSocket* socket = Network_SlotSocket(slot);
+    RunEvent(FillEventMap({{kKeyType, double(kNetEventData)},
+                           {kKeyId, double(slot)},
+                           {kKeyBuffer, double(buffer)},
+                           {kKeySize, double(size)},
+                           {kKeyIp, 0, socket ? socket->m_address : ""},
+                           {kKeyPort, socket ? double(socket->m_port) : 0.0}}));
 }
 
 void Network_FireConnectResultEvent(int32_t slot, bool succeeded)
 {
-    trSocket* socket = Network_SlotSocket(slot);
-    const int32_t map = ResetEventMap();
-    DsMap_AddRealLocked(map, "type", kNetEventConnectResult);
-    DsMap_AddRealLocked(map, "socket", slot);
-    DsMap_AddRealLocked(map, "id", slot);
-    DsMap_AddRealLocked(map, "succeeded", succeeded ? 1 : 0);
-    DsMap_AddStringLocked(map, "ip", socket ? socket->m_address : "");
-    DsMap_AddRealLocked(map, "port", socket ? socket->m_port : 0);
-    RunEvent(map);
+    const trSocket* socket = Network_SlotSocket(slot);
+    RunEvent(FillEventMap({{kKeyType, double(kNetEventConnectResult)},
+                           {kKeySocket, double(slot)},
+                           {kKeyId, double(slot)},
+                           {kKeySucceeded, succeeded ? 1.0 : 0.0},
+                           {kKeyIp, 0, socket ? socket->m_address : ""},
+                           {kKeyPort, socket ? double(socket->m_port) : 0.0}}));
 }

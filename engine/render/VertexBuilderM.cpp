@@ -1,5 +1,6 @@
 #include "render/VertexBuilderM.h"
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -206,6 +207,32 @@ bool AllWhite(const uint8_t* store, uint32_t count)
     return count > 0;
 }
 
+// Copies `count` textured vertices and answers AllWhite of them. Most batches
+// are sprites of this kind and every vertex is both copied and read: one pass
+// reads the store once, sixteen bytes at a time. Four vertices are six blocks
+// of four words, their colours word 2 of blocks 0 and 3 and word 0 of blocks
+// 2 and 5.
+static_assert(sizeof(VertexTextured) == 24 && offsetof(VertexTextured, colour) == 8);
+bool CopyTexturedNotingWhite(uint8_t* out, const uint8_t* in, uint32_t count)
+{
+    typedef uint32_t Words4 __attribute__((vector_size(16)));
+    Words4 middle = ~Words4{}, first = ~Words4{};
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4, in += 96, out += 96) {
+        Words4 w[6];
+        std::memcpy(w, in, sizeof w);
+        std::memcpy(out, w, sizeof w);
+        middle &= w[0] & w[3];
+        first &= w[2] & w[5];
+    }
+    uint32_t colours = middle[2] & first[0];
+    for (; i < count; ++i, in += 24, out += 24) {
+        std::memcpy(out, in, 24);
+        colours &= reinterpret_cast<const VertexTextured*>(in)->colour;
+    }
+    return count > 0 && colours == 0xFFFFFFFFu;
+}
+
 // Under the normal blend, a texel of alpha 1 replaces the pixel and one of
 // alpha 0 leaves it: for a texture whose alpha is only ever 0 or 1, sampled
 // texel for texel (no filtering, no smaller levels), drawing the opaque
@@ -344,12 +371,14 @@ void GR_Batch_Flush()
         if (fan) n = b.count >= 3 ? 3 * (b.count - 2) : 0;
         const uint32_t bytes = n * b.stride;
         if (dev && n > 0) {
+            const bool textured = b.kind == kVertexTextured;
             D3DVertexBuffer* vb = ChooseBuffer(bytes, b.stride);
             gfx::Mapped m;
             const gfx::MapMode mode = vb->offset ? gfx::MapMode::WriteNoOverwrite : gfx::MapMode::WriteDiscard;
             vb->lastFrame = b.counters.frame;
             if (vb->buffer && Succeeded(dev->Map(vb->buffer, 0, mode, &m)) && m.data) {
                 uint8_t* out = static_cast<uint8_t*>(m.data) + vb->offset;
+                bool white = false;
                 if (fan) {
                     const uint32_t s = b.stride;
                     for (uint32_t i = 1; i + 1 < b.count; ++i) {
@@ -357,14 +386,16 @@ void GR_Batch_Flush()
                         std::memcpy(out + s, b.store + size_t(i) * s, 2 * size_t(s));
                         out += 3 * s;
                     }
+                    white = textured && AllWhite(b.store, b.count);
+                } else if (textured) {
+                    white = CopyTexturedNotingWhite(out, b.store, b.count);
                 } else {
                     std::memcpy(out, b.store, bytes);
                 }
                 dev->Unmap(vb->buffer, 0);
                 BindBaseTexture(b.texture);
                 TexelUse use = TU_None;
-                if (b.kind == kVertexTextured && AllWhite(b.store, b.count))
-                    use = CutsInsteadOfBlending(GR_GetStageTexture(0)) ? TU_Cut : TU_Texel;
+                if (white) use = CutsInsteadOfBlending(GR_GetStageTexture(0)) ? TU_Cut : TU_Texel;
                 DrawBuffer(fan ? int32_t(PR_TRIANGLELIST) : b.type, n, vb->offset, b.kind, vb->buffer, use);
                 vb->offset += bytes;
                 ++b.counters.drawCalls;

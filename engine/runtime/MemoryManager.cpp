@@ -41,6 +41,7 @@ constexpr size_t kMaxRequest = 0xFFFFFFFEu - kHeaderBytes;
 constexpr size_t kLargestPooled = 512;
 constexpr size_t kPageCell = 16384;
 constexpr uint32_t kFirstRangeCapacity = 16;
+constexpr uint32_t kRangeWindow = 8;
 
 struct HeapHeader {
     uint32_t zero;
@@ -59,7 +60,8 @@ bool s_poolsOn = false;
 bool s_poolsReady = false;
 bool s_poolsServe = false;  // on and ready: the allocation fast path may pop a cell
 // Range table: count pairs {first byte, last byte} of registered pool blocks,
-// sorted by first byte, read as 2 x count words.
+// sorted by first byte, read as 2 x count words, then kRangeWindow pairs whose
+// first byte is the highest address, so a search reads whole windows.
 uintptr_t* s_ranges = nullptr;
 // The owner of each entry's block (word 1 of the block), kept beside the table
 // so a lookup does not have to touch the block.
@@ -104,6 +106,15 @@ void* HeapMalloc(size_t bytes)
     return p;
 }
 
+// The window of pairs after the last one: never below any address.
+void EndRanges()
+{
+    for (uint32_t i = s_rangeCount; i < s_rangeCount + kRangeWindow; ++i) {
+        s_ranges[2 * i] = UINTPTR_MAX;
+        s_ranges[2 * i + 1] = 0;
+    }
+}
+
 void InitPools()
 {
     g_Bucket8.Init();
@@ -119,6 +130,7 @@ void InitPools()
         s_rangeOwners = static_cast<CBucketBase**>(HeapMalloc(kFirstRangeCapacity * sizeof(CBucketBase*)));
         s_rangeCapacity = kFirstRangeCapacity;
         s_rangeCount = 0;
+        EndRanges();
     }
     s_poolsReady = true;
     s_poolsServe = s_poolsOn;
@@ -206,20 +218,24 @@ inline CBucketBase* FindBucketLocked(const void* p)
     // the first bytes: halving, branch-free since the addresses freed are
     // unpredictable (the answer stays within [base, base + n]), down to a window
     // of at most 8 entries, whose first bytes below the address are counted with
-    // independent loads rather than a chain of dependent ones.
+    // independent loads rather than a chain of dependent ones. The window is
+    // read whole: entries past the table's end are the end pairs, never below.
     struct Range {
         uintptr_t first, last;
     };
+    static_assert(kRangeWindow == 8);
     const auto* table = reinterpret_cast<const Range*>(s_ranges);
     const Range* base = table;
     size_t n = count;
-    while (n > 8) {
+    while (n > kRangeWindow) {
         const size_t half = n / 2;
         base += (n - half) & (size_t(0) - size_t(base[half].first < a));
         n = half;
     }
-    size_t below = size_t(base - table);  // becomes: blocks whose first byte lies below
-    for (size_t i = 0; i < n; ++i) below += size_t(base[i].first < a);
+    // Blocks whose first byte lies below the address.
+    const size_t below = size_t(base - table) + size_t(base[0].first < a) + size_t(base[1].first < a) +
+                         size_t(base[2].first < a) + size_t(base[3].first < a) + size_t(base[4].first < a) +
+                         size_t(base[5].first < a) + size_t(base[6].first < a) + size_t(base[7].first < a);
     if (below == 0 || a > table[below - 1].last) return nullptr;
     return s_rangeOwners[below - 1];
 }
@@ -513,7 +529,7 @@ CBucketBase* MemoryManager::FindBucket(const void* p)
 
 void MemoryManager::RegisterPoolBlock(const void* first, const void* last)
 {
-    if (!s_ranges || s_rangeCount + 1 >= s_rangeCapacity) {
+    if (!s_ranges || s_rangeCount + 1 + kRangeWindow > s_rangeCapacity) {
         const uint32_t cap = s_rangeCapacity ? s_rangeCapacity + s_rangeCapacity / 2 : kFirstRangeCapacity;
         void* grown = realloc(s_ranges, size_t(cap) * 2 * sizeof(uintptr_t));
         if (!grown) OutOfMemory(size_t(cap) * 2 * sizeof(uintptr_t));
@@ -543,6 +559,7 @@ void MemoryManager::RegisterPoolBlock(const void* first, const void* last)
     s_ranges[2 * i + 1] = hi;
     s_rangeOwners[i] = reinterpret_cast<CBucketBase* const*>(first)[1];
     ++s_rangeCount;
+    EndRanges();
 }
 
 namespace {

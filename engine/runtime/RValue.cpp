@@ -1,5 +1,6 @@
 #include "runtime/RValue.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "runtime/object/JS_Object.h"
@@ -11,18 +12,36 @@
 
 // ------------------------------------------------------------ StringRef
 
+// Counts the code points (every byte but the continuation bytes 10xxxxxx)
+// and notes whether the text is plain ASCII. Whole bodies of HTTP replies and
+// files come through here, so sixteen bytes are taken at a time, each lane
+// counting its continuation bytes (at most 255 blocks between two sums).
 static void StringRef_Learn(StringRef* s)
 {
+    typedef uint8_t Bytes16 __attribute__((vector_size(16)));
     const unsigned char* p = reinterpret_cast<const unsigned char*>(s->m_text);
-    int32_t chars = 0;
-    unsigned char high = 0;
-    if (p) {
-        for (uint32_t i = 0; i < s->m_length; ++i) {
-            high |= p[i];
-            chars += (p[i] & 0xC0) != 0x80;
+    const size_t n = p ? s->m_length : 0;
+    Bytes16 highLanes = {};
+    size_t continuations = 0, i = 0;
+    while (n - i >= 16) {
+        Bytes16 lanes = {};
+        const size_t blocks = std::min<size_t>((n - i) / 16, 255);
+        for (size_t b = 0; b < blocks; ++b, i += 16) {
+            Bytes16 v;
+            memcpy(&v, p + i, 16);
+            highLanes |= v;
+            // A true comparison is all ones in its lane: subtracting adds 1.
+            lanes -= reinterpret_cast<Bytes16>((v & 0xC0) == 0x80);
         }
+        for (int k = 0; k < 16; ++k) continuations += lanes[k];
     }
-    s->m_charLength = chars;
+    unsigned high = 0;
+    for (int k = 0; k < 16; ++k) high |= highLanes[k];
+    for (; i < n; ++i) {
+        high |= p[i];
+        continuations += (p[i] & 0xC0) == 0x80;
+    }
+    s->m_charLength = static_cast<int32_t>(n - continuations);
     s->m_isAscii = (high & 0x80) == 0;
 }
 

@@ -1,6 +1,7 @@
 #include "world/Game_Builtins.h"
 
 #include "library/ds/Ds_List.h"
+#include "runtime/Arg_Quick.h"
 #include "runtime/Args.h"
 #include "runtime/Console.h"
 #include "runtime/Function_Registry.h"
@@ -294,10 +295,17 @@ void F_InstanceChange(RValue& result, CInstance* self, CInstance*, int argc, RVa
     Command_ChangeInstance(self, Arg_GetInt32(args, 0), Arg_GetBool(args, 1));
 }
 
+// Census rounds call this for every index in turn: two plain reals are read
+// inline, anything else through the checked getters.
 void F_InstanceFind(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 {
-    LX_ARGS(Args_Exact(kArgsGame, argc, 2, "instance_find", &result));
-    CInstance* inst = Instance_Find(self, other, Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
+    int32_t target, n;
+    if (argc != 2 || !Arg_QuickInt32(args[0], &target) || !Arg_QuickInt32(args[1], &n)) [[unlikely]] {
+        LX_ARGS(Args_Exact(kArgsGame, argc, 2, "instance_find", &result));
+        target = Arg_GetInt32(args, 0);
+        n = Arg_GetInt32(args, 1);
+    }
+    CInstance* inst = Instance_Find(self, other, target, n);
     if (inst && Header_CollectedObjects()) ReturnInstance(result, inst, kNoone);
     else ReturnId(result, inst);
 }

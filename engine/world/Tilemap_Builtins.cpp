@@ -3,10 +3,12 @@
 // target room; its cells keep the words as written, and the masks act only
 // where a tile index is checked or drawn.
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "assets/Background_Class.h"
 #include "assets/Background_Main.h"
+#include "runtime/Arg_Quick.h"
 #include "runtime/Args.h"
 #include "runtime/Console.h"
 #include "runtime/Error_Report.h"
@@ -84,21 +86,14 @@ inline Tilemap* QuickTilemap(const RValue& result, const RValue* args)
     return t->cells ? t : nullptr;
 }
 
-// A real inside [0, size): the cell index it truncates to, as CellArg reads it.
+// A real whose truncation, as CellArg reads it, is inside [0, size): that
+// cell index. One unsigned test turns away the negatives, NaN and the reals
+// past the int32 range alike.
 inline bool QuickIndex(const RValue& a, int32_t size, size_t* index)
 {
-    if ((a.kind & MASK_KIND_RVALUE) != VALUE_REAL || !(a.val >= 0.0 && a.val < static_cast<double>(size)))
-        return false;
-    *index = static_cast<size_t>(static_cast<int32_t>(a.val));
-    return true;
-}
-
-// A real inside the int32 range, truncated as CellArg reads it.
-inline bool QuickInt32(const RValue& a, int32_t* value)
-{
-    if ((a.kind & MASK_KIND_RVALUE) != VALUE_REAL || !(a.val > -2147483649.0 && a.val < 2147483648.0))
-        return false;
-    *value = static_cast<int32_t>(a.val);
+    const uint32_t v = static_cast<uint32_t>(Arg_TruncOrMin(a.val));
+    if ((a.kind & MASK_KIND_RVALUE) != VALUE_REAL || v >= static_cast<uint32_t>(size)) return false;
+    *index = v;
     return true;
 }
 
@@ -260,7 +255,7 @@ void F_TilemapSet(RValue& result, CInstance*, CInstance*, int argc, RValue* args
             size_t cx, cy;
             int32_t data;
             if (QuickIndex(args[2], t->width, &cx) && QuickIndex(args[3], t->height, &cy) &&
-                QuickInt32(args[1], &data)) [[likely]] {
+                Arg_QuickInt32(args[1], &data)) [[likely]] {
                 const CBackground* ts = Background_Get(t->tileset);
                 const uint32_t word = static_cast<uint32_t>(data);
                 if (!ts || static_cast<int64_t>(word & EffectiveMask(t) & kTileIndexMask) < ts->GetTileCount()) [[likely]] {

@@ -51,14 +51,38 @@ void FillKeyBytes(const std::string& half, int j0, CipherKey* key)
         key->bytes[j0 + j] = static_cast<uint8_t>(Cipher_KeyByte(half[size_t(2 * j)], half[size_t(2 * j + 1)]));
 }
 
+// The key material last made from a few texts, per thread. A level is one
+// small file per object, all under the same key text, and making the
+// material (eight digests) cost far more than reading and deciphering such
+// a file; the material depends on the text alone.
+struct KeyMemo {
+    static constexpr int kEntries = 4;
+    std::string text[kEntries];
+    CipherKey key[kEntries];
+    bool filled[kEntries] = {};
+    int next = 0;  // the entry the next new text replaces
+};
+thread_local KeyMemo s_keyMemo;
+
 // A text made into key material: first half its digest text, second half the
 // digest text of that; the key bytes are read from both halves.
 void MakeFrom(const std::string& text, CipherKey* key)
 {
+    KeyMemo& memo = s_keyMemo;
+    for (int i = 0; i < KeyMemo::kEntries; ++i)
+        if (memo.filled[i] && memo.text[i] == text) {
+            *key = memo.key[i];
+            return;
+        }
     const std::string first = Cipher_DigestText(text);
     key->second = Cipher_DigestText(first);
     FillKeyBytes(first, 0, key);
     FillKeyBytes(key->second, kCipherKeyBytes / 2, key);
+    const int slot = memo.next;
+    memo.next = (slot + 1) % KeyMemo::kEntries;
+    memo.text[slot] = text;
+    memo.key[slot] = *key;
+    memo.filled[slot] = true;
 }
 
 }  // namespace

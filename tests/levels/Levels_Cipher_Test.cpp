@@ -91,6 +91,36 @@ TEST(CipherKeyTest, DigestTextOfBothTextForms)
     for (const auto& [text, digest] : vectors) EXPECT_EQ(Cipher_DigestText(text), digest) << text;
 }
 
+// Key material is the same however often and after whatever other texts it
+// is made: its bytes and second half as the digest texts give them, and the
+// rehash chain of a long run with it.
+TEST(CipherKeyTest, KeyMaterialIsTheSameWhateverWasMadeBefore)
+{
+    const std::vector<std::string> texts = {"level key", "caf\xc3\xa9", Cipher_Setting().levelKeys[0]};
+    const std::vector<uint8_t> plain = Plain(size_t(5 * Period() + 3));
+    std::vector<std::vector<uint8_t>> first;
+    for (int round = 0; round < 3; ++round)
+        for (size_t t = 0; t < texts.size(); ++t) {
+            SCOPED_TRACE(texts[t]);
+            const std::string half = Cipher_DigestText(texts[t]), second = Cipher_DigestText(half);
+            CipherKey key;
+            Cipher_MakeKey(texts[t], &key);
+            EXPECT_EQ(key.second, second);
+            for (int j = 0; j < kCipherKeyBytes / 2; ++j) {
+                EXPECT_EQ(key.bytes[j], Cipher_KeyByte(half[size_t(2 * j)], half[size_t(2 * j + 1)])) << j;
+                EXPECT_EQ(key.bytes[kCipherKeyBytes / 2 + j],
+                          Cipher_KeyByte(second[size_t(2 * j)], second[size_t(2 * j + 1)])) << j;
+            }
+            std::vector<uint8_t> data = plain;
+            Cipher_Transform(data.data(), data.size(), true, texts[t]);
+            if (round == 0)
+                first.push_back(data);
+            else
+                EXPECT_EQ(data, first[t]);
+            for (int other = 0; other < 6; ++other) KeyHex("other " + std::to_string(round * 10 + other));
+        }
+}
+
 TEST(CipherTransformTest, OnlyTheLowByteOfTheCounterActs)
 {
     for (int b : {0, 1, 77, 255})

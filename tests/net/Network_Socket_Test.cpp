@@ -229,3 +229,28 @@ TEST_F(NetworkTest, DestroyingASocketInsideItsOwnEventStopsItsReading)
 }
 
 }  // namespace
+
+// The per-step poll reads a socket whose slot lies above freed ones, and
+// the slots freed by a shutdown are taken and read again from the first.
+TEST_F(NetworkTest, SocketsAreReadInWhicheverSlotTheyHold)
+{
+    std::vector<double> idle;
+    for (int i = 0; i < 3; ++i) idle.push_back(Call("network_create_socket", {Num(0)}));
+    {
+        StreamPair high;
+        EXPECT_EQ(high.id, 3);
+        for (double id : idle) Call("network_destroy", {Num(id)});
+        SendAll(high.peer, Framed("up"));
+        ASSERT_TRUE(ProcessUntil([] { return !Events().empty(); }));
+        EXPECT_EQ(Events()[0].N("id"), 3);
+        EXPECT_EQ(Events()[0].payload, "up");
+    }
+    Network_Shutdown();
+    Events().clear();
+    StreamPair low;
+    EXPECT_EQ(low.id, 0);
+    SendAll(low.peer, Framed("down"));
+    ASSERT_TRUE(ProcessUntil([] { return !Events().empty(); }));
+    EXPECT_EQ(Events()[0].N("id"), 0);
+    EXPECT_EQ(Events()[0].payload, "down");
+}

@@ -321,3 +321,45 @@ TEST(DeviceStartUp, TheInterpolationOptionHoldsForEveryStage)
         GR_SetDeviceFactory(nullptr);
     }
 }
+
+// Textured batches of every length up to 13 vertices: one tinted vertex at
+// any place keeps the pixel program of all other batches, only an all-white
+// batch takes its own; either way every vertex reaches the buffer as written.
+TEST_F(BatchTest, OneTintedVertexAnywhereKeepsTheColourProgram)
+{
+    D3DTexture* t = D3DTexture_Create(8, 8, 0, 0, TK_RGBA8);
+    // The pixel program and the vertices the draw of `count` vertices used,
+    // the one at `tinted` (if any) grey.
+    auto draw = [&](uint32_t count, int tinted, std::vector<VertexTextured>* written) {
+        rec()->calls.clear();
+        auto* v = static_cast<VertexTextured*>(GR_Batch_Alloc(PR_TRIANGLELIST, t, kVertexTextured, int32_t(count)));
+        for (uint32_t i = 0; i < count; ++i)
+            v[i] = {float(i), 1, int(i) == tinted ? 0xFF808080u : 0xFFFFFFFFu, float(i) * 2, 3, 0};
+        written->assign(v, v + count);
+        GR_Batch_Flush();
+        const auto programs = rec()->Find("PSSetShader ");
+        return programs.empty() ? std::string() : programs.back();
+    };
+    auto reached = [&](const std::vector<VertexTextured>& written) {
+        const int map = IndexOf("Map ");
+        unsigned handle = 0, sub = 0, mode = 0;
+        if (map < 0 || sscanf(rec()->calls[size_t(map)].c_str(), "Map %u %u %u", &handle, &sub, &mode) != 3) return false;
+        const std::vector<uint8_t>* memory = rec()->Memory(handle);
+        // Somewhere in the ring buffer, at a vertex boundary.
+        for (size_t at = 0; memory && at + written.size() * sizeof(VertexTextured) <= memory->size(); at += sizeof(VertexTextured))
+            if (std::memcmp(memory->data() + at, written.data(), written.size() * sizeof(VertexTextured)) == 0) return true;
+        return false;
+    };
+    std::vector<VertexTextured> written;
+    const std::string white = draw(6, -1, &written);
+    const std::string tintedProgram = draw(6, 0, &written);
+    ASSERT_FALSE(white.empty());
+    ASSERT_NE(white, tintedProgram);
+    for (uint32_t count = 1; count <= 13; ++count)
+        for (int tinted = -1; tinted < int(count); ++tinted) {
+            const std::string program = draw(count, tinted, &written);
+            EXPECT_EQ(program, tinted < 0 ? white : tintedProgram) << count << " vertices, tinted " << tinted;
+            EXPECT_TRUE(reached(written)) << count << " vertices, tinted " << tinted;
+        }
+    D3DTexture_Free(t);
+}

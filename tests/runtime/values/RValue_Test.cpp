@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -161,6 +162,36 @@ TEST_F(RValueString, RecordLearnsItsCharactersOnce)
     EXPECT_EQ(utf.pStr->m_charLength, 7);
     RValue_Free(&ascii);
     RValue_Free(&utf);
+}
+
+// Each multi-byte character at every place of texts that end on and off an
+// eight-byte boundary, and bytes that are not valid UTF-8 (a lone lead byte,
+// a lone continuation byte): the count is the bytes that are not 10xxxxxx.
+TEST_F(RValueString, CharacterCountHoldsAtEveryPlaceOfALongText)
+{
+    const std::string pieces[] = {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x99\x82", "\xFF", "\x80", "\x7F"};
+    for (const std::string& piece : pieces)
+        for (size_t length : {0u, 7u, 8u, 9u, 31u, 40u})
+            for (size_t at = 0; at <= length; ++at) {
+                const std::string text = std::string(at, 'a') + piece + std::string(length - at, 'b');
+                int32_t expected = 0;
+                bool ascii = true;
+                for (unsigned char c : text) {
+                    expected += (c & 0xC0) != 0x80;
+                    ascii = ascii && c < 0x80;
+                }
+                StringRef* record = StringRef_CreateCopyN(text.data(), text.size());
+                EXPECT_EQ(record->m_charLength, expected) << length << " at " << at;
+                EXPECT_EQ(record->m_isAscii, ascii) << length << " at " << at;
+                StringRef_Unref(record);
+            }
+    // Longer than one round of lane counts (255 blocks of 16 bytes).
+    std::string longText;
+    for (int i = 0; i < 3000; ++i) longText += "a\xC3\xA9\xE2\x82\xAC";  // 3 characters in 6 bytes
+    StringRef* record = StringRef_CreateCopyN(longText.data(), longText.size());
+    EXPECT_EQ(record->m_charLength, 9000);
+    EXPECT_FALSE(record->m_isAscii);
+    StringRef_Unref(record);
 }
 
 TEST_F(RValueString, SetStringRecordSharesTheRecord)

@@ -117,6 +117,12 @@ TEST_F(CensusTest, OtherTargetsAndBadArgumentsAnswerAsBefore)
     EXPECT_EQ(Real("instance_find", {OBJ_A, -1}), -4);
     EXPECT_EQ(Real("instance_find", {static_cast<double>(a1->m_id), 0}), a1->m_id);
     EXPECT_EQ(Real("instance_find", {-1, 0}, a1), a1->m_id);
+    // Any real reads as the whole number it truncates to, wrapped into the
+    // int32 range.
+    const double a = OBJ_A, first = Real("instance_find", {a, 0}), wrap = 4294967296.0;
+    for (auto [object, index] : {std::pair{a + 0.9, 0.7}, {a, -0.5}, {a, wrap}, {a + wrap, 0.0}, {a - wrap, wrap}})
+        EXPECT_EQ(Real("instance_find", {object, index}), first) << object << " " << index;
+    EXPECT_EQ(Real("instance_find", {a, 2147483648.0}), -4);
     EXPECT_EQ(Real("instance_number", {OBJ_SELF_DESTROY}), 0);
 }
 

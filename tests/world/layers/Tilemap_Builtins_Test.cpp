@@ -287,6 +287,8 @@ TEST_F(LayerBuiltinsTest, TilemapCellCallsReadEveryNumberAlike)
         {{testvalue::Real(t), testvalue::Real(3), testvalue::Real(0)}, -1},
         {{testvalue::Real(t), testvalue::Real(-1), testvalue::Real(0)}, -1},
         {{testvalue::Real(t), testvalue::Real(0), testvalue::Real(2)}, -1},
+        {{testvalue::Real(t), testvalue::Real(2147483648.0), testvalue::Real(0)}, -1},
+        {{testvalue::Real(t), testvalue::Real(1), testvalue::Real(-2147483649.0)}, -1},
     };
     for (Case& c : gets) {
         RValue r = builtincall::CallValues("tilemap_get", c.args);
@@ -300,6 +302,7 @@ TEST_F(LayerBuiltinsTest, TilemapCellCallsReadEveryNumberAlike)
         {{testvalue::Real(t), testvalue::Real(6.9), testvalue::Real(0.5), testvalue::Real(0)}, 0, 6},
         {{testvalue::Real(t), testvalue::I64(int64_t(wrap) + 7), testvalue::I32(2), testvalue::Real(1)}, 5, 7},
         {{testvalue::Real(t), testvalue::Real(wrap + 8), testvalue::Real(1), testvalue::Real(wrap + 1)}, 4, 8},
+        {{testvalue::Real(t), testvalue::Real(-2147483648.0), testvalue::Real(2), testvalue::Real(0)}, 2, 0x80000000u},
     };
     for (Write& w : sets) {
         RValue r = builtincall::CallValues("tilemap_set", w.args);

@@ -1,0 +1,31 @@
+#pragma once
+// The inline reading of a plain real argument as a whole number, for the few
+// built-ins that run in tight script loops (cell reads and writes, census
+// rounds): the real's truncation when it lies in the int32 range, which is
+// what the checked getters answer for it. Anything else (another kind, NaN,
+// a real outside the range) is left to the checked getters.
+#include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "runtime/RValue.h"
+
+// The truncation of a real to int32; INT32_MIN for NaN and for reals outside
+// the range (the processor's own answer to both), in one instruction.
+inline int32_t Arg_TruncOrMin(double v)
+{
+#if defined(__SSE2__)
+    return _mm_cvttsd_si32(_mm_set_sd(v));
+#else
+    return v > -2147483649.0 && v < 2147483648.0 ? static_cast<int32_t>(v) : INT32_MIN;
+#endif
+}
+
+// A real inside the int32 range, truncated. INT32_MIN itself is turned away
+// with the reals outside: the checked getters read it the same.
+inline bool Arg_QuickInt32(const RValue& a, int32_t* value)
+{
+    *value = Arg_TruncOrMin(a.val);
+    return (a.kind & MASK_KIND_RVALUE) == VALUE_REAL && *value != INT32_MIN;
+}
