@@ -6,6 +6,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,39 @@ TEST(VectorRead, ATrsFileSetsTheSpritesBoxAndOrigin)
     // The farthest corner from (3, 4) is (35, 35): sqrt(32^2 + 31^2) = 44.55, truncated.
     EXPECT_EQ(s->m_boundingRadius, 44);
     delete s;
+}
+
+// Extents are floats of the file: ones past what an int holds, infinite or
+// not a number give the nearest box an int holds, never an undefined one.
+TEST(VectorRead, ExtentsPastAnIntGiveTheNearestBox)
+{
+    struct Case {
+        const char* name;
+        float maxX;
+        int32_t width, radius;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"9e32 pixels", 9e32f * 20, INT32_MAX, INT32_MAX},
+        {"infinite", inf, INT32_MAX, INT32_MAX},
+        {"not a number", std::numeric_limits<float>::quiet_NaN(), 0, 0},
+        {"far negative", -9e32f, INT32_MIN, INT32_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        datafile::SVectorData d = vectortest::SquareAndDisc(false);
+        d.minX = d.minY = 0;
+        d.maxX = c.maxX, d.maxY = 0;
+        const std::vector<uint8_t> bytes = Bytes(d);
+        CSprite* s = new CSprite();
+        s->m_kind = SPRITE_KIND_VECTOR;
+        s->m_vectorFromFile = false;
+        ASSERT_TRUE(Sprite_LoadVectorData(s, bytes.data(), bytes.size(), 0, 0));
+        EXPECT_EQ(s->m_width, c.width);
+        EXPECT_EQ(s->m_bbox.right, c.width);
+        EXPECT_EQ(s->m_boundingRadius, c.radius);
+        delete s;
+    }
 }
 
 namespace {
