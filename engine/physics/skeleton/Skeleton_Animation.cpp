@@ -33,7 +33,9 @@ bool Span(const spTimeline* t, float time, int* k, float* percent)
 void Interpolate(const spTimeline* t, int k, float percent, float* out)
 {
     const int w = t->valuesPerKey;
-    const float* a = &t->values[static_cast<size_t>(k) * w];
+    // A deform timeline of an attachment without vertices keys no values.
+    if (w <= 0) return;
+    const float* a = t->values.data() + static_cast<size_t>(k) * w;
     const bool last = static_cast<size_t>(k) + 1 >= t->times.size();
     const float* b = last ? a : a + w;
     for (int i = 0; i < w; ++i) out[i] = a[i] + (b[i] - a[i]) * percent;
