@@ -282,10 +282,14 @@ bool ReadTimeline(Cursor& c, VectorData& v, std::vector<const uint8_t*>& masks, 
         for (VectorObject& o : f.objects) o = ReadObject(c);
     }
     if (maskCount > (c.length - c.at) / 4) return false;
+    // A byte of a mask's runs covers at most 128 pixels: runs too short to
+    // fill width x height are damaged, and refusing them keeps a few bytes
+    // from asking for masks of gigabytes.
+    const int64_t pixels = int64_t(v.width) * int64_t(v.height);
     for (uint32_t i = 0; i < maskCount && c.ok; ++i) {
         const uint32_t l = c.Word();
         const uint8_t* p = c.ok && l <= c.length - c.at ? c.PaddedBytes(l) : nullptr;
-        if (!p) return false;
+        if (!p || pixels > 128 * int64_t(l)) return false;
         masks.push_back(p);
         lengths.push_back(int32_t(l));
     }

@@ -54,6 +54,32 @@ TEST(VectorRead, DataThatRunsShortIsRefused)
     EXPECT_EQ(Vector_Read(nullptr, 100), nullptr);
 }
 
+// A run byte covers at most 128 pixels: masks whose runs cannot fill the
+// sprite's size are refused before anything of that size is made.
+TEST(VectorRead, MasksTheirRunsCannotFillAreRefused)
+{
+    struct Case {
+        int32_t width, height;
+        std::vector<uint8_t> runs;
+        bool read;
+    };
+    const Case cases[] = {
+        {16, 16, {0xFF, 0x7F}, true},    // 128 set + 128 clear: exactly full
+        {16, 16, {0xFF}, false},         // half the pixels
+        {40000, 32500, {0x80}, false},   // 1.3 billion pixels from one byte
+        {0, 16, {}, true},               // an empty mask needs no runs
+    };
+    for (const Case& c : cases) {
+        datafile::SVectorData d = vectortest::SquareAndDisc(true);
+        d.width = c.width, d.height = c.height;
+        d.masks = {c.runs, c.runs};
+        const std::vector<uint8_t> bytes = Bytes(d);
+        VectorData* v = Vector_Read(bytes.data(), bytes.size());
+        EXPECT_EQ(v != nullptr, c.read) << c.width << " x " << c.height << ", " << c.runs.size() << " run bytes";
+        Vector_Free(v);
+    }
+}
+
 TEST(VectorRead, GradientColoursAndTexels)
 {
     VectorFill f;
