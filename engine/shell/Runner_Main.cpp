@@ -25,6 +25,7 @@
 #include "shell/Runner_State.h"
 #include "shell/Runner_Step.h"
 #include "shell/Window_Main.h"
+#include "world/Room_Main.h"
 #include "world/Room_Switch.h"
 
 namespace {
@@ -64,9 +65,14 @@ bool CheckWritable(const char* option, const char* path)
 
 // A headless run ends right after the first room's creation code. It ends as
 // every run ends, its game and subsystems shut down, and only then does the
-// process exit with the game's code: nothing it made is left behind.
+// process exit with the game's code: nothing it made is left behind. No
+// further event runs: the rooms go with their instances, as at a game's end,
+// before the subsystems that would otherwise free those instances twice.
 [[noreturn]] void EndHeadlessRun(int exitCode)
 {
+    RoomArray_FreeAll();
+    Room_SetCurrent(nullptr);
+    g_RoomIndex = -1;
     Runner_Finish();
     Platform_PostQuit();
     Runner_Shutdown();
