@@ -170,6 +170,7 @@ TEST(VectorRead, ExtentsPastAnIntGiveTheNearestBox)
         datafile::SVectorData d = vectortest::SquareAndDisc(false);
         d.minX = d.minY = 0;
         d.maxX = c.maxX, d.maxY = 0;
+        d.frames[0].maxX = c.maxX;
         const std::vector<uint8_t> bytes = Bytes(d);
         CSprite* s = new CSprite();
         s->m_kind = SPRITE_KIND_VECTOR;
@@ -178,6 +179,7 @@ TEST(VectorRead, ExtentsPastAnIntGiveTheNearestBox)
         EXPECT_EQ(s->m_width, c.width);
         EXPECT_EQ(s->m_bbox.right, c.width);
         EXPECT_EQ(s->m_boundingRadius, c.radius);
+        EXPECT_EQ(s->GetFrameBounds(0).right, c.width);
         delete s;
     }
 }
