@@ -81,6 +81,7 @@ public:
     gfx::Result GetBuffer(gfx::Handle* o) override { *o = New(); return gfx::Result::Ok; }
     gfx::Result Present(uint32_t) override { ++calls; return gfx::Result::Ok; }
     gfx::Result GetContainingOutput() override { return gfx::Result::NotFound; }
+    gfx::Result WaitForVBlank(int64_t* us) override { *us = 0; return gfx::Result::NotFound; }
     void ReleaseSwapChain() override { ++calls; }
 };
 

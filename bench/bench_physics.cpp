@@ -6,10 +6,15 @@
 //   write-back, delivery) against the same bodies in a b2World stepped
 //   directly with Step and ClearForces. Both piles start from the same state
 //   and advance one step per iteration.
-// - PhysicsParticles: milliseconds per step of 10,000 water particles poured
-//   as one group into a static box (a floor and two walls).
+// - PhysicsParticles: one step of 1,000, 5,000 and 20,000 particles poured
+//   into a static box (a floor and two walls) as four square groups side by
+//   side: water, viscous colour-mixing, tensile and powder. Reported as
+//   milliseconds per step and as nanoseconds per n log2 n particles, which
+//   stays level across the sizes when a step costs no more than n log n.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -160,8 +165,16 @@ void BM_PhysicsParticles_Report(benchmark::State& state)
     Physics_SetHostHooks(&kHost);
     s_world = new CPhysicsWorld(kScale, 60);
     s_world->SetGravity(0, 10);
+    PhysicsParticles& p = s_world->Particles();
+    p.m_radius = 0.2f;  // a stride of 0.3 m
+    const float stride = 0.3f;
+    // Four squares of n / 4 particles each, side by side.
+    const int side = int(std::lround(std::sqrt(double(state.range(0)) / 4)));
+    const float width = float(side) * stride;
     std::vector<std::unique_ptr<BenchInstance>> walls;
-    const float box[3][4] = {{0, 40, 25, 1}, {-24, 20, 1, 20}, {24, 20, 1, 20}};  // centre, half extents (m)
+    const float box[3][4] = {{2 * width, 2 * width + 1, 2.5f * width, 1},
+                             {-0.5f * width - 1, width, 1, 1.5f * width},
+                             {4.5f * width + 1, width, 1, 1.5f * width}};  // centre, half extents (m)
     for (const auto& b : box) {
         CPhysicsFixture* f = PhysicsFixture_Create();
         f->SetBoxShape(b[2], b[3]);
@@ -171,20 +184,31 @@ void BM_PhysicsParticles_Report(benchmark::State& state)
         s_world->CreateBody(f, reinterpret_cast<CInstance*>(walls.back().get()), 0, 0);
         PhysicsFixture_Delete(f->m_id);
     }
-    PhysicsParticles& p = s_world->Particles();
-    p.m_radius = 0.2f;  // a stride of 0.3 m: 100 x 100 particles fill 30 x 30 m
-    PhysicsParticleGroupDef def;
-    def.position.Set(-15, 5);
-    b2PolygonShape water;
-    water.SetAsBox(14.95f, 14.95f, b2Vec2(14.95f, 14.95f), 0);  // grid points 0 to 29.7 m each way
-    p.CreateGroup(def, water);
-    state.SetLabel(std::to_string(p.Count()) + " particles");
+    const uint32_t kinds[4] = {kParticleWater, kParticleViscous | kParticleColourMixing, kParticleTensile,
+                               kParticlePowder};
+    for (int k = 0; k < 4; ++k) {
+        PhysicsParticleGroupDef def;
+        def.flags = kinds[k];
+        def.position.Set(float(k) * width, 0);
+        b2PolygonShape square;
+        // Grid points 0 to (side - 1) strides each way.
+        const float half = (float(side) - 0.5f) * stride / 2;
+        square.SetAsBox(half, half, b2Vec2(half, half), 0);
+        p.CreateGroup(def, square);
+    }
+    const int32_t n = p.Count();
+    state.SetLabel(std::to_string(n) + " particles");
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) s_world->Update(60, false);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double perStep = state.iterations() ? seconds / double(state.iterations()) : 0;
+    state.counters["ms_per_step"] = perStep * 1e3;
+    state.counters["ns_per_n_log2_n"] = perStep * 1e9 / (double(n) * std::log2(double(n)));
     for (auto& w : walls) Physics_DestroyRecord(reinterpret_cast<CInstance*>(w.get()));
     delete s_world;
     s_world = nullptr;
     Physics_SetHostHooks(saved);
 }
-BENCHMARK(BM_PhysicsParticles_Report)->Unit(benchmark::kMillisecond)->Iterations(120);
+BENCHMARK(BM_PhysicsParticles_Report)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(120);
 
 }  // namespace

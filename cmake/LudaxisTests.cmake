@@ -150,7 +150,8 @@ endif()
 if(TARGET test_e2e AND TARGET game_data)
   lx_test_paths(test_e2e
                 LX_SCENARIO_DIR "${CMAKE_SOURCE_DIR}/tests/e2e/game/scenarios"
-                LX_SCENARIO_REFERENCE_DIR "${CMAKE_SOURCE_DIR}/tests/e2e/game/reference/scenarios")
+                LX_SCENARIO_REFERENCE_DIR "${CMAKE_SOURCE_DIR}/tests/e2e/game/reference/scenarios"
+                LX_SCREENS_REFERENCE_DIR "${CMAKE_SOURCE_DIR}/tests/e2e/game/reference/screens")
 endif()
 # Ogg Vorbis fixtures, encoded at build time from our tones (the test
 # programs decode them with the engine's decoder, which cannot link beside
@@ -230,6 +231,20 @@ if(TARGET test_runtime)
                        ENVIRONMENT "LX_OBJECT_TESTS_OVER_LIBRARY=1;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
 endif()
 
+# The game on a desktop: the real program on an X server of the test's own
+# (Xvfb) with a window manager (openbox), driven through XTest.
+if(TARGET test_display)
+  find_package(X11 REQUIRED)
+  if(NOT TARGET X11::Xtst)
+    message(FATAL_ERROR "the XTest library (libxtst-dev) is missing")
+  endif()
+  target_link_libraries(test_display PRIVATE X11::X11 X11::Xtst)
+  add_dependencies(test_display game_data)
+  lx_test_paths(test_display
+                LX_DISPLAY_REFERENCE_DIR "${CMAKE_SOURCE_DIR}/tests/display/reference")
+endif()
+
 foreach(program ${LX_TEST_PROGRAMS})
   lx_write_test_paths(${program})
 endforeach()
+

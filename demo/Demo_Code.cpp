@@ -47,7 +47,6 @@ enum VariableRef {
     VAR_Y,
     VAR_XSTART,
     VAR_YSTART,
-    VAR_HSPEED,
     VAR_IMAGE_SPEED,
     VAR_IMAGE_INDEX,
     VAR_SPRITE_INDEX,
@@ -66,7 +65,6 @@ CompiledNameRef s_variables[] = {
     {"y", -1},
     {"xstart", -1},
     {"ystart", -1},
-    {"hspeed", -1},
     {"image_speed", -1},
     {"image_index", -1},
     {"sprite_index", -1},
@@ -125,6 +123,11 @@ enum FunctionRef {
     FN_AUDIO_CREATE_PLAY_QUEUE,
     FN_AUDIO_QUEUE_SOUND,
     FN_WINDOW_HANDLE,
+    FN_PHYSICS_PARTICLE_SET_RADIUS,
+    FN_PHYSICS_PARTICLE_GROUP_BEGIN,
+    FN_PHYSICS_PARTICLE_GROUP_BOX,
+    FN_PHYSICS_PARTICLE_GROUP_END,
+    FN_PHYSICS_PARTICLE_DRAW,
     FN_LXDEMO_SEED,
     FN_LXDEMO_MIX,
     FN_LXDEMO_JOIN4,
@@ -183,6 +186,11 @@ CompiledNameRef s_functions[] = {
     {"audio_create_play_queue", 0},
     {"audio_queue_sound", 0},
     {"window_handle", 0},
+    {"physics_particle_set_radius", 0},
+    {"physics_particle_group_begin", 0},
+    {"physics_particle_group_box", 0},
+    {"physics_particle_group_end", 0},
+    {"physics_particle_draw", 0},
     // The extension package's functions (bound to 500000 + their id).
     {"lxdemo_seed", 0},
     {"lxdemo_mix", 0},
@@ -202,7 +210,7 @@ struct Constant {
 };
 Constant k0(0), k1(1), k2(2), kWhite(0xFFFFFF), kNoFont(-1), k90(90);
 Constant kFalse(0);
-Constant kShipSpeed(demo::kShipSpeed), kOrbSpeed(demo::kOrbSpeed), kOrbSwitch(demo::kOrbSwitchDistance);
+Constant kOrbSpeed(demo::kOrbSpeed), kOrbSwitch(demo::kOrbSwitchDistance);
 Constant kOrbScale(demo::kOrbScale);
 Constant kShadowSprite(demo::kSpriteShadow);
 Constant kHudR(demo::kHud.r), kHudG(demo::kHud.g), kHudB(demo::kHud.b);
@@ -292,12 +300,9 @@ void Print(CInstance* self, CInstance* other, const char* text)
 
 // ---- obj_ship
 
-void Ship_Create(CInstance* self, CInstance*)
-{
-    ScriptFrameScope frame("lxs_Object_obj_ship_Create_0");
-    // hspeed = 2;
-    Set(self, VAR_HSPEED, &kShipSpeed);
-}
+// The room's physics world takes the place of movement by speed, so the
+// ship moves itself in its Step event and its Create event has nothing to set.
+void Ship_Create(CInstance*, CInstance*) { ScriptFrameScope frame("lxs_Object_obj_ship_Create_0"); }
 
 void Ship_Step(CInstance* self, CInstance*)
 {
@@ -310,6 +315,9 @@ void Ship_Step(CInstance* self, CInstance*)
     // y = ystart + (x - xstart) / 2;
     frame.SetLine(1);
     SetReal(self, VAR_Y, GetReal(self, VAR_YSTART) + (GetReal(self, VAR_X) - GetReal(self, VAR_XSTART)) / 2.0);
+    // x += 2;
+    frame.SetLine(2);
+    SetReal(self, VAR_X, GetReal(self, VAR_X) + demo::kShipSpeed);
 }
 
 void Ship_Draw(CInstance* self, CInstance* other)
@@ -876,6 +884,43 @@ void Particles_Step(CInstance* self, CInstance*)
     Call(self, nullptr, FN_EFFECT_CREATE_ABOVE, &result, &k1, &x, &y, &k0, &colour);
 }
 
+// ---- obj_fluid
+
+void Fluid_Create(CInstance* self, CInstance*)
+{
+    ScriptFrameScope frame("lxs_Object_obj_fluid_Create_0");
+    // physics_particle_set_radius(1.5);
+    Temp result, radius;
+    RValue_InitReal(&radius.value, demo::kFluidRadius);
+    Call(self, nullptr, FN_PHYSICS_PARTICLE_SET_RADIUS, &result, &radius);
+    // For each group: physics_particle_group_begin(flags, 0, x, y, 0, 0, 0, 0, colour, 1, 1, 0);
+    // physics_particle_group_box(half width, half height); physics_particle_group_end();
+    frame.SetLine(1);
+    for (const demo::FluidGroup& g : demo::kFluidGroups) {
+        Temp flags, x, y, colour, hw, hh, group;
+        RValue_InitReal(&flags.value, g.flags);
+        RValue_InitReal(&x.value, g.x);
+        RValue_InitReal(&y.value, g.y);
+        RValue_InitReal(&colour.value, ColourValue(g.colour));
+        RValue_InitReal(&hw.value, g.halfWidth);
+        RValue_InitReal(&hh.value, g.halfHeight);
+        Call(self, nullptr, FN_PHYSICS_PARTICLE_GROUP_BEGIN, &result, &flags, &k0, &x, &y, &k0, &k0, &k0, &k0, &colour,
+             &k1, &k1, &k0);
+        Call(self, nullptr, FN_PHYSICS_PARTICLE_GROUP_BOX, &result, &hw, &hh);
+        Call(self, nullptr, FN_PHYSICS_PARTICLE_GROUP_END, &group);
+    }
+}
+
+// physics_particle_draw(all flags, every category, spr_dot, 0);
+void Fluid_Draw(CInstance* self, CInstance* other)
+{
+    ScriptFrameScope frame("lxs_Object_obj_fluid_Draw_0");
+    Temp result, mask, sprite;
+    RValue_InitReal(&mask.value, double(0xFFFFFFFFu));
+    RValue_InitReal(&sprite.value, demo::kSpriteDot);
+    Call(self, other, FN_PHYSICS_PARTICLE_DRAW, &result, &mask, &k0, &sprite, &k0);
+}
+
 // In CODE order, then the closing entry of two nulls.
 const CompiledFunctionEntry s_table[] = {
     {"lxs_Object_obj_ship_Create_0", {.event = Ship_Create}},
@@ -897,6 +942,8 @@ const CompiledFunctionEntry s_table[] = {
     {"lxs_Object_obj_controller_Other_72", {.event = Controller_GroupLoaded}},
     {"lxs_Object_obj_controller_Other_74", {.event = Controller_QueuePlayed}},
     {"lxs_Object_obj_controller_Other_70", {.event = Controller_ExtensionEvent}},
+    {"lxs_Object_obj_fluid_Create_0", {.event = Fluid_Create}},
+    {"lxs_Object_obj_fluid_Draw_0", {.event = Fluid_Draw}},
     {nullptr, {.routine = nullptr}},
 };
 

@@ -79,8 +79,9 @@ constexpr int kShipAx = 300, kShipAy = 200;
 constexpr int kShipBx = 520, kShipBy = 330;
 constexpr int kOrbAx = 200, kOrbAy = 120;
 constexpr int kOrbBx = 150, kOrbBy = 380;
-// A ship moves kShipSpeed pixels right per step (hspeed); its Step event sets
-// y = ystart + (x - xstart) / 2 before the move.
+// A ship moves kShipSpeed pixels right per step; its Step event sets
+// y = ystart + (x - xstart) / 2, then moves it (the room's physics world
+// takes the place of movement by speed, so the ship moves itself).
 constexpr int kShipSpeed = 2;
 // An orb's Step event moves it kOrbSpeed pixels right and shows frame 0 once
 // it has gone kOrbSwitchDistance pixels; it starts on frame 1.
@@ -208,5 +209,55 @@ constexpr Rgb kLayeredColour = {0x00, 0xFF, 0xFF};
 constexpr int kRingX = 696, kRingY = 234;
 constexpr int kRingStep = 56;
 constexpr Rgb kRingColour = {0xFF, 0xFF, 0xFF};
+
+// ---- the IK skeleton (sprite kSpriteReach, from demo_reach.atlas and
+// demo_reach.json on the demo page; obj_reach draws it by default): from
+// its root at (kReachX, kReachY) an arm of two bones kReachBone long each,
+// white bars kReachBar wide, and a hand of orb frame 0's colour,
+// kReachHand square, at the lower bone's end. A two-bone IK, bending the
+// positive way, keeps the hand on a target bone that the animation moves in
+// a line from kReachFrom to kReachTo over one second and back over the
+// next (offsets from the root in the skeleton's own y-up terms).
+constexpr int kSpriteReach = 4;
+constexpr int kReachX = 136, kReachY = 447;
+constexpr int kReachBone = 16, kReachBar = 4, kReachHand = 8;
+constexpr double kReachFromX = 28, kReachFromY = 0, kReachToX = 12, kReachToY = 20;
+// Everything it draws stays in this room rectangle.
+constexpr Rect kReachArea = {kReachX - 8, kReachY - 40, 56, 56};
+
+// ---- the physics particles (obj_fluid; room coordinates). The room has a
+// physics world (gravity 10 down, 0.1 metres a pixel). obj_fluid's Create
+// event sets the particle radius to kFluidRadius pixels and makes groups of
+// these flags and colours (centre and half extents in pixels), and its Draw
+// event draws every particle with spr_dot, a white 4 x 4 square tinted by
+// the particle's colour:
+// - a container of wall particles: a floor and two sides;
+// - water, powder, an elastic square, a tensile drop, and two colour-mixing
+//   blocks side by side that blend where they touch.
+constexpr int kSpriteDot = 5;
+constexpr double kFluidRadius = 1.5;
+struct FluidGroup {
+    uint32_t flags;
+    Rgb colour;
+    double x, y, halfWidth, halfHeight;
+};
+constexpr uint32_t kFlagWall = 1u << 2, kFlagElastic = 1u << 4, kFlagPowder = 1u << 6, kFlagTensile = 1u << 7,
+                   kFlagColourMixing = 1u << 8;
+constexpr Rgb kWallColour = {0x90, 0x90, 0x90};
+constexpr Rgb kWaterColour = {0x30, 0x60, 0xFF};
+constexpr Rgb kMixA = {0xFF, 0xE0, 0x00}, kMixB = {0x00, 0x40, 0xFF};
+constexpr FluidGroup kFluidGroups[] = {
+    {kFlagWall, kWallColour, 606, 454, 86, 2},    // the floor, top at 452
+    {kFlagWall, kWallColour, 522, 436, 2, 18},    // the left side
+    {kFlagWall, kWallColour, 690, 436, 2, 18},    // the right side
+    {0, kWaterColour, 546, 430, 16, 8},           // water, falling to the floor
+    {kFlagPowder, {0xC8, 0xB0, 0x60}, 585, 439, 5, 10},
+    {kFlagElastic, {0xE0, 0x30, 0x30}, 615, 428, 7, 7},
+    {kFlagTensile, {0x30, 0xC0, 0x40}, 643, 445, 5, 5},
+    {kFlagColourMixing, kMixA, 667, 444, 5, 5},
+    {kFlagColourMixing, kMixB, 678, 444, 5, 5},
+};
+// Every particle stays in this room rectangle.
+constexpr Rect kFluidArea = {516, 414, 180, 46};
 
 }  // namespace demo

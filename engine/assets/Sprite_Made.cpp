@@ -12,6 +12,7 @@
 #include "runtime/Console.h"
 #include "runtime/Error_Report.h"
 #include "runtime/MemoryManager.h"
+#include "runtime/Text_Convert.h"
 
 namespace {
 
@@ -56,10 +57,11 @@ bool CSprite::LoadFromFile(const char* name, int32_t n, bool precise, bool trans
 
 bool CSprite::LoadSkeletonFile(const char* name)
 {
-    // A ".json" path names a skeleton; one that does not load is tried as an image.
+    // A ".json" path, in any letter case, names a skeleton; one that does not
+    // load is tried as an image.
     const size_t length = strlen(name);
     const SpriteSkeletonHooks& h = Sprite_SkeletonHooks();
-    if (length < 5 || strcmp(name + length - 5, ".json") != 0 || !h.loadFile) return false;
+    if (length < 5 || Text_CompareNoCase(name + length - 5, ".json") != 0 || !h.loadFile) return false;
     CSkeletonSprite* skeleton = h.loadFile(name);
     if (!skeleton) return false;
     if (!h.isLoaded(skeleton)) {

@@ -1,7 +1,10 @@
 #include "draw/Graphics_Builtins.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "assets/Background_Builtins.h"
 #include "draw/Background_Builtins.h"
@@ -16,7 +19,9 @@
 #include "render/StateManagerM.h"
 #include "render/Surface_Builtins.h"
 #include "render/Surface_Main.h"
+#include "gamedata/Loader_Wad.h"
 #include "runtime/Args.h"
+#include "runtime/Console.h"
 #include "runtime/Array_Ref.h"
 #include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"
@@ -581,15 +586,85 @@ PFUNC_BUILTIN RoutineIn(const BuiltinTableRow* rows, int count, const char* name
 }
 
 // A null row's routine: the skeleton module's of that name, else the one the
-// window's owner handed over.
+// window's owner handed over. A row that neither has is a fault of the
+// program, not of the game: the start stops there, naming it.
 PFUNC_BUILTIN NamedRoutine(const char* name)
 {
     int count = 0;
     const BuiltinTableRow* skeleton = Skeleton_BuiltinRows(&count);
     if (PFUNC_BUILTIN r = RoutineIn(skeleton, count, name)) return r;
     if (PFUNC_BUILTIN r = RoutineIn(s_windowRoutines.rows, s_windowRoutines.count, name)) return r;
-    return F_NotYetAvailable;
+    g_MainConsole->Output("FATAL: the built-in %s has no routine in this program\n", name);
+    Loader_Exit(1);
+    return nullptr;
 }
+
+// ---------------------------------------------------------------- argument counts
+
+// The family's routines read their arguments by position and never hold a
+// game to how many it passed: past what a routine reads the arguments are
+// ignored, and one the game left out reads as 0. Most routines read their
+// registered count; a few read another count, or a second argument count
+// when given one, and one refuses any argument itself.
+constexpr int kCountAsGiven = -1;
+struct Reads {
+    const char* name;
+    int least, most;  // counts handed on: fewer are filled up, more are cut
+};
+constexpr Reads kOtherReads[] = {
+    {"display_reset", 1, 2},              // the vsync switch after the sample count
+    {"draw_roundrect_ext", 7, 7},         // the two radii and the outline flag
+    {"draw_roundrect_color_ext", 9, 9},   // the same with the two colours
+    {"draw_roundrect_colour_ext", 9, 9},
+    {"font_get_uvs", 1, 1},               // the font alone
+    {"draw_shape", 12, 12},               // the alpha after the second colour
+    {"draw_shape_string", 10, 11},        // an eleventh argument when given one
+    {"draw_skeleton_instance", 11, 11},   // the pose and the drawing arguments
+    {"tile_get_ids", kCountAsGiven, kCountAsGiven},  // refuses any argument itself
+};
+constexpr int kMostRead = 16;  // draw_sprite_general
+
+struct FamilyRow {
+    PFUNC_BUILTIN routine = nullptr;
+    int least = 0, most = 0;
+};
+FamilyRow s_rows[kEntryCount];
+
+FamilyRow RowOf(const BuiltinTableRow& row, PFUNC_BUILTIN routine)
+{
+    for (const Reads& r : kOtherReads)
+        if (std::strcmp(r.name, row.name) == 0) return {routine, r.least, r.most};
+    return {routine, row.argumentCount, row.argumentCount};
+}
+
+void CallRow(int i, RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+{
+    const FamilyRow& row = s_rows[i];
+    if (row.least == kCountAsGiven || (argc >= row.least && argc <= row.most)) {
+        row.routine(result, self, other, argc, args);
+        return;
+    }
+    const int n = std::min(std::clamp(argc, row.least, row.most), kMostRead);
+    RValue handed[kMostRead];
+    for (int k = 0; k < n; ++k) {
+        if (k < argc) handed[k] = args[k];  // plain copies: the caller keeps ownership
+        else RValue_InitReal(&handed[k], 0.0);
+    }
+    row.routine(result, self, other, n, handed);
+}
+
+template <int I>
+void RowRoutine(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+{
+    CallRow(I, result, self, other, argc, args);
+}
+
+template <int... I>
+constexpr std::array<PFUNC_BUILTIN, sizeof...(I)> RowRoutines(std::integer_sequence<int, I...>)
+{
+    return {&RowRoutine<I>...};
+}
+constexpr std::array<PFUNC_BUILTIN, kEntryCount> kRowRoutines = RowRoutines(std::make_integer_sequence<int, kEntryCount>());
 }  // namespace
 
 void Graphics_SetWindowRoutines(const BuiltinTableRow* rows, int count)
@@ -600,9 +675,14 @@ void Graphics_SetWindowRoutines(const BuiltinTableRow* rows, int count)
 
 void Graphics_RegisterBuiltins()
 {
-    for (const BuiltinTableRow& row : kEntries)
-        Function_Add(row.name, row.routine ? row.routine : NamedRoutine(row.name), row.argumentCount, 0);
+    for (int i = 0; i < kEntryCount; ++i) {
+        const BuiltinTableRow& row = kEntries[i];
+        s_rows[i] = RowOf(row, row.routine ? row.routine : NamedRoutine(row.name));
+        Function_Add(row.name, kRowRoutines[size_t(i)], row.argumentCount, 0);
+    }
 }
+
+PFUNC_BUILTIN Graphics_BuiltinRoutine(int i) { return i >= 0 && i < kEntryCount ? s_rows[i].routine : nullptr; }
 
 int Graphics_BuiltinCount() { return kEntryCount; }
 

@@ -6,21 +6,29 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/Function_Registry.h"
+
 struct RValue;
 class CInstance;
-struct BuiltinTableRow;
 
-// Registers the whole family in its order with its argument counts.
+// Registers the whole family in its order with its argument counts. The
+// routines read their arguments by position and do not hold a game to the
+// count: extra arguments are ignored and missing ones read as 0.
 void Graphics_RegisterBuiltins();
 // The routines of the family's window_ rows belong to the window's owner above
 // this folder, which hands them over by name (null: none) before the family
-// registers. The rows keep their places and counts in the family's table.
+// registers. The rows keep their places and counts in the family's table; a
+// row whose routine was not handed over ends the start with a FATAL line
+// naming it.
 void Graphics_SetWindowRoutines(const BuiltinTableRow* rows, int count);
 
 // The number of entries Graphics_RegisterBuiltins adds, and entry i's name and
 // argument count (tests and tools; null for an index out of range).
 int Graphics_BuiltinCount();
 const char* Graphics_BuiltinName(int i, int* argumentCount);
+// Entry i's own routine, which the registered one hands the arguments to
+// (null before the family registers or for an index out of range).
+PFUNC_BUILTIN Graphics_BuiltinRoutine(int i);
 
 // ---- shared routines of the family
 

@@ -9,11 +9,11 @@ namespace {
 constexpr float kPressureStrength = 0.05f;
 // The weight at which pressure stops growing: packed particles never explode.
 constexpr float kMaxWeight = 5.0f;
+// The share of its speed along a fixture that powder loses each sub-step.
+constexpr float kPowderGrip = 1.0f;
 
 using Proxy = PhysicsParticles::Proxy;
-
-// Rows by y, then x in order: the sign bit flipped keeps negative x first.
-int64_t CellKey(int32_t x, int32_t y) { return (int64_t(y) << 32) | int64_t(uint32_t(x) ^ 0x80000000u); }
+constexpr auto CellKey = &PhysicsParticles::CellKey;
 
 // The distance of p from a fixture's child and the normal pointing from it
 // towards p; false when p is farther than `reach`.
@@ -98,6 +98,7 @@ int32_t PhysicsParticles::Create(const PhysicsParticleDef& def)
     m_colour.push_back(def.colour);
     m_userData.push_back(def.userData);
     m_group.push_back(nullptr);
+    m_rest.push_back(b2Vec2(0, 0));
     return Count() - 1;
 }
 
@@ -121,6 +122,7 @@ PhysicsParticleGroup* PhysicsParticles::CreateGroup(const PhysicsParticleGroupDe
 {
     auto* g = new PhysicsParticleGroup;
     g->groupFlags = def.groupFlags;
+    g->particleFlags = def.flags;
     g->strength = def.strength;
     g->destroyAutomatically = def.destroyAutomatically;
     g->userData = def.userData;
@@ -150,6 +152,8 @@ PhysicsParticleGroup* PhysicsParticles::CreateGroup(const PhysicsParticleGroupDe
     }
     g->last = Count();
     UpdateGroupStatistics(g);
+    MakePairs(g);
+    MakeShape(g);
     return g;
 }
 
@@ -158,23 +162,22 @@ void PhysicsParticles::JoinGroups(PhysicsParticleGroup* to, PhysicsParticleGroup
     if (to == from) return;
     // The joined particles move to follow `to` with every field, as the
     // index order of a group must stay contiguous.
-    auto rotate = [this](int32_t a, int32_t m, int32_t e) {
-        std::rotate(m_position.begin() + a, m_position.begin() + m, m_position.begin() + e);
-        std::rotate(m_velocity.begin() + a, m_velocity.begin() + m, m_velocity.begin() + e);
-        std::rotate(m_flags.begin() + a, m_flags.begin() + m, m_flags.begin() + e);
-        std::rotate(m_colour.begin() + a, m_colour.begin() + m, m_colour.begin() + e);
-        std::rotate(m_userData.begin() + a, m_userData.begin() + m, m_userData.begin() + e);
-        std::rotate(m_group.begin() + a, m_group.begin() + m, m_group.begin() + e);
-    };
-    if (from->first >= to->last) rotate(to->last, from->first, from->last);
-    else rotate(from->first, from->last, to->last);
+    int32_t a = to->last, m = from->first, e = from->last;
+    if (from->first < to->last) a = from->first, m = from->last, e = to->last;
+    EachField([&](auto& v) { std::rotate(v.begin() + a, v.begin() + m, v.begin() + e); });
+    std::vector<int32_t> moved(static_cast<size_t>(Count()));
+    for (int32_t i = 0; i < Count(); ++i) moved[size_t(i)] = i < a || i >= e ? i : (i >= m ? i - (m - a) : i + (e - m));
+    RemapPairs(moved);
     for (PhysicsParticleGroup*& g : m_group)
         if (g == from) g = to;
     to->groupFlags |= from->groupFlags;
+    to->particleFlags |= from->particleFlags;
     m_groups.erase(std::find(m_groups.begin(), m_groups.end(), from));
     delete from;
     RebuildRanges();
     UpdateGroupStatistics(to);
+    // The joined group keeps the shape it has now.
+    MakeShape(to);
 }
 
 void PhysicsParticles::DestroyGroup(PhysicsParticleGroup* group)
@@ -195,38 +198,42 @@ void PhysicsParticles::RebuildRanges()
         if (g->first < 0) g->first = g->last = Count();
 }
 
-void PhysicsParticles::RemoveZombies()
+void PhysicsParticles::RemapPairs(const std::vector<int32_t>& to)
 {
     size_t out = 0;
-    const size_t n = m_position.size();
-    bool any = false;
-    for (size_t i = 0; i < n; ++i) {
-        if (m_flags[i] & kParticleZombie) {
-            any = true;
-            continue;
-        }
-        if (out != i) {
-            m_position[out] = m_position[i];
-            m_velocity[out] = m_velocity[i];
-            m_flags[out] = m_flags[i];
-            m_colour[out] = m_colour[i];
-            m_userData[out] = m_userData[i];
-            m_group[out] = m_group[i];
-        }
-        ++out;
+    for (const Pair& p : m_pairs) {
+        const int32_t a = to[size_t(p.a)], b = to[size_t(p.b)];
+        if (a < 0 || b < 0) continue;
+        m_pairs[out++] = {a, b, p.flags, p.strength, p.distance};
     }
-    if (!any) return;
-    m_position.resize(out);
-    m_velocity.resize(out);
-    m_flags.resize(out);
-    m_colour.resize(out);
-    m_userData.resize(out);
-    m_group.resize(out);
-    RebuildRanges();
+    m_pairs.resize(out);
+}
+
+void PhysicsParticles::RemoveZombies()
+{
+    // Groups set to go take their particles with them.
+    for (PhysicsParticleGroup* g : m_groups)
+        if (g->groupFlags & kParticleGroupWillBeDestroyed) DestroyGroup(g);
+    const size_t n = m_position.size();
+    std::vector<int32_t> to(n, -1);
+    size_t out = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (!(m_flags[i] & kParticleZombie)) to[i] = int32_t(out++);
+    if (out != n) {
+        EachField([&](auto& v) {
+            for (size_t i = 0; i < n; ++i)
+                if (to[i] >= 0 && size_t(to[i]) != i) v[size_t(to[i])] = v[i];
+            v.resize(out);
+        });
+        RemapPairs(to);
+        RebuildRanges();
+    }
     // A group left empty goes when it is meant to go by itself.
     for (size_t k = 0; k < m_groups.size();) {
         PhysicsParticleGroup* g = m_groups[k];
-        if (g->Count() == 0 && g->destroyAutomatically) {
+        const bool keep = !(g->groupFlags & kParticleGroupWillBeDestroyed) &&
+                          (!g->destroyAutomatically || (g->groupFlags & kParticleGroupCanBeEmpty));
+        if (g->Count() == 0 && !keep) {
             if (m_onGroupGone) m_onGroupGone(g, m_onGroupGoneContext);
             delete g;
             m_groups.erase(m_groups.begin() + long(k));
@@ -261,7 +268,7 @@ void PhysicsParticles::UpdateGroupStatistics(PhysicsParticleGroup* g) const
     if (g->inertia > 0) g->angularVelocity = momentum / g->inertia;
 }
 
-void PhysicsParticles::ApplyPressureAndDamping(float dt)
+void PhysicsParticles::FindContacts()
 {
     const int32_t n = Count();
     const float diameter = Diameter();
@@ -300,20 +307,38 @@ void PhysicsParticles::ApplyPressureAndDamping(float dt)
         m_weight[size_t(c.a)] += c.weight;
         m_weight[size_t(c.b)] += c.weight;
     }
+}
+
+void PhysicsParticles::ApplyPressure(float dt)
+{
+    const float diameter = Diameter();
     const float criticalVelocity = diameter / dt;
     const float criticalPressure = m_density * criticalVelocity * criticalVelocity;
     const float pressurePerWeight = kPressureStrength * criticalPressure;
     const float velocityPerPressure = dt / (m_density * diameter);
+    // Powder feels no fluid pressure; static-pressure particles use the
+    // relaxed pressure instead of the one of their own weight.
+    auto pressure = [&](int32_t i) {
+        const uint32_t f = m_flags[size_t(i)];
+        if (f & kParticlePowder) return 0.0f;
+        if ((f & kParticleStaticPressure) && !m_staticPressure.empty()) return m_staticPressure[size_t(i)];
+        return pressurePerWeight * std::max(0.0f, std::min(m_weight[size_t(i)], kMaxWeight) - 1);
+    };
     for (const PhysicsParticles::Contact& c : m_contacts) {
-        const float ha = pressurePerWeight * std::max(0.0f, std::min(m_weight[size_t(c.a)], kMaxWeight) - 1);
-        const float hb = pressurePerWeight * std::max(0.0f, std::min(m_weight[size_t(c.b)], kMaxWeight) - 1);
-        const b2Vec2 push = (velocityPerPressure * c.weight * (ha + hb)) * c.normal;
+        const b2Vec2 push = (velocityPerPressure * c.weight * (pressure(c.a) + pressure(c.b))) * c.normal;
         const bool wallA = m_flags[size_t(c.a)] & kParticleWall, wallB = m_flags[size_t(c.b)] & kParticleWall;
         if (!wallA) m_velocity[size_t(c.a)] -= wallB ? 2.0f * push : push;
         if (!wallB) m_velocity[size_t(c.b)] += wallA ? 2.0f * push : push;
+    }
+}
+
+void PhysicsParticles::ApplyDamping()
+{
+    for (const PhysicsParticles::Contact& c : m_contacts) {
         // Damping takes away the speed at which the two approach.
         const float vn = b2Dot(m_velocity[size_t(c.b)] - m_velocity[size_t(c.a)], c.normal);
         if (vn >= 0) continue;
+        const bool wallA = m_flags[size_t(c.a)] & kParticleWall, wallB = m_flags[size_t(c.b)] & kParticleWall;
         const b2Vec2 damp = (std::min(1.0f, m_damping * c.weight) * vn * 0.5f) * c.normal;
         if (!wallA) m_velocity[size_t(c.a)] += wallB ? 2.0f * damp : damp;
         if (!wallB) m_velocity[size_t(c.b)] -= wallA ? 2.0f * damp : damp;
@@ -338,6 +363,9 @@ void PhysicsParticles::CollideWithFixtures(b2World* world, float dt)
     world->QueryAABB(&found, all);
     if (found.fixtures.empty()) return;
     const float invCell = 1.0f / Diameter();
+    // A rigid group is pushed out as a whole, by its deepest particle, so
+    // its shape never changes.
+    std::vector<std::pair<PhysicsParticleGroup*, b2Vec2>> rigidPush;
     for (b2Fixture* f : found.fixtures) {
         for (int32_t child = 0; child < f->GetShape()->GetChildCount(); ++child) {
             const b2AABB& box = f->GetAABB(child);
@@ -355,12 +383,30 @@ void PhysicsParticles::CollideWithFixtures(b2World* world, float dt)
                     float d;
                     b2Vec2 normal;
                     if (!ShapeDistance(f, child, next, m_radius, &d, &normal)) continue;
-                    m_position[i] += (m_radius - d) * normal;
+                    PhysicsParticleGroup* g = m_group[i];
+                    const b2Vec2 out = (m_radius - d) * normal;
+                    if (g && (g->groupFlags & kParticleGroupRigid)) {
+                        auto at = std::find_if(rigidPush.begin(), rigidPush.end(), [g](const auto& e) { return e.first == g; });
+                        if (at == rigidPush.end()) rigidPush.push_back({g, out});
+                        else if (out.LengthSquared() > at->second.LengthSquared()) at->second = out;
+                    } else {
+                        m_position[i] += out;
+                    }
                     const float vn = b2Dot(m_velocity[i], normal);
                     if (vn < 0) m_velocity[i] -= vn * normal;
+                    // Powder grips what it rests on, so a pile does not slide away.
+                    if (m_flags[i] & kParticlePowder) {
+                        const float vt = b2Cross(m_velocity[i], normal);
+                        m_velocity[i] -= (kPowderGrip * vt) * b2Vec2(normal.y, -normal.x);
+                    }
                 }
             }
         }
+    }
+    for (auto& [g, out] : rigidPush) {
+        for (int32_t i = g->first; i < g->last; ++i) m_position[size_t(i)] += out;
+        g->position += out;
+        g->centre += out;
     }
 }
 
@@ -388,15 +434,33 @@ void PhysicsParticles::Step(b2World* world, float dt)
 {
     RemoveZombies();
     if (Count() == 0 || dt <= 0) return;
+    m_allFlags = 0;
+    for (uint32_t f : m_flags) m_allFlags |= f;
+    m_allGroupFlags = 0;
+    for (const PhysicsParticleGroup* g : m_groups) m_allGroupFlags |= g->groupFlags;
     const b2Vec2 gravity = (dt * m_gravityScale) * world->GetGravity();
     for (int32_t i = 0; i < Count(); ++i)
         if (!(m_flags[size_t(i)] & kParticleWall)) m_velocity[size_t(i)] += gravity;
-    ApplyPressureAndDamping(dt);
+    FindContacts();
+    ReactToContacts();
+    ApplyStaticPressure(dt);
+    ApplyPressure(dt);
+    ApplyDamping();
+    ApplyViscosity();
+    ApplyPowder(dt);
+    ApplyTension(dt);
+    ApplyRepulsion(dt);
+    ApplySolidity(dt);
+    ApplyPairs(dt);
+    ApplyElasticity(dt);
     // No particle moves more than a diameter in a sub-step.
     const float limit = Diameter() / dt;
     for (b2Vec2& v : m_velocity)
         if (v.LengthSquared() > limit * limit) v *= limit / v.Length();
+    HoldAtWalls(dt);
     CollideWithFixtures(world, dt);
+    StopAtBarriers(dt);
+    MixColours();
     for (int32_t i = 0; i < Count(); ++i) {
         const PhysicsParticleGroup* g = m_group[size_t(i)];
         if (g && (g->groupFlags & kParticleGroupRigid)) continue;  // moved with their group below

@@ -151,7 +151,8 @@ void CSkeletonSprite::DrawPosed(CSkeletonInstance* posed, int32_t colour, float 
     static const unsigned short kQuad[6] = {0, 1, 2, 2, 3, 0};
     for (spSlot* slot : skeleton->drawOrder) {
         spAttachment* a = slot->attachment;
-        if (!a) continue;
+        // A slot on a bone its skin leaves out is not shown.
+        if (!a || !slot->bone->active) continue;
         if (blendModes) {
             uint32_t src, dest;
             BlendFactors(slot->data->blendMode, m_premultiplied, &src, &dest);
@@ -328,7 +329,9 @@ std::vector<std::string> CSkeletonSprite::FindSlotsAt(CInstance* instance, const
     s->UpdatePose(frame, x, y, xscale, yscale, angle, b.temporary ? nullptr : instance, nullptr);
     for (const spSlot* slot : s->m_skeleton->drawOrder) {
         const spAttachment* a = slot->attachment;
-        if (!a || a->type == SP_ATTACHMENT_CLIPPING) continue;
+        const bool area = a && (a->type == SP_ATTACHMENT_REGION || a->type == SP_ATTACHMENT_BOUNDING_BOX ||
+                                a->type == SP_ATTACHMENT_MESH);
+        if (!area || !slot->bone->active) continue;
         if (HoldsPoint(slot, px, py)) names.push_back(slot->data->name);
     }
     std::reverse(names.begin(), names.end());

@@ -237,6 +237,10 @@ public:
     virtual Result Present(uint32_t syncInterval) = 0;
     // The output that would time vertical blanks; NotFound when there is none.
     virtual Result GetContainingOutput() = 0;
+    // Waits for the output's next vertical blank and tells how long that took.
+    // Where the next present itself waits for the blank, it returns at once and
+    // tells how long the last present waited instead. NotFound without an output.
+    virtual Result WaitForVBlank(int64_t* microseconds) = 0;
     virtual void ReleaseSwapChain() = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Gfx_GL.h"
+#include "platform/Platform_Time.h"
 
 namespace gfx {
 
@@ -1293,7 +1294,10 @@ public:
     Result SetFullscreenState(bool fullscreen) override
     {
         if (!m_backBuffer) return Result::InvalidCall;
-        if (SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        // A window in full screen already keeps the mode the window layer chose.
+        const bool already = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0;
+        if (fullscreen != already &&
+            SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
             return Result::NotAvailable;
         UpdateDrawable();
         m_stateDirty = true;
@@ -1311,17 +1315,40 @@ public:
         if (!m_backBuffer) return Result::InvalidCall;
         int interval = syncInterval ? 1 : 0;
         if (interval != m_swapInterval) {
-            SDL_GL_SetSwapInterval(interval);
+            m_swapSynced = SDL_GL_SetSwapInterval(interval) == 0 && interval == 1;
             m_swapInterval = interval;
         }
-        if (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return Result::Occluded;
+        if (!Presentable()) return Result::Occluded;
+        const int64_t start = Time_MonotonicMicroseconds();
         SDL_GL_SwapWindow(m_window);
+        m_lastSwapWait = Time_MonotonicMicroseconds() - start;
         UpdateDrawable();
         m_stateDirty = true;
         return Result::Ok;
     }
 
-    Result GetContainingOutput() override { return Result::NotFound; }
+    // The display the window is on stands for the output while it tells its
+    // refresh rate; without one there is nothing to time blanks by.
+    Result GetContainingOutput() override { return RefreshPeriod() > 0 ? Result::Ok : Result::NotFound; }
+
+    Result WaitForVBlank(int64_t* microseconds) override
+    {
+        *microseconds = 0;
+        const int64_t period = RefreshPeriod();
+        if (period <= 0) return Result::NotFound;
+        // A synced swap of a visible window waits for the blank itself.
+        if (m_swapSynced && Presentable()) {
+            *microseconds = m_lastSwapWait;
+            return Result::Ok;
+        }
+        // Nothing will be shown, or the driver does not sync its swaps: the
+        // blanks are kept as a clock of refresh periods and slept to.
+        const int64_t now = Time_MonotonicMicroseconds();
+        if (m_blankOrigin < 0) m_blankOrigin = now;
+        Time_SleepUntilMicroseconds(Time_NextTick(m_blankOrigin, period, now));
+        *microseconds = Time_MonotonicMicroseconds() - now;
+        return Result::Ok;
+    }
 
     void ReleaseSwapChain() override
     {
@@ -1366,6 +1393,21 @@ private:
     int m_drawableH = 0;
     GLenum m_windowBuffer = BACK_LEFT;
     int m_swapInterval = -1;
+    bool m_swapSynced = false;    // swaps wait for a vertical blank
+    int64_t m_lastSwapWait = 0;   // microseconds the last swap took
+    int64_t m_blankOrigin = -1;   // the clock of blanks kept while nothing is shown
+
+    bool Presentable() const { return !(SDL_GetWindowFlags(m_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)); }
+
+    // Microseconds between the blanks of the window's display; 0 when the
+    // display does not tell its refresh rate.
+    int64_t RefreshPeriod() const
+    {
+        SDL_DisplayMode mode;
+        const int display = SDL_GetWindowDisplayIndex(m_window);
+        if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) return 0;
+        return 1000000 / mode.refresh_rate;
+    }
 };
 
 }  // namespace

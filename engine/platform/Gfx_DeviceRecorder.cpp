@@ -364,8 +364,15 @@ Result RecordingDevice::Present(uint32_t sync)
 }
 Result RecordingDevice::GetContainingOutput()
 {
-    Log("GetContainingOutput");
+    LX_REC_RESULT("GetContainingOutput", "GetContainingOutput")
     return Result::NotFound;
+}
+Result RecordingDevice::WaitForVBlank(int64_t* microseconds)
+{
+    *microseconds = 0;
+    LX_REC_RESULT("WaitForVBlank", "WaitForVBlank")
+    *microseconds = vblankWait;
+    return Result::Ok;
 }
 void RecordingDevice::ReleaseSwapChain()
 {

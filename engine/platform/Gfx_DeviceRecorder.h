@@ -22,6 +22,10 @@ public:
     std::vector<std::string> Find(const std::string& prefix) const;
     size_t Count(const std::string& prefix) const { return Find(prefix).size(); }
     int LiveObjects() const;  // created and not released
+    // What WaitForVBlank tells it waited (it waits for nothing); it answers
+    // NotFound only when made to, and GetContainingOutput answers NotFound
+    // unless made to answer otherwise.
+    int64_t vblankWait = 0;
 
     Result CreateBuffer(const BufferDesc& desc, const void* initial, Handle* out) override;
     Result CreateTexture2D(const Texture2DDesc& desc, const SubresourceData* initial, Handle* out) override;
@@ -74,6 +78,7 @@ public:
     Result GetBuffer(Handle* out) override;
     Result Present(uint32_t syncInterval) override;
     Result GetContainingOutput() override;
+    Result WaitForVBlank(int64_t* microseconds) override;
     void ReleaseSwapChain() override;
 
     // Memory behind a buffer or staging texture (null for other objects).

@@ -147,6 +147,19 @@ void Platform_PostQuit()
     s_quitPending = true;
 }
 
+bool Platform_QuitWaiting()
+{
+    if (s_quitPending) return true;
+    if (!Platform_EventsReady()) return false;
+    SDL_PumpEvents();
+    if (SDL_HasEvent(SDL_QUIT)) return true;
+    SDL_Event events[64];
+    const int n = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < n; ++i)
+        if (events[i].window.event == SDL_WINDOWEVENT_CLOSE) return true;
+    return false;
+}
+
 void Platform_QueueKey(int virtualKey, bool down)
 {
     const int scancode = Keyboard_ScancodeOf(virtualKey);

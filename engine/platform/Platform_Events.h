@@ -54,6 +54,12 @@ bool Platform_EventsReady();
 bool Platform_PollEvent(PlatformEvent* event);
 // Posts the quit request; without a queue it waits for the next poll.
 void Platform_PostQuit();
+// Whether a request to end waits in the queue: the window's close button, or
+// SIGTERM or SIGINT (which the queue turns into a quit request). Work that
+// takes long inside one step asks between its parts and stops, so the
+// request is answered at once. The queue is brought up to date first;
+// nothing is taken from it.
+bool Platform_QuitWaiting();
 // Queues the key's message for the window as if it had been typed; nothing
 // without a queue, a window or a key for the code.
 void Platform_QueueKey(int virtualKey, bool down);

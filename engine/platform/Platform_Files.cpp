@@ -318,7 +318,229 @@ bool Files_GlobMatchNoCase(const char* pattern, const char* name)
     return pattern && name && fnmatch(pattern, name, FNM_CASEFOLD) == 0;
 }
 
+// ---------------------------------------------------------------- guarded reading
+
+namespace {
+
+FileReadResult OpenFailure(int error)
+{
+    if (error == ENOENT || error == ENOTDIR) return FILE_READ_MISSING;
+    if (error == ELOOP || error == ENXIO || error == EISDIR) return FILE_READ_NOT_REGULAR;
+    return FILE_READ_FAILED;
+}
+
+// An open descriptor of a regular file of at most `limit` bytes (0: any), its
+// size in *size; -1 with the reason otherwise.
+int OpenRegular(const char* path, size_t limit, size_t* size, FileReadResult* why)
+{
+    if (!path || !path[0]) {
+        *why = FILE_READ_MISSING;
+        return -1;
+    }
+    // Without O_NONBLOCK, opening a pipe waits until something writes to it.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        *why = OpenFailure(errno);
+        return -1;
+    }
+    struct stat st;
+    *why = FILE_READ_OK;
+    if (fstat(fd, &st) != 0) *why = FILE_READ_FAILED;
+    else if (!S_ISREG(st.st_mode)) *why = FILE_READ_NOT_REGULAR;
+    else if (st.st_size < 0 || (limit > 0 && uint64_t(st.st_size) > limit)) *why = FILE_READ_TOO_LARGE;
+    // A regular file never blocks; reading goes on as usual.
+    else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) *why = FILE_READ_FAILED;
+    if (*why != FILE_READ_OK) {
+        close(fd);
+        return -1;
+    }
+    *size = size_t(st.st_size);
+    return fd;
+}
+
+}  // namespace
+
+FileReadResult Files_ReadRegular(const char* path, size_t limit, std::vector<uint8_t>* bytes)
+{
+    bytes->clear();
+    FileReadResult why;
+    size_t size = 0;
+    const int fd = OpenRegular(path, limit, &size, &why);
+    if (fd < 0) return why;
+    bytes->resize(size);
+    size_t got = 0;
+    // A file that shrank meanwhile gives what was there; one that grew, the
+    // bytes it had when it was judged.
+    while (got < size) {
+        const ssize_t n = read(fd, bytes->data() + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) why = FILE_READ_FAILED;
+        if (n <= 0) break;
+        got += size_t(n);
+    }
+    close(fd);
+    bytes->resize(why == FILE_READ_OK ? got : 0);
+    return why;
+}
+
+FILE* Files_OpenRegular(const char* path, size_t limit, FileReadResult* why)
+{
+    FileReadResult reason;
+    size_t size = 0;
+    const int fd = OpenRegular(path, limit, &size, &reason);
+    FILE* f = fd < 0 ? nullptr : fdopen(fd, "rb");
+    if (fd >= 0 && !f) {
+        close(fd);
+        reason = FILE_READ_FAILED;
+    }
+    if (why) *why = reason;
+    return f;
+}
+
+const char* Files_ReadResultText(FileReadResult result)
+{
+    switch (result) {
+    case FILE_READ_OK: return "read";
+    case FILE_READ_MISSING: return "missing";
+    case FILE_READ_NOT_REGULAR: return "not a regular file";
+    case FILE_READ_TOO_LARGE: return "larger than such a file can be";
+    case FILE_READ_FAILED: break;
+    }
+    return "not readable";
+}
+
 // ---------------------------------------------------------------- changes
+
+namespace {
+
+std::string FolderPart(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool WriteAll(int fd, const uint8_t* bytes, size_t length)
+{
+    while (length > 0) {
+        const ssize_t n = write(fd, bytes, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        length -= size_t(n);
+    }
+    return true;
+}
+
+bool SyncDescriptorOf(const char* path, int flags)
+{
+    const int fd = open(path, flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = fsync(fd) == 0;
+    close(fd);
+    return ok;
+}
+
+}  // namespace
+
+namespace {
+
+// A temporary file beside the name, made afresh: a stale one (or whatever
+// took its name) goes first, and a link is never opened.
+int OpenTemporary(const std::string& temporary)
+{
+    unlink(temporary.c_str());
+    return open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+// Closes the written temporary file and renames it over the name.
+bool Commit(int fd, bool written, const std::string& temporary, const char* path, FileDurability durability)
+{
+    bool ok = written;
+    if (ok && durability == FILE_WRITE_DURABLE) ok = fsync(fd) == 0;
+    if (close(fd) != 0) ok = false;
+    struct stat st;
+    // rename would put a file in place of an empty folder; a folder at the
+    // name is not this writer's to replace.
+    if (ok && lstat(path, &st) == 0 && S_ISDIR(st.st_mode)) ok = false;
+    // rename replaces the name in one step, a link at it included (the link
+    // itself, not what it points at).
+    if (ok) ok = rename(temporary.c_str(), path) == 0;
+    if (!ok) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    if (durability == FILE_WRITE_DURABLE) Files_SyncFolder(FolderPart(path).c_str());
+    return true;
+}
+
+}  // namespace
+
+bool Files_WriteWhole(const char* path, const void* bytes, size_t length, FileDurability durability)
+{
+    if (!path || !path[0] || (length > 0 && !bytes)) return false;
+    const std::string temporary = std::string(path) + kWholeWriteSuffix;
+    const int fd = OpenTemporary(temporary);
+    if (fd < 0) return false;
+    return Commit(fd, WriteAll(fd, static_cast<const uint8_t*>(bytes), length), temporary, path, durability);
+}
+
+bool Files_CopyWhole(FILE* in, const char* path, FileDurability durability)
+{
+    if (!in || !path || !path[0]) return false;
+    const std::string temporary = std::string(path) + kWholeWriteSuffix;
+    const int fd = OpenTemporary(temporary);
+    if (fd < 0) return false;
+    bool ok = true;
+    uint8_t piece[16384];
+    size_t got;
+    while (ok && (got = fread(piece, 1, sizeof piece, in)) > 0) ok = WriteAll(fd, piece, got);
+    if (ferror(in)) ok = false;
+    return Commit(fd, ok, temporary, path, durability);
+}
+
+bool Files_SyncFolder(const char* folder)
+{
+    return folder && folder[0] && SyncDescriptorOf(folder, O_RDONLY | O_DIRECTORY);
+}
+
+bool Files_SyncFileSystemOf(const char* path)
+{
+    if (!path || !path[0]) return false;
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = syncfs(fd) == 0;
+    close(fd);
+    return ok;
+}
+
+std::string Files_ResolvedPath(const std::string& path)
+{
+    if (path.empty() || path[0] != '/') return std::string();
+    std::string existing = path;
+    while (existing.size() > 1 && existing.back() == '/') existing.pop_back();
+    std::string rest;
+    struct stat st;
+    while (lstat(existing.c_str(), &st) != 0) {
+        if (existing == "/") return std::string();
+        const size_t slash = existing.find_last_of('/');
+        rest = existing.substr(slash + 1) + (rest.empty() ? "" : "/" + rest);
+        existing = slash == 0 ? "/" : existing.substr(0, slash);
+    }
+    std::string real = Files_RealPath(existing);
+    if (real.empty() || rest.empty()) return real;
+    return WithSlash(real) + rest;
+}
+
+bool Files_FolderInside(const std::string& path, const std::string& root)
+{
+    if (path.empty() || path[0] != '/') return false;
+    std::string p = path;
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    const std::string folder = Files_ResolvedPath(FolderPart(p));
+    const std::string realRoot = Files_ResolvedPath(root);
+    return !folder.empty() && !realRoot.empty() && Files_PathInside(folder, realRoot);
+}
 
 bool Files_CreateFolder(const char* path) { return path && path[0] && mkdir(path, 0777) == 0; }
 

@@ -9,6 +9,12 @@
 // inside the game folder or the save area that does not exist as written is
 // matched component by component without regard to case (Files_MatchCase).
 //
+// The player's files may be damaged by another program or a failing disk: a
+// pipe, a folder or a link where a file belongs, a file of gigabytes. The
+// guarded readers never wait on such an entry nor allocate what it claims;
+// the whole-file writers never write through a link and never leave half a
+// file; and a change can be judged by where its folder really lies.
+//
 // The functions below take names as the operating system sees them (already
 // resolved); none of them reads an engine setting.
 #include <cstddef>
@@ -16,6 +22,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 // ---------------------------------------------------------------- names
 
@@ -88,6 +95,29 @@ bool Files_ForEachEntry(const char* folder, const std::function<bool(const char*
 // case ("\" escapes the next character).
 bool Files_GlobMatchNoCase(const char* pattern, const char* name);
 
+// ---------------------------------------------------------------- guarded reading
+
+// Why a guarded read gave nothing.
+enum FileReadResult {
+    FILE_READ_OK,
+    FILE_READ_MISSING,      // no entry, or a link that leads nowhere
+    FILE_READ_NOT_REGULAR,  // a folder, a pipe, a device, a socket or a loop of links
+    FILE_READ_TOO_LARGE,    // more bytes than the reader can hold
+    FILE_READ_FAILED,       // no permission, or the reading itself failed
+};
+
+// Reads a whole regular file of at most `limit` bytes. The file is opened
+// without waiting (a pipe with no writer would hold the game forever) and
+// judged on the open handle, so what is read is what was checked; its size
+// is checked against the limit before anything is allocated. `bytes` is
+// empty unless the answer is OK.
+FileReadResult Files_ReadRegular(const char* path, size_t limit, std::vector<uint8_t>* bytes);
+// The same judgement, leaving the file open as a stream for the caller to
+// read (null with the reason in `why` otherwise). `limit` 0: any size.
+FILE* Files_OpenRegular(const char* path, size_t limit, FileReadResult* why);
+// The reason as a few words for a message ("not a regular file", ...).
+const char* Files_ReadResultText(FileReadResult result);
+
 // ---------------------------------------------------------------- changes
 
 // Creates that one folder.
@@ -101,6 +131,41 @@ bool Files_CreateFolders(const std::string& path);
 bool Files_DeleteTree(const std::string& path, const std::string& gameRoot, const std::string& saveRoot);
 // Deletes a file (never a folder).
 bool Files_DeleteFile(const char* path);
+
+// How far a whole-file write goes before it answers.
+enum FileDurability {
+    // A temporary file beside the name, renamed over it: a process killed at
+    // any moment leaves the old content or the new one, never a part.
+    FILE_WRITE_ATOMIC,
+    // Also flushed to the disk before the rename and the folder after it,
+    // so that a power cut cannot leave an empty file either.
+    FILE_WRITE_DURABLE,
+};
+// The temporary file of a whole-file write is its name followed by this; a
+// file so named that outlives the write is a leftover of one cut off.
+constexpr const char kWholeWriteSuffix[] = ".part";
+// Writes the bytes as the whole file. A symbolic link at the name is
+// replaced by the new file, never written through; a folder at the name is
+// left alone (false). The temporary file is gone whatever the answer.
+bool Files_WriteWhole(const char* path, const void* bytes, size_t length, FileDurability durability);
+// The same with the rest of an open stream as the bytes.
+bool Files_CopyWhole(FILE* in, const char* path, FileDurability durability);
+// Flushes the list of a folder's entries to the disk (after renames into or
+// out of it).
+bool Files_SyncFolder(const char* folder);
+// Flushes everything written so far on the file system that holds the path,
+// in one call however many files that is.
+bool Files_SyncFileSystemOf(const char* path);
+
+// The path with every symbolic link of its existing part followed and the
+// rest (the folders and the name still to be made) appended as written;
+// empty when the existing part cannot be resolved (a loop, a dangling link).
+std::string Files_ResolvedPath(const std::string& path);
+// Whether the folder a change at the path acts in lies inside the root, both
+// judged on their resolved paths (above): no link along the way leads out.
+// The path's last entry itself is not followed: it is the entry that a
+// write replaces, a rename moves or a removal unlinks.
+bool Files_FolderInside(const std::string& path, const std::string& root);
 
 enum RenameResult { RENAME_DONE, RENAME_FAILED, RENAME_UNSUPPORTED };
 // Renames without replacing an existing entry; UNSUPPORTED when the file

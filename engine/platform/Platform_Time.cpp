@@ -25,6 +25,19 @@ void Time_SleepUntilAfterMs(int64_t ms)
     }
 }
 
+void Time_SleepUntilMicroseconds(int64_t when)
+{
+    const timespec deadline{time_t(when / 1000000), long(when % 1000000) * 1000L};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+    }
+}
+
+int64_t Time_NextTick(int64_t origin, int64_t period, int64_t now)
+{
+    if (now < origin) return origin;
+    return origin + ((now - origin) / period + 1) * period;
+}
+
 void Time_SleepMs(int milliseconds)
 {
     if (milliseconds <= 0) {

@@ -12,6 +12,7 @@ struct WindowLayer {
     bool ownsVideo = false;
     SDL_Cursor* cursors[PLATFORM_CURSOR_COUNT] = {};
     bool modeChosen = false;  // full screen uses a chosen mode, not the desktop's
+    int chosenW = 0, chosenH = 0;
     std::string title;        // the caption last given, kept with or without a window
 };
 WindowLayer s_layer;
@@ -245,6 +246,22 @@ bool Platform_WindowFullscreenMode(PlatformDisplayMode* mode)
     return true;
 }
 
+bool Platform_WindowFullscreenSize(int* w, int* h)
+{
+    *w = *h = 0;
+    if (!s_layer.window) return false;
+    if (s_layer.modeChosen) {
+        *w = s_layer.chosenW;
+        *h = s_layer.chosenH;
+        return true;
+    }
+    SDL_DisplayMode m;
+    if (SDL_GetDesktopDisplayMode(Platform_WindowDisplay(), &m) != 0) return false;
+    *w = m.w;
+    *h = m.h;
+    return true;
+}
+
 bool Platform_WindowSetFullscreenMode(const PlatformDisplayMode& mode)
 {
     if (!s_layer.window) return false;
@@ -258,6 +275,8 @@ bool Platform_WindowSetFullscreenMode(const PlatformDisplayMode& mode)
         if (listed.w != mode.w || listed.h != mode.h || listed.bits != mode.bits || listed.hz != mode.hz) continue;
         if (SDL_SetWindowDisplayMode(s_layer.window, &m) != 0) return false;
         s_layer.modeChosen = true;
+        s_layer.chosenW = m.w;
+        s_layer.chosenH = m.h;
         return true;
     }
     return false;

@@ -80,6 +80,9 @@ int Platform_WindowDisplay();
 // The mode the window uses in full screen (the display's desktop mode until
 // one is chosen); false without a window.
 bool Platform_WindowFullscreenMode(PlatformDisplayMode* mode);
+// The client size the window has in full screen: the chosen mode's, else
+// its display's desktop size. False (zeros) without a window.
+bool Platform_WindowFullscreenSize(int* w, int* h);
 // Chooses that mode for full screen; the desktop of other programs is never
 // changed. False without a window or when the system refuses it.
 bool Platform_WindowSetFullscreenMode(const PlatformDisplayMode& mode);

@@ -2,10 +2,14 @@
 
 #include <cmath>
 
-#include "render/Matrix_Main.h"
-#include "render/StateManagerM.h"
-#include "render/VertexBuilderM.h"
 #include "gamedata/Game_Header.h"
+#include "render/GR_Device.h"
+#include "render/Matrix_Main.h"
+#include "render/Shader_Asset.h"
+#include "render/StateManagerM.h"
+#include "render/StateObjectsM.h"
+#include "render/TexturesM.h"
+#include "render/VertexBuilderM.h"
 #include "render/Window_Views.h"
 
 uint8_t g_GRSpriteCullBypass = 0;
@@ -123,4 +127,22 @@ void GR_GetViewPlanes(float* znear, float* zfar)
 {
     *znear = s_planes[0];
     *zfar = s_planes[1];
+}
+
+void GR_ResetRenderStates(bool interpolate)
+{
+    if (!GR_D3D_Device) return;
+    GR_ResetStateDescriptors();
+    GPUState_SetRenderState(RS_BlendEnable, 1);
+    GPUState_SetRenderState(RS_ZTestEnable, g_GR3DMode && g_GPUCompanions.hidden ? 1 : 0);
+    // The fog's distances go back as whole numbers, as the built-in that set
+    // them takes them.
+    const GPUStateCompanions& c = g_GPUCompanions;
+    GR_SetFog(c.fogEnabled, c.fogColour & 0xFFFFFFu, std::trunc(c.fogStart), std::trunc(c.fogEnd));
+    Shader_ResetBaseTextureStage();
+    GR_SetTexture(0, nullptr);
+    GR_SetTextureFilter(interpolate);
+    GR_Batch_Flush();
+    GR_SetTextureRepeat(GR_GetTextureRepeat());
+    GPUState_Apply();
 }

@@ -21,7 +21,17 @@ void GR_SetProjectionExt(const float eye[3], const float target[3], const float 
 // A perspective view in which the plane z = 0 shows exactly the rectangle.
 void GR_SetProjectionPerspective(float x, float y, float w, float h, float angle);
 // The camera of a view: perspective in 3-D mode with the perspective flag,
-// orthographic otherwise; the visible area follows.
+// orthographic otherwise; the visible area follows. Every view of a room of
+// an older game, the whole-room pass and the targets of surfaces in such a
+// game go through it, so the d3d_ switches reach what the room draws.
 void GR_SetViewArea(float x, float y, float w, float h, float angle);
 // Near and far planes of the last view area.
 void GR_GetViewPlanes(float* znear, float* zfar);
+
+// The drawing states as an older game finds them after the device starts or
+// is reset: the state manager's descriptors reset, blending on, depth testing
+// as 3-D mode and the hidden flag say, the remembered fog, stage 0 empty and
+// the base texture on it, filtering as the start-up option gives and
+// repeating as stage 0 had it, all sent to the device. Nothing without a
+// device.
+void GR_ResetRenderStates(bool interpolate);

@@ -11,7 +11,9 @@
 #include <initializer_list>
 
 #include "platform/Gfx_DeviceGL.h"
+#include "gamedata/Game_Header.h"
 #include "render/GR_Device.h"
+#include "render/Graphics_3D.h"
 #include "render/Matrix_Main.h"
 #include "render/ShaderM.h"
 #include "render/ShaderM_Builtin.h"
@@ -27,6 +29,7 @@
 #include "platform/Platform_Dialogs.h"
 #include "platform/Platform_Window.h"
 #include "render/Window_State.h"
+#include "render/Window_Views.h"
 #include "runtime/Profiler.h"
 
 gfx::Device* GR_D3D_Device = nullptr;
@@ -145,6 +148,15 @@ void ResetRing()
 {
     s_pacing.readIndex = s_pacing.writeIndex = 0;
     s_pacing.outOfBound = 0;
+}
+
+// The client size of the window in full screen; unchanged without a window.
+void FullscreenSize(int32_t* width, int32_t* height)
+{
+    int w = 0, h = 0;
+    if (!Platform_WindowFullscreenSize(&w, &h) || w <= 0 || h <= 0) return;
+    *width = w;
+    *height = h;
 }
 
 bool CreateDevice()
@@ -271,6 +283,59 @@ void SetSleepFallback(bool on)
     s_pacing.sleepFallback = on;
     g_FrameTiming.rendererTiming = on ? 1 : 0;
 }
+
+// The rates the pacing counts with, after each present. The desktop composes
+// at its display's rate, so the display's own rate stands for both; a display
+// that does not tell one leaves them as they were. Moving to another display
+// gives vertical-blank timing a new chance.
+void MeasureRefreshRate()
+{
+    DisplayPacing& p = s_pacing;
+    const int32_t display = Platform_WindowExists() ? Platform_WindowDisplay() : -1;
+    if (display != p.display) {
+        p.display = display;
+        SetSleepFallback(false);
+        ResetRing();
+    }
+    PlatformDisplayMode mode;
+    if (display < 0 || !Platform_DisplayCurrentMode(display, &mode) || mode.hz <= 0) return;
+    p.compositionRate = p.refreshRate = float(mode.hz);
+    g_FrameTiming.refreshRate = p.refreshRate;
+}
+
+// No output to time vertical blanks by: the frames are paced by sleeping.
+// The reason does not change while the window stays where it is, so the
+// line is written once, not after every display reset.
+void FallBackWithoutOutput()
+{
+    if (!s_pacing.noOutputTold)
+        g_DebugConsole->Output(
+            "Vsync timing not supported in this output configuration - reverting to sleep-based timing\n");
+    s_pacing.noOutputTold = true;
+    SetSleepFallback(true);
+    ResetRing();
+}
+
+// One vertical-blank wait of d microseconds into the ring of the last 59;
+// ten of them longer than 1.1 refresh periods end vertical-blank timing.
+void RecordBlankWait(int64_t d, float period)
+{
+    DisplayPacing& p = s_pacing;
+    const int32_t next = (p.writeIndex + 1) % 60;
+    if (next == p.readIndex) {
+        if (float(p.ring[p.readIndex]) > 1.1f * period) --p.outOfBound;
+        p.readIndex = (p.readIndex + 1) % 60;
+    }
+    p.ring[p.writeIndex] = d;
+    if (float(d) > 1.1f * period) ++p.outOfBound;
+    p.writeIndex = next;
+    if (p.outOfBound >= 10) {
+        g_DebugConsole->Output("Vsync wait times out of bounds - reverting to sleep based timing\n");
+        SetSleepFallback(true);
+        ResetRing();
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- errors
@@ -319,6 +384,11 @@ bool GR_D3D_Init(PlatformWindowHandle window, int32_t width, int32_t height, uin
         d.savedW = width;
         d.savedH = height;
         d.fullscreenWanted = d.fullscreenReached = true;
+        // The window's side of the same state: its operations see full screen.
+        g_Window.fullscreenWanted = g_Window.fullscreenActive = true;
+        FullscreenSize(&width, &height);
+        d.windowW = width;
+        d.windowH = height;
     } else {
         d.fullscreenWanted = d.fullscreenReached = false;
     }
@@ -326,6 +396,8 @@ bool GR_D3D_Init(PlatformWindowHandle window, int32_t width, int32_t height, uin
     d.lastWindowedH = height;
     s_pacing.msaa = 0;
     s_pacing.vsync = (flags & kDisplayVSync) != 0;
+    // The display the device starts on is not a move to another one.
+    s_pacing.display = Platform_WindowExists() ? Platform_WindowDisplay() : -1;
     if (!CreateDevice()) return false;
     d.swapChain = false;
     CreateSwapChain(width, height);
@@ -341,9 +413,10 @@ bool GR_D3D_Init(PlatformWindowHandle window, int32_t width, int32_t height, uin
     Matrix_SetIdentity(&identity);
     GR_SetMatrices(&identity, &identity, &identity);
     GPUState_Reset();
-    GR_ResetStateDescriptors();
+    GR_ResetRenderStates((flags & kDisplayInterpolate) != 0);
     // After the state reset, which turns interpolation on everywhere.
     GR_SetTextureFilter((flags & kDisplayInterpolate) != 0);
+    AppSurface_SetKeepAspect((flags & kDisplayKeepAspect) != 0);
     GR_D3D_Clear(0, 1.0f, 0, 7);
     GR_Batch_Flush();
     d.screenW = d.swapW;
@@ -564,10 +637,23 @@ void GR_D3D_BlitScreenTexture()
     GR_PopRenderTarget();
 }
 
+void GR_D3D_FirstShow()
+{
+    if (!g_Window.firstShow) return;
+    g_Window.firstShow = false;
+    Platform_WindowShow();
+    // The window system's answers to the show (mapping, size, focus) are
+    // handled before the first frame reaches the window.
+    const int pumps = (s_display.flags & kDisplayBorderless) ? 1 : 10;
+    for (int i = 0; i < pumps; ++i) Timing_PumpMessages();
+}
+
 void GR_D3D_SwapBuffers()
 {
+    GR_D3D_FirstShow();
     GR_D3D_BlitScreenTexture();
     GR_D3D_Present();
+    MeasureRefreshRate();
 }
 
 void GR_D3D_Present()
@@ -624,28 +710,12 @@ bool GR_VSyncWait()
             if (us < 0) us = 0;
             if (us > 1000000) us = 1000000;
             Timing_Sleep(us);
-            if (!GR_D3D_Device || GR_D3D_Device->GetContainingOutput() != gfx::Result::Ok) {
-                g_DebugConsole->Output(
-                    "Vsync timing not supported in this output configuration - reverting to sleep-based timing\n");
-                SetSleepFallback(true);
-                ResetRing();
-            } else {
-                // Our layer has no wait for the vertical blank: the wait is 0.
-                const int64_t d = 0;
-                const int32_t next = (p.writeIndex + 1) % 60;
-                if (next == p.readIndex) {
-                    if (float(p.ring[p.readIndex]) > 1.1f * P) --p.outOfBound;
-                    p.readIndex = (p.readIndex + 1) % 60;
-                }
-                p.ring[p.writeIndex] = d;
-                if (float(d) > 1.1f * P) ++p.outOfBound;
-                p.writeIndex = next;
-                if (p.outOfBound >= 10) {
-                    g_DebugConsole->Output("Vsync wait times out of bounds - reverting to sleep based timing\n");
-                    SetSleepFallback(true);
-                    ResetRing();
-                }
-            }
+            int64_t d = 0;
+            gfx::Device* dev = GR_D3D_Device;
+            if (!dev || dev->GetContainingOutput() != gfx::Result::Ok || dev->WaitForVBlank(&d) != gfx::Result::Ok)
+                FallBackWithoutOutput();
+            else
+                RecordBlankWait(d, P);
             answer = false;
         }
     }
@@ -683,11 +753,10 @@ void GR_D3D_ResetDisplay()
             d.lastWindowedH = d.pendingH;
         }
         if (Platform_WindowExists()) Window_ApplyFullscreen(true);
+        // The size full screen gives, not the window's size now: a window
+        // system may size the window later (a hidden one only when shown).
         int32_t sw = d.swapW, sh = d.swapH;
-        if (Platform_WindowExists()) {
-            sw = Window_GetWidth();
-            sh = Window_GetHeight();
-        }
+        FullscreenSize(&sw, &sh);
         d.swapW = d.windowW = sw;
         d.swapH = d.windowH = sh;
         CreateSwapChain(d.swapW, d.swapH);
@@ -723,5 +792,8 @@ void GR_ResetDisplayAndClear()
     Surface_FreeAll();
     GR_D3D_ResetDisplay();
     GR_D3D_Clear(0, 1.0f, 0, 7);
-    GPUState_Apply();
+    // An older game gets its drawing states as at the start, 3-D depth
+    // testing and fog included.
+    if (Header_IsVersion2()) GPUState_Apply();
+    else GR_ResetRenderStates((s_display.flags & kDisplayInterpolate) != 0);
 }

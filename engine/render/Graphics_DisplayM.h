@@ -8,8 +8,11 @@
 #include "platform/Gfx_Device.h"
 #include "platform/Platform_Window.h"
 
-// Option flags given at start-up.
-constexpr uint32_t kDisplayFullscreen = 1, kDisplayVSync = 2, kDisplayInterpolate = 8, kDisplayKeepAspect = 16;
+// Option flags given at start-up (the header's option flags, with the vsync
+// switch as bit 1). The first show pumps the window's messages once for a
+// borderless window, ten times otherwise.
+constexpr uint32_t kDisplayFullscreen = 1, kDisplayVSync = 2, kDisplayInterpolate = 8, kDisplayKeepAspect = 16,
+                   kDisplayBorderless = 0x4000;
 
 // Makes the device for a window (null and a reason when it cannot). The
 // default makes the OpenGL device; tests install a recording device.
@@ -26,6 +29,8 @@ void End_Frame(bool present);
 void GR_D3D_BeginFrame();
 void GR_D3D_EndFrame();
 void GR_D3D_SwapBuffers();
+// Shows the window on the first present (the shell creates it hidden).
+void GR_D3D_FirstShow();
 void GR_D3D_BlitScreenTexture();
 void GR_D3D_Present();
 bool GR_VSyncWait();
@@ -77,5 +82,8 @@ struct DisplayPacing {
     uint32_t multisampleMask;
     int32_t msaa;
     bool vsync;
+    float compositionRate = 60.0f;  // the rate the desktop composes at
+    int32_t display = -1;           // the display presented on last (-1: no window)
+    bool noOutputTold = false;      // the line about missing vsync timing is written once
 };
 DisplayPacing& GR_Pacing();

@@ -214,6 +214,7 @@ Shader* Shader_Active()
 }
 
 int32_t Shader_BaseTextureStage() { return s_state.baseStage; }
+void Shader_ResetBaseTextureStage() { s_state.baseStage = 0; }
 
 void Shader_SendMatrices()
 {

@@ -61,6 +61,9 @@ Shader* Shader_Active();
 // The stage the batch binds its texture to: 0, the current shader's
 // base-texture sampler, or -1 (left unbound).
 int32_t Shader_BaseTextureStage();
+// The base texture back on stage 0 until the next shader is applied (the
+// drawing states reset of older games).
+void Shader_ResetBaseTextureStage();
 // The five kept matrices to the current shader's lx_Matrices.
 void Shader_SendMatrices();
 

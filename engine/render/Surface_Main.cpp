@@ -261,8 +261,7 @@ void Surface_SetViewArea(float x, float y, float width, float height, float angl
 {
     float* area = s_surf.viewArea;
     area[0] = x, area[1] = y, area[2] = width, area[3] = height, area[4] = angle;
-    GR_SetVisibleArea(x, y, width, height, angle);
-    GR_SetProjectionOrtho(x, y, width, height, angle);
+    GR_SetViewArea(x, y, width, height, angle);
 }
 
 bool Surface_SetTarget(int32_t slot, int32_t id)

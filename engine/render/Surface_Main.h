@@ -63,7 +63,8 @@ void Surface_SetCameraApplied(bool applied);
 bool Surface_GetCameraApplied();
 
 // The view area of games without cameras: the five values last set, made the
-// visible area and the view and projection of an orthographic view.
+// visible area and the view's camera (GR_SetViewArea: perspective in 3-D mode
+// with the perspective flag, orthographic otherwise).
 void Surface_SetViewArea(float x, float y, float width, float height, float angle);
 
 // Drawing a surface: false when it is missing.

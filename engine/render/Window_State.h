@@ -20,6 +20,7 @@ struct WindowState {
     int32_t storedWidth = 0, storedHeight = 0;      // the header's window size
     int32_t outerWidth = 0, outerHeight = 0;        // as created
     int32_t pendingMouseX = 0, pendingMouseY = 0;
+    bool firstShow = false;     // made hidden: the first present shows it
 };
 extern WindowState g_Window;
 // Raised by the display code while it resizes its buffers: size messages are ignored.

@@ -72,8 +72,12 @@ CCode::CCode(int32_t index, bool flag)
         m_name = m_compiled->name;
         m_source = "";
     } else {
-        // No compiled routine: the entry's byte code, when the file has
-        // some, runs through the interpreter.
+        // No compiled routine: the entry's byte code, when the file has some,
+        // runs through the interpreter. The game's own units always have
+        // their routine, so none of them comes here; the data files made of
+        // byte code alone do (the assembler's output that the interpreter,
+        // debugger and end-to-end byte-code runs are checked on), and they
+        // would run nothing if compiled mode were the only road.
         TakeByteCode(index);
     }
     m_sourceCopy = m_source;

@@ -26,7 +26,8 @@ bool Function_Add(const char* name, PFUNC_BUILTIN routine, int argumentCount, ui
     if (!name) name = "";
     const size_t length = strlen(name);
     if (length >= static_cast<size_t>(kBuiltinNameSize)) {
-        g_DebugConsole->Output("Built-in name too long (%zu bytes), not registered: %.63s...\n", length, name);
+        g_DebugConsole->Output("Built-in name too long (%zu bytes), not registered: %.*s...\n", length,
+                               kBuiltinNameSize - 1, name);
         return false;
     }
     if (g_BuiltinFunctionCount >= g_BuiltinFunctionCapacity) {

@@ -14,7 +14,9 @@ typedef void (*PFUNC_BUILTIN)(RValue& result, CInstance* self, CInstance* other,
 // Declares a routine of that shape (the headers that list a family's routines).
 #define LX_BUILTIN(name) void name(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 
-constexpr int kBuiltinNameSize = 64;  // the name field, terminator included
+// The name field, terminator included: room for every built-in name there
+// is, the longest being 64 bytes.
+constexpr int kBuiltinNameSize = 72;
 
 struct BuiltinFunctionEntry {
     char name[kBuiltinNameSize];  // first field: the entry's address is its name

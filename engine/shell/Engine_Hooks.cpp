@@ -21,6 +21,7 @@
 #include "runtime/Code_Builtin.h"
 #include "runtime/Timing.h"
 #include "runtime/vm/VM_Hooks.h"
+#include "shell/Achievement_Cache.h"
 #include "shell/Action_Bridge.h"
 #include "shell/Loader_Game.h"
 #include "shell/Runner_Messages.h"
@@ -73,8 +74,12 @@ void InstallShellHooks()
     // packages.
     Function_SetExtensionFinder(Extension_FindFunctionId);
     Code_SetExtensionCaller(Extension_Call);
-    // The asynchronous stage applies the purchase store's events first.
-    Async_SetStoreDelivery(Iap_DeliverEvents);
+    // The asynchronous stage delivers the purchase store's events, then runs
+    // the queued platform callbacks, before it walks the requests.
+    Async_SetStoreDelivery([] {
+        Iap_DeliverEvents();
+        PlatformCallbacks_Drain();
+    });
     // The graphics family's window_ rows run the shell's window operations.
     Window_InstallBuiltins();
     // The resource table's sound rows run the audio engine's routines.

@@ -205,13 +205,14 @@ void F_GetHardwareMappings(RValue& result, CInstance*, CInstance*, int, RValue*)
     Result_SetString(result, Mapping_ListText().c_str());
 }
 
-// The pads have no light to set: the request is only written out.
+// The pads have no light to set: the request is only written out, on the
+// quiet console, since games set the colour every frame.
 void F_SetColour(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     Gamepad_ReportMissing();
     LX_ARGS(Args_Exact(kArgsLibrary, argc, 2));
     const uint32_t colour = (Arg_GetUInt32(args, 1) & 0xFFFFFF) | 0x1000000;
-    g_DebugConsole->Output("setting pad color to 0x%x\n", colour);
+    g_QuietConsole->Output("setting pad color to 0x%x\n", colour);
     Result_SetReal(result, 0);
 }
 

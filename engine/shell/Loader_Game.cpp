@@ -660,8 +660,8 @@ bool Runner_InitGraphics()
     }
     g_QuietConsole->Output("GR_D3D_Init()\n");
     if (!Window_Exists()) return false;
-    uint32_t flags = 0;
-    if (g_Options.fullscreen) flags |= kDisplayFullscreen;
+    // The header's option flags, with the vsync switch as bit 1.
+    uint32_t flags = g_GameHeader.optionFlags & ~kDisplayVSync;
     if (g_FrameTiming.vsync) flags |= kDisplayVSync;
     if (!GR_D3D_Init(Window_Handle(), Window_GetWidth(), Window_GetHeight(), flags)) return false;
     Sprite_InitTextures();

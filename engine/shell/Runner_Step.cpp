@@ -95,10 +95,10 @@ StepHooks DefaultHooks()
     h.handleOther = HandleOther;
     h.handleInstanceMovement = HandleInstanceMovement;
     h.particlesUpdate = ParticleSystem_UpdateAll;
-    h.handleAsyncEvents = [] {
-        Async_Process();
-        PlatformCallbacks_Drain();
-    };
+    // The platform callbacks run inside the stage, after the purchase
+    // events and before the request walk (the shell's hooks hand them to
+    // Async_Process).
+    h.handleAsyncEvents = Async_Process;
     h.handleCollision = HandleCollision;
     h.drawRoom = DrawRoom;
     h.removeDeadInstances = [] {

@@ -201,6 +201,7 @@ bool Window_Create(int width, int height)
     if (!borderless) Platform_WindowBorders(&top, &left, &bottom, &right);
     g_Window.outerWidth = w + left + right;
     g_Window.outerHeight = h + top + bottom;
+    g_Window.firstShow = true;
     g_WindowAliveWord = 1;
     g_WindowHasFocus = 1;
     s_captureCount = 0;

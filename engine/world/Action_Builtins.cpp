@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "gamedata/Game_Header.h"
 #include "runtime/Error_Report.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Random.h"
@@ -48,7 +49,9 @@ std::string Shown(const RValue* value, bool hash)
     char* buffer = static_cast<char*>(LX_ALLOC(capacity));
     char* pos = buffer;
     RValue_AppendText(&pos, &buffer, &capacity, value);
-    if (hash) Text_HashToNewline(buffer, true);
+    // Games of the older format break their lines at "#"; version-2 games
+    // keep it as it is.
+    if (hash) Text_HashToNewline(buffer, Header_IsVersion2());
     std::string text = buffer;
     LX_FREE(buffer);
     return text;

@@ -356,6 +356,9 @@ bool Game_LoadFromBuffer(int32_t bufferIndex)
     }
     s_queue.buffer = bufferIndex;
     s_queue.stamp = Buffer_Stamp(bufferIndex);
+    // The debugger hears of the load when the game asks for it; the load
+    // itself runs at the start of the next step.
+    DebugOutput_QueueForDebugger(2, "Load game");
     return true;
 }
 
@@ -393,10 +396,7 @@ bool Game_LoadQueued()
     s_queue.buffer = -1;
     int32_t current = -1;
     const bool whole = b && CheckWhole(b, &current);
-    if (whole) {
-        DebugOutput_QueueForDebugger(2, "Load game");
-        LoadWhole(b, current);
-    }
+    if (whole) LoadWhole(b, current);
     else g_DebugConsole->Output("game_load: the saved game is damaged or not one of this game's; nothing was loaded\n");
     FreeFileBuffer();
     return whole;

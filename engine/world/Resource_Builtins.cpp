@@ -9,7 +9,9 @@
 #include "assets/Sprite_Main.h"
 #include "assets/Texture_GroupBuiltins.h"
 #include "gamedata/Game_Header.h"
+#include "gamedata/Loader_Wad.h"
 #include "runtime/Args.h"
+#include "runtime/Console.h"
 #include "runtime/Constants.h"
 #include "runtime/RValue.h"
 #include "runtime/Script_Main.h"
@@ -297,13 +299,15 @@ struct SoundRoutines {
 };
 SoundRoutines s_soundRoutines;
 
-// The handed-over routine of that name; one not handed over reports itself
-// as not yet available.
+// The handed-over routine of that name. A row nobody handed over is a fault
+// of the program, not of the game: the start stops there, naming it.
 PFUNC_BUILTIN SoundRoutine(const char* name)
 {
     for (int i = 0; i < s_soundRoutines.count; ++i)
         if (std::strcmp(s_soundRoutines.rows[i].name, name) == 0) return s_soundRoutines.rows[i].routine;
-    return F_NotYetAvailable;
+    g_MainConsole->Output("FATAL: the built-in %s has no routine in this program\n", name);
+    Loader_Exit(1);
+    return nullptr;
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 void Resource_RegisterBuiltins();
 // The legacy sound rows' routines belong to the audio engine beside this
 // folder, which hands them over by name (null: none) before the table
-// registers. The rows keep their places and counts here.
+// registers. The rows keep their places and counts here; a row whose routine
+// was not handed over ends the start with a FATAL line naming it.
 void Resource_SetSoundRoutines(const BuiltinTableRow* rows, int count);
 
 // Which formats register a row.

@@ -137,14 +137,23 @@ void lxs_Object_obj_level_selector_Alarm_3(CInstance* self, CInstance*)
     ScriptFrameScope frame("lxs_Object_obj_level_selector_Alarm_3");
     LevelSave_Recover(levelglue::UsersFolder() + levelglue::Text(Own_Ref(self, OWN_file)));
     IniFile ini;
-    LevelHeader_Read(HeaderPath(self), &ini);
-    SetText(self, OWN_lvl_name, Level_FromBase64(Header_Text(ini, "Data", "Name", "FATAL_READELVL_ERROR_1")));
-    SetText(self, OWN_lvl_date, Header_Text(ini, "Data", "Date", levelglue::Today(self).c_str()));
+    const bool loaded = LevelHeader_Read(HeaderPath(self), &ini);
+    SetText(self, OWN_lvl_name,
+            Level_BoundedText(Level_FromBase64(Header_Text(ini, "Data", "Name", "FATAL_READELVL_ERROR_1")), kNewNameCap));
+    SetText(self, OWN_lvl_date,
+            Level_BoundedText(Header_Text(ini, "Data", "Date", levelglue::Today(self).c_str()), kNewNameCap));
     SetOwn(self, OWN_lvl_pant_div, Header_Real(ini, "Data", "Pant_div", 0));
     SetOwn(self, OWN_final_size, Header_Real(ini, "Data", "Level_size", -1));
     SetOwn(self, OWN_lvl_verify, Header_Real(ini, "Controllers", "Verify", 0));
     SetText(self, OWN_lvl_lx_version, Header_Text(ini, "Controllers", "LX_version", kGameVersion));
     SetOwn(self, OWN_lvl_saved, Header_Real(ini, "Controllers", "Saved", 0));
+    // A damaged header shows as a level that cannot be opened (see the scan).
+    if (!loaded || !LevelHeader_Damage(ini).empty()) {
+        SetText(self, OWN_lvl_lx_version, kGameVersion);
+        SetOwn(self, OWN_final_size, -1);
+        SetOwn(self, OWN_lvl_verify, 0);
+        SetOwn(self, OWN_lvl_saved, 0);
+    }
     play::SetAlarm(self, 0, 2);
 }
 

@@ -19,7 +19,10 @@ constexpr const char* kGameVersion = "0.2.5.3";
 constexpr double kWhite = 0xFFFFFF, kBlack = 0, kDarkGrey = 0x404040, kHover = 0xDBDBDB, kIdle = 0xA0A0A0;
 // Descriptions are wrapped to this many pixels of the list font.
 constexpr double kWrapWidth = 294;
-constexpr int kNameCap = 25, kDescriptionCap = 140;
+// The most characters a player types as a name (renaming; a new level's
+// dialog takes more) and as a description; what a header holds is shown
+// within the same bounds.
+constexpr int kNameCap = 25, kNewNameCap = 50, kDescriptionCap = 140;
 constexpr int32_t kTimerSlots = 10;
 // Countdown slots: the scan, the three room changes, the deletion.
 constexpr int32_t kScanSlot = 0, kDeleteSlot = 4;

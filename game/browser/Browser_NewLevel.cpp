@@ -16,7 +16,6 @@ namespace {
 
 constexpr int32_t kSlots = 10;
 constexpr double kEscape = 27, kNoone = -4;
-constexpr int kNameCap = 50;
 
 double Cards(CInstance* self) { return play::Fn(self, FN_instance_number, {kCardObject}); }
 
@@ -103,7 +102,7 @@ void Typing(CInstance* self, const frontend::Mouse& m, double cx, double cy)
     if (m.released)
         SetOwn(self, OWN_new_level_write, Page_InsideGui(self, m.x, m.y, cx - 120, cy - 10, cx + 120, cy + 10) ? 1 : 0);
     if (!play::True(Own(self, OWN_new_level_write))) return SetTyped(self, Own_Ref(self, OWN_lvl_name));
-    Temp typed, from(0), count(kNameCap), cut;
+    Temp typed, from(0), count(kNewNameCap), cut;
     Builtin_Get(self, VAR_keyboard_string, ARRAY_INDEX_NONE, &typed.value);
     Call(self, self, FN_string_copy, &cut.value, &typed.value, &from, &count);
     Own_Set(self, OWN_lvl_name, &cut.value);

@@ -37,9 +37,10 @@ void ReadHeader(CInstance* self, const std::string& folder)
     LevelSave_Recover(folder);
     IniFile ini;
     LevelHeader_Read(folder + "data.zqd", &ini);
-    levelglue::OwnSetText(self, OWN_lvl_name, Level_FromBase64(Header_Text(ini, "Data", "Name", "FATAL_ERROR_0")));
-    levelglue::OwnSetText(self, OWN_lvl_user, Header_Text(ini, "Data", "User", "N/A"));
-    levelglue::OwnSetText(self, OWN_lvl_id, Header_Text(ini, "Data", "ID", "N/A"));
+    levelglue::OwnSetText(self, OWN_lvl_name,
+                          Level_BoundedText(Level_FromBase64(Header_Text(ini, "Data", "Name", "FATAL_ERROR_0")), kNewNameCap));
+    levelglue::OwnSetText(self, OWN_lvl_user, Level_BoundedText(Header_Text(ini, "Data", "User", "N/A"), kNewNameCap));
+    levelglue::OwnSetText(self, OWN_lvl_id, Level_BoundedText(Header_Text(ini, "Data", "ID", "N/A"), kNewNameCap));
     SetOwn(self, OWN_lvl_attempts, Header_Real(ini, "Data", "Attempts", 0));
     SetOwn(self, OWN_lvl_verify, Header_Real(ini, "Controllers", "Verify", 0));
     SetOwn(self, OWN_lvl_saved, Header_Real(ini, "Controllers", "Saved", 0));

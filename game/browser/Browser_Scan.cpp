@@ -2,7 +2,13 @@
 // level folder's header is deciphered into memory (never on disk), its keys
 // become a LevelSummary stored as JSON text in `lvls`, and a selection at the
 // same index is refreshed from it. The folder search yields its names sorted
-// without regard to letter case, so the list comes out in name order.
+// without regard to letter case, so the list comes out in name order. A
+// damaged header (one that cannot be read, or whose password, version or
+// numbers cannot be used) is listed as a level that cannot be opened, with
+// its usable values and a console line saying why: the player sees it and
+// can delete it, and every other level stays as it was. Names and
+// descriptions are held to what a player can type.
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -14,6 +20,7 @@
 #include "library/file/File_System.h"
 #include "library/ini/IniFile.h"
 #include "runtime/Array_Ref.h"
+#include "runtime/Console.h"
 
 using namespace bridge;
 using play::Own;
@@ -45,23 +52,37 @@ struct Header {
 };
 
 // The eleven values in the order the scan reads them.
-Header ReadHeader(CInstance* self, const std::string& path)
+Header ReadHeader(CInstance* self, const std::string& path, std::string* damage)
 {
     IniFile ini;
-    LevelHeader_Read(path, &ini);
+    const bool loaded = LevelHeader_Read(path, &ini);
+    *damage = loaded ? LevelHeader_Damage(ini) : "its header cannot be read";
     Header h;
-    h.name = Level_FromBase64(IniText(ini, "Data", "Name", "FATAL_READELVL_ERROR_1"));
-    h.date = IniText(ini, "Data", "Date", levelglue::Today(self).c_str());
+    h.name = Level_BoundedText(Level_FromBase64(IniText(ini, "Data", "Name", "FATAL_READELVL_ERROR_1")), kNewNameCap);
+    h.date = Level_BoundedText(IniText(ini, "Data", "Date", levelglue::Today(self).c_str()), kNewNameCap);
     h.pantDiv = IniReal(ini, "Data", "Pant_div", 0);
     h.size = IniReal(ini, "Data", "Level_size", -1);
     h.attempts = IniReal(ini, "Data", "Attempts", 0);
-    h.description = Level_FromBase64(IniText(ini, "Data", "Description", ""));
-    h.id = IniText(ini, "Data", "ID", "N/A");
-    h.user = IniText(ini, "Data", "User", "N/A");
+    h.description = Level_BoundedText(Level_FromBase64(IniText(ini, "Data", "Description", "")), kDescriptionCap);
+    h.id = Level_BoundedText(IniText(ini, "Data", "ID", "N/A"), kNewNameCap);
+    h.user = Level_BoundedText(IniText(ini, "Data", "User", "N/A"), kNewNameCap);
     h.verify = IniReal(ini, "Controllers", "Verify", 0);
     h.version = IniText(ini, "Controllers", "LX_version", kGameVersion);
     h.saved = IniReal(ini, "Controllers", "Saved", 0);
     return h;
+}
+
+// A damaged level is listed as one that cannot be opened; what cannot be
+// used takes its default, so nothing shown or compared breaks.
+void MarkDamaged(const std::string& entry, const std::string& damage, Header* h)
+{
+    g_DebugConsole->Output("Level %s is damaged (%s): it is listed but cannot be opened\n", entry.c_str(),
+                           damage.c_str());
+    if (!Level_IsVersionText(h->version.c_str())) h->version = kGameVersion;
+    for (double* number : {&h->pantDiv, &h->attempts, &h->verify})
+        if (!std::isfinite(*number) || std::fabs(*number) > kMega * kMega) *number = 0;
+    if (!std::isfinite(h->size) || h->size < 0 || h->size > kMega * kMega) h->size = -1;
+    h->saved = 0;
 }
 
 void MapSet(CInstance* self, double map, const char* key, RValue* value)
@@ -124,7 +145,9 @@ void RefreshSelection(CInstance* self, int32_t k, RValue* summary, const std::st
 
 void AddLevel(CInstance* self, const std::string& entry, const std::string& path)
 {
-    const Header h = ReadHeader(self, path);
+    std::string damage;
+    Header h = ReadHeader(self, path, &damage);
+    if (!damage.empty()) MarkDamaged(entry, damage, &h);
     const std::string size = Scan_SizeText(self, h.size, double(Level_FileSize(path)));
     const auto k = static_cast<int32_t>(ListLength(self));
     Temp summary, zero(0);
@@ -170,7 +193,11 @@ void Scan_Step(CInstance* self)
     // A save cut off earlier is put right before its header is judged.
     LevelSave_Recover(users + entry + "\\");
     const std::string path = users + entry + "\\data.zqd";
-    if (FileSystem_Exists(path.c_str())) AddLevel(self, entry, path);
+    if (FileSystem_Exists(path.c_str()))
+        AddLevel(self, entry, path);
+    else if (FileSystem_EntryExists(path.c_str()))
+        g_DebugConsole->Output("Level %s is damaged (its header is no file that can be read): it is not listed\n",
+                               entry.c_str());
     SetOwn(self, OWN_lvl_nmb, Own(self, OWN_lvl_nmb) + 1);
     play::SetOwnElement(self, OWN_timer, kScanSlot, 5);
 }

@@ -2,7 +2,12 @@
 // are counted in a level's header. The ".zql" file is deleted last, once the
 // new folder's header is written, so a conversion cut short loses nothing;
 // a file in the ini form (a [Level] section whose Content is the Base64 of
-// the records) is converted from that Content.
+// the records) is converted from that Content. A file that cannot be read
+// (no regular file, larger than a level can be) is left as it is with a
+// console line. A request to end the game (the window's close, SIGTERM)
+// stops a long conversion between two records: the unfinished folder goes,
+// the file stays for the next start.
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -13,9 +18,28 @@
 #include "levels/Levels_Setting.h"
 #include "library/file/File_System.h"
 #include "library/ini/IniFile.h"
+#include "platform/Platform_Events.h"
+#include "runtime/Console.h"
 
 using namespace bridge;
 using namespace levelglue;
+
+namespace {
+
+// Asked before each record; the event queue is looked at every 50 ms of
+// work, often enough to answer within a second, seldom enough to cost
+// nothing.
+bool QuitAsked()
+{
+    using Clock = std::chrono::steady_clock;
+    static Clock::time_point next;
+    const Clock::time_point now = Clock::now();
+    if (now < next) return false;
+    next = now + std::chrono::milliseconds(50);
+    return Platform_QuitWaiting();
+}
+
+}  // namespace
 
 RValue* lxs_Script_scr_uptdate(CInstance* self, CInstance*, RValue* result, int, RValue**)
 {
@@ -27,9 +51,13 @@ RValue* lxs_Script_scr_uptdate(CInstance* self, CInstance*, RValue* result, int,
     const std::string fileName = listed ? Text(listed) : "";
     const std::string file = users + fileName;
 
-    std::string plain;
-    Level_ReadDeciphered(file, Cipher_Setting().singleFileKey, &plain);
     const std::string name = fileName.size() > 4 ? fileName.substr(0, fileName.size() - 4) : "";
+    std::string plain;
+    if (!Level_ReadDeciphered(file, Cipher_Setting().singleFileKey, &plain, kSingleFileLevelLimit)) {
+        g_DebugConsole->Output("The level %s was not converted: its file cannot be read\n", fileName.c_str());
+        OwnSetText(self, OWN_lvl_name, name);
+        return result;
+    }
     std::string text = Level_RecordsOfSingleFile(plain);
     if (text.empty()) text = Level_DefaultText();
 
@@ -40,7 +68,13 @@ RValue* lxs_Script_scr_uptdate(CInstance* self, CInstance*, RValue* result, int,
     FileSystem_DirectoryCreate(folder.c_str());
     const std::string password = NewPassword(self);
     const std::vector<std::string> records = Level_SplitRecords(text);
-    const int64_t size = Level_WriteRecords(folder, records, password);
+    bool stopped = false;
+    const int64_t size = Level_WriteRecords(folder, records, password, QuitAsked, &stopped);
+    if (stopped) {
+        FileSystem_DirectoryDestroy(folder.c_str());
+        OwnSetText(self, OWN_lvl_name, name);
+        return result;
+    }
 
     IniFile header;
     header.Write("Data", "Name", Level_Base64(name).c_str());
@@ -56,8 +90,10 @@ RValue* lxs_Script_scr_uptdate(CInstance* self, CInstance*, RValue* result, int,
     header.Write("Controllers", "Password", password.c_str());
     header.Write("Controllers", "Saved", Level_RealText(1).c_str());
     OwnSetText(self, OWN_lvl_name, Level_FromBase64(header.ReadText("Data", "Name", "FATAL_READLVL_ERROR_0")));
-    if (LevelHeader_Write(folder + "data.zqd", &header) && FileSystem_Exists(file.c_str()))
+    if (LevelHeader_Write(folder + "data.zqd", &header) && FileSystem_Exists(file.c_str())) {
         FileSystem_Delete(file.c_str());
+        FileSystem_SyncFolder(users.c_str());
+    }
     return result;
 }
 

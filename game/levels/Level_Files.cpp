@@ -1,7 +1,10 @@
 // The files of a level on disk (see Level_Files.h).
 #include "levels/Level_Files.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -9,9 +12,12 @@
 #include "levels/Levels_Setting.h"
 #include "library/digest/Digest_Md5.h"
 #include "library/file/File_System.h"
+#include "library/file/File_Names.h"
 #include "library/file/LoadSave.h"
 #include "library/ini/IniFile.h"
+#include "platform/Platform_Files.h"
 #include "runtime/Base64.h"
+#include "runtime/Console.h"
 #include "runtime/MemoryManager.h"
 
 std::string Level_FolderName(int n) { return "[ZQL] " + std::to_string(n) + "\\"; }
@@ -72,6 +78,17 @@ std::string Level_FromBase64(const std::string& text)
     return out;
 }
 
+std::string Level_BoundedText(const std::string& text, size_t characters)
+{
+    size_t seen = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        // A character starts at every byte that does not continue one.
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (seen++ == characters) return text.substr(0, i);
+    }
+    return text;
+}
+
 std::string Level_RealText(double value)
 {
     char text[400];
@@ -79,10 +96,10 @@ std::string Level_RealText(double value)
     return text;
 }
 
-bool LevelHeader_Read(const std::string& path, IniFile* ini)
+bool LevelHeader_Read(const std::string& path, IniFile* ini, size_t limit)
 {
     std::string plain;
-    const bool loaded = Level_ReadDeciphered(path, Level_HeaderKey(), &plain);
+    const bool loaded = Level_ReadDeciphered(path, Level_HeaderKey(), &plain, limit);
     ini->ParseText(plain.c_str());
     return loaded;
 }
@@ -91,27 +108,77 @@ bool LevelHeader_Write(const std::string& path, IniFile* ini)
 {
     size_t length = 0;
     char* text = ini->ToText(&length);
-    const std::string plain(text, length);
+    const std::vector<uint8_t> bytes(text, text + length);
     LX_FREE(text);
-    std::vector<uint8_t> bytes(plain.begin(), plain.end());
-    return Cipher_EncipherToFile(path.c_str(), bytes.data(), bytes.size(), Level_HeaderKey());
+    // The records were written without waiting for the disk; they reach it
+    // here, in one flush, before the header that names them does.
+    const std::string save = File_SaveFolder();
+    if (!save.empty()) Files_SyncFileSystemOf(save.c_str());
+    return Cipher_EncipherToFile(path.c_str(), bytes.data(), bytes.size(), Level_HeaderKey(), FILE_WRITE_DURABLE);
+}
+
+bool Level_IsVersionText(const char* text)
+{
+    const size_t n = std::strlen(text);
+    if (n == 0 || n > 32) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (!(text[i] == '.' || (text[i] >= '0' && text[i] <= '9'))) return false;
+    return true;
+}
+
+namespace {
+
+// A key that is missing is no damage; one whose number is not finite or
+// lies outside [low, high] is.
+bool NumberOutside(const IniFile& ini, const char* section, const char* key, double low, double high)
+{
+    const IniKey* k = ini.FindKey(section, key);
+    if (!k) return false;
+    const double d = std::atof(k->value);
+    return !std::isfinite(d) || d < low || d > high;
+}
+
+}  // namespace
+
+std::string LevelHeader_Damage(const IniFile& ini)
+{
+    const IniKey* password = ini.FindKey("Controllers", "Password");
+    if (!password || !password->value[0]) return "no password";
+    const IniKey* version = ini.FindKey("Controllers", "LX_version");
+    if (version && !Level_IsVersionText(version->value)) return "a version that is no version";
+    constexpr double kBytesMax = 1e15;
+    if (NumberOutside(ini, "Controllers", "Obj_nmb", -1, kLevelRecordsMax)) return "an object count out of range";
+    if (NumberOutside(ini, "Data", "Level_size", -1, kBytesMax)) return "a size out of range";
+    if (NumberOutside(ini, "Data", "Attempts", 0, kBytesMax)) return "an attempt count out of range";
+    if (NumberOutside(ini, "Data", "Pant_div", -kBytesMax, kBytesMax)) return "a flag that is no number";
+    for (const char* flag : {"Verify", "Saved"})
+        if (NumberOutside(ini, "Controllers", flag, -kBytesMax, kBytesMax)) return "a flag that is no number";
+    return std::string();
 }
 
 int64_t Level_WriteEnciphered(const std::string& path, const std::string& plain, const std::string& key)
 {
     const std::vector<uint8_t> bytes(plain.begin(), plain.end());
-    Cipher_EncipherToFile(path.c_str(), bytes.data(), bytes.size(), key);
+    // A record needs no flush of its own: the header written after the
+    // records flushes them all at once.
+    Cipher_EncipherToFile(path.c_str(), bytes.data(), bytes.size(), key, FILE_WRITE_ATOMIC);
     return Level_FileSize(path);
 }
 
-bool Level_ReadDeciphered(const std::string& path, const std::string& key, std::string* plain)
+bool Level_ReadDeciphered(const std::string& path, const std::string& key, std::string* plain, size_t limit)
 {
     std::vector<uint8_t> bytes;
-    const bool loaded = Cipher_DecipherFile(path.c_str(), key, &bytes);
+    const FileReadResult read = Cipher_ReadFile(path.c_str(), limit, &bytes);
+    plain->clear();
+    if (read != FILE_READ_OK) {
+        g_DebugConsole->Output("Level file %s is %s\n", path.c_str(), Files_ReadResultText(read));
+        return false;
+    }
+    Cipher_Transform(bytes.data(), bytes.size(), false, key);
     size_t n = 0;
     while (n < bytes.size() && bytes[n] != 0) ++n;
     plain->assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
-    return loaded;
+    return true;
 }
 
 int64_t Level_FileSize(const std::string& path)
@@ -124,12 +191,32 @@ int64_t Level_FileSize(const std::string& path)
 }
 
 int64_t Level_WriteRecords(const std::string& folder, const std::vector<std::string>& records,
-                           const std::string& password)
+                           const std::string& password, bool (*stop)(), bool* stopped)
 {
+    if (stopped) *stopped = false;
     const std::string key = Level_RecordKey(password);
+    // The record folder is resolved once: the name of a file not yet written
+    // is matched against every entry of its folder without regard to case,
+    // which, record after record, would cost the square of their number.
+    const std::string first = LoadSave_WritableSaveName((folder + "Level\\" + Level_RecordFileName(0)).c_str());
+    if (first.empty()) return 0;
+    File_CreateFolderOf(first.c_str());
+    const std::string disk = first.substr(0, first.find_last_of('/') + 1);
     int64_t size = 0;
-    for (size_t i = 0; i < records.size(); ++i)
-        size += Level_WriteEnciphered(folder + "Level\\" + Level_RecordFileName(static_cast<int64_t>(i)), records[i], key);
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (stop && stop()) {
+            if (stopped) *stopped = true;
+            break;
+        }
+        std::vector<uint8_t> bytes(records[i].begin(), records[i].end());
+        Cipher_Transform(bytes.data(), bytes.size(), true, key);
+        const std::string path = disk + Level_RecordFileName(static_cast<int64_t>(i));
+        // No flush per record: the header written after them flushes all.
+        if (Files_WriteWhole(path.c_str(), bytes.data(), bytes.size(), FILE_WRITE_ATOMIC))
+            size += static_cast<int64_t>(bytes.size());
+        else
+            g_DebugConsole->Output("Cipher: could not write %s\n", path.c_str());
+    }
     return size;
 }
 

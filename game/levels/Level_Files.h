@@ -5,11 +5,23 @@
 // here leaves plain text on disk: a reader deciphers into memory and a
 // writer enciphers in memory, writes a temporary file beside the target and
 // renames it over, so an interrupted write leaves the previous file whole.
+// A reader takes a level file only when it is a regular file of the size
+// such a file can have, so a damaged file costs a console line, not the game.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class IniFile;
+
+// The largest level files read: far beyond what the game writes (a header
+// holds a few short keys, a record one object, a single-file level every
+// record of a level), and a bound on what a damaged file can cost.
+constexpr size_t kLevelHeaderLimit = size_t(64) << 10;
+constexpr size_t kLevelRecordLimit = size_t(64) << 10;
+constexpr size_t kSingleFileLevelLimit = size_t(64) << 20;
+// The most object records a level may say it holds.
+constexpr double kLevelRecordsMax = 1000000;
 
 // "[ZQL] " + n + "\": the folder name of level number n.
 std::string Level_FolderName(int n);
@@ -37,26 +49,45 @@ std::string Level_RecordsOfSingleFile(const std::string& plain);
 // first byte 0).
 std::string Level_Base64(const std::string& text);
 std::string Level_FromBase64(const std::string& text);
+// The text cut after its first `characters` UTF-8 characters: what is shown
+// of a name or a description is held to what a player can type, whatever a
+// file holds.
+std::string Level_BoundedText(const std::string& text, size_t characters);
 // The value as "%f" writes it (six decimals), as the ini layer stores reals.
 std::string Level_RealText(double value);
 
 // The header (or any level file keyed by the header key) deciphered into the
-// ini; false, after the file layer's error, when it cannot be loaded.
-bool LevelHeader_Read(const std::string& path, IniFile* ini);
-// The ini's text enciphered into the file; false (the old file left as it
-// was) when it cannot be written.
+// ini; false, after a console line saying why, when it cannot be loaded (the
+// ini is then empty).
+bool LevelHeader_Read(const std::string& path, IniFile* ini, size_t limit = kLevelHeaderLimit);
+// The ini's text enciphered into the file, durably: every file written
+// before it (the level's records) reaches the disk first, so a header never
+// names records a power cut could lose. False (the old file left as it was)
+// when it cannot be written.
 bool LevelHeader_Write(const std::string& path, IniFile* ini);
+// What makes a header unusable, in a few words, or the empty text when
+// nothing does: no password, a version that is no version, or a count, size
+// or flag that is no number or out of its range. Missing keys are not
+// damage: their readers take defaults.
+std::string LevelHeader_Damage(const IniFile& ini);
+// Whether a text can be a version: digits and dots, at most 32 of them.
+bool Level_IsVersionText(const char* text);
 
-// The plain text enciphered with the key into the file; the file's size on
-// disk afterwards (the old file's, or 0, when the write failed).
+// The plain text enciphered with the key into the file (replaced in one
+// step); the file's size on disk afterwards (the old file's, or 0, when the
+// write failed).
 int64_t Level_WriteEnciphered(const std::string& path, const std::string& plain, const std::string& key);
 // The file deciphered with the key into a text that ends at the first byte 0;
-// false, after the file layer's error, when it cannot be loaded.
-bool Level_ReadDeciphered(const std::string& path, const std::string& key, std::string* plain);
+// false, after a console line saying why, when it is missing, not a regular
+// file, longer than `limit` bytes or unreadable.
+bool Level_ReadDeciphered(const std::string& path, const std::string& key, std::string* plain,
+                          size_t limit = kLevelRecordLimit);
 // The size in bytes of a save-area file, 0 when there is none.
 int64_t Level_FileSize(const std::string& path);
 
 // Writes each record text, enciphered with the key of the password, as record
 // number 0, 1, ... in the folder's "Level\"; the sum of the files' sizes.
+// With `stop`, asked before each record: when it answers true the writing
+// ends there and *stopped says so.
 int64_t Level_WriteRecords(const std::string& folder, const std::vector<std::string>& records,
-                           const std::string& password);
+                           const std::string& password, bool (*stop)() = nullptr, bool* stopped = nullptr);

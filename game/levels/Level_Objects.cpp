@@ -2,9 +2,10 @@
 // editor readers and the editor's writer. Each call handles force_cpu + 1
 // record numbers and moves the caller's obj_nmb past them, found or not, so
 // a level is read or written over several steps. A record the reader cannot
-// use (an obj_type that is no number, a default depth it has no entry for,
-// an x, y or depth that is no number) is skipped with a debug-console line
-// naming the file: a level from outside never stops the game.
+// use (a file that is no regular file or too large, an obj_type that is no
+// number, a default depth it has no entry for, an x, y or depth that is no
+// number) is skipped with a debug-console line naming the file: a level from
+// outside never stops the game.
 #include <string>
 
 #include "bridge/Bridge_Code.h"
@@ -39,7 +40,9 @@ ReadOutcome ReadRecord(CInstance* self, int64_t n, bool editor, LevelRecord* r)
     const std::string path = LevelFolder() + "Level\\" + Level_RecordFileName(n);
     if (!FileSystem_Exists(path.c_str())) return READ_NO_FILE;
     std::string plain, why;
-    Level_ReadDeciphered(path, Level_RecordKey(Text(OwnSlot(self, OWN_lvl_pass))), &plain);
+    // A record that is no regular file, or larger than a record can be, is
+    // skipped (its reader said why); the level plays without it.
+    if (!Level_ReadDeciphered(path, Level_RecordKey(Text(OwnSlot(self, OWN_lvl_pass))), &plain)) return READ_NOTHING;
     const LevelRecordParse parse = LevelRecord_Parse(plain.c_str(), editor, OwnSlot(self, OWN_dp), r, &why);
     if (parse == RECORD_SKIPPED) g_DebugConsole->Output("Level: record %s skipped: %s\n", path.c_str(), why.c_str());
     return parse == RECORD_VALUES ? READ_VALUES : READ_NOTHING;

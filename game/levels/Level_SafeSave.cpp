@@ -10,6 +10,8 @@
 #include "library/file/File_System.h"
 #include "library/file/LoadSave.h"
 #include "library/ini/IniFile.h"
+#include "platform/Platform_Files.h"
+#include "runtime/Console.h"
 
 namespace {
 
@@ -26,8 +28,12 @@ std::vector<std::string> FilesOf(const std::string& saveFolder)
     const std::string full = LoadSave_SaveName(saveFolder.c_str());
     if (full.empty()) return names;
     std::error_code error;
-    for (std::filesystem::directory_iterator it(full, error), end; !error && it != end; it.increment(error))
-        if (it->is_regular_file(error)) names.push_back(it->path().filename().string());
+    for (std::filesystem::directory_iterator it(full, error), end; !error && it != end; it.increment(error)) {
+        // An entry that cannot be judged (a loop of links) is passed over,
+        // never taken as the end of the listing.
+        std::error_code entry;
+        if (it->is_regular_file(entry)) names.push_back(it->path().filename().string());
+    }
     return names;
 }
 
@@ -37,11 +43,36 @@ bool WriteSaved(const std::string& folder, IniFile* header, double saved)
     return LevelHeader_Write(HeaderPath(folder), header);
 }
 
-// Moves the record files of one folder into another; the marker stays.
+// A file left by a write that was cut off (the marker's own, say): never a
+// record, so never moved with them; it goes with the folder it lies in.
+bool Leftover(const std::string& name)
+{
+    const size_t n = sizeof kWholeWriteSuffix - 1;
+    return name.size() >= n && name.compare(name.size() - n, n, kWholeWriteSuffix) == 0;
+}
+
+// Moves the record files of one folder into another; the marker stays. The
+// moves reach the disk before anything that counts on them is written.
 void MoveRecords(const std::string& from, const std::string& to)
 {
     for (const std::string& name : FilesOf(from))
-        if (name != kMoved) FileSystem_Rename((from + name).c_str(), (to + name).c_str());
+        if (name != kMoved && !Leftover(name)) FileSystem_Rename((from + name).c_str(), (to + name).c_str());
+    FileSystem_SyncFolder(from.c_str());
+    FileSystem_SyncFolder(to.c_str());
+}
+
+// A save and its recovery move, delete and write in the level folder, its
+// records and its backup. When a link takes any of them out of the save
+// area, nothing is touched at all: done in part, a recovery could delete the
+// new records and fail to bring the old ones back.
+bool FoldersInside(const std::string& folder)
+{
+    for (const std::string& name : {HeaderPath(folder), RecordFolder(folder) + kMoved, LevelSave_MovedMarker(folder)})
+        if (LoadSave_WritableSaveName(name.c_str()).empty()) {
+            g_DebugConsole->Output("Level %s is left as it is: a link leads out of the save area\n", folder.c_str());
+            return false;
+        }
+    return true;
 }
 
 void DeleteFilesOf(const std::string& saveFolder)
@@ -70,6 +101,7 @@ std::string LevelSave_MovedMarker(const std::string& folder) { return LevelSave_
 
 bool LevelSave_Begin(const std::string& folder)
 {
+    if (!FoldersInside(folder)) return false;
     LevelSave_Recover(folder);
     IniFile header;
     if (!LevelHeader_Read(HeaderPath(folder), &header)) return false;
@@ -90,6 +122,7 @@ void LevelSave_Finish(const std::string& folder)
 void LevelSave_Recover(const std::string& folder)
 {
     if (!FileSystem_DirectoryExists(LevelSave_BackupFolder(folder).c_str())) return;
+    if (!FoldersInside(folder)) return;
     IniFile header;
     if (!LevelHeader_Read(HeaderPath(folder), &header)) return;
     const IniKey* saved = header.FindKey("Controllers", "Saved");

@@ -5,7 +5,9 @@
 // that "Level\" holds only new, possibly partial, records. The header's
 // "Saved" decides: 0 means the old records in the backup are the level, 1
 // means the new ones are. Every reader calls LevelSave_Recover before it
-// looks at "Saved"; the file formats are those of an ordinary level.
+// looks at "Saved"; the file formats are those of an ordinary level. A level
+// whose folder, records or backup a link takes out of the save area is never
+// saved or recovered: nothing of it is moved, deleted or written.
 #include <string>
 
 // The backup and the marker of a level folder (which ends in a backslash).
@@ -16,7 +18,7 @@ std::string LevelSave_MovedMarker(const std::string& folder);
 // backup folder, writes Saved 0 into the header, moves every record file of
 // "Level\" into the backup and writes the empty marker. False (nothing
 // moved, the header left as it was) when the header cannot be read or
-// written or the backup folder cannot be made.
+// written, the backup folder cannot be made or a link leads out of the area.
 bool LevelSave_Begin(const std::string& folder);
 
 // The end of a save, after the header with Saved 1 is written: the backup

@@ -132,7 +132,7 @@ void LoadLevel(CInstance* self, bool editor, Create create, Fallback fallback)
     // An empty file counts as none; its backup stays.
     if (Level_FileSize(file) == 0) return fallback(self);
     IniFile ini;
-    LevelHeader_Read(file, &ini);
+    LevelHeader_Read(file, &ini, kSingleFileLevelLimit);
     const std::string content = Level_FromBase64(ini.ReadText("Level", "Content", ""));
     for (const std::string& text : Level_SplitRecords(content)) {
         LevelRecord r;
@@ -159,7 +159,7 @@ RValue* lxs_Script_scr_save_level(CInstance* self, CInstance*, RValue* result, i
     const bool existed = FileSystem_Exists(file.c_str());
     if (existed) {
         FileSystem_Copy(file.c_str(), backup.c_str());
-        LevelHeader_Read(file, &ini);
+        LevelHeader_Read(file, &ini, kSingleFileLevelLimit);
     } else {
         // A new level folder, as the game always made here; the level file
         // is then the current level_name, made with an empty Content.

@@ -189,59 +189,38 @@ void Cipher_Offset(uint8_t* data, size_t length)
     for (size_t i = 0; i < length; ++i) data[i] = static_cast<uint8_t>(data[i] + offset);
 }
 
-namespace {
-
-// The whole file in one read straight into the vector.
-bool ReadWhole(const std::string& full, std::vector<uint8_t>* bytes)
+FileReadResult Cipher_ReadFile(const char* name, size_t limit, std::vector<uint8_t>* bytes)
 {
-    FILE* f = full.empty() ? nullptr : File_OpenUtf8(full.c_str(), "rb");
-    if (!f) return false;
-    bool ok = std::fseek(f, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(f) : -1;
-    ok = size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
-    if (ok) {
-        bytes->resize(static_cast<size_t>(size));
-        ok = size == 0 || std::fread(bytes->data(), 1, bytes->size(), f) == bytes->size();
+    bytes->clear();
+    std::string full;
+    if (name && LoadSave_SaveFileExists(name))
+        full = LoadSave_SaveName(name);
+    else if (name && LoadSave_BundleFileExists(name))
+        full = LoadSave_BundleName(name);
+    if (full.empty()) {
+        // Existence asks for a readable entry; a name that fails it may still
+        // be a damaged file (a folder, a loop of links) rather than none.
+        const std::string save = name ? LoadSave_SaveName(name) : std::string();
+        if (save.empty() || !Files_LinkStatus(save.c_str(), nullptr)) return FILE_READ_MISSING;
+        full = save;
     }
-    std::fclose(f);
-    return ok;
+    return Files_ReadRegular(full.c_str(), limit, bytes);
 }
-
-}  // namespace
 
 bool Cipher_LoadFile(const char* name, std::vector<uint8_t>* bytes)
 {
-    bool loaded = false;
-    if (name && LoadSave_SaveFileExists(name))
-        loaded = ReadWhole(LoadSave_SaveName(name), bytes);
-    else if (name && LoadSave_BundleFileExists(name))
-        loaded = ReadWhole(LoadSave_BundleName(name), bytes);
-    if (!loaded) {
-        bytes->clear();
+    const FileReadResult read = Cipher_ReadFile(name, kCipherFileLimit, bytes);
+    if (read == FILE_READ_OK) return true;
+    if (read == FILE_READ_MISSING)
         Script_Error("Cannot load buffer file %s", name ? name : "");
-        return false;
-    }
-    return true;
+    else
+        g_DebugConsole->Output("Cannot load buffer file %s: %s\n", name, Files_ReadResultText(read));
+    return false;
 }
 
-bool Cipher_SaveFile(const char* name, const uint8_t* bytes, size_t length)
+bool Cipher_SaveFile(const char* name, const uint8_t* bytes, size_t length, FileDurability durability)
 {
-    const std::string full = name ? LoadSave_SaveName(name) : std::string();
-    bool ok = !full.empty();
-    if (ok) {
-        const std::string temporary = full + ".part";
-        File_CreateFolderOf(full.c_str());
-        FILE* f = File_OpenUtf8(temporary.c_str(), "wb");
-        ok = f != nullptr;
-        if (f) {
-            ok = length == 0 || std::fwrite(bytes, 1, length, f) == length;
-            if (std::fclose(f) != 0) ok = false;
-            // rename replaces the old file in one step, so a reader sees the
-            // old or the new content, never a part.
-            if (ok) ok = Files_Rename(temporary.c_str(), full.c_str());
-            if (!ok) Files_DeleteFile(temporary.c_str());
-        }
-    }
+    const bool ok = name && LoadSave_WriteSaveFile(name, bytes, length, durability);
     if (!ok) g_DebugConsole->Output("Cipher: could not write %s\n", name ? name : "");
     return ok;
 }
@@ -253,11 +232,12 @@ bool Cipher_DecipherFile(const char* name, const std::string& keyText, std::vect
     return true;
 }
 
-bool Cipher_EncipherToFile(const char* name, const uint8_t* bytes, size_t length, const std::string& keyText)
+bool Cipher_EncipherToFile(const char* name, const uint8_t* bytes, size_t length, const std::string& keyText,
+                           FileDurability durability)
 {
     std::vector<uint8_t> out(bytes, bytes + length);
     Cipher_Transform(out.data(), out.size(), true, keyText);
-    return Cipher_SaveFile(name, out.data(), out.size());
+    return Cipher_SaveFile(name, out.data(), out.size(), durability);
 }
 
 bool Cipher_TransformFile(const char* source, const char* destination, bool encipher, const std::string& keyText)

@@ -13,8 +13,10 @@
 #include "bridge/Bridge_Units_Decl.h"
 #include "levels/Level_Files.h"
 #include "levels/Level_Glue.h"
+#include "library/file/File_System.h"
 #include "library/ini/IniFile.h"
 #include "runtime/Array_Ref.h"
+#include "runtime/Console.h"
 #include "startup/Startup_Inherited.h"
 #include "startup/Startup_Settings.h"
 #include "world/Instance.h"
@@ -34,6 +36,7 @@ constexpr int32_t kTimers = 10;
 // Steps before anything is shown, and the steps between two levels.
 constexpr double kWait = 60;
 constexpr double kLevelSteps = 5;
+constexpr size_t kShownNameCharacters = 50;
 constexpr const char* kJokes[] = {"Loaded bugs!", "Finally loaded!",
                                   "This loading game screen  is only in English!", "Random text!"};
 
@@ -116,6 +119,9 @@ void PlaceWindow(CInstance* self, CInstance* other, startup::SavedWindow w)
 void ScanLevels(CInstance* self)
 {
     const std::string d = UsersFolder();
+    const std::string folder = d.substr(0, d.size() > 1 ? d.size() - 1 : d.size());
+    if (FileSystem_EntryExists(folder.c_str()) && !FileSystem_DirectoryExists(folder.c_str()))
+        g_DebugConsole->Output("The levels folder %s is not a folder: no level can be found or made\n", folder.c_str());
     EmptyArray(self, OWN_levels);
     EmptyArray(self, OWN_is_file);
     int32_t n = 0;
@@ -159,7 +165,8 @@ void HandleLevel(CInstance* self, CInstance* other)
         LevelHeader_Read(header, &ini);
         Temp stored(ini.ReadText("Data", "Name", "FATAL_READLVL_ERROR_0")), name;
         Call(self, other, FN_base64_decode, &name.value, &stored.value);
-        Own_Set(self, OWN_lvl_name, &name.value);
+        // The progress line shows no more of a name than a player can type.
+        OwnSetText(self, OWN_lvl_name, Level_BoundedText(Text(&name.value), kShownNameCharacters));
         Own_SetReal(self, OWN_updating, 0);
     }
     Own_SetReal(self, OWN_f_nmb, f + 1);

@@ -13,7 +13,11 @@
 #include "bridge/Bridge_Units_Decl.h"
 #include "levels/Levels_Cipher.h"
 #include "levels/Levels_Setting.h"
+#include "library/file/File_Names.h"
+#include "library/file/File_System.h"
 #include "library/ini/IniFile.h"
+#include "platform/Platform_Files.h"
+#include "runtime/Console.h"
 
 using namespace bridge;
 
@@ -22,6 +26,8 @@ namespace {
 
 constexpr const char* kSettingsFile = "User_data.zqx";
 constexpr const char* kAccountFile = "User_account.zqx";
+// The largest account file read: a few short keys are all it holds.
+constexpr size_t kAccountFileLimit = size_t(64) << 10;
 
 double IniReal(CInstance* self, CInstance* other, const char* section, const char* key, double fallback)
 {
@@ -118,6 +124,16 @@ void ReadGameSettings(CInstance* self, CInstance* other)
 
 void Settings_ReadAtStart(CInstance* self, CInstance* other, SavedWindow* window)
 {
+    // The cipher's keys first: the account and level files read from here on
+    // are enciphered with them.
+    Cipher_LoadSetting();
+    // Something else where the save area belongs: the game runs on its
+    // defaults and says why nothing it keeps will last.
+    std::string area = File_SaveFolder();
+    if (area.size() > 1) area.pop_back();  // the trailing "/" would ask for a folder
+    FileStatus status;
+    if (!area.empty() && Files_Status(area.c_str(), &status) && status.kind != FILE_KIND_FOLDER)
+        g_DebugConsole->Output("The save area %s is not a folder: nothing the game keeps can be saved\n", area.c_str());
     Temp r, file(kSettingsFile);
     Call(self, other, FN_ini_open, &r.value, &file.value);
     if (IniHas(self, other, FN_ini_section_exists, "player_color"))
@@ -142,16 +158,20 @@ void Account_ReadAtStart(CInstance* self, CInstance* other)
     {
         Temp exists, name(kAccountFile);
         Call(self, other, FN_file_exists, &exists.value, &name.value);
-        if (!Truthy(&exists.value)) {
-            Temp file, r, empty("");
-            Call(self, other, FN_file_text_open_write, &file.value, &name.value);
-            Call(self, other, FN_file_text_write_string, &r.value, &file.value, &empty.value);
-            Call(self, other, FN_file_text_close, &r.value, &file.value);
-        }
+        // Made empty as every file of the game is written: in one step, a
+        // link at the name replaced rather than written through. A name
+        // taken by something unusable (a folder, a file nobody may read) is
+        // left alone: it may be the player's to mend.
+        if (!Truthy(&exists.value) && !FileSystem_EntryExists(kAccountFile)) Cipher_SaveFile(kAccountFile, nullptr, 0);
     }
     // Deciphered into memory: a crash never leaves the account file plain.
     std::vector<uint8_t> plain;
-    Cipher_DecipherFile(kAccountFile, Cipher_Setting().accountKey, &plain);
+    const FileReadResult read = Cipher_ReadFile(kAccountFile, kAccountFileLimit, &plain);
+    if (read != FILE_READ_OK) {
+        g_DebugConsole->Output("The account file %s is %s: the first skin is taken\n", kAccountFile,
+                               Files_ReadResultText(read));
+    }
+    Cipher_Transform(plain.data(), plain.size(), false, Cipher_Setting().accountKey);
     size_t n = 0;
     while (n < plain.size() && plain[n] != 0) ++n;
     IniFile ini;

@@ -4,10 +4,13 @@
 // font built-ins and FreeType fonts with their glyph cache.
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "support/Backgrounds_Support.h"
 #include "support/FileTestTree.h"
 #include "datafile/DebugInfo.h"
+#include "datafile/FontRender.h"
 #include "datafile/Manifest.h"
 #include "assets/Font_Builtins.h"
 #include "assets/Font_Class.h"
@@ -524,4 +527,68 @@ TEST_F(FontsTest, ManifestFontsAreRenderedFromTrueTypeOntoTheBaseline)
         EXPECT_FALSE(Manifest_LoadText(k.json, "/usr/share/fonts/truetype/dejavu", bb, dbg, error)) << k.json;
         EXPECT_NE(error.find(k.message), std::string::npos) << error;
     }
+}
+
+std::vector<uint8_t> ReadBytes(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The first and last rows of a glyph's rectangle that hold ink.
+std::pair<int, int> InkRows(const SRenderedFont& f, uint16_t character)
+{
+    for (const SFontGlyph& g : f.glyphs) {
+        if (g.character != character) continue;
+        int first = g.height, last = -1;
+        for (int y = 0; y < g.height; ++y)
+            for (int x = 0; x < g.width; ++x)
+                if (f.rgba[(size_t(g.y + y) * f.width + size_t(g.x + x)) * 4 + 3] > 0) {
+                    first = std::min(first, y);
+                    last = std::max(last, y);
+                }
+        return {first, last};
+    }
+    return {-1, -1};
+}
+
+TEST_F(FontsTest, ATallerLineHoldsTheTextInItsMiddle)
+{
+    const std::vector<uint8_t> file = ReadBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    SRenderedFont natural, tall;
+    std::string why;
+    ASSERT_TRUE(Font_RenderTrueType(file, 9, 32, 255, 0, natural, why)) << why;
+    ASSERT_TRUE(Font_RenderTrueType(file, 9, 32, 255, 23, tall, why)) << why;
+    int line = 0;
+    for (const SFontGlyph& g : natural.glyphs) line = std::max<int>(line, g.height);
+    ASSERT_EQ(line, 15);
+    ASSERT_EQ(tall.glyphs.size(), natural.glyphs.size());
+    for (size_t i = 0; i < tall.glyphs.size(); ++i) {
+        EXPECT_EQ(tall.glyphs[i].height, 23) << tall.glyphs[i].character;
+        EXPECT_EQ(tall.glyphs[i].shift, natural.glyphs[i].shift) << tall.glyphs[i].character;
+        EXPECT_EQ(tall.glyphs[i].width, natural.glyphs[i].width) << tall.glyphs[i].character;
+    }
+    // Every glyph moves down by the same rows, so the baseline is shared; the
+    // band of the lower-case letters ("x") is centred in the 23 rows, and the
+    // accented capitals and the descenders stay inside them.
+    const auto [xTop, xBottom] = InkRows(tall, 'x');
+    const int shift = xTop - InkRows(natural, 'x').first;
+    EXPECT_NEAR((xTop + xBottom + 1) / 2.0, 11.5, 0.5);
+    for (uint16_t c : {u'g', u'\u00C9', u'\u00C7', u'A'}) {
+        EXPECT_EQ(InkRows(tall, c).first, InkRows(natural, c).first + shift) << c;
+        EXPECT_EQ(InkRows(tall, c).second, InkRows(natural, c).second + shift) << c;
+        EXPECT_GE(InkRows(tall, c).first, 0) << c;
+        EXPECT_LT(InkRows(tall, c).second, 23) << c;
+    }
+
+    // A line lower than the face's own is refused, naming the font's entry.
+    EXPECT_FALSE(Font_RenderTrueType(file, 9, 32, 255, 14, tall, why));
+    EXPECT_EQ(why, "a line height of 14 pixels is less than the face's 15");
+    CDataFileBuilder b;
+    std::optional<CDebugInfoBuilder> dbg;
+    std::string error;
+    EXPECT_FALSE(Manifest_LoadText(R"({"fonts": [{"name": "f", "file": "DejaVuSans.ttf", "size": 9, "line_height": 14}]})",
+                                   "/usr/share/fonts/truetype/dejavu", b, dbg, error));
+    EXPECT_NE(error.find("fonts[0]"), std::string::npos) << error;
+    EXPECT_NE(error.find("line height of 14"), std::string::npos) << error;
 }

@@ -284,6 +284,29 @@ TEST_F(MadeSpriteTest, ATrsFileMakesAVectorSprite)
     EXPECT_TRUE(s->m_preload);
 }
 
+// A skeleton is named by its ".json" file in any letter case; its atlas and
+// page lie beside it under the same base name.
+TEST_F(MadeSpriteTest, AJsonFileInAnyCaseMakesASkeletonSprite)
+{
+    const std::string atlas = "page.png\nsize: 2,2\nr1\n  xy: 0, 0\n  size: 2, 2\n";
+    const std::string json = R"({"bones": [{"name": "root"}],
+        "slots": [{"name": "s", "bone": "root", "attachment": "r1"}],
+        "skins": {"default": {"s": {"r1": {"width": 2, "height": 2}}}},
+        "animations": {"wave": {}}})";
+    PutGameFile("skeletons/page.png", Image(2, 2, kRed).Png());
+    for (const char* name : {"skeletons/lower.json", "skeletons/upper.JSON", "skeletons/mixed.Json"}) {
+        SCOPED_TRACE(name);
+        const std::string base = std::string(name).substr(0, std::string(name).rfind('.'));
+        PutGameFile(name, json);
+        PutGameFile(base + ".atlas", atlas);
+        const int32_t index = Sprite_Add(name, 1, false, false, false, false, 0, 0);
+        ASSERT_GE(index, 0);
+        const CSprite* s = Sprite_Get(index);
+        EXPECT_EQ(s->m_kind, SPRITE_KIND_SKELETON);
+        EXPECT_EQ(s->m_frameCount, 0x7FFFFFFF);
+    }
+}
+
 TEST_F(MadeSpriteTest, ReplacementKeepsTheSlotAndItsName)
 {
     PutGameFile("strip.png", Strip().Png());

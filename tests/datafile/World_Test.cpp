@@ -55,7 +55,7 @@ void AddCodes(CDataFileBuilder& b, int codes)
 {
     for (int i = 0; i < codes; ++i) {
         SCodeEntry e;
-        e.name = "gml_code_" + std::to_string(i);
+        e.name = "lxs_Script_scr_" + std::to_string(i);
         b.AddCode(e);
     }
 }
@@ -767,7 +767,7 @@ TEST(DataFileWorldManifest, ObjectsAndRoomsRoundTrip)
 {
     const std::string text = R"({
       "header": {"room_order": [1]},
-      "code": [{"name": "gml_Object_obj_a_Create_0"}, {"name": "gml_RoomCC_rm_a_0"}],
+      "code": [{"name": "lxs_Object_obj_a_Create_0"}, {"name": "lxs_RoomCC_rm_a_Create"}],
       "objects": [
         {"name": "obj_a", "sprite": 2, "solid": true, "depth": -5, "mask": 3,
          "physics": {"uses_physics": true, "shape": "circle", "density": 0.5, "friction": 0.75,

@@ -13,6 +13,7 @@
 #include "js/JS_Enumerate.h"
 #include "js/JS_Property.h"
 #include "library/buffer/Buffer_Standard.h"
+#include "library/buffer/Buffer_Table.h"
 #include "library/debug/Debug_Output.h"
 #include "net/Debug_Handles.h"
 #include "net/Debug_Link.h"
@@ -26,6 +27,7 @@
 #include "runtime/object/JS_Object.h"
 #include "support/Instance_Fixture.h"
 #include "world/Game_Control.h"
+#include "world/Game_Save.h"
 #include "world/Instance_Map.h"
 #include "world/Room_Switch.h"
 
@@ -350,5 +352,29 @@ TEST_F(DebugRecords, GameFlowAndDialogsQueueTheirMessagesOnlyWhenTheHeaderAllows
     g_GameHeader.disableDebugger = savedSwitch;
     g_NewRoom = -1;
     GameControl_Reset();
+}
+// "Load game" goes to the debugger when the load is queued, once, and not
+// for a load that is refused.
+TEST_F(DebugRecords, LoadGameIsAnnouncedWhenTheLoadIsQueued)
+{
+    const uint8_t savedSwitch = g_GameHeader.disableDebugger;
+    g_GameHeader.version2 = true;
+    g_GameHeader.disableDebugger = 0;
+    auto loadMessages = [] {
+        int n = 0;
+        for (const DebugMessage& m : Debug_State().messages) n += m.category == 2 && m.text == "Load game";
+        return n;
+    };
+    EXPECT_FALSE(Game_LoadFromBuffer(12345));
+    EXPECT_EQ(loadMessages(), 0) << "a refused load says nothing";
+    const int32_t buffer = Buffer_Create(16, eBuffer_Grow, 1);
+    ASSERT_TRUE(Game_LoadFromBuffer(buffer));
+    EXPECT_EQ(loadMessages(), 1) << "said when queued, before the load runs";
+    Game_LoadQueued();
+    EXPECT_EQ(loadMessages(), 1) << "and not again when it runs";
+    Game_ResetLoadQueue();
+    Buffer_Free(buffer);
+    g_GameHeader.version2 = false;
+    g_GameHeader.disableDebugger = savedSwitch;
 }
 }  // namespace

@@ -1,12 +1,13 @@
 // The draw_background* entries of the graphics family: each registered with
-// its own routine and argument count, and each refusing a call with another
-// count before it reads an argument.
+// its own routine and argument count, and each taking a call with another
+// count as the family takes it.
 #include <string>
 #include <vector>
 
 #include "support/Backgrounds_Support.h"
 #include "draw/Background_Builtins.h"
 #include "draw/Graphics_Builtins.h"
+#include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"
 #include "support/Builtin_Call.h"
 
@@ -49,7 +50,9 @@ TEST_F(DrawEntriesTest, RegisteredWithTheirRoutinesAndCounts)
         PFUNC_BUILTIN routine = nullptr;
         int32_t count = -2;
         Function_GetInfo(id, &entry, &routine, &count, nullptr);
-        EXPECT_EQ(routine, e.routine) << e.name;
+        int32_t family = -1;
+        ASSERT_TRUE(Function_Find("display_get_width", &family));
+        EXPECT_EQ(Graphics_BuiltinRoutine(id - family), e.routine) << e.name;
         EXPECT_EQ(count, e.count) << e.name;
     }
     // The family keeps its order: the background entries follow the sprite ones.
@@ -59,18 +62,22 @@ TEST_F(DrawEntriesTest, RegisteredWithTheirRoutinesAndCounts)
     EXPECT_EQ(first, spriteTiled + 1);
 }
 
-TEST_F(DrawEntriesTest, OtherArgumentCountsAreRefusedFirst)
+// Other counts are taken as the family takes them: an argument past the
+// count is never read, and a missing one reads as 0. No background exists
+// here, so each call ends in the one report of the missing background.
+TEST_F(DrawEntriesTest, OtherArgumentCountsAreTakenAsTheFamilyTakesThem)
 {
     for (const Entry& e : kEntries)
         for (int32_t count : {e.count - 1, e.count + 1}) {
             ScriptErrors().clear();
             std::vector<RValue> args(static_cast<size_t>(count));
-            // Arguments no number conversion accepts: reading any of them
-            // would raise a second error.
-            for (RValue& a : args) RValue_InitUnset(&a);
+            for (RValue& a : args) RValue_InitReal(&a, 0);
+            // Past the count: an argument no number conversion accepts.
+            if (count > e.count) RValue_InitUnset(&args.back());
             RValue r = builtincall::CallValues(e.name, args);
-            ASSERT_EQ(ScriptErrors().size(), 1u) << e.name << " with " << count;
-            EXPECT_EQ(ScriptErrors()[0], std::string(e.name) + "() - wrong number of arguments");
+            EXPECT_TRUE(ScriptErrors().empty()) << e.name << " with " << count;
+            EXPECT_NE(std::string(Error_GetLast()).find("Trying to draw non-existing background."), std::string::npos)
+                << e.name << " with " << count;
             EXPECT_EQ(r.Kind(), uint32_t(VALUE_UNDEFINED));
         }
 }

@@ -9,12 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Asm_Game.h"
 #include "E2E_Player.h"
 #include "datafile/Assembler.h"
 #include "support/Runner_Game.h"
@@ -82,20 +82,6 @@ std::vector<std::string> CreateEvent(int32_t catchAt)
     return code;
 }
 
-std::string Json(const std::vector<std::string>& lines)
-{
-    std::string out = "[";
-    for (size_t i = 0; i < lines.size(); ++i) {
-        std::string l;
-        for (char c : lines[i]) {
-            if (c == '"' || c == '\\') l += '\\';
-            l += c;
-        }
-        out += (i ? ", \"" : "\"") + l + "\"";
-    }
-    return out + "]";
-}
-
 // Where the catch code starts: the offset the ".pos 777777" line marks.
 int32_t CatchOffset()
 {
@@ -123,7 +109,7 @@ std::string Manifest()
                "string", "string_upper", "max", "@@try_hook@@", "@@throw@@", "@@finish_catch@@", "scr_max"],
  "code": [
   {"name": "lxs_Object_obj_main_Create_0", "locals": 2, "asm": )" +
-           Json(CreateEvent(catchAt)) + R"(},
+           asmgame::Json(CreateEvent(catchAt)) + R"(},
   {"name": "lxs_Script_scr_max", "arguments": 2,
    "asm": ["push.v $=1$ #-13", "push.v $=0$ #-13", "call.i max #2", "ret.v"]},
   {"name": "lxs_RoomCC_rm_main_Create", "locals": 1,
@@ -162,12 +148,7 @@ TEST(ByteCodeE2E, AssembledUnitsRunAndTheErrorReportShowsTheSourceLine)
 
     const fs::path results = FindFile(dir / "save", "results.txt");
     ASSERT_FALSE(results.empty()) << "the results were not written\n" << run.out;
-    std::ifstream in(results);
-    std::vector<std::string> lines;
-    for (std::string l; std::getline(in, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        lines.push_back(l);
-    }
+    const std::vector<std::string> lines = asmgame::FileLines(results);
     const std::vector<std::string> expected = {"builtin=ABC", "script=8", "with=100004100003100002", "branch=yes",
                                                "caught=boom"};
     EXPECT_EQ(lines, expected) << run.out;

@@ -98,12 +98,15 @@ constexpr Rect kLayeredBand = {kLayeredRect.x - kViewX - 8, kLayeredRect.y - kVi
 constexpr int kRingReach = 40;
 constexpr Rect kRingBox = {kRingX - kViewX - kRingReach, kRingY - kViewY - kRingReach, 2 * kRingReach,
                            2 * kRingReach};
+// The IK skeleton and the physics particles, in the window.
+constexpr Rect kReachWindow = {kReachArea.x - kViewX, kReachArea.y - kViewY, kReachArea.w, kReachArea.h};
+constexpr Rect kFluidWindow = {kFluidArea.x - kViewX, kFluidArea.y - kViewY, kFluidArea.w, kFluidArea.h};
 bool Inside(const Rect& r, int x, int y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
 // Checked by their own tests, not against the scene.
 bool InCheckedApart(int x, int y)
 {
     return Inside(kSkeletonArea, x, y) || Inside(kBurstSurround, x, y) || Inside(kLayeredBand, x, y) ||
-           Inside(kRingBox, x, y);
+           Inside(kRingBox, x, y) || Inside(kReachWindow, x, y) || Inside(kFluidWindow, x, y);
 }
 
 bool InTextPanel(int x, int y)
@@ -532,6 +535,64 @@ TEST_F(DemoE2E, EffectRingIsCentredOnItsPoint)
     EXPECT_TRUE(Near(Frame(kLastSavedStep)->At(kRingX - kViewX, kRingY - kViewY), kBackground));
     EXPECT_GT(left, kRingBox.x);
     EXPECT_LT(right, kRingBox.x + kRingBox.w - 1);
+}
+
+// The IK arm: its hand sits on the target the animation moves (a second a
+// key, the frame rate 60), and the upper arm bends the positive way: the
+// joint lies clockwise of the line from the root to the target, as the
+// skeleton's y axis points up the screen. The mirrored joint is empty.
+TEST_F(DemoE2E, IkArmReachesItsMovingTargetBendingThePositiveWay)
+{
+    if (!HaveFrames()) return;
+    const Rgb white = {0xFF, 0xFF, 0xFF};
+    const int rootX = kReachX - kViewX, rootY = kReachY - kViewY;
+    for (int step : {kFirstSavedStep, kLastSavedStep}) {
+        const Image& image = *Frame(step);
+        const double t = std::min(1.0, step / 60.0);
+        const double tx = kReachFromX + (kReachToX - kReachFromX) * t, ty = kReachFromY + (kReachToY - kReachFromY) * t;
+        const auto at = [&](double dx, double dy) { return image.At(int(std::lround(rootX + dx)), int(std::lround(rootY - dy))); };
+        EXPECT_TRUE(Near(at(tx, ty), kOrbFrame0)) << "step " << step << ": hand " << Show(at(tx, ty));
+        // The joint by the law of cosines, two bones of kReachBone.
+        const double d = std::hypot(tx, ty), toTarget = std::atan2(ty, tx);
+        const double bend = std::acos(d / (2 * kReachBone));
+        for (int side : {1, -1}) {
+            const double a = toTarget - side * bend;
+            const double mx = 0.7 * kReachBone * std::cos(a), my = 0.7 * kReachBone * std::sin(a);
+            EXPECT_TRUE(Near(at(mx, my), side > 0 ? white : kBackground))
+                << "step " << step << ": upper arm bent " << (side > 0 ? "positive" : "negative") << " way at ("
+                << mx << ", " << my << ") is " << Show(at(mx, my));
+        }
+    }
+}
+
+// The physics particles in their container of wall particles: the walls
+// stay put, the water falls onto the floor, and the colour-mixing blocks
+// blend where they touch, more so as time goes on. What lies outside the
+// container is the scene's, checked with every other pixel.
+TEST_F(DemoE2E, PhysicsParticlesFallBlendAndStayInTheirContainer)
+{
+    if (!HaveFrames()) return;
+    const auto window = [](double x, double y) { return std::pair{int(x) - kViewX, int(y) - kViewY}; };
+    const auto floor = window(606, 454), side = window(522, 420), landed = window(540, 449);
+    int blended[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        const int step = k ? kLastSavedStep : kFirstSavedStep;
+        const Image& image = *Frame(step);
+        EXPECT_TRUE(Near(image.At(floor.first, floor.second), kWallColour)) << "step " << step;
+        EXPECT_TRUE(Near(image.At(side.first, side.second), kWallColour)) << "step " << step;
+        const Rgb below = image.At(landed.first, landed.second);
+        EXPECT_EQ(Near(below, kWaterColour), step == kLastSavedStep) << "step " << step << ": " << Show(below);
+        // Neither block's colour, nor the background: a blend of the two.
+        const auto [x0, y0] = window(660, 436);
+        for (int y = y0; y < y0 + 16; ++y)
+            for (int x = x0; x < x0 + 26; ++x) {
+                const Rgb c = image.At(x, y);
+                if (!Near(c, kMixA) && !Near(c, kMixB) && !Near(c, kBackground) && !Near(c, kWallColour) &&
+                    c.r > 0x20 && c.b > 0x20)
+                    ++blended[k];
+            }
+    }
+    EXPECT_GT(blended[1], blended[0]);
 }
 
 // The saved frames against the kept references, so that any change of what

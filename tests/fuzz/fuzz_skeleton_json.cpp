@@ -45,6 +45,7 @@ void PoseEverything(spSkeletonData* data)
                 spRegionAttachment_computeWorldVertices(static_cast<spRegionAttachment*>(a), slot->bone, world.data(), 0, 2);
                 continue;
             }
+            if (!spAttachment_isVertex(a)) continue;
             spVertexAttachment* v = static_cast<spVertexAttachment*>(a);
             world.resize(v->worldVerticesLength);
             spVertexAttachment_computeWorldVertices(v, slot, 0, v->worldVerticesLength, world.data(), 0, 2);

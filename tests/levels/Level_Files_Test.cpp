@@ -1,9 +1,13 @@
 // Level files without a room: record file names, the default level's text,
 // the records of a text and of a single-file level, the reading of one
-// record with its defaults, and headers that never lie plain on disk and
-// survive a failed write.
+// record with its defaults, headers that never lie plain on disk and
+// survive a failed write, what makes a header unusable, and level files that
+// are no regular files refused without waiting on them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -233,8 +237,11 @@ TEST_F(LevelHeaderTest, WrittenEncipheredAndReadIntoMemory)
     // Reading leaves the file as it was.
     EXPECT_EQ(FileTestTree::Get(path), Enciphered(plain, Level_HeaderKey()));
     EXPECT_TRUE(ScriptErrors().empty());
+    // A missing header is said on the console; it never ends the game.
     EXPECT_FALSE(LevelHeader_Read("User levels\\[ZQL] 9\\data.zqd", &read));
-    EXPECT_EQ(ScriptErrors(), std::vector<std::string>{"Cannot load buffer file User levels\\[ZQL] 9\\data.zqd"});
+    EXPECT_TRUE(ScriptErrors().empty());
+    EXPECT_NE(tree.console.text.find("Level file User levels\\[ZQL] 9\\data.zqd is missing"), std::string::npos)
+        << tree.console.text;
 }
 
 TEST_F(LevelHeaderTest, AFailedWriteLeavesThePreviousFileByteForByte)
@@ -277,6 +284,85 @@ TEST_F(LevelHeaderTest, RecordsWrittenEncipheredWithTheLevelKey)
         EXPECT_EQ(plain, records[i]);
     }
     EXPECT_EQ(Level_RecordKey(" | pass"), Level_HeaderKey() + " | pass");
+}
+
+TEST(LevelHeaderDamageTest, WhatMakesAHeaderUnusable)
+{
+    const struct {
+        const char* key;
+        const char* value;  // null: the key is left out
+        const char* damage;
+    } cases[] = {
+        {"Password", nullptr, "no password"},
+        {"Password", "", "no password"},
+        {"LX_version", "0.2.5.3", ""},
+        {"LX_version", nullptr, ""},
+        {"LX_version", "10.20", ""},
+        {"LX_version", "0.2.\x01garbage", "a version that is no version"},
+        {"LX_version", "0.2.5.3.4.5.6.7.8.9.10.11.12.13.14", "a version that is no version"},
+        {"Obj_nmb", "11.000000", ""},
+        {"Obj_nmb", "-1", ""},
+        {"Obj_nmb", "-7", "an object count out of range"},
+        {"Obj_nmb", "1e300", "an object count out of range"},
+        {"Obj_nmb", "nan", "an object count out of range"},
+        {"Obj_nmb", "inf", "an object count out of range"},
+        {"Level_size", "-inf", "a size out of range"},
+        {"Level_size", "1e300", "a size out of range"},
+        {"Attempts", "-5", "an attempt count out of range"},
+        {"Attempts", "nan", "an attempt count out of range"},
+        {"Saved", "inf", "a flag that is no number"},
+        {"Verify", "garbage", ""},  // reads as 0, as every reader takes it
+    };
+    for (const auto& c : cases) {
+        IniFile ini;
+        const bool data = std::string(c.key) == "Level_size" || std::string(c.key) == "Attempts";
+        ini.Write("Controllers", "Password", " | pw");
+        if (c.value)
+            ini.Write(data ? "Data" : "Controllers", c.key, c.value);
+        else
+            ini.DeleteKey("Controllers", c.key);
+        EXPECT_EQ(LevelHeader_Damage(ini), c.damage) << c.key << "=" << (c.value ? c.value : "<none>");
+    }
+}
+
+TEST(LevelFilesTest, ShownTextsAreCutAfterWholeCharacters)
+{
+    const struct {
+        const char* text;
+        size_t characters;
+        const char* shown;
+    } cases[] = {
+        {"Alpha", 50, "Alpha"}, {"Alpha", 3, "Alp"}, {"", 3, ""}, {"abc", 0, ""},
+        // Two-byte and three-byte characters are never split.
+        {"\xC3\xA9t\xC3\xA9", 2, "\xC3\xA9t"}, {"\xE2\x82\xAC\xE2\x82\xAC", 1, "\xE2\x82\xAC"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Level_BoundedText(c.text, c.characters), c.shown) << c.text;
+    // A megabyte is cut as fast as a word.
+    EXPECT_EQ(Level_BoundedText(std::string(1 << 20, 'x'), 140), std::string(140, 'x'));
+}
+
+TEST_F(LevelHeaderTest, LevelFilesThatAreNoRegularFilesAreRefusedAtOnce)
+{
+    const std::string folder = tree.save + "L/";
+    std::filesystem::create_directories(folder + "folder.zqol");
+    ASSERT_EQ(mkfifo((folder + "pipe.zqol").c_str(), 0666), 0);
+    std::filesystem::create_symlink("loop.zqol", folder + "loop.zqol");
+    {
+        std::ofstream(folder + "sparse.zqol") << "x";
+        std::filesystem::resize_file(folder + "sparse.zqol", uintmax_t(2) << 30);
+    }
+    FileTestTree::Put(folder + "big.zqol", std::string(kLevelRecordLimit + 1, 'x'));
+    for (const char* name : {"folder", "pipe", "loop", "sparse", "big"}) {
+        std::string plain = "old";
+        EXPECT_FALSE(Level_ReadDeciphered(std::string("L\\") + name + ".zqol", Level_RecordKey(" | pw"), &plain)) << name;
+        EXPECT_EQ(plain, "") << name;
+    }
+    // None of them is taken for the game's run-time error.
+    EXPECT_TRUE(ScriptErrors().empty());
+    // A single-file level may be far longer than a record.
+    FileTestTree::Put(folder + "level.zql", std::string(kLevelRecordLimit + 1, 'x'));
+    std::string plain;
+    EXPECT_TRUE(Level_ReadDeciphered("L\\level.zql", "key", &plain, kSingleFileLevelLimit));
 }
 
 }  // namespace

@@ -141,6 +141,23 @@ TEST_F(LevelSafeSaveTest, EveryInterruptionRecoversAWholeLevel)
     }
 }
 
+TEST_F(LevelSafeSaveTest, AWriteCutOffLeavesNoFileThatPassesForARecord)
+{
+    // Cut off while the marker was being written: every old record is in
+    // the backup beside the marker's temporary file. Recovery brings back
+    // the records alone.
+    WriteHeader(1, 3);
+    Level_WriteRecords(kFolder, kOld, kPass);
+    fs::create_directories(disk + "Level.bak");
+    WriteHeader(0, 3);
+    for (int64_t n = 0; n < 3; ++n) MoveToBackup(n);
+    FileTestTree::Put(disk + "Level.bak/moved.part", "");
+    LevelSave_Recover(kFolder);
+    EXPECT_EQ(Level(), Named(kOld));
+    EXPECT_EQ(Saved(), "1.000000");
+    EXPECT_FALSE(fs::exists(disk + "Level.bak"));
+}
+
 TEST_F(LevelSafeSaveTest, ALevelWithoutBackupOrHeaderIsLeftForItsReader)
 {
     // No backup: a Saved 0 stays for the reader to refuse.
@@ -160,6 +177,67 @@ TEST_F(LevelSafeSaveTest, ALevelWithoutBackupOrHeaderIsLeftForItsReader)
     EXPECT_FALSE(fs::exists(disk + "data.zqd"));
     EXPECT_FALSE(LevelSave_Begin(kFolder));
     EXPECT_EQ(Level(), Named(kOld));
+}
+
+TEST_F(LevelSafeSaveTest, ALevelLinkedOutOfTheSaveAreaIsNeverTouched)
+{
+    // An interrupted save (Saved 0, the old records in the backup, the new
+    // ones half written) whose backup, or whose whole folder, lies outside
+    // the save area through a link: recovery would delete and move files
+    // there. Neither recovery nor a new save touches either side.
+    const std::string outside = tree.root + "/outside/";
+    enum Linked { BACKUP, LEVEL };
+    for (Linked linked : {BACKUP, LEVEL}) {
+        fs::remove_all(disk);
+        fs::remove_all(outside);
+        WriteHeader(0, 3);
+        const std::string header = FileTestTree::Get(disk + "data.zqd");
+        const std::string level = linked == LEVEL ? outside + "level/" : disk;
+        const std::string backup = linked == BACKUP ? outside + "backup/" : level + "Level.bak/";
+        if (linked == LEVEL) {
+            FileTestTree::Put(level + "data.zqd", header);
+            fs::remove_all(disk);
+        }
+        fs::create_directories(level + "Level");
+        fs::create_directories(backup);
+        for (size_t i = 0; i < kOld.size(); ++i) FileTestTree::Put(backup + Level_RecordFileName(int64_t(i)), kOld[i]);
+        FileTestTree::Put(backup + "moved", "");
+        FileTestTree::Put(level + "Level/" + Level_RecordFileName(0), "new 0");
+        if (linked == BACKUP) fs::create_directory_symlink(backup, disk + "Level.bak");
+        if (linked == LEVEL) fs::create_directory_symlink(level, fs::path(disk).parent_path());
+
+        LevelSave_Recover(kFolder);
+        EXPECT_FALSE(LevelSave_Begin(kFolder));
+        EXPECT_EQ(FileTestTree::Get(level + "data.zqd"), header) << linked;
+        EXPECT_EQ(FileTestTree::Get(level + "Level/" + Level_RecordFileName(0)), "new 0") << linked;
+        for (size_t i = 0; i < kOld.size(); ++i)
+            EXPECT_EQ(FileTestTree::Get(backup + Level_RecordFileName(int64_t(i))), kOld[i]) << linked;
+        EXPECT_TRUE(fs::exists(backup + "moved")) << linked;
+        EXPECT_NE(tree.console.text.find("a link leads out of the save area"), std::string::npos) << linked;
+        if (linked == LEVEL) fs::remove(fs::path(disk).parent_path());  // the link, not where it leads
+    }
+}
+
+TEST_F(LevelSafeSaveTest, LinksAndLoopsAmongTheRecordsAreMovedOrDroppedNeverFollowed)
+{
+    // The new records include a link to a file outside; the backup holds a
+    // loop of links among the old records. Recovery drops the link (not its
+    // target), brings every old record back and drops the loop with the
+    // backup.
+    const std::string outside = tree.root + "/outside/";
+    FileTestTree::Put(outside + "bait", "bait");
+    WriteHeader(1, 3);
+    Level_WriteRecords(kFolder, kOld, kPass);
+    ASSERT_TRUE(LevelSave_Begin(kFolder));
+    fs::create_symlink("loop", disk + "Level.bak/loop");
+    Level_WriteRecords(kFolder, {"new 0"}, kPass);
+    fs::create_symlink(outside + "bait", disk + "Level/" + Level_RecordFileName(1));
+
+    LevelSave_Recover(kFolder);
+    EXPECT_EQ(Level(), Named(kOld));
+    EXPECT_EQ(Saved(), "1.000000");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(disk + "Level.bak")));
+    EXPECT_EQ(FileTestTree::Get(outside + "bait"), "bait");
 }
 
 }  // namespace

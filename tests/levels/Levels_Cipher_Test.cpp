@@ -5,6 +5,7 @@
 // leaves the old file whole).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -178,6 +179,90 @@ TEST(CipherGoldenTest, KeyBytesAndOutputsStayFixed)
         EXPECT_EQ(Md5Of(d), g.deciphered);
         EXPECT_EQ(Md5Of(s), g.shifted);
         EXPECT_EQ(Md5Of(o), g.offset);
+    }
+}
+
+// The player's setting file: beside the data file, or where the environment
+// says; a value left out keeps its default, and the game's ciphers use what
+// was read.
+TEST(CipherSettingTest, ASettingFileBesideTheGameOrNamedByTheEnvironmentGivesTheKeys)
+{
+    const CipherSetting defaults = Cipher_Setting();
+    FileTestTree tree;
+    FileTestTree::Put(tree.game + kCipherSettingFile,
+                      "[cipher]\nlevel_key_0 = \"beside; the game #1\"\naccount_key = beside-account\n"
+                      "start_value = 20\nlower_bound = 10\nupper_bound = 30\nrehash_period = 7\n");
+    FileTestTree::Put(tree.root + "/elsewhere.ini", "[cipher]\nlevel_key_0 = named\nbyte_offset = 5\n");
+    struct Case {
+        const char* road;
+        const char* variable;  // null: unset
+        std::string levelKey, accountKey;
+        int startValue, rehashPeriod, byteOffset;
+    };
+    const Case cases[] = {
+        {"beside the data file", nullptr, "beside; the game #1", "beside-account", 20, 7, defaults.byteOffset},
+        {"named by the environment", "/elsewhere.ini", "named", defaults.accountKey, defaults.startValue,
+         defaults.rehashPeriod, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        if (c.variable) setenv(kCipherSettingVariable, (tree.root + c.variable).c_str(), 1);
+        EXPECT_TRUE(Cipher_LoadSetting());
+        unsetenv(kCipherSettingVariable);
+        const CipherSetting& s = Cipher_Setting();
+        EXPECT_EQ(s.levelKeys[0], c.levelKey);
+        EXPECT_EQ(s.levelKeys[1], defaults.levelKeys[1]);
+        EXPECT_EQ(s.accountKey, c.accountKey);
+        EXPECT_EQ(s.singleFileKey, defaults.singleFileKey);
+        EXPECT_EQ(s.startValue, c.startValue);
+        EXPECT_EQ(s.rehashPeriod, c.rehashPeriod);
+        EXPECT_EQ(s.byteOffset, c.byteOffset);
+        // The transform keys with what was read.
+        std::vector<uint8_t> withSetting = {1, 2, 3}, withKey = withSetting;
+        Cipher_Transform(withSetting.data(), withSetting.size(), true, Cipher_Setting().levelKeys[0]);
+        Cipher_Transform(withKey.data(), withKey.size(), true, c.levelKey);
+        EXPECT_EQ(withSetting, withKey);
+    }
+    EXPECT_EQ(tree.console.text, "") << "nothing of the setting is printed";
+    Cipher_SetSetting(nullptr);
+}
+
+// A setting file that is named but missing, or holds a value out of its
+// range, is refused whole: the defaults stay and the console names what is
+// wrong without showing any value. No file at all leaves the defaults quietly.
+TEST(CipherSettingTest, ABadSettingFileLeavesTheDefaults)
+{
+    const CipherSetting defaults = Cipher_Setting();
+    FileTestTree tree;
+    struct Case {
+        const char* text;  // null: no file beside the game
+        const char* variable;
+        const char* named;  // what the console names; null: nothing said
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr},
+        {nullptr, "/missing.ini", "missing.ini cannot be read"},
+        {"[cipher]\nlevel_key_0 = secret-one\nstart_value = 256\n", nullptr, "start_value"},
+        {"[cipher]\nlevel_key_0 = secret-one\nstart_value = 3x\n", nullptr, "start_value"},
+        {"[cipher]\nlevel_key_0 = secret-one\nlower_bound = 50\nupper_bound = 40\n", nullptr, "lower_bound"},
+        {"[cipher]\nlevel_key_0 = secret-one\nstart_value = 5\nlower_bound = 10\n", nullptr, "start_value"},
+        {"[cipher]\nlevel_key_0 = secret-one\nrehash_period = 0\n", nullptr, "rehash_period"},
+        {"[cipher]\nlevel_key_0 = secret-one\nbyte_offset = -1\n", nullptr, "byte_offset"},
+        {"[cipher]\nlevel_key_0 = secret-one\naccount_key = \"\"\n", nullptr, "account_key"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : c.variable ? c.variable : "no file");
+        std::filesystem::remove(tree.game + kCipherSettingFile);
+        if (c.text) FileTestTree::Put(tree.game + kCipherSettingFile, c.text);
+        if (c.variable) setenv(kCipherSettingVariable, (tree.root + c.variable).c_str(), 1);
+        tree.console.text.clear();
+        EXPECT_FALSE(Cipher_LoadSetting());
+        unsetenv(kCipherSettingVariable);
+        EXPECT_EQ(Cipher_Setting().levelKeys[0], defaults.levelKeys[0]);
+        EXPECT_EQ(Cipher_Setting().startValue, defaults.startValue);
+        if (c.named) EXPECT_NE(tree.console.text.find(c.named), std::string::npos) << tree.console.text;
+        else EXPECT_EQ(tree.console.text, "");
+        EXPECT_EQ(tree.console.text.find("secret-one"), std::string::npos) << "a value is never shown";
     }
 }
 

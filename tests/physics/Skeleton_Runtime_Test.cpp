@@ -425,11 +425,10 @@ TEST(SkeletonJson, FaultsAreRefusedWithTheirReason)
         const char* error;
     } rows[] = {
         {"[1]", "Invalid skeleton JSON"},
-        {"{\"bones\": [{\"name\": \"r\"}], \"ik\": [{\"name\": \"a\"}]}", "IK constraints"},
-        {"{\"transform\": [{}]}", "transform constraints"},
-        {"{\"path\": [{}]}", "path constraints"},
         {"{\"bones\": [{\"name\": \"r\"}, {\"name\": \"a\", \"parent\": \"x\"}]}", "Parent bone not found: x"},
         {"{\"bones\": [{\"name\": \"r\"}], \"slots\": [{\"name\": \"s\", \"bone\": \"q\"}]}", "Slot bone not found: q"},
+        {R"({"bones": [{"name": "r"}, {"name": "a", "parent": "r", "transform": "noRotation"}]})",
+         "Bone transform mode not known: a"},
         {"{\"bones\": [{\"name\": \"r\"}], \"slots\": [{\"name\": \"s\", \"bone\": \"r\"}], \"skins\": {\"default\": "
          "{\"s\": {\"m\": {\"type\": \"mesh\", \"path\": \"arm\", \"uvs\": [0,0,1,1], \"triangles\": [0,1,2], "
          "\"vertices\": [0,0,1,1]}}}}}",
@@ -442,12 +441,49 @@ TEST(SkeletonJson, FaultsAreRefusedWithTheirReason)
          "{\"s\": {\"a\": {\"path\": \"nowhere\"}}}}}",
          "Region not found: nowhere"},
         {"{\"bones\": [{\"name\": \"r\"}], \"slots\": [{\"name\": \"s\", \"bone\": \"r\"}], \"skins\": {\"default\": "
-         "{\"s\": {\"a\": {\"type\": \"point\"}}}}}",
-         "Attachment type not supported: point"},
+         "{\"s\": {\"a\": {\"type\": \"sprite\"}}}}}",
+         "Attachment type not supported: sprite"},
         {"{\"bones\": [{\"name\": \"r\"}], \"animations\": {\"a\": {\"bones\": {\"r\": {\"rotate\": "
          "[{\"time\": 1}, {\"time\": 0.5}]}}}}}",
          "Keys out of order"},
         {"{\"animations\": {\"a\": {\"events\": [{\"time\": 0, \"name\": \"nope\"}]}}}", "Event not found: nope"},
+        // Constraints and the attachments they use.
+        {R"({"bones": [{"name": "r"}], "ik": [{"name": "k", "bones": ["r"]}]})", "IK target bone not found: "},
+        {R"({"bones": [{"name": "r"}], "ik": [{"bones": ["r"], "target": "r"}]})", "IK constraint without a name"},
+        {R"({"bones": [{"name": "r"}, {"name": "a", "parent": "r"}, {"name": "b", "parent": "a"}],
+             "ik": [{"name": "k", "bones": ["r", "a", "b"], "target": "r"}]})",
+         "IK constraint needs one or two bones: k"},
+        {R"({"bones": [{"name": "r"}, {"name": "a", "parent": "r"}, {"name": "b", "parent": "r"}],
+             "ik": [{"name": "k", "bones": ["a", "b"], "target": "r"}]})",
+         "IK bones are not a parent and its child: k"},
+        {R"({"bones": [{"name": "r"}], "transform": [{"name": "t", "bones": ["q"], "target": "r"}]})",
+         "Transform bone not found: q"},
+        {R"({"bones": [{"name": "r"}], "path": [{"name": "p", "bones": ["r"], "target": "nowhere"}]})",
+         "Path target slot not found: nowhere"},
+        {R"({"bones": [{"name": "r"}], "slots": [{"name": "s", "bone": "r"}],
+             "path": [{"name": "p", "bones": ["r"], "target": "s", "rotateMode": "spin"}]})",
+         "Path constraint mode not known: p"},
+        {R"({"bones": [{"name": "r"}], "slots": [{"name": "s", "bone": "r"}], "skins": {"default": {"s": {
+             "p": {"type": "path", "vertexCount": 4, "vertices": [0,0, 1,1, 2,2, 3,3]}}}}})",
+         "Bad vertex count of path: p"},
+        {R"({"bones": [{"name": "r"}], "slots": [{"name": "s", "bone": "r"}], "skins": {"default": {"s": {
+             "l": {"type": "linkedmesh", "path": "arm", "parent": "m"}}}}})",
+         "Linked mesh parent not found: m"},
+        {R"({"bones": [{"name": "r"}], "slots": [{"name": "s", "bone": "r"}], "skins": {"default": {"s": {
+             "a": {"type": "linkedmesh", "path": "arm", "parent": "b"},
+             "b": {"type": "linkedmesh", "path": "arm", "parent": "a"}}}}})",
+         "Linked meshes name each other as parents"},
+        {R"({"bones": [{"name": "r"}], "skins": [{"name": "s", "ik": ["k"]}]})", "Skin ik not found: k"},
+        {R"({"bones": [{"name": "r"}], "slots": [{"name": "s", "bone": "r"}], "skins": {"default": {"s": {
+             "p": {"type": "point"}}}}, "animations": {"a": {"deform": {"default": {"s": {"p": [{"time": 0}]}}}}}})",
+         "Deform attachment not found: p"},
+        {R"({"bones": [{"name": "r"}], "animations": {"a": {"ik": {"k": [{"time": 0}]}}}})",
+         "Animated IK constraint not found: k"},
+        {R"({"bones": [{"name": "r"}], "slots": [{"name": "s", "bone": "r"}],
+             "path": [{"name": "p", "bones": ["r"], "target": "s"}],
+             "animations": {"a": {"path": {"p": {"wobble": [{"time": 0}]}}}}})",
+         "Path timeline not supported: wobble"},
+
         {"{\"bones\": [{\"name\": \"r\"}], \"slots\": [{\"name\": \"s\", \"bone\": \"r\"}], \"animations\": {\"a\": "
          "{\"drawOrder\": [{\"offsets\": [{\"slot\": \"s\", \"offset\": 3}]}]}}}",
          "Bad draw order"},

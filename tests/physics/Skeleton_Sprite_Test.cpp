@@ -139,7 +139,8 @@ TEST_F(SkeletonSpriteTest, ASkeletonThatDoesNotLoadIsReportedAndTheSpriteKept)
     } rows[] = {
         {{3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "Spine Error Detected: spr_bones - \n"},
         {Section("{not json", kAtlas, 1), "Spine Error Detected: spr_bones - Invalid skeleton JSON\n"},
-        {Section(R"({"bones": [{"name": "r"}], "ik": [{"name": "k"}]})", kAtlas, 1), "IK constraints"},
+        {Section(R"({"bones": [{"name": "r"}], "ik": [{"name": "k", "bones": ["r"]}]})", kAtlas, 1),
+         "IK target bone not found"},
     };
     int failures = 0;
     for (const auto& row : rows) {

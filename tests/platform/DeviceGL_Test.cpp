@@ -441,7 +441,11 @@ TEST_F(DeviceGLTest, WindowTargetPresentsAndReadsBack)
     EXPECT_EQ(row31[2], 0x00);
     dev->Unmap(st, 0);
     EXPECT_TRUE(Succeeded(dev->Present(1)));
+    // The offscreen display tells no refresh rate: no blanks to wait for.
     EXPECT_EQ(dev->GetContainingOutput(), Result::NotFound);
+    int64_t waited = -1;
+    EXPECT_EQ(dev->WaitForVBlank(&waited), Result::NotFound);
+    EXPECT_EQ(waited, 0);
     EXPECT_EQ(dev->ResizeBuffers(1, 40, 30), Result::Ok);
 }
 

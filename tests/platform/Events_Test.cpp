@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -160,6 +161,38 @@ TEST_F(EventsTest, PostedQuitIsPolled)
     ASSERT_TRUE(Platform_PollEvent(&ev));
     EXPECT_EQ(ev.type, PLATFORM_EVENT_QUIT);
     EXPECT_FALSE(Platform_PollEvent(&ev));
+}
+
+TEST_F(EventsTest, AWaitingRequestToEndIsSeenAndLeftInTheQueue)
+{
+    EXPECT_FALSE(Platform_QuitWaiting());
+    // Other events do not count; they stay where they are.
+    SDL_Event moved{};
+    moved.type = SDL_WINDOWEVENT;
+    moved.window.windowID = Id();
+    moved.window.event = SDL_WINDOWEVENT_MOVED;
+    Push(moved);
+    EXPECT_FALSE(Platform_QuitWaiting());
+
+    SDL_Event close = moved;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    Push(close);
+    EXPECT_TRUE(Platform_QuitWaiting());
+    EXPECT_TRUE(Platform_QuitWaiting());  // asked twice, still there
+    Drain();
+    EXPECT_FALSE(Platform_QuitWaiting());
+
+    // SIGTERM becomes the quit request of the queue (SDL's handler turns it
+    // into one; without that handler it would end this program).
+    struct sigaction term {};
+    sigaction(SIGTERM, nullptr, &term);
+    if (term.sa_handler == SIG_DFL) GTEST_SKIP() << "no handler of SIGTERM in this process";
+    raise(SIGTERM);
+    EXPECT_TRUE(Platform_QuitWaiting());
+    PlatformEvent ev;
+    ASSERT_TRUE(Platform_PollEvent(&ev));
+    EXPECT_EQ(ev.type, PLATFORM_EVENT_QUIT);
+    EXPECT_FALSE(Platform_QuitWaiting());
 }
 
 TEST(EventsQuitTest, WaitsForThePollWithoutAQueue)

@@ -285,12 +285,12 @@ TEST_F(BatchTest, DeviceLossRecreatesEverything)
     D3DTexture* t = D3DTexture_Create(8, 8, 0, 0, TK_RGBA8);
     GR_SetTexture(1, t);
     ASSERT_NE(t->gpu, nullptr);
-    gfx::RecordingDevice* old = rec();
-    old->FailNext("Present", gfx::Result::DeviceRemoved);
+    const int made = s_madeCount;
+    rec()->FailNext("Present", gfx::Result::DeviceRemoved);
     Start_Frame();
     Quad(t);
     End_Frame(true);
-    ASSERT_NE(rec(), old) << "a new device";
+    ASSERT_EQ(s_madeCount, made + 1) << "a new device";
     EXPECT_EQ(GR_D3D_Device, rec());
     EXPECT_EQ(t->gpu, nullptr) << "textures come back on next use";
     EXPECT_NE(GR_ScreenTexture(), nullptr);

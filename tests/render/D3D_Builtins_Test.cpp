@@ -19,14 +19,17 @@
 #include "render/Matrix_Main.h"
 #include "render/Model_3D.h"
 #include "render/Primitive_3D.h"
+#include "render/Shader_Asset.h"
 #include "render/StateManagerM.h"
 #include "render/StateObjectsM.h"
+#include "render/TexturesM.h"
 #include "runtime/Array_Ref.h"
 #include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"
 #include "runtime/IBuffer.h"
 #include "runtime/Value_Convert.h"
 #include "support/Builtin_Call.h"
+#include "support/FileTestTree.h"
 #include "support/Script_Errors.h"
 #include "support/Values.h"
 
@@ -164,6 +167,63 @@ TEST_F(D3DBuiltinsTest, ModeHiddenAndDepthSwitches)
     EXPECT_EQ(Call("d3d_end"), 1);
     EXPECT_FALSE(GR_Get3DMode());
     GR_SetDepth(0);
+}
+
+// After a start or a display reset an older game finds blending on, depth
+// testing as 3-D mode and the hidden flag say, its fog as it set it, stage 0
+// empty, filtering as the start-up option gives, and all of it on the device.
+TEST_F(D3DBuiltinsTest, ResetRenderStatesPutsBackTheStatesOfAnOlderGame)
+{
+    struct Case {
+        const char* name;
+        bool threeD, hidden, interpolate;
+        uint32_t zTest;
+    };
+    const Case cases[] = {
+        {"3-D with hidden surfaces", true, true, false, 1},
+        {"3-D without", true, false, true, 0},
+        {"2-D", false, true, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GR_Set3DMode(c.threeD);
+        GR_SetHidden(c.hidden);
+        Call("d3d_set_fog", {1, 0x00FF00, 10, 300});
+        GR_SetTextureRepeat(true);
+        // Changed behind the setters' backs, as a script's gpu_set_state does.
+        GPUState_SetRenderState(RS_BlendEnable, 0);
+        GPUState_SetRenderState(RS_FogEnable, 0);
+        GPUState_SetRenderState(RS_ZTestEnable, 1 - c.zTest);
+        GR_SetTexture(0, GR_DefaultStageTexture());
+
+        GR_ResetRenderStates(c.interpolate);
+        EXPECT_EQ(GPUState_GetRenderState(RS_BlendEnable), 1u);
+        EXPECT_EQ(GPUState_GetRenderState(RS_ZTestEnable), c.zTest);
+        EXPECT_EQ(GPUState_GetRenderState(RS_FogEnable), 1u);
+        EXPECT_EQ(GPUState_GetRenderState(RS_FogColor), 0xFF00FF00u);
+        EXPECT_EQ(GPUState_GetRenderStateFloat(RS_FogEnd), 300.0f);
+        EXPECT_EQ(GR_GetTextureInterpolation(), c.interpolate);
+        EXPECT_EQ(GPUState_GetSamplerState(7, SS_MagFilter), c.interpolate ? 1u : 0u);
+        EXPECT_TRUE(GR_GetTextureRepeat());
+        EXPECT_EQ(GR_GetStageTexture(0), nullptr);
+        EXPECT_EQ(Shader_BaseTextureStage(), 0);
+        EXPECT_FALSE(GPUState_IsDirty()) << "everything is on the device";
+    }
+    Call("d3d_set_fog", {0, 0, 0, 0});
+}
+
+// A display reset of an older game in 3-D mode keeps its depth test and fog.
+TEST_F(D3DBuiltinsTest, DisplayResetOfAnOlderGameKeepsItsThreeDStates)
+{
+    Call("d3d_start");
+    Call("d3d_set_fog", {1, 0x0000FF, 5, 50});
+    GPUState_SetRenderState(RS_FogEnable, 0);
+    GR_ResetDisplayAndClear();
+    EXPECT_EQ(GPUState_GetRenderState(RS_ZTestEnable), 1u);
+    EXPECT_EQ(GPUState_GetRenderState(RS_FogEnable), 1u);
+    EXPECT_FALSE(GPUState_IsDirty());
+    Call("d3d_set_fog", {0, 0, 0, 0});
+    Call("d3d_end");
 }
 
 TEST_F(D3DBuiltinsTest, LightsKeepTheirDefinitionApartFromTheirSwitch)
@@ -355,6 +415,49 @@ TEST_F(D3DBuiltinsTest, ModelsRoundTripThroughABuffer)
     EXPECT_EQ(Model3D_Get(copy)->records[0].kind, MR_Block);
     EXPECT_EQ(Model3D_Get(copy)->records[0].a[7], 5);
     Buffer_Free(b);
+}
+
+// A model saved to a file lands in the save area in its text form and loads
+// back record for record; a model file shipped in the game folder loads too,
+// and a missing one leaves the model as it is and says so.
+TEST_F(D3DBuiltinsTest, ModelsSaveToAndLoadFromFiles)
+{
+    FileTestTree tree;
+    auto callWithName = [](const char* name, int32_t model, const std::string& file) {
+        std::vector<RValue> args(2);
+        RValue_InitReal(&args[0], model);
+        RValue_InitString(&args[1], file.c_str());
+        RValue r = builtincall::CallValues(name, args);
+        for (RValue& a : args) RValue_Free(&a);
+        const double d = r.Kind() == VALUE_UNDEFINED ? -1.0 : RValue_GetReal(&r);
+        RValue_Free(&r);
+        return d;
+    };
+    const int32_t m = int32_t(Call("d3d_model_create"));
+    Call("d3d_model_cone", {double(m), 0, 0, 0, 10, 10, 10, 1, 1, 1, 24});
+    Call("d3d_model_vertex_colour", {double(m), 1, 2, 3, 16711680, 0.5});
+    callWithName("d3d_model_save", m, "shape.d3d");
+    EXPECT_EQ(FileTestTree::Get(tree.save + "shape.d3d"), Model3D_Get(m)->SaveText(false));
+
+    FileTestTree::Put(tree.game + "shipped.d3d", "100\n1\n2 4 5 6 0 0 0 0 0 0 0\n");
+    struct Case {
+        const char* file;
+        double answer;
+        size_t records;
+    };
+    const Case cases[] = {{"shape.d3d", 1, 2}, {"shipped.d3d", 1, 1}, {"missing.d3d", 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const int32_t copy = int32_t(Call("d3d_model_create"));
+        EXPECT_EQ(callWithName("d3d_model_load", copy, c.file), c.answer);
+        ASSERT_EQ(Model3D_Get(copy)->records.size(), c.records);
+        if (c.records == 2) {
+            EXPECT_EQ(Model3D_Get(copy)->SaveText(false), Model3D_Get(m)->SaveText(false));
+        } else if (c.records == 1) {
+            EXPECT_EQ(Model3D_Get(copy)->records[0].a[0], 4);
+        }
+    }
+    EXPECT_NE(tree.console.text.find("d3d_model_load - unable to find file missing.d3d"), std::string::npos);
 }
 
 TEST_F(D3DBuiltinsTest, TheViewAreaIsOrthographicUnlessThreeDModeAsksForPerspective)

@@ -13,8 +13,12 @@
 class RecordedBackEnd : public ::testing::Test {
 protected:
     static gfx::RecordingDevice* s_made;
+    // How many devices the back end has asked for: a freed device's address
+    // can come back for the next one, so a new device is told by this count.
+    static inline int s_madeCount = 0;
     static gfx::Device* Make(SDL_Window*, const char**)
     {
+        ++s_madeCount;
         s_made = new gfx::RecordingDevice();
         return s_made;
     }

@@ -12,6 +12,7 @@
 #include "library/file/LoadSave.h"
 #include "runtime/Error_Report.h"
 #include "shell/Achievement_Cache.h"
+#include "shell/Runner_Step.h"
 #include "support/FileTestTree.h"
 #include "world/IO_Pause.h"
 
@@ -145,6 +146,32 @@ TEST_F(AchievementCacheTest, TheCallbackQueueDropsUnusableScriptIndices)
     EXPECT_EQ(DsQueue_Size(queue), 0);
     PlatformCallbacks_SetQueue(-1);
     PlatformCallbacks_Drain();  // no queue: nothing to do
+}
+
+// The step's asynchronous stage runs the queued platform callbacks before it
+// walks the request list: a request finished in the same step finds the
+// queue already drained.
+TEST_F(AchievementCacheTest, CallbacksRunBeforeTheRequestWalk)
+{
+    Step_SetHooks(nullptr);
+    const int32_t queue = DsQueue_Create();
+    PlatformCallbacks_SetQueue(queue);
+    const DsQueueItem items[] = {{-1, nullptr}};
+    DsQueue_Enqueue(queue, 1, items);
+    static int32_t s_queue = -1, s_seen = -2;
+    s_queue = queue;
+    s_seen = -2;
+    auto* request = new HTTP_REQ_CONTEXT(
+        "cb", 0,
+        [](HTTP_REQ_CONTEXT*, void*, int32_t*) {
+            s_seen = DsQueue_Size(s_queue);
+            return int32_t(0);
+        },
+        nullptr, nullptr, true);
+    request->m_status.store(eHttpStatus_Complete);
+    Step_Hooks().handleAsyncEvents();
+    EXPECT_EQ(s_seen, 0) << "the walk found the callbacks still queued";
+    PlatformCallbacks_SetQueue(-1);
 }
 
 TEST_F(AchievementCacheTest, CloudAnswersBecomeTheirMap)

@@ -1,46 +1,126 @@
-// The registered table as the player builds it: the ini, window, display,
-// movement, motion, distance and point / rectangle families, the legacy
-// sound, CD and room tile rows, MCI_command, draw_highscore, the path, motion
-// planning, saved-game and action rows answer with their own
-// routines, not with the placeholder of modules not built yet.
+// The registered table as the player builds it: in both data-file versions no
+// row answers with the placeholder of modules not built yet (nor with no
+// routine at all), the graphics family's rows included behind the routine
+// that hands them their arguments; and a row whose routine a module never
+// handed over stops the start, naming it, instead of standing in silently.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "audio/Sound_Builtins.h"
+#include "draw/Graphics_Builtins.h"
 #include "gamedata/Game_Header.h"
+#include "gamedata/Loader_Wad.h"
+#include "runtime/Console.h"
 #include "runtime/Function_Registry.h"
 #include "shell/Runner_Functions.h"
+#include "shell/Window_Builtins.h"
 #include "world/Game_Builtins.h"
+#include "world/Resource_Builtins.h"
 
 namespace {
 
-TEST(BuiltinPlaceholders, BuiltFamiliesHaveTheirOwnRoutines)
+std::vector<int>& Exits()
 {
-    Function_FreeAll();
-    InitLXSFunctions();
-    const char* const prefixes[] = {"ini_",      "window_",    "display_",  "move_",
-                                    "motion_",   "distance_",  "point_in_", "rectangle_in_",
-                                    "sound_",    "audio_delete", "room_tile_", "draw_highscore",
-                                    "cd_",       "MCI_",       "path_",     "mp_",
-                                    "game_save", "game_load",  "action_"};
-    int checked = 0;
-    for (int32_t i = 0; i < g_BuiltinFunctionCount; ++i) {
-        const BuiltinFunctionEntry& e = g_BuiltinFunctions[i];
-        for (const char* prefix : prefixes) {
-            if (std::strncmp(e.name, prefix, std::strlen(prefix)) != 0) continue;
-            ++checked;
+    static std::vector<int> codes;
+    return codes;
+}
+void RecordExit(int code) { Exits().push_back(code); }
+
+// Takes the main console's lines and the exits for the life of the object.
+struct StartWatch {
+    TErrStreamConsole console;
+    tagIConsole* saved = g_MainConsole;
+    StartWatch()
+    {
+        g_MainConsole = &console;
+        Exits().clear();
+        Loader_SetExitHandler(RecordExit);
+    }
+    ~StartWatch()
+    {
+        Loader_SetExitHandler(nullptr);
+        g_MainConsole = saved;
+    }
+};
+
+TEST(BuiltinPlaceholders, NoRowOfEitherVersionAnswersWithThePlaceholder)
+{
+    const GameHeader savedHeader = g_GameHeader;
+    for (bool version2 : {false, true}) {
+        SCOPED_TRACE(version2 ? "version 2" : "older format");
+        g_GameHeader.version2 = version2;
+        Function_FreeAll();
+        StartWatch watch;
+        InitLXSFunctions();
+        EXPECT_TRUE(Exits().empty()) << watch.console.Text();
+        ASSERT_GT(g_BuiltinFunctionCount, 0);
+        for (int32_t i = 0; i < g_BuiltinFunctionCount; ++i) {
+            const BuiltinFunctionEntry& e = g_BuiltinFunctions[i];
+            EXPECT_NE(e.routine, nullptr) << e.name;
             EXPECT_NE(e.routine, &F_NotYetAvailable) << e.name;
         }
+        for (int i = 0; i < Graphics_BuiltinCount(); ++i) {
+            EXPECT_NE(Graphics_BuiltinRoutine(i), nullptr) << Graphics_BuiltinName(i, nullptr);
+            EXPECT_NE(Graphics_BuiltinRoutine(i), &F_NotYetAvailable) << Graphics_BuiltinName(i, nullptr);
+        }
+        // Rows the game calls are there at all.
+        for (const char* name : {"ini_open", "ini_open_from_string", "ini_close", "ini_read_string", "ini_read_real",
+                                 "ini_write_string", "ini_write_real", "ini_key_exists", "ini_section_exists",
+                                 "ini_key_delete", "ini_section_delete", "window_set_size", "window_get_cursor",
+                                 "display_get_width", "display_reset", "window_get_visible_rects"}) {
+            int32_t id = -1;
+            EXPECT_TRUE(Function_Find(name, &id)) << name;
+        }
     }
-    EXPECT_GT(checked, 0);
-    // Rows the game calls are there at all.
-    for (const char* name : {"ini_open", "ini_open_from_string", "ini_close", "ini_read_string", "ini_read_real",
-                             "ini_write_string", "ini_write_real", "ini_key_exists", "ini_section_exists",
-                             "ini_key_delete", "ini_section_delete", "window_set_size", "window_get_cursor",
-                             "display_get_width", "display_reset", "window_get_visible_rects"}) {
-        int32_t id = -1;
-        EXPECT_TRUE(Function_Find(name, &id)) << name;
+    Function_FreeAll();
+    g_GameHeader = savedHeader;
+}
+
+// The window rows of the graphics family and the legacy sound rows of the
+// resource family take their routines from the modules above them; one that
+// was never handed over ends the start with a line naming it.
+TEST(BuiltinPlaceholders, ARoutineNeverHandedOverStopsTheStart)
+{
+    struct Case {
+        const char* family;
+        void (*withhold)();
+        void (*registerFamily)();
+        void (*restore)();
+        const char* named;
+    };
+    const Case cases[] = {
+        {"graphics", [] { Graphics_SetWindowRoutines(nullptr, 0); }, Graphics_RegisterBuiltins, Window_InstallBuiltins,
+         "window_set_visible"},
+        {"resource", [] { Resource_SetSoundRoutines(nullptr, 0); }, Resource_RegisterBuiltins,
+         [] {
+             int count = 0;
+             const BuiltinTableRow* rows = Sound_AssetRows(&count);
+             Resource_SetSoundRoutines(rows, count);
+         },
+         "sound_exists"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        Function_FreeAll();
+        {
+            StartWatch watch;
+            c.withhold();
+            c.registerFamily();
+            c.restore();
+            ASSERT_FALSE(Exits().empty());
+            EXPECT_EQ(Exits()[0], 1);
+            const std::string text = watch.console.Text();
+            EXPECT_NE(text.find(std::string("FATAL: the built-in ") + c.named + " has no routine"), std::string::npos)
+                << text;
+        }
+        // Handed over, the same family starts.
+        Function_FreeAll();
+        StartWatch watch;
+        c.registerFamily();
+        EXPECT_TRUE(Exits().empty()) << watch.console.Text();
     }
     Function_FreeAll();
 }

@@ -283,8 +283,8 @@ std::string Describe(int32_t index)
     return std::string(e.name) + "/" + std::to_string(e.argumentCount) + "/" + std::to_string(int(e.flag));
 }
 
-// The registry refuses a name that does not fit its 64-byte field (with a
-// line on the debug console); every other name is registered in order.
+// The registry refuses a name that does not fit its name field (with a line
+// on the debug console); every other name is registered in order.
 template <int N>
 void ExpectRun(int32_t* at, const char* const (&names)[N], const char* what)
 {
@@ -320,12 +320,12 @@ TEST(PlatformRegistry, TheThreeRegistrarsAddEveryNameInOrderWithCountAndFlag)
     EXPECT_EQ(g_BuiltinFunctionCount, at);
     EXPECT_EQ(std::size(kTrevantNames), 499u);
     EXPECT_EQ(quiet.text.rfind("InitPushFunctions...", 0), 0u) << quiet.text;
-    // The one name of 64 characters.
+    // Every name is registered, the one of 64 characters too.
     EXPECT_EQ(g_BuiltinFunctionCount, int32_t(std::size(kPushNames) + std::size(kPurchaseNames) +
-                                              std::size(kTrevantNames) - 1 + std::size(kObjectRuntimeNames) +
+                                              std::size(kTrevantNames) + std::size(kObjectRuntimeNames) +
                                               std::size(kWin8Names)));
-    EXPECT_NE(tree.console.text.find("Built-in name too long (64 bytes), not registered: "
-                                     "switch_irsensor_moment_config_set_preprocess_intensity_threshol"),
-              std::string::npos);
+    int32_t id = -1;
+    EXPECT_TRUE(Function_Find("switch_irsensor_moment_config_set_preprocess_intensity_threshold", &id));
+    EXPECT_EQ(tree.console.text.find("Built-in name too long"), std::string::npos) << tree.console.text;
     Function_FreeAll();
 }

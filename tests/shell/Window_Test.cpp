@@ -8,6 +8,7 @@
 
 #include "gamedata/Game_Header.h"
 #include "shell/Mainloop.h"
+#include "render/Graphics_DisplayM.h"
 #include "gamedata/Options_Chunk.h"
 #include "platform/Platform_Events.h"
 #include "shell/Runner_Messages.h"
@@ -106,6 +107,57 @@ TEST_F(WindowTest, FullScreenIsWantedThenApplied)
     EXPECT_TRUE(SDL_GetWindowFlags(Window_Handle()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
     ASSERT_TRUE(Window_ApplyFullscreen(false));
     EXPECT_FALSE(SDL_GetWindowFlags(Window_Handle()) & SDL_WINDOW_FULLSCREEN);
+}
+
+// The window is made hidden and shown by the first present. Full screen
+// asked for while it is hidden sizes the frame to the display (the window
+// itself is sized only once shown), and the windowed size comes back after.
+TEST_F(WindowTest, FullScreenWhileHiddenThenShownFillsTheDisplay)
+{
+    EXPECT_TRUE(SDL_GetWindowFlags(Window_Handle()) & SDL_WINDOW_HIDDEN);
+    GR_SetDeviceFactory(nullptr);
+    ASSERT_TRUE(GR_D3D_Init(Window_Handle(), Window_GetWidth(), Window_GetHeight(), 0));
+    SDL_DisplayMode desktop;
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+    ASSERT_NE(desktop.w, 320);
+
+    Window_SetFullscreen(true);
+    GR_ResetDisplayAndClear();
+    EXPECT_EQ(GR_GetSwapChainWidth(), desktop.w);
+    EXPECT_EQ(GR_GetSwapChainHeight(), desktop.h);
+    Start_Frame();
+    End_Frame(true);
+    EXPECT_FALSE(SDL_GetWindowFlags(Window_Handle()) & SDL_WINDOW_HIDDEN);
+    EXPECT_TRUE(SDL_GetWindowFlags(Window_Handle()) & SDL_WINDOW_FULLSCREEN);
+    EXPECT_EQ(Window_GetWidth(), desktop.w);
+    EXPECT_EQ(Window_GetHeight(), desktop.h);
+
+    Window_SetFullscreen(false);
+    GR_ResetDisplayAndClear();
+    EXPECT_EQ(GR_GetSwapChainWidth(), 320);
+    EXPECT_EQ(GR_GetSwapChainHeight(), 200);
+    EXPECT_FALSE(SDL_GetWindowFlags(Window_Handle()) & SDL_WINDOW_FULLSCREEN);
+    EXPECT_EQ(Window_GetWidth(), 320);
+    GR_Shutdown();
+}
+
+// A game whose header asks for full screen starts in it at the display's size.
+TEST_F(WindowTest, AFullScreenStartTakesTheDisplay)
+{
+    GR_SetDeviceFactory(nullptr);
+    ASSERT_TRUE(GR_D3D_Init(Window_Handle(), 320, 200, kDisplayFullscreen));
+    SDL_DisplayMode desktop;
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+    EXPECT_EQ(GR_GetSwapChainWidth(), desktop.w);
+    EXPECT_EQ(GR_GetSwapChainHeight(), desktop.h);
+    EXPECT_TRUE(Window_GetFullscreen());
+    Start_Frame();
+    End_Frame(true);
+    EXPECT_EQ(Window_GetWidth(), desktop.w);
+    Window_SetFullscreen(false);
+    GR_ResetDisplayAndClear();
+    EXPECT_EQ(Window_GetWidth(), 320) << "the header's size is the windowed one";
+    GR_Shutdown();
 }
 
 TEST_F(WindowTest, CursorCodesSelectTableEntries)

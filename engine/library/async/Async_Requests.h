@@ -116,7 +116,8 @@ struct AsyncHooks {
     void (*fireEvent)(int32_t subType, int32_t map) = nullptr;
 };
 void Async_SetHooks(const AsyncHooks* hooks);  // null: none
-// What Async_Process runs before it walks the list: the purchase layer's
-// delivery of its store events. Null: nothing.
+// What Async_Process runs before it walks the list: the platform queues (the
+// purchase layer's store events, then the platform services' callbacks).
+// Null: nothing.
 void Async_SetStoreDelivery(void (*deliver)());
 const AsyncHooks& Async_Hooks();

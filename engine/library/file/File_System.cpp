@@ -24,7 +24,6 @@ FileFindList g_FileFindList;
 
 namespace {
 
-constexpr size_t kCopyPiece = 4096;
 // Longest program, argument or folder text the program starters take.
 constexpr size_t kExecuteTextMax = 1023;
 
@@ -76,24 +75,13 @@ std::string TakeText(char* text)
     return s;
 }
 
-// Copies the open source (or the bytes read for it) into the destination.
+// Copies the open source (or the bytes read for it) into the destination,
+// which is replaced whole: a link at its name is replaced, not followed.
 int CopyInto(FILE* in, const uint8_t* bytes, size_t length, const std::string& to, const char* destinationName)
 {
-    FILE* out = to.empty() ? nullptr : File_OpenUtf8(to.c_str(), "wb");
-    if (!out) {
-        g_DebugConsole->Output("Unable to open destination file %s\n", destinationName ? destinationName : "");
-        return -1;
-    }
-    bool ok = true;
-    if (in) {
-        uint8_t piece[kCopyPiece];
-        size_t got;
-        while (ok && (got = fread(piece, 1, sizeof piece, in)) > 0) ok = fwrite(piece, 1, got, out) == got;
-        if (ferror(in)) ok = false;
-    } else if (length > 0) {
-        ok = fwrite(bytes, 1, length, out) == length;
-    }
-    if (fclose(out) != 0) ok = false;
+    const bool ok = !to.empty() && (in ? Files_CopyWhole(in, to.c_str(), FILE_WRITE_DURABLE)
+                                       : Files_WriteWhole(to.c_str(), bytes, length, FILE_WRITE_DURABLE));
+    if (!ok) g_DebugConsole->Output("Unable to open destination file %s\n", destinationName ? destinationName : "");
     return ok ? 0 : -1;
 }
 
@@ -148,6 +136,12 @@ void FileFind_Close()
 
 bool FileSystem_Exists(const char* name) { return LoadSave_BundleFileExists(name) || LoadSave_SaveFileExists(name); }
 
+bool FileSystem_EntryExists(const char* name)
+{
+    const std::string save = LoadSave_SaveName(name);
+    return !save.empty() && Files_LinkStatus(save.c_str(), nullptr);
+}
+
 bool FileSystem_Delete(const char* name)
 {
     // Only the save area's files: the game's own files are never deleted.
@@ -157,17 +151,23 @@ bool FileSystem_Delete(const char* name)
 bool FileSystem_Rename(const char* oldName, const char* newName)
 {
     if (!LoadSave_SaveFileExists(oldName)) return false;
-    const std::string from = LoadSave_SaveName(oldName);
-    const std::string to = LoadSave_SaveName(newName);
+    const std::string from = LoadSave_WritableSaveName(oldName);
+    const std::string to = from.empty() ? from : LoadSave_WritableSaveName(newName);
     return !from.empty() && !to.empty() && RenameNoReplace(from, to);
+}
+
+bool FileSystem_SyncFolder(const char* name)
+{
+    const std::string folder = LoadSave_SaveName(name);
+    return !folder.empty() && Files_SyncFolder(folder.c_str());
 }
 
 int FileSystem_Copy(const char* source, const char* destination)
 {
     const std::string from = ExistingName(source);
-    const std::string to = LoadSave_SaveName(destination);
+    const std::string to = LoadSave_WritableSaveName(destination);
     if (!to.empty()) File_CreateFolderOf(to.c_str());
-    FILE* in = from.empty() ? nullptr : File_OpenUtf8(from.c_str(), "rb");
+    FILE* in = from.empty() ? nullptr : Files_OpenRegular(from.c_str(), 0, nullptr);
     uint8_t* bytes = nullptr;
     size_t length = 0;
     if (!in) {
@@ -206,7 +206,7 @@ bool FileSystem_DirectoryExists(const char* name)
 
 bool FileSystem_DirectoryCreate(const char* name)
 {
-    const std::string save = LoadSave_SaveName(name);
+    const std::string save = LoadSave_WritableSaveName(name);
     return !save.empty() && Directory_Create(save.c_str());
 }
 

@@ -10,10 +10,19 @@
 
 // True when the game folder or the save area holds the file.
 bool FileSystem_Exists(const char* name);
-// Deletes the save area's file (the game's own files are never deleted).
+// True when the save area holds any entry of that name, whatever it is (a
+// folder, a pipe, a link that leads nowhere or in a loop, a file this
+// process may not read): a name that does not exist as a file but is taken.
+bool FileSystem_EntryExists(const char* name);
+// Deletes the save area's file (the game's own files are never deleted);
+// a name that leads out of the save area through a link is refused.
 bool FileSystem_Delete(const char* name);
-// Renames a save-area file without replacing an existing one.
+// Renames a save-area file without replacing an existing one. Neither name
+// may lead out of the save area through a link (LoadSave_WritableSaveName).
 bool FileSystem_Rename(const char* oldName, const char* newName);
+// Flushes the list of entries of a save-area folder to the disk, so that
+// renames into and out of it outlast a power cut.
+bool FileSystem_SyncFolder(const char* name);
 // Copies the file (save area first, then the game folder) into the save
 // area: 0, or -1 after the console line naming the file that did not open.
 int FileSystem_Copy(const char* source, const char* destination);

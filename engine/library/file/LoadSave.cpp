@@ -191,6 +191,21 @@ std::string LoadSave_SaveName(const char* name)
     return result;
 }
 
+std::string LoadSave_WritableSaveName(const char* name)
+{
+    std::string full = LoadSave_SaveName(name);
+    if (full.empty()) return full;
+    const std::string save = File_SaveFolder();
+    for (const std::string& root : {save, s_launchingSaveFolder}) {
+        if (!Files_PathInside(full, root)) continue;
+        if (Files_FolderInside(full, root)) return full;
+        g_DebugConsole->Output("Error! not allowing save with filename '%s': a link leads out of the save area.\n",
+                               full.c_str());
+        return std::string();
+    }
+    return full;
+}
+
 void LoadSave_BundlePath(char* out, size_t size, const char* name) { PutResult(out, size, LoadSave_BundleName(name)); }
 void LoadSave_SavePath(char* out, size_t size, const char* name) { PutResult(out, size, LoadSave_SaveName(name)); }
 
@@ -205,19 +220,12 @@ FILE* File_OpenUtf8(const char* name, const char* mode)
     return fopen(n.c_str(), mode);
 }
 
-uint8_t* LoadSave_ReadWholeFile(const char* fullName, size_t* size)
+uint8_t* LoadSave_ReadWholeFile(const char* fullName, size_t* size, size_t limit, FileReadResult* why)
 {
-    // Opening a pipe for reading waits for a writer, maybe forever: only a
-    // regular file is opened.
-    if (!fullName || Files_KindOf(File_ResolvedName(fullName).c_str()) != FILE_KIND_REGULAR) return nullptr;
-    FILE* f = File_OpenUtf8(fullName, "rb");
+    FileReadResult reason = FILE_READ_MISSING;
+    FILE* f = fullName ? Files_OpenRegular(File_ResolvedName(fullName).c_str(), limit, &reason) : nullptr;
+    if (why) *why = reason;
     if (!f) return nullptr;
-    // A folder opens fine for reading on this system but has no bytes.
-    const FileKind kind = Files_OpenKind(f);
-    if (kind == FILE_KIND_NONE || kind == FILE_KIND_FOLDER) {
-        fclose(f);
-        return nullptr;
-    }
     setvbuf(f, nullptr, _IOFBF, 32 * 1024);
     long len = -1;
     if (fseek(f, 0, SEEK_END) == 0) len = ftell(f);
@@ -238,16 +246,18 @@ uint8_t* LoadSave_ReadWholeFile(const char* fullName, size_t* size)
     return block;
 }
 
-uint8_t* LoadSave_ReadBundleFile(const char* name, size_t* size)
+uint8_t* LoadSave_ReadBundleFile(const char* name, size_t* size, size_t limit, FileReadResult* why)
 {
     std::string full = LoadSave_BundleName(name);
-    return full.empty() ? nullptr : LoadSave_ReadWholeFile(full.c_str(), size);
+    if (why) *why = FILE_READ_MISSING;
+    return full.empty() ? nullptr : LoadSave_ReadWholeFile(full.c_str(), size, limit, why);
 }
 
-uint8_t* LoadSave_ReadSaveFile(const char* name, size_t* size)
+uint8_t* LoadSave_ReadSaveFile(const char* name, size_t* size, size_t limit, FileReadResult* why)
 {
     std::string full = LoadSave_SaveName(name);
-    return full.empty() ? nullptr : LoadSave_ReadWholeFile(full.c_str(), size);
+    if (why) *why = FILE_READ_MISSING;
+    return full.empty() ? nullptr : LoadSave_ReadWholeFile(full.c_str(), size, limit, why);
 }
 
 void File_CreateFolderOf(const char* path)
@@ -258,21 +268,17 @@ void File_CreateFolderOf(const char* path)
     Directory_Create(p.substr(0, slash).c_str());
 }
 
-bool LoadSave_WriteSaveFile(const char* name, const void* bytes, size_t length)
+bool LoadSave_WriteSaveFile(const char* name, const void* bytes, size_t length, FileDurability durability)
 {
-    std::string full = LoadSave_SaveName(name);
+    std::string full = LoadSave_WritableSaveName(name);
     if (full.empty()) return false;
     File_CreateFolderOf(full.c_str());
-    FILE* f = File_OpenUtf8(full.c_str(), "wb");
-    if (!f) return false;
-    bool ok = length == 0 || (bytes && fwrite(bytes, 1, length, f) == length);
-    if (fclose(f) != 0) ok = false;
-    return ok;
+    return Files_WriteWhole(full.c_str(), bytes, length, durability);
 }
 
 bool LoadSave_DeleteSaveFile(const char* name)
 {
-    std::string full = LoadSave_SaveName(name);
+    std::string full = LoadSave_WritableSaveName(name);
     if (full.empty()) return false;
     return Files_DeleteFile(full.c_str());
 }

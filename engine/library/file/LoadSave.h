@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/Platform_Files.h"
+
 struct WhitelistEntry {
     WhitelistEntry* next;
     char* text;      // owned copy of a full path
@@ -49,19 +51,32 @@ void LoadSave_SavePath(char* out, size_t size, const char* name);
 std::string LoadSave_BundleName(const char* name);
 std::string LoadSave_SaveName(const char* name);
 
+// The save resolver's answer for a name that is about to be written,
+// renamed, removed or made as a folder. A name the resolver places in the
+// save area must stay there once links are followed: when a linked folder on
+// its way leads out of the area (or out of the launching game's), the name
+// is refused with a console line and the answer is empty. A file the user
+// picked in a dialog is taken as picked.
+std::string LoadSave_WritableSaveName(const char* name);
+
 bool LoadSave_BundleFileExists(const char* name);
 bool LoadSave_SaveFileExists(const char* name);
 
 // The whole file as a new block of size + 1 bytes with a NUL after the data;
-// null (size untouched) when the file cannot be read. Freed with LX_FREE.
-uint8_t* LoadSave_ReadWholeFile(const char* fullName, size_t* size);
-uint8_t* LoadSave_ReadBundleFile(const char* name, size_t* size);
-uint8_t* LoadSave_ReadSaveFile(const char* name, size_t* size);
+// null (size untouched) when the file cannot be read: missing, not a regular
+// file (a pipe is never waited on) or, with a limit above 0, longer than
+// `limit` bytes; `why` (optional) says which. Freed with LX_FREE.
+uint8_t* LoadSave_ReadWholeFile(const char* fullName, size_t* size, size_t limit = 0, FileReadResult* why = nullptr);
+uint8_t* LoadSave_ReadBundleFile(const char* name, size_t* size, size_t limit = 0, FileReadResult* why = nullptr);
+uint8_t* LoadSave_ReadSaveFile(const char* name, size_t* size, size_t limit = 0, FileReadResult* why = nullptr);
 
-// Resolves into the save area, creates the missing folders, writes the bytes
-// as the whole file. False when the name is refused or the file cannot be
-// written completely.
-bool LoadSave_WriteSaveFile(const char* name, const void* bytes, size_t length);
+// Resolves into the save area (LoadSave_WritableSaveName), creates the
+// missing folders and writes the bytes as the whole file, replacing the old
+// one in one step (Files_WriteWhole): durable unless asked otherwise. False
+// when the name is refused or the file cannot be written completely; the old
+// file is then left as it was.
+bool LoadSave_WriteSaveFile(const char* name, const void* bytes, size_t length,
+                            FileDurability durability = FILE_WRITE_DURABLE);
 bool LoadSave_DeleteSaveFile(const char* name);
 
 // Creates the folder part of a path (with every missing parent); nothing for a

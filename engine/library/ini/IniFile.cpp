@@ -5,10 +5,15 @@
 #include <cstring>
 
 #include "library/file/LoadSave.h"
+#include "runtime/Console.h"
 #include "runtime/Error_Report.h"
 #include "runtime/MemoryManager.h"
 
 namespace {
+
+// The largest ini file read: far beyond any file of settings, and a bound on
+// what a damaged or foreign file (a sparse file of gigabytes) can cost.
+constexpr size_t kIniFileLimit = size_t(64) << 20;
 
 inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -97,8 +102,18 @@ void IniFile::Load()
     if (m_text || !m_fileName) return;
     size_t size = 0;
     uint8_t* block = nullptr;
-    if (LoadSave_SaveFileExists(m_fileName)) block = LoadSave_ReadSaveFile(m_fileName, &size);
-    else if (LoadSave_BundleFileExists(m_fileName)) block = LoadSave_ReadBundleFile(m_fileName, &size);
+    FileReadResult why = FILE_READ_MISSING;
+    // The save area's entry is read whatever it is, so that a damaged one is
+    // told apart from none.
+    const std::string saved = LoadSave_SaveName(m_fileName);
+    if (!saved.empty() && Files_LinkStatus(saved.c_str(), nullptr))
+        block = LoadSave_ReadWholeFile(saved.c_str(), &size, kIniFileLimit, &why);
+    else if (LoadSave_BundleFileExists(m_fileName))
+        block = LoadSave_ReadBundleFile(m_fileName, &size, kIniFileLimit, &why);
+    // A damaged file reads as an empty one, as a missing file does; saying so
+    // tells the player why the settings went back to their defaults.
+    if (!block && why != FILE_READ_MISSING)
+        g_DebugConsole->Output("ini file %s is %s: read as empty\n", m_fileName, Files_ReadResultText(why));
     m_text = reinterpret_cast<char*>(block);
     m_textSize = block ? size : 0;
     m_pos = 0;

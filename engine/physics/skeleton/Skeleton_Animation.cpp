@@ -33,9 +33,9 @@ bool Span(const spTimeline* t, float time, int* k, float* percent)
 void Interpolate(const spTimeline* t, int k, float percent, float* out)
 {
     const int w = t->valuesPerKey;
-    // A deform timeline of an attachment without vertices keys no values.
-    if (w <= 0) return;
-    const float* a = t->values.data() + static_cast<size_t>(k) * w;
+    // A deform of an attachment without vertices keys nothing.
+    if (w == 0) return;
+    const float* a = &t->values[static_cast<size_t>(k) * w];
     const bool last = static_cast<size_t>(k) + 1 >= t->times.size();
     const float* b = last ? a : a + w;
     for (int i = 0; i < w; ++i) out[i] = a[i] + (b[i] - a[i]) * percent;
@@ -84,7 +84,8 @@ void ApplyBone(const spTimeline* t, spBone* bone, const float* v, float alpha)
 void ApplyDeform(const spTimeline* t, spSlot* slot, int k, float percent, float alpha)
 {
     const spVertexAttachment* a = t->attachment;
-    if (slot->attachment != a) return;
+    // A linked mesh that inherits deform follows its parent's keys.
+    if (spVertexAttachment_deformSource(slot->attachment) != a) return;
     std::vector<float> delta(t->valuesPerKey);
     Interpolate(t, k, percent, delta.data());
     const bool plain = a->bones.empty();
@@ -151,6 +152,42 @@ void ApplyTimeline(const spTimeline* t, spSkeleton* skeleton, float time, float 
             skeleton->drawOrder = skeleton->slots;
         } else {
             for (size_t i = 0; i < order.size(); ++i) skeleton->drawOrder[i] = skeleton->slots[order[i]];
+        }
+        break;
+    }
+    case SP_TIMELINE_IKCONSTRAINT: {
+        Interpolate(t, k, percent, v);
+        spIkConstraint* c = skeleton->ikConstraints[t->index];
+        Mix(&c->mix, v[0], alpha);
+        Mix(&c->softness, v[1], alpha);
+        // The switches are stepped: they take the key's value.
+        const float* key = &t->values[static_cast<size_t>(k) * t->valuesPerKey];
+        c->bendDirection = key[2] < 0 ? -1 : 1;
+        c->compress = key[3] != 0;
+        c->stretch = key[4] != 0;
+        break;
+    }
+    case SP_TIMELINE_TRANSFORMCONSTRAINT: {
+        Interpolate(t, k, percent, v);
+        spTransformConstraint* c = skeleton->transformConstraints[t->index];
+        Mix(&c->rotateMix, v[0], alpha);
+        Mix(&c->translateMix, v[1], alpha);
+        Mix(&c->scaleMix, v[2], alpha);
+        Mix(&c->shearMix, v[3], alpha);
+        break;
+    }
+    case SP_TIMELINE_PATHCONSTRAINTPOSITION:
+    case SP_TIMELINE_PATHCONSTRAINTSPACING:
+    case SP_TIMELINE_PATHCONSTRAINTMIX: {
+        Interpolate(t, k, percent, v);
+        spPathConstraint* c = skeleton->pathConstraints[t->index];
+        if (t->type == SP_TIMELINE_PATHCONSTRAINTPOSITION) {
+            Mix(&c->position, v[0], alpha);
+        } else if (t->type == SP_TIMELINE_PATHCONSTRAINTSPACING) {
+            Mix(&c->spacing, v[0], alpha);
+        } else {
+            Mix(&c->rotateMix, v[0], alpha);
+            Mix(&c->translateMix, v[1], alpha);
         }
         break;
     }

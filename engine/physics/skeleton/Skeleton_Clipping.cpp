@@ -175,7 +175,7 @@ void spSkeletonBounds_update(spSkeletonBounds* self, const spSkeleton* skeleton,
     self->boundingBoxes.clear();
     self->polygons.clear();
     for (const spSlot* slot : skeleton->slots) {
-        if (!slot->attachment || slot->attachment->type != SP_ATTACHMENT_BOUNDING_BOX) continue;
+        if (!slot->attachment || slot->attachment->type != SP_ATTACHMENT_BOUNDING_BOX || !slot->bone->active) continue;
         spBoundingBoxAttachment* box = static_cast<spBoundingBoxAttachment*>(slot->attachment);
         std::vector<float> poly(box->worldVerticesLength);
         if (!poly.empty()) spVertexAttachment_computeWorldVertices(box, slot, 0, box->worldVerticesLength, poly.data(), 0, 2);

@@ -1,144 +1,40 @@
 // The skeleton JSON reader: bones, slots, skins with their attachments,
 // events and animations. Every index and length in the text is checked, since
 // the text comes from outside; the first fault ends the read with its reason.
-#include <json-c/json.h>
-
-#include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <string>
 
-#include "physics/skeleton/Skeleton_Runtime.h"
+#include "physics/skeleton/Skeleton_JsonRead.h"
 
-namespace {
-
-struct Reader {
-    spSkeletonJson* json;
-    spSkeletonData* data;
-    std::string error;
-
-    bool Fail(const std::string& text)
-    {
-        if (error.empty()) error = text;
-        return false;
-    }
-};
-
-json_object* Member(json_object* o, const char* key)
-{
-    json_object* v = nullptr;
-    if (!o || !json_object_is_type(o, json_type_object) || !json_object_object_get_ex(o, key, &v)) return nullptr;
-    return v;
-}
-
-bool IsNumber(json_object* v) { return v && (json_object_is_type(v, json_type_double) || json_object_is_type(v, json_type_int)); }
-
-float Num(json_object* o, const char* key, float fallback)
-{
-    json_object* v = Member(o, key);
-    if (!IsNumber(v)) return fallback;
-    const double d = json_object_get_double(v);
-    return std::isfinite(d) ? static_cast<float>(d) : fallback;
-}
-
-int Int(json_object* o, const char* key, int fallback)
-{
-    json_object* v = Member(o, key);
-    return IsNumber(v) ? static_cast<int>(json_object_get_int(v)) : fallback;
-}
-
-const char* Str(json_object* o, const char* key)
-{
-    json_object* v = Member(o, key);
-    return v && json_object_is_type(v, json_type_string) ? json_object_get_string(v) : nullptr;
-}
-
-json_object* Array(json_object* o, const char* key)
-{
-    json_object* v = Member(o, key);
-    return v && json_object_is_type(v, json_type_array) ? v : nullptr;
-}
-
-json_object* Object(json_object* o, const char* key)
-{
-    json_object* v = Member(o, key);
-    return v && json_object_is_type(v, json_type_object) ? v : nullptr;
-}
-
-// Entries of a list; anything else has none.
-size_t Length(json_object* a) { return a && json_object_is_type(a, json_type_array) ? json_object_array_length(a) : 0; }
-
-bool Floats(json_object* a, std::vector<float>* out)
-{
-    out->clear();
-    for (size_t i = 0, n = Length(a); i < n; ++i) {
-        json_object* v = json_object_array_get_idx(a, i);
-        if (!IsNumber(v)) return false;
-        const double d = json_object_get_double(v);
-        out->push_back(std::isfinite(d) ? static_cast<float>(d) : 0.0f);
-    }
-    return true;
-}
-
-// "RRGGBBAA" (or "RRGGBB" for a dark colour) into channels 0..1.
-bool Colour(const char* hex, spColor* c, bool withAlpha)
-{
-    const size_t n = withAlpha ? 8 : 6;
-    if (!hex || strlen(hex) < n) return false;
-    float ch[4] = {1, 1, 1, 1};
-    for (size_t i = 0; i < n; i += 2) {
-        int v = 0;
-        for (size_t k = i; k < i + 2; ++k) {
-            const char h = hex[k];
-            const int d = h >= '0' && h <= '9' ? h - '0' : (h >= 'a' && h <= 'f' ? h - 'a' + 10 : (h >= 'A' && h <= 'F' ? h - 'A' + 10 : -1));
-            if (d < 0) return false;
-            v = v * 16 + d;
-        }
-        ch[i / 2] = v / 255.0f;
-    }
-    *c = spColor{ch[0], ch[1], ch[2], ch[3]};
-    return true;
-}
-
-bool ReadColour(Reader& r, json_object* o, const char* key, spColor* c, bool withAlpha)
-{
-    const char* hex = Str(o, key);
-    if (!hex) return true;
-    return Colour(hex, c, withAlpha) || r.Fail(std::string("Bad colour: ") + hex);
-}
-
-void ReadCurve(json_object* key, spCurve* curve)
-{
-    json_object* c = Member(key, "curve");
-    if (!c) return;
-    if (json_object_is_type(c, json_type_string)) {
-        if (strcmp(json_object_get_string(c), "stepped") == 0) curve->kind = spCurve::STEPPED;
-        return;
-    }
-    float v[4] = {0, 0, 1, 1};
-    if (json_object_is_type(c, json_type_array) && Length(c) >= 4) {
-        for (int i = 0; i < 4; ++i) {
-            json_object* e = json_object_array_get_idx(c, i);
-            if (IsNumber(e)) v[i] = static_cast<float>(json_object_get_double(e));
-        }
-    } else if (IsNumber(c)) {
-        v[0] = static_cast<float>(json_object_get_double(c));
-        v[1] = Num(key, "c2", 0);
-        v[2] = Num(key, "c3", 1);
-        v[3] = Num(key, "c4", 1);
-    } else {
-        return;
-    }
-    // A curve's x must stay within the key span to be solvable.
-    auto clamp = [](float x) { return std::isfinite(x) ? (x < 0 ? 0 : (x > 1 ? 1 : x)) : 0; };
-    curve->kind = spCurve::BEZIER;
-    curve->cx1 = clamp(v[0]);
-    curve->cy1 = std::isfinite(v[1]) ? v[1] : 0;
-    curve->cx2 = clamp(v[2]);
-    curve->cy2 = std::isfinite(v[3]) ? v[3] : 1;
-}
+namespace skeletonjson {
 
 // ---- bones, slots, events ----------------------------------------------------
+
+// What the bone inherits: the "transform" mode, or else the older pair of
+// flags, each true unless given.
+bool ReadTransformMode(Reader& r, json_object* b, spBoneData* d)
+{
+    const char* mode = Str(b, "transform");
+    if (!mode) {
+        const bool rotation = Bool(b, "inheritRotation", true), scale = Bool(b, "inheritScale", true);
+        d->transformMode = rotation ? (scale ? SP_TRANSFORMMODE_NORMAL : SP_TRANSFORMMODE_NOSCALE)
+                                    : (scale ? SP_TRANSFORMMODE_NOROTATIONORREFLECTION : SP_TRANSFORMMODE_ONLYTRANSLATION);
+        return true;
+    }
+    static const struct {
+        const char* name;
+        spTransformMode mode;
+    } kModes[] = {{"normal", SP_TRANSFORMMODE_NORMAL},
+                  {"onlyTranslation", SP_TRANSFORMMODE_ONLYTRANSLATION},
+                  {"noRotationOrReflection", SP_TRANSFORMMODE_NOROTATIONORREFLECTION},
+                  {"noScale", SP_TRANSFORMMODE_NOSCALE},
+                  {"noScaleOrReflection", SP_TRANSFORMMODE_NOSCALEORREFLECTION}};
+    for (const auto& m : kModes) {
+        if (strcmp(mode, m.name) != 0) continue;
+        d->transformMode = m.mode;
+        return true;
+    }
+    return r.Fail("Bone transform mode not known: " + d->name);
+}
 
 bool ReadBones(Reader& r, json_object* root)
 {
@@ -166,6 +62,8 @@ bool ReadBones(Reader& r, json_object* root)
         d->scaleY = Num(b, "scaleY", 1);
         d->shearX = Num(b, "shearX", 0);
         d->shearY = Num(b, "shearY", 0);
+        d->skinRequired = Bool(b, "skin", false);
+        if (!ReadTransformMode(r, b, d)) return false;
     }
     return true;
 }
@@ -270,7 +168,7 @@ void MeshUVs(spMeshAttachment* m)
     }
 }
 
-spAttachment* ReadAttachment(Reader& r, spSkin* skin, const char* key, json_object* o)
+spAttachment* ReadAttachment(Reader& r, spSkin* skin, int slotIndex, const char* key, json_object* o)
 {
     const char* name = Str(o, "name");
     if (!name) name = key;
@@ -283,6 +181,9 @@ spAttachment* ReadAttachment(Reader& r, spSkin* skin, const char* key, json_obje
     else if (!strcmp(typeName, "mesh")) type = SP_ATTACHMENT_MESH;
     else if (!strcmp(typeName, "boundingbox")) type = SP_ATTACHMENT_BOUNDING_BOX;
     else if (!strcmp(typeName, "clipping")) type = SP_ATTACHMENT_CLIPPING;
+    else if (!strcmp(typeName, "point")) type = SP_ATTACHMENT_POINT;
+    else if (!strcmp(typeName, "path")) type = SP_ATTACHMENT_PATH;
+    else if (!strcmp(typeName, "linkedmesh")) type = SP_ATTACHMENT_MESH;
     else {
         r.Fail(std::string("Attachment type not supported: ") + typeName);
         return nullptr;
@@ -305,6 +206,17 @@ spAttachment* ReadAttachment(Reader& r, spSkin* skin, const char* key, json_obje
         g->height = Num(o, "height", 32) * s;
         ok = ReadColour(r, o, "color", &g->color, true);
         spRegionAttachment_updateOffset(g);
+    } else if (type == SP_ATTACHMENT_POINT) {
+        ok = ReadPoint(r, static_cast<spPointAttachment*>(a), o);
+    } else if (type == SP_ATTACHMENT_PATH) {
+        ok = ReadPath(r, static_cast<spPathAttachment*>(a), o);
+    } else if (type == SP_ATTACHMENT_MESH && !strcmp(typeName, "linkedmesh")) {
+        spMeshAttachment* m = static_cast<spMeshAttachment*>(a);
+        const char* parent = Str(o, "parent");
+        const char* parentSkin = Str(o, "skin");
+        ok = parent ? ReadColour(r, o, "color", &m->color, true) : r.Fail("Linked mesh without a parent: " + m->name);
+        m->inheritDeform = Bool(o, "deform", true);
+        if (ok) r.links.push_back({m, slotIndex, parentSkin ? parentSkin : "default", parent});
     } else if (type == SP_ATTACHMENT_MESH) {
         spMeshAttachment* m = static_cast<spMeshAttachment*>(a);
         std::vector<float> tri;
@@ -337,12 +249,13 @@ spAttachment* ReadAttachment(Reader& r, spSkin* skin, const char* key, json_obje
     return a;
 }
 
-bool ReadSkin(Reader& r, const char* name, json_object* slots)
+bool ReadSkin(Reader& r, const char* name, json_object* slots, json_object* requirements)
 {
     spSkin* skin = new spSkin();
     skin->name = name;
     r.data->skins.push_back(skin);
     if (!strcmp(name, "default")) r.data->defaultSkin = skin;
+    if (requirements && !ReadSkinRequirements(r, skin, requirements)) return false;
     if (!slots || !json_object_is_type(slots, json_type_object)) return true;
     json_object_object_foreach(slots, slotName, attachments)
     {
@@ -351,7 +264,7 @@ bool ReadSkin(Reader& r, const char* name, json_object* slots)
         if (!json_object_is_type(attachments, json_type_object)) continue;
         json_object_object_foreach(attachments, key, o)
         {
-            spAttachment* a = ReadAttachment(r, skin, key, o);
+            spAttachment* a = ReadAttachment(r, skin, slotIndex, key, o);
             if (!a) return false;
             skin->entries.push_back({slotIndex, key, a});
         }
@@ -368,221 +281,215 @@ bool ReadSkins(Reader& r, json_object* root)
             json_object* o = json_object_array_get_idx(skins, i);
             const char* name = Str(o, "name");
             if (!name) return r.Fail("Skin without a name");
-            if (!ReadSkin(r, name, Object(o, "attachments"))) return false;
+            if (!ReadSkin(r, name, Object(o, "attachments"), o)) return false;
         }
         return true;
     }
     if (!json_object_is_type(skins, json_type_object)) return true;
     json_object_object_foreach(skins, name, slots)
     {
-        if (!ReadSkin(r, name, slots)) return false;
+        if (!ReadSkin(r, name, slots, nullptr)) return false;
     }
     return true;
 }
 
 // ---- animations -------------------------------------------------------------
 
-struct AnimationReader {
-    Reader& r;
-    spAnimation* animation;
+spTimeline* AnimationReader::Add(spTimelineType type, int index, int valuesPerKey)
+{
+    spTimeline* t = new spTimeline();
+    t->type = type;
+    t->index = index;
+    t->valuesPerKey = valuesPerKey;
+    animation->timelines.push_back(t);
+    return t;
+}
 
-    spTimeline* Add(spTimelineType type, int index, int valuesPerKey)
-    {
-        spTimeline* t = new spTimeline();
-        t->type = type;
-        t->index = index;
-        t->valuesPerKey = valuesPerKey;
-        animation->timelines.push_back(t);
-        return t;
-    }
+bool AnimationReader::Key(spTimeline* t, json_object* key)
+{
+    const float time = Num(key, "time", 0);
+    if (time < 0 || (!t->times.empty() && time < t->times.back())) return r.Fail("Keys out of order in animation: " + animation->name);
+    t->times.push_back(time);
+    spCurve c;
+    ReadCurve(key, &c);
+    t->curves.push_back(c);
+    if (time > animation->duration) animation->duration = time;
+    return true;
+}
 
-    // Adds key k's time and curve; false when keys go back in time.
-    bool Key(spTimeline* t, json_object* key)
+bool AnimationReader::BoneTimelines(json_object* bones)
+{
+    if (!bones) return true;
+    json_object_object_foreach(bones, boneName, timelines)
     {
-        const float time = Num(key, "time", 0);
-        if (time < 0 || (!t->times.empty() && time < t->times.back())) return r.Fail("Keys out of order in animation: " + animation->name);
-        t->times.push_back(time);
-        spCurve c;
-        ReadCurve(key, &c);
-        t->curves.push_back(c);
-        if (time > animation->duration) animation->duration = time;
-        return true;
-    }
-
-    bool BoneTimelines(json_object* bones)
-    {
-        if (!bones) return true;
-        json_object_object_foreach(bones, boneName, timelines)
+        spBoneData* bone = spSkeletonData_findBone(r.data, boneName);
+        if (!bone) return r.Fail(std::string("Animated bone not found: ") + boneName);
+        if (!json_object_is_type(timelines, json_type_object)) continue;
+        json_object_object_foreach(timelines, kind, keys)
         {
-            spBoneData* bone = spSkeletonData_findBone(r.data, boneName);
-            if (!bone) return r.Fail(std::string("Animated bone not found: ") + boneName);
-            if (!json_object_is_type(timelines, json_type_object)) continue;
-            json_object_object_foreach(timelines, kind, keys)
-            {
-                spTimelineType type;
-                float fallback = 0;
-                if (!strcmp(kind, "rotate")) type = SP_TIMELINE_ROTATE;
-                else if (!strcmp(kind, "translate")) type = SP_TIMELINE_TRANSLATE;
-                else if (!strcmp(kind, "scale")) type = SP_TIMELINE_SCALE, fallback = 1;
-                else if (!strcmp(kind, "shear")) type = SP_TIMELINE_SHEAR;
-                else return r.Fail(std::string("Bone timeline not supported: ") + kind);
-                const bool rotate = type == SP_TIMELINE_ROTATE;
-                spTimeline* t = Add(type, bone->index, rotate ? 1 : 2);
-                const float s = type == SP_TIMELINE_TRANSLATE ? r.json->scale : 1.0f;
-                for (size_t i = 0, n = Length(keys); i < n; ++i) {
-                    json_object* key = json_object_array_get_idx(keys, i);
-                    if (!Key(t, key)) return false;
-                    if (rotate) {
-                        t->values.push_back(Num(key, "angle", Num(key, "value", 0)));
-                    } else {
-                        t->values.push_back(Num(key, "x", fallback) * s);
-                        t->values.push_back(Num(key, "y", fallback) * s);
-                    }
+            spTimelineType type;
+            float fallback = 0;
+            if (!strcmp(kind, "rotate")) type = SP_TIMELINE_ROTATE;
+            else if (!strcmp(kind, "translate")) type = SP_TIMELINE_TRANSLATE;
+            else if (!strcmp(kind, "scale")) type = SP_TIMELINE_SCALE, fallback = 1;
+            else if (!strcmp(kind, "shear")) type = SP_TIMELINE_SHEAR;
+            else return r.Fail(std::string("Bone timeline not supported: ") + kind);
+            const bool rotate = type == SP_TIMELINE_ROTATE;
+            spTimeline* t = Add(type, bone->index, rotate ? 1 : 2);
+            const float s = type == SP_TIMELINE_TRANSLATE ? r.json->scale : 1.0f;
+            for (size_t i = 0, n = Length(keys); i < n; ++i) {
+                json_object* key = json_object_array_get_idx(keys, i);
+                if (!Key(t, key)) return false;
+                if (rotate) {
+                    t->values.push_back(Num(key, "angle", Num(key, "value", 0)));
+                } else {
+                    t->values.push_back(Num(key, "x", fallback) * s);
+                    t->values.push_back(Num(key, "y", fallback) * s);
                 }
             }
         }
-        return true;
     }
+    return true;
+}
 
-    bool SlotTimelines(json_object* slots)
+bool AnimationReader::SlotTimelines(json_object* slots)
+{
+    if (!slots) return true;
+    json_object_object_foreach(slots, slotName, timelines)
     {
-        if (!slots) return true;
-        json_object_object_foreach(slots, slotName, timelines)
+        const int slot = spSkeletonData_findSlotIndex(r.data, slotName);
+        if (slot < 0) return r.Fail(std::string("Animated slot not found: ") + slotName);
+        if (!json_object_is_type(timelines, json_type_object)) continue;
+        json_object_object_foreach(timelines, kind, keys)
+        {
+            spTimeline* t;
+            if (!strcmp(kind, "attachment")) t = Add(SP_TIMELINE_ATTACHMENT, slot, 0);
+            else if (!strcmp(kind, "color")) t = Add(SP_TIMELINE_COLOR, slot, 4);
+            else if (!strcmp(kind, "twoColor")) t = Add(SP_TIMELINE_TWOCOLOR, slot, 7);
+            else return r.Fail(std::string("Slot timeline not supported: ") + kind);
+            for (size_t i = 0, n = Length(keys); i < n; ++i) {
+                json_object* key = json_object_array_get_idx(keys, i);
+                if (!Key(t, key)) return false;
+                if (t->type == SP_TIMELINE_ATTACHMENT) {
+                    const char* name = Str(key, "name");
+                    t->names.push_back(name ? name : "");
+                    t->hasName.push_back(name != nullptr);
+                    continue;
+                }
+                spColor c, dark{0, 0, 0, 1};
+                const bool two = t->type == SP_TIMELINE_TWOCOLOR;
+                if (!ReadColour(r, key, two ? "light" : "color", &c, true)) return false;
+                if (two && !ReadColour(r, key, "dark", &dark, false)) return false;
+                for (float v : {c.r, c.g, c.b, c.a}) t->values.push_back(v);
+                if (two)
+                    for (float v : {dark.r, dark.g, dark.b}) t->values.push_back(v);
+            }
+        }
+    }
+    return true;
+}
+
+bool AnimationReader::DeformTimelines(json_object* deform)
+{
+    if (!deform) return true;
+    json_object_object_foreach(deform, skinName, slots)
+    {
+        spSkin* skin = spSkeletonData_findSkin(r.data, skinName);
+        if (!skin) return r.Fail(std::string("Deform skin not found: ") + skinName);
+        if (!json_object_is_type(slots, json_type_object)) continue;
+        json_object_object_foreach(slots, slotName, attachments)
         {
             const int slot = spSkeletonData_findSlotIndex(r.data, slotName);
-            if (slot < 0) return r.Fail(std::string("Animated slot not found: ") + slotName);
-            if (!json_object_is_type(timelines, json_type_object)) continue;
-            json_object_object_foreach(timelines, kind, keys)
+            if (slot < 0) return r.Fail(std::string("Deform slot not found: ") + slotName);
+            if (!json_object_is_type(attachments, json_type_object)) continue;
+            json_object_object_foreach(attachments, attachmentName, keys)
             {
-                spTimeline* t;
-                if (!strcmp(kind, "attachment")) t = Add(SP_TIMELINE_ATTACHMENT, slot, 0);
-                else if (!strcmp(kind, "color")) t = Add(SP_TIMELINE_COLOR, slot, 4);
-                else if (!strcmp(kind, "twoColor")) t = Add(SP_TIMELINE_TWOCOLOR, slot, 7);
-                else return r.Fail(std::string("Slot timeline not supported: ") + kind);
+                spAttachment* a = spSkin_getAttachment(skin, slot, attachmentName);
+                if (!spAttachment_isVertex(a))
+                    return r.Fail(std::string("Deform attachment not found: ") + attachmentName);
+                spVertexAttachment* va = static_cast<spVertexAttachment*>(a);
+                const size_t length = va->bones.empty() ? va->vertices.size() : va->vertices.size() / 3 * 2;
+                spTimeline* t = Add(SP_TIMELINE_DEFORM, slot, static_cast<int>(length));
+                t->attachment = va;
+                std::vector<float> v;
                 for (size_t i = 0, n = Length(keys); i < n; ++i) {
                     json_object* key = json_object_array_get_idx(keys, i);
                     if (!Key(t, key)) return false;
-                    if (t->type == SP_TIMELINE_ATTACHMENT) {
-                        const char* name = Str(key, "name");
-                        t->names.push_back(name ? name : "");
-                        t->hasName.push_back(name != nullptr);
-                        continue;
-                    }
-                    spColor c, dark{0, 0, 0, 1};
-                    const bool two = t->type == SP_TIMELINE_TWOCOLOR;
-                    if (!ReadColour(r, key, two ? "light" : "color", &c, true)) return false;
-                    if (two && !ReadColour(r, key, "dark", &dark, false)) return false;
-                    for (float v : {c.r, c.g, c.b, c.a}) t->values.push_back(v);
-                    if (two)
-                        for (float v : {dark.r, dark.g, dark.b}) t->values.push_back(v);
+                    const int offset = Int(key, "offset", 0);
+                    if (!Floats(Array(key, "vertices"), &v) || offset < 0 || offset + v.size() > length)
+                        return r.Fail(std::string("Bad deform key of attachment: ") + attachmentName);
+                    const size_t at = t->values.size();
+                    t->values.resize(at + length, 0.0f);
+                    for (size_t k = 0; k < v.size(); ++k) t->values[at + offset + k] = v[k] * r.json->scale;
                 }
             }
         }
-        return true;
     }
+    return true;
+}
 
-    bool DeformTimelines(json_object* deform)
-    {
-        if (!deform) return true;
-        json_object_object_foreach(deform, skinName, slots)
-        {
-            spSkin* skin = spSkeletonData_findSkin(r.data, skinName);
-            if (!skin) return r.Fail(std::string("Deform skin not found: ") + skinName);
-            if (!json_object_is_type(slots, json_type_object)) continue;
-            json_object_object_foreach(slots, slotName, attachments)
-            {
-                const int slot = spSkeletonData_findSlotIndex(r.data, slotName);
-                if (slot < 0) return r.Fail(std::string("Deform slot not found: ") + slotName);
-                if (!json_object_is_type(attachments, json_type_object)) continue;
-                json_object_object_foreach(attachments, attachmentName, keys)
-                {
-                    spAttachment* a = spSkin_getAttachment(skin, slot, attachmentName);
-                    if (!a || a->type == SP_ATTACHMENT_REGION)
-                        return r.Fail(std::string("Deform attachment not found: ") + attachmentName);
-                    spVertexAttachment* va = static_cast<spVertexAttachment*>(a);
-                    const size_t length = va->bones.empty() ? va->vertices.size() : va->vertices.size() / 3 * 2;
-                    spTimeline* t = Add(SP_TIMELINE_DEFORM, slot, static_cast<int>(length));
-                    t->attachment = va;
-                    std::vector<float> v;
-                    for (size_t i = 0, n = Length(keys); i < n; ++i) {
-                        json_object* key = json_object_array_get_idx(keys, i);
-                        if (!Key(t, key)) return false;
-                        const int offset = Int(key, "offset", 0);
-                        if (!Floats(Array(key, "vertices"), &v) || offset < 0 || offset + v.size() > length)
-                            return r.Fail(std::string("Bad deform key of attachment: ") + attachmentName);
-                        const size_t at = t->values.size();
-                        t->values.resize(at + length, 0.0f);
-                        for (size_t k = 0; k < v.size(); ++k) t->values[at + offset + k] = v[k] * r.json->scale;
-                    }
+bool AnimationReader::DrawOrderTimeline(json_object* keys)
+{
+    if (!keys) return true;
+    const int slotCount = static_cast<int>(r.data->slots.size());
+    spTimeline* t = Add(SP_TIMELINE_DRAWORDER, 0, 0);
+    for (size_t i = 0, n = Length(keys); i < n; ++i) {
+        json_object* key = json_object_array_get_idx(keys, i);
+        if (!Key(t, key)) return false;
+        json_object* offsets = Array(key, "offsets");
+        std::vector<int> order;
+        if (offsets) {
+            // Named slots move by their offsets; the rest keep their relative order.
+            order.assign(slotCount, -1);
+            std::vector<int> unchanged;
+            int original = 0;
+            for (size_t k = 0, m = Length(offsets); k < m; ++k) {
+                json_object* o = json_object_array_get_idx(offsets, k);
+                const char* name = Str(o, "slot");
+                const int slot = spSkeletonData_findSlotIndex(r.data, name);
+                if (slot < original) return r.Fail("Bad draw order in animation: " + animation->name);
+                while (original != slot) unchanged.push_back(original++);
+                const int to = original + Int(o, "offset", 0);
+                if (to < 0 || to >= slotCount || order[to] != -1)
+                    return r.Fail("Bad draw order in animation: " + animation->name);
+                order[to] = original++;
+            }
+            while (original < slotCount) unchanged.push_back(original++);
+            for (int k = slotCount - 1; k >= 0; --k)
+                if (order[k] == -1) {
+                    if (unchanged.empty()) return r.Fail("Bad draw order in animation: " + animation->name);
+                    order[k] = unchanged.back();
+                    unchanged.pop_back();
                 }
-            }
         }
-        return true;
+        t->drawOrders.push_back(std::move(order));
     }
+    return true;
+}
 
-    bool DrawOrderTimeline(json_object* keys)
-    {
-        if (!keys) return true;
-        const int slotCount = static_cast<int>(r.data->slots.size());
-        spTimeline* t = Add(SP_TIMELINE_DRAWORDER, 0, 0);
-        for (size_t i = 0, n = Length(keys); i < n; ++i) {
-            json_object* key = json_object_array_get_idx(keys, i);
-            if (!Key(t, key)) return false;
-            json_object* offsets = Array(key, "offsets");
-            std::vector<int> order;
-            if (offsets) {
-                // Named slots move by their offsets; the rest keep their relative order.
-                order.assign(slotCount, -1);
-                std::vector<int> unchanged;
-                int original = 0;
-                for (size_t k = 0, m = Length(offsets); k < m; ++k) {
-                    json_object* o = json_object_array_get_idx(offsets, k);
-                    const char* name = Str(o, "slot");
-                    const int slot = spSkeletonData_findSlotIndex(r.data, name);
-                    if (slot < original) return r.Fail("Bad draw order in animation: " + animation->name);
-                    while (original != slot) unchanged.push_back(original++);
-                    const int to = original + Int(o, "offset", 0);
-                    if (to < 0 || to >= slotCount || order[to] != -1)
-                        return r.Fail("Bad draw order in animation: " + animation->name);
-                    order[to] = original++;
-                }
-                while (original < slotCount) unchanged.push_back(original++);
-                for (int k = slotCount - 1; k >= 0; --k)
-                    if (order[k] == -1) {
-                        if (unchanged.empty()) return r.Fail("Bad draw order in animation: " + animation->name);
-                        order[k] = unchanged.back();
-                        unchanged.pop_back();
-                    }
-            }
-            t->drawOrders.push_back(std::move(order));
+bool AnimationReader::EventTimeline(json_object* keys)
+{
+    if (!keys) return true;
+    spTimeline* t = Add(SP_TIMELINE_EVENT, 0, 0);
+    for (size_t i = 0, n = Length(keys); i < n; ++i) {
+        json_object* key = json_object_array_get_idx(keys, i);
+        if (!Key(t, key)) return false;
+        const char* name = Str(key, "name");
+        const spEventData* d = spSkeletonData_findEvent(r.data, name);
+        if (!d) return r.Fail(std::string("Event not found: ") + (name ? name : ""));
+        spEvent* e = new spEvent();
+        e->data = d;
+        e->time = t->times.back();
+        e->intValue = Int(key, "int", d->intValue);
+        e->floatValue = Num(key, "float", d->floatValue);
+        if (const char* s = Str(key, "string")) {
+            e->stringValue = s;
+            e->hasString = true;
         }
-        return true;
+        t->events.push_back(e);
     }
-
-    bool EventTimeline(json_object* keys)
-    {
-        if (!keys) return true;
-        spTimeline* t = Add(SP_TIMELINE_EVENT, 0, 0);
-        for (size_t i = 0, n = Length(keys); i < n; ++i) {
-            json_object* key = json_object_array_get_idx(keys, i);
-            if (!Key(t, key)) return false;
-            const char* name = Str(key, "name");
-            const spEventData* d = spSkeletonData_findEvent(r.data, name);
-            if (!d) return r.Fail(std::string("Event not found: ") + (name ? name : ""));
-            spEvent* e = new spEvent();
-            e->data = d;
-            e->time = t->times.back();
-            e->intValue = Int(key, "int", d->intValue);
-            e->floatValue = Num(key, "float", d->floatValue);
-            if (const char* s = Str(key, "string")) {
-                e->stringValue = s;
-                e->hasString = true;
-            }
-            t->events.push_back(e);
-        }
-        return true;
-    }
-};
+    return true;
+}
 
 bool ReadAnimations(Reader& r, json_object* root)
 {
@@ -598,27 +505,18 @@ bool ReadAnimations(Reader& r, json_object* root)
         if (!order) order = Array(o, "draworder");
         json_object* deform = Object(o, "deform");
         if (!deform) deform = Object(o, "ffd");
+        json_object* paths = Object(o, "path");
+        if (!paths) paths = Object(o, "paths");
         if (!ar.SlotTimelines(Object(o, "slots")) || !ar.BoneTimelines(Object(o, "bones")) ||
-            !ar.DeformTimelines(deform) || !ar.DrawOrderTimeline(order) || !ar.EventTimeline(Array(o, "events")))
+            !ar.IkTimelines(Object(o, "ik")) || !ar.TransformTimelines(Object(o, "transform")) ||
+            !ar.PathTimelines(paths) || !ar.DeformTimelines(deform) || !ar.DrawOrderTimeline(order) ||
+            !ar.EventTimeline(Array(o, "events")))
             return false;
     }
     return true;
 }
 
-// Constraints are not read: a skeleton that needs them could not be posed right.
-bool RefuseConstraints(Reader& r, json_object* root)
-{
-    static const struct {
-        const char* key;
-        const char* what;
-    } kinds[] = {{"ik", "IK"}, {"transform", "transform"}, {"path", "path"}};
-    for (const auto& k : kinds)
-        if (Length(Array(root, k.key)) > 0)
-            return r.Fail(std::string("Skeleton uses ") + k.what + " constraints, which are not supported");
-    return true;
-}
-
-}  // namespace
+}  // namespace skeletonjson
 
 spSkeletonJson* spSkeletonJson_create(spAtlas* atlas)
 {
@@ -643,9 +541,10 @@ spSkeletonData* spSkeletonJson_readSkeletonData(spSkeletonJson* json, const char
         json->error = "Invalid skeleton JSON";
         return nullptr;
     }
-    Reader r{json, new spSkeletonData(), {}};
-    const bool ok = RefuseConstraints(r, root) && ReadBones(r, root) && ReadSlots(r, root) && ReadSkins(r, root) &&
-                    ReadEvents(r, root) && ReadAnimations(r, root);
+    using namespace skeletonjson;
+    Reader r{json, new spSkeletonData(), {}, {}};
+    const bool ok = ReadBones(r, root) && ReadSlots(r, root) && ReadConstraints(r, root) && ReadSkins(r, root) &&
+                    ResolveLinkedMeshes(r) && ReadEvents(r, root) && ReadAnimations(r, root);
     json_object_put(root);
     if (!ok) {
         json->error = r.error;

@@ -1,7 +1,7 @@
 #pragma once
 // The skeleton runtime: texture atlases, skeleton data read from JSON, posed
-// skeletons with bones, slots, skins and attachments, animations mixed on
-// tracks, clipping and bounding polygons. Skeletal sprites and instances are
+// skeletons with bones, slots, skins and attachments, IK, transform and path
+// constraints, animations mixed on tracks, clipping and bounding polygons. Skeletal sprites and instances are
 // built on these operations, which keep the names of the runtime interface
 // the sprites were designed against (sp* types and spType_verb functions).
 // The skeleton data is y-up; with y-down set, world y is mirrored so the
@@ -54,17 +54,34 @@ void _spAtlasPage_disposeTexture(spAtlasPage* page);
 
 // ---- colours and data -----------------------------------------------------
 
+struct spBone;
+
 struct spColor {
     float r = 1, g = 1, b = 1, a = 1;
 };
 
 enum spBlendMode { SP_BLEND_MODE_NORMAL = 0, SP_BLEND_MODE_ADDITIVE, SP_BLEND_MODE_MULTIPLY, SP_BLEND_MODE_SCREEN };
 
+// What a bone's axes take from its parent's world transform. Its origin
+// always follows the parent whole; the axes keep the parent's rotation,
+// scale and reflection as the mode names them, within the skeleton's own
+// placement (its mirroring and y-down flip reach every bone).
+enum spTransformMode {
+    SP_TRANSFORMMODE_NORMAL,
+    SP_TRANSFORMMODE_ONLYTRANSLATION,
+    SP_TRANSFORMMODE_NOROTATIONORREFLECTION,
+    SP_TRANSFORMMODE_NOSCALE,
+    SP_TRANSFORMMODE_NOSCALEORREFLECTION
+};
+
 struct spBoneData {
     int index = 0;
     std::string name;
     spBoneData* parent = nullptr;
     float length = 0, x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, shearX = 0, shearY = 0;
+    spTransformMode transformMode = SP_TRANSFORMMODE_NORMAL;
+    // Posed only while the skeleton's skin lists the bone.
+    bool skinRequired = false;
 };
 
 struct spSlotData {
@@ -100,6 +117,8 @@ enum spAttachmentType {
     SP_ATTACHMENT_BOUNDING_BOX,
     SP_ATTACHMENT_MESH,
     SP_ATTACHMENT_CLIPPING,
+    SP_ATTACHMENT_POINT,
+    SP_ATTACHMENT_PATH,
 };
 
 struct spAttachment {
@@ -133,10 +152,35 @@ struct spMeshAttachment : spVertexAttachment {
     std::vector<unsigned short> triangles;
     spColor color;
     spAtlasRegion* region = nullptr;
+    // A linked mesh: the parent's geometry on its own region; with
+    // inheritDeform the parent's deform keys move it too.
+    spMeshAttachment* parentMesh = nullptr;
+    bool inheritDeform = false;
 };
+// The attachment whose deform keys apply to a, which is a itself unless a is
+// a linked mesh that inherits its parent's.
+const spVertexAttachment* spVertexAttachment_deformSource(const spAttachment* a);
+bool spAttachment_isVertex(const spAttachment* a);
 
 struct spClippingAttachment : spVertexAttachment {
     spSlotData* endSlot = nullptr;
+};
+
+// A position and direction on a bone, for scripts to place things at.
+struct spPointAttachment : spAttachment {
+    float x = 0, y = 0, rotation = 0;
+    spColor color;
+};
+void spPointAttachment_computeWorldPosition(const spPointAttachment* self, const spBone* bone, float* x, float* y);
+// Degrees, measured like the bone's world angle (atan2 of its world x axis).
+float spPointAttachment_computeWorldRotation(const spPointAttachment* self, const spBone* bone);
+
+// Cubic Bezier curves through the vertices, each point stored as (in handle,
+// point, out handle); lengths holds the setup length at the end of each curve.
+struct spPathAttachment : spVertexAttachment {
+    std::vector<float> lengths;
+    bool closed = false, constantSpeed = true;
+    spColor color;
 };
 
 struct spSkinEntry {
@@ -145,9 +189,18 @@ struct spSkinEntry {
     spAttachment* attachment;
 };
 
+struct spIkConstraintData;
+struct spTransformConstraintData;
+struct spPathConstraintData;
+
 struct spSkin {
     std::string name;
     std::vector<spSkinEntry> entries;
+    // The skin-required bones and constraints this skin switches on.
+    std::vector<const spBoneData*> bones;
+    std::vector<const spIkConstraintData*> ikConstraints;
+    std::vector<const spTransformConstraintData*> transformConstraints;
+    std::vector<const spPathConstraintData*> pathConstraints;
 };
 spAttachment* spSkin_getAttachment(const spSkin* skin, int slotIndex, const char* name);
 
@@ -161,6 +214,50 @@ struct spAnimation {
     std::vector<spTimeline*> timelines;
 };
 
+// ---- constraints (setup data) ----------------------------------------------
+
+// Turns one bone, or a parent and its child, so the chain's tip reaches the
+// target bone.
+struct spIkConstraintData {
+    std::string name;
+    int order = 0;
+    bool skinRequired = false;
+    std::vector<spBoneData*> bones;
+    spBoneData* target = nullptr;
+    int bendDirection = 1;
+    bool compress = false, stretch = false, uniform = false;
+    float mix = 1, softness = 0;
+};
+
+// Moves the bones toward the target bone's transform plus the offsets.
+struct spTransformConstraintData {
+    std::string name;
+    int order = 0;
+    bool skinRequired = false;
+    std::vector<spBoneData*> bones;
+    spBoneData* target = nullptr;
+    float rotateMix = 1, translateMix = 1, scaleMix = 1, shearMix = 1;
+    float offsetRotation = 0, offsetX = 0, offsetY = 0, offsetScaleX = 0, offsetScaleY = 0, offsetShearY = 0;
+    bool relative = false, local = false;
+};
+
+enum spPositionMode { SP_POSITION_MODE_FIXED, SP_POSITION_MODE_PERCENT };
+enum spSpacingMode { SP_SPACING_MODE_LENGTH, SP_SPACING_MODE_FIXED, SP_SPACING_MODE_PERCENT };
+enum spRotateMode { SP_ROTATE_MODE_TANGENT, SP_ROTATE_MODE_CHAIN, SP_ROTATE_MODE_CHAIN_SCALE };
+
+// Places the bones one after another along the path attachment of a slot.
+struct spPathConstraintData {
+    std::string name;
+    int order = 0;
+    bool skinRequired = false;
+    std::vector<spBoneData*> bones;
+    spSlotData* target = nullptr;
+    spPositionMode positionMode = SP_POSITION_MODE_PERCENT;
+    spSpacingMode spacingMode = SP_SPACING_MODE_LENGTH;
+    spRotateMode rotateMode = SP_ROTATE_MODE_TANGENT;
+    float offsetRotation = 0, position = 0, spacing = 0, rotateMix = 1, translateMix = 1;
+};
+
 struct spSkeletonData {
     std::vector<spBoneData*> bones;
     std::vector<spSlotData*> slots;
@@ -168,6 +265,9 @@ struct spSkeletonData {
     spSkin* defaultSkin = nullptr;
     std::vector<spEventData*> events;
     std::vector<spAnimation*> animations;
+    std::vector<spIkConstraintData*> ikConstraints;
+    std::vector<spTransformConstraintData*> transformConstraints;
+    std::vector<spPathConstraintData*> pathConstraints;
 };
 void spSkeletonData_dispose(spSkeletonData* data);
 spBoneData* spSkeletonData_findBone(const spSkeletonData* data, const char* name);
@@ -176,6 +276,9 @@ int spSkeletonData_findSlotIndex(const spSkeletonData* data, const char* name);
 spSkin* spSkeletonData_findSkin(const spSkeletonData* data, const char* name);
 spEventData* spSkeletonData_findEvent(const spSkeletonData* data, const char* name);
 spAnimation* spSkeletonData_findAnimation(const spSkeletonData* data, const char* name);
+spIkConstraintData* spSkeletonData_findIkConstraint(const spSkeletonData* data, const char* name);
+spTransformConstraintData* spSkeletonData_findTransformConstraint(const spSkeletonData* data, const char* name);
+spPathConstraintData* spSkeletonData_findPathConstraint(const spSkeletonData* data, const char* name);
 
 // ---- the JSON reader and attachment loading ------------------------------
 
@@ -185,8 +288,8 @@ struct spAttachmentLoader {
 };
 spAttachmentLoader* spAtlasAttachmentLoader_create(spAtlas* atlas);
 void spAttachmentLoader_dispose(spAttachmentLoader* loader);
-// A region, mesh, bounding-box or clipping attachment; a region or mesh takes
-// its atlas region by path (null and an error when the atlas lacks it).
+// An attachment of any kind; a region or mesh takes its atlas region by path
+// (null and an error when the atlas lacks it).
 spAttachment* spAttachmentLoader_createAttachment(spAttachmentLoader* loader, spSkin* skin, spAttachmentType type,
                                                   const char* name, const char* path);
 void spAttachment_dispose(spAttachment* attachment);
@@ -210,11 +313,31 @@ struct spBone {
     const spBoneData* data = nullptr;
     spSkeleton* skeleton = nullptr;
     spBone* parent = nullptr;
+    // The local pose the animation sets.
     float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, shearX = 0, shearY = 0;
-    float appliedRotation = 0;
+    // The local pose after the constraints, which the world transform is made of.
+    float ax = 0, ay = 0, appliedRotation = 0, ascaleX = 1, ascaleY = 1, ashearX = 0, ashearY = 0;
     float a = 1, b = 0, worldX = 0, c = 0, d = 1, worldY = 0;
+    bool active = true;
 };
 void spBone_setToSetupPose(spBone* bone);
+// The world transform from the given local values, which become the applied ones.
+void spBone_updateWorldTransformWith(spBone* bone, float x, float y, float rotation, float scaleX, float scaleY,
+                                     float shearX, float shearY);
+// The applied local values that give the bone's current world transform.
+void spBone_updateAppliedTransform(spBone* bone);
+// The matrix and origin that place the bone's local values in the world: its
+// parent's world transform, or the skeleton's for the root.
+void spBone_parentTransform(const spBone* bone, float m[6]);
+// The matrix that places the bone's local axes (its rotation, scale and
+// shear) in the world: its parent's world axes less what the bone's
+// transform mode leaves out. The same as the parent transform's matrix for a
+// bone that inherits fully.
+void spBone_inheritedAxes(const spBone* bone, float m[4]);
+void spBone_worldToLocal(const spBone* bone, float worldX, float worldY, float* localX, float* localY);
+void spBone_localToWorld(const spBone* bone, float localX, float localY, float* worldX, float* worldY);
+float spBone_getWorldRotationX(const spBone* bone);
+float spBone_getWorldScaleX(const spBone* bone);
 
 struct spSlot {
     const spSlotData* data = nullptr;
@@ -229,11 +352,47 @@ struct spSlot {
 void spSlot_setAttachment(spSlot* slot, spAttachment* attachment);
 void spSlot_setToSetupPose(spSlot* slot);
 
+struct spIkConstraint {
+    const spIkConstraintData* data = nullptr;
+    std::vector<spBone*> bones;
+    spBone* target = nullptr;
+    int bendDirection = 1;
+    bool compress = false, stretch = false;
+    float mix = 1, softness = 0;
+    bool active = true;
+};
+
+struct spTransformConstraint {
+    const spTransformConstraintData* data = nullptr;
+    std::vector<spBone*> bones;
+    spBone* target = nullptr;
+    float rotateMix = 1, translateMix = 1, scaleMix = 1, shearMix = 1;
+    bool active = true;
+};
+
+struct spPathConstraint {
+    const spPathConstraintData* data = nullptr;
+    std::vector<spBone*> bones;
+    spSlot* target = nullptr;
+    float position = 0, spacing = 0, rotateMix = 1, translateMix = 1;
+    bool active = true;
+};
+
+// One constraint in the order the skeleton applies them.
+struct spConstraintRef {
+    enum Kind : uint8_t { IK, TRANSFORM, PATH } kind;
+    int index;
+};
+
 struct spSkeleton {
     const spSkeletonData* data = nullptr;
     std::vector<spBone*> bones;
     std::vector<spSlot*> slots;
     std::vector<spSlot*> drawOrder;
+    std::vector<spIkConstraint*> ikConstraints;
+    std::vector<spTransformConstraint*> transformConstraints;
+    std::vector<spPathConstraint*> pathConstraints;
+    std::vector<spConstraintRef> constraintOrder;
     spSkin* skin = nullptr;
     spColor color;
     float x = 0, y = 0, scaleX = 1, scaleY = 1;
@@ -241,7 +400,10 @@ struct spSkeleton {
 };
 spSkeleton* spSkeleton_create(const spSkeletonData* data);
 void spSkeleton_dispose(spSkeleton* skeleton);
+// Bones from their local pose, parents first, then each active constraint in
+// the data's order, each followed by the bones below the ones it moved.
 void spSkeleton_updateWorldTransform(spSkeleton* skeleton);
+// Bones and constraints back to their setup values.
 void spSkeleton_setBonesToSetupPose(spSkeleton* skeleton);
 void spSkeleton_setSlotsToSetupPose(spSkeleton* skeleton);
 // The named skin (null: none); attachments of the old skin that the new one
@@ -252,6 +414,23 @@ void spSkeleton_setSkin(spSkeleton* skeleton, spSkin* skin);
 spAttachment* spSkeleton_getAttachmentForSlotIndex(const spSkeleton* skeleton, int slotIndex, const char* name);
 spBone* spSkeleton_findBone(const spSkeleton* skeleton, const char* name);
 spSlot* spSkeleton_findSlot(const spSkeleton* skeleton, const char* name);
+spIkConstraint* spSkeleton_findIkConstraint(const spSkeleton* skeleton, const char* name);
+spTransformConstraint* spSkeleton_findTransformConstraint(const spSkeleton* skeleton, const char* name);
+spPathConstraint* spSkeleton_findPathConstraint(const spSkeleton* skeleton, const char* name);
+
+// ---- constraints (Skeleton_Constraints.cpp, Skeleton_Path.cpp) --------------
+
+void spIkConstraint_apply(spIkConstraint* self);
+void spTransformConstraint_apply(spTransformConstraint* self);
+void spPathConstraint_apply(spPathConstraint* self);
+// Points along a path attachment's world curves at world distances from its
+// start: x, y and the tangent angle in radians per distance. Past an open
+// path's ends the points carry on along the end tangents; a closed path
+// wraps round.
+void spPathAttachment_pointsAt(const spPathAttachment* path, const spSlot* slot, const std::vector<float>& distances,
+                               std::vector<float>* out);
+// The world length of a path attachment's curves.
+float spPathAttachment_worldLength(const spPathAttachment* path, const spSlot* slot);
 
 // Region corners in the order bottom-left, top-left, top-right, bottom-right
 // of the picture, as x, y pairs.
@@ -345,16 +524,23 @@ enum spTimelineType {
     SP_TIMELINE_TWOCOLOR,
     SP_TIMELINE_DEFORM,
     SP_TIMELINE_DRAWORDER,
-    SP_TIMELINE_EVENT
+    SP_TIMELINE_EVENT,
+    SP_TIMELINE_IKCONSTRAINT,
+    SP_TIMELINE_TRANSFORMCONSTRAINT,
+    SP_TIMELINE_PATHCONSTRAINTPOSITION,
+    SP_TIMELINE_PATHCONSTRAINTSPACING,
+    SP_TIMELINE_PATHCONSTRAINTMIX
 };
 
 struct spTimeline {
     spTimelineType type = SP_TIMELINE_ROTATE;
-    // The bone or slot index the timeline keys.
+    // The bone, slot or constraint index the timeline keys.
     int index = 0;
     std::vector<float> times;
     // Per key: the values (1 rotate; 2 translate, scale, shear; 4 colour;
-    // 7 two-colour; for deform the key's whole offset list).
+    // 7 two-colour; for deform the key's whole offset list; IK: mix,
+    // softness, bend direction, compress, stretch; transform: the four mixes;
+    // path: 1 position or spacing, 2 mixes).
     int valuesPerKey = 0;
     std::vector<float> values;
     std::vector<spCurve> curves;

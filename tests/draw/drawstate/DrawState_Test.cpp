@@ -73,15 +73,18 @@ TEST_F(DrawStateTest, ColourKeepsTheAlphaByteAndIgnoresTheTopByte)
     EXPECT_EQ(Draw_GetColour(), 0x3F00FF00u);
 }
 
-TEST_F(DrawStateTest, WrongArgumentCountIsAnErrorAndChangesNothing)
+// The count is not held against the game: a missing argument reads as 0 and
+// an extra one is ignored.
+TEST_F(DrawStateTest, ArgumentCountsAreNotHeldAgainstTheGame)
 {
     CallReal("draw_set_colour", {255});
-    CallReal("draw_set_colour", {});
     CallReal("draw_set_alpha", {0.5, 1});
-    ASSERT_EQ(Errors().size(), 2u) << ::testing::PrintToString(Errors());
-    EXPECT_EQ(Errors()[0], "draw_set_colour() - wrong number of arguments");
-    EXPECT_EQ(Errors()[1], "draw_set_alpha() - wrong number of arguments");
-    EXPECT_EQ(Draw_GetColour(), 0xFF0000FFu);
+    EXPECT_EQ(Draw_GetColour(), 0x7F0000FFu);
+    CallReal("draw_set_colour", {});
+    EXPECT_EQ(Draw_GetColour(), 0x7F000000u);
+    EXPECT_EQ(CallReal("make_colour_rgb", {1, 2}), double(0x000201));
+    EXPECT_EQ(CallReal("colour_get_blue", {0xFF0000, 7, 8}), 255.0);
+    EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
 }
 
 TEST_F(DrawStateTest, CirclePrecisionIsAMultipleOfFourInFourToSixtyFour)

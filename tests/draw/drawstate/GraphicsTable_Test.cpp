@@ -183,12 +183,8 @@ TEST_F(GraphicsTableTest, NoEntryIsLeftOnAPlaceholder)
     CallReal("draw_get_alpha", {});  // registers the family
     for (int i = 0; i < Graphics_BuiltinCount(); ++i) {
         const char* name = Graphics_BuiltinName(i, nullptr);
-        // The window rows are the shell's, handed over when it starts.
-        if (std::strncmp(name, "window_", 7) == 0) continue;
-        int32_t id = -1;
-        ASSERT_TRUE(Function_Find(name, &id)) << name;
-        PFUNC_BUILTIN routine = nullptr;
-        Function_GetInfo(id, nullptr, &routine, nullptr, nullptr);
+        PFUNC_BUILTIN routine = Graphics_BuiltinRoutine(i);
+        EXPECT_NE(routine, nullptr) << name;
         EXPECT_NE(routine, &F_NotYetAvailable) << name;
     }
 }

@@ -188,6 +188,67 @@ TEST_F(FrameDrawTest, ViewWithASurfaceDrawsIntoItAtTheSurfaceSize)
               (std::vector<int32_t>{int32_t(10 * sx), int32_t(20 * sy), int32_t(100 * sx), int32_t(80 * sy)}));
 }
 
+// The projection each Draw Begin event of a view ran under.
+std::vector<Matrix>& Projections()
+{
+    static std::vector<Matrix> seen;
+    return seen;
+}
+void RecordProjection(CInstance*, CInstance*)
+{
+    Matrix m;
+    GR_GetMatrix(kMatrixProjection, &m);
+    Projections().push_back(m);
+}
+
+// In an older game the d3d_ switches reach every view of the room and the
+// whole-room pass: 3-D mode with the perspective flag draws them in
+// perspective, 3-D mode without it in an orthographic projection whose y is
+// not turned, and 2-D in the turned orthographic projection.
+TEST_F(FrameDrawTest, LegacyRoomViewsTakeTheProjectionThreeDModeAsksFor)
+{
+    struct Case {
+        const char* name;
+        bool threeD, perspective, viewsOn;
+        float m11, m23;  // projection [1][1] (y scale) and [2][3] (1 in perspective)
+    };
+    const Case cases[] = {
+        {"2-D view", false, true, true, -2.0f / 100.0f, 0.0f},
+        {"3-D view in perspective", true, true, true, 2.0f * 200.0f / 100.0f, 1.0f},
+        {"3-D view without perspective", true, false, true, 2.0f / 100.0f, 0.0f},
+        {"3-D whole room", true, true, false, 2.0f * 300.0f / 150.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Projections().clear();
+        const int32_t record = code.Add("lxs_draw_projection", RecordProjection);
+        code.Install();
+        RoomDef room("rm");
+        room.width = 300;
+        room.height = 150;
+        room.flags = c.viewsOn ? kViewsEnabled : 0;
+        room.instances.push_back(InstanceDef(10, 10, 0, 100001));
+        ObjectDef obj("obj");
+        obj.events.push_back({EVENT_DRAW, 72, record});
+        Build({obj}, room);
+        RoomView& v = live->m_views[1];
+        v.visible = true;
+        v.x = 20, v.y = 30, v.width = 200, v.height = 100;
+        v.portWidth = 200, v.portHeight = 100;
+        GR_Set3DMode(c.threeD);
+        GR_SetPerspective(c.perspective);
+        DrawRoom();
+        ASSERT_EQ(Projections().size(), 1u);
+        const Matrix& p = Projections()[0];
+        EXPECT_NEAR(p.m[5], c.m11, 1e-5f);
+        EXPECT_EQ(p.m[11], c.m23);
+        EXPECT_EQ(GR_Get3DMode(), c.threeD) << "the frame leaves 3-D mode as it found it";
+        GR_Set3DMode(false);
+    }
+}
+
 // Legacy following: the border, the clamp to the room and the speed limit.
 TEST_F(FrameDrawTest, LegacyViewsFollowTheirTarget)
 {

@@ -1,7 +1,7 @@
 // The primitive built-ins: each reaches its shape with its arguments in order,
-// checks its argument count before reading (some are registered with fewer
-// than they read), converts its flags the way its shape asks, and reports a
-// missing path without drawing.
+// takes any argument count (some are registered with fewer than they read),
+// converts its flags the way its shape asks, and reports a missing path
+// without drawing.
 #include <cstring>
 
 #include "Primitives_Support.h"
@@ -122,7 +122,10 @@ TEST_F(BuiltinsTest, ScriptPrimitiveBuiltIns)
     EXPECT_TRUE(Error_IsAborting());
 }
 
-TEST_F(BuiltinsTest, EveryBuiltInChecksTheCountItReadsBeforeReading)
+// A game is not held to the count: an argument past what the built-in reads
+// is ignored, and one it leaves out reads as 0, so the draw is the one of
+// the counted arguments with the missing one at 0.
+TEST_F(BuiltinsTest, EveryBuiltInTakesAnyArgumentCount)
 {
     // name, the count it is registered with, the count it reads.
     struct Case {
@@ -153,11 +156,13 @@ TEST_F(BuiltinsTest, EveryBuiltInChecksTheCountItReadsBeforeReading)
             // Only `argc` values exist: a read past them is a read out of bounds
             // (the sanitizer build catches it).
             std::vector<RValue> args(static_cast<size_t>(argc));
-            for (RValue& v : args) RValue_InitReal(&v, 1);
+            for (RValue& v : args) RValue_InitReal(&v, 3);
+            std::vector<RValue> counted(static_cast<size_t>(c.reads));
+            for (size_t k = 0; k < counted.size(); ++k) RValue_InitReal(&counted[k], k < args.size() ? 3 : 0);
             auto got = Capture([&] { CallValues(c.name, args); });
-            ASSERT_EQ(ScriptErrors().size(), 1u) << c.name << " with " << argc;
-            EXPECT_EQ(ScriptErrors()[0], std::string(c.name) + "() - wrong number of arguments");
-            EXPECT_TRUE(got.empty()) << c.name << " drew with " << argc;
+            EXPECT_TRUE(ScriptErrors().empty()) << c.name << " with " << argc;
+            auto want = Capture([&] { CallValues(c.name, counted); });
+            ExpectDraws(got, want);
         }
     }
 }

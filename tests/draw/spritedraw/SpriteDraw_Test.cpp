@@ -1,8 +1,11 @@
 // The sprite draw forms on the recording device: frame choice, origin,
 // scale, rotation, colour and alpha, culling against the view, and the
 // error line of a frame that cannot be drawn.
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "SpriteDrawFixture.h"
 #include "render/Draw_State.h"
@@ -228,35 +231,54 @@ TEST_F(SpriteDrawTest, BuiltinsRefuseMissingVectorAndSkeletonSprites)
     EXPECT_NE(LastError().find("Trying to draw non-existing sprite."), std::string::npos);
 }
 
-TEST_F(SpriteDrawTest, EveryBuiltinChecksItsArgumentCountFirst)
+// A game is not held to the count: arguments past what a built-in reads are
+// never read, and one it leaves out reads as 0, so the call draws what the
+// counted arguments with the missing one at 0 draw.
+TEST_F(SpriteDrawTest, EveryBuiltinTakesAnyArgumentCount)
 {
+    const int32_t spr = AddSprite("spr_counts", 1, 16, 16, 0, 0, 12);
+    self->m_spriteIndex = spr;
     const struct {
         const char* name;
-        int registered;
+        int reads;
     } cases[] = {{"draw_self", 0},           {"draw_sprite", 4},           {"draw_sprite_ext", 9},
                  {"draw_sprite_pos", 11},    {"draw_sprite_stretched", 6}, {"draw_sprite_stretched_ext", 8},
                  {"draw_sprite_part", 8},    {"draw_sprite_part_ext", 12}, {"draw_sprite_general", 16},
-                 {"draw_sprite_tiled", 4},   {"draw_sprite_tiled_ext", 8}, {"draw_shape_string", 10},
+                 {"draw_sprite_tiled", 4},   {"draw_sprite_tiled_ext", 8}, {"draw_shape_string", 11},
                  {"sprite_get_uvs", 2},      {"sprite_get_texture", 2}};
+    // The sprite, then numbers that draw it on screen at full size.
+    auto numbers = [&](int n, int given) {
+        std::vector<RValue> args(static_cast<size_t>(n));
+        for (int k = 0; k < n; ++k) RValue_InitReal(&args[size_t(k)], k >= given ? 0.0 : k == 0 ? spr : 1.0);
+        return args;
+    };
     for (const auto& c : cases) {
-        for (int n : {c.registered - 1, c.registered + 2}) {
+        for (int n : {c.reads - 1, c.reads + 2}) {
             if (n < 0) continue;
+            SCOPED_TRACE(std::string(c.name) + " with " + std::to_string(n));
             ClearErrors();
-            // Arguments no getter accepts: reading one would report its kind first.
-            std::vector<RValue> args(static_cast<size_t>(n));
-            for (RValue& a : args) RValue_InitString(&a, "x");
-            RValue r = Call(c.name, std::move(args));
-            ASSERT_EQ(ScriptErrors().size(), 1u) << c.name << " with " << n;
-            EXPECT_EQ(ScriptErrors()[0], std::string(c.name) + "() - wrong number of arguments");
-            EXPECT_EQ(r.Kind(), uint32_t(VALUE_UNDEFINED)) << c.name;
-            RValue_Free(&r);
+            std::vector<RValue> args = numbers(std::min(n, c.reads), n);
+            // Past what it reads: arguments no getter accepts.
+            for (int k = c.reads; k < n; ++k) {
+                args.emplace_back();
+                RValue_InitString(&args.back(), "x");
+            }
+            RValue got = Call(c.name, std::move(args));
+            const std::vector<VertexTextured> drawn = Vertices();
+            EXPECT_TRUE(ScriptErrors().empty());
+            EXPECT_EQ(LastError(), "");
+            RValue want = Call(c.name, numbers(c.reads, n));
+            const std::vector<VertexTextured> wanted = Vertices();
+            ASSERT_EQ(drawn.size(), wanted.size());
+            for (size_t k = 0; k < drawn.size(); ++k) {
+                EXPECT_EQ(drawn[k].x, wanted[k].x);
+                EXPECT_EQ(drawn[k].y, wanted[k].y);
+            }
+            EXPECT_EQ(got.Kind(), want.Kind());
+            RValue_Free(&got);
+            RValue_Free(&want);
         }
     }
-    // draw_shape_string also takes the eleventh argument it reads.
-    ClearErrors();
-    CallNumbers("draw_shape_string", std::vector<double>(11, 0.0));
-    EXPECT_TRUE(ScriptErrors().empty());
-    EXPECT_TRUE(Drawn().empty()) << "draw_shape_string never draws";
 }
 
 TEST_F(SpriteDrawTest, GeneralPartsAreCulledByTheirTurnedCentre)

@@ -235,6 +235,30 @@ TEST(FrontendE2E, IntroNoticesSceneMenuAndQuit)
         EXPECT_FALSE(background(150, y + 0.5)) << "button at y " << y;
     for (double y : {71.0, 110.0, 150.0, 189.0}) EXPECT_TRUE(background(150, y + 0.5)) << "gap at y " << y;
 
+    // Each button shows its picture in the part of it that lies on the
+    // screen: play and settings at the column's right end, the door that
+    // quits in the top-left corner, the house that keeps the menu in the
+    // bottom-left one, the star of the credits in the bottom-right one.
+    auto near = [&](double gx, double gy, int r, int g, int b) {
+        const size_t i = (size_t(gy * scale) * size_t(width) + size_t(gx * scale)) * 4;
+        return std::abs(int(rgba[i]) - r) < 40 && std::abs(int(rgba[i + 1]) - g) < 40 && std::abs(int(rgba[i + 2]) - b) < 40;
+    };
+    const struct {
+        const char* what;
+        double x, y;
+        int r, g, b;
+    } pictures[] = {
+        {"play triangle", 142.5, 90.5, 255, 255, 255}, {"play button's face", 120.5, 90.5, 0x28, 0x30, 0x40},
+        {"settings gear", 147.5, 170.5, 255, 255, 255}, {"quit door's leaf", 45.5, 26.5, 255, 255, 255},
+        {"home's wall", 46.5, 252.5, 255, 255, 255},    {"home's door", 52.5, 253.5, 0x28, 0x30, 0x40},
+        {"credits star", 428.5, 246.5, 0xFF, 0xC8, 0x30},
+    };
+    for (const auto& p : pictures) {
+        const size_t i = (size_t(p.y * scale) * size_t(width) + size_t(p.x * scale)) * 4;
+        EXPECT_TRUE(near(p.x, p.y, p.r, p.g, p.b))
+            << p.what << ": " << int(rgba[i]) << "," << int(rgba[i + 1]) << "," << int(rgba[i + 2]);
+    }
+
     // Corner 0 opens the quit question one step after its release; "Exit"
     // ends the game room_speed x 0.6 steps after its own.
     const int corner = menu + 45 + 2;

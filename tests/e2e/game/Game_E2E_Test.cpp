@@ -23,6 +23,8 @@
 #include "runtime/Function_Registry.h"
 #include "world/Instance.h"
 #include "world/Instance_Commands.h"
+#include "world/Instance_Geometry.h"
+#include "world/Room_Main.h"
 #include "Test_Paths.h"
 
 namespace fs = std::filesystem;
@@ -145,6 +147,13 @@ TEST(GameE2E, TheFirstFrameIsTheStartRoomsColourUnderTheBannerAtTheWindowSize)
     plan.saveFrames = {1};
     plan.probe = [](int) {
         Probe(Int(CallReal("display_get_width", {})) + " " + Int(CallReal("display_get_height", {})));
+        // The title logo the start room stands in its middle (object 40).
+        for (CInstance* i = g_RunRoom ? g_RunRoom->m_Active.first : nullptr; i; i = i->m_roomNext)
+            if (i->m_objectIndex == 40) {
+                Compute_BoundingBox(i, false);
+                Probe("title " + Int(i->m_bbox.left) + " " + Int(i->m_bbox.top) + " " + Int(i->m_bbox.right) + " " +
+                      Int(i->m_bbox.bottom));
+            }
     };
     const Result r = gameharness::Run(plan);
     ASSERT_TRUE(r.ended) << r.out;
@@ -153,11 +162,20 @@ TEST(GameE2E, TheFirstFrameIsTheStartRoomsColourUnderTheBannerAtTheWindowSize)
     EXPECT_EQ(image.width, 480);
     EXPECT_EQ(image.height, 270);
     // The GUI is as large as the display, so GUI (5, 5) lands here.
-    ASSERT_EQ(r.At(1).size(), 1u);
+    ASSERT_EQ(r.At(1).size(), 2u) << gameharness::All(r);
     double displayW = 0, displayH = 0;
     std::istringstream(r.At(1)[0]) >> displayW >> displayH;
     ASSERT_GT(displayW * displayH, 0);
     const int left = int(5 * image.width / displayW), top = int(5 * image.height / displayH);
+    // The title's box (room pixels are frame pixels here), with a pixel of
+    // edge around it: its picture is the room's other content.
+    std::string word;
+    int titleBox[4] = {0, 0, 0, 0};
+    std::istringstream(r.At(1)[1]) >> word >> titleBox[0] >> titleBox[1] >> titleBox[2] >> titleBox[3];
+    ASSERT_EQ(word, "title");
+    auto inTitle = [&](int x, int y) {
+        return x >= titleBox[0] - 1 && x <= titleBox[2] + 1 && y >= titleBox[1] - 1 && y <= titleBox[3] + 1;
+    };
     // Room 0's colour, 0x3A2418 as blue-green-red; a glyph pixel lies
     // between it and white in every channel.
     const uint8_t room[3] = {0x18, 0x24, 0x3A};
@@ -166,6 +184,7 @@ TEST(GameE2E, TheFirstFrameIsTheStartRoomsColourUnderTheBannerAtTheWindowSize)
         for (int x = 0; x < image.width; ++x) {
             const uint8_t* p = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
             if (p[0] == room[0] && p[1] == room[1] && p[2] == room[2]) continue;
+            if (inTitle(x, y)) continue;
             if (x < left || y < top) ++outside;
             if (p[0] < room[0] || p[1] < room[1] || p[2] < room[2]) ++other;
             if (p[0] >= 0xF0 && p[1] >= 0xF0 && p[2] >= 0xF0) ++white;

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <ftw.h>
+#include <grp.h>
 #include <map>
 #include <signal.h>
 #include <sstream>
@@ -264,17 +266,30 @@ void RegisterStandIns()
         if (name == "@@NewLXSArray@@") Function_Add(name.c_str(), NewArray, 0, 0);
 }
 
+// The user "nobody": its own files only, no other privilege.
+constexpr uid_t kOrdinaryUser = 65534;
+constexpr gid_t kOrdinaryGroup = 65534;
+
+int GiveEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    // An entry that cannot be given is left to the test to notice.
+    if (lchown(path, kOrdinaryUser, kOrdinaryGroup) != 0) return 0;
+    return 0;
+}
+
+void RunAsOrdinaryUser(const fs::path& folder)
+{
+    if (geteuid() != 0) return;
+    nftw(folder.c_str(), GiveEntry, 16, FTW_PHYS);
+    if (setgroups(0, nullptr) != 0 || setgid(kOrdinaryGroup) != 0 || setuid(kOrdinaryUser) != 0) _exit(125);
+}
+
 [[noreturn]] void Child(const Plan& plan, const fs::path& folder)
 {
-    const int out = open((folder / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(out, 1);
-    dup2(out, 2);
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("XDG_DATA_HOME", folder.c_str(), 1);
-    if (chdir(folder.c_str()) != 0) _exit(126);
+    EnterRunFolder(folder);
     s_plan = &plan;
     s_probes = std::fopen((folder / "probes.txt").c_str(), "w");
+    if (plan.unprivileged) RunAsOrdinaryUser(folder);
     CompiledCode_SetFiller(Bridge_FillCompiledCode);
     RegisterStandIns();
     s_original = Mainloop_Hooks();
@@ -301,6 +316,10 @@ void RegisterStandIns()
     if (plan.play || plan.fixedSeed) Math_SetRandomizeClock(PinnedClock);
     std::vector<std::string> words = {"ludaxis", "-game", game, "-noerrors"};
     words.insert(words.end(), plan.arguments.begin(), plan.arguments.end());
+    // A level is played in the data file's own window size, as its frames
+    // are read, never over the whole display.
+    if (plan.play && std::find(words.begin(), words.end(), "-inawindow") == words.end())
+        words.push_back("-inawindow");
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
@@ -318,6 +337,17 @@ std::string ReadText(const fs::path& p)
 }
 
 }  // namespace
+
+void EnterRunFolder(const fs::path& folder)
+{
+    const int out = open((folder / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, 1);
+    dup2(out, 2);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    if (chdir(folder.c_str()) != 0) _exit(126);
+}
 
 void StartAttempt()
 {
@@ -573,7 +603,10 @@ constexpr int kBackspace = 8;
 // What a script's run does at the end of each frame, in the child.
 class ScriptPlayer {
 public:
-    explicit ScriptPlayer(const Script& script) : m_events(script.events) {}
+    ScriptPlayer(const Script& script, std::function<void(const std::string&)> onShot)
+        : m_events(script.events), m_onShot(std::move(onShot))
+    {
+    }
     void operator()(int frame);
 
 private:
@@ -582,6 +615,7 @@ private:
     void Button(int button, bool down);
 
     std::vector<ScriptEvent> m_events;
+    std::function<void(const std::string&)> m_onShot;
     size_t m_next = 0;
     int m_anchor = 0;
     double m_x = 0, m_y = 0;
@@ -655,7 +689,11 @@ void ScriptPlayer::Act(const ScriptEvent& e)
     case ScriptCommand::Erase:
         for (int n = 0; n < e.number; ++n) Platform_QueueKey(kBackspace, true), Platform_QueueKey(kBackspace, false);
         break;
-    case ScriptCommand::Shot: Probe("shot " + e.text), SaveScreen(e.text + ".png"); break;
+    case ScriptCommand::Shot:
+        Probe("shot " + e.text);
+        if (m_onShot) m_onShot(e.text);
+        SaveScreen(e.text + ".png");
+        break;
     case ScriptCommand::Probe: ProbeState(e.text); break;
     case ScriptCommand::Kill: Kill();
     case ScriptCommand::Quit: Platform_PostQuit(); break;
@@ -797,13 +835,13 @@ void Level_WriteSaved(const std::string& folder, const std::string& name, const 
     LevelHeader_Write(folder + "data.zqd", &header);
 }
 
-Plan Script_Plan(const Script& script, int lastFrame)
+Plan Script_Plan(const Script& script, int lastFrame, std::function<void(const std::string&)> onShot)
 {
     Plan plan;
     plan.lastFrame = lastFrame;
     plan.fixedSeed = true;
     plan.arguments = {"-inawindow"};  // the data file's own window size, never the whole screen
-    plan.probe = ScriptPlayer(script);
+    plan.probe = ScriptPlayer(script, std::move(onShot));
     return plan;
 }
 

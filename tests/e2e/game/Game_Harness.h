@@ -85,6 +85,10 @@ struct Plan {
     // missing and kept, so the runs of one scenario share their save area;
     // empty: a fresh temporary folder.
     std::filesystem::path folder;
+    // When the tests run as the superuser, the child gives the run's folder
+    // to an ordinary user and runs as that user, so that file permissions
+    // act on it as on a player's machine.
+    bool unprivileged = false;
 };
 
 // In the child, from a probe callback: the child SIGKILLs itself now, as at
@@ -129,6 +133,12 @@ struct Result {
 
 Result Run(const Plan& plan);
 
+// In a forked child: the folder becomes its working folder and save area
+// ($XDG_DATA_HOME), its output goes to out.txt there, and the offscreen video
+// and dummy audio drivers are chosen; exit code 126 when the folder cannot
+// be entered.
+void EnterRunFolder(const std::filesystem::path& folder);
+
 // Every probe line, then what the child printed: the text a failed check
 // shows.
 std::string All(const Result& r);
@@ -163,8 +173,10 @@ void ClickUps(int frame);
 // ones counted). The run's probe lines also say "shot <name>" and "waited
 // for room <r>" where those happened, and "script end" once every event
 // has. The random clock is pinned (fixedSeed).
-// The run ends after `lastFrame` frames at the most.
-Plan Script_Plan(const Script& script, int lastFrame);
+// The run ends after `lastFrame` frames at the most. `onShot`, when given,
+// is called in the child with a shot's name at the end of the frame the
+// shot keeps, before the frame is saved.
+Plan Script_Plan(const Script& script, int lastFrame, std::function<void(const std::string&)> onShot = {});
 
 // A saved frame, RGBA, rows top first.
 struct FrameImage {

@@ -509,8 +509,10 @@ TEST(Story, SecondRunPlaysTheLevelFromTheBrowserAndDeletesIt)
     // The loader's screen with its bar, then the level: one instance per
     // record but the hero's, one hero, the room the marker gives.
     const gameharness::FrameImage loading = Shot(area, "s2_loading");
-    EXPECT_TRUE(loading.Near(240, 175, 0x7e, 0xbf, 0xff)) << loading.Rgb(240, 175);
-    EXPECT_FALSE(loading.Near(240, 180, 0x7e, 0xbf, 0xff)) << loading.Rgb(240, 180);
+    // The emblem (the title logo at 1.5) over the veil: its row of stones
+    // across y 159, the veil below it.
+    EXPECT_FALSE(loading.Near(240, 159, 85, 85, 85, 12)) << loading.Rgb(240, 159);
+    EXPECT_TRUE(loading.Near(240, 175, 85, 85, 85, 4)) << loading.Rgb(240, 175);
     EXPECT_EQ(gameharness::Find(r, "level room "), "5 768x496") << gameharness::All(r);
     EXPECT_EQ(Count(r, "level", "obj_block"), 13);
     EXPECT_EQ(Count(r, "level", "obj_final_door"), 1);

@@ -463,8 +463,8 @@ TEST(LevelLoaderE2E, TheLoadingScreenShowsTheEmblemTheBarAndTheVeil)
     ASSERT_EQ(width, 480) << r.out;
     ASSERT_EQ(height, 270);
     auto grey = [&](int x, int y) { return int(image[(size_t(y) * 480 + size_t(x)) * 4 + 1]); };
-    // Step 6: the veil at 0.8^6 over the dark layer, the emblem's white
-    // bars at its middle, the bar from x 5 to load_x + 5 at the foot.
+    // Step 6: the veil at 0.8^6 over the dark layer, the emblem at its
+    // middle, the bar from x 5 to load_x + 5 at the foot.
     const double veil = std::pow(0.8, 6) * 255;
     EXPECT_NEAR(grey(20, 40), veil, 12);
     const double barEnd = std::atof(steps[6]["load_x"].c_str()) + 5;
@@ -472,9 +472,12 @@ TEST(LevelLoaderE2E, TheLoadingScreenShowsTheEmblemTheBarAndTheVeil)
     EXPECT_GT(grey(8, 262), 240);
     EXPECT_GT(grey(int(barEnd) - 3, 262), 240);
     EXPECT_NEAR(grey(int(barEnd) + 4, 262), veil, 12);
-    int white = 0;
-    for (int x = 140; x < 340; ++x) white += grey(x, 140) > 240;
-    EXPECT_GT(white, 40) << "the emblem's blocks at the screen's middle";
+    // The emblem (the title logo at 1.5) across the screen's middle: its
+    // letters and stones stand out of the veil.
+    int drawn = 0;
+    for (int y = 125; y < 155; y += 5)
+        for (int x = 140; x < 340; ++x) drawn += std::fabs(grey(x, y) - veil) > 60;
+    EXPECT_GT(drawn, 240) << "the emblem at the screen's middle";
 }
 
 TEST(LevelLoaderE2E, NoRecordsFinishesInTheFifthStepAndTheHeroStandsAtTheOrigin)

@@ -7,6 +7,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -234,6 +235,15 @@ struct Picture {
         const int px = int(x * width / guiWidth), py = int(y * height / guiHeight);
         return rgba[size_t((py * width + px) * 4 + channel)];
     }
+    // The brightest of the GUI points within `reach` of (x, y): a line a
+    // pixel or two wide is found whatever the GUI's scale to the frame.
+    int MaxNear(int x, int y, int channel, int reach) const
+    {
+        int most = 0;
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx) most = std::max(most, At(x + dx, y + dy, channel));
+        return most;
+    }
 };
 
 // The probe lines of the steps from k `from` to `to`, for a failure's message.
@@ -314,6 +324,13 @@ TEST(PlayroomE2E, TheStartScreenWaitsForAKeyAndCountsDown)
     for (int channel = 0; channel < 3; ++channel) {
         EXPECT_NEAR(waiting.At(470, 262, channel), 16 * 0.2, 2) << channel;
         EXPECT_NEAR(playing.At(470, 262, channel), 16, 2) << channel;
+    }
+    // The pause button drawn at (22, 22) over its hit box (5, 5)-(38, 38):
+    // two white bars either side of its dark face.
+    for (int channel = 0; channel < 3; ++channel) {
+        EXPECT_GT(playing.At(19, 22, channel), 200) << channel;
+        EXPECT_GT(playing.At(25, 22, channel), 200) << channel;
+        EXPECT_LT(playing.At(22, 22, channel), 100) << channel;
     }
 }
 
@@ -432,6 +449,11 @@ TEST(PlayroomE2E, AWinTiltsZoomsOutAndTheExitButtonLeavesWithTheAttemptsSaved)
         for (int c = 0; c < 3; ++c) EXPECT_GT(panel.At(cw + dx, ch + dy, c), 240) << dx << "," << dy;
     for (auto [dx, dy] : {std::pair{-140, -50}, {140, -50}, {-140, 20}, {0, -40}})
         for (int c = 0; c < 3; ++c) EXPECT_LT(panel.At(cw + dx, ch + dy, c), 8) << dx << "," << dy;
+    // Its buttons over their hit boxes, centred 80 pixels either side and 60
+    // below the middle: each a white ring, the exit's arrow leaving its door,
+    // the restart's turning arrow.
+    for (auto [dx, dy] : {std::pair{80, 33}, {-80, 33}, {84, 60}, {-92, 60}})
+        for (int c = 0; c < 3; ++c) EXPECT_GT(panel.MaxNear(cw + dx, ch + dy, c, 2), 200) << dx << "," << dy;
     // Outside the frame the veiled scene shows.
     EXPECT_LT(panel.At(cw - 170, ch - 80, 0), 200);
 
@@ -495,6 +517,7 @@ TEST(PlayroomE2E, EscapePausesOnlyOnceStartedAndAliveAndRestartKills)
             if (k == press) gameharness::Key(kVkEscape, true);
             if (k == press + 1) gameharness::Key(kVkEscape, false);
         }
+        if (k == 58) gameharness::Save(4000);
         if (k == 110) gameharness::Pointer(0, 100, 80, true);
         if (k == 111) gameharness::Pointer(0, 100, 80, false);
         // Dead: Escape is ignored.
@@ -516,6 +539,17 @@ TEST(PlayroomE2E, EscapePausesOnlyOnceStartedAndAliveAndRestartKills)
     // Paused: the hero stands though right is held; the menu slides in.
     EXPECT_EQ(Get(at[58], "hx"), Get(at[45], "hx"));
     EXPECT_GT(Get(at[58], "xpos"), -5);
+    // The open menu, its buttons still sliding in: each button's light
+    // plate behind its label (labels at y 40, 90 and 140), a dark band
+    // above it.
+    Picture menu;
+    ASSERT_TRUE(menu.Load((r.folder / "ludaxis" / "frame_4000.png").string())) << Dump(r);
+    menu.guiWidth = Get(at[58], "guiw");
+    menu.guiHeight = Get(at[58], "guih");
+    for (int y : {40, 90, 140}) {
+        EXPECT_GT(menu.At(100, y, 1), 180) << "plate at y " << y;
+        EXPECT_LT(menu.At(100, y - 25, 1), 80) << "band at y " << y - 25;
+    }
     EXPECT_EQ(Get(at[61], "pause"), 0);
     EXPECT_GT(Get(at[78], "hx"), Get(at[62], "hx"));
     EXPECT_EQ(Get(at[81], "pause"), 1);

@@ -160,11 +160,11 @@ TEST_F(ProtocolTest, UnhandledThrowReportsTheValueAndItsCallStack)
     e->m_className = "Error";
     e->AddStringProperty("name", "TypeError", 6);
     e->AddStringProperty("message", "bad", 6);
-    e->AddStringProperty("callstack", "at gml_Script_a (line 3)", 7);
+    e->AddStringProperty("callstack", "at lxs_Script_a (line 3)", 7);
     ScriptErrors().clear();
     Call("@@throw@@", {ObjectValue(e)});
     ASSERT_EQ(ScriptErrors().size(), 1u);
-    EXPECT_EQ(ScriptErrors()[0], "Unable to find a handler for exception TypeError: bad\nat gml_Script_a (line 3)\n");
+    EXPECT_EQ(ScriptErrors()[0], "Unable to find a handler for exception TypeError: bad\nat lxs_Script_a (line 3)\n");
     EXPECT_EQ(g_JSException.pending.pObj, e);
 
     // A value that gives no text (an object with no toString anywhere)

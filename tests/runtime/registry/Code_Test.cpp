@@ -240,7 +240,7 @@ TEST_F(CodeTest, NewLocalsObject)
 int32_t s_idSum = -1;  // bound by name, as the loader binds the game's references
 constexpr int32_t kGlobalScore = 100000;
 
-// gml: function scr_tally() { global.score = sum3(global.score, 2, 3);
+// script: function scr_tally() { global.score = sum3(global.score, 2, 3);
 //        with (obj_block) { global.score += 1; }  return sum3(global.score, 0, 0) / nothing; }
 RValue* lxs_Script_scr_tally(CInstance* self, CInstance* other, RValue* result, int, RValue**)
 {

@@ -100,13 +100,18 @@ TEST_F(FunctionRegistryTest, ReplaceAndLongNames)
     Function_Replace("unknown_name", RoutineB);
     EXPECT_EQ(g_BuiltinFunctions[1].routine, &RoutineA);
 
-    const std::string fits(63, 'x'), tooLong(64, 'y');
+    // The longest built-in name there is has 64 bytes; the field holds one
+    // byte less than its size.
+    const std::string longest(64, 'w'), fits(kBuiltinNameSize - 1, 'x'), tooLong(kBuiltinNameSize, 'y');
+    EXPECT_TRUE(Function_Add(longest.c_str(), RoutineA, 0, 0));
     EXPECT_TRUE(Function_Add(fits.c_str(), RoutineA, 0, 0));
     EXPECT_FALSE(Function_Add(tooLong.c_str(), RoutineA, 0, 0));
-    EXPECT_EQ(g_BuiltinFunctionCount, 3);
+    EXPECT_EQ(g_BuiltinFunctionCount, 4);
     int32_t id;
-    EXPECT_TRUE(Function_Find(fits.c_str(), &id));
+    EXPECT_TRUE(Function_Find(longest.c_str(), &id));
     EXPECT_EQ(id, 2);
+    EXPECT_TRUE(Function_Find(fits.c_str(), &id));
+    EXPECT_EQ(id, 3);
 }
 
 }  // namespace

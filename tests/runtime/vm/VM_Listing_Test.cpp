@@ -178,12 +178,12 @@ TEST_F(ListingTest, SourceLinesAreFoundClampedAndCut)
     EXPECT_EQ(DebugInfo_ParseLineDirective(nullptr, source, nullptr), -1);
     EXPECT_STREQ(DebugInfo_SourceLine(nullptr, source), "<unknown source line>");
     // A directive one byte into the line after a newline renumbers.
-    const char* directive = "x\n #line gml_Object_o_Create_0 10\ny\nz";
+    const char* directive = "x\n #line lxs_Object_o_Create_0 10\ny\nz";
     const VMLineEntry atZ{0, (uint32_t)strlen(directive) - 1};
     char* name = nullptr;
     EXPECT_EQ(DebugInfo_ParseLineDirective(&atZ, directive, &name), 9);
     ASSERT_NE(name, nullptr);
-    EXPECT_STREQ(name, "gml_Object_o_Create_0");
+    EXPECT_STREQ(name, "lxs_Object_o_Create_0");
     LX_FREE(name);
     // A line longer than 255 bytes is cut at 255.
     const std::string longLine(400, 'q');

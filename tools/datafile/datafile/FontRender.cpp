@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cmath>
 
 namespace datafile {
 
@@ -32,10 +33,51 @@ struct Rendered
     uint32_t bitmapWidth = 0, bitmapRows = 0;
 };
 
+// Rows of space above the natural line in a taller one: as many as put the
+// middle of the lower-case letters (the band from the baseline up to the
+// height of an "x") in the middle of the line, so a line centred on a point
+// reads as centred there, within the room the taller line gives. A half row
+// is dropped: the text then sits a hair high, leaving its descenders room.
+int32_t SpaceAbove(const std::vector<Rendered>& glyphs, int32_t baseline, int32_t natural, int32_t lineHeight)
+{
+    int32_t xHeight = 0;
+    for (const Rendered& r : glyphs)
+        if (r.glyph.character == 'x') xHeight = r.top;
+    const double middle = lineHeight / 2.0 - (baseline - xHeight / 2.0);
+    return std::clamp(static_cast<int32_t>(std::floor(middle)), 0, lineHeight - natural);
+}
+
+// Puts every glyph's ink on one baseline, as far below the rectangles' top
+// as the face's ascender or its tallest glyph (accented capitals may rise
+// above the ascender; cutting them off would shift them down). With a line
+// height the rectangles are all that tall, with the natural line (tallest
+// ascent to deepest descent) placed inside them by SpaceAbove.
+bool PlaceOnBaseline(std::vector<Rendered>& glyphs, int32_t ascender, int32_t lineHeight, std::string& why)
+{
+    int32_t baseline = ascender, descent = 0;
+    for (const Rendered& r : glyphs) {
+        baseline = std::max(baseline, r.top);
+        descent = std::max(descent, static_cast<int32_t>(r.bitmapRows) - r.top);
+    }
+    const int32_t natural = baseline + descent;
+    if (lineHeight > 0 && lineHeight < natural) {
+        why = "a line height of " + std::to_string(lineHeight) + " pixels is less than the face's " +
+              std::to_string(natural);
+        return false;
+    }
+    const int32_t pad = lineHeight > 0 ? SpaceAbove(glyphs, baseline, natural, lineHeight) : 0;
+    for (Rendered& r : glyphs) {
+        r.top = pad + baseline - r.top;
+        r.glyph.height = static_cast<int16_t>(lineHeight > 0 ? lineHeight
+                                                              : r.top + static_cast<int32_t>(r.bitmapRows));
+    }
+    return true;
+}
+
 } // namespace
 
 bool Font_RenderTrueType(const std::vector<uint8_t>& file, float size, int32_t first, int32_t last,
-                         SRenderedFont& out, std::string& why)
+                         int32_t lineHeight, SRenderedFont& out, std::string& why)
 {
     Library lib;
     if (FT_Init_FreeType(&lib.ft) ||
@@ -50,7 +92,6 @@ bool Font_RenderTrueType(const std::vector<uint8_t>& file, float size, int32_t f
     }
     out = SRenderedFont();
     out.faceName = lib.face->family_name ? lib.face->family_name : "";
-    const long ascender = lib.face->size->metrics.ascender;
     std::vector<Rendered> glyphs;
     for (int32_t c = std::max(first, 0); c <= last && c <= 0xFFFF; ++c) {
         const FT_UInt index = FT_Get_Char_Index(lib.face, static_cast<FT_ULong>(c));
@@ -64,14 +105,15 @@ bool Font_RenderTrueType(const std::vector<uint8_t>& file, float size, int32_t f
         r.glyph.offset = static_cast<int16_t>(g->bitmap_left);
         r.bitmapWidth = g->bitmap.width;
         r.bitmapRows = g->bitmap.rows;
-        r.top = std::max(0, Ceil64(ascender) - g->bitmap_top);
+        r.top = g->bitmap_top;  // above the baseline for now; placed below
         r.glyph.width = static_cast<int16_t>(g->bitmap.width);
-        r.glyph.height = static_cast<int16_t>(r.top + static_cast<int32_t>(g->bitmap.rows));
         for (uint32_t row = 0; row < g->bitmap.rows; ++row)
             for (uint32_t col = 0; col < g->bitmap.width; ++col)
                 r.coverage.push_back(g->bitmap.buffer[static_cast<size_t>(row) * static_cast<size_t>(g->bitmap.pitch) + col]);
         glyphs.push_back(std::move(r));
     }
+
+    if (!PlaceOnBaseline(glyphs, Ceil64(lib.face->size->metrics.ascender), lineHeight, why)) return false;
 
     // Shelves of glyph rectangles, left to right, top to bottom.
     uint32_t x = kGap, y = kGap, shelf = 0;

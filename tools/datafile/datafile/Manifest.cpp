@@ -944,11 +944,12 @@ bool CManifest::Fonts(json_object* v)
             continue;
         }
         f.last = 127;
-        if (!Object(e, ep, {"name", "file", "size", "bold", "italic", "first", "last", "antialias"}) ||
+        int32_t lineHeight = 0;
+        if (!Object(e, ep, {"name", "file", "size", "bold", "italic", "first", "last", "antialias", "line_height"}) ||
             !Required(e, ep, "name") || !Str(e, ep, "name", f.name) || !Required(e, ep, "file") ||
             !Required(e, ep, "size") || !F32(e, ep, "size", f.size) || !Bool(e, ep, "bold", f.bold) ||
             !Bool(e, ep, "italic", f.italic) || !I32(e, ep, "first", f.first) || !I32(e, ep, "last", f.last) ||
-            !I32(e, ep, "antialias", f.antialias))
+            !I32(e, ep, "antialias", f.antialias) || !Field(e, ep, "line_height", lineHeight, 0, 1024))
             return false;
         if (!(f.size > 0 && f.size <= 512)) return Fail(ep + ".size", "expected a size above 0 and at most 512 points");
         if (f.first < 0 || f.last > 0xFFFF || f.first > f.last)
@@ -957,7 +958,8 @@ bool CManifest::Fonts(json_object* v)
         if (!ReadPath(Get(e, "file"), ep + ".file", file)) return false;
         SRenderedFont rendered;
         std::string why;
-        if (!Font_RenderTrueType(file, f.size, f.first, f.last, rendered, why)) return Fail(ep + ".file", why);
+        if (!Font_RenderTrueType(file, f.size, f.first, f.last, lineHeight, rendered, why))
+            return Fail(ep + ".file", why);
         STexturePage page;
         page.blob = Blob_MakeRaw(rendered.width, rendered.height, RAW_FORMAT_RGBA8, rendered.rgba);
         STextureItem item;

@@ -1,0 +1,126 @@
+// The present on the recording device: the window's first show and the
+// frame pacing against the output's vertical blanks, with its fall-back to
+// sleeping.
+#include "RenderFixture.h"
+#include "render/Window_State.h"
+#include "runtime/Timing.h"
+#include "support/Console_Recorder.h"
+
+namespace {
+// Leaves the pacing as a display reset leaves it, vertical-blank timing on,
+// for the tests that come after.
+class PresentTest : public RecordedBackEnd {
+protected:
+    void TearDown() override
+    {
+        GR_D3D_ResetDisplay();
+        g_FrameTiming.displayResetCountdown = 0;
+        RecordedBackEnd::TearDown();
+    }
+};
+
+int s_pumps = 0;
+void CountPump() { ++s_pumps; }
+
+// A frame the loop presents.
+void PresentedFrame()
+{
+    Start_Frame();
+    End_Frame(true);
+}
+
+// One paced frame: a 1 ms frame, so that no sleep to speak of comes before
+// the output is asked.
+void PacedFrame()
+{
+    FrameTiming& t = g_FrameTiming;
+    t.displayResetCountdown = 0;
+    t.presentInterval = 1;
+    t.targetRate = 1000;
+    t.timingMethod = 0;
+    GR_VSyncWait();
+}
+
+const std::string kNoOutput =
+    "Vsync timing not supported in this output configuration - reverting to sleep-based timing\n";
+const std::string kOutOfBounds = "Vsync wait times out of bounds - reverting to sleep based timing\n";
+}  // namespace
+
+// The shell makes its window hidden; the first present shows it and lets the
+// window system's answers in: one pump for a borderless window, ten otherwise.
+TEST_F(PresentTest, TheFirstPresentShowsTheWindowAndPumpsItsAnswers)
+{
+    const struct {
+        uint32_t flags;
+        int pumps;
+    } cases[] = {{0, 10}, {kDisplayBorderless, 1}};
+    Timing_SetMessagePump(CountPump);
+    // No pacing sleep, which pumps the messages too.
+    g_FrameTiming.presentInterval = 0;
+    g_FrameTiming.displayResetCountdown = 0;
+    for (const auto& c : cases) {
+        GR_Shutdown();
+        ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 48, c.flags));
+        g_Window.firstShow = true;
+        s_pumps = 0;
+        Start_Frame();
+        End_Frame(false);  // a frame that is not presented shows nothing
+        EXPECT_TRUE(g_Window.firstShow);
+        EXPECT_EQ(s_pumps, 0);
+        PresentedFrame();
+        EXPECT_FALSE(g_Window.firstShow);
+        EXPECT_EQ(s_pumps, c.pumps) << c.flags;
+        PresentedFrame();
+        EXPECT_EQ(s_pumps, c.pumps) << "only the first present shows";
+    }
+    Timing_SetMessagePump(nullptr);
+}
+
+// With no output to time blanks by, the frames are paced by sleeping; the
+// display reset gives vertical-blank timing a new chance, but the line that
+// says so is written once.
+TEST_F(PresentTest, WithoutAnOutputTheFallBackIsToldOnce)
+{
+    ConsoleRecorder debug(&g_DebugConsole);
+    GR_Pacing().noOutputTold = false;
+    for (int reset = 0; reset < 3; ++reset) {
+        GR_D3D_ResetDisplay();
+        EXPECT_FALSE(GR_Pacing().sleepFallback);
+        GR_Pacing().lastFrameTime = -1;
+        GR_Pacing().carry = 0;
+        PacedFrame();
+        EXPECT_TRUE(GR_Pacing().sleepFallback);
+        EXPECT_EQ(g_FrameTiming.rendererTiming, 1);
+    }
+    EXPECT_EQ(debug.Count(kNoOutput), 1) << debug.text;
+    EXPECT_EQ(rec()->Count("WaitForVBlank"), 0u);
+}
+
+// With an output every frame waits for its vertical blank; ten waits longer
+// than 1.1 refresh periods among the last 59 end vertical-blank timing.
+TEST_F(PresentTest, LongBlankWaitsEndVerticalBlankTiming)
+{
+    ConsoleRecorder debug(&g_DebugConsole);
+    DisplayPacing& p = GR_Pacing();
+    const float period = 1000000.0f / p.refreshRate;
+    const struct {
+        int64_t wait;
+        bool fallsBack;
+    } cases[] = {{int64_t(period), false}, {int64_t(period * 1.1f) - 1, false}, {int64_t(period * 1.2f), true}};
+    for (const auto& c : cases) {
+        GR_D3D_ResetDisplay();
+        p.lastFrameTime = -1;
+        p.carry = 0;
+        rec()->vblankWait = c.wait;
+        rec()->calls.clear();
+        for (int frame = 0; frame < 20 && !p.sleepFallback; ++frame) {
+            rec()->FailNext("GetContainingOutput", gfx::Result::Ok);
+            PacedFrame();
+            EXPECT_EQ(p.sleepFallback, c.fallsBack && frame >= 9) << c.wait << " frame " << frame;
+        }
+        EXPECT_EQ(p.sleepFallback, c.fallsBack) << c.wait;
+        EXPECT_EQ(rec()->Count("WaitForVBlank"), c.fallsBack ? 10u : 20u);
+    }
+    EXPECT_EQ(debug.Count(kOutOfBounds), 1) << debug.text;
+    EXPECT_EQ(debug.Count(kNoOutput), 0) << debug.text;
+}
