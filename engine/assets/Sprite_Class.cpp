@@ -338,7 +338,9 @@ SpriteRect CSprite::GetFrameBounds(int32_t i) const
 {
     if (m_kind == SPRITE_KIND_VECTOR && m_vector && i >= 0 && size_t(i) < m_vector->frames.size()) {
         const VectorFrame& f = m_vector->frames[size_t(i)];
-        return SpriteRect{int32_t(f.minX), int32_t(f.minY), int32_t(f.maxX), int32_t(f.maxY)};
+        // The frame's extents are floats of the file: the nearest box an int holds.
+        return SpriteRect{Value_ClampToInt32(f.minX), Value_ClampToInt32(f.minY), Value_ClampToInt32(f.maxX),
+                          Value_ClampToInt32(f.maxY)};
     }
     if (i < 0 || i >= m_frameCount || m_kind != SPRITE_KIND_BITMAP) return SpriteRect{};
     if (m_ownedEntries && !m_pageEntries) {

@@ -10,6 +10,7 @@
 #include "render/Image_Codecs.h"
 #include "render/Texture_Table.h"
 #include "runtime/MemoryManager.h"
+#include "runtime/Value_Convert.h"
 
 namespace {
 
@@ -281,10 +282,14 @@ bool ReadTimeline(Cursor& c, VectorData& v, std::vector<const uint8_t*>& masks, 
         for (VectorObject& o : f.objects) o = ReadObject(c);
     }
     if (maskCount > (c.length - c.at) / 4) return false;
+    // A byte of a mask's runs covers at most 128 pixels: runs too short to
+    // fill width x height are damaged, and refusing them keeps a few bytes
+    // from asking for masks of gigabytes.
+    const int64_t pixels = int64_t(v.width) * int64_t(v.height);
     for (uint32_t i = 0; i < maskCount && c.ok; ++i) {
         const uint32_t l = c.Word();
         const uint8_t* p = c.ok && l <= c.length - c.at ? c.PaddedBytes(l) : nullptr;
-        if (!p) return false;
+        if (!p || pixels > 128 * int64_t(l)) return false;
         masks.push_back(p);
         lengths.push_back(int32_t(l));
     }
@@ -462,13 +467,17 @@ bool Vector_PointInShape(const VectorData* data, int32_t id, float x, float y, f
 
 namespace {
 
-int32_t CornerReach(float dx, float dy) { return int32_t(std::sqrt(dx * dx + dy * dy)); }
+int32_t CornerReach(float dx, float dy) { return Value_ClampToInt32(std::sqrt(double(dx) * dx + double(dy) * dy)); }
+
+// Extents are floats of the file: any of them, infinite or not a number
+// included, becomes the nearest whole pixel count an int holds.
+int32_t Pixels(float extent) { return Value_ClampToInt32(extent); }
 
 // Box from the timeline's extent, the origin given, the radius to the farthest corner.
 void ApplyBounds(CSprite* s, const VectorData& v, int32_t xo, int32_t yo, bool setBox)
 {
     if (setBox) {
-        s->m_bbox = SpriteRect{int32_t(v.minX), int32_t(v.minY), int32_t(v.maxX), int32_t(v.maxY)};
+        s->m_bbox = SpriteRect{Pixels(v.minX), Pixels(v.minY), Pixels(v.maxX), Pixels(v.maxY)};
         s->m_xOrigin = xo, s->m_yOrigin = yo;
     }
     const float ox = float(s->m_xOrigin), oy = float(s->m_yOrigin);
@@ -496,7 +505,7 @@ bool Sprite_LoadVectorData(CSprite* s, const uint8_t* data, size_t length, int32
         if (fromFile) s->m_precise = true;
         s->BuildVectorMasks(masks.data(), lengths.data(), int32_t(masks.size()));
     } else {
-        s->m_width = int32_t(v->maxX), s->m_height = int32_t(v->maxY);
+        s->m_width = Pixels(v->maxX), s->m_height = Pixels(v->maxY);
         if (fromFile) s->m_precise = false;
     }
     if (fromFile) s->m_bboxMode = 0, s->m_preload = true;

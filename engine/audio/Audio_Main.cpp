@@ -176,6 +176,17 @@ int32_t Audio_CheckError(const char* label)
     return code;
 }
 
+int32_t Audio_CheckSoundError(int32_t soundId, const char* label)
+{
+    AudioSoundData* r = Audio_GetSoundData(soundId);
+    if (!r) return Audio_CheckError(label);
+    const int32_t code = Mixer_GetError();
+    if (code == AL_NO_ERROR || r->faultReported) return code;
+    r->faultReported = 1;
+    g_DebugConsole->Output("OpenAL error: %d (%s)\n", code, label);
+    return code;
+}
+
 void Audio_Tick()
 {
     AudioEngineState& s = S();
@@ -203,6 +214,7 @@ void Audio_Tick()
             float gain = v->gain * Audio_GetSoundGain(v->soundId);
             if (v->emitter) gain *= v->emitter->gain;
             Mixer_SetSourceFloat(Audio_VoiceSource(v), AL_GAIN, gain);
+            Audio_CheckSoundError(v->soundId, "Audio_Tick");
         }
     }
     Audio_UpdateEmitters();

@@ -33,6 +33,10 @@ void Audio_Shutdown();
 // Reads and clears the mixer error; prints "OpenAL error: %d (%s)\n" (without
 // the label part when label is null) and gives the code, else 0.
 int32_t Audio_CheckError(const char* label);
+// The same for a fault met while a voice's values went to the mixer: shown
+// once per sound, so a sound whose values the mixer refuses does not repeat
+// its report every tick; later faults of that sound are read and dropped.
+int32_t Audio_CheckSoundError(int32_t soundId, const char* label);
 
 // ---------------------------------------------------------------- look-ups
 

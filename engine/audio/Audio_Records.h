@@ -68,6 +68,7 @@ struct AudioSoundData {
     int32_t queueChannels = 0;
     AudioVoice* queueVoice = nullptr;
     uint8_t isPlayQueue = 0;
+    uint8_t faultReported = 0;      // a mixer fault of its voices was shown once
 };
 
 // The reading of a SOND entry's flags word.

@@ -56,7 +56,8 @@ uint32_t Wav_LoadFromMemory(const uint8_t* bytes, uint32_t length)
             if (!r.Read16(&tag) || !r.Read16(&channels) || !r.Read32(&rate) || !r.Skip(4) || !r.Skip(2) ||
                 !r.Read16(&bits) || !r.Skip(size - 16))
                 return 0;
-            if (tag != 1) return 0;
+            // Only plain samples, at a rate the mixer's signed rate holds.
+            if (tag != 1 || rate == 0 || rate > uint32_t(INT32_MAX)) return 0;
             haveFormat = true;
         } else if (id == kData) {
             if (!haveFormat || size > r.left) return 0;

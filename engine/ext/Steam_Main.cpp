@@ -20,7 +20,8 @@ void WriteAppIdFile()
     std::snprintf(path, sizeof(path), "%s/steam_appid.txt", SteamApiLoader_Folder());
     g_DebugConsole->Output("steamfile:%s\n", path);
     if (s_appId < 0) {
-        g_DebugConsole->Output("Steam being initialised with appId %d\n", -s_appId);
+        // Every negative id has a magnitude, the lowest one's past 32 bits.
+        g_DebugConsole->Output("Steam being initialised with appId %lld\n", -(long long)s_appId);
         return;
     }
     FILE* f = std::fopen(path, "wb");

@@ -23,7 +23,7 @@ void ReadGlobalScripts(const WadChunk& c)
 {
     const uint8_t* entries;
     int32_t n;
-    if (Chunk_KeepList(c, &entries, &n)) Script_SetGlobalList(entries, n);
+    if (Chunk_KeepList(c, &entries, &n) && Code_CheckEventList(c, entries, n)) Script_SetGlobalList(entries, n);
 }
 }  // namespace
 

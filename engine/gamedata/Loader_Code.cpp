@@ -1,7 +1,9 @@
 #include "gamedata/Loader_Code.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "runtime/Code_Descriptor.h"
 #include "runtime/Code_Unit.h"
 #include "runtime/Console.h"
 #include "runtime/Error_Report.h"
@@ -70,6 +72,51 @@ bool Code_ScanEntries(const WadChunk& c)
     g_CodeChunk.end = c.offset + c.length;
     Code_SetChunkInfo(true, g_CodeChunk.count);
     LoaderCode_ResetReferenceBudget();
+    return true;
+}
+
+bool Code_CheckCarried()
+{
+    if (!g_CompiledCode || g_CompiledCode->functionCount <= 0) return true;
+    for (int32_t i = 0; i < g_CodeChunk.count; ++i) {
+        if (Wad_Read32(g_CodeChunk.offsets + 4 * (size_t)i) == 0) continue;  // no entry
+        VMCodeEntry own;
+        if (Code_Entry(i, &own) && own.code && own.size > 0) continue;      // runs as byte code
+        const char* name = Code_EntryName(i);
+        const CompiledFunctionEntry* routine = Code_CompiledEntry(i);
+        if (name && routine && routine->routine && routine->name && strcmp(name, routine->name) == 0) continue;
+        if (name) return Loader_Refuse("this program does not carry its code unit %s", name);
+        return Loader_Refuse("this program does not carry its code entry %d", i);
+    }
+    return true;
+}
+
+namespace {
+bool CheckShape(const WadChunk& c, uint64_t fileOffset, int32_t codeIndex, bool script)
+{
+    const CompiledFunctionEntry* routine = Code_CompiledRoutine(codeIndex);
+    if (!routine || Code_IsScriptRoutine(routine) == script) return true;
+    if (script) return Loader_Fail(c.tag, fileOffset, "script code %d is %s, not a script", codeIndex, routine->name);
+    return Loader_Fail(c.tag, fileOffset, "event code %d is the script %s", codeIndex, routine->name);
+}
+}  // namespace
+
+bool Code_CheckEventReference(const WadChunk& c, uint64_t fileOffset, int32_t codeIndex)
+{
+    return CheckShape(c, fileOffset, codeIndex, false);
+}
+
+bool Code_CheckScriptReference(const WadChunk& c, uint64_t fileOffset, int32_t codeIndex)
+{
+    return CheckShape(c, fileOffset, codeIndex, true);
+}
+
+bool Code_CheckEventList(const WadChunk& c, const uint8_t* entries, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        const uint64_t at = (uint64_t)(entries - g_WadBase) + 4ull * (uint64_t)i;
+        if (!Code_CheckEventReference(c, at, (int32_t)Wad_Read32(entries + 4ull * (uint64_t)i))) return false;
+    }
     return true;
 }
 

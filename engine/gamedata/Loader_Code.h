@@ -17,6 +17,20 @@ extern CodeChunkInfo g_CodeChunk;
 
 // Pre-scan of CODE: keeps the entry count and the record list (checked).
 bool Code_ScanEntries(const WadChunk& chunk);
+// In a program that carries compiled code, every code entry of the file must
+// be this program's unit of that index (the same name) or carry byte code of
+// its own; false (refusal recorded, naming the first unit missing) otherwise.
+bool Code_CheckCarried();
+// A code index the loader will run as an event (object events, timeline
+// moments, room and instance creation code, the global-script and end lists)
+// must not name a compiled script, and a script's code index must name no
+// compiled event: a routine called through the other shape reads and writes
+// what its caller never gave it. False (failure recorded at the file offset)
+// otherwise; -1 (no code) and byte code pass.
+bool Code_CheckEventReference(const WadChunk& c, uint64_t fileOffset, int32_t codeIndex);
+bool Code_CheckScriptReference(const WadChunk& c, uint64_t fileOffset, int32_t codeIndex);
+// Every entry of a list of code indices (kept by Chunk_KeepList) is an event reference.
+bool Code_CheckEventList(const WadChunk& c, const uint8_t* entries, int32_t count);
 // The walk's CODE reader: older byte code is rewritten to the newer opcodes.
 bool Code_ReadEntries(const WadChunk& chunk);
 // Rewrites older-layout byte code in place.

@@ -25,6 +25,7 @@ bool Script_Load(const WadChunk& c)
         CScript* s = Script_NewAt((int32_t)i);
         if (hasCode) {
             s->m_codeIndex = (int32_t)Wad_Read32(rec + 4);
+            if (!Code_CheckScriptReference(c, off + 4ull, s->m_codeIndex)) return false;
         } else {
             const char* text;
             if (!Wad_Text(c, field, Wad_Read32(rec + 4), &text)) return false;

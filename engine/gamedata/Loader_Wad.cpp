@@ -18,6 +18,7 @@ namespace {
 struct LoaderState {
     char failure[1024] = {};
     bool failed = false;
+    bool foreign = false;  // a whole game data file made for another program
     LoaderExitHandler exitHandler = nullptr;
 };
 LoaderState s_loader;
@@ -44,11 +45,24 @@ bool Loader_Fail(const char* tag, uint64_t offset, const char* fmt, ...)
     return false;
 }
 
+bool Loader_Refuse(const char* fmt, ...)
+{
+    if (s_loader.failed) return false;
+    s_loader.failed = true;
+    s_loader.foreign = true;
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(s_loader.failure, sizeof s_loader.failure, fmt, ap);
+    va_end(ap);
+    return false;
+}
+
 bool Loader_Failed() { return s_loader.failed; }
 const char* Loader_FailureText() { return s_loader.failed ? s_loader.failure : ""; }
 void Loader_ClearFailure()
 {
     s_loader.failed = false;
+    s_loader.foreign = false;
     s_loader.failure[0] = 0;
 }
 
@@ -59,7 +73,9 @@ const LoaderHooks& Loader_Hooks() { return s_hooks; }
 
 void Loader_Abort()
 {
-    std::string text = std::string("The game data file is damaged: ") + Loader_FailureText();
+    std::string text = std::string(s_loader.foreign ? "The game data file was not made for this program: "
+                                                    : "The game data file is damaged: ") +
+                       Loader_FailureText();
     if (*Paths_GamePath()) text = text + " (in " + Paths_GamePath() + ")";
     g_MainConsole->Output("%s\n", text.c_str());
     Platform_ShowMessageBox(text.c_str());

@@ -45,6 +45,9 @@ inline bool Wad_Holds(uint64_t offset, uint64_t n) { return offset <= g_WadSize 
 // Records the first failure: the chunk, the file offset and what is wrong.
 // Always false, so readers can `return Loader_Fail(...)`.
 bool Loader_Fail(const char* tag, uint64_t offset, const char* fmt, ...) LX_PRINTF(3, 4);
+// Records the first failure for a game data file that this program cannot run
+// (made for another program's code); the text says why on its own.
+bool Loader_Refuse(const char* fmt, ...) LX_PRINTF(1, 2);
 bool Loader_Failed();
 const char* Loader_FailureText();
 void Loader_ClearFailure();

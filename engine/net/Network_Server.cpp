@@ -324,6 +324,16 @@ bool trServer::RemoveClient(trSocket* socket)
 
 void trServer::Destroy()
 {
+    // A debugger's client has no slot to own it: the table is its only owner,
+    // so it goes with the table. Slot clients stay with their slots, and the
+    // listening socket (the table's first entry) goes below.
+    if (m_clients) {
+        for (trSocket*& client : m_clients->entries) {
+            if (client && client != m_listen && client->m_debugger && client->m_slot < 0)
+                Network_DisposeSocket(client);
+            client = nullptr;
+        }
+    }
     if (m_listen) {
         m_listen->Destroy();
         delete m_listen;

@@ -1,8 +1,10 @@
 #include "platform/Platform_Crash.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <initializer_list>
+#include <pthread.h>
 #include <unistd.h>
 
 #include "platform/Platform_Files.h"
@@ -10,6 +12,12 @@
 namespace {
 alignas(16) char s_altStack[64 * 1024];
 void (*s_report)(const CrashFault&) = nullptr;
+// Set by the first fault. The report reads state the fault may have damaged
+// and writes to an output nobody may be reading: a second fault (in the
+// report or on another thread) and a report that does not finish within a
+// second both end the process with the same code instead of waiting.
+std::atomic<int> s_reporting{0};
+constexpr unsigned kReportSeconds = 1;
 
 CrashKind KindOf(int sig, int code)
 {
@@ -23,8 +31,27 @@ CrashKind KindOf(int sig, int code)
     }
 }
 
+void OnReportTimeout(int) { _exit(1); }
+
+// The watchdog of the report: its signal is let through on this thread, so a
+// write blocked on a full pipe is interrupted too.
+void StartWatchdog()
+{
+    struct sigaction sa{};
+    sa.sa_handler = OnReportTimeout;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGALRM, &sa, nullptr);
+    sigset_t alarmOnly;
+    sigemptyset(&alarmOnly);
+    sigaddset(&alarmOnly, SIGALRM);
+    pthread_sigmask(SIG_UNBLOCK, &alarmOnly, nullptr);
+    alarm(kReportSeconds);
+}
+
 void OnFault(int sig, siginfo_t* info, void*)
 {
+    if (s_reporting.exchange(1) != 0) _exit(1);
+    StartWatchdog();
     const CrashFault fault = {KindOf(sig, info ? info->si_code : 0), sig, info ? info->si_addr : nullptr};
     if (s_report) s_report(fault);
     _exit(1);
@@ -40,7 +67,9 @@ void Crash_InstallReporter(void (*report)(const CrashFault& fault))
     sigaltstack(&ss, nullptr);
     struct sigaction sa{};
     sa.sa_sigaction = OnFault;
-    sa.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+    // No deferring: a fault inside the report enters the handler again and
+    // ends the process at once, where a blocked fault would dump core.
+    sa.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
     sigemptyset(&sa.sa_mask);
     for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) sigaction(sig, &sa, nullptr);
 }

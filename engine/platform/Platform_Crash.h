@@ -20,8 +20,9 @@ struct CrashFault {
     const void* address;  // the faulting address, or null
 };
 
-// Installs the reporter for every fault; each fault is reported once (a fault
-// inside the reporter ends the process the system's way).
+// Installs the reporter for every fault. Only the first fault is reported: a
+// fault inside the report, a fault on another thread meanwhile, or a report
+// still running after a second ends the process with exit code 1.
 void Crash_InstallReporter(void (*report)(const CrashFault& fault));
 // Writes a text to standard output without allocating.
 void Crash_Write(const char* text);

@@ -155,8 +155,10 @@ bool TBitmap::LoadFromMemory(const uint8_t* bytes, uint64_t length)
     const uint32_t pixelOffset = Le32(file + kOffPixelOffset);
     if (width <= 0 || height <= 0 || !Image_SizeAllowed(uint64_t(width), uint64_t(height))) return false;
     if (pixelOffset < 2 + kBitmapHeaderSize || pixelOffset - 2 > fileBlock) return false;
-    // Rows in the file are padded to 4 bytes.
-    const uint64_t fileRow = (uint64_t(width) * (bits ? bits : 32) + 31) / 32 * 4;
+    // Rows in the file are padded to 4 bytes; 15-bit pixels take a 16-bit
+    // word each, as they do in the block.
+    const uint64_t storedBits = bits == 15 ? 16 : (bits ? bits : 32);
+    const uint64_t fileRow = (uint64_t(width) * storedBits + 31) / 32 * 4;
     if (fileRow * uint64_t(height) > fileBlock - (pixelOffset - 2)) return false;
     const uint8_t* filePixels = file + (pixelOffset - 2);
 

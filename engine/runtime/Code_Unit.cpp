@@ -52,6 +52,12 @@ const CompiledFunctionEntry* Code_CompiledRoutine(int32_t index)
     return entry;
 }
 
+bool Code_IsScriptRoutine(const CompiledFunctionEntry* entry)
+{
+    static const char kPrefix[] = "lxs_Script_";
+    return entry && entry->name && strncmp(entry->name, kPrefix, sizeof kPrefix - 1) == 0;
+}
+
 void* CCode::operator new(size_t size) { return LX_ALLOC(size); }
 void CCode::operator delete(void* p) { LX_FREE(p); }
 

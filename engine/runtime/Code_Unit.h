@@ -69,6 +69,12 @@ const CompiledFunctionEntry* Code_CompiledEntry(int32_t index);
 // another name (the file was not built with this program's code); else null.
 const CompiledFunctionEntry* Code_CompiledRoutine(int32_t index);
 
+// Compiled routines have one of two shapes, told apart by the naming of the
+// compiled code: scripts (lxs_Script_...) take arguments and a result, every
+// other unit (object events, timeline moments, creation code, the global
+// scripts) only self and other.
+bool Code_IsScriptRoutine(const CompiledFunctionEntry* entry);
+
 // What the game data file says of its code, told by the code chunk's reader:
 // whether the file holds code and its number of code entries (the code
 // table's first size). Nothing and 0 until then and after the data is freed.

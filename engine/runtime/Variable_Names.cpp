@@ -25,8 +25,20 @@ namespace {
 constexpr const char* kUnknown = "<unknown variable>";
 constexpr int32_t kMaxSlots = 1 << 24;  // beyond any game's variable count
 
-// Name -> instance slot; its keys are copies of its own.
-CStringHashMap s_instanceMap(128);
+// Name -> instance slot; its keys are copies of its own, so the map frees
+// them whenever it goes, the end of the process included.
+struct InstanceNameMap : CStringHashMap {
+    using CStringHashMap::CStringHashMap;
+    ~InstanceNameMap() { FreeKeys(); }
+    void FreeKeys()
+    {
+        if (!m_slots) return;
+        for (int32_t i = 0; i < m_capacity; ++i)
+            if (m_slots[i].hash != 0) LX_FREE(const_cast<char*>(m_slots[i].key));
+        Free();
+    }
+};
+InstanceNameMap s_instanceMap(128);
 
 char* CopyText(const char* text)
 {
@@ -91,10 +103,7 @@ int32_t Table_Append(VariableNameTable& t, const char* name)
 void InstanceMap_Free()
 {
     ++g_InstanceNameEpoch;
-    if (!s_instanceMap.m_slots) return;
-    for (int32_t i = 0; i < s_instanceMap.m_capacity; ++i)
-        if (s_instanceMap.m_slots[i].hash != 0) LX_FREE(const_cast<char*>(s_instanceMap.m_slots[i].key));
-    s_instanceMap.Free();
+    s_instanceMap.FreeKeys();
 }
 
 void InstanceMap_Insert(const char* name, int32_t slot)

@@ -474,7 +474,7 @@ void Wad_PreScan(uint8_t* image, size_t size)
         const WadChunk& c = chunks[i];
         if (strcmp(c.tag, "CODE") == 0) {
             g_QuietConsole->Output("Code_Load()\n");
-            ok = Code_ScanEntries(c);
+            ok = Code_ScanEntries(c) && Code_CheckCarried();
         } else if (strcmp(c.tag, "STRG") == 0) {
             g_QuietConsole->Output("ID_STRG\n");
             uint32_t n;

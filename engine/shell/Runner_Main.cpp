@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -24,6 +25,8 @@
 #include "shell/Runner_State.h"
 #include "shell/Runner_Step.h"
 #include "shell/Window_Main.h"
+#include "world/Room_Main.h"
+#include "world/Room_Switch.h"
 
 namespace {
 // The process command line as one text, quoted so the tokenizer gives the
@@ -58,6 +61,24 @@ bool CheckWritable(const char* option, const char* path)
     }
     fclose(f);
     return true;
+}
+
+// A headless run ends right after the first room's creation code. It ends as
+// every run ends, its game and subsystems shut down, and only then does the
+// process exit with the game's code: nothing it made is left behind. No
+// further event runs: the rooms go with their instances, as at a game's end,
+// before the subsystems that would otherwise free those instances twice.
+[[noreturn]] void EndHeadlessRun(int exitCode)
+{
+    RoomArray_FreeAll();
+    Room_SetCurrent(nullptr);
+    g_RoomIndex = -1;
+    Runner_Finish();
+    Platform_PostQuit();
+    Runner_Shutdown();
+    Runner_FinalCleanup();
+    fflush(stdout);
+    exit(exitCode & 0xFF);
 }
 
 void ApplyCommandLine()
@@ -102,6 +123,7 @@ int Runner_Main(int argc, char** argv)
             return 1;
         ApplyCommandLine();
         if (g_CommandLine.headless) Runner_InstallHeadlessCrashHandlers();
+        Room_SetHeadlessExitHandler(EndHeadlessRun);
 
         if (*Paths_GamePath()) {
             std::error_code ec;

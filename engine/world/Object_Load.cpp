@@ -5,6 +5,7 @@
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"
 #include "gamedata/Game_Header.h"
+#include "gamedata/Loader_Code.h"
 #include "gamedata/Loader_Wad.h"
 #include "world/Object_Main.h"
 #include "world/Object_Names.h"
@@ -51,6 +52,7 @@ bool ReadEvents(const WadChunk& c, uint32_t entry, CObject* o, uint64_t at)
             const uint32_t actionAt = Wad_Read32(g_WadBase + eventAt + 8);
             uint32_t codeIndex = 0;
             if (!FileWord(c, entry, actionAt + 32ull, &codeIndex)) return false;
+            if (!Code_CheckEventReference(c, actionAt + 32ull, (int32_t)codeIndex)) return false;
             CEvent* e = Event_New(o->m_index);
             e->SetCode((int32_t)codeIndex);
             o->m_events.Insert(Event_Key((int32_t)t, sub), e);

@@ -1,6 +1,7 @@
 #include "world/Room_Load.h"
 #include "world/Room_Physics.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +12,7 @@
 #include "runtime/MemoryManager.h"
 #include "runtime/Value_Convert.h"
 #include "gamedata/Game_Header.h"
+#include "gamedata/Loader_Code.h"
 #include "gamedata/Loader_Wad.h"
 #include "world/Step_Events.h"
 #include "world/Camera_Manager.h"
@@ -131,6 +133,7 @@ bool LoadFromData(CRoom* room, const RecordReader& rr, char** nameOut)
     room->m_colour = rr.Word(24);
     room->m_showColour = rr.Word(28) != 0;
     const int32_t code = (int32_t)rr.Word(32);
+    if (!Code_CheckEventReference(rr.c, rr.at + 32ull, code)) return false;
     room->m_creationCode = code == -1 ? nullptr : new CCode(code, false);
     room->m_ownsCreationCode = true;
     const uint32_t flags = rr.Word(36);
@@ -218,6 +221,10 @@ bool LoadFromData(CRoom* room, const RecordReader& rr, char** nameOut)
             if (!rr.Item(list, i, 48, &p)) return false;
             RoomInstanceRecord& r = records->instances[i];
             memcpy(&r, p, 48);
+            const uint64_t at = (uint64_t)(p - g_WadBase);
+            if (!Code_CheckEventReference(rr.c, at + offsetof(RoomInstanceRecord, creationSlot), r.creationSlot) ||
+                !Code_CheckEventReference(rr.c, at + offsetof(RoomInstanceRecord, preCreateSlot), r.preCreateSlot))
+                return false;
             r.creationSlot = Code_Add(r.creationSlot, false);
             r.preCreateSlot = Code_Add(r.preCreateSlot, false);
             records->instanceCount = (int32_t)i + 1;

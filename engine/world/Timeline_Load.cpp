@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "gamedata/Loader_Code.h"
 #include "gamedata/Loader_Wad.h"
 #include "world/Object_Main.h"
 #include "world/Timeline_Main.h"
@@ -27,6 +28,7 @@ bool ReadMomentEvent(const WadChunk& c, uint32_t entry, uint32_t eventAt, CEvent
         const uint64_t codeAt = Wad_Read32(g_WadBase + eventAt + 4) + 32ull;
         if (!Wad_Holds(codeAt, 4)) return RecordFail(c, entry, eventAt, "a moment's action lies outside the file");
         codeIndex = static_cast<int32_t>(Wad_Read32(g_WadBase + codeAt));
+        if (!Code_CheckEventReference(c, codeAt, codeIndex)) return false;
     }
     auto* e = new CEvent;
     e->SetCode(codeIndex);

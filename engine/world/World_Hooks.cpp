@@ -3,6 +3,7 @@
 
 #include "assets/Sprite_Builtins.h"
 #include "gamedata/Chunk_Readers.h"
+#include "gamedata/Loader_Code.h"
 #include "gamedata/Loader_Wad.h"
 #include "library/async/Async_Requests.h"
 #include "library/debug/Debug_Output.h"
@@ -165,7 +166,7 @@ void ReadEndScripts(const WadChunk& c)
 {
     const uint8_t* entries;
     int32_t n;
-    if (Chunk_KeepList(c, &entries, &n)) GameControl_SetLoadedEndList(entries, n);
+    if (Chunk_KeepList(c, &entries, &n) && Code_CheckEventList(c, entries, n)) GameControl_SetLoadedEndList(entries, n);
 }
 void InstallChunkReaders()
 {

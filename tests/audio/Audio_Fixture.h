@@ -48,7 +48,8 @@ inline std::vector<uint8_t> Wav(int channels, int bits, int rate, const std::vec
     Put16(out, uint16_t(tag));
     Put16(out, uint16_t(channels));
     Put32(out, uint32_t(rate));
-    Put32(out, uint32_t(rate * channels * bits / 8));
+    // Rates past a signed number are written too, as a damaged file has them.
+    Put32(out, uint32_t(rate) * uint32_t(channels) * uint32_t(bits) / 8);
     Put16(out, uint16_t(channels * bits / 8));
     Put16(out, uint16_t(bits));
     for (uint32_t i = 16; i < fmtSize; ++i) out.push_back(0);

@@ -1,5 +1,8 @@
 // Gains, fades, pitch, track position and length.
 #include "Audio_Fixture.h"
+#include <limits>
+#include "audio/Sound_Main.h"
+#include "support/Console_Recorder.h"
 
 using namespace audiotest;
 
@@ -115,4 +118,27 @@ TEST_F(AudioGainTest, LengthTrackPositionAndStartPosition)
     ConsoleRecorder debug(&g_DebugConsole);
     Audio_SetTrackPos(200003, 1.0);
     EXPECT_EQ(debug.Count("Error: audio_sound_set_track_position not supported on sound queues.\n"), 1);
+}
+
+// A sound whose values the mixer refuses (a gain that is not a number, as a
+// damaged data file can give) reports the fault once, not at every tick; a
+// second such sound reports its own once.
+TEST_F(AudioGainTest, AMixerFaultIsReportedOncePerSound)
+{
+    const float hostile = std::numeric_limits<float>::quiet_NaN();
+    const int32_t first = AddTone("snd_a", 48000, 1000, hostile);
+    const int32_t second = AddTone("snd_b", 48000, 1000, hostile);
+    ConsoleRecorder debug(&g_DebugConsole);
+    Audio_PlaySimpleSound(first, 1, 1);
+    auto ticks = [](int n) {
+        for (int i = 0; i < n; ++i) {
+            FakeNow() += 16667;
+            SoundTick();
+        }
+    };
+    ticks(10);
+    EXPECT_EQ(debug.Count("OpenAL error: 40963"), 1) << debug.text;
+    Audio_PlaySimpleSound(second, 1, 1);
+    ticks(10);
+    EXPECT_EQ(debug.Count("OpenAL error: 40963"), 2) << debug.text;
 }

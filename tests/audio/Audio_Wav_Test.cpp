@@ -86,6 +86,8 @@ TEST_F(WavTest, RefusedImagesGiveNoBuffer)
         {"three channels", Wav(3, 16, 44100, data)},
         {"24 bits", Wav(1, 24, 44100, data)},
         {"fmt of 14 bytes", Wav(1, 16, 44100, data, 1, 14)},
+        {"a rate of 0", Wav(1, 16, 0, data)},
+        {"a rate past a signed 32-bit number", Wav(1, 16, int(0x8000BB80u), data)},
         {"only RIFF", {'R', 'I', 'F', 'F'}},
         {"three bytes", {'R', 'I', 'F'}},
     };

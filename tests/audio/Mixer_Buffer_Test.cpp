@@ -59,6 +59,7 @@ TEST_F(MixerBufferTest, BufferDataRefusesBadSizesAndFormats)
     uint8_t bytes[16] = {};
     struct Case {
         int32_t format, size, error;
+        int32_t frequency = 44100;
     };
     const Case cases[] = {
         {AL_FORMAT_MONO16, 0, AL_INVALID_VALUE},
@@ -66,10 +67,12 @@ TEST_F(MixerBufferTest, BufferDataRefusesBadSizesAndFormats)
         {AL_FORMAT_STEREO16, 6, AL_INVALID_VALUE},
         {AL_FORMAT_QUAD8, 8, AL_INVALID_ENUM},
         {AL_FORMAT_71CHN16, 16, AL_INVALID_ENUM},
+        {AL_FORMAT_MONO16, 16, AL_INVALID_VALUE, 0},
+        {AL_FORMAT_MONO16, 16, AL_INVALID_VALUE, INT32_MIN + 48000},
         {AL_FORMAT_STEREO_DOUBLE_EXT, 16, AL_NO_ERROR},
     };
     for (const Case& c : cases) {
-        alBufferData(id, c.format, bytes, c.size, 44100);
+        alBufferData(id, c.format, bytes, c.size, c.frequency);
         EXPECT_EQ(Mixer_GetError(), c.error) << std::hex << c.format << " " << c.size;
     }
     // The refused calls left nothing behind: the last one alone took.

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "E2E_Player.h"
+#include "datafile/Assembler.h"
 #include "datafile/DataFile.h"
 #include "Test_Paths.h"
 
@@ -37,15 +38,19 @@ std::string ReadFile(const fs::path& p)
     return ss.str();
 }
 
-// A small valid data file: the header, one room whose creation code is an
-// empty code unit, and the string table.
+// A small valid data file: the header, one room whose creation code is a
+// byte-code unit that only returns (the program carries no unit of that
+// name), and the string table.
 void WriteMinimalGame(const fs::path& p)
 {
     datafile::CDataFileBuilder b;
     b.Header().gameName = "e2e";
     datafile::SCodeEntry cc;
     cc.name = "lxs_RoomCC_rm_start_Create";
-    const int32_t code = b.AddCode(cc);
+    std::string asmError;
+    const auto none = [](const std::string&) { return -1; };
+    const int32_t code = datafile::Assembler_AddCode(b, cc, "exit.i\n", none, none, nullptr, asmError);
+    ASSERT_GE(code, 0) << asmError;
     datafile::SRoom room;
     room.name = "rm_start";
     room.creationCode = code;

@@ -35,6 +35,8 @@ protected:
     }
     void TearDown() override
     {
+        // The entries a test defined go with it, as the runner's shutdown frees them.
+        DLL_Shutdown();
         g_MainConsole = oldMain;
         g_CommandLine.extensionCallsOff = false;
     }

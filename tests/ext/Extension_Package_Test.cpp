@@ -134,6 +134,7 @@ protected:
     void TearDown() override
     {
         Extension_FreeAll();
+        DLL_Shutdown();
         g_WadBase = oldBase;
         g_WadSize = oldSize;
         Loader_ClearFailure();

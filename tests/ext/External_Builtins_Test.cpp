@@ -33,7 +33,11 @@ protected:
         External_RegisterBuiltins();
         Error_SetHeadless(true);
     }
-    void TearDown() override { Function_FreeAll(); }
+    void TearDown() override
+    {
+        Function_FreeAll();
+        DLL_Shutdown();
+    }
 
     // The result as a number (-999 for another kind) with the last error text.
     double Run(const char* name, std::vector<RValue> args)

@@ -3,8 +3,9 @@
 // for a game: name tables, the runtime helpers, the global object and
 // JS_InitLibrary. Script errors (an uncaught exception among them) are
 // counted instead of ending the process, and each input starts with no
-// exception pending. Every few hundred inputs the objects no longer reached
-// from the global object are released, as the collector does between frames.
+// exception pending. At the end of each input the objects no longer reached
+// from the global object are released, as the collector does between frames,
+// so that an input frees what it made and only what it leaks stays.
 #include "js/JS_Library_Load.h"
 #include "runtime/Console.h"
 #include "runtime/Error_Report.h"
@@ -36,14 +37,23 @@ inline void Begin()
         Variable_SlotForName(nullptr, "instance_variable_0");
         Variable_SlotForName(nullptr, "instance_variable_1");
         Function_FreeAll();
+        // The library exists only with the collected object model, whose
+        // collector is what frees the objects a script made and dropped.
+        GC_SetEnabled(true);
         JS_RegisterRuntimeHelpers();
         Object_CreateGlobal(8);
         JS_InitLibrary();
         GC_GameLoad(ObjectBase_GlobalScope());
     }
     JS_ExceptionReset();
-    static unsigned inputs = 0;
-    if (++inputs % 256 == 0) GC_MarkRoots(nullptr);
 }
+
+// One input: the library ready at its start, its garbage collected at its end.
+struct Input {
+    Input() { Begin(); }
+    ~Input() { GC_MarkRoots(nullptr); }
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+};
 
 }  // namespace fuzzjs

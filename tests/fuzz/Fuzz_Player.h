@@ -6,6 +6,7 @@
 // the final clean-up, so that the end frees exactly what the start made.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/Platform_Dialogs.h"
@@ -34,9 +35,12 @@ inline DummyConsole g_quiet;
 inline void OnExit(int) {}
 inline void OnScriptError(const char*) {}
 
-// What the player does once, before its restart loop.
+// What the player does once, before its restart loop. Sound goes to the
+// silent device: SDL is given an output driver it does not have, so no input
+// waits on a sound thread's period when the device closes.
 inline void StartProcess()
 {
+    setenv("SDL_AUDIODRIVER", "none", 1);
     g_DebugConsole = &g_quiet;
     g_QuietConsole = &g_quiet;
     g_MainConsole = &g_quiet;
@@ -59,6 +63,27 @@ inline void GiveImage(const uint8_t* data, size_t size)
     auto* image = static_cast<uint8_t*>(LX_ALLOC_NOCLEAR(size ? size : 1));
     if (size) memcpy(image, data, size);
     Game_SetImage(image, size);
+}
+
+// Whether the pre-scan's first step, the container walk, takes the bytes.
+// A file it refuses ends the start before anything reads it further, so such
+// an input needs no pass of its own: the engine's start and end do not depend
+// on it.
+inline bool ContainerHolds(const uint8_t* data, size_t size)
+{
+    uint8_t* image = static_cast<uint8_t*>(LX_ALLOC_NOCLEAR(size ? size : 1));
+    if (size) memcpy(image, data, size);
+    uint8_t* savedBase = g_WadBase;
+    const size_t savedSize = g_WadSize;
+    g_WadBase = image, g_WadSize = size;
+    WadChunk* chunks = nullptr;
+    int32_t count = 0;
+    const bool holds = Wad_ListChunks(image, size, &chunks, &count);
+    LX_FREE(chunks);
+    LX_FREE(image);
+    g_WadBase = savedBase, g_WadSize = savedSize;
+    Loader_ClearFailure();
+    return holds;
 }
 
 // The start of a pass over the image: the subsystems, the image, pre-scan,

@@ -65,7 +65,7 @@ bool SameJson(const std::string& a, const std::string& b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzzjs::Begin();
+    const fuzzjs::Input input;
     // A script string ends at its first NUL.
     const std::string text(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
     RValue value;

@@ -12,6 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    if (!fuzzplayer::ContainerHolds(data, size)) return 0;
     fuzzplayer::StartPass(data, size);
     fuzzplayer::EndPass();
     fuzzplayer::ClearFailure();

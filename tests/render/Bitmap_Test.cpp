@@ -176,6 +176,35 @@ TEST(Bitmap, DamagedBmpFilesLoadNothing)
     EXPECT_TRUE(t.LoadFromMemory(good.data(), good.size()));
 }
 
+// 15-bit pixels are stored as 16-bit words: rows of a file that holds them so
+// load in place, and a file cut to 15 bits a pixel is short of its rows.
+TEST(Bitmap, FifteenBitRowsAreWordsAPixel)
+{
+    const int32_t w = 100, h = 2;
+    std::vector<Bytes> rows(h);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const uint16_t word = uint16_t(y * 1000 + x);
+            rows[size_t(y)].push_back(uint8_t(word)), rows[size_t(y)].push_back(uint8_t(word >> 8));
+        }
+    Bytes file = MakeBmp(w, h, 16, rows);
+    file[28] = 15;
+    TBitmap t;
+    ASSERT_TRUE(t.LoadFromMemory(file.data(), file.size()));
+    EXPECT_EQ(t.GetFormat(), int32_t(BPT_15));
+    for (int32_t y = 0; y < h; ++y) {
+        uint8_t* row = nullptr;
+        int32_t length = 0;
+        t.Lock(y, &row, &length);
+        ASSERT_NE(row, nullptr);
+        ASSERT_EQ(length, 2 * w);
+        EXPECT_EQ(Bytes(row, row + length), rows[size_t(y)]) << "row " << y;
+    }
+    const size_t fifteenBitRows = size_t((w * 15 + 31) / 32 * 4) * h;
+    const Bytes cut(file.begin(), file.begin() + 54 + fifteenBitRows);
+    EXPECT_FALSE(t.LoadFromMemory(cut.data(), cut.size()));
+}
+
 TEST(Bitmap, TheTBitmapFormDropsAlphaAndTheIBitmapFormKeepsIt)
 {
     const std::vector<uint32_t> px = {0x80112233, 0x00445566, 0xFF778899, 0x01AABBCC};

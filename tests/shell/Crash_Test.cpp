@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,6 +51,33 @@ void FaultOutsideBuiltins()
     Runner_InstallHeadlessCrashHandlers();
     raise(SIGFPE);
 }
+
+// Wild writes can leave the script call stack pointing at garbage: the
+// report then faults itself while naming the frames.
+void FaultWithDamagedCallStack()
+{
+    Runner_InstallHeadlessCrashHandlers();
+    ScriptFrameScope damaged(reinterpret_cast<const char*>(uintptr_t(16)));
+    alarm(5);  // the test's own bound: a child still running is a failure
+    raise(SIGSEGV);
+}
+
+// Standard output is a pipe that nobody reads and that is already full, as
+// when the reader waits for the process to end before reading.
+void FaultWithStdoutNobodyReads()
+{
+    Runner_InstallHeadlessCrashHandlers();
+    int fds[2];
+    if (pipe(fds) != 0) _exit(90);
+    dup2(fds[1], STDOUT_FILENO);
+    fcntl(STDOUT_FILENO, F_SETFL, fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);
+    static const char block[4096] = {};
+    while (write(STDOUT_FILENO, block, sizeof block) > 0) {
+    }
+    fcntl(STDOUT_FILENO, F_SETFL, fcntl(STDOUT_FILENO, F_GETFL) & ~O_NONBLOCK);
+    alarm(5);
+    raise(SIGSEGV);
+}
 }  // namespace
 
 TEST(HeadlessCrash, FaultIsReportedAndExitsWithOne)
@@ -70,4 +98,19 @@ TEST(HeadlessCrash, NoFailingFunctionLineOutsideBuiltins)
     EXPECT_EQ(code, 1);
     EXPECT_EQ(out.find("Failing function is"), std::string::npos) << out;
     EXPECT_NE(out.find("Exception happened code="), std::string::npos) << out;
+}
+
+// However the report goes, the process ends with code 1: neither a fault in
+// the report nor an output that blocks keeps it running.
+TEST(HeadlessCrash, EveryFaultEndsWithOneWhateverTheReportMeets)
+{
+    struct Case {
+        const char* name;
+        void (*fn)();
+    };
+    for (const Case& c : {Case{"damaged call stack", FaultWithDamagedCallStack},
+                          Case{"stdout nobody reads", FaultWithStdoutNobodyReads}}) {
+        auto [code, out] = InChild(c.fn);
+        EXPECT_EQ(code, 1) << c.name << "\n" << out;
+    }
 }

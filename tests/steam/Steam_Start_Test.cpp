@@ -4,6 +4,7 @@
 // their lines; the store is retried while refused; the shutdown lines and
 // the one-second wait.
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
@@ -91,6 +92,15 @@ TEST_F(SteamTest, ANegativeAppIdWritesNoFileAndLogsItsMagnitude)
     EXPECT_FALSE(std::filesystem::exists(folder + "/steam_appid.txt"));
     EXPECT_NE(DebugText().find("Steam being initialised with appId 250\n"), std::string::npos);
     EXPECT_TRUE(Steam_IsInitialised());
+}
+
+// The lowest 32-bit id has a magnitude no 32-bit integer holds.
+TEST_F(SteamTest, TheLowestAppIdLogsItsFullMagnitude)
+{
+    InstallLibrary();
+    Start(INT32_MIN);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/steam_appid.txt"));
+    EXPECT_NE(DebugText().find("Steam being initialised with appId 2147483648\n"), std::string::npos) << DebugText();
 }
 
 TEST_F(SteamTest, AStartWritesTheAppIdFileAndStartsTheModulesInOrder)

@@ -126,7 +126,7 @@ void alBufferData(uint32_t id, int32_t format, const void* data, int32_t size, i
 {
     MixerCall call;
     if (!call.context()) return;
-    if (size <= 0) return Mixer_SetError(AL_INVALID_VALUE);
+    if (size <= 0 || frequency <= 0) return Mixer_SetError(AL_INVALID_VALUE);
     if (!IsBufferFormat(format)) return Mixer_SetError(AL_INVALID_ENUM);
     const uint32_t frameSize = uint32_t(Mixer_FormatChannels(format) * Mixer_FormatBytes(format));
     if (uint32_t(size) % frameSize != 0) return Mixer_SetError(AL_INVALID_VALUE);

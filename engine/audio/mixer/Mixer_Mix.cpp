@@ -36,9 +36,13 @@ void EnsureCapacity(float** buffer, uint32_t* capacity, uint32_t bytes)
 uint32_t DelayedStart(const MixerSource* s, uint32_t frames)
 {
     const int64_t lastMix = Mixer_LastMixTime();
-    if (s->playPosition != 0 || lastMix == 0) return 0;
-    const int64_t d = (s->startTime - lastMix) * int64_t(s->currentBuffer->frequency) / 1000000;
-    return (d > 0 && d < int64_t(frames)) ? uint32_t(d) : 0;
+    if (s->playPosition != 0 || lastMix == 0 || s->startTime <= lastMix) return 0;
+    // Only a wait shorter than the block matters; a longer one (or a rate the
+    // product would overflow on) starts the source with the block.
+    const int64_t wait = s->startTime - lastMix, rate = s->currentBuffer->frequency;
+    if (rate <= 0 || wait > INT64_MAX / rate) return 0;
+    const int64_t d = wait * rate / 1000000;
+    return d < int64_t(frames) ? uint32_t(d) : 0;
 }
 
 void MixSource(MixerSource* s, const MixerContext* context, const ALCdevice_struct* device, float* mix,

@@ -178,17 +178,40 @@ bool Gif_AddFrame(int32_t id, const uint32_t* pixels, int32_t sw, int32_t sh, in
     return AddExtensions(frame, delay);
 }
 
+namespace {
+// Closing a record frees the record but not the frames it was handed: they
+// go here once it is closed, through a record that holds only them.
+struct Frames {
+    SavedImage* images;
+    int count;
+    explicit Frames(const GifFileType* gif) : images(gif->SavedImages), count(gif->ImageCount) {}
+    void Free()
+    {
+        GifFileType holder{};
+        holder.SavedImages = images;
+        holder.ImageCount = count;
+        GifFreeSavedImages(&holder);
+    }
+};
+}  // namespace
+
 int32_t Gif_Finish(int32_t id)
 {
     GifFileType* gif = Find(id);
     if (!gif) return -1;
     s_gifs[size_t(id)] = nullptr;
     const int32_t buffer = BufferOf(gif);
+    Frames frames(gif);
+    // Writing the screen makes the record a copy of its palette, which the
+    // close frees: the palette made at the open is left to us.
+    ColorMapObject* screenPalette = gif->SColorMap;
     // EGifSpew writes the whole file and closes the record.
     if (EGifSpew(gif) != GIF_OK) {
         Buffer_Free(buffer);
         return -1;
     }
+    frames.Free();
+    GifFreeMapObject(screenPalette);
     return buffer;
 }
 
@@ -197,8 +220,10 @@ void Gif_FreeAll()
     for (GifFileType*& gif : s_gifs) {
         if (!gif) continue;
         const int32_t buffer = BufferOf(gif);
+        Frames frames(gif);
         int error = 0;
         EGifCloseFile(gif, &error);
+        frames.Free();
         Buffer_Free(buffer);
         gif = nullptr;
     }

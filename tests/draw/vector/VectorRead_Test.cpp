@@ -6,6 +6,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,32 @@ TEST(VectorRead, DataThatRunsShortIsRefused)
     for (size_t cut : {size_t(0), size_t(4), size_t(40), bytes.size() / 2, bytes.size() - 4})
         EXPECT_EQ(Vector_Read(bytes.data(), cut), nullptr) << cut;
     EXPECT_EQ(Vector_Read(nullptr, 100), nullptr);
+}
+
+// A run byte covers at most 128 pixels: masks whose runs cannot fill the
+// sprite's size are refused before anything of that size is made.
+TEST(VectorRead, MasksTheirRunsCannotFillAreRefused)
+{
+    struct Case {
+        int32_t width, height;
+        std::vector<uint8_t> runs;
+        bool read;
+    };
+    const Case cases[] = {
+        {16, 16, {0xFF, 0x7F}, true},    // 128 set + 128 clear: exactly full
+        {16, 16, {0xFF}, false},         // half the pixels
+        {40000, 32500, {0x80}, false},   // 1.3 billion pixels from one byte
+        {0, 16, {}, true},               // an empty mask needs no runs
+    };
+    for (const Case& c : cases) {
+        datafile::SVectorData d = vectortest::SquareAndDisc(true);
+        d.width = c.width, d.height = c.height;
+        d.masks = {c.runs, c.runs};
+        const std::vector<uint8_t> bytes = Bytes(d);
+        VectorData* v = Vector_Read(bytes.data(), bytes.size());
+        EXPECT_EQ(v != nullptr, c.read) << c.width << " x " << c.height << ", " << c.runs.size() << " run bytes";
+        Vector_Free(v);
+    }
 }
 
 TEST(VectorRead, GradientColoursAndTexels)
@@ -120,6 +147,41 @@ TEST(VectorRead, ATrsFileSetsTheSpritesBoxAndOrigin)
     // The farthest corner from (3, 4) is (35, 35): sqrt(32^2 + 31^2) = 44.55, truncated.
     EXPECT_EQ(s->m_boundingRadius, 44);
     delete s;
+}
+
+// Extents are floats of the file: ones past what an int holds, infinite or
+// not a number give the nearest box an int holds, never an undefined one.
+TEST(VectorRead, ExtentsPastAnIntGiveTheNearestBox)
+{
+    struct Case {
+        const char* name;
+        float maxX;
+        int32_t width, radius;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"9e32 pixels", 9e32f * 20, INT32_MAX, INT32_MAX},
+        {"infinite", inf, INT32_MAX, INT32_MAX},
+        {"not a number", std::numeric_limits<float>::quiet_NaN(), 0, 0},
+        {"far negative", -9e32f, INT32_MIN, INT32_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        datafile::SVectorData d = vectortest::SquareAndDisc(false);
+        d.minX = d.minY = 0;
+        d.maxX = c.maxX, d.maxY = 0;
+        d.frames[0].maxX = c.maxX;
+        const std::vector<uint8_t> bytes = Bytes(d);
+        CSprite* s = new CSprite();
+        s->m_kind = SPRITE_KIND_VECTOR;
+        s->m_vectorFromFile = false;
+        ASSERT_TRUE(Sprite_LoadVectorData(s, bytes.data(), bytes.size(), 0, 0));
+        EXPECT_EQ(s->m_width, c.width);
+        EXPECT_EQ(s->m_bbox.right, c.width);
+        EXPECT_EQ(s->m_boundingRadius, c.radius);
+        EXPECT_EQ(s->GetFrameBounds(0).right, c.width);
+        delete s;
+    }
 }
 
 namespace {

@@ -408,6 +408,10 @@ TEST_F(HttpTest, RecordStatusesWhileSentAndWhileWaiting)
 
 TEST_F(HttpTest, AProcessEndingWithARequestInFlightEndsNormally)
 {
+    // The fixture's server runs on threads: the child starts afresh and makes
+    // its own, since a forked copy of a threaded process may wait forever on
+    // a lock another thread held at the fork (the sanitizers' allocator's).
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string url = server.Url("/hold/exit");
     EXPECT_EXIT(
         {

@@ -10,6 +10,7 @@
 #include "runtime/Args_Scratch.h"
 #include "runtime/Error_Report.h"
 #include "runtime/MemoryManager.h"
+#include "runtime/Object_Base.h"
 
 using namespace values_test;
 
@@ -96,10 +97,15 @@ TEST_F(ArgsTest, GetReal)
     EXPECT_EQ(Error(), Err("string", "Number (TRGR)"));
     EXPECT_EQ(Get(OfKind(VALUE_ARRAY), Arg_GetReal), 0.0);
     EXPECT_EQ(Error(), Err("array", "Number (TRGR)"));
+    TRObjectBase* plain = TRObjectBase_Allocate(0, VALUE_UNSET, false);
     RValue object = OfKind(VALUE_OBJECT);
-    object.ptr = this;
+    object.ptr = plain;
     EXPECT_EQ(Get(object, Arg_GetReal), 0.0);  // not convertible yet
     EXPECT_EQ(Error(), Err("object", "Number (TRGR)"));
+    RValue_Free(&args[2]);
+    args[2] = Undef();
+    TRObjectBase_Free(plain, false);
+    TRObjectBase_FreeRecycled();
 }
 
 TEST_F(ArgsTest, GetFloatInt64UInt32)
