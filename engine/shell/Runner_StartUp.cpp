@@ -235,6 +235,10 @@ void Runner_Shutdown()
     Async_Shutdown();
     Gesture_FreeAll();
     Iap_Reset();
+    // The instances a game's end carried out of its last room are in the
+    // collector's table too: they go first, so its sweep cannot free them
+    // behind the carried list's back.
+    CarriedList_Free();
     GC_FreeAll();
     Ds_FreeAll();
     GC_Reset();
@@ -256,7 +260,6 @@ void Runner_Shutdown()
     Instance_FreeAllInMap();
     CollisionTree_FreeAll();
     Instance_FreePendingLists();
-    CarriedList_Free();
     VariableNames_FreeAll();
     Particle_FreeAll();
     PhysicsFixture_DeleteAll();
