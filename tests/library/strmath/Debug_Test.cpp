@@ -8,6 +8,7 @@
 #include "library/buffer/Buffer_Table.h"
 #include "library/debug/Debug_Output.h"
 #include "library/ds/Ds_List.h"
+#include "library/ds/Ds_Main.h"
 #include "library/ds/Ds_Map.h"
 #include "runtime/vm/VM_Switches.h"
 #include "shell/Runner_CommandLine.h"
@@ -143,6 +144,11 @@ TEST_F(DebugEvent, ResourceCountsPrintEveryKind)
 
 TEST_F(DebugEvent, ResourceCountsAreTheLiveNumbers)
 {
+    // The lists made here leave their table grown with emptied slots; it is
+    // emptied again afterwards, as the data-structure tests expect it fresh.
+    struct FreshTables {
+        ~FreshTables() { Ds_Shutdown(); }
+    } fresh;
     // The data structures and buffers of this layer are counted directly.
     const std::vector<std::string> before = ResourceReport();
     const int32_t lists[] = {DsList_NewIndex(), DsList_NewIndex()};
