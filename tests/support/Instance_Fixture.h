@@ -10,6 +10,7 @@
 #include "assets/Sprite_Main.h"
 #include "gamedata/Game_Header.h"
 #include "gamedata/Options_Chunk.h"
+#include "runtime/Error_Report.h"
 #include "runtime/Object_Base.h"
 #include "runtime/Variable_Names.h"
 #include "world/Instance.h"
@@ -20,9 +21,13 @@
 struct InstanceTablesTest : ::testing::Test {
     std::vector<CInstance*> made;
     GameOptions savedOptions;
+    bool hadError = false;
 
     void SetUp() override
     {
+        // The failures a test provokes raise the error flag; the next test
+        // finds it as this one did.
+        hadError = Error_Occurred();
         VariableNames_FreeAll();
         Variable_InitTables(4, 4);
         TRObjectBase_FreeRecycled();
@@ -47,6 +52,7 @@ struct InstanceTablesTest : ::testing::Test {
         VariableNames_FreeAll();
         g_Options = savedOptions;
         g_GameHeader.version2 = false;
+        Error_SetOccurred(hadError);
     }
     // An instance of no object type at (x, y) showing `sprite` (-1 none).
     CInstance* Make(float x, float y, int32_t sprite = -1)

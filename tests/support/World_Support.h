@@ -272,9 +272,13 @@ struct CodeTable {
 struct WorldTest : ::testing::Test {
     CodeTable code;
     int32_t savedIdCounter = 0;
+    bool hadError = false;
 
     void SetUp() override
     {
+        // The failures a test provokes raise the error flag; the next test
+        // finds it as this one did.
+        hadError = Error_Occurred();
         // A message an earlier test of the process left behind (the quit an
         // aborting error posts) never reaches this test's frames.
         DropPostedQuit();
@@ -302,6 +306,7 @@ struct WorldTest : ::testing::Test {
         g_WadSize = 0;
         g_GameHeader.formatVersion = 0;
         Error_SetAborting(false);
+        Error_SetOccurred(hadError);
         VariableNames_FreeAll();
         // Fixtures number their instances from a fixed id: the next test's
         // new instances are numbered as before this one.

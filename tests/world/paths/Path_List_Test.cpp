@@ -24,6 +24,7 @@ struct PathListTest : ::testing::Test {
     {
         Path_Init();
         wasHeadless = Error_IsHeadless();
+        hadError = Error_Occurred();
         Error_SetHeadless(true);
         Error_SetLast(nullptr);
     }
@@ -35,9 +36,11 @@ struct PathListTest : ::testing::Test {
         g_WadSize = 0;
         Loader_ClearFailure();
         Error_SetHeadless(wasHeadless);
+        Error_SetOccurred(hadError);
         Error_SetLast(nullptr);
     }
     bool wasHeadless = false;
+    bool hadError = false;
 };
 
 // The built file and its PATH chunk.
