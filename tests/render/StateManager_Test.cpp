@@ -12,6 +12,8 @@
 #include "runtime/Console.h"
 #include "runtime/Error_Report.h"
 #include "render/Window_Views.h"
+#include "support/Posted_Quit.h"
+#include "support/Script_Errors.h"
 
 namespace {
 class CaptureConsole : public tagIConsole {
@@ -234,6 +236,10 @@ TEST(VisibleArea, WidensOrRotates)
 
 TEST(MatrixStackLimits, FiftyPushesThenFull)
 {
+    // The full stack is a fatal error: it ends the game (the aborting state,
+    // the exit code and a posted quit), all put back for the tests after it.
+    ScriptErrorRecording headless;
+    const int exitCode = g_ExitCode;
     MatrixStack_Clear();
     for (int i = 0; i < 50; ++i) ASSERT_TRUE(MatrixStack_Push(nullptr)) << i;
     EXPECT_EQ(MatrixStack_TopIndex(), 50);
@@ -241,4 +247,8 @@ TEST(MatrixStackLimits, FiftyPushesThenFull)
     EXPECT_NE(std::string(Error_GetLast()).find("matrix_stack_push() - stack is full"), std::string::npos);
     EXPECT_EQ(MatrixStack_TopIndex(), 50);
     MatrixStack_Clear();
+    Error_SetAborting(false);
+    Error_SetLast(nullptr);
+    g_ExitCode = exitCode;
+    DropPostedQuit();
 }
