@@ -50,6 +50,9 @@ protected:
     void TearDown() override
     {
         Debug_ForgetHandles();
+        // As a closed link does: the next test's debugger hears every global
+        // name again.
+        Debug_ForgetSentNames();
         Debug_ResetState();
         InstanceTablesTest::TearDown();
     }
