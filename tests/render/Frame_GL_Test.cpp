@@ -27,6 +27,7 @@
 #include "runtime/Console.h"
 #include "gamedata/Game_Header.h"
 #include "support/GL_Window.h"
+#include "support/Kept_Pacing.h"
 
 namespace {
 constexpr int W = 64, H = 64;
@@ -37,6 +38,7 @@ struct Rgb {
 
 class FrameGLTest : public ::testing::Test {
 protected:
+    KeptPacing keptPacing;
     SDL_Window* window = nullptr;
     gfx::Handle staging = 0;
 

@@ -9,9 +9,11 @@
 #include "render/GR_Device.h"
 #include "render/Graphics_DisplayM.h"
 #include "render/StateManagerM.h"
+#include "support/Kept_Pacing.h"
 
 class RecordedBackEnd : public ::testing::Test {
 protected:
+    KeptPacing keptPacing;
     static gfx::RecordingDevice* s_made;
     // How many devices the back end has asked for: a freed device's address
     // can come back for the next one, so a new device is told by this count.

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "support/Built_Game.h"
+#include "support/Kept_Pacing.h"
 
 struct SDL_Window;
 
 struct TexturesTest : BuiltGameTest {
+    KeptPacing keptPacing;
     SDL_Window* window = nullptr;  // set by the GL fixture
 
     void TearDown() override;
