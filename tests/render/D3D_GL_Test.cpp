@@ -23,6 +23,7 @@
 #include "runtime/Value_Convert.h"
 #include "support/Builtin_Call.h"
 #include "support/GL_Window.h"
+#include "support/Kept_Pacing.h"
 #include "support/Shader_Fixture.h"
 #include "support/Script_Errors.h"
 
@@ -34,6 +35,7 @@ constexpr int W = 64, H = 64;
 class D3DGLTest : public ::testing::Test {
 protected:
     ScriptErrorRecording recording;
+    KeptPacing keptPacing;
     SDL_Window* window = nullptr;
     gfx::Handle staging = 0;
 

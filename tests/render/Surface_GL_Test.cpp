@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/FileTestTree.h"
+#include "support/Kept_Pacing.h"
 #include "library/buffer/Buffer_Standard.h"
 #include "library/file/LoadSave.h"
 #include "gamedata/Game_Header.h"
@@ -49,6 +50,7 @@ void OnScriptError(const char* text) { s_errors->push_back(text); }
 using Pixels = std::vector<uint32_t>;
 
 struct SurfaceTest : ::testing::Test {
+    KeptPacing keptPacing;
     SDL_Window* window = nullptr;
     std::vector<std::string> errors;
 
