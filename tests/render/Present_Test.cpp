@@ -7,12 +7,27 @@
 #include "support/Console_Recorder.h"
 
 namespace {
+int64_t s_clock = 0;
+// A clock that moves 50 microseconds each time it is read: the pacing sees
+// the same short frames however busy the machine is (a real frame that came
+// late would skip its wait for the blank).
+int64_t SteadyClock() { return s_clock += 50; }
+
 // Leaves the pacing as a display reset leaves it, vertical-blank timing on,
 // for the tests that come after.
 class PresentTest : public RecordedBackEnd {
 protected:
+    TimingHooks clock;
+    void SetUp() override
+    {
+        RecordedBackEnd::SetUp();
+        s_clock = 0;
+        clock.now = SteadyClock;
+        Timing_SetHooks(&clock);
+    }
     void TearDown() override
     {
+        Timing_SetHooks(nullptr);
         GR_D3D_ResetDisplay();
         g_FrameTiming.displayResetCountdown = 0;
         RecordedBackEnd::TearDown();
