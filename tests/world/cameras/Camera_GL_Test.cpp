@@ -16,6 +16,7 @@
 #include "gamedata/Game_Header.h"
 #include "world/Camera_Manager.h"
 #include "support/GL_Window.h"
+#include "support/Kept_Pacing.h"
 #include "world/Room_Main.h"
 
 namespace {
@@ -30,6 +31,8 @@ void Quad(float x0, float y0, float x1, float y1, uint32_t c)
 
 TEST(CameraGL, TwoViewportsFollowTwoInstances)
 {
+    // The frames it presents have no output to time blanks by.
+    KeptPacing keptPacing;
     SDL_Window* window = gltest::OpenWindow("cameras", W, H);
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(gltest::StartDevice(window, W, H));
