@@ -49,15 +49,11 @@ struct Scene {
     }
 };
 
-void BM_TilemapGetSet_Ours(benchmark::State& state)
+// The calling loop both cases share, so the pair is called exactly alike:
+// each round reads a cell and writes the value read plus one back to it.
+void RunGetSet(benchmark::State& state, PFUNC_BUILTIN get, PFUNC_BUILTIN set, RValue* getArgs, RValue* setArgs,
+               RValue& result)
 {
-    Scene s;
-    PFUNC_BUILTIN get = Routine("tilemap_get");
-    PFUNC_BUILTIN set = Routine("tilemap_set");
-    RValue getArgs[3], setArgs[4], result;
-    RValue_InitReal(&getArgs[0], s.tilemap);
-    RValue_InitReal(&setArgs[0], s.tilemap);
-    RValue_InitReal(&result, 0);
     for (auto _ : state) {
         for (int i = 0; i < kCalls; i += 2) {
             RValue_InitReal(&getArgs[1], CellX(i));
@@ -70,6 +66,18 @@ void BM_TilemapGetSet_Ours(benchmark::State& state)
         }
         benchmark::DoNotOptimize(result);
     }
+}
+
+void BM_TilemapGetSet_Ours(benchmark::State& state)
+{
+    Scene s;
+    PFUNC_BUILTIN get = Routine("tilemap_get");
+    PFUNC_BUILTIN set = Routine("tilemap_set");
+    RValue getArgs[3], setArgs[4], result;
+    RValue_InitReal(&getArgs[0], s.tilemap);
+    RValue_InitReal(&setArgs[0], s.tilemap);
+    RValue_InitReal(&result, 0);
+    RunGetSet(state, get, set, getArgs, setArgs, result);
     state.SetItemsProcessed(state.iterations() * kCalls);
 }
 BENCHMARK(BM_TilemapGetSet_Ours);
@@ -97,18 +105,7 @@ void BM_TilemapGetSet_Anchor(benchmark::State& state)
     RValue_InitReal(&getArgs[0], 0);
     RValue_InitReal(&setArgs[0], 0);
     RValue_InitReal(&result, 0);
-    for (auto _ : state) {
-        for (int i = 0; i < kCalls; i += 2) {
-            RValue_InitReal(&getArgs[1], CellX(i));
-            RValue_InitReal(&getArgs[2], CellY(i));
-            get(result, nullptr, nullptr, 3, getArgs);
-            RValue_InitReal(&setArgs[1], result.val + 1);
-            RValue_InitReal(&setArgs[2], CellX(i));
-            RValue_InitReal(&setArgs[3], CellY(i));
-            set(result, nullptr, nullptr, 4, setArgs);
-        }
-        benchmark::DoNotOptimize(result);
-    }
+    RunGetSet(state, get, set, getArgs, setArgs, result);
     state.SetItemsProcessed(state.iterations() * kCalls);
     Function_FreeAll();
 }

@@ -19,6 +19,7 @@
 #include "runtime/Error_Report.h"
 #include "support/Builtin_Call.h"
 #include "support/Instance_Fixture.h"
+#include "support/Values.h"
 #include "support/Sprite_Fixture.h"
 #include "world/Instance.h"
 
@@ -49,18 +50,8 @@ struct Lines : tagIConsole {
     }
 };
 
-RValue Str(const char* s)
-{
-    RValue v;
-    RValue_InitString(&v, s);
-    return v;
-}
-RValue Num(double d)
-{
-    RValue v;
-    RValue_InitReal(&v, d);
-    return v;
-}
+using testvalue::Str;
+RValue Num(double d) { return testvalue::Real(d); }
 
 double Call(const char* name, std::vector<RValue> args, CInstance* self)
 {

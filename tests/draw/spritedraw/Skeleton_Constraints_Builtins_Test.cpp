@@ -20,6 +20,7 @@
 #include "runtime/Error_Report.h"
 #include "support/Builtin_Call.h"
 #include "support/Instance_Fixture.h"
+#include "support/Values.h"
 #include "Skeleton_Rig.h"
 #include "world/Instance.h"
 
@@ -29,18 +30,8 @@ namespace {
 
 constexpr float kX = 100, kY = 100;
 
-RValue Str(const char* s)
-{
-    RValue v;
-    RValue_InitString(&v, s);
-    return v;
-}
-RValue Num(double d)
-{
-    RValue v;
-    RValue_InitReal(&v, d);
-    return v;
-}
+using testvalue::Str;
+RValue Num(double d) { return testvalue::Real(d); }
 
 RValue Call(const char* name, std::vector<RValue> args, CInstance* self)
 {
