@@ -11,17 +11,18 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 # Test programs are compiled to build quickly rather than to run fast: their
-# own objects are most of the build's compile time (-O1 without debug
-# information compiles them in about half the time of -O2 -g), while what they
-# exercise, the engine and game libraries, keeps the optimisation and debug
-# information the shipped program and the benchmarks have. A Debug build
+# own objects are most of the build's compile time (-O0 without debug
+# information compiles them in under half the time of -O2 -g, and their run
+# costs a few seconds more than at -O1 in all), while what they exercise, the
+# engine and game libraries, keeps the optimisation and debug information the
+# shipped program and the benchmarks have. A Debug build
 # keeps its own flags; a sanitizer build keeps debug information for its
 # reports. The programs link with gold when the toolchain has it, leaving the
 # engine's debug information out (a link then takes a fraction of the time).
 set(LX_TEST_COMPILE_OPTIONS)
 set(LX_TEST_LINK_OPTIONS)
 if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
-  list(APPEND LX_TEST_COMPILE_OPTIONS -O1)
+  list(APPEND LX_TEST_COMPILE_OPTIONS -O0)
   if(NOT LUDAXIS_SANITIZE)
     list(APPEND LX_TEST_COMPILE_OPTIONS -g0)
     list(APPEND LX_TEST_LINK_OPTIONS -Wl,--strip-debug)
