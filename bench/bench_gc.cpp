@@ -130,15 +130,18 @@ void BM_GcStep_Report(benchmark::State& state)
     std::vector<double> steps;
     steps.reserve(static_cast<size_t>(state.max_iterations));
     int64_t collections[kGCRecords] = {};
+    double longest[kGCRecords] = {};
     for (auto _ : state) {
         game.Allocate(storedPercent);
-        ++collections[GC_CurrentGeneration()];
+        const int32_t generation = GC_CurrentGeneration();
+        ++collections[generation];
         const auto start = std::chrono::steady_clock::now();
         GC_Step();
         const auto end = std::chrono::steady_clock::now();
         const double us = std::chrono::duration<double, std::micro>(end - start).count();
         state.SetIterationTime(us / 1e6);
         steps.push_back(us);
+        longest[generation] = std::max(longest[generation], us);
     }
     double total = 0;
     for (double us : steps) total += us;
@@ -151,6 +154,9 @@ void BM_GcStep_Report(benchmark::State& state)
     // How often the step collected the older generations.
     for (int32_t g = 1; g < kGCRecords; ++g)
         state.counters["gen" + std::to_string(g) + "_collections"] = static_cast<double>(collections[g]);
+    // The longest step of each generation: which collection makes the pause.
+    for (int32_t g = 0; g < kGCRecords; ++g)
+        state.counters["gen" + std::to_string(g) + "_max_us"] = longest[g];
 }
 // The argument is the percentage of new objects stored into old ones.
 BENCHMARK(BM_GcStep_Report)->Arg(1)->Arg(100)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
