@@ -157,6 +157,9 @@ bool MarkOne(TRObjectBase* o, uint32_t* bits, uint32_t bitCount)
         if (GrowArray(s_survivors, s_survivorCount, s_survivorCapacity)) s_survivors[s_survivorCount++] = o;
         else s_holdPromotion = true;
     }
+    // The walk of this object reads its slot entries: that load starts now,
+    // while its record is at hand.
+    GC_PrefetchEntries(o);
     PushMark(o);
     return true;
 }
@@ -195,6 +198,9 @@ void DrainMarkStack(uint32_t* bits, uint32_t bitCount)
 {
     while (s_markCount > 0) {
         TRObjectBase* o = s_markStack[--s_markCount];
+        // The cells of the object walked next are requested while this one
+        // is walked (its slot entries were requested when it was marked).
+        if (s_markCount > 0) GC_PrefetchCells(s_markStack[s_markCount - 1]);
         AnyChild(o, [&](TRObjectBase* c) {
             MarkOne(c, bits, bitCount);
             return false;
