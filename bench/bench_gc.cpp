@@ -127,25 +127,36 @@ void BM_GcStep_Report(benchmark::State& state)
 {
     const int32_t storedPercent = static_cast<int32_t>(state.range(0));
     Game game(kLive);
-    double totalMicroseconds = 0;
-    int64_t frames = 0;
+    std::vector<double> steps;
+    steps.reserve(static_cast<size_t>(state.max_iterations));
     int64_t collections[kGCRecords] = {};
+    double longest[kGCRecords] = {};
     for (auto _ : state) {
         game.Allocate(storedPercent);
-        ++collections[GC_CurrentGeneration()];
+        const int32_t generation = GC_CurrentGeneration();
+        ++collections[generation];
         const auto start = std::chrono::steady_clock::now();
         GC_Step();
         const auto end = std::chrono::steady_clock::now();
         const double us = std::chrono::duration<double, std::micro>(end - start).count();
         state.SetIterationTime(us / 1e6);
-        totalMicroseconds += us;
-        ++frames;
+        steps.push_back(us);
+        longest[generation] = std::max(longest[generation], us);
     }
-    state.counters["us_per_frame"] = frames ? totalMicroseconds / static_cast<double>(frames) : 0.0;
+    double total = 0;
+    for (double us : steps) total += us;
+    state.counters["us_per_frame"] = steps.empty() ? 0.0 : total / static_cast<double>(steps.size());
+    // The pause a player sees is the longest step, not the mean one.
+    std::sort(steps.begin(), steps.end());
+    state.counters["max_us"] = steps.empty() ? 0.0 : steps.back();
+    state.counters["p99_us"] = steps.empty() ? 0.0 : steps[(steps.size() - 1) * 99 / 100];
     state.counters["live_objects"] = static_cast<double>(g_ObjectTable.count);
     // How often the step collected the older generations.
     for (int32_t g = 1; g < kGCRecords; ++g)
         state.counters["gen" + std::to_string(g) + "_collections"] = static_cast<double>(collections[g]);
+    // The longest step of each generation: which collection makes the pause.
+    for (int32_t g = 0; g < kGCRecords; ++g)
+        state.counters["gen" + std::to_string(g) + "_max_us"] = longest[g];
 }
 // The argument is the percentage of new objects stored into old ones.
 BENCHMARK(BM_GcStep_Report)->Arg(1)->Arg(100)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);

@@ -3,8 +3,7 @@
 // hand-over of dead objects.
 #include <cstdint>
 
-class TRObjectBase;
-struct RValue;
+#include "runtime/Object_Base.h"
 
 // Dead objects already out of the table, waiting for the thread.
 struct GCToFreeList {
@@ -21,3 +20,30 @@ void GCToFree_Free();
 void GC_RequestRelease();
 // Calls an object's "dispose" method (self the object, no arguments).
 void GC_CallDispose(TRObjectBase* object, RValue* method);
+
+// Walking or releasing one object is a chain of dependent cache misses (its
+// record, its slot entries, its value cells); walked strictly one after
+// another, each waits on the one before. These start the loads of the objects
+// next in line early, so the misses overlap. They only load: what is marked
+// or released never depends on them.
+inline void GC_PrefetchRecord(const TRObjectBase* o)
+{
+    __builtin_prefetch(o);
+    __builtin_prefetch(reinterpret_cast<const char*>(o) + 64);
+}
+
+// Needs the record loaded.
+inline void GC_PrefetchEntries(const TRObjectBase* o)
+{
+    if (const CSlotMap* map = o->m_slotMap) __builtin_prefetch(map->m_entries);
+}
+
+// Needs the slot entries loaded.
+inline void GC_PrefetchCells(const TRObjectBase* o)
+{
+    const CSlotMap* map = o->m_slotMap;
+    if (!map) return;
+    const int32_t n = map->m_capacity < 8 ? map->m_capacity : 8;
+    for (int32_t i = 0; i < n; ++i)
+        if (map->m_entries[i].hash != 0) __builtin_prefetch(map->m_entries[i].value);
+}

@@ -157,6 +157,9 @@ bool MarkOne(TRObjectBase* o, uint32_t* bits, uint32_t bitCount)
         if (GrowArray(s_survivors, s_survivorCount, s_survivorCapacity)) s_survivors[s_survivorCount++] = o;
         else s_holdPromotion = true;
     }
+    // The walk of this object reads its slot entries: that load starts now,
+    // while its record is at hand.
+    GC_PrefetchEntries(o);
     PushMark(o);
     return true;
 }
@@ -195,6 +198,9 @@ void DrainMarkStack(uint32_t* bits, uint32_t bitCount)
 {
     while (s_markCount > 0) {
         TRObjectBase* o = s_markStack[--s_markCount];
+        // The cells of the object walked next are requested while this one
+        // is walked (its slot entries were requested when it was marked).
+        if (s_markCount > 0) GC_PrefetchCells(s_markStack[s_markCount - 1]);
         AnyChild(o, [&](TRObjectBase* c) {
             MarkOne(c, bits, bitCount);
             return false;
@@ -453,6 +459,20 @@ void SweepDead(TRObjectBase* o, int32_t position, int32_t g, bool checkSlot)
     ++g_GCRecords[g].freed;
 }
 
+// The sweep reads the record of every unmarked entry (its generation, and
+// for a dead one what its release needs): those of the next word are
+// requested while this word is swept.
+void PrefetchUnmarked(int32_t w)
+{
+    uint32_t unmarked = ~s_bits[w];
+    while (unmarked) {
+        const int32_t position = w * 32 + __builtin_ctz(unmarked);
+        unmarked &= unmarked - 1;
+        if (position >= g_ObjectTable.capacity) return;
+        if (const TRObjectBase* o = g_ObjectTable.items[position]) GC_PrefetchRecord(o);
+    }
+}
+
 void Sweep(int32_t g, int32_t registeredAtStart, uint32_t bitCount)
 {
     int32_t lowest = INT_MAX, highest = -1;
@@ -468,6 +488,7 @@ void Sweep(int32_t g, int32_t registeredAtStart, uint32_t bitCount)
     int32_t visited = 0;
     const int32_t lastWord = highest / 32;
     for (int32_t w = lowest / 32; w < lastWord; ++w) {
+        PrefetchUnmarked(w + 1);
         const uint32_t word = s_bits[w];
         if (word == 0xFFFFFFFFu) {
             visited += 32;
@@ -502,7 +523,11 @@ void PromoteAndCompact(int32_t g)
     ObjectTable& t = g_ObjectTable;
     const int32_t capacity = t.capacity;
     int32_t next = 0;
+    // Every record is read and written: they are requested a little ahead.
+    constexpr int32_t kAhead = 16;
     for (int32_t position = 0; position < capacity; ++position) {
+        if (position + kAhead < capacity)
+            if (const TRObjectBase* ahead = t.items[position + kAhead]) GC_PrefetchRecord(ahead);
         TRObjectBase* o = t.items[position];
         if (!o) continue;
         if (o->m_generation < g - 1) ++o->m_generation;

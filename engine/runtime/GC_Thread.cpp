@@ -42,7 +42,11 @@ int64_t s_sleepEstimate = -1;
 
 void ReleaseToFree()
 {
-    for (int32_t i = 0; i < g_GCToFree.count; ++i) {
+    const int32_t count = g_GCToFree.count;
+    for (int32_t i = 0; i < count; ++i) {
+        if (i + 8 < count) GC_PrefetchRecord(g_GCToFree.items[i + 8]);
+        if (i + 4 < count) GC_PrefetchEntries(g_GCToFree.items[i + 4]);
+        if (i + 2 < count) GC_PrefetchCells(g_GCToFree.items[i + 2]);
         TRObjectBase* o = g_GCToFree.items[i];
         TRObjectBase_ClearSlots(o, true, &s_cellHead, &s_cellTail, &s_cellCount);
         o->m_className = nullptr;
