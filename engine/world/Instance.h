@@ -5,6 +5,7 @@
 // timeline, depth and layer) and its links into the room list, its object
 // type's lists, the collision machinery and the with-collection.
 #include <cstdint>
+#include <vector>
 
 #include "runtime/Object_Base.h"
 
@@ -80,10 +81,24 @@ struct CInstanceList {
     CInstance* first = nullptr;
     CInstance* last = nullptr;
     int32_t count = 0;
+    // While the list is in depth order, the last instance of each sort depth
+    // it holds, by ascending depth: an insertion finds its place there
+    // instead of walking back over every deeper instance, which made filling
+    // a room cost the square of its instances. A list given an instance out
+    // of order at its tail, or a depth that is not a number, has no such
+    // index and is walked, until it is empty again.
+    struct DepthTail {
+        float depth;
+        CInstance* last;
+    };
+    std::vector<DepthTail> tails;
+    bool ordered = true;
 
     // Inserts after the last instance whose sort depth is not above the
     // instance's depth (equal depths keep insertion order).
     static void AddByDepth(CInstanceList* list, CInstance* instance);
+    // Appends the instance at the tail whatever its sort depth.
+    static void Append(CInstanceList* list, CInstance* instance);
     // Unlinks the instance (which must be in the list) and clears its links.
     static void Remove(CInstanceList* list, CInstance* instance);
 };

@@ -1,3 +1,5 @@
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -179,6 +181,53 @@ TEST_F(InstanceTest, AddByDepthKeepsAscendingDepthAndInsertionOrder)
         EXPECT_EQ(list.first, nullptr);
         EXPECT_EQ(list.last, nullptr);
         EXPECT_EQ(list.count, 0);
+    }
+}
+
+// Long runs of insertions, removals from anywhere and out-of-order tail
+// appends (depths that tie, that are not numbers, -0 beside 0) give the
+// order of the plain rule: each insertion lands behind the last instance,
+// counted from the tail, whose depth is not above its own.
+TEST_F(InstanceTest, AddByDepthOrderMatchesTheRuleThroughRemovalsAndAppends)
+{
+    const float depths[] = {-11, 0, -0.0f, 1, 1, 5, -3, NAN};
+    std::mt19937 random(97);
+    for (int run = 0; run < 6; ++run) {
+        CInstanceList list;
+        std::vector<CInstance*> model;  // the expected order
+        std::vector<CInstance*> spare;
+        for (int k = 0; k < 60; ++k) spare.push_back(Make(0, 0, 200000 + run * 100 + k, -1));
+        const bool withNaN = run % 2 == 1;
+        for (int op = 0; op < 600; ++op) {
+            const int what = int(random() % 10);
+            if (what < 6 && !spare.empty()) {
+                CInstance* i = spare.back();
+                spare.pop_back();
+                i->m_depth = depths[random() % (withNaN ? 8 : 7)];
+                size_t at = model.size();
+                while (at > 0 && model[at - 1]->m_sortDepth > i->m_depth) --at;
+                CInstanceList::AddByDepth(&list, i);
+                model.insert(model.begin() + long(at), i);
+            } else if (what < 9 && !model.empty()) {
+                const size_t at = random() % model.size();
+                CInstanceList::Remove(&list, model[at]);
+                spare.push_back(model[at]);
+                model.erase(model.begin() + long(at));
+            } else if (run >= 2 && !spare.empty()) {
+                // A deactivated instance keeps its old sort depth at the tail.
+                CInstance* i = spare.back();
+                spare.pop_back();
+                i->m_sortDepth = depths[random() % 7];
+                CInstanceList::Append(&list, i);
+                model.push_back(i);
+            }
+            std::vector<CInstance*> got;
+            for (CInstance* i = list.first; i; i = i->m_roomNext) got.push_back(i);
+            ASSERT_EQ(got, model) << "run " << run << ", operation " << op;
+            ASSERT_EQ(list.last, model.empty() ? nullptr : model.back());
+            ASSERT_EQ(list.count, int32_t(model.size()));
+        }
+        for (CInstance* i : model) CInstanceList::Remove(&list, i);
     }
 }
 
