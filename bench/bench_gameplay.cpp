@@ -200,6 +200,86 @@ BENCHMARK(BM_LevelFrame5000_Report)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
+// ---------------------------------------------------------------- the play room by its object count
+//
+// PlayRoomFrame: whole frames (step and draw) of the play room holding 1,000
+// or 4,000 of a level's objects: a floor of a fifth of them under the hero,
+// who runs and jumps as in LevelStep, and below it rows of the level's mix
+// (per twenty: fourteen blocks, two spikes, a platform, a saw, a cannon and a
+// gun), the hero's camera kept. Reports the mean, the 99th percentile and the
+// longest frame in milliseconds and the share of frames over 16.7 ms.
+
+#include <algorithm>
+
+namespace {
+
+bool BuildPlayRoom(int objects, std::string& why)
+{
+    if (!BenchGame_Fresh("bench_gameplay", why)) return false;
+    for (double object : {0.0, 1.0, 23.0, 24.0, 35.0, 36.0}) Instance_DestroyTarget(nullptr, nullptr, int(object), false);
+    g_RunRoom->RemoveDeadInstances();
+    Temp colour("ff8000");
+    Global_Set(OWN_hex_col, &colour.value);
+    for (auto [v, d] : {std::pair{OWN_spr_player, 0.0}, {OWN_hide_particles, 0.0}, {OWN_pause, 0.0},
+                        {OWN_restart, 0.0}, {OWN_device, 0.0}, {OWN_snd_length, 0.0}, {OWN_lvl_start, 1.0}})
+        Global_SetReal(v, d);
+    const int floor = objects / 5, columns = 200;
+    for (int c = 0; c < floor; ++c) Create(8 + 16 * c, kFloorY, -11, 0);
+    const double mix[20] = {0, 0, 0, 0, 0, 0, 0, 12, 0, 0, 0, 0, 0, 0, 0, 12, 7, 10, 13, 18};
+    for (int i = 0; i < objects - floor; ++i) {
+        const double object = mix[i % 20];
+        Create(8 + 16 * (i % columns), kFloorY + 96 + 48 * (i / columns), object == 0 ? -11 : 0, object);
+    }
+    s_hero = Instance_FindById(int32_t(Create(100, kHeroY, -10, 1)));
+    if (!s_hero) return why = "no hero", false;
+    Temp width(16.0 * std::max(floor, columns)), height(kFloorY + 200 + 48.0 * (objects / columns));
+    Builtin_Set(s_hero, VAR_room_width, ARRAY_INDEX_NONE, &width.value);
+    Builtin_Set(s_hero, VAR_room_height, ARRAY_INDEX_NONE, &height.value);
+    s_blocks = floor * kRows;  // the hero turns back before the floor ends
+    s_step = 0;
+    StepHooks hooks = Step_Hooks();
+    if (hooks.ioUpdate != Inputs) {
+        s_ioUpdate = hooks.ioUpdate;
+        hooks.ioUpdate = Inputs;
+        Step_SetHooks(&hooks);
+    }
+    g_DrawEnabled = false;
+    for (int i = 0; i < 30; ++i) DoAStep();
+    return true;
+}
+
+void BM_PlayRoomFrame_Report(benchmark::State& state)
+{
+    std::string why;
+    if (!BuildPlayRoom(int(state.range(0)), why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    std::vector<double> frames;
+    for (auto _ : state) {
+        ++s_step;
+        const auto start = std::chrono::steady_clock::now();
+        g_DrawEnabled = false;
+        DoAStep();
+        Step_Hooks().drawRoom();
+        frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        KeepOnTheFloor();
+    }
+    g_DrawEnabled = false;
+    std::sort(frames.begin(), frames.end());
+    double sum = 0;
+    for (double f : frames) sum += f;
+    const size_t n = frames.size();
+    state.counters["mean_ms"] = sum / double(n);
+    state.counters["p99_ms"] = frames[std::min(n - 1, n * 99 / 100)];
+    state.counters["max_ms"] = frames.back();
+    state.counters["over_16_7ms"] =
+        double(frames.end() - std::upper_bound(frames.begin(), frames.end(), 1000.0 / 60.0)) / double(n);
+}
+BENCHMARK(BM_PlayRoomFrame_Report)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
 // ---------------------------------------------------------------- laser sight lines
 //
 // LaserSight: one unpaused step of 100 laser guns at random places and
