@@ -78,6 +78,7 @@ CInstance::~CInstance()
         m_pPrevObject->RemoveInstance(this);
         m_pPrevObject = nullptr;
     }
+    CObject::ForgetInstance(this);
     With_RemoveInstance(this);
     if (m_skeleton && Instance_SkeletonHooks().destroy) Instance_SkeletonHooks().destroy(m_skeleton);
     m_skeleton = nullptr;

@@ -15,6 +15,7 @@ class CPhysicsObject;
 class CRoom;
 class CSkeletonInstance;
 class IBuffer;
+struct CInstanceNode;
 
 // Instance flag bits.
 constexpr uint32_t INSTANCE_FLAG_MARKED = 0x1;            // marked for destruction
@@ -262,6 +263,8 @@ public:
     int64_t m_listKey = 0;
     // Its slot in the step's set of instances to visit; -1 when idle.
     int32_t m_stepSlot = -1;
+    // The instance's nodes in object instance lists, newest first (CInstanceNode).
+    CInstanceNode* m_objectNodes = nullptr;
     CInstanceLink m_collisionLink;  // the collision pass
     CInstanceLink m_treeQueueLink;  // the collision tree's queue
     CInstanceLink m_withLink;       // the with-collection

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -229,6 +230,62 @@ TEST_F(InstanceTest, AddByDepthOrderMatchesTheRuleThroughRemovalsAndAppends)
         }
         for (CInstance* i : model) CInstanceList::Remove(&list, i);
     }
+}
+
+// Instances leave their object's lists and the ancestors' lists from any
+// place, the others keeping their order (oldest first, forwards and
+// backwards); an instance listed twice leaves by its newest entry; one
+// deleted after its object's parent changed is left in no list.
+TEST_F(InstanceTest, ObjectListsKeepTheirOrderAsInstancesLeaveFromAnywhere)
+{
+    CObject* parent = Object_Add(0, "obj_parent", -1);
+    CObject* child = Object_Add(1, "obj_child", 0);
+    std::vector<CInstance*> all;
+    for (int k = 0; k < 12; ++k) all.push_back(Make(0, 0, 100001 + k, k % 4 == 3 ? 0 : 1));
+    auto idsOf = [&](int32_t object) {
+        std::vector<int32_t> ids;
+        for (CInstance* i : all)
+            if (object < 0 || i->m_objectIndex == object) ids.push_back(i->m_id);
+        return ids;
+    };
+    auto backwards = [](const CObjectInstanceList& list) {
+        std::vector<int32_t> ids;
+        for (CInstanceNode* n = list.last; n; n = n->prev) ids.insert(ids.begin(), n->instance->m_id);
+        return ids;
+    };
+    for (size_t pick : {size_t(5), size_t(0), size_t(9), size_t(3), size_t(7), size_t(0)}) {
+        CInstance* gone = all[pick % all.size()];
+        all.erase(all.begin() + long(pick % all.size()));
+        made.erase(std::find(made.begin(), made.end(), gone));
+        delete gone;
+        EXPECT_EQ(Ids(child->m_instances), idsOf(1));
+        EXPECT_EQ(Ids(child->m_instancesRecursive), idsOf(1));
+        EXPECT_EQ(Ids(parent->m_instances), idsOf(0));
+        EXPECT_EQ(Ids(parent->m_instancesRecursive), idsOf(-1));
+        EXPECT_EQ(backwards(parent->m_instancesRecursive), idsOf(-1));
+        EXPECT_EQ(parent->m_instancesRecursive.count, int32_t(all.size()));
+    }
+    // Listed twice: leaving once takes the newer entry off, the older stays.
+    CInstance* twice = Make(0, 0, 100050, 1);
+    CInstance* after = Make(0, 0, 100051, 1);
+    child->AddInstance(twice);
+    child->RemoveInstance(twice);
+    std::vector<int32_t> expected = idsOf(1);
+    expected.push_back(100050);
+    expected.push_back(100051);
+    EXPECT_EQ(Ids(child->m_instances), expected);
+    child->RemoveInstance(twice);
+    expected.erase(expected.end() - 2);
+    EXPECT_EQ(Ids(child->m_instances), expected);
+    (void)after;
+    // A parent changed under a listed instance: deleting it still leaves the
+    // old parent's list clean.
+    CInstance* orphan = Make(0, 0, 100060, 1);
+    child->m_pParent = nullptr;
+    made.erase(std::find(made.begin(), made.end(), orphan));
+    delete orphan;
+    for (CInstanceNode* n = parent->m_instancesRecursive.first; n; n = n->next) EXPECT_NE(n->instance->m_id, 100060);
+    child->m_pParent = parent;
 }
 
 TEST_F(InstanceTest, WithCollectionDrainsInOrder)
