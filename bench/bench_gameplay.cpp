@@ -52,9 +52,9 @@ double Create(double x, double y, double depth, double object)
 CInstance* s_hero = nullptr;
 int s_blocks = 0;
 
-// The room holds the floor of `blocks` blocks and the hero at its left end,
-// built on the game as it stood after start-up.
-bool BuildLevel(int blocks, std::string& why)
+// The game as it stood after start-up, with the level's objects and the hero
+// gone and the globals a level is played with.
+bool ClearedRoom(std::string& why)
 {
     if (!BenchGame_Fresh("bench_gameplay", why)) return false;
     for (double object : {0.0, 1.0, 23.0, 24.0, 35.0, 36.0}) Instance_DestroyTarget(nullptr, nullptr, int(object), false);
@@ -64,15 +64,19 @@ bool BuildLevel(int blocks, std::string& why)
     for (auto [v, d] : {std::pair{OWN_spr_player, 0.0}, {OWN_hide_particles, 0.0}, {OWN_pause, 0.0},
                         {OWN_restart, 0.0}, {OWN_device, 0.0}, {OWN_snd_length, 0.0}, {OWN_lvl_start, 1.0}})
         Global_SetReal(v, d);
-    const int columns = blocks / kRows;
-    for (int row = 0; row < kRows; ++row)
-        for (int c = 0; c < columns; ++c) Create(8 + 16 * c, kFloorY + 16 * row, -11, 0);
+    return true;
+}
+
+// The hero at the floor's left end in a room of that size, the inputs
+// hooked, and the steps of the hero's set-up alarms and landing run.
+bool PlaceHero(double width, double height, int floorBlocks, std::string& why)
+{
     s_hero = Instance_FindById(int32_t(Create(100, kHeroY, -10, 1)));
     if (!s_hero) return why = "no hero", false;
-    Temp width(16.0 * columns), height(2000);
-    Builtin_Set(s_hero, VAR_room_width, ARRAY_INDEX_NONE, &width.value);
-    Builtin_Set(s_hero, VAR_room_height, ARRAY_INDEX_NONE, &height.value);
-    s_blocks = blocks;
+    Temp w(width), h(height);
+    Builtin_Set(s_hero, VAR_room_width, ARRAY_INDEX_NONE, &w.value);
+    Builtin_Set(s_hero, VAR_room_height, ARRAY_INDEX_NONE, &h.value);
+    s_blocks = floorBlocks;
     s_step = 0;
     StepHooks hooks = Step_Hooks();
     if (hooks.ioUpdate != Inputs) {
@@ -81,8 +85,19 @@ bool BuildLevel(int blocks, std::string& why)
         Step_SetHooks(&hooks);
     }
     g_DrawEnabled = false;
-    // The hero's set-up alarms and its landing.
     for (int i = 0; i < 30; ++i) DoAStep();
+    return true;
+}
+
+// The room holds the floor of `blocks` blocks and the hero at its left end,
+// built on the game as it stood after start-up.
+bool BuildLevel(int blocks, std::string& why)
+{
+    if (!ClearedRoom(why)) return false;
+    const int columns = blocks / kRows;
+    for (int row = 0; row < kRows; ++row)
+        for (int c = 0; c < columns; ++c) Create(8 + 16 * c, kFloorY + 16 * row, -11, 0);
+    if (!PlaceHero(16.0 * columns, 2000, blocks, why)) return false;
     // The camera the hero made is left out: its activation block has a
     // figure of its own (RegionActivation); this one is the level's objects
     // and the engine's stages.
@@ -197,6 +212,82 @@ void BM_LevelFrame5000_Report(benchmark::State& state)
     state.counters["draw_ms"] = drawSeconds * 1000.0 / double(state.iterations());
 }
 BENCHMARK(BM_LevelFrame5000_Report)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// ---------------------------------------------------------------- the play room by its object count
+//
+// PlayRoomFrame: whole frames (step and draw) of the play room holding 1,000
+// or 4,000 of a level's objects: a floor of a fifth of them under the hero,
+// who runs and jumps as in LevelStep, and below it rows of the level's mix
+// (per twenty: fourteen blocks, two spikes, a platform, a saw, a cannon and a
+// gun), the camera left out as in LevelStep. Reports the mean, the 99th percentile and the
+// longest frame in milliseconds and the share of frames over 16.7 ms.
+
+#include <algorithm>
+
+namespace {
+
+bool BuildPlayRoom(int objects, std::string& why)
+{
+    if (!ClearedRoom(why)) return false;
+    const int floor = objects / 5, columns = 200;
+    for (int c = 0; c < floor; ++c) Create(8 + 16 * c, kFloorY, -11, 0);
+    const double mix[20] = {0, 0, 0, 0, 0, 0, 0, 12, 0, 0, 0, 0, 0, 0, 0, 12, 7, 10, 13, 18};
+    for (int i = 0; i < objects - floor; ++i) {
+        const double object = mix[i % 20];
+        Create(8 + 16 * (i % columns), kFloorY + 96 + 48 * (i / columns), object == 0 ? -11 : 0, object);
+    }
+    // The hero turns back before the floor ends.
+    if (!PlaceHero(16.0 * std::max(floor, columns), kFloorY + 200 + 48.0 * (objects / columns), floor * kRows, why))
+        return false;
+    // As in LevelStep, the camera is left out (its activation has its own figure).
+    Instance_DestroyTarget(nullptr, nullptr, 24, false);
+    g_RunRoom->RemoveDeadInstances();
+    return true;
+}
+
+// One frame: the step with drawing off, then the room drawn.
+[[gnu::noinline]] void PlayRoomFrame()
+{
+    g_DrawEnabled = false;
+    DoAStep();
+    Step_Hooks().drawRoom();
+}
+
+void BM_PlayRoomFrame_Report(benchmark::State& state)
+{
+    std::string why;
+    if (!BuildPlayRoom(int(state.range(0)), why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    // The renderer makes its programs on the first frames: made before timing.
+    for (int i = 0; i < 3; ++i) {
+        ++s_step;
+        PlayRoomFrame();
+        KeepOnTheFloor();
+    }
+    std::vector<double> frames;
+    for (auto _ : state) {
+        ++s_step;
+        const auto start = std::chrono::steady_clock::now();
+        PlayRoomFrame();
+        frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        KeepOnTheFloor();
+    }
+    g_DrawEnabled = false;
+    std::sort(frames.begin(), frames.end());
+    double sum = 0;
+    for (double f : frames) sum += f;
+    const size_t n = frames.size();
+    state.counters["mean_ms"] = sum / double(n);
+    state.counters["p99_ms"] = frames[std::min(n - 1, n * 99 / 100)];
+    state.counters["max_ms"] = frames.back();
+    state.counters["over_16_7ms"] =
+        double(frames.end() - std::upper_bound(frames.begin(), frames.end(), 1000.0 / 60.0)) / double(n);
+}
+BENCHMARK(BM_PlayRoomFrame_Report)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

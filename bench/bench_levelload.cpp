@@ -1,15 +1,18 @@
 // Reading a level into the play room: the game started on build/data.win
-// with its compiled code, a level folder of 1,000 enciphered records with
-// its header, and the record reader called as the loader calls it,
-// force_cpu 50 (51 records a call) until every record is read. Reports
-// milliseconds per whole level; the instances are destroyed between
-// repetitions, outside the timing. LevelLoadStep: one Step event of the
-// level loader with the default force_cpu 5 (six records made), reported in
-// milliseconds and as a share of the 1/30 s frame the loading screen warns
-// about.
+// with its compiled code, a level folder of 250, 1,000, 4,000 or 16,000
+// enciphered records (one file each) with its header, and the record reader
+// called as the loader calls it, force_cpu 50 (51 records a call) until
+// every record is read. Reports milliseconds per whole level and
+// microseconds per object, which stay flat from size to size when loading
+// grows linearly; the instances are destroyed between repetitions, outside
+// the timing. LevelLoadStep: one Step event of the level loader with the
+// default force_cpu 5 (six records made) in the 1,000-record level, reported
+// in milliseconds and as a share of the 1/30 s frame the loading screen
+// warns about.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,16 +32,16 @@ using namespace levelglue;
 
 namespace {
 
-constexpr int kRecords = 1000;
+constexpr int kStepRecords = 1000;
 const char* const kPassword = " | benchpasswordbenchpasswordbenc amber_lantern_417 42";
 
 // A level of blocks, platforms, spikes and guns, the marker last.
-std::vector<std::string> Records()
+std::vector<std::string> Records(int count)
 {
     std::vector<std::string> records;
     const char* kinds[] = {"0.000000, \"ID\": 1.000000", "14.000000, \"tp\": 2.000000, \"start_in\": 1.000000",
                            "10.000000", "8.000000, \"time\": 3.000000"};
-    for (int i = 0; i < kRecords - 1; ++i)
+    for (int i = 0; i < count - 1; ++i)
         records.push_back("{ \"image_yscale\": 1.000000, \"obj_type\": " + std::string(kinds[i % 4]) +
                           ", \"image_angle\": 90.000000, \"x\": " + std::to_string(16 * (i % 60)) +
                           ".000000, \"image_xscale\": 1.000000, \"y\": " + std::to_string(16 * (i / 60)) + ".000000 }");
@@ -46,24 +49,25 @@ std::vector<std::string> Records()
     return records;
 }
 
-// The game starts once per process, with the level written.
-bool StartGame(std::string& why)
+// The game starts once per process; each size's level is written once, in
+// a folder of its own, and made the current level.
+bool StartGame(int records, std::string& why)
 {
-    static bool written = false;
+    static std::set<int> written;
     if (!BenchGame_Start("bench_levelload", why)) return false;
-    if (written) return true;
-    written = true;
-    Temp users("User levels\\"), level("[ZQL] 0\\"), force(50);
+    const std::string name = Level_FolderName(records);
+    Temp users("User levels\\"), level(name.c_str());
     Global_SetElement(OWN_directory, 0, &users.value);
     Global_Set(OWN_level_name, &level.value);
-    Global_Set(OWN_force_cpu, &force.value);
-    Level_WriteRecords("User levels\\[ZQL] 0\\", Records(), kPassword);
+    if (!written.insert(records).second) return true;
+    const std::string folder = "User levels\\" + name;
+    Level_WriteRecords(folder, Records(records), kPassword);
     // The loader's Create reads the header: a saved level of these records.
     IniFile header;
     header.Write("Controllers", "Password", kPassword);
-    header.Write("Controllers", "Obj_nmb", std::to_string(kRecords).c_str());
+    header.Write("Controllers", "Obj_nmb", std::to_string(records).c_str());
     header.Write("Controllers", "Saved", "1");
-    LevelHeader_Write("User levels\\[ZQL] 0\\data.zqd", &header);
+    LevelHeader_Write(folder + "data.zqd", &header);
     return true;
 }
 
@@ -92,8 +96,9 @@ CInstance* NewLoader()
 
 void BM_LevelLoad_Report(benchmark::State& state)
 {
+    const int records = static_cast<int>(state.range(0));
     std::string why;
-    if (!StartGame(why)) {
+    if (!StartGame(records, why)) {
         state.SkipWithError(why.c_str());
         return;
     }
@@ -105,7 +110,7 @@ void BM_LevelLoad_Report(benchmark::State& state)
         Own_SetReal(loader, OWN_obj_nmb, 0);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        while (OwnReal(loader, OWN_obj_nmb) < kRecords) {
+        while (OwnReal(loader, OWN_obj_nmb) < records) {
             Temp result;
             lxs_Script_scr_create_object(loader, loader, &result.value, 0, nullptr);
         }
@@ -113,14 +118,16 @@ void BM_LevelLoad_Report(benchmark::State& state)
         state.PauseTiming();
         Temp blocks(0), made;
         Call(nullptr, nullptr, FN_instance_number, &made.value, &blocks);
-        if (made.Real() < kRecords / 4) state.SkipWithError("the level's blocks were not made");
+        if (made.Real() < records / 4) state.SkipWithError("the level's blocks were not made");
         Instance_DestroyTarget(nullptr, nullptr, 34, false);
         DestroyLevelObjects();
         state.ResumeTiming();
     }
-    state.counters["ms_per_level"] = seconds * 1000.0 / double(state.iterations());
+    const double perLevel = seconds / double(state.iterations());
+    state.counters["ms_per_level"] = perLevel * 1e3;
+    state.counters["us_per_object"] = perLevel * 1e6 / records;
 }
-BENCHMARK(BM_LevelLoad_Report)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelLoad_Report)->Arg(250)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 // One loader step whose countdown runs a batch: six records of the level's
 // mix from a place that walks through the level, then the instances made
@@ -128,7 +135,7 @@ BENCHMARK(BM_LevelLoad_Report)->Unit(benchmark::kMillisecond);
 void BM_LevelLoadStep_Report(benchmark::State& state)
 {
     std::string why;
-    if (!StartGame(why)) {
+    if (!StartGame(kStepRecords, why)) {
         state.SkipWithError(why.c_str());
         return;
     }
@@ -138,7 +145,7 @@ void BM_LevelLoadStep_Report(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         Own_SetReal(loader, OWN_obj_nmb, start);
-        start = start + 6 < kRecords - 6 ? start + 6 : 0;
+        start = start + 6 < kStepRecords - 6 ? start + 6 : 0;
         play::SetOwnElement(loader, OWN_timer, 0, 1);
         Temp blocks(0), before, after;
         Call(nullptr, nullptr, FN_instance_number, &before.value, &blocks);

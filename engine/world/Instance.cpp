@@ -1,6 +1,9 @@
 #include "world/Instance.h"
 #include "world/Room_Physics.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "assets/Sprite_Class.h"
 #include "assets/Sprite_Main.h"
 #include "world/Instance_Pending.h"
@@ -75,6 +78,7 @@ CInstance::~CInstance()
         m_pPrevObject->RemoveInstance(this);
         m_pPrevObject = nullptr;
     }
+    CObject::ForgetInstance(this);
     With_RemoveInstance(this);
     if (m_skeleton && Instance_SkeletonHooks().destroy) Instance_SkeletonHooks().destroy(m_skeleton);
     m_skeleton = nullptr;
@@ -323,11 +327,62 @@ PathAndTimelineState* CInstance::PathState()
 
 // ---------------------------------------------------------------- room lists
 
-void CInstanceList::AddByDepth(CInstanceList* list, CInstance* instance)
+namespace {
+
+// The first depth tail deeper than the depth.
+std::vector<CInstanceList::DepthTail>::iterator TailAbove(CInstanceList* list, float depth)
 {
-    instance->m_sortDepth = instance->m_depth;
-    CInstance* after = list->last;
-    while (after && after->m_sortDepth > instance->m_sortDepth) after = after->m_roomPrev;
+    return std::upper_bound(list->tails.begin(), list->tails.end(), depth,
+                            [](float d, const CInstanceList::DepthTail& t) { return d < t.depth; });
+}
+
+// The instance the insertion goes after: the last whose sort depth is not
+// above the instance's, found in the index of an ordered list or by walking
+// back from the tail.
+CInstance* InsertionPoint(CInstanceList* list, float depth)
+{
+    if (depth != depth) list->ordered = false;  // a depth that is not a number sorts nowhere
+    if (!list->ordered) {
+        list->tails.clear();
+        CInstance* after = list->last;
+        while (after && after->m_sortDepth > depth) after = after->m_roomPrev;
+        return after;
+    }
+    const auto above = TailAbove(list, depth);
+    return above == list->tails.begin() ? nullptr : std::prev(above)->last;
+}
+
+// The instance is now the last of its depth in an ordered list.
+void NoteTail(CInstanceList* list, CInstance* instance)
+{
+    if (!list->ordered) return;
+    const float depth = instance->m_sortDepth;
+    const auto above = TailAbove(list, depth);
+    if (above != list->tails.begin() && std::prev(above)->depth == depth) std::prev(above)->last = instance;
+    else list->tails.insert(above, {depth, instance});
+}
+
+// The instance has just left an ordered list: the one before it becomes its
+// depth's last, or the depth leaves the index.
+void ForgetTail(CInstanceList* list, CInstance* instance, CInstance* before)
+{
+    if (list->count == 0) {
+        list->tails.clear();
+        list->ordered = true;
+        return;
+    }
+    if (!list->ordered) return;
+    const float depth = instance->m_sortDepth;
+    const auto above = TailAbove(list, depth);
+    if (above == list->tails.begin()) return;
+    const auto tail = std::prev(above);
+    if (tail->last != instance) return;
+    if (before && before->m_sortDepth == depth) tail->last = before;
+    else list->tails.erase(tail);
+}
+
+void LinkAfter(CInstanceList* list, CInstance* after, CInstance* instance)
+{
     instance->m_roomPrev = after;
     if (after) {
         instance->m_roomNext = after->m_roomNext;
@@ -340,12 +395,34 @@ void CInstanceList::AddByDepth(CInstanceList* list, CInstance* instance)
     else list->last = instance;
     ++list->count;
     instance->m_roomList = list;
+}
+
+}  // namespace
+
+void CInstanceList::AddByDepth(CInstanceList* list, CInstance* instance)
+{
+    instance->m_sortDepth = instance->m_depth;
+    LinkAfter(list, InsertionPoint(list, instance->m_sortDepth), instance);
+    NoteTail(list, instance);
     StepList_AssignKey(list, instance);
     StepList_Mark(instance);
 }
 
+void CInstanceList::Append(CInstanceList* list, CInstance* instance)
+{
+    // Out of order unless it sorts at the tail anyway.
+    const float depth = instance->m_sortDepth;
+    if (depth != depth || (list->last && list->last->m_sortDepth > depth)) {
+        list->ordered = false;
+        list->tails.clear();
+    }
+    LinkAfter(list, list->last, instance);
+    NoteTail(list, instance);
+}
+
 void CInstanceList::Remove(CInstanceList* list, CInstance* instance)
 {
+    CInstance* before = instance->m_roomPrev;
     if (instance->m_roomPrev) instance->m_roomPrev->m_roomNext = instance->m_roomNext;
     else list->first = instance->m_roomNext;
     if (instance->m_roomNext) instance->m_roomNext->m_roomPrev = instance->m_roomPrev;
@@ -354,4 +431,5 @@ void CInstanceList::Remove(CInstanceList* list, CInstance* instance)
     instance->m_roomPrev = nullptr;
     instance->m_roomList = nullptr;
     --list->count;
+    ForgetTail(list, instance, before);
 }

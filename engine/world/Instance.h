@@ -5,6 +5,7 @@
 // timeline, depth and layer) and its links into the room list, its object
 // type's lists, the collision machinery and the with-collection.
 #include <cstdint>
+#include <vector>
 
 #include "runtime/Object_Base.h"
 
@@ -14,6 +15,7 @@ class CPhysicsObject;
 class CRoom;
 class CSkeletonInstance;
 class IBuffer;
+struct CInstanceNode;
 
 // Instance flag bits.
 constexpr uint32_t INSTANCE_FLAG_MARKED = 0x1;            // marked for destruction
@@ -80,10 +82,24 @@ struct CInstanceList {
     CInstance* first = nullptr;
     CInstance* last = nullptr;
     int32_t count = 0;
+    // While the list is in depth order, the last instance of each sort depth
+    // it holds, by ascending depth: an insertion finds its place there
+    // instead of walking back over every deeper instance, which made filling
+    // a room cost the square of its instances. A list given an instance out
+    // of order at its tail, or a depth that is not a number, has no such
+    // index and is walked, until it is empty again.
+    struct DepthTail {
+        float depth;
+        CInstance* last;
+    };
+    std::vector<DepthTail> tails;
+    bool ordered = true;
 
     // Inserts after the last instance whose sort depth is not above the
     // instance's depth (equal depths keep insertion order).
     static void AddByDepth(CInstanceList* list, CInstance* instance);
+    // Appends the instance at the tail whatever its sort depth.
+    static void Append(CInstanceList* list, CInstance* instance);
     // Unlinks the instance (which must be in the list) and clears its links.
     static void Remove(CInstanceList* list, CInstance* instance);
 };
@@ -247,6 +263,8 @@ public:
     int64_t m_listKey = 0;
     // Its slot in the step's set of instances to visit; -1 when idle.
     int32_t m_stepSlot = -1;
+    // The instance's nodes in object instance lists, newest first (CInstanceNode).
+    CInstanceNode* m_objectNodes = nullptr;
     CInstanceLink m_collisionLink;  // the collision pass
     CInstanceLink m_treeQueueLink;  // the collision tree's queue
     CInstanceLink m_withLink;       // the with-collection

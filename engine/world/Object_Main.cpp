@@ -78,31 +78,45 @@ void Append(CObjectInstanceList& list, CInstance* instance)
     node->instance = instance;
     node->next = nullptr;
     node->prev = list.last;
+    node->list = &list;
+    node->nextOfInstance = instance->m_objectNodes;
+    instance->m_objectNodes = node;
     if (list.last) list.last->next = node;
     else list.first = node;
     list.last = node;
     ++list.count;
 }
 
+// Takes the node out of its instance's chain of nodes.
+void LeaveChain(CInstanceNode* node)
+{
+    for (CInstanceNode** at = &node->instance->m_objectNodes; *at; at = &(*at)->nextOfInstance)
+        if (*at == node) {
+            *at = node->nextOfInstance;
+            return;
+        }
+}
+
 void Unlink(CObjectInstanceList& list, CInstance* instance)
 {
-    // Newest instances are the likeliest to go: search from the tail.
-    for (CInstanceNode* n = list.last; n; n = n->prev) {
-        if (n->instance != instance) continue;
-        if (n->prev) n->prev->next = n->next;
-        else list.first = n->next;
-        if (n->next) n->next->prev = n->prev;
-        else list.last = n->prev;
-        --list.count;
-        LX_FREE(n);
-        return;
-    }
+    // The instance's newest node in the list: the one nearest its tail.
+    CInstanceNode* n = instance->m_objectNodes;
+    while (n && n->list != &list) n = n->nextOfInstance;
+    if (!n) return;
+    LeaveChain(n);
+    if (n->prev) n->prev->next = n->next;
+    else list.first = n->next;
+    if (n->next) n->next->prev = n->prev;
+    else list.last = n->prev;
+    --list.count;
+    LX_FREE(n);
 }
 
 void FreeList(CObjectInstanceList& list)
 {
     while (CInstanceNode* n = list.first) {
         list.first = n->next;
+        LeaveChain(n);
         LX_FREE(n);
     }
     list.last = nullptr;
@@ -183,6 +197,14 @@ void CObject::RemoveInstance(CInstance* instance)
     InstanceSet_Touch();
     Unlink(m_instances, instance);
     for (CObject* o = this; o; o = o->m_pParent) Unlink(o->m_instancesRecursive, instance);
+}
+
+void CObject::ForgetInstance(CInstance* instance)
+{
+    while (CInstanceNode* n = instance->m_objectNodes) {
+        InstanceSet_Touch();
+        Unlink(*n->list, instance);
+    }
 }
 
 void CObject::ClearInstanceLists()

@@ -90,10 +90,17 @@ CEvent* Event_New(int32_t owner);
 void EventCode_FreeAll();
 
 // One node of an object type's instance list.
+struct CObjectInstanceList;
 struct CInstanceNode {
     CInstanceNode* next;
     CInstanceNode* prev;
     CInstance* instance;
+    // The list the node is in, and the instance's next node (in the lists of
+    // its object and of that object's ancestors, newest first): leaving a
+    // list finds its node at once, not by a search of the list, which made
+    // tearing a room down cost the square of its instances.
+    CObjectInstanceList* list;
+    CInstanceNode* nextOfInstance;
 };
 
 // Instances oldest first.
@@ -136,6 +143,10 @@ public:
     void AddInstance(CInstance* instance);
     void RemoveInstance(CInstance* instance);
     void ClearInstanceLists();
+    // Takes the instance out of every object list that still holds it (the
+    // lists of an ancestor it joined under a parent since changed): a deleted
+    // instance is left in none.
+    static void ForgetInstance(CInstance* instance);
     void SetName(const char* text);
     void SetNameOwned(char* text);
     void InheritEvents();

@@ -389,14 +389,7 @@ void CRoom::UpdateActivation()
         CInstance* next = inst->m_roomNext;
         if (inst->m_instFlags & INSTANCE_FLAG_DEACTIVATED) {
             CInstanceList::Remove(&m_Active, inst);
-            // Appended at the tail.
-            inst->m_roomPrev = m_Deactive.last;
-            inst->m_roomNext = nullptr;
-            if (m_Deactive.last) m_Deactive.last->m_roomNext = inst;
-            else m_Deactive.first = inst;
-            m_Deactive.last = inst;
-            ++m_Deactive.count;
-            inst->m_roomList = &m_Deactive;
+            CInstanceList::Append(&m_Deactive, inst);
             if (inst->m_pObject) inst->m_pObject->RemoveInstance(inst);
             Layer_UpdateInstanceActivation(this, inst);
         }

@@ -165,6 +165,14 @@ int64_t Level_WriteEnciphered(const std::string& path, const std::string& plain,
     return Level_FileSize(path);
 }
 
+void Level_DecipherText(std::vector<uint8_t>& bytes, const std::string& key, std::string* plain)
+{
+    Cipher_Transform(bytes.data(), bytes.size(), false, key);
+    size_t n = 0;
+    while (n < bytes.size() && bytes[n] != 0) ++n;
+    plain->assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
 bool Level_ReadDeciphered(const std::string& path, const std::string& key, std::string* plain, size_t limit)
 {
     std::vector<uint8_t> bytes;
@@ -174,11 +182,84 @@ bool Level_ReadDeciphered(const std::string& path, const std::string& key, std::
         g_DebugConsole->Output("Level file %s is %s\n", path.c_str(), Files_ReadResultText(read));
         return false;
     }
-    Cipher_Transform(bytes.data(), bytes.size(), false, key);
-    size_t n = 0;
-    while (n < bytes.size() && bytes[n] != 0) ++n;
-    plain->assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+    Level_DecipherText(bytes, key, plain);
     return true;
+}
+
+namespace {
+
+// One place of the record folder from its resolver's answer.
+LevelRecordFolder::Place PlaceOf(std::string resolved)
+{
+    LevelRecordFolder::Place place;
+    if (resolved.size() > 1 && resolved.back() == '/') resolved.pop_back();
+    place.folder = resolved;
+    place.isFolder = Files_KindOf(resolved.c_str()) == FILE_KIND_FOLDER;
+    place.matchCase =
+        Files_PathInside(resolved, File_GameFolder()) || Files_PathInside(resolved, File_SaveFolder());
+    return place;
+}
+
+// The readable file of that name in the place, its name's letter case
+// matched as the resolvers match it; empty when there is none. Nothing lies
+// in a folder that is not there: that costs no look-up at all.
+std::string ReadableIn(const LevelRecordFolder::Place& place, const std::string& file)
+{
+    if (!place.isFolder) return std::string();
+    std::string full = place.folder + "/" + file;
+    if (place.matchCase) Files_MatchCase(full, place.folder + "/", place.folder + "/");
+    return Files_Readable(full.c_str()) ? full : std::string();
+}
+
+// A name the folder's places hold as one entry.
+bool PlainFileName(const std::string& file)
+{
+    return !file.empty() && file.find_first_of("/\\") == std::string::npos && !Files_IsDotEntry(file.c_str());
+}
+
+}  // namespace
+
+LevelRecordFolder LevelRecordFolder_Resolve(const std::string& folder)
+{
+    LevelRecordFolder f;
+    f.written = folder;
+    std::string name = folder;
+    while (!name.empty() && (name.back() == '\\' || name.back() == '/')) name.pop_back();
+    f.full = Files_FullPath(name.c_str());
+    const std::string current = Files_CurrentFolder();
+    // Only a folder named below the current folder is placed the same way
+    // for every name in it by both resolvers, with nothing to report.
+    if (name.empty() || Files_NativePath(name.c_str())[0] == '/' || !Files_PathInside(f.full, current) ||
+        File_GameFolder().empty() || File_SaveFolder().empty() ||
+        Whitelist_Allows(SaveWhitelist, f.full.c_str()))
+        return f;
+    f.bundle = PlaceOf(LoadSave_BundleName(name.c_str()));
+    f.save = PlaceOf(LoadSave_SaveName(name.c_str()));
+    f.resolved = !f.bundle.folder.empty() && !f.save.folder.empty();
+    return f;
+}
+
+LevelRecordFile LevelRecordFolder_Read(const LevelRecordFolder& folder, const std::string& file,
+                                       const std::string& key, std::string* plain)
+{
+    plain->clear();
+    const std::string written = folder.written + file;
+    if (!folder.resolved || !PlainFileName(file) ||
+        Whitelist_Allows(SaveWhitelist, (folder.full + "/" + file).c_str())) {
+        if (!FileSystem_Exists(written.c_str())) return RECORD_FILE_NONE;
+        return Level_ReadDeciphered(written, key, plain) ? RECORD_FILE_READ : RECORD_FILE_UNUSABLE;
+    }
+    std::string full = ReadableIn(folder.save, file);
+    if (full.empty()) full = ReadableIn(folder.bundle, file);
+    if (full.empty()) return RECORD_FILE_NONE;
+    std::vector<uint8_t> bytes;
+    const FileReadResult read = Files_ReadRegular(full.c_str(), kLevelRecordLimit, &bytes);
+    if (read != FILE_READ_OK) {
+        g_DebugConsole->Output("Level file %s is %s\n", written.c_str(), Files_ReadResultText(read));
+        return RECORD_FILE_UNUSABLE;
+    }
+    Level_DecipherText(bytes, key, plain);
+    return RECORD_FILE_READ;
 }
 
 int64_t Level_FileSize(const std::string& path)

@@ -82,6 +82,44 @@ int64_t Level_WriteEnciphered(const std::string& path, const std::string& plain,
 // file, longer than `limit` bytes or unreadable.
 bool Level_ReadDeciphered(const std::string& path, const std::string& key, std::string* plain,
                           size_t limit = kLevelRecordLimit);
+// The plain text of enciphered bytes read from a file: deciphered in place
+// with the key, ended at the first byte 0.
+void Level_DecipherText(std::vector<uint8_t>& bytes, const std::string& key, std::string* plain);
+
+// The record folder of a level (its "Level\" folder) resolved once for a run
+// of record reads: where the game's folder and the save area hold it, as the
+// name resolvers place every file in it, and whether it is a folder there.
+// A record then costs the look-ups of its own file and nothing more: the
+// resolvers' work on the folder (the current folder, the roots, matching
+// the letter case of each folder, a listing of the game folder when the
+// level is not there) is the same for every record of the level.
+struct LevelRecordFolder {
+    struct Place {
+        std::string folder;      // resolved, without a trailing "/"
+        bool isFolder = false;   // a folder exists there
+        bool matchCase = false;  // inside a root whose names match without regard to case
+    };
+    std::string written;  // as the game names it, ending in "\\"
+    std::string full;     // its full path as written, before either resolver
+    Place bundle, save;
+    // False when each file name must go through the resolvers on its own: a
+    // folder named from outside the current folder, a game or save folder
+    // not known, or a folder a dialog made a whitelisted place.
+    bool resolved = false;
+};
+LevelRecordFolder LevelRecordFolder_Resolve(const std::string& folder);
+
+enum LevelRecordFile {
+    RECORD_FILE_NONE,      // no readable file of that name in either place
+    RECORD_FILE_UNUSABLE,  // not a regular file, too large or unreadable (a console line says which)
+    RECORD_FILE_READ,
+};
+// Record `file` of the folder read as file_exists and the cipher's reader
+// find it (the save area's copy when it is a readable file, else the game's
+// own) and deciphered with the key into `plain`, bounded as any record.
+LevelRecordFile LevelRecordFolder_Read(const LevelRecordFolder& folder, const std::string& file,
+                                       const std::string& key, std::string* plain);
+
 // The size in bytes of a save-area file, 0 when there is none.
 int64_t Level_FileSize(const std::string& path);
 

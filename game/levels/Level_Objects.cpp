@@ -34,17 +34,24 @@ void CatalogueDepths(CInstance* self)
 
 enum ReadOutcome { READ_NO_FILE, READ_NOTHING, READ_VALUES };
 
-// Reads record number n of the current level into r.
-ReadOutcome ReadRecord(CInstance* self, int64_t n, bool editor, LevelRecord* r)
+// Reads record number n of the level's record folder into r.
+ReadOutcome ReadRecord(CInstance* self, const LevelRecordFolder& folder, int64_t n, bool editor, LevelRecord* r)
 {
-    const std::string path = LevelFolder() + "Level\\" + Level_RecordFileName(n);
-    if (!FileSystem_Exists(path.c_str())) return READ_NO_FILE;
     std::string plain, why;
+    const std::string file = Level_RecordFileName(n);
     // A record that is no regular file, or larger than a record can be, is
     // skipped (its reader said why); the level plays without it.
-    if (!Level_ReadDeciphered(path, Level_RecordKey(Text(OwnSlot(self, OWN_lvl_pass))), &plain)) return READ_NOTHING;
+    switch (LevelRecordFolder_Read(folder, file, Level_RecordKey(Text(OwnSlot(self, OWN_lvl_pass))), &plain)) {
+    case RECORD_FILE_NONE:
+        return READ_NO_FILE;
+    case RECORD_FILE_UNUSABLE:
+        return READ_NOTHING;
+    case RECORD_FILE_READ:
+        break;
+    }
     const LevelRecordParse parse = LevelRecord_Parse(plain.c_str(), editor, OwnSlot(self, OWN_dp), r, &why);
-    if (parse == RECORD_SKIPPED) g_DebugConsole->Output("Level: record %s skipped: %s\n", path.c_str(), why.c_str());
+    if (parse == RECORD_SKIPPED)
+        g_DebugConsole->Output("Level: record %s skipped: %s\n", (folder.written + file).c_str(), why.c_str());
     return parse == RECORD_VALUES ? READ_VALUES : READ_NOTHING;
 }
 
@@ -55,9 +62,10 @@ void AdvanceOwn(CInstance* self, OwnName v) { Own_SetReal(self, v, OwnReal(self,
 template <typename Use>
 void ReadSlice(CInstance* self, bool editor, Use use)
 {
+    const LevelRecordFolder folder = LevelRecordFolder_Resolve(LevelFolder() + "Level\\");
     for (int i = SliceLength(); i > 0; --i) {
         LevelRecord r;
-        use(ReadRecord(self, static_cast<int64_t>(OwnReal(self, OWN_obj_nmb)), editor, &r), r);
+        use(ReadRecord(self, folder, static_cast<int64_t>(OwnReal(self, OWN_obj_nmb)), editor, &r), r);
         AdvanceOwn(self, OWN_obj_nmb);
     }
 }

@@ -2,6 +2,7 @@
 #include "levels/Level_Records.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "library/ds/Ds_Map.h"
 #include "library/json/Json_Main.h"
@@ -42,13 +43,39 @@ namespace {
 
 bool IsNumber(const RValue* v) { return LevelRecord_IsNumber(v); }
 
-// Copies the value of the key into `out`; false when the map has no such key.
-bool Lookup(CDS_Map* map, const char* key, RValue* out)
+// The map's entry of each record key, found in one pass over the map: a
+// record holds a few keys, and making each of the nineteen as a value to look
+// it up cost more than reading the record. Keys match as the map matches a
+// text key, by their text; a map with a key that is no text is looked up
+// key by key.
+void FindKeys(CDS_Map* map, const CDS_MapEntry* found[REC_KEY_COUNT])
 {
-    RValue k;
-    RValue_InitString(&k, key);
-    const CDS_MapEntry* e = map->Find(&k);
-    RValue_Release(&k);
+    bool texts = true;
+    map->ForEachEntry([&](CDS_MapEntry* e) {
+        if (e->key.Kind() != VALUE_STRING) {
+            texts = false;
+            return false;
+        }
+        const char* text = RValue_GetStringText(&e->key);
+        for (int k = 0; text && k < REC_KEY_COUNT; ++k)
+            if (std::strcmp(text, kLevelRecordKeys[k]) == 0) {
+                found[k] = e;
+                break;
+            }
+        return true;
+    });
+    if (texts) return;
+    for (int k = 0; k < REC_KEY_COUNT; ++k) {
+        RValue key;
+        RValue_InitString(&key, kLevelRecordKeys[k]);
+        found[k] = map->Find(&key);
+        RValue_Release(&key);
+    }
+}
+
+// Copies the entry's value into `out`; false when there is no entry.
+bool Take(const CDS_MapEntry* e, RValue* out)
+{
     RValue_Release(out);
     if (e) RValue_Copy(out, &e->value);
     return e != nullptr;
@@ -63,9 +90,11 @@ void SetReal(RValue* v, double d)
 // Reads every key; RECORD_SKIPPED with `why` for outside content.
 LevelRecordParse ReadKeys(CDS_Map* map, bool editor, const RValue* depths, LevelRecord* r, std::string* why)
 {
-    if (!Lookup(map, "x", (*r)[REC_X])) return RECORD_NO_X;
+    const CDS_MapEntry* found[REC_KEY_COUNT] = {};
+    FindKeys(map, found);
+    if (!Take(found[REC_X], (*r)[REC_X])) return RECORD_NO_X;
     bool present[REC_KEY_COUNT] = {};
-    for (int k = REC_Y; k < REC_KEY_COUNT; ++k) present[k] = Lookup(map, kLevelRecordKeys[k], &r->values[k]);
+    for (int k = REC_Y; k < REC_KEY_COUNT; ++k) present[k] = Take(found[k], &r->values[k]);
     if (!IsNumber((*r)[REC_OBJ_TYPE])) {
         *why = "its obj_type is no number";
         return RECORD_SKIPPED;

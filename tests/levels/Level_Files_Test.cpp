@@ -2,7 +2,8 @@
 // the records of a text and of a single-file level, the reading of one
 // record with its defaults, headers that never lie plain on disk and
 // survive a failed write, what makes a header unusable, and level files that
-// are no regular files refused without waiting on them.
+// are no regular files refused without waiting on them, and records read
+// through their folder resolved once exactly as each name resolved alone.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -14,6 +15,7 @@
 #include "levels/Level_Files.h"
 #include "levels/Level_Records.h"
 #include "levels/Levels_Cipher.h"
+#include "library/file/File_System.h"
 #include "library/ini/IniFile.h"
 #include "runtime/Array_Ref.h"
 #include "runtime/Value_Convert.h"
@@ -284,6 +286,84 @@ TEST_F(LevelHeaderTest, RecordsWrittenEncipheredWithTheLevelKey)
         EXPECT_EQ(plain, records[i]);
     }
     EXPECT_EQ(Level_RecordKey(" | pass"), Level_HeaderKey() + " | pass");
+}
+
+// A record read through its folder, resolved once, is the file that
+// file_exists and the cipher's reader find for its name alone, with the same
+// outcome, text and console lines: the save area's copy before the game's,
+// names matched without regard to letter case, damaged files refused.
+TEST_F(LevelHeaderTest, RecordsReadThroughTheirFolderAsEachNameAlone)
+{
+    const std::string key = Level_RecordKey(" | pw");
+    const std::string name = Level_RecordFileName(3);
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string save = tree.save, game = tree.game;
+    struct Case {
+        const char* what;
+        std::string folder;                 // as the game names it
+        std::vector<std::string> plainAt;   // files written with "{ \"x\": <index> }"
+        LevelRecordFile outcome;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"in the save area", "A\\Level\\", {save + "A/Level/" + name}, RECORD_FILE_READ, "{ \"x\": 0 }"},
+        {"in the game folder", "B\\Level\\", {game + "B/Level/" + name}, RECORD_FILE_READ, "{ \"x\": 0 }"},
+        {"the save area's copy first", "C\\Level\\", {game + "C/Level/" + name, save + "C/Level/" + name},
+         RECORD_FILE_READ, "{ \"x\": 1 }"},
+        {"folders in another case", "d\\LEVEL\\", {save + "D/level/" + name}, RECORD_FILE_READ, "{ \"x\": 0 }"},
+        {"a file name in another case", "E\\Level\\", {game + "E/Level/" + upper}, RECORD_FILE_READ,
+         "{ \"x\": 0 }"},
+        {"a level folder without the record", "F\\Level\\", {save + "F/Level/" + Level_RecordFileName(4)},
+         RECORD_FILE_NONE, ""},
+        {"no folder at all", "G\\Level\\", {}, RECORD_FILE_NONE, ""},
+        {"a folder named from outside the current folder", "..\\H\\Level\\", {tree.root + "/H/Level/" + name},
+         RECORD_FILE_NONE, ""},
+    };
+    for (const Case& c : cases) {
+        for (size_t i = 0; i < c.plainAt.size(); ++i)
+            FileTestTree::Put(c.plainAt[i], Enciphered("{ \"x\": " + std::to_string(i) + " }", key));
+        tree.console.text.clear();
+        std::string plain = "old";
+        const LevelRecordFile read = LevelRecordFolder_Read(LevelRecordFolder_Resolve(c.folder), name, key, &plain);
+        const std::string lines = tree.console.text;
+        EXPECT_EQ(read, c.outcome) << c.what;
+        EXPECT_EQ(plain, c.text) << c.what;
+        // The name resolved on its own.
+        tree.console.text.clear();
+        const std::string path = c.folder + name;
+        std::string alone;
+        const LevelRecordFile expected = !FileSystem_Exists(path.c_str()) ? RECORD_FILE_NONE
+                                         : Level_ReadDeciphered(path, key, &alone) ? RECORD_FILE_READ
+                                                                                   : RECORD_FILE_UNUSABLE;
+        EXPECT_EQ(read, expected) << c.what;
+        EXPECT_EQ(plain, alone) << c.what;
+        EXPECT_EQ(lines, tree.console.text) << c.what;
+    }
+
+    // Entries that are no regular files: one console line each, as alone.
+    const std::string folder = save + "K/Level/";
+    std::filesystem::create_directories(folder + Level_RecordFileName(0));
+    ASSERT_EQ(mkfifo((folder + Level_RecordFileName(1)).c_str(), 0666), 0);
+    std::filesystem::create_symlink(Level_RecordFileName(2), folder + Level_RecordFileName(2));
+    FileTestTree::Put(folder + Level_RecordFileName(3), std::string(kLevelRecordLimit + 1, 'x'));
+    const LevelRecordFolder k = LevelRecordFolder_Resolve("K\\Level\\");
+    for (int64_t n = 0; n < 4; ++n) {
+        const std::string file = Level_RecordFileName(n), path = "K\\Level\\" + file;
+        tree.console.text.clear();
+        std::string plain;
+        const LevelRecordFile read = LevelRecordFolder_Read(k, file, key, &plain);
+        const std::string lines = tree.console.text;
+        tree.console.text.clear();
+        const LevelRecordFile expected = !FileSystem_Exists(path.c_str()) ? RECORD_FILE_NONE
+                                         : Level_ReadDeciphered(path, key, &plain) ? RECORD_FILE_READ
+                                                                                   : RECORD_FILE_UNUSABLE;
+        EXPECT_EQ(read, expected) << n;
+        EXPECT_EQ(lines, tree.console.text) << n;
+        // The folder reads as none; the pipe and the oversized file are named.
+        EXPECT_EQ(read, n == 1 || n == 3 ? RECORD_FILE_UNUSABLE : RECORD_FILE_NONE) << n;
+    }
+    EXPECT_TRUE(ScriptErrors().empty());
 }
 
 TEST(LevelHeaderDamageTest, WhatMakesAHeaderUnusable)

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -180,6 +183,109 @@ TEST_F(InstanceTest, AddByDepthKeepsAscendingDepthAndInsertionOrder)
         EXPECT_EQ(list.last, nullptr);
         EXPECT_EQ(list.count, 0);
     }
+}
+
+// Long runs of insertions, removals from anywhere and out-of-order tail
+// appends (depths that tie, that are not numbers, -0 beside 0) give the
+// order of the plain rule: each insertion lands behind the last instance,
+// counted from the tail, whose depth is not above its own.
+TEST_F(InstanceTest, AddByDepthOrderMatchesTheRuleThroughRemovalsAndAppends)
+{
+    const float depths[] = {-11, 0, -0.0f, 1, 1, 5, -3, NAN};
+    std::mt19937 random(97);
+    for (int run = 0; run < 6; ++run) {
+        CInstanceList list;
+        std::vector<CInstance*> model;  // the expected order
+        std::vector<CInstance*> spare;
+        for (int k = 0; k < 60; ++k) spare.push_back(Make(0, 0, 200000 + run * 100 + k, -1));
+        const bool withNaN = run % 2 == 1;
+        for (int op = 0; op < 600; ++op) {
+            const int what = int(random() % 10);
+            if (what < 6 && !spare.empty()) {
+                CInstance* i = spare.back();
+                spare.pop_back();
+                i->m_depth = depths[random() % (withNaN ? 8 : 7)];
+                size_t at = model.size();
+                while (at > 0 && model[at - 1]->m_sortDepth > i->m_depth) --at;
+                CInstanceList::AddByDepth(&list, i);
+                model.insert(model.begin() + long(at), i);
+            } else if (what < 9 && !model.empty()) {
+                const size_t at = random() % model.size();
+                CInstanceList::Remove(&list, model[at]);
+                spare.push_back(model[at]);
+                model.erase(model.begin() + long(at));
+            } else if (run >= 2 && !spare.empty()) {
+                // A deactivated instance keeps its old sort depth at the tail.
+                CInstance* i = spare.back();
+                spare.pop_back();
+                i->m_sortDepth = depths[random() % 7];
+                CInstanceList::Append(&list, i);
+                model.push_back(i);
+            }
+            std::vector<CInstance*> got;
+            for (CInstance* i = list.first; i; i = i->m_roomNext) got.push_back(i);
+            ASSERT_EQ(got, model) << "run " << run << ", operation " << op;
+            ASSERT_EQ(list.last, model.empty() ? nullptr : model.back());
+            ASSERT_EQ(list.count, int32_t(model.size()));
+        }
+        for (CInstance* i : model) CInstanceList::Remove(&list, i);
+    }
+}
+
+// Instances leave their object's lists and the ancestors' lists from any
+// place, the others keeping their order (oldest first, forwards and
+// backwards); an instance listed twice leaves by its newest entry; one
+// deleted after its object's parent changed is left in no list.
+TEST_F(InstanceTest, ObjectListsKeepTheirOrderAsInstancesLeaveFromAnywhere)
+{
+    CObject* parent = Object_Add(0, "obj_parent", -1);
+    CObject* child = Object_Add(1, "obj_child", 0);
+    std::vector<CInstance*> all;
+    for (int k = 0; k < 12; ++k) all.push_back(Make(0, 0, 100001 + k, k % 4 == 3 ? 0 : 1));
+    auto idsOf = [&](int32_t object) {
+        std::vector<int32_t> ids;
+        for (CInstance* i : all)
+            if (object < 0 || i->m_objectIndex == object) ids.push_back(i->m_id);
+        return ids;
+    };
+    auto backwards = [](const CObjectInstanceList& list) {
+        std::vector<int32_t> ids;
+        for (CInstanceNode* n = list.last; n; n = n->prev) ids.insert(ids.begin(), n->instance->m_id);
+        return ids;
+    };
+    for (size_t pick : {size_t(5), size_t(0), size_t(9), size_t(3), size_t(7), size_t(0)}) {
+        CInstance* gone = all[pick % all.size()];
+        all.erase(all.begin() + long(pick % all.size()));
+        made.erase(std::find(made.begin(), made.end(), gone));
+        delete gone;
+        EXPECT_EQ(Ids(child->m_instances), idsOf(1));
+        EXPECT_EQ(Ids(child->m_instancesRecursive), idsOf(1));
+        EXPECT_EQ(Ids(parent->m_instances), idsOf(0));
+        EXPECT_EQ(Ids(parent->m_instancesRecursive), idsOf(-1));
+        EXPECT_EQ(backwards(parent->m_instancesRecursive), idsOf(-1));
+        EXPECT_EQ(parent->m_instancesRecursive.count, int32_t(all.size()));
+    }
+    // Listed twice: leaving once takes the newer entry off, the older stays.
+    CInstance* twice = Make(0, 0, 100050, 1);
+    CInstance* after = Make(0, 0, 100051, 1);
+    child->AddInstance(twice);
+    child->RemoveInstance(twice);
+    std::vector<int32_t> expected = idsOf(1);
+    expected.push_back(100050);
+    expected.push_back(100051);
+    EXPECT_EQ(Ids(child->m_instances), expected);
+    child->RemoveInstance(twice);
+    expected.erase(expected.end() - 2);
+    EXPECT_EQ(Ids(child->m_instances), expected);
+    (void)after;
+    // A parent changed under a listed instance: deleting it still leaves the
+    // old parent's list clean.
+    CInstance* orphan = Make(0, 0, 100060, 1);
+    child->m_pParent = nullptr;
+    made.erase(std::find(made.begin(), made.end(), orphan));
+    delete orphan;
+    for (CInstanceNode* n = parent->m_instancesRecursive.first; n; n = n->next) EXPECT_NE(n->instance->m_id, 100060);
+    child->m_pParent = parent;
 }
 
 TEST_F(InstanceTest, WithCollectionDrainsInOrder)
