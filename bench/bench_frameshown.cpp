@@ -18,7 +18,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -168,9 +167,7 @@ private:
         return true;
     }
 
-    // The level's row in the list, then its panel's Play or Edit button; the
-    // level is in once the picture has stayed the same for a while or
-    // enough time for its loading has passed.
+    // The level's row in the list, then its panel's Play or Edit button.
     bool OpenLevel(Screen want, std::string& why)
     {
         const GuiMap m = Gui();
@@ -189,13 +186,14 @@ private:
         // level is in once the picture has held still for two seconds.
         Image last;
         auto since = std::chrono::steady_clock::now();
-        WaitFor(180, [&] {
+        const bool loaded = WaitFor(180, [&] {
             const Image now = x.Grab();
             if (last.width != now.width || Differing(last, now, 8) > 50) since = std::chrono::steady_clock::now();
             last = now;
             return !game.Running() || std::chrono::steady_clock::now() - since >= std::chrono::seconds(2);
         });
         if (!game.Running()) return why = "the game ended: " + game.Output(), false;
+        if (!loaded) return why = "the level never finished loading", false;
         // A play room waits for any key before the attempt starts.
         if (want == Screen::Play) {
             x.TapKey("Shift_L");
@@ -272,6 +270,8 @@ void BM_GameFrameShown_Report(benchmark::State& state, Screen screen)
     state.counters["load_1min"] = load[0];
 }
 
+// One ten-second window a screen: the run is long and carries its own
+// spread (percentiles), so it is not repeated.
 BENCHMARK_CAPTURE(BM_GameFrameShown_Report, title, Screen::Title)->Repetitions(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GameFrameShown_Report, browser, Screen::Browser)->Repetitions(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GameFrameShown_Report, play500, Screen::Play)->Repetitions(1)->Unit(benchmark::kMillisecond);
