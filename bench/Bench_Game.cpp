@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "bridge/Bridge_Code.h"
 #include "bridge/Bridge_Table.h"
+#include "levels/Level_Files.h"
+#include "library/ini/IniFile.h"
 #include "library/buffer/Buffer_Table.h"
 #include "platform/Platform_Paths.h"
 #include "runtime/Code_Descriptor.h"
@@ -53,4 +56,27 @@ bool BenchGame_Fresh(const char* program, std::string& why)
     if (!Game_LoadFromBuffer(startState) || !Game_LoadQueued())
         return why = "the start-up state cannot be loaded", false;
     return true;
+}
+
+void BenchGame_WriteLevel(const std::string& folder, const std::vector<std::string>& records,
+                          const std::string& password, const std::string& name)
+{
+    const int64_t size = Level_WriteRecords(folder, records, password);
+    IniFile header;
+    header.Write("Data", "Name", Level_Base64(name).c_str());
+    header.Write("Data", "Level_size", Level_RealText(double(size)).c_str());
+    header.Write("Controllers", "LX_version", "0.2.5.3");
+    header.Write("Controllers", "Obj_nmb", Level_RealText(double(records.size())).c_str());
+    header.Write("Controllers", "Password", password.c_str());
+    header.Write("Controllers", "Saved", Level_RealText(1).c_str());
+    LevelHeader_Write(folder + "data.zqd", &header);
+}
+
+void BenchGame_EditorHintSeen()
+{
+    using namespace bridge;
+    Temp file("User_data.zqx"), section("editor_settings"), key("init"), value(1), r;
+    Call(nullptr, nullptr, FN_ini_open, &r.value, &file.value);
+    Call(nullptr, nullptr, FN_ini_write_real, &r.value, &section.value, &key.value, &value.value);
+    Call(nullptr, nullptr, FN_ini_close, &r.value);
 }

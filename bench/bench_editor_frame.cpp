@@ -17,8 +17,6 @@
 #include "bridge/Bridge_Code.h"
 #include "draw/Room_Draw.h"
 #include "gameplay/Gameplay_Glue.h"
-#include "levels/Level_Files.h"
-#include "library/ini/IniFile.h"
 #include "render/VertexBuilderM.h"
 #include "shell/Runner_Step.h"
 #include "world/Instance.h"
@@ -61,20 +59,6 @@ std::vector<std::string> Records(int objects)
     return r;
 }
 
-void WriteLevel(const std::string& folder, int objects)
-{
-    const std::vector<std::string> records = Records(objects);
-    const int64_t size = Level_WriteRecords(folder, records, kPassword);
-    IniFile header;
-    header.Write("Data", "Name", Level_Base64("Frame").c_str());
-    header.Write("Data", "Level_size", Level_RealText(double(size)).c_str());
-    header.Write("Controllers", "LX_version", "0.2.5.3");
-    header.Write("Controllers", "Obj_nmb", Level_RealText(double(records.size())).c_str());
-    header.Write("Controllers", "Password", kPassword);
-    header.Write("Controllers", "Saved", Level_RealText(1).c_str());
-    LevelHeader_Write(folder + "data.zqd", &header);
-}
-
 // One frame of the main loop's step with drawing on; a room change it asks
 // for is made as the loop makes it.
 void Frame()
@@ -86,14 +70,6 @@ void Frame()
         SwitchRoom(g_NewRoom);
         g_NewRoom = kRoomChangeNone;
     }
-}
-
-void WriteEditorSettings()
-{
-    Temp file("User_data.zqx"), section("editor_settings"), key("init"), value(1), r;
-    Call(nullptr, nullptr, FN_ini_open, &r.value, &file.value);
-    Call(nullptr, nullptr, FN_ini_write_real, &r.value, &section.value, &key.value, &value.value);
-    Call(nullptr, nullptr, FN_ini_close, &r.value);
 }
 
 CInstance* Controller() { return play::ById(play::Fn(nullptr, FN_instance_find, {kEditor, 0})); }
@@ -120,12 +96,12 @@ bool Open(int objects, std::string& why)
     if (s_open == objects) return true;
     // Through the start-up rooms, which set the users' folder.
     for (int i = 0; i < 600 && g_RoomIndex < 2; ++i) Frame();
-    WriteEditorSettings();
+    BenchGame_EditorHintSeen();
     const std::string name = "frame " + std::to_string(objects) + "\\";
     Temp users;
     Global_GetElement(OWN_directory, 0, &users.value);
     const char* base = RValue_GetStringText(&users.value);
-    WriteLevel(std::string(base ? base : "User levels\\") + name, objects);
+    BenchGame_WriteLevel(std::string(base ? base : "User levels\\") + name, Records(objects), kPassword, "Frame");
     Temp n(name.c_str());
     Global_Set(OWN_level_name, &n.value);
     CallDo(nullptr, nullptr, FN_room_goto, double(kEditorRoom));

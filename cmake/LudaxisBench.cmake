@@ -61,3 +61,13 @@ foreach(lua_bench bench_vm bench_gc)
     target_link_libraries(${lua_bench} PRIVATE PkgConfig::LUA54)
   endif()
 endforeach()
+
+# The game as shown: the real program in a window on an X server of the
+# benchmark's own, its levels written by the game's own code in-process.
+if(TARGET bench_frameshown AND TARGET game_data AND TARGET lxxsession)
+  target_sources(bench_frameshown PRIVATE ${CMAKE_SOURCE_DIR}/bench/Bench_Game.cpp)
+  target_link_libraries(bench_frameshown PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,ludaxis_game>" lxxsession)
+  add_dependencies(bench_frameshown game_data ludaxis)
+  target_compile_definitions(bench_frameshown PRIVATE LX_GAME_DATA_FILE="${CMAKE_BINARY_DIR}/data.win"
+                             LX_PLAYER_PATH="$<TARGET_FILE:ludaxis>")
+endif()

@@ -305,11 +305,7 @@ endif()
 # The game on a desktop: the real program on an X server of the test's own
 # (Xvfb) with a window manager (openbox), driven through XTest.
 if(TARGET test_display)
-  find_package(X11 REQUIRED)
-  if(NOT TARGET X11::Xtst)
-    message(FATAL_ERROR "the XTest library (libxtst-dev) is missing")
-  endif()
-  target_link_libraries(test_display PRIVATE X11::X11 X11::Xtst)
+  target_link_libraries(test_display PRIVATE lxxsession)
   add_dependencies(test_display game_data)
   lx_test_paths(test_display
                 LX_DISPLAY_REFERENCE_DIR "${CMAKE_SOURCE_DIR}/tests/display/reference")

@@ -1,5 +1,6 @@
 #include "shell/Debug_Overlay.h"
 #include "shell/Mainloop.h"
+#include "shell/Frame_Log.h"
 
 #include <cmath>
 
@@ -43,6 +44,7 @@ FrameHooks DefaultHooks()
     h.endFrame = [](bool present) {
         DebugOverlay_EndFrame();
         End_Frame(present);
+        if (present) FrameLog_Presented();
     };
     h.drawVirtualKeys = IO_DrawVirtualKeys;
     h.soundTick = SoundTick;

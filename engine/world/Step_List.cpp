@@ -114,8 +114,11 @@ void Collect(CRoom* room, int64_t from, std::vector<CInstance*>& order)
         if (inst->m_listKey >= from) order.push_back(inst);
         ++k;
     }
-    std::sort(order.begin(), order.end(),
-              [](const CInstance* a, const CInstance* b) { return a->m_listKey < b->m_listKey; });
+    // The set mostly keeps list order from one frame to the next (it changes
+    // only as instances join or leave), so a pass that finds it in order
+    // spares the sort.
+    const auto before = [](const CInstance* a, const CInstance* b) { return a->m_listKey < b->m_listKey; };
+    if (!std::is_sorted(order.begin(), order.end(), before)) std::sort(order.begin(), order.end(), before);
 }
 
 // A room whose physics world sets positions is walked whole.

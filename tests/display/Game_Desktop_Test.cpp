@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cfenv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -14,7 +13,7 @@
 #include <tuple>
 
 #include "Test_Paths.h"
-#include "X_Session.h"
+#include "Game_Screen.h"
 #include "support/Png_Files.h"
 
 namespace fs = std::filesystem;
@@ -22,75 +21,9 @@ using namespace xsession;
 
 namespace {
 
-constexpr double kGuiW = 480, kGuiH = 270;  // the game's design size
-
-// Screen points of GUI points: the game lays its GUI out over the client
-// area keeping the design size on the side that limits it (the other side
-// grows with the window's shape), so one GUI pixel is as wide as it is high.
-struct GuiMap {
-    int left = 0, top = 0;
-    double scale = 1, width = kGuiW, height = kGuiH;  // the GUI's size
-    int X(double gx) const { return left + int(gx * scale); }
-    int Y(double gy) const { return top + int(gy * scale); }
-};
-
-GuiMap MapFor(int left, int top, int w, int h)
-{
-    if (w <= 0 || h <= 0) return GuiMap();
-    // The layout's rounding: to the nearest, halves to even.
-    std::fesetround(FE_TONEAREST);
-    const double aspect = kGuiW / kGuiH;
-    double gw = w, gh = std::nearbyint(gw / aspect + 0.5);
-    if (gh > h) {
-        gh = h;
-        gw = std::nearbyint(gh * aspect + 0.5);
-    }
-    GuiMap m;
-    m.left = left;
-    m.top = top;
-    m.scale = gw / kGuiW;
-    m.width = w / m.scale;
-    m.height = h / m.scale;
-    return m;
-}
-
-bool Near(const uint8_t* p, int r, int g, int b, int tolerance)
-{
-    return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
-}
-bool Grey(const uint8_t* p, int low, int high)
-{
-    return p[0] >= low && p[0] <= high && std::abs(p[0] - p[1]) < 8 && std::abs(p[0] - p[2]) < 8;
-}
-bool Dark(const uint8_t* p) { return p[0] < 24 && p[1] < 24 && p[2] < 24; }
-
-// Pixels further apart than `tolerance` in a channel, outside the masks.
-struct Rect {
-    int x, y, w, h;
-};
-size_t Differing(const Image& a, const Image& b, int tolerance, const std::vector<Rect>& masks = {})
-{
-    size_t n = 0;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) {
-            bool masked = false;
-            for (const Rect& m : masks) masked |= x >= m.x && x < m.x + m.w && y >= m.y && y < m.y + m.h;
-            if (masked) continue;
-            const uint8_t *p = a.At(x, y), *q = b.At(x, y);
-            if (std::abs(p[0] - q[0]) > tolerance || std::abs(p[1] - q[1]) > tolerance ||
-                std::abs(p[2] - q[2]) > tolerance)
-                ++n;
-        }
-    return n;
-}
-
-class GameOnDesktop : public ::testing::Test {
+class GameOnDesktop : public ::testing::Test, protected GameScreen {
 protected:
-    Session x;
-    Child game;
     fs::path area;  // the game's save area, kept over a restart
-    XWindowId window = 0;
-    Image screen;   // the last grab
 
     void SetUp() override
     {
@@ -122,41 +55,17 @@ protected:
                                 "XDG_DATA_HOME=" + area.string()},
                                area.string()));
         game.FirstSeen("Entering main loop.");
-        ASSERT_TRUE(WaitFor(30, [&] { return (window = x.FindWindow(game.Pid())) != 0 || !game.Running(); }))
-            << "no window: " << game.Output();
-        ASSERT_NE(window, XWindowId(0)) << game.Output();
+        ASSERT_TRUE(WaitForWindow(30)) << "no window: " << game.Output();
     }
 
-    GuiMap Gui()
-    {
-        int l = 0, t = 0, w = 0, h = 0;
-        x.Geometry(window, &l, &t, &w, &h);
-        return MapFor(l, t, w, h);
-    }
-    bool FillsDisplay()
-    {
-        int l = 0, t = 0, w = 0, h = 0;
-        return x.Viewable(window) && x.Geometry(window, &l, &t, &w, &h) && l == 0 && t == 0 && w == x.Width() &&
-               h == x.Height();
-    }
     bool InAWindowOf(int width, int height)
     {
         int l = 0, t = 0, w = 0, h = 0;
         return x.Viewable(window) && x.Geometry(window, &l, &t, &w, &h) && w == width && h == height &&
                (l > 0 || t > 0);
     }
-    // The screen's pixel at a GUI point (its nearest edge pixel for a point
-    // off the screen).
-    const uint8_t* At(const GuiMap& m, double gx, double gy)
-    {
-        return screen.At(std::clamp(m.X(gx), 0, screen.width - 1), std::clamp(m.Y(gy), 0, screen.height - 1));
-    }
-
-    // Waits until the screen shows what `shown` looks for in three grabs in
-    // a row (a fade or a slide has ended); with `still`, until the whole
-    // screen has also stayed the same for half a second (frames may come
-    // slowly on a software rasteriser). The last screen of a wait that
-    // failed is left in the build folder.
+    // GameScreen's waits; the last screen of a wait that failed is left in
+    // the build folder.
     bool WaitForScreen(const std::function<bool(const GuiMap&)>& shown, double seconds = 60, bool still = false)
     {
         return WaitForImage([&] { return x.Grab(); }, shown, seconds, still);
@@ -164,18 +73,7 @@ protected:
     bool WaitForImage(const std::function<Image()>& grab, const std::function<bool(const GuiMap&)>& shown,
                       double seconds, bool still)
     {
-        Image before;
-        int held = 0;
-        auto since = std::chrono::steady_clock::now();
-        const bool seen = WaitFor(seconds, [&] {
-            if (!game.Running()) return false;
-            screen = grab();
-            held = x.Viewable(window) && screen.width > 0 && shown(Gui()) ? held + 1 : 0;
-            if (before.width != screen.width || Differing(before, screen, 0) != 0)
-                since = std::chrono::steady_clock::now();
-            before = screen;
-            return held >= 3 && (!still || std::chrono::steady_clock::now() - since >= std::chrono::milliseconds(500));
-        });
+        const bool seen = GameScreen::WaitForImage(grab, shown, seconds, still);
         if (!seen)
             pngfiles::Write((fs::path(LX_TEST_BINARY_DIR) / "display_last_screen.png").string(), screen.width,
                             screen.height, screen.rgba);
@@ -219,72 +117,17 @@ protected:
                              << " (this run's last frame: " << seen << ")";
     }
 
-    // A notice of the intro: its Continue bar in the lower half, found up
-    // the column left of its label from the window's foot, and measured
-    // along a row near its top edge, clear of the label.
-    struct Bar {
-        int left = 0, top = 0, right = 0, bottom = 0;
-        uint8_t fill[3] = {};
-    };
-    bool FindBar(const GuiMap& m, Bar* bar)
-    {
-        const int column = std::clamp(m.X(m.width / 2 - 100), 0, screen.width - 1);
-        const int middle = std::clamp(m.Y(m.height / 2), 0, screen.height - 1);
-        int y = std::clamp(m.Y(m.height) - 1, 0, screen.height - 1);
-        while (y > middle && !Grey(screen.At(column, y), 70, 170)) --y;
-        if (y <= middle || !Dark(At(m, 20, m.height / 2))) return false;
-        std::copy_n(screen.At(column, y), 3, bar->fill);
-        const auto same = [&](int px, int py) {
-            return Near(screen.At(px, py), bar->fill[0], bar->fill[1], bar->fill[2], 2);
-        };
-        bar->top = bar->bottom = y;
-        while (bar->top > 0 && same(column, bar->top - 1)) --bar->top;
-        const int row = bar->top + (bar->bottom - bar->top) / 6;
-        bar->left = bar->right = column;
-        while (bar->left > 0 && same(bar->left - 1, row)) --bar->left;
-        while (bar->right < screen.width - 1 && same(bar->right + 1, row)) ++bar->right;
-        // (The loading screen's progress bar, 5 GUI pixels high from the
-        // left edge, is not a notice's.)
-        return bar->bottom - bar->top >= 10 * m.scale && bar->left > m.X(40);
-    }
-    bool NoticeShown(const GuiMap& m)
-    {
-        Bar bar;
-        return FindBar(m, &bar);
-    }
-    // The main menu: the Play! button on the menu's ground.
-    // (The column of buttons is centred: Play! at h / 2 - 45, Settings 80 below.)
-    bool MenuShown(const GuiMap& m)
-    {
-        return Near(At(m, 100, m.height / 2 - 45), 0x23, 0x2A, 0x3A, 14) &&
-               Near(At(m, m.width - 3, m.height / 2), 0x12, 0x17, 0x1F, 10);
-    }
-    void ContinueNotice(const GuiMap& m)
-    {
-        Bar bar;
-        if (FindBar(m, &bar)) x.Click((bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2);
-    }
-    // The intro's notices, each clicked on its Continue bar until it goes
-    // (a click while a notice still slides in is not taken), then the main
-    // menu.
+    // The intro's notices clicked through to the main menu.
     void ThroughTheIntro()
     {
-        ASSERT_TRUE(WaitForScreen([&](const GuiMap& m) { return NoticeShown(m); })) << "the first notice";
         int clicks = 0;
-        const bool menu = WaitFor(120, [&] {
-            screen = x.Grab();
-            const GuiMap m = Gui();
-            if (MenuShown(m)) return true;
-            if (NoticeShown(m)) {
-                ContinueNotice(m);
-                ++clicks;
-                Pause(1);
-            }
-            return false;
-        });
-        ASSERT_TRUE(menu) << "no main menu after " << clicks << " clicks on the notices";
+        std::string why;
+        const bool passed = PassIntro(&clicks, &why);
+        if (!passed)
+            pngfiles::Write((fs::path(LX_TEST_BINARY_DIR) / "display_last_screen.png").string(), screen.width,
+                            screen.height, screen.rgba);
+        ASSERT_TRUE(passed) << why;
         EXPECT_GE(clicks, 2) << "two notices";
-        ASSERT_TRUE(WaitForScreen([&](const GuiMap& m) { return MenuShown(m); }, 60)) << "the main menu";
     }
 
     // The Video page of the settings, reached from the main menu.
@@ -339,19 +182,12 @@ TEST_F(GameOnDesktop, FullScreenFromTheFirstFrameToTheEditorsList)
         EXPECT_TRUE(Near(At(m, gx, gy), 0x12, 0x17, 0x1F, 10)) << gx << "," << gy;
 
     x.Click(m.X(100), m.Y(m.height / 2 - 45));  // Play!
-    const auto card = [&](const GuiMap& g, bool editor) {
-        const uint8_t* p = At(g, 94, g.height / 2 + 75);
-        return editor ? p[2] > p[0] + 40 : p[1] > p[0] + 25 && p[1] > p[2] + 10;
-    };
-    ASSERT_TRUE(WaitForScreen([&](const GuiMap& g) { return card(g, false); })) << "the first page of cards";
+    ASSERT_TRUE(WaitForScreen([&](const GuiMap& g) { return ModeCardShown(g, false); }))
+        << "the first page of cards";
     x.Click(m.X(m.width - 19), m.Y(m.height / 2));
-    ASSERT_TRUE(WaitForScreen([&](const GuiMap& g) { return card(g, true); })) << "the editor's card";
+    ASSERT_TRUE(WaitForScreen([&](const GuiMap& g) { return ModeCardShown(g, true); })) << "the editor's card";
     x.Click(m.X(150), m.Y(m.height / 2));
-    // The list of the player's levels: its "+" button at the bottom right.
-    ASSERT_TRUE(WaitForScreen([&](const GuiMap& g) {
-        const uint8_t* plus = At(g, g.width - 35, g.height - 35);
-        return plus[0] > 200 && plus[1] > 200 && plus[2] > 200 && !card(g, true);
-    })) << "the editor's list";
+    ASSERT_TRUE(WaitForScreen([&](const GuiMap& g) { return LevelListShown(g); })) << "the editor's list";
     CloseAndExpectExit();
 }
 

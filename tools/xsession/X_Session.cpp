@@ -331,6 +331,17 @@ void Session::Click(int x, int y)
     XFlush(m_x);
 }
 
+void Session::TapKey(const char* keyName)
+{
+    const KeyCode code = XKeysymToKeycode(m_x, XStringToKeysym(keyName));
+    if (code == 0) return;
+    XTestFakeKeyEvent(m_x, code, True, CurrentTime);
+    XFlush(m_x);
+    Pause(0.1);
+    XTestFakeKeyEvent(m_x, code, False, CurrentTime);
+    XFlush(m_x);
+}
+
 void Session::Close(XWindowId window)
 {
     XEvent ev{};
