@@ -168,6 +168,9 @@ TEST_F(WindowTest, ANewDevicePlacesItsWindowWhateverTheUserDidToTheLast)
     GR_SetNoPlacement(true);
     GR_SetDeviceFactory(nullptr);
     ASSERT_TRUE(GR_D3D_Init(Window_Handle(), 320, 200, kDisplayFullscreen));
+    // Shown, the window takes the display's size.
+    Start_Frame();
+    End_Frame(true);
     Window_SetFullscreen(false);
     GR_ResetDisplayAndClear();
     EXPECT_EQ(Window_GetWidth(), 320);
