@@ -60,28 +60,49 @@ set(LX_TEST_ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
 # How CTest runs the tests. A program of quick tests is one entry that runs
 # them all in one process: starting a process per test cost more than the
 # tests themselves. The programs that run the real game (the end-to-end and
-# the desktop tests) give each test an entry of its own, so the long runs
-# share the cores, except where the tests of a suite read one game run that
-# the process plays on first use: such a suite is one entry, so the run is
-# played once. Either way each test still fails on its own, and the
-# program's output names it.
-# lx_add_shared_run_entries(<program> <group>...): a group is one suite, or
-# suites that share one run joined by ':' (a suite and those derived from it).
-function(lx_add_shared_run_entries program)
+# the desktop tests) are cut into a few entries, so the long runs share the
+# cores: where the tests of a suite read one game run that the process plays
+# on first use, the suite is one entry, so the run is played once; the other
+# tests are dealt among a few shards (GoogleTest's own sharding), each one
+# process. Every process runs its tests in a shuffled order, so a test that
+# leans on what an earlier one left behind fails; the output gives the seed,
+# and LX_TEST_SEED set to it replays the order. Each test still fails on its
+# own, and the program's output names it.
+set(LX_SHUFFLE --gtest_shuffle)
+
+# lx_add_shared_run_entries(<program> <shards> <group>...): a group is one
+# suite, or suites that share one run joined by ':' (a suite and those
+# derived from it).
+function(lx_add_shared_run_entries program shards)
   set(shared)
   foreach(group ${ARGN})
     string(REPLACE ":" ".*:" filter "${group}.*")
     string(REPLACE ":" "+" entry "${group}")
-    add_test(NAME ${entry} COMMAND ${program} --gtest_filter=${filter})
+    add_test(NAME ${entry} COMMAND ${program} ${LX_SHUFFLE} --gtest_filter=${filter})
     # The longest entries start first, before CTest has timed any.
     set_tests_properties(${entry} PROPERTIES ENVIRONMENT "${LX_TEST_ENVIRONMENT}" COST 1000)
     list(APPEND shared ${filter})
   endforeach()
   list(JOIN shared ":" shared)
-  gtest_discover_tests(${program}
-    DISCOVERY_MODE PRE_TEST
-    TEST_FILTER "-${shared}"
-    PROPERTIES ENVIRONMENT "${LX_TEST_ENVIRONMENT}")
+  set(filter)
+  if(shared)
+    set(filter "--gtest_filter=-${shared}")
+  endif()
+  lx_add_shards(${program} ${shards} ${filter})
+endfunction()
+
+# lx_add_shards(<program> <shards> [<argument>...]): the program's tests
+# dealt among that many entries, each one shuffled process.
+function(lx_add_shards program shards)
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    set(entry ${program}.shard${number}of${shards})
+    add_test(NAME ${entry} COMMAND ${program} ${LX_SHUFFLE} ${ARGN})
+    set_tests_properties(${entry} PROPERTIES
+      ENVIRONMENT "${LX_TEST_ENVIRONMENT};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
+      COST 1000)
+  endforeach()
 endfunction()
 
 # The end-to-end suites whose tests read one run of the game or the demo.
@@ -90,6 +111,9 @@ set(LX_E2E_SHARED_RUNS
   BrowserE2E:BrowserReturn
   EditorControllerE2E EditorInterfaceE2E EditorSaveE2E EditorTool2E2E
   LevelLoaderE2E LevelPageE2E)
+# How many shards share the other end-to-end tests, and the desktop tests.
+set(LX_E2E_SHARDS 8)
+set(LX_DISPLAY_SHARDS 2)
 
 file(GLOB LX_TEST_SUPPORT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 list(REMOVE_ITEM LX_TEST_SUPPORT_SOURCES ${CMAKE_SOURCE_DIR}/tests/support/Test_Main.cpp)
@@ -134,13 +158,11 @@ foreach(dir ${LX_TEST_DIRS})
   list(APPEND LX_TEST_PROGRAMS test_${name})
   add_dependencies(test_${name} ludaxis)
   if(name STREQUAL "e2e")
-    lx_add_shared_run_entries(test_${name} ${LX_E2E_SHARED_RUNS})
+    lx_add_shared_run_entries(test_${name} ${LX_E2E_SHARDS} ${LX_E2E_SHARED_RUNS})
   elseif(name STREQUAL "display")
-    gtest_discover_tests(test_${name}
-      DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "${LX_TEST_ENVIRONMENT}")
+    lx_add_shards(test_${name} ${LX_DISPLAY_SHARDS})
   else()
-    add_test(NAME test_${name} COMMAND test_${name})
+    add_test(NAME test_${name} COMMAND test_${name} ${LX_SHUFFLE})
     set_tests_properties(test_${name} PROPERTIES ENVIRONMENT "${LX_TEST_ENVIRONMENT}")
   endif()
 endforeach()
@@ -297,7 +319,7 @@ endif()
 # tree's ordinary objects.
 if(TARGET test_runtime)
   add_test(NAME runtime_objects_over_library
-           COMMAND test_runtime "--gtest_filter=JsConvert*:JsReplace*:CallTest*:CoreBuiltinsTest*:ProtocolTest*:RegExpTest*:RuntimeBuiltinsTest*:VMExecTest*:VMCallTest*:VMObjectRulesTest*:VMOperatorsTest*")
+           COMMAND test_runtime ${LX_SHUFFLE} "--gtest_filter=JsConvert*:JsReplace*:CallTest*:CoreBuiltinsTest*:ProtocolTest*:RegExpTest*:RuntimeBuiltinsTest*:VMExecTest*:VMCallTest*:VMObjectRulesTest*:VMOperatorsTest*")
   set_tests_properties(runtime_objects_over_library PROPERTIES
                        ENVIRONMENT "LX_OBJECT_TESTS_OVER_LIBRARY=1;${LX_TEST_ENVIRONMENT}")
 endif()

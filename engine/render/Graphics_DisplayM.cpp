@@ -394,6 +394,9 @@ bool GR_D3D_Init(PlatformWindowHandle window, int32_t width, int32_t height, uin
     }
     d.lastWindowedW = width;
     d.lastWindowedH = height;
+    // A window the user sized belonged to an earlier device: this one's
+    // first display reset places its window.
+    d.noPlacement = false;
     s_pacing.msaa = 0;
     s_pacing.vsync = (flags & kDisplayVSync) != 0;
     // The display the device starts on is not a move to another one.

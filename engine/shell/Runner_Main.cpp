@@ -152,7 +152,6 @@ int Runner_Main(int argc, char** argv)
             g_ExitCode = 1;
         }
         Runner_FinalCleanup();
-        if (g_RestartRequested) Error_SetAborting(false);
         g_FirstPass = false;
     } while (g_RestartRequested);
 

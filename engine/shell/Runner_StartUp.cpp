@@ -123,6 +123,9 @@ void Runner_ResetState()
 
 bool Runner_InitSubsystems()
 {
+    // A start begins with no error ending the game: one that ended an
+    // earlier game in this process (before a game change) is over.
+    Error_SetAborting(false);
     MemoryManager::SetErrorCallback(OnAllocationFailure);
     BuiltinTextures_Register();
     Timing_Init();

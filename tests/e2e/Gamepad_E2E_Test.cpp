@@ -136,6 +136,7 @@ const char* kManifest = R"({
 
 TEST(GamepadE2E, AVirtualControllerIsAnnouncedReadAndLost)
 {
+    s_seen = Seen{};  // a repeated run starts from what the game has not seen yet
     const fs::path dir = RunnerGame_Folder("lx_pad_e2e");
     ASSERT_FALSE(dir.empty());
     const std::string data = RunnerGame_Pack(dir, kManifest);

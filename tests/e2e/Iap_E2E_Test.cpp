@@ -198,6 +198,9 @@ bool FramesUntilEvents(size_t count)
 
 TEST(IapE2E, StoreEventsReachTheGamesPurchaseEventThroughTheFrameLoop)
 {
+    // A repeated run starts from what the game has not seen yet.
+    s_shop = nullptr;
+    s_events.clear();
     const fs::path dir = RunnerGame_Folder("lx_iap_e2e");
     ASSERT_FALSE(dir.empty());
     const std::string data = packedgame::Pack(dir, kManifest);

@@ -233,7 +233,7 @@ TEST(LayersE2E, CreateEventWorksTheLayerBuiltIns)
         image.format = PNG_FORMAT_RGBA;
         ASSERT_TRUE(png_image_write_to_file(&image, (dir / "page.png").c_str(), 0, page.data(), 0, nullptr));
     }
-    setenv("XDG_DATA_HOME", (dir / "save").c_str(), 1);
+    RunnerGame_SetSaveArea(dir / "save");
     const std::string data = RunnerGame_Pack(dir, text);
     ASSERT_FALSE(data.empty());
 

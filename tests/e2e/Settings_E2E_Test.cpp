@@ -336,7 +336,7 @@ TEST(SettingsE2E, IniWindowAndContactFromTheCreateEvent)
 {
     const fs::path dir = RunnerGame_Folder("lx_settings_e2e");
     ASSERT_FALSE(dir.empty());
-    setenv("XDG_DATA_HOME", (dir / "save").c_str(), 1);
+    RunnerGame_SetSaveArea(dir / "save");
     ASSERT_TRUE(WritePage(dir / "page.png"));
     const std::string data = RunnerGame_Pack(dir, kManifest);
     ASSERT_FALSE(data.empty());

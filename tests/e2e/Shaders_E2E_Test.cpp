@@ -213,7 +213,7 @@ TEST(ShadersE2E, ADataFileShaderTintsSpritesAndASubmittedTriangle)
     ASSERT_TRUE(pngfiles::Write((dir / "page.png").string(), 8, 8, page));
     std::ofstream(dir / "tint.vsh", std::ios::binary) << kVertex;
     std::ofstream(dir / "tint.fsh", std::ios::binary) << kPixel;
-    setenv("XDG_DATA_HOME", (dir / "save").c_str(), 1);
+    RunnerGame_SetSaveArea(dir / "save");
     const std::string data = RunnerGame_Pack(dir, kManifest);
     ASSERT_FALSE(data.empty());
 

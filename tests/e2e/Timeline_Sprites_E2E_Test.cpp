@@ -250,6 +250,8 @@ TEST(TimelineSpritesE2E, MomentsLoopAStripIsAddedAndARoomTakesItsCamera)
     std::vector<uint8_t> page(16 * 8 * 4, 255);
     ASSERT_TRUE(pngfiles::Write(dir / "page.png", 16, 8, page));
     ASSERT_TRUE(pngfiles::Write(dir / "strip.png", 32, 8, StripPixels()));
+    const char* home = getenv("XDG_DATA_HOME");
+    const std::string homeBefore = home ? home : "<unset>";
     const std::string data = packedgame::Pack(dir, kManifest);
     ASSERT_FALSE(data.empty());
     ASSERT_EQ(packedgame::Start("timeline_sprites_e2e", data, FillCode), "");
@@ -305,5 +307,9 @@ TEST(TimelineSpritesE2E, MomentsLoopAStripIsAddedAndARoomTakesItsCamera)
     const uint8_t* outside = &frame[(size_t(40) * width + 7) * 4];
     EXPECT_FALSE(outside[0] == 255 && outside[1] == 0 && outside[2] == 0);
     ended.End();
+    // The game's save area was this test's alone: a later test sees the
+    // variable as this one found it.
+    home = getenv("XDG_DATA_HOME");
+    EXPECT_EQ(home ? home : "<unset>", homeBefore);
     fs::remove_all(dir);
 }

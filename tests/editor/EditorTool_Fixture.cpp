@@ -92,7 +92,7 @@ void ReadyEditor(CInstance* e)
 void EditorToolTest::SetUp()
 {
     folder = RunnerGame_Folder("editor_tool");
-    setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    RunnerGame_SetSaveArea(folder);
     ASSERT_TRUE(RunnerGame_Start(LX_TEST_BINARY_DIR "/data.win", "editor_tool", Bridge_FillCompiledCode))
         << Runner_StartFailure();
     end = std::make_unique<CRunnerGameEnd>();

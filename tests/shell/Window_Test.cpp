@@ -160,6 +160,23 @@ TEST_F(WindowTest, AFullScreenStartTakesTheDisplay)
     GR_Shutdown();
 }
 
+// A window the user sized is left where the user put it, but only by the
+// device that saw it: a new device places its own window when it leaves
+// full screen.
+TEST_F(WindowTest, ANewDevicePlacesItsWindowWhateverTheUserDidToTheLast)
+{
+    GR_SetNoPlacement(true);
+    GR_SetDeviceFactory(nullptr);
+    ASSERT_TRUE(GR_D3D_Init(Window_Handle(), 320, 200, kDisplayFullscreen));
+    // Shown, the window takes the display's size.
+    Start_Frame();
+    End_Frame(true);
+    Window_SetFullscreen(false);
+    GR_ResetDisplayAndClear();
+    EXPECT_EQ(Window_GetWidth(), 320);
+    GR_Shutdown();
+}
+
 TEST_F(WindowTest, CursorCodesSelectTableEntries)
 {
     struct Case {

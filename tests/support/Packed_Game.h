@@ -31,7 +31,7 @@ inline std::string Pack(const fs::path& dir, const std::string& manifest)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("XDG_DATA_HOME", (dir / "save").c_str(), 1);
+    RunnerGame_SetSaveArea(dir / "save");
     return RunnerGame_Pack(dir, manifest);
 }
 

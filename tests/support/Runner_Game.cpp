@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include "datafile/Manifest.h"
 #include "platform/Platform_Paths.h"
@@ -23,6 +24,31 @@ std::filesystem::path RunnerGame_Folder(const std::string& prefix)
     std::string pattern = "/tmp/" + prefix + "_XXXXXX";
     const char* made = mkdtemp(pattern.data());
     return made ? std::filesystem::path(made) : std::filesystem::path();
+}
+
+namespace {
+// $XDG_DATA_HOME as it was before a game's save area replaced it (an empty
+// inner value: it was not set); empty while no game has replaced it.
+std::optional<std::optional<std::string>> s_keptDataHome;
+
+void RestoreSaveArea()
+{
+    if (!s_keptDataHome) return;
+    if (*s_keptDataHome)
+        setenv("XDG_DATA_HOME", (*s_keptDataHome)->c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    s_keptDataHome.reset();
+}
+}  // namespace
+
+void RunnerGame_SetSaveArea(const std::filesystem::path& folder)
+{
+    if (!s_keptDataHome) {
+        const char* was = getenv("XDG_DATA_HOME");
+        s_keptDataHome = was ? std::optional<std::string>(was) : std::nullopt;
+    }
+    setenv("XDG_DATA_HOME", folder.c_str(), 1);
 }
 
 std::string RunnerGame_Pack(const std::filesystem::path& folder, const std::string& manifest)
@@ -57,6 +83,7 @@ void RunnerGame_End()
     Runner_Finish();
     Runner_Shutdown();
     Runner_FinalCleanup();
+    RestoreSaveArea();
 }
 
 void RunnerGame_Describe(CompiledCodeDescriptor* d, int32_t ownVariables, CompiledNameRef* variables,

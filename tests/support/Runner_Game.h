@@ -22,13 +22,20 @@ std::filesystem::path RunnerGame_Folder(const std::string& prefix);
 // says why on stderr).
 std::string RunnerGame_Pack(const std::filesystem::path& folder, const std::string& manifest);
 
+// Points the save area of the next game started in this process at `folder`
+// ($XDG_DATA_HOME, which the game reads when it first needs the area); that
+// game's end (RunnerGame_End) puts the variable back as it was before the
+// first such call, so a later test meets the environment it started with.
+void RunnerGame_SetSaveArea(const std::filesystem::path& folder);
+
 // Starts the data file under the command-line name with the filler's compiled
 // code; false when the start-up failed (Runner_StartFailure says why).
 bool RunnerGame_Start(const std::string& dataPath, const char* name, CompiledCodeFiller filler);
 
 // Ends the started game as the player ends it after its last frame: the game
 // end (the last room and its world torn down), then the shutdown that frees
-// every module's records, so a sanitizer run finds nothing held at exit.
+// every module's records, so a sanitizer run finds nothing held at exit; the
+// save area's variable is put back (RunnerGame_SetSaveArea).
 void RunnerGame_End();
 
 // Ends a started game once: at End(), or when the test's scope closes, also

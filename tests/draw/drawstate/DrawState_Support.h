@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "draw/Room_Draw.h"
+#include "render/Draw_State.h"
+#include "render/StateManagerM.h"
 #include "runtime/RValue.h"
 #include "support/Script_Errors.h"
 
@@ -32,7 +35,30 @@ double CallReal(const char* name, std::vector<double> args);
 std::vector<std::string>& Errors();
 inline void RecordError(const char* text) { Errors().emplace_back(text); }
 
+// The draw state, the draw-event switch and the GPU state these built-ins
+// change, put back as found: a later test draws in the state a start gives.
+class KeptDrawState {
+public:
+    KeptDrawState() : m_draw(g_DrawState), m_enabled(g_DrawEnabled), m_gpu(g_GPUState), m_companions(g_GPUCompanions) {}
+    ~KeptDrawState()
+    {
+        g_DrawState = m_draw;
+        g_DrawEnabled = m_enabled;
+        g_GPUState = m_gpu;
+        g_GPUCompanions = m_companions;
+    }
+    KeptDrawState(const KeptDrawState&) = delete;
+    KeptDrawState& operator=(const KeptDrawState&) = delete;
+
+private:
+    DrawState m_draw;
+    bool m_enabled;
+    GPUStateRecord m_gpu;
+    GPUStateCompanions m_companions;
+};
+
 struct GraphicsBuiltinsTest : ::testing::Test {
+    KeptDrawState kept;
     ScriptErrorRecording recording{RecordError};
 };
 

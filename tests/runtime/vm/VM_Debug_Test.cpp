@@ -214,14 +214,17 @@ TEST_F(VMDebugTest, TheLinkIsServicedEvery20000InstructionsWhenHalfASecondHasPas
     std::string code;
     for (int i = 0; i < 20001; ++i) code += "push.d 1\npopz.d\n";   // 40,002 instructions
     CCode* unit = Listed("long", code);
+    // Times are taken from the clock's reading now: the clock counts from
+    // the last start, which may have been a moment ago.
+    const int64_t now = Timing_NowMicroseconds();
     const struct {
         bool timeCheck;
         int64_t lastService;
         int ticks;
     } cases[] = {
-        {true, 0, 2},
-        {false, 0, 0},
-        {true, Timing_NowMicroseconds() + 60000000, 0},   // serviced a moment ago
+        {true, now - 1000000, 2},
+        {false, now - 1000000, 0},
+        {true, now + 60000000, 0},   // serviced a moment ago
     };
     for (const auto& c : cases) {
         VM_Init();
