@@ -36,7 +36,9 @@ struct AudioGroup {
     std::vector<AudioSoundData*> sounds;
 };
 
-std::vector<AudioGroup*> g_groups;
+// Made once and never destroyed: a load that fails ends the process without
+// the shutdown, and the records stay reachable until the process is gone.
+std::vector<AudioGroup*>& g_groups = *new std::vector<AudioGroup*>;
 
 AudioGroup* Get(int32_t index)
 {

@@ -7,7 +7,7 @@
 #include "runtime/Random.h"
 #include "runtime/RValue_String.h"
 
-ExtensionPackageList g_ExtensionPackages;
+ExtensionPackageList& g_ExtensionPackages = *new ExtensionPackageList;
 ExtensionDispatchTable g_ExtensionDispatch;
 
 namespace {

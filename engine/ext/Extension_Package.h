@@ -92,7 +92,10 @@ private:
 struct ExtensionPackageList {
     std::vector<CExtensionPackage*> packages;
 };
-extern ExtensionPackageList g_ExtensionPackages;
+// Made once and never destroyed: a load that fails ends the process without
+// the shutdown, and the packages must stay reachable (not freed behind their
+// owner's back) until the process is gone.
+extern ExtensionPackageList& g_ExtensionPackages;
 
 // A row per function id: kind 0 (native function) with its DllEntryTable
 // index (-1 when the definition failed), or kind and entry -1 (no function).

@@ -139,6 +139,9 @@ void Shader_Compile(ShaderAsset* a)
     if (vs && ps) {
         g_ShaderCompileState = {false, a->name};
         const int32_t r = Shader_Create(a->vertex, a->pixel, 0);
+        // The name lies in the game's data: a report made after this compile
+        // must not read it once that data is gone.
+        g_ShaderCompileState = {false, nullptr};
         if (r == -1) return SetError(a, "Vertex shader not compatible with this device", 0);
         if (r == -2) return SetError(a, "Pixel shader not compatible with this device", 1);
         if (r < 0) return;
@@ -232,6 +235,7 @@ void Shader_Apply()
     if (a && a->hasError) {
         g_ShaderCompileState = {a->errorKind == 1, a->name};
         Error_ReportRuntime(a->error.c_str(), false);
+        g_ShaderCompileState = {false, nullptr};
     }
     // A shader that could not be made draws with the built-in programs, which
     // sample stage 0.

@@ -36,6 +36,12 @@ struct GamepadState {
     bool noJoysticks = false;
     bool (*hasFocus)() = nullptr;
     bool reportedMissing = false;
+    // A game that ends on a fatal script error leaves the process without
+    // the shutdown: the pads the slots own then go with the slots.
+    ~GamepadState()
+    {
+        for (CGamepad* pad : slots) delete pad;
+    }
 };
 GamepadState s_gp;
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -262,6 +263,8 @@ TEST(Lxpack, ManifestErrorsNameTheKey)
         {R"({"texture_pages": [{"png": "manifest.json"}]})", "texture_pages[0].png: the file is not a PNG image"},
         {R"({"texture_pages": [{"raw": "manifest.json"}]})", "texture_pages[0].raw: not a PNG image"},
         {R"({"code": [{"name": "a", "file": "nope.bin"}]})", "code[0].file: cannot read file"},
+        {R"({"code": [{"name": "a", "file": "folder"}]})", "code[0].file: cannot read file"},
+        {R"({"texture_pages": [{"png": "folder"}]})", "texture_pages[0].png: cannot read file"},
         {R"({"code": [{"name": "a", "words": [1, -1]}]})", "code[0].words[1]: expected an integer from 0"},
         {R"({"code": [{"name": "a", "words": [1073741824, 0], "variable_refs": [{"variable": "v", "at": 0}]}]})",
          "code[0].variable_refs[0].variable: no variable named \"v\""},
@@ -289,6 +292,7 @@ TEST(Lxpack, ManifestErrorsNameTheKey)
          "extensions[0].files[0].functions[0].id: expected an id of 0 or more"},
     };
     CTempDir dir("errors");
+    fs::create_directory(dir.path / "folder");
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.manifest);
         WriteFile(dir.path / "manifest.json", c.manifest);
@@ -500,7 +504,9 @@ TEST(Lxpack, AudioGroupsGetAgrpAndFilesOfTheirOwn)
     EXPECT_FALSE(fs::exists(dir.path / "audiogroup0.dat"));
 }
 
-TEST(Lxpack, UsageAndMissingManifest)
+// A manifest that is missing, a folder or a FIFO is refused with a message:
+// the tool neither throws out nor waits on the FIFO for a writer.
+TEST(Lxpack, UsageAndUnreadableManifest)
 {
     std::string a0 = "lxpack";
     char* argv[] = {a0.data(), nullptr};
@@ -508,10 +514,31 @@ TEST(Lxpack, UsageAndMissingManifest)
     EXPECT_EQ(Lxpack_Run(1, argv, sink, sink), 2);
     std::fclose(sink);
 
-    CTempDir dir("missing");
-    const SRun run = RunLxpack(dir.path / "absent.json", dir.path / "out.win");
-    EXPECT_EQ(run.code, 1);
-    EXPECT_NE(run.err.find("cannot read file"), std::string::npos) << run.err;
+    CTempDir dir("unreadable");
+    fs::create_directory(dir.path / "folder.json");
+    ASSERT_EQ(mkfifo((dir.path / "fifo.json").c_str(), 0600), 0);
+    for (const char* name : {"absent.json", "folder.json", "fifo.json"}) {
+        SCOPED_TRACE(name);
+        const SRun run = RunLxpack(dir.path / name, dir.path / "out.win");
+        EXPECT_EQ(run.code, 1);
+        EXPECT_NE(run.err.find("cannot read file"), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(dir.path / "out.win"));
+    }
+}
+
+// An output that cannot be written fails the run and leaves nothing behind.
+TEST(Lxpack, UnwritableOutputFails)
+{
+    CTempDir dir("unwritable");
+    WriteFile(dir.path / "m.json", "{}");
+    fs::create_directory(dir.path / "taken.win");
+    for (const fs::path& out : {dir.path / "absent" / "out.win", dir.path / "taken.win"}) {
+        SCOPED_TRACE(out.string());
+        const SRun run = RunLxpack(dir.path / "m.json", out);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(fs::path(out) += ".lxpack-tmp"));
+    }
 }
 
 TEST(Lxpack, DebugInfoPath)

@@ -150,6 +150,7 @@ TEST(DataFileShaders, ManifestShaderErrorsNameTheirKey)
         {R"({"shaders": [{"name": "s", "type": -1}]})", "shaders[0].type: expected an integer"},
         {R"({"shaders": [{"name": "s", "vertex": {"file": "absent.vsh"}}]})",
          "shaders[0].vertex.file: cannot read file"},
+        {R"({"shaders": [{"name": "s", "vertex": {"file": "."}}]})", "shaders[0].vertex.file: cannot read file"},
         {R"({"shaders": [{"name": "s", "pixel": {"buffers": []}}]})", "shaders[0].pixel.file: missing"},
         {R"({"shaders": [{"name": "s", "attributes": [1]}]})", "shaders[0].attributes[0]: expected a text"},
     };

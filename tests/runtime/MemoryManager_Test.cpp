@@ -534,6 +534,12 @@ TEST(CBucket, SharedPoolsExist)
 TEST(CBucketDeathTest, FreedCellIsPoisonedUnderSanitizer)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child this death test starts reports on standard error, where the
+    // test reads it, even when the run sends reports to files; the earlier
+    // options stay in force, and the process gets back what it had.
+    const char* had = std::getenv("ASAN_OPTIONS");
+    const std::string kept = had ? had : "";
+    setenv("ASAN_OPTIONS", (kept + ":log_path=stderr").c_str(), 1);
     EXPECT_DEATH(
         {
             auto* p = static_cast<volatile unsigned char*>(MemoryManager::Alloc(64, __FILE__, __LINE__, false));
@@ -541,6 +547,8 @@ TEST(CBucketDeathTest, FreedCellIsPoisonedUnderSanitizer)
             p[20] = 1;
         },
         "use-after-poison");
+    if (had) setenv("ASAN_OPTIONS", kept.c_str(), 1);
+    else unsetenv("ASAN_OPTIONS");
 }
 #endif
 

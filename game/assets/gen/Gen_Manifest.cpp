@@ -83,7 +83,15 @@ bool ResolveNames(json_object* v, const std::map<std::string, int>& index, const
         return true;
     }
     if (!json_object_is_type(v, json_type_object)) return true;
-    std::vector<std::pair<std::string, json_object*>> replaced;
+    // The numbers made so far are freed if a later name fails.
+    struct Replaced {
+        std::vector<std::pair<std::string, json_object*>> items;
+        ~Replaced()
+        {
+            for (auto& item : items) json_object_put(item.second);
+        }
+        void emplace_back(const char* key, json_object* value) { items.emplace_back(key, value); }
+    } replaced;
     json_object_object_foreach(v, key, value) {
         const std::string at = path + "." + key;
         if (IsCodeKey(key) && json_object_is_type(value, json_type_string)) {
@@ -105,7 +113,8 @@ bool ResolveNames(json_object* v, const std::map<std::string, int>& index, const
             return false;
         }
     }
-    for (auto& [key, value] : replaced) json_object_object_add(v, key.c_str(), value);
+    for (auto& [key, value] : replaced.items) json_object_object_add(v, key.c_str(), value);
+    replaced.items.clear();
     return true;
 }
 
@@ -115,16 +124,10 @@ int Fail(const std::string& text)
     return 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// The whole build but reading the two files, so that main frees them on
+// every way out.
+int Build(json_object* game, json_object* assets, char** argv)
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: game_manifest <game.json> <assets.json> <font folder> <out.json>\n");
-        return 2;
-    }
-    json_object* game = json_object_from_file(argv[1]);
-    json_object* assets = json_object_from_file(argv[2]);
     if (!game || !json_object_is_type(game, json_type_object)) return Fail(std::string("cannot read ") + argv[1]);
     if (!assets || !json_object_is_type(assets, json_type_object)) return Fail(std::string("cannot read ") + argv[2]);
 
@@ -159,7 +162,21 @@ int main(int argc, char** argv)
     json_object_object_foreach(assets, key, value) json_object_object_add(game, key, json_object_get(value));
 
     if (json_object_to_file_ext(argv[4], game, JSON_C_TO_STRING_PLAIN) != 0) return Fail(std::string("cannot write ") + argv[4]);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: game_manifest <game.json> <assets.json> <font folder> <out.json>\n");
+        return 2;
+    }
+    json_object* game = json_object_from_file(argv[1]);
+    json_object* assets = json_object_from_file(argv[2]);
+    const int code = Build(game, assets, argv);
     json_object_put(game);
     json_object_put(assets);
-    return 0;
+    return code;
 }

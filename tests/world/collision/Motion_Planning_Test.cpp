@@ -169,8 +169,10 @@ TEST_P(MotionTest, GridsCopyIntoDsGridsOfTheSameSize)
               std::string::npos);
     Call("mp_grid_to_ds_grid", {g + 5, double(ds)});
     EXPECT_NE(std::string(Error_GetLast()).find("Invalid source or destination grid"), std::string::npos);
-    g_DsGrids.Release(ds);
-    g_DsGrids.Release(wrong);
+    for (const int32_t made : {ds, wrong}) {
+        delete g_DsGrids.Get(made);
+        g_DsGrids.Release(made);
+    }
 
     Call("mp_grid_destroy", {g});
     EXPECT_EQ(Grid_Get(int32_t(g)), nullptr);

@@ -1,13 +1,12 @@
 #include "datafile/DataFile_Shaders.h"
 
 #include "datafile/ByteWriter.h"
+#include "datafile/InputFile.h"
 
 #include <json-c/json.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace datafile {
 
@@ -220,9 +219,10 @@ public:
         SShaderProgram p;
         std::string file;
         if (!Text(v, path, "file", file, true)) return false;
-        std::ifstream in(m_Dir / file, std::ios::binary);
-        if (!in) return Fail(path + ".file", "cannot read file \"" + (m_Dir / file).string() + "\"");
-        p.code.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::vector<uint8_t> code;
+        if (!InputFile_Read(m_Dir / file, code))
+            return Fail(path + ".file", "cannot read file \"" + (m_Dir / file).string() + "\"");
+        p.code.assign(code.begin(), code.end());
         const bool ok =
             Each(v, path, "buffers",
                  [&](json_object* e, const std::string& ep) {

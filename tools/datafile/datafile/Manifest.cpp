@@ -5,6 +5,7 @@
 #include "datafile/FontRender.h"
 
 #include "datafile/Image.h"
+#include "datafile/InputFile.h"
 
 #include <json-c/json.h>
 
@@ -36,14 +37,6 @@ std::string Describe(json_object* v)
     case json_type_string: return "a text";
     }
     return "a value";
-}
-
-bool ReadFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 class CManifest
@@ -195,7 +188,7 @@ private:
         if (!Text(v, path, name)) return false;
         if (name.empty()) return Fail(path, "empty file name");
         const std::filesystem::path p = m_Dir / name;
-        if (!ReadFile(p, bytes)) return Fail(path, "cannot read file \"" + p.string() + "\"");
+        if (!InputFile_Read(p, bytes)) return Fail(path, "cannot read file \"" + p.string() + "\"");
         return true;
     }
 
@@ -1527,7 +1520,7 @@ bool Manifest_Load(const std::filesystem::path& path, CDataFileBuilder& builder,
                    std::optional<CDebugInfoBuilder>& debugInfo, std::string& error)
 {
     std::vector<uint8_t> bytes;
-    if (!ReadFile(path, bytes)) {
+    if (!InputFile_Read(path, bytes)) {
         error = "cannot read file \"" + path.string() + "\"";
         return false;
     }
