@@ -36,14 +36,12 @@ struct GamepadState {
     bool noJoysticks = false;
     bool (*hasFocus)() = nullptr;
     bool reportedMissing = false;
-    // A game that ends on a fatal script error leaves the process without
-    // the shutdown: the pads the slots own then go with the slots.
-    ~GamepadState()
-    {
-        for (CGamepad* pad : slots) delete pad;
-    }
 };
-GamepadState s_gp;
+// Made once and never destroyed: a game that ends on a fatal script error
+// leaves the process without the shutdown, and the pads (and the mappings
+// they point at, which live in other files' tables) stay reachable until the
+// process is gone rather than being freed in no set order at its exit.
+GamepadState& s_gp = *new GamepadState;
 
 int SlotOf(const CGamepad* pad)
 {
