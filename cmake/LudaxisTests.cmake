@@ -181,6 +181,11 @@ endif()
 # With LUDAXIS_FUZZ (clang) they are libFuzzer programs; otherwise each links a
 # small driver that replays the kept inputs in tests/fuzz/<target>/, and CTest
 # runs that replay so a crash found once stays fixed.
+if(LUDAXIS_FUZZ)
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/engine/runtime/MemoryManager.cpp
+                              ${CMAKE_SOURCE_DIR}/engine/runtime/Object_Table.cpp
+    PROPERTIES COMPILE_OPTIONS "-fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/cmake/fuzz-coverage-ignore.txt")
+endif()
 file(GLOB LX_FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fuzz/fuzz_*.cpp)
 foreach(src ${LX_FUZZ_SOURCES})
   get_filename_component(base ${src} NAME_WE)

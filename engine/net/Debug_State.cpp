@@ -24,6 +24,16 @@ void Debug_ResetState()
 
 void Debug_SetHooks(const DebugLinkHooks& hooks) { s_state.hooks = hooks; }
 
+void Debug_ForgetUnsentRecords()
+{
+    if (s_state.server) return;
+    std::vector<DebugMessage>().swap(s_state.messages);
+    s_state.messageOverflow = false;
+    std::vector<float>().swap(s_state.fpsSamples);
+    s_state.fpsSum = 0;
+    s_state.fpsCount = 0;
+}
+
 void Debug_QueueMessage(uint16_t category, const char* format, ...)
 {
     if (int32_t(s_state.messages.size()) >= kDebugMessageLimit) {

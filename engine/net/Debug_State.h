@@ -76,6 +76,10 @@ DebugLinkState& Debug_State();
 // Back to a closed link (the server is not destroyed: call Debug_CloseRemoteInterface).
 void Debug_ResetState();
 void Debug_SetHooks(const DebugLinkHooks& hooks);
+// Drops what a game queued for a debugger (event messages, frame-rate
+// samples) when no link is open to take it: a game's end leaves none of it
+// for the next game in this process.
+void Debug_ForgetUnsentRecords();
 
 // Queues one event message (printf-style, cut at 511 characters).
 void Debug_QueueMessage(uint16_t category, const char* format, ...) LX_PRINTF(2, 3);

@@ -10,7 +10,7 @@
 #include "runtime/Text_Convert.h"
 #include "platform/Platform_Dialogs.h"
 
-BuiltinConstantTable g_BuiltinConstants = {nullptr, nullptr, 0};
+BuiltinConstantTable g_BuiltinConstants = {nullptr, nullptr, 0, 0};
 
 namespace {
 enum When : uint8_t { ALWAYS, V2, BEFORE_V2, EXTERNAL };
@@ -584,10 +584,15 @@ char* CopyText(const char* text, size_t n)
 void Constant_Add(const char* name, const RValue* value)
 {
     BuiltinConstantTable& t = g_BuiltinConstants;
-    MemoryManager::PushTag("Code_Constant");
-    t.names = static_cast<char**>(LX_REALLOC(t.names, sizeof(char*) * (size_t)(t.count + 1)));
-    t.values = static_cast<RValue*>(LX_REALLOC(t.values, sizeof(RValue) * (size_t)(t.count + 1)));
-    MemoryManager::PopTag();
+    // The table grows by halves: a start adds a few thousand names one by one.
+    if (t.count >= t.capacity) {
+        const int32_t capacity = t.capacity ? t.capacity + t.capacity / 2 : 256;
+        MemoryManager::PushTag("Code_Constant");
+        t.names = static_cast<char**>(LX_REALLOC(t.names, sizeof(char*) * (size_t)capacity));
+        t.values = static_cast<RValue*>(LX_REALLOC(t.values, sizeof(RValue) * (size_t)capacity));
+        MemoryManager::PopTag();
+        t.capacity = capacity;
+    }
     t.names[t.count] = CopyText(name, strlen(name));
     GC_PushContext(nullptr);
     RValue* slot = &t.values[t.count];
@@ -707,14 +712,21 @@ void InitConstants(bool version2)
     }
 }
 
-void Constant_FreeAll()
+void Constant_ClearAll()
 {
     BuiltinConstantTable& t = g_BuiltinConstants;
     for (int32_t i = 0; i < t.count; ++i) {
         LX_FREE(t.names[i]);
         RValue_Release(&t.values[i]);
     }
+    t.count = 0;
+}
+
+void Constant_FreeAll()
+{
+    BuiltinConstantTable& t = g_BuiltinConstants;
+    Constant_ClearAll();
     LX_FREE(t.names);
     LX_FREE(t.values);
-    t = {nullptr, nullptr, 0};
+    t = {nullptr, nullptr, 0, 0};
 }

@@ -10,6 +10,7 @@ struct BuiltinConstantTable {
     char** names;
     RValue* values;
     int32_t count;
+    int32_t capacity;
 };
 extern BuiltinConstantTable g_BuiltinConstants;
 
@@ -17,6 +18,9 @@ void Constant_Add(const char* name, const RValue* value);
 void Constant_AddNumber(const char* name, double value);
 // Not empty; a letter or "_" first; then letters, digits and "_".
 bool Constant_IsValidName(const char* text);
+// Every entry freed; the table's own storage is kept for a next start in
+// this process (Constant_FreeAll gives that back too).
+void Constant_ClearAll();
 // Adds the trimmed text as a constant of value 0; shows "Constant name %s  is
 // not valid." and answers false for an invalid name.
 bool Extension_AddConstant(const char* text);

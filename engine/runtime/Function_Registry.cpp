@@ -112,6 +112,13 @@ void Function_Replace(const char* name, PFUNC_BUILTIN routine)
     }
 }
 
+void Function_ClearAll()
+{
+    if (g_BuiltinFunctions)
+        memset(g_BuiltinFunctions, 0, sizeof(BuiltinFunctionEntry) * static_cast<size_t>(g_BuiltinFunctionCapacity));
+    g_BuiltinFunctionCount = 0;
+}
+
 void Function_FreeAll()
 {
     if (g_BuiltinFunctions) LX_FREE(g_BuiltinFunctions);

@@ -43,6 +43,9 @@ extern bool g_FunctionByteCodeMode;
 // first). A name that does not fit the 64-byte field is refused with a
 // message on the debug console and nothing is added; false then.
 bool Function_Add(const char* name, PFUNC_BUILTIN routine, int argumentCount, uint8_t flag);
+// Every entry forgotten; the table's storage is kept, cleared, for a next
+// registration in this process (Function_FreeAll gives it back).
+void Function_ClearAll();
 // One row of a family's registration table.
 struct BuiltinTableRow {
     const char* name;

@@ -25,6 +25,7 @@
 #include "world/Gamepad.h"
 #include "platform/Platform_Window.h"
 #include "library/async/Async_Requests.h"
+#include "net/Debug_State.h"
 #include "net/Network_Main.h"
 #include "physics/Particle_Main.h"
 #include "physics/Physics_Fixture.h"
@@ -232,7 +233,7 @@ void Runner_Finish()
     Profiler::DumpAtExit();
 }
 
-void Runner_Shutdown()
+void Runner_Shutdown(bool keepTableStorage)
 {
     // Workers write into maps: they stop before any structure is freed.
     Async_Shutdown();
@@ -248,12 +249,18 @@ void Runner_Shutdown()
     GC_ReleaseStorage();
     AchievementCache_WriteAtExit();
     Network_Shutdown();
+    Debug_ForgetUnsentRecords();
     Steam_Shutdown();
     Extension_FreeAll();
     DLL_Shutdown();
     HighScore_FreeAll();
-    Constant_FreeAll();
-    Function_FreeAll();
+    if (keepTableStorage) {
+        Constant_ClearAll();
+        Function_ClearAll();
+    } else {
+        Constant_FreeAll();
+        Function_FreeAll();
+    }
     Grid_FreeAll();
     Shader_FreeAll();
     // Room templates own the instances that room_assign made; they go before

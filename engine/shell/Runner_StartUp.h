@@ -8,7 +8,10 @@ bool Runner_StartUp();
 bool PrepareGame();
 void Runner_InitPlatformUI();
 void Runner_Finish();
-void Runner_Shutdown();
+// Frees everything the start and the game made. With keepTableStorage the
+// built-in function and constant tables are emptied but keep their storage,
+// for another start in this process that registers them again.
+void Runner_Shutdown(bool keepTableStorage = false);
 void Runner_ChangeGame();
 void Runner_FinalCleanup();
 void Runner_ResetState();

@@ -381,3 +381,27 @@ TEST_F(DebugRecords, LoadGameIsAnnouncedWhenTheLoadIsQueued)
     g_GameHeader.disableDebugger = savedSwitch;
 }
 }  // namespace
+
+// A game's end drops the messages and frame-rate samples queued for a
+// debugger that no open link took, so the next game in the process starts
+// without them; with a link open they stay for the debugger to read.
+TEST_F(DebugRecords, AGameEndDropsWhatNoOpenLinkTook)
+{
+    for (bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "link open" : "no link");
+        if (linked) ASSERT_EQ(Debug_OpenRemoteInterface(0), 0);
+        Debug_QueueMessage(2, "Game restarted");
+        DebugLinkState& st = Debug_State();
+        st.messageOverflow = true;
+        st.fpsSamples.push_back(60.0f);
+        st.fpsSum = 30.0;
+        st.fpsCount = 1;
+        Debug_ForgetUnsentRecords();
+        EXPECT_EQ(st.messages.size(), linked ? 1u : 0u);
+        EXPECT_EQ(st.messageOverflow, linked);
+        EXPECT_EQ(st.fpsSamples.size(), linked ? 1u : 0u);
+        EXPECT_EQ(st.fpsCount, linked ? 1 : 0);
+        EXPECT_EQ(st.fpsSum, linked ? 30.0 : 0.0);
+        if (linked) Debug_CloseRemoteInterface();
+    }
+}

@@ -103,13 +103,16 @@ inline bool StartPass(const uint8_t* data, size_t size)
     return true;
 }
 
-// The game ends as game_end ends it, then the player's end of a pass.
+// The game ends as game_end ends it, then the player's end of a pass. The
+// built-in function and constant tables keep their storage: the next pass
+// registers them again into it instead of growing them anew, which took a
+// large part of a short input's time.
 inline void EndPass()
 {
     g_Running = 0;
     EndGame();
     Runner_Finish();
-    Runner_Shutdown();
+    Runner_Shutdown(/*keepTableStorage=*/true);
     Runner_FinalCleanup();
 }
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "runtime/Constants.h"
 #include "runtime/Function_Registry.h"
 #include "runtime/RValue.h"
 
@@ -115,3 +118,67 @@ TEST_F(FunctionRegistryTest, ReplaceAndLongNames)
 }
 
 }  // namespace
+
+// A game's end that keeps the tables' storage for the next start in the same
+// process: nothing of the previous registration (nor a routine a game swapped
+// in) is found, and registering again gives what a fresh table gives, in the
+// same storage.
+TEST_F(FunctionRegistryTest, ClearingForgetsEveryEntryAndTheNextRegistrationMatchesAFreshOne)
+{
+    auto registerAll = [] {
+        for (int i = 0; i < 700; ++i) Function_Add(("fn_" + std::to_string(i)).c_str(), RoutineA, i % 5, uint8_t(i % 2));
+    };
+    registerAll();
+    std::vector<BuiltinFunctionEntry> fresh(g_BuiltinFunctions, g_BuiltinFunctions + g_BuiltinFunctionCount);
+    Function_Replace("fn_3", RoutineB);
+    const BuiltinFunctionEntry* storage = g_BuiltinFunctions;
+    const int32_t capacity = g_BuiltinFunctionCapacity;
+
+    Function_ClearAll();
+    EXPECT_EQ(g_BuiltinFunctionCount, 0);
+    int32_t id = -2;
+    EXPECT_FALSE(Function_Find("fn_3", &id));
+    EXPECT_EQ(id, -1);
+
+    registerAll();
+    EXPECT_EQ(g_BuiltinFunctions, storage);
+    EXPECT_EQ(g_BuiltinFunctionCapacity, capacity);
+    ASSERT_EQ(g_BuiltinFunctionCount, int32_t(fresh.size()));
+    for (size_t i = 0; i < fresh.size(); ++i) {
+        const BuiltinFunctionEntry& a = g_BuiltinFunctions[i];
+        EXPECT_EQ(memcmp(a.name, fresh[i].name, sizeof a.name), 0) << i;
+        EXPECT_EQ(a.routine, fresh[i].routine) << a.name;
+        EXPECT_EQ(a.argumentCount, fresh[i].argumentCount) << a.name;
+        EXPECT_EQ(a.flag, fresh[i].flag) << a.name;
+        EXPECT_EQ(a.tail, -1) << a.name;
+    }
+}
+
+// The constant table cleared the same way: names and values are freed, the
+// storage stays, and the next start's constants are found with their values.
+TEST(BuiltinConstantTable, ClearingForgetsEveryConstantAndKeepsTheStorage)
+{
+    Constant_FreeAll();
+    auto addAll = [](double offset) {
+        for (int i = 0; i < 400; ++i) Constant_AddNumber(("c_" + std::to_string(i)).c_str(), i + offset);
+    };
+    addAll(0);
+    char** names = g_BuiltinConstants.names;
+    const int32_t capacity = g_BuiltinConstants.capacity;
+    ASSERT_GE(capacity, 400);
+
+    Constant_ClearAll();
+    EXPECT_EQ(g_BuiltinConstants.count, 0);
+    EXPECT_EQ(Constant_FindByName("c_7"), nullptr);
+
+    addAll(0.5);
+    EXPECT_EQ(g_BuiltinConstants.names, names);
+    EXPECT_EQ(g_BuiltinConstants.capacity, capacity);
+    ASSERT_EQ(g_BuiltinConstants.count, 400);
+    const RValue* v = Constant_FindByName("c_399");
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->val, 399.5);
+    Constant_FreeAll();
+    EXPECT_EQ(g_BuiltinConstants.names, nullptr);
+    EXPECT_EQ(g_BuiltinConstants.capacity, 0);
+}
