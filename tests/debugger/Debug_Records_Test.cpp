@@ -389,7 +389,9 @@ TEST_F(DebugRecords, AGameEndDropsWhatNoOpenLinkTook)
 {
     for (bool linked : {false, true}) {
         SCOPED_TRACE(linked ? "link open" : "no link");
-        if (linked) ASSERT_EQ(Debug_OpenRemoteInterface(0), 0);
+        if (linked) {
+            ASSERT_EQ(Debug_OpenRemoteInterface(0), 0);
+        }
         Debug_QueueMessage(2, "Game restarted");
         DebugLinkState& st = Debug_State();
         st.messageOverflow = true;
