@@ -273,12 +273,14 @@ struct WorldTest : ::testing::Test {
     CodeTable code;
     int32_t savedIdCounter = 0;
     bool hadError = false;
+    std::string lastError;
 
     void SetUp() override
     {
-        // The failures a test provokes raise the error flag; the next test
-        // finds it as this one did.
+        // The failures a test provokes raise the error flag and leave their
+        // report as the last error; the next test finds both as this one did.
         hadError = Error_Occurred();
+        lastError = Error_GetLast();
         // A message an earlier test of the process left behind (the quit an
         // aborting error posts) never reaches this test's frames.
         DropPostedQuit();
@@ -307,6 +309,7 @@ struct WorldTest : ::testing::Test {
         g_GameHeader.formatVersion = 0;
         Error_SetAborting(false);
         Error_SetOccurred(hadError);
+        Error_SetLast(lastError.empty() ? nullptr : lastError.c_str());
         VariableNames_FreeAll();
         // Fixtures number their instances from a fixed id: the next test's
         // new instances are numbered as before this one.
