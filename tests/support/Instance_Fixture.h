@@ -5,6 +5,7 @@
 // each test.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "assets/Sprite_Main.h"
@@ -22,12 +23,14 @@ struct InstanceTablesTest : ::testing::Test {
     std::vector<CInstance*> made;
     GameOptions savedOptions;
     bool hadError = false;
+    std::string lastError;
 
     void SetUp() override
     {
-        // The failures a test provokes raise the error flag; the next test
-        // finds it as this one did.
+        // The failures a test provokes raise the error flag and leave their
+        // report as the last error; the next test finds both as this one did.
         hadError = Error_Occurred();
+        lastError = Error_GetLast();
         VariableNames_FreeAll();
         Variable_InitTables(4, 4);
         TRObjectBase_FreeRecycled();
@@ -53,6 +56,7 @@ struct InstanceTablesTest : ::testing::Test {
         g_Options = savedOptions;
         g_GameHeader.version2 = false;
         Error_SetOccurred(hadError);
+        Error_SetLast(lastError.empty() ? nullptr : lastError.c_str());
     }
     // An instance of no object type at (x, y) showing `sprite` (-1 none).
     CInstance* Make(float x, float y, int32_t sprite = -1)

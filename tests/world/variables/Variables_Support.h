@@ -60,6 +60,8 @@ struct VariablesTest : world_test::WorldTest {
         ScriptError_SetHandler(RecordScriptError);
         Error_SetHeadless(true);
         Error_SetAborting(false);
+        // The error texts these tests read start empty, whatever ran before.
+        Error_SetLast(nullptr);
         errors = new TErrStreamConsole();
         debug = new TErrStreamConsole();
         savedMain = g_MainConsole;
