@@ -35,6 +35,15 @@ bool Threads_Start(void* (*entry)(void*), void* argument, int priority, void** h
 
 int Threads_Join(void* handle) { return pthread_join(reinterpret_cast<pthread_t>(handle), nullptr); }
 
-void Threads_LowerCurrentPriority() { setpriority(PRIO_PROCESS, (id_t)gettid(), 5); }
+void Threads_LowerCurrentPriority()
+{
+    // Five steps below what the thread runs at now, so a game started with a
+    // raised nice value still lowers its worker instead of raising it.
+    const id_t self = (id_t)gettid();
+    errno = 0;
+    const int current = getpriority(PRIO_PROCESS, self);
+    if (current == -1 && errno != 0) return;
+    setpriority(PRIO_PROCESS, self, current + 5 > 19 ? 19 : current + 5);
+}
 
 void Threads_SetProcessNice(int nice) { setpriority(PRIO_PROCESS, 0, nice); }
