@@ -16,6 +16,7 @@
 #include "bridge/Bridge_Code.h"
 #include "draw/Room_Draw.h"
 #include "playroom/Playroom_Camera.h"
+#include "render/VertexBuilderM.h"
 #include "shell/Runner_Step.h"
 #include "world/IO_Main.h"
 #include "world/Instance.h"
@@ -222,7 +223,8 @@ BENCHMARK(BM_LevelFrame5000_Report)->Unit(benchmark::kMillisecond);
 // who runs and jumps as in LevelStep, and below it rows of the level's mix
 // (per twenty: fourteen blocks, two spikes, a platform, a saw, a cannon and a
 // gun), the camera left out as in LevelStep. Reports the mean, the 99th percentile and the
-// longest frame in milliseconds and the share of frames over 16.7 ms.
+// longest frame in milliseconds, the share of frames over 16.7 ms and the
+// device draws per frame.
 
 #include <algorithm>
 
@@ -255,6 +257,10 @@ bool BuildPlayRoom(int objects, std::string& why)
     Step_Hooks().drawRoom();
 }
 
+// The timed frames alone, for a profiler to collect (the warm-up frames make
+// the renderer's programs).
+[[gnu::noinline]] void TimedPlayRoomFrame() { PlayRoomFrame(); }
+
 void BM_PlayRoomFrame_Report(benchmark::State& state)
 {
     std::string why;
@@ -269,13 +275,15 @@ void BM_PlayRoomFrame_Report(benchmark::State& state)
         KeepOnTheFloor();
     }
     std::vector<double> frames;
+    const uint32_t drawsBefore = GR_Batch_Counters().drawCalls;
     for (auto _ : state) {
         ++s_step;
         const auto start = std::chrono::steady_clock::now();
-        PlayRoomFrame();
+        TimedPlayRoomFrame();
         frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         KeepOnTheFloor();
     }
+    state.counters["draws"] = double(GR_Batch_Counters().drawCalls - drawsBefore) / double(state.iterations());
     g_DrawEnabled = false;
     std::sort(frames.begin(), frames.end());
     double sum = 0;

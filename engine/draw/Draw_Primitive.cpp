@@ -30,14 +30,21 @@ VertexColour* Colour16(int32_t type, int32_t count)
 {
     return static_cast<VertexColour*>(GR_Batch_Alloc(type, Draw_WhiteTexture(), kVertexColour, count));
 }
+// Where the shape being written samples white: (0, 0) on the white texture,
+// or the white block of the texture the batch was already drawing with.
+float s_whiteU = 0.0f, s_whiteV = 0.0f;
+
 VertexTextured* Colour24(int32_t type, int32_t count)
 {
-    return static_cast<VertexTextured*>(GR_Batch_Alloc(type, Draw_WhiteTexture(), kVertexTextured, count));
+    return GR_Batch_AllocShape(type, count, &s_whiteU, &s_whiteV);
 }
-// Untextured vertices of the textured kind sample the white texel wherever
-// they point; their coordinates are written as 0 so what reaches the device
-// never depends on what the batch held before.
-inline void Put(VertexTextured& v, float x, float y, float z, uint32_t colour) { v = {0.0f, 0.0f, colour, x, y, z}; }
+// Untextured vertices of the textured kind all sample a white texel; every
+// one is written with its coordinates so what reaches the device never
+// depends on what the batch held before.
+inline void Put(VertexTextured& v, float x, float y, float z, uint32_t colour)
+{
+    v = {s_whiteU, s_whiteV, colour, x, y, z};
+}
 
 // sqrt of a single-precision sum, taken in double and brought back to float.
 float Length(float dx, float dy) { return float(std::sqrt(double(dx * dx + dy * dy))); }
