@@ -59,13 +59,13 @@ void LineWidth(float x1, float y1, float x2, float y2, float w, uint32_t c1, uin
     const float h = w * 0.5f;
     const float px = (Y2 - Y1) * h / len;
     const float py = (X2 - X1) * h / len;
-    VertexColour* v = Colour16(PR_TRIANGLEFAN, 4);
+    VertexTextured* v = Colour24(PR_TRIANGLEFAN, 4);
     if (!v) return;
     const float z = GR_GetDepth();
-    v[0] = {X1 - px, Y1 + py, z, c1};
-    v[1] = {X2 - px, Y2 + py, z, c2};
-    v[2] = {X2 + px, Y2 - py, z, c2};
-    v[3] = {X1 + px, Y1 - py, z, c1};
+    Put(v[0], X1 - px, Y1 + py, z, c1);
+    Put(v[1], X2 - px, Y2 + py, z, c2);
+    Put(v[2], X2 + px, Y2 - py, z, c2);
+    Put(v[3], X1 + px, Y1 - py, z, c1);
 }
 
 void Triangle(float x1, float y1, float x2, float y2, float x3, float y3, uint32_t c1, uint32_t c2, uint32_t c3,
