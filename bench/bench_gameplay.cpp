@@ -249,12 +249,16 @@ bool BuildPlayRoom(int objects, std::string& why)
     return true;
 }
 
-// One frame: the step with drawing off, then the room drawn.
+// One frame: the step with drawing off, then the room drawn and the frame
+// closed as a present closes it (the vertex buffers of this frame become
+// free for the next; without it every frame would make new ones).
 [[gnu::noinline]] void PlayRoomFrame()
 {
     g_DrawEnabled = false;
     DoAStep();
     Step_Hooks().drawRoom();
+    GR_Batch_Flush();
+    GR_Batch_EndFrame();
 }
 
 // The timed frames alone, for a profiler to collect (the warm-up frames make
