@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -223,8 +224,8 @@ BENCHMARK(BM_LevelFrame5000_Report)->Unit(benchmark::kMillisecond);
 // who runs and jumps as in LevelStep, and below it rows of the level's mix
 // (per twenty: fourteen blocks, two spikes, a platform, a saw, a cannon and a
 // gun), the camera left out as in LevelStep. Reports the mean, the 99th percentile and the
-// longest frame in milliseconds, the share of frames over 16.7 ms and the
-// device draws per frame.
+// longest frame in milliseconds, the share of frames over 16.7 ms, the
+// device draws per frame and the processor time of every thread per frame.
 
 #include <algorithm>
 
@@ -280,6 +281,7 @@ void BM_PlayRoomFrame_Report(benchmark::State& state)
     }
     std::vector<double> frames;
     const uint32_t drawsBefore = GR_Batch_Counters().drawCalls;
+    const std::clock_t processBefore = std::clock();
     for (auto _ : state) {
         ++s_step;
         const auto start = std::chrono::steady_clock::now();
@@ -288,6 +290,9 @@ void BM_PlayRoomFrame_Report(benchmark::State& state)
         KeepOnTheFloor();
     }
     state.counters["draws"] = double(GR_Batch_Counters().drawCalls - drawsBefore) / double(state.iterations());
+    // Every thread's processor time, the renderer's rasterising threads with the main one.
+    state.counters["process_cpu_ms"] =
+        double(std::clock() - processBefore) * 1000.0 / CLOCKS_PER_SEC / double(state.iterations());
     g_DrawEnabled = false;
     std::sort(frames.begin(), frames.end());
     double sum = 0;
