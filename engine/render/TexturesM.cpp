@@ -305,6 +305,7 @@ bool D3DTexture_Upload(D3DTexture* t, const uint32_t* pixels, int32_t w, int32_t
     }
     if (t->gpu && t->pixels && GR_D3D_Device) {
         const uint32_t pitch = uint32_t(t->width) * 4;
+        GR_Batch_BeforeTextureWrite(t);
         GR_D3D_Device->UpdateSubresource(t->gpu->texture, 0, nullptr, t->pixels, pitch);
         // The whole page was replaced: the marks are made again from it.
         if (Texture_AlphaIsBinary(t->pixels, uint32_t(t->width), uint32_t(t->height), pitch))
@@ -329,6 +330,7 @@ bool D3DTexture_UpdateRect(D3DTexture* t, int32_t x, int32_t y, int32_t w, int32
     gfx::Box box{uint32_t(x), uint32_t(y), uint32_t(x1), uint32_t(y1)};
     const uint32_t pitch = uint32_t(t->width) * 4;
     const uint8_t* at = t->pixels + size_t(y) * pitch + size_t(x) * 4;
+    GR_Batch_BeforeTextureWrite(t);
     GR_D3D_Device->UpdateSubresource(t->gpu->texture, 0, &box, at, pitch);
     Texture_NoteWrite(t, at, uint32_t(x1 - x), uint32_t(y1 - y), pitch);
     return true;

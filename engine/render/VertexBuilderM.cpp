@@ -366,6 +366,7 @@ bool MoveShapesOnto(VertexBatch& b, D3DTexture* texture)
         at[i].v = v;
     }
     b.texture = texture;
+    b.whiteShapes = true;
     return true;
 }
 }  // namespace
@@ -428,7 +429,9 @@ VertexTextured* GR_Batch_AllocShape(int32_t type, int32_t count, float* u, float
     if (b.texture && b.texture != texture && b.kind == kVertexTextured && b.type == JoinedType(type) &&
         Texture_WhiteTexel(b.texture, u, v))
         texture = b.texture;
-    return static_cast<VertexTextured*>(GR_Batch_Alloc(type, texture, kVertexTextured, count));
+    void* at = GR_Batch_Alloc(type, texture, kVertexTextured, count);
+    if (texture != GR_DefaultStageTexture()) b.whiteShapes = true;
+    return static_cast<VertexTextured*>(at);
 }
 
 void GR_Batch_Unreserve(int32_t count)
@@ -472,6 +475,7 @@ void GR_Batch_Flush()
         b.strip = true;
         b.count = 0;
     }
+    b.whiteShapes = false;
     GPUState_Flush();
 }
 
@@ -492,6 +496,11 @@ void GR_Batch_ForgetTexture(D3DTexture* t)
         GR_Batch_Flush();
         s_batch.texture = nullptr;
     }
+}
+
+void GR_Batch_BeforeTextureWrite(D3DTexture* t)
+{
+    if (t && s_batch.texture == t && s_batch.whiteShapes && s_batch.type != -1) GR_Batch_Flush();
 }
 
 bool GR_Batch_CanDrawFrozen(int32_t type) { return type != PR_TRIANGLEFAN; }

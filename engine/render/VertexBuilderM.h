@@ -65,6 +65,7 @@ struct VertexBatch {
     uint32_t count = 0;
     int32_t pendingType = -1;  // PR_TRIANGLEFAN or PR_TRIANGLESTRIP awaiting its list form, else -1
     uint32_t pendingAt = 0, pendingCount = 0;
+    bool whiteShapes = false;  // holds untextured shapes sampling the texture's white block
     BatchCounters counters = {};
     D3DVertexBuffer* ring = nullptr;
     D3DVertexBuffer* current = nullptr;
@@ -99,6 +100,9 @@ void GR_Batch_Flush();
 void GR_Batch_EndFrame();
 // Drops the texture from the batch (its pending vertices are drawn first).
 void GR_Batch_ForgetTexture(D3DTexture* t);
+// Called before the texture's pixels are written: shapes already in the
+// batch that sample its white block are drawn first, while it is white.
+void GR_Batch_BeforeTextureWrite(D3DTexture* t);
 inline int32_t GR_Batch_MaxVertices() { return 16384; }
 inline uint32_t GR_Batch_MinBufferBytes() { return 0x90000; }
 bool GR_Batch_CanDrawFrozen(int32_t type);

@@ -311,6 +311,25 @@ TEST_F(BatchTest, UntexturedShapesJoinASpriteBatchThroughItsWhiteBlock)
     D3DTexture_Free(page);
 }
 
+TEST_F(BatchTest, ShapesOnAWhiteBlockAreDrawnBeforeTheirTextureIsWritten)
+{
+    D3DTexture* page = PageWithWhite(3, 4);
+    // Sprites alone wait for their batch as before.
+    Sprite(page);
+    rec()->calls.clear();
+    D3DTexture_UpdateRect(page, 0, 0, 1, 1);
+    EXPECT_EQ(rec()->Count("Draw "), 0u);
+    // A shape on the block: the write may change it, the batch is drawn first.
+    D3DTexture_Upload(page, nullptr, 0, 0);  // puts the block back: the pixels kept are written again
+    Shape(PR_TRIANGLELIST, 3, 0xFF00FF00u);
+    rec()->calls.clear();
+    D3DTexture_UpdateRect(page, 0, 0, 1, 1);
+    const int draw = IndexOf("Draw ");
+    ASSERT_GE(draw, 0);
+    EXPECT_LT(draw, IndexOf("UpdateSubresource"));
+    D3DTexture_Free(page);
+}
+
 TEST_F(BatchTest, ShapesKeepTheWhiteTextureWhereNoWhiteBlockIsSure)
 {
     D3DTexture* plain = PageWithWhite(3, 4, false);
