@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "bridge/Bridge_Code.h"
 #include "draw/Room_Draw.h"
 #include "playroom/Playroom_Camera.h"
+#include "render/VertexBuilderM.h"
 #include "shell/Runner_Step.h"
 #include "world/IO_Main.h"
 #include "world/Instance.h"
@@ -222,7 +224,8 @@ BENCHMARK(BM_LevelFrame5000_Report)->Unit(benchmark::kMillisecond);
 // who runs and jumps as in LevelStep, and below it rows of the level's mix
 // (per twenty: fourteen blocks, two spikes, a platform, a saw, a cannon and a
 // gun), the camera left out as in LevelStep. Reports the mean, the 99th percentile and the
-// longest frame in milliseconds and the share of frames over 16.7 ms.
+// longest frame in milliseconds, the share of frames over 16.7 ms, the
+// device draws per frame and the processor time of every thread per frame.
 
 #include <algorithm>
 
@@ -247,13 +250,21 @@ bool BuildPlayRoom(int objects, std::string& why)
     return true;
 }
 
-// One frame: the step with drawing off, then the room drawn.
+// One frame: the step with drawing off, then the room drawn and the frame
+// closed as a present closes it (the vertex buffers of this frame become
+// free for the next; without it every frame would make new ones).
 [[gnu::noinline]] void PlayRoomFrame()
 {
     g_DrawEnabled = false;
     DoAStep();
     Step_Hooks().drawRoom();
+    GR_Batch_Flush();
+    GR_Batch_EndFrame();
 }
+
+// The timed frames alone, for a profiler to collect (the warm-up frames make
+// the renderer's programs).
+[[gnu::noinline]] void TimedPlayRoomFrame() { PlayRoomFrame(); }
 
 void BM_PlayRoomFrame_Report(benchmark::State& state)
 {
@@ -269,13 +280,19 @@ void BM_PlayRoomFrame_Report(benchmark::State& state)
         KeepOnTheFloor();
     }
     std::vector<double> frames;
+    const uint32_t drawsBefore = GR_Batch_Counters().drawCalls;
+    const std::clock_t processBefore = std::clock();
     for (auto _ : state) {
         ++s_step;
         const auto start = std::chrono::steady_clock::now();
-        PlayRoomFrame();
+        TimedPlayRoomFrame();
         frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         KeepOnTheFloor();
     }
+    state.counters["draws"] = double(GR_Batch_Counters().drawCalls - drawsBefore) / double(state.iterations());
+    // Every thread's processor time, the renderer's rasterising threads with the main one.
+    state.counters["process_cpu_ms"] =
+        double(std::clock() - processBefore) * 1000.0 / CLOCKS_PER_SEC / double(state.iterations());
     g_DrawEnabled = false;
     std::sort(frames.begin(), frames.end());
     double sum = 0;

@@ -30,14 +30,21 @@ VertexColour* Colour16(int32_t type, int32_t count)
 {
     return static_cast<VertexColour*>(GR_Batch_Alloc(type, Draw_WhiteTexture(), kVertexColour, count));
 }
+// Where the shape being written samples white: (0, 0) on the white texture,
+// or the white block of the texture the batch was already drawing with.
+float s_whiteU = 0.0f, s_whiteV = 0.0f;
+
 VertexTextured* Colour24(int32_t type, int32_t count)
 {
-    return static_cast<VertexTextured*>(GR_Batch_Alloc(type, Draw_WhiteTexture(), kVertexTextured, count));
+    return GR_Batch_AllocShape(type, count, &s_whiteU, &s_whiteV);
 }
-// Untextured vertices of the textured kind sample the white texel wherever
-// they point; their coordinates are written as 0 so what reaches the device
-// never depends on what the batch held before.
-inline void Put(VertexTextured& v, float x, float y, float z, uint32_t colour) { v = {0.0f, 0.0f, colour, x, y, z}; }
+// Untextured vertices of the textured kind all sample a white texel; every
+// one is written with its coordinates so what reaches the device never
+// depends on what the batch held before.
+inline void Put(VertexTextured& v, float x, float y, float z, uint32_t colour)
+{
+    v = {s_whiteU, s_whiteV, colour, x, y, z};
+}
 
 // sqrt of a single-precision sum, taken in double and brought back to float.
 float Length(float dx, float dy) { return float(std::sqrt(double(dx * dx + dy * dy))); }
@@ -52,13 +59,13 @@ void LineWidth(float x1, float y1, float x2, float y2, float w, uint32_t c1, uin
     const float h = w * 0.5f;
     const float px = (Y2 - Y1) * h / len;
     const float py = (X2 - X1) * h / len;
-    VertexColour* v = Colour16(PR_TRIANGLEFAN, 4);
+    VertexTextured* v = Colour24(PR_TRIANGLEFAN, 4);
     if (!v) return;
     const float z = GR_GetDepth();
-    v[0] = {X1 - px, Y1 + py, z, c1};
-    v[1] = {X2 - px, Y2 + py, z, c2};
-    v[2] = {X2 + px, Y2 - py, z, c2};
-    v[3] = {X1 + px, Y1 - py, z, c1};
+    Put(v[0], X1 - px, Y1 + py, z, c1);
+    Put(v[1], X2 - px, Y2 + py, z, c2);
+    Put(v[2], X2 + px, Y2 - py, z, c2);
+    Put(v[3], X1 + px, Y1 - py, z, c1);
 }
 
 void Triangle(float x1, float y1, float x2, float y2, float x3, float y3, uint32_t c1, uint32_t c2, uint32_t c3,

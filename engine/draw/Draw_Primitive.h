@@ -115,5 +115,7 @@ void Draw_PrimitiveEnd();
 int32_t Draw_PrimitiveCount(int32_t type, int32_t count);
 
 // The texture untextured shapes are drawn with: one opaque white texel
-// wherever it is sampled.
+// wherever it is sampled. A shape drawn while the batch holds a
+// texture with an opaque white block samples that block instead and joins
+// the batch (the same pixels, one draw fewer).
 D3DTexture* Draw_WhiteTexture();

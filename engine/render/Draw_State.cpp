@@ -78,6 +78,9 @@ void Draw_SetCirclePrecision(int32_t n)
     if (n < kCirclePrecisionMin) n = kCirclePrecisionMin;
     if (n > kCirclePrecisionMax) n = kCirclePrecisionMax;
     n = (n / 4) * 4;
+    // Scripts set the precision before every circle they draw: the tables are
+    // made again only when it changes (entry 0, cos 0, is 1 once they are made).
+    if (n == g_DrawState.circlePrecision && g_DrawState.cosTable[0] == 1.0f) return;
     g_DrawState.circlePrecision = n;
     // The angle is formed in single precision so that the last entry lands
     // where the first one does up to rounding: closed outlines end where they

@@ -172,8 +172,44 @@ bool Texture_AlphaIsBinary(const uint8_t* rgba, uint32_t width, uint32_t height,
 
 void Texture_NoteWrite(D3DTexture* t, const uint8_t* rgba, uint32_t width, uint32_t height, uint32_t pitchBytes)
 {
-    if (t && t->gpu && (t->gpu->flags & kGpuAlphaBinary) && !Texture_AlphaIsBinary(rgba, width, height, pitchBytes))
+    if (!t || !t->gpu) return;
+    if ((t->gpu->flags & kGpuAlphaBinary) && !Texture_AlphaIsBinary(rgba, width, height, pitchBytes))
         t->gpu->flags &= ~kGpuAlphaBinary;
+    // Where the write fell is not known here: the white block may be gone.
+    t->gpu->flags &= ~kGpuWhiteTexel;
+}
+
+bool Texture_FindWhiteBlock(const uint8_t* rgba, uint32_t width, uint32_t height, uint32_t pitchBytes, uint32_t* x,
+                            uint32_t* y)
+{
+    constexpr uint32_t kWhite = 0xFFFFFFFFu;
+    auto at = [&](uint32_t cx, uint32_t cy) {
+        uint32_t p;
+        std::memcpy(&p, rgba + size_t(cy) * pitchBytes + size_t(cx) * 4, 4);
+        return p;
+    };
+    for (uint32_t cy = 1; cy + 1 < height; ++cy)
+        for (uint32_t cx = 1; cx + 1 < width; ++cx) {
+            if (at(cx, cy) != kWhite) continue;
+            bool block = true;
+            for (uint32_t by = cy - 1; block && by <= cy + 1; ++by)
+                for (uint32_t bx = cx - 1; block && bx <= cx + 1; ++bx) block = at(bx, by) == kWhite;
+            if (block) {
+                *x = cx;
+                *y = cy;
+                return true;
+            }
+        }
+    return false;
+}
+
+bool Texture_WhiteTexel(const D3DTexture* t, float* u, float* v)
+{
+    const D3DTextureGPU* g = t ? t->gpu : nullptr;
+    if (!g || !(g->flags & kGpuWhiteTexel) || (g->flags & kGpuHasChain)) return false;
+    *u = (float(g->whiteX) + 0.5f) / float(g->desc.width);
+    *v = (float(g->whiteY) + 0.5f) / float(g->desc.height);
+    return true;
 }
 
 D3DTexture* D3DTexture_Create(int32_t width, int32_t height, int32_t mipLimit, uint32_t createFlags, int32_t kind)
@@ -241,6 +277,16 @@ D3DTexture* D3DTexture_CreateFromBlob(const uint8_t* blob, uint32_t length, Text
     return t;
 }
 
+namespace {
+// Marks (or unmarks) the device texture's white block from its level-0 pixels.
+void NoteWhiteBlock(D3DTextureGPU* g, const uint8_t* rgba, uint32_t w, uint32_t h)
+{
+    g->flags &= ~kGpuWhiteTexel;
+    if (g->flags & kGpuHasChain) return;
+    if (Texture_FindWhiteBlock(rgba, w, h, w * 4, &g->whiteX, &g->whiteY)) g->flags |= kGpuWhiteTexel;
+}
+}  // namespace
+
 bool D3DTexture_Upload(D3DTexture* t, const uint32_t* pixels, int32_t w, int32_t h)
 {
     if (!t) return false;
@@ -259,12 +305,14 @@ bool D3DTexture_Upload(D3DTexture* t, const uint32_t* pixels, int32_t w, int32_t
     }
     if (t->gpu && t->pixels && GR_D3D_Device) {
         const uint32_t pitch = uint32_t(t->width) * 4;
+        GR_Batch_BeforeTextureWrite(t);
         GR_D3D_Device->UpdateSubresource(t->gpu->texture, 0, nullptr, t->pixels, pitch);
-        // The whole page was replaced: the mark is made again from it.
+        // The whole page was replaced: the marks are made again from it.
         if (Texture_AlphaIsBinary(t->pixels, uint32_t(t->width), uint32_t(t->height), pitch))
             t->gpu->flags |= kGpuAlphaBinary;
         else
             t->gpu->flags &= ~kGpuAlphaBinary;
+        NoteWhiteBlock(t->gpu, t->pixels, uint32_t(t->width), uint32_t(t->height));
     }
     return true;
 }
@@ -282,6 +330,7 @@ bool D3DTexture_UpdateRect(D3DTexture* t, int32_t x, int32_t y, int32_t w, int32
     gfx::Box box{uint32_t(x), uint32_t(y), uint32_t(x1), uint32_t(y1)};
     const uint32_t pitch = uint32_t(t->width) * 4;
     const uint8_t* at = t->pixels + size_t(y) * pitch + size_t(x) * 4;
+    GR_Batch_BeforeTextureWrite(t);
     GR_D3D_Device->UpdateSubresource(t->gpu->texture, 0, &box, at, pitch);
     Texture_NoteWrite(t, at, uint32_t(x1 - x), uint32_t(y1 - y), pitch);
     return true;
@@ -392,6 +441,8 @@ void SetupD3DTexture(D3DTexture* t, int mipMode)
     }
     if (src && !failed && format == gfx::Format::RGBA8 && Texture_AlphaIsBinary(src, w, h, w * 4))
         gpu->flags |= kGpuAlphaBinary;
+    if (src && !failed && !target && format == gfx::Format::RGBA8 && levels == 1 && gpu->texture)
+        NoteWhiteBlock(gpu, src, w, h);
     GR_CHECK(dev->CreateShaderResourceView(gpu->texture, &gpu->view), "GR_D3D_Device->CreateShaderResourceView");
     if (target) {
         GR_CHECK(dev->CreateRenderTargetView(gpu->msTexture ? gpu->msTexture : gpu->texture, &gpu->rtv),

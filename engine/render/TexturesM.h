@@ -25,11 +25,15 @@ constexpr uint32_t kTexCreateExempt = 0x40;
 // 255 (known from the pixels the texture was made or last written from).
 constexpr uint32_t kGpuDrawn = 1, kGpuMultisampled = 2, kGpuMipCapable = 4, kGpuHasChain = 8;
 constexpr uint32_t kGpuAlphaBinary = 16;
+// kGpuWhiteTexel: level 0 (the only level) holds a 3 x 3 block of opaque
+// white texels centred on (whiteX, whiteY).
+constexpr uint32_t kGpuWhiteTexel = 32;
 
 struct D3DTextureGPU {
     gfx::Texture2DDesc desc;
     gfx::Handle texture, view, msTexture, rtv, depthTexture, dsv;
     uint32_t flags;
+    uint32_t whiteX, whiteY;
 };
 
 struct D3DTexture {
@@ -110,6 +114,16 @@ bool Texture_AlphaIsBinary(const uint8_t* rgba, uint32_t width, uint32_t height,
 // Drops the texture's binary-alpha mark unless the pixels written into it
 // keep every alpha at 0 or 255.
 void Texture_NoteWrite(D3DTexture* t, const uint8_t* rgba, uint32_t width, uint32_t height, uint32_t pitchBytes);
+
+// Finds a texel whose 3 x 3 block is opaque white in 32-bit RGBA rows (not
+// on the border); false when there is none.
+bool Texture_FindWhiteBlock(const uint8_t* rgba, uint32_t width, uint32_t height, uint32_t pitchBytes, uint32_t* x,
+                            uint32_t* y);
+// The texture coordinates of the texture's white block, where sampling gives
+// opaque white whatever the filter: an untextured shape drawn with them on
+// this texture looks as it does on a plain white one. False when the texture
+// has none (or is not on the device yet).
+bool Texture_WhiteTexel(const D3DTexture* t, float* u, float* v);
 
 // Builds the mip level below `src` (w x h, 32-bit pixels) into `dst`.
 void Texture_MakeMipLevel(const uint32_t* src, uint32_t w, uint32_t h, uint32_t* dst);

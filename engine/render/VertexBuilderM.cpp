@@ -198,15 +198,6 @@ bool AffineProjection()
 // alone (every vertex opaque white), or the texel cut instead of blended.
 enum TexelUse { TU_None, TU_Texel, TU_Cut };
 
-// Every vertex of the batch's textured vertices is opaque white.
-bool AllWhite(const uint8_t* store, uint32_t count)
-{
-    const VertexTextured* v = reinterpret_cast<const VertexTextured*>(store);
-    for (uint32_t i = 0; i < count; ++i)
-        if (v[i].colour != 0xFFFFFFFFu) return false;
-    return count > 0;
-}
-
 // Copies `count` textured vertices and answers AllWhite of them. Most batches
 // are sprites of this kind and every vertex is both copied and read: one pass
 // reads the store once, sixteen bytes at a time. Four vertices are six blocks
@@ -324,23 +315,93 @@ void BindBaseTexture(D3DTexture* texture)
 
 const BatchCounters& GR_Batch_Counters() { return s_batch.counters; }
 
+namespace {
+// The batch type a reservation joins: fans and triangle strips are kept as lists.
+bool Listed(int32_t type) { return type == PR_TRIANGLEFAN || type == PR_TRIANGLESTRIP; }
+int32_t JoinedType(int32_t type) { return Listed(type) ? int32_t(PR_TRIANGLELIST) : type; }
+// Vertices of the list form of `count` fan or strip vertices.
+uint32_t ListCount(uint32_t count) { return count >= 3 ? 3 * (count - 2) : 0; }
+
+// Rewrites the fan or strip in place as list triangles, the fan's as
+// (0, k+1, k+2) and the strip's odd ones with their first two vertices
+// swapped so that every triangle keeps its winding. Working from the last
+// triangle back, and from each triangle's last vertex back, no vertex is
+// overwritten before it is read: triangle k writes from 3k, and reads no
+// further than k+2, which only meet at k = 1 where vertex 3 is read first.
+void ExpandPending(VertexBatch& b)
+{
+    const uint32_t n = b.pendingCount, s = b.stride;
+    uint8_t* base = b.store + size_t(s) * b.pendingAt;
+    const bool fan = b.pendingType == PR_TRIANGLEFAN;
+    for (uint32_t k = n >= 3 ? n - 2 : 0; k-- > 0;) {
+        const uint32_t odd = fan ? 0 : (k & 1);
+        const uint32_t from[3] = {fan ? 0 : k + odd, k + 1 - odd, k + 2};
+        for (int i = 2; i >= 0; --i)
+            std::memmove(base + size_t(s) * (3 * k + uint32_t(i)), base + size_t(s) * from[i], s);
+    }
+    b.count = b.pendingAt + ListCount(n);
+}
+
+// Textured vertices that all sample (0, 0): untextured shapes on the plain white texture.
+bool AllAtOrigin(const uint8_t* store, uint32_t count)
+{
+    const VertexTextured* v = reinterpret_cast<const VertexTextured*>(store);
+    for (uint32_t i = 0; i < count; ++i)
+        if (v[i].u != 0.0f || v[i].v != 0.0f) return false;
+    return true;
+}
+
+// A batch of untextured shapes on the plain white texture moves onto a
+// texture with a white block when what follows is drawn on that texture:
+// the shapes sample white there too, and the two draws become one.
+bool MoveShapesOnto(VertexBatch& b, D3DTexture* texture)
+{
+    float u, v;
+    if (b.texture != GR_DefaultStageTexture() || b.kind != kVertexTextured || !AllAtOrigin(b.store, b.count) ||
+        !Texture_WhiteTexel(texture, &u, &v))
+        return false;
+    VertexTextured* at = reinterpret_cast<VertexTextured*>(b.store);
+    for (uint32_t i = 0; i < b.count; ++i) {
+        at[i].u = u;
+        at[i].v = v;
+    }
+    b.texture = texture;
+    b.whiteShapes = true;
+    return true;
+}
+}  // namespace
+
+void GR_Batch_Settle()
+{
+    VertexBatch& b = s_batch;
+    if (b.pendingType == -1) return;
+    ExpandPending(b);
+    b.pendingType = -1;
+    b.strip = false;
+}
+
 void* GR_Batch_AllocSlow(int32_t type, D3DTexture* texture, int32_t kind, int32_t count)
 {
     VertexBatch& b = s_batch;
+    GR_Batch_Settle();
     ++b.counters.reservations;
     if (count < 0) count = 0;
     const uint32_t n = uint32_t(count);
-    const bool fits = uint64_t(b.count) + n <= b.capacity;
-    if (!(texture == b.texture && type == b.type && kind == b.kind && !b.strip && fits && !GPUState_IsDirty())) {
+    const int32_t joined = JoinedType(type);
+    // A fan or strip is written in its own order first: room for both forms.
+    const uint32_t room = Listed(type) && ListCount(n) > n ? ListCount(n) : n;
+    const bool fits = uint64_t(b.count) + room <= b.capacity;
+    const bool joins = joined == b.type && kind == b.kind && !b.strip && fits && !GPUState_IsDirty();
+    if (!(joins && (texture == b.texture || (kind == kVertexTextured && MoveShapesOnto(b, texture))))) {
         const uint32_t previous = b.count;
         GR_Batch_Flush();
-        b.type = type;
+        b.type = joined;
         b.texture = texture;
         b.kind = kind;
         b.stride = StrideOf(kind);
-        b.strip = type == PR_LINESTRIP || type == PR_TRIANGLESTRIP || type == PR_TRIANGLEFAN;
-        uint32_t hold = n;
-        if (!fits && uint64_t(previous) + n <= uint32_t(GR_Batch_MaxVertices())) hold = previous + n;
+        b.strip = type == PR_LINESTRIP;
+        uint32_t hold = room;
+        if (!fits && uint64_t(previous) + room <= uint32_t(GR_Batch_MaxVertices())) hold = previous + room;
         const uint64_t bytes = uint64_t(hold) * b.stride;
         if (bytes > b.storeBytes) {
             const uint32_t size = NextPow2(uint32_t(bytes));
@@ -350,12 +411,32 @@ void* GR_Batch_AllocSlow(int32_t type, D3DTexture* texture, int32_t kind, int32_
         b.capacity = b.storeBytes / b.stride;
     }
     void* at = b.store + size_t(b.stride) * b.count;
-    b.count += n;
+    if (Listed(type)) {
+        b.pendingType = type;
+        b.pendingAt = b.count;
+        b.pendingCount = n;
+        b.strip = true;
+    }
+    b.count += room;
     return at;
+}
+
+VertexTextured* GR_Batch_AllocShape(int32_t type, int32_t count, float* u, float* v)
+{
+    VertexBatch& b = s_batch;
+    D3DTexture* texture = GR_DefaultStageTexture();
+    *u = *v = 0.0f;
+    if (b.texture && b.texture != texture && b.kind == kVertexTextured && b.type == JoinedType(type) &&
+        Texture_WhiteTexel(b.texture, u, v))
+        texture = b.texture;
+    void* at = GR_Batch_Alloc(type, texture, kVertexTextured, count);
+    if (texture != GR_DefaultStageTexture()) b.whiteShapes = true;
+    return static_cast<VertexTextured*>(at);
 }
 
 void GR_Batch_Unreserve(int32_t count)
 {
+    GR_Batch_Settle();
     if (count <= 0) return;
     s_batch.count = uint32_t(count) >= s_batch.count ? 0 : s_batch.count - uint32_t(count);
 }
@@ -363,12 +444,11 @@ void GR_Batch_Unreserve(int32_t count)
 void GR_Batch_Flush()
 {
     VertexBatch& b = s_batch;
+    GR_Batch_Settle();
     if (b.type != -1) {
         if (b.count > b.counters.largestBatch) b.counters.largestBatch = b.count;
         gfx::Device* dev = GR_D3D_Device;
-        const bool fan = b.type == PR_TRIANGLEFAN;
-        uint32_t n = b.count;
-        if (fan) n = b.count >= 3 ? 3 * (b.count - 2) : 0;
+        const uint32_t n = b.count;
         const uint32_t bytes = n * b.stride;
         if (dev && n > 0) {
             const bool textured = b.kind == kVertexTextured;
@@ -379,24 +459,13 @@ void GR_Batch_Flush()
             if (vb->buffer && Succeeded(dev->Map(vb->buffer, 0, mode, &m)) && m.data) {
                 uint8_t* out = static_cast<uint8_t*>(m.data) + vb->offset;
                 bool white = false;
-                if (fan) {
-                    const uint32_t s = b.stride;
-                    for (uint32_t i = 1; i + 1 < b.count; ++i) {
-                        std::memcpy(out, b.store, s);
-                        std::memcpy(out + s, b.store + size_t(i) * s, 2 * size_t(s));
-                        out += 3 * s;
-                    }
-                    white = textured && AllWhite(b.store, b.count);
-                } else if (textured) {
-                    white = CopyTexturedNotingWhite(out, b.store, b.count);
-                } else {
-                    std::memcpy(out, b.store, bytes);
-                }
+                if (textured) white = CopyTexturedNotingWhite(out, b.store, n);
+                else std::memcpy(out, b.store, bytes);
                 dev->Unmap(vb->buffer, 0);
                 BindBaseTexture(b.texture);
                 TexelUse use = TU_None;
                 if (white) use = CutsInsteadOfBlending(GR_GetStageTexture(0)) ? TU_Cut : TU_Texel;
-                DrawBuffer(fan ? int32_t(PR_TRIANGLELIST) : b.type, n, vb->offset, b.kind, vb->buffer, use);
+                DrawBuffer(b.type, n, vb->offset, b.kind, vb->buffer, use);
                 vb->offset += bytes;
                 ++b.counters.drawCalls;
                 b.counters.verticesThisFrame += n;
@@ -406,6 +475,7 @@ void GR_Batch_Flush()
         b.strip = true;
         b.count = 0;
     }
+    b.whiteShapes = false;
     GPUState_Flush();
 }
 
@@ -417,6 +487,7 @@ void GR_Batch_EndFrame()
     c.verticesThisFrame = 0;
     s_batch.type = -1;
     s_batch.count = 0;
+    s_batch.pendingType = -1;
 }
 
 void GR_Batch_ForgetTexture(D3DTexture* t)
@@ -425,6 +496,11 @@ void GR_Batch_ForgetTexture(D3DTexture* t)
         GR_Batch_Flush();
         s_batch.texture = nullptr;
     }
+}
+
+void GR_Batch_BeforeTextureWrite(D3DTexture* t)
+{
+    if (t && s_batch.texture == t && s_batch.whiteShapes && s_batch.type != -1) GR_Batch_Flush();
 }
 
 bool GR_Batch_CanDrawFrozen(int32_t type) { return type != PR_TRIANGLEFAN; }
@@ -493,6 +569,7 @@ void GR_Batch_Free()
     ReleaseFormatLayouts();
     s_batch.type = -1;
     s_batch.count = 0;
+    s_batch.pendingType = -1;
     s_batch.texture = nullptr;
     s_batch.strip = true;
 }

@@ -49,16 +49,23 @@ struct BatchCounters {
 const BatchCounters& GR_Batch_Counters();
 
 struct D3DVertexBuffer;
+// Triangle fans and strips are kept as triangle lists: the vertices of the
+// last one reserved are written by the caller in fan or strip order and
+// turned into list triangles in place by the next batch call, so that a run
+// of fans, strips and lists on the same texture and state is one draw.
 struct VertexBatch {
     int32_t type = -1;  // -1: empty
     D3DTexture* texture = nullptr;
     int32_t kind = 0;
     uint32_t stride = 0;
-    bool strip = true;  // the next reservation flushes first
+    bool strip = true;  // the next reservation takes the slow way (flushes, or settles a fan or strip)
     uint8_t* store = nullptr;
     uint32_t storeBytes = 0;
     uint32_t capacity = 0;  // vertices of the current stride
     uint32_t count = 0;
+    int32_t pendingType = -1;  // PR_TRIANGLEFAN or PR_TRIANGLESTRIP awaiting its list form, else -1
+    uint32_t pendingAt = 0, pendingCount = 0;
+    bool whiteShapes = false;  // holds untextured shapes sampling the texture's white block
     BatchCounters counters = {};
     D3DVertexBuffer* ring = nullptr;
     D3DVertexBuffer* current = nullptr;
@@ -68,6 +75,9 @@ extern VertexBatch g_VertexBatch;
 // Answers room for `count` vertices of the kind's stride, to be written
 // before the next batch call.
 void* GR_Batch_AllocSlow(int32_t type, D3DTexture* texture, int32_t kind, int32_t count);
+// Turns a fan or strip written since the last batch call into list
+// triangles (every batch call does it first; callers reading the store do it).
+void GR_Batch_Settle();
 inline void* GR_Batch_Alloc(int32_t type, D3DTexture* texture, int32_t kind, int32_t count)
 {
     VertexBatch& b = g_VertexBatch;
@@ -80,11 +90,19 @@ inline void* GR_Batch_Alloc(int32_t type, D3DTexture* texture, int32_t kind, int
     }
     return GR_Batch_AllocSlow(type, texture, kind, count);
 }
+// Room for `count` vertices of an untextured shape of the textured kind.
+// The shape joins the current batch when that batch's texture holds an
+// opaque white block: *u, *v answer the coordinates every vertex of the
+// shape must carry ((0, 0) on the plain white texture otherwise).
+VertexTextured* GR_Batch_AllocShape(int32_t type, int32_t count, float* u, float* v);
 void GR_Batch_Unreserve(int32_t count);
 void GR_Batch_Flush();
 void GR_Batch_EndFrame();
 // Drops the texture from the batch (its pending vertices are drawn first).
 void GR_Batch_ForgetTexture(D3DTexture* t);
+// Called before the texture's pixels are written: shapes already in the
+// batch that sample its white block are drawn first, while it is white.
+void GR_Batch_BeforeTextureWrite(D3DTexture* t);
 inline int32_t GR_Batch_MaxVertices() { return 16384; }
 inline uint32_t GR_Batch_MinBufferBytes() { return 0x90000; }
 bool GR_Batch_CanDrawFrozen(int32_t type);

@@ -55,8 +55,10 @@ CInstance* Turret_Target(CInstance* self)
 bool Turret_Engaged(CInstance* self, CInstance* target)
 {
     const double x = Var(self, VAR_x), y = Var(self, VAR_y), tx = Var(target, VAR_x), ty = Var(target, VAR_y);
-    if (True(CollisionLine(self, x, y, tx, ty, OBJ_BLOCK, false, false)) || True(G(OWN_IsDead))) return false;
-    return Less(PointDistance(self, x, y, tx, ty), (Own(self, OWN_rad) - 5) * Var(self, VAR_image_xscale));
+    // Out of range answers no whatever lies between: the cheap test first,
+    // the line through the room's blocks only for a hero in range.
+    if (!Less(PointDistance(self, x, y, tx, ty), (Own(self, OWN_rad) - 5) * Var(self, VAR_image_xscale))) return false;
+    return !True(CollisionLine(self, x, y, tx, ty, OBJ_BLOCK, false, false)) && !True(G(OWN_IsDead));
 }
 
 void Turret_Pulse(CInstance* self)

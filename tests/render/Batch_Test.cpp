@@ -59,11 +59,15 @@ TEST_F(BatchTest, WhatBreaksABatch)
     GR_Batch_Alloc(PR_LINELIST, b, kVertexColour, 2);  // another type
     GR_Batch_Alloc(PR_LINELIST, b, kVertexColour, 2);  // merges
     GR_Batch_Alloc(PR_TRIANGLESTRIP, b, kVertexColour, 4);
-    GR_Batch_Alloc(PR_TRIANGLESTRIP, b, kVertexColour, 4);  // strips never merge
+    GR_Batch_Alloc(PR_TRIANGLESTRIP, b, kVertexColour, 4);  // triangle strips merge as lists
+    GR_Batch_Alloc(PR_LINESTRIP, b, kVertexColour, 4);
+    GR_Batch_Alloc(PR_LINESTRIP, b, kVertexColour, 4);  // line strips never merge
     GR_Batch_Flush();
     auto draws = rec()->Find("Draw ");
-    ASSERT_EQ(draws.size(), 6u);
+    ASSERT_EQ(draws.size(), 7u);
     EXPECT_EQ(draws[3], "Draw 4 0");
+    EXPECT_EQ(draws[4], "Draw 12 0");
+    EXPECT_EQ(draws[5], "Draw 4 0");
     D3DTexture_Free(a);
     D3DTexture_Free(b);
 }
@@ -120,6 +124,243 @@ TEST_F(BatchTest, FanBecomesAList)
     GR_Batch_Alloc(PR_TRIANGLEFAN, nullptr, kVertexColour, 2);
     GR_Batch_Flush();
     EXPECT_EQ(rec()->Count("Draw "), 1u);
+}
+
+namespace {
+// The vertices of every draw recorded, as "x:colour" texts, one text per draw.
+std::vector<std::string> DrawnColourVertices(gfx::RecordingDevice* rec)
+{
+    std::vector<std::string> out;
+    unsigned buffer = 0, stride = 0, offset = 0;
+    for (const std::string& line : rec->calls) {
+        unsigned n = 0, first = 0;
+        if (sscanf(line.c_str(), "IASetVertexBuffer %u %u %u", &buffer, &stride, &offset) == 3) continue;
+        if (sscanf(line.c_str(), "Draw %u %u", &n, &first) != 2) continue;
+        std::string text;
+        const uint8_t* p = rec->Memory(buffer)->data() + offset;
+        for (unsigned i = 0; i < n; ++i, p += stride) {
+            VertexColour v;
+            std::memcpy(&v, p, sizeof v);
+            text += (i ? " " : "") + std::to_string(int(v.x)) + ":" + std::to_string(v.colour);
+        }
+        out.push_back(text);
+    }
+    return out;
+}
+
+VertexColour* Reserve(int32_t type, int count, float x0, uint32_t colour)
+{
+    auto* v = static_cast<VertexColour*>(GR_Batch_Alloc(type, nullptr, kVertexColour, count));
+    for (int i = 0; i < count; ++i) v[i] = {x0 + float(i), 0, 0, colour};
+    return v;
+}
+}  // namespace
+
+TEST_F(BatchTest, FansStripsAndListsOfOneStateAreOneDrawInOrder)
+{
+    Reserve(PR_TRIANGLEFAN, 5, 0, 1);     // (0 1 2) (0 2 3) (0 3 4)
+    Reserve(PR_TRIANGLELIST, 3, 10, 2);   // as it is
+    Reserve(PR_TRIANGLESTRIP, 5, 20, 3);  // (20 21 22) (22 21 23) (22 23 24): every other one turned
+    Reserve(PR_TRIANGLEFAN, 2, 30, 4);    // too few vertices: nothing
+    Reserve(PR_TRIANGLEFAN, 3, 40, 5);
+    GR_Batch_Flush();
+    const auto draws = DrawnColourVertices(rec());
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0],
+              "0:1 1:1 2:1 0:1 2:1 3:1 0:1 3:1 4:1 "
+              "10:2 11:2 12:2 "
+              "20:3 21:3 22:3 22:3 21:3 23:3 22:3 23:3 24:3 "
+              "40:5 41:5 42:5");
+    EXPECT_NE(IndexOf("IASetPrimitiveTopology 3"), -1);  // triangle list
+    EXPECT_EQ(IndexOf("IASetPrimitiveTopology 4"), -1);  // never a strip
+}
+
+TEST_F(BatchTest, AStateChangeBetweenFansSplitsThemInTwo)
+{
+    Reserve(PR_TRIANGLEFAN, 4, 0, 1);
+    GR_SetAlphaTest(true);
+    Reserve(PR_TRIANGLESTRIP, 4, 10, 2);
+    D3DTexture* t = D3DTexture_Create(8, 8, 0, 0, TK_RGBA8);
+    auto* v = static_cast<VertexColour*>(GR_Batch_Alloc(PR_TRIANGLEFAN, t, kVertexColour, 3));  // another texture
+    for (int i = 0; i < 3; ++i) v[i] = {float(20 + i), 0, 0, 3};
+    GR_Batch_Flush();
+    const auto draws = DrawnColourVertices(rec());
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_EQ(draws[0], "0:1 1:1 2:1 0:1 2:1 3:1");
+    EXPECT_EQ(draws[1], "10:2 11:2 12:2 12:2 11:2 13:2");
+    EXPECT_EQ(draws[2], "20:3 21:3 22:3");
+    D3DTexture_Free(t);
+}
+
+TEST_F(BatchTest, AFanIsListedBeforeTheStoreIsReadOrCutBack)
+{
+    Reserve(PR_TRIANGLELIST, 3, 0, 1);
+    Reserve(PR_TRIANGLEFAN, 4, 10, 2);
+    GR_Batch_Settle();
+    ASSERT_EQ(g_VertexBatch.count, 9u);
+    const auto* v = reinterpret_cast<const VertexColour*>(g_VertexBatch.store);
+    EXPECT_EQ(v[8].x, 13.0f);
+    Reserve(PR_TRIANGLESTRIP, 4, 20, 3);
+    GR_Batch_Unreserve(3);  // the strip's second triangle
+    GR_Batch_Flush();
+    const auto draws = DrawnColourVertices(rec());
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0], "0:1 1:1 2:1 10:2 11:2 12:2 10:2 12:2 13:2 20:3 21:3 22:3");
+}
+
+namespace {
+// A device texture of 8 x 8 texels, clear but for a white block centred on (cx, cy).
+D3DTexture* PageWithWhite(int cx, int cy, bool whole = true)
+{
+    D3DTexture* t = D3DTexture_Create(8, 8, 0, 0, TK_RGBA8);
+    auto* p = reinterpret_cast<uint32_t*>(t->pixels);
+    for (int i = 0; i < 64; ++i) p[i] = 0x00FFFFFFu;
+    for (int y = cy - 1; y <= cy + 1; ++y)
+        for (int x = cx - 1; x <= cx + 1; ++x)
+            if (x >= 0 && y >= 0 && x < 8 && y < 8) p[y * 8 + x] = 0xFFFFFFFFu;
+    if (!whole) p[(cy + 1) * 8 + cx + 1] = 0xFEFFFFFFu;
+    SetupD3DTexture(t, -1);
+    return t;
+}
+
+void Sprite(D3DTexture* t)
+{
+    auto* v = static_cast<VertexTextured*>(GR_Batch_Alloc(PR_TRIANGLELIST, t, kVertexTextured, 6));
+    for (int i = 0; i < 6; ++i) v[i] = {0.125f, 0.125f, 0xFFFFFFFFu, float(i), 0, 0};
+}
+
+void Shape(int32_t type, int count, uint32_t colour)
+{
+    float u = -1, v = -1;
+    VertexTextured* out = GR_Batch_AllocShape(type, count, &u, &v);
+    for (int i = 0; i < count; ++i) out[i] = {u, v, colour, float(100 + i), 0, 0};
+}
+
+struct Textured {
+    std::vector<VertexTextured> v;
+};
+std::vector<Textured> DrawnTextured(gfx::RecordingDevice* rec)
+{
+    std::vector<Textured> out;
+    unsigned buffer = 0, stride = 0, offset = 0;
+    for (const std::string& line : rec->calls) {
+        unsigned n = 0, first = 0;
+        if (sscanf(line.c_str(), "IASetVertexBuffer %u %u %u", &buffer, &stride, &offset) == 3) continue;
+        if (sscanf(line.c_str(), "Draw %u %u", &n, &first) != 2) continue;
+        Textured d;
+        d.v.resize(n);
+        std::memcpy(d.v.data(), rec->Memory(buffer)->data() + offset, size_t(n) * sizeof(VertexTextured));
+        out.push_back(std::move(d));
+    }
+    return out;
+}
+}  // namespace
+
+TEST_F(BatchTest, WhiteBlocksAreFoundOnlyWhole)
+{
+    const struct {
+        int cx, cy;
+        bool whole;
+        bool found;
+    } cases[] = {{3, 4, true, true}, {0, 4, true, false}, {3, 7, true, false}, {3, 4, false, false}};
+    for (const auto& c : cases) {
+        D3DTexture* t = PageWithWhite(c.cx, c.cy, c.whole);
+        float u = 0, v = 0;
+        ASSERT_EQ(Texture_WhiteTexel(t, &u, &v), c.found) << c.cx << "," << c.cy;
+        if (c.found) {
+            EXPECT_EQ(u, 3.5f / 8);
+            EXPECT_EQ(v, 4.5f / 8);
+        }
+        D3DTexture_Free(t);
+    }
+}
+
+TEST_F(BatchTest, UntexturedShapesJoinASpriteBatchThroughItsWhiteBlock)
+{
+    D3DTexture* page = PageWithWhite(3, 4);
+    const float u = 3.5f / 8, v = 4.5f / 8;
+    // Sprite, shape, fan shape, sprite: one draw on the page.
+    Sprite(page);
+    Shape(PR_TRIANGLELIST, 3, 0x80FF0000u);
+    Shape(PR_TRIANGLEFAN, 4, 0xFF00FF00u);
+    Sprite(page);
+    // A shape first, on the plain white texture, moves onto the page the next sprite is drawn with.
+    GR_Batch_Flush();
+    Shape(PR_TRIANGLELIST, 3, 0x400000FFu);
+    Sprite(page);
+    GR_Batch_Flush();
+    const auto draws = DrawnTextured(rec());
+    ASSERT_EQ(draws.size(), 2u);
+    ASSERT_EQ(draws[0].v.size(), 6u + 3 + 6 + 6);
+    EXPECT_EQ(draws[0].v[5].x, 5.0f);
+    for (int i = 6; i < 15; ++i) {
+        EXPECT_EQ(draws[0].v[size_t(i)].u, u) << i;
+        EXPECT_EQ(draws[0].v[size_t(i)].v, v) << i;
+    }
+    EXPECT_EQ(draws[0].v[6].colour, 0x80FF0000u);
+    // The fan (100 101 102 103) as (100 101 102) (100 102 103).
+    EXPECT_EQ(draws[0].v[9].colour, 0xFF00FF00u);
+    EXPECT_EQ(draws[0].v[13].x, 102.0f);
+    EXPECT_EQ(draws[0].v[14].x, 103.0f);
+    EXPECT_EQ(draws[0].v[15].u, 0.125f);
+    ASSERT_EQ(draws[1].v.size(), 9u);
+    EXPECT_EQ(draws[1].v[0].u, u);
+    EXPECT_EQ(draws[1].v[2].v, v);
+    EXPECT_EQ(draws[1].v[0].colour, 0x400000FFu);
+    EXPECT_EQ(draws[1].v[3].u, 0.125f);
+    D3DTexture_Free(page);
+}
+
+TEST_F(BatchTest, ShapesOnAWhiteBlockAreDrawnBeforeTheirTextureIsWritten)
+{
+    D3DTexture* page = PageWithWhite(3, 4);
+    // Sprites alone wait for their batch as before.
+    Sprite(page);
+    rec()->calls.clear();
+    D3DTexture_UpdateRect(page, 0, 0, 1, 1);
+    EXPECT_EQ(rec()->Count("Draw "), 0u);
+    // A shape on the block: the write may change it, the batch is drawn first.
+    D3DTexture_Upload(page, nullptr, 0, 0);  // puts the block back: the pixels kept are written again
+    Shape(PR_TRIANGLELIST, 3, 0xFF00FF00u);
+    rec()->calls.clear();
+    D3DTexture_UpdateRect(page, 0, 0, 1, 1);
+    const int draw = IndexOf("Draw ");
+    ASSERT_GE(draw, 0);
+    EXPECT_LT(draw, IndexOf("UpdateSubresource"));
+    D3DTexture_Free(page);
+}
+
+TEST_F(BatchTest, ShapesKeepTheWhiteTextureWhereNoWhiteBlockIsSure)
+{
+    D3DTexture* plain = PageWithWhite(3, 4, false);
+    D3DTexture* written = PageWithWhite(3, 4);
+    const uint32_t clear = 0;
+    D3DTexture_Upload(written, &clear, 1, 1);  // a new picture: the block is looked for again (and kept)
+    float u, v;
+    EXPECT_TRUE(Texture_WhiteTexel(written, &u, &v));
+    D3DTexture_UpdateRect(written, 0, 0, 1, 1);  // a part written: where is not known, the block is dropped
+    EXPECT_FALSE(Texture_WhiteTexel(written, &u, &v));
+    for (D3DTexture* t : {plain, written}) {
+        rec()->calls.clear();
+        Sprite(t);
+        Shape(PR_TRIANGLELIST, 3, 0xFFFFFFFFu);
+        Sprite(t);
+        GR_Batch_Flush();
+        const auto draws = DrawnTextured(rec());
+        ASSERT_EQ(draws.size(), 3u);
+        EXPECT_EQ(draws[1].v[0].u, 0.0f);
+        EXPECT_EQ(draws[1].v[0].v, 0.0f);
+    }
+    // A shape batch holding a vertex that samples elsewhere is not moved.
+    rec()->calls.clear();
+    D3DTexture* page = PageWithWhite(3, 4);
+    Shape(PR_TRIANGLELIST, 3, 0xFFFFFFFFu);
+    auto* odd = static_cast<VertexTextured*>(GR_Batch_Alloc(PR_TRIANGLELIST, GR_DefaultStageTexture(), kVertexTextured, 3));
+    for (int i = 0; i < 3; ++i) odd[i] = {0.5f, 0.5f, 0xFFFFFFFFu, 0, 0, 0};
+    Sprite(page);
+    GR_Batch_Flush();
+    EXPECT_EQ(DrawnTextured(rec()).size(), 2u);
+    for (D3DTexture* t : {plain, written, page}) D3DTexture_Free(t);
 }
 
 TEST_F(BatchTest, RingAppendsWithinAFrameAndDiscardsInTheNext)

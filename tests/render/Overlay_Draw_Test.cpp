@@ -79,9 +79,9 @@ TEST_F(OverlayDrawTest, RectangleAndTimingBarsOnTheFifteenthOfASecondScale)
 {
     Overlay_FillRect(0, 0, 40, 100, 0xC0000000u);
     std::vector<VertexTextured> v = Vertices();
-    ASSERT_EQ(v.size(), 4u);
-    EXPECT_EQ(v[0].y, 100);
-    EXPECT_EQ(v[3].x, 40);
+    // The strip's two triangles as a list, the second turned to keep the winding.
+    ASSERT_EQ(v.size(), 6u);
+    EXPECT_EQ(Positions(v), "0,100 0,0 40,100 40,100 0,0 40,0");
 
     s_now = 1000;
     TimingBar_Reset();

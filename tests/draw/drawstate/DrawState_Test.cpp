@@ -117,6 +117,22 @@ TEST_F(DrawStateTest, CircleTablesCloseWhereTheyStart)
     EXPECT_EQ(Draw_GetCirclePrecision(), 24);
 }
 
+TEST_F(DrawStateTest, CircleTablesFollowThePrecisionAcrossRepeatsAndRestores)
+{
+    Draw_SetCirclePrecision(24);
+    const DrawState kept = g_DrawState;
+    Draw_SetCirclePrecision(64);
+    Draw_SetCirclePrecision(64);
+    EXPECT_NEAR(Draw_GetCosTable()[16], 0.0f, 1e-6) << "a quarter turn at 64";
+    g_DrawState = kept;  // the state put back whole, tables for 24
+    Draw_SetCirclePrecision(64);
+    EXPECT_NEAR(Draw_GetCosTable()[16], 0.0f, 1e-6);
+    EXPECT_NEAR(Draw_GetSinTable()[32], 0.0f, 1e-6);
+    g_DrawState = kept;
+    Draw_SetCirclePrecision(24);
+    EXPECT_NEAR(Draw_GetCosTable()[6], 0.0f, 1e-6) << "a quarter turn at 24";
+}
+
 TEST_F(DrawStateTest, BlendModesSetColourAndAlphaFactorsAlike)
 {
     const int cases[][3] = {{1, 5, 2}, {2, 5, 4}, {3, 1, 4}, {0, 5, 6}, {7, 5, 6}, {-1, 5, 6}};

@@ -295,12 +295,13 @@ TEST_F(LayerDrawTest, ABackgroundWithoutASpriteFillsTheTargetThroughIdentityMatr
     const uint32_t colours[2] = {0x7F0000FFu, 0xFF00FF00u};
     for (size_t d = 0; d < 2; ++d) {
         ASSERT_EQ(draws[d].stride, 16u);
-        ASSERT_EQ(draws[d].Count(), 4u) << "a strip of four vertices";
+        ASSERT_EQ(draws[d].Count(), 6u) << "a strip of four vertices as two list triangles";
         const float xs[4] = {-1, -1, 1, 1}, ys[4] = {-1, 1, -1, 1};
-        for (size_t i = 0; i < 4; ++i) {
+        const size_t strip[6] = {0, 1, 2, 2, 1, 3};
+        for (size_t i = 0; i < 6; ++i) {
             const VertexColour v = draws[d].Colour(i);
-            EXPECT_EQ(v.x, xs[i]);
-            EXPECT_EQ(v.y, ys[i]);
+            EXPECT_EQ(v.x, xs[strip[i]]);
+            EXPECT_EQ(v.y, ys[strip[i]]);
             EXPECT_EQ(v.z, 1.0f);
             EXPECT_EQ(v.colour, colours[d]) << std::hex << v.colour;
         }

@@ -28,13 +28,14 @@ TEST_F(ScriptPrimitiveTest, AllHeldVerticesAreSentWhenTheyMakeOneWholePrimitive)
         int32_t type;
         int vertices;
         Topology topology;
-        size_t sent;  // vertices reaching the device (fans arrive as triangle lists)
+        size_t sent;  // vertices reaching the device (fans and triangle strips arrive as triangle lists)
     } cases[] = {
         {PR_POINTLIST, 1, Topology::PointList, 1},      {PR_POINTLIST, 0, Topology::PointList, 0},
         {PR_LINELIST, 3, Topology::LineList, 3},        {PR_LINELIST, 1, Topology::LineList, 0},
         {PR_LINESTRIP, 2, Topology::LineStrip, 2},      {PR_LINESTRIP, 1, Topology::LineStrip, 0},
         {PR_TRIANGLELIST, 5, Topology::TriangleList, 5}, {PR_TRIANGLELIST, 2, Topology::TriangleList, 0},
-        {PR_TRIANGLESTRIP, 3, Topology::TriangleStrip, 3}, {PR_TRIANGLESTRIP, 2, Topology::TriangleStrip, 0},
+        {PR_TRIANGLESTRIP, 3, Topology::TriangleList, 3}, {PR_TRIANGLESTRIP, 2, Topology::TriangleList, 0},
+        {PR_TRIANGLESTRIP, 5, Topology::TriangleList, 9},
         {PR_TRIANGLEFAN, 4, Topology::TriangleList, 6},  {PR_TRIANGLEFAN, 2, Topology::TriangleList, 0},
         {0, 9, Topology::PointList, 0},                  {7, 9, Topology::PointList, 0},
     };

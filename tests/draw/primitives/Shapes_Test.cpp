@@ -3,6 +3,7 @@
 // far edges, zero lengths, precision limits, outline against filled, colour
 // corners and the current alpha and depth.
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "Primitives_Support.h"
@@ -47,9 +48,9 @@ TEST_F(ShapeTest, EachShapeEmitsItsVerticesInOrder)
          {{Topology::LineList, 16, {{1, 1, A | 0xFF}, {11, 6, A | 0xFF00}}}}},
         // A width-4 line along x: two units either side, start side first.
         {"thick line", [] { Draw_LineWidth(0, 0, 10, 0, 4); },
-         {{Topology::TriangleList, 16, Fan({{1, 3, kBlack}, {11, 3, kBlack}, {11, -1, kBlack}, {1, -1, kBlack}})}}},
+         {{Topology::TriangleList, 24, Fan({{1, 3, kBlack}, {11, 3, kBlack}, {11, -1, kBlack}, {1, -1, kBlack}})}}},
         {"thick line colour", [] { Draw_LineWidthColour(0, 0, 0, 10, 2, 0xFF, 0xFF0000); },
-         {{Topology::TriangleList, 16,
+         {{Topology::TriangleList, 24,
            Fan({{0, 1, A | 0xFF}, {0, 11, A | 0xFF0000}, {2, 11, A | 0xFF0000}, {2, 1, A | 0xFF}})}}},
         {"thick line of length 0", [] { Draw_LineWidth(5, 5, 5, 5, 3); }, {}},
         {"thick line colour of length 0", [] { Draw_LineWidthColour(5, 5, 5, 5, 3, 1, 2); }, {}},
@@ -126,14 +127,43 @@ TEST_F(ShapeTest, UntexturedShapesDrawWithTheWhiteTexture)
         draw();
         EXPECT_EQ(g_VertexBatch.texture, Draw_WhiteTexture());
     }
-    // Consecutive filled shapes of the textured kind share one draw.
+    // Consecutive filled shapes, fans among them, share one draw.
     auto got = Capture([] {
         Draw_Rectangle(0, 0, 4, 4, false);
+        Draw_LineWidth(0, 0, 4, 4, 2);
         Draw_Triangle(0, 0, 4, 0, 0, 4, false);
         Draw_Circle(10, 10, 3, false);
+        Draw_RectangleColour(0, 0, 4, 4, 1, 2, 3, 4, false);
+        Draw_RoundRect(0, 0, 8, 8, 2, 2, false);
     });
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].vertices.size(), 6u + 3u + 72u);
+    EXPECT_EQ(got[0].vertices.size(), 6u + 6u + 3u + 72u + 9u + 3u * (24u + 4u));
+}
+
+TEST_F(ShapeTest, ShapesBetweenSpritesOfAPageWithWhiteJoinTheirDraw)
+{
+    D3DTexture* page = D3DTexture_Create(8, 8, 0, 0, TK_RGBA8);
+    std::memset(page->pixels, 0xFF, 8 * 8 * 4);  // white throughout: the first whole block is centred on (1, 1)
+    SetupD3DTexture(page, -1);
+    const auto sprite = [page] {
+        auto* v = static_cast<VertexTextured*>(GR_Batch_Alloc(PR_TRIANGLELIST, page, kVertexTextured, 6));
+        for (int i = 0; i < 6; ++i) v[i] = {0.5f, 0.5f, 0xFFFFFFFFu, float(i), 0, 0};
+    };
+    auto got = Capture([&] {
+        sprite();
+        Draw_Circle(10, 10, 3, false);
+        Draw_LineWidth(0, 0, 4, 4, 2);
+        sprite();
+    });
+    ASSERT_EQ(got.size(), 1u);
+    ASSERT_EQ(got[0].vertices.size(), 6u + 72u + 6u + 6u);
+    for (size_t i = 6; i < 84; ++i) {
+        EXPECT_EQ(got[0].vertices[i].u, 1.5f / 8) << i;
+        EXPECT_EQ(got[0].vertices[i].v, 1.5f / 8) << i;
+    }
+    EXPECT_EQ(got[0].vertices[6].x, 11.0f) << "the circle's centre, offset";
+    EXPECT_EQ(got[0].vertices[84].u, 0.5f);
+    D3DTexture_Free(page);
 }
 
 // ---------------------------------------------------------------- ellipses and circles

@@ -103,14 +103,15 @@ TEST_F(TiledTest, TextureTilesStartAlignedAndCoverTheRegion)
         ASSERT_TRUE(Texture_DrawTiled(id, c.xo, c.yo, c.x, c.y, 1, 1, c.h, c.v, c.left, c.top, c.width, c.height,
                                       0x0000FF, 1))
             << c.what;
-        const auto draws = Drawn();
-        ASSERT_EQ(draws.size(), c.tiles) << c.what;
-        EXPECT_EQ(Positions(draws[0].v), c.first) << c.what;
+        // Each tile's fan reaches the device as two list triangles.
+        const auto v = Vertices();
+        ASSERT_EQ(v.size(), 6 * c.tiles) << c.what;
+        EXPECT_EQ(Positions(v, 0), c.first) << c.what;
         if (c.second) {
-            EXPECT_EQ(Positions(draws[1].v), c.second) << c.what;
+            EXPECT_EQ(Positions(v, 6), c.second) << c.what;
         }
-        EXPECT_FLOAT_EQ(draws[0].v[2].u, 1.0f) << c.what;
-        EXPECT_EQ(draws[0].v[0].colour, 0xFF0000FFu) << c.what;
+        EXPECT_FLOAT_EQ(v[2].u, 1.0f) << c.what;
+        EXPECT_EQ(v[0].colour, 0xFF0000FFu) << c.what;
     }
     // A tile under one pixel wide is refused.
     EXPECT_FALSE(Texture_DrawTiled(id, 0, 0, 0, 0, 0.05f, 1, true, true, 0, 0, 64, 64, 0, 1));
