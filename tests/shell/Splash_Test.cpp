@@ -56,15 +56,16 @@ TEST_F(SplashTest, TheBuiltinCardIsLetterboxedTopAndBottom)
     g_GameHeader.optionFlags = kHeaderFlagSplash;
     ASSERT_TRUE(Splash_Available());
     Splash_Draw(0);
+    // The picture's quad reaches the device as two list triangles.
     const std::vector<VertexTextured> v = Vertices();
-    ASSERT_EQ(v.size(), 4u);
+    ASSERT_EQ(v.size(), 6u);
     // A 64 x 48 window (4:3) under a 16:9 picture: full width, 3/4 of the height.
     EXPECT_EQ(Extent(v), (std::vector<float>{-32, 32, -18, 18}));
     // The picture's top row (v = 0) at the top.
     for (const VertexTextured& p : v) EXPECT_EQ(p.v, p.y > 0 ? 0.0f : 1.0f);
     EXPECT_EQ(s_sleptMs, 0);
     Splash_Draw(1);
-    EXPECT_EQ(Vertices().size(), 4u);
+    EXPECT_EQ(Vertices().size(), 6u);
     EXPECT_GT(s_sleptMs, 400);
     EXPECT_LE(s_sleptMs, 500);
 }
@@ -80,7 +81,7 @@ TEST_F(SplashTest, TheGamesPictureIsReadOnceAndLetterboxedLeftAndRight)
     // Kept: a picture removed after the first draw is still shown.
     std::filesystem::remove(tree.game + "splash.png");
     Splash_Draw(1);
-    EXPECT_EQ(Vertices().size(), 4u);
+    EXPECT_EQ(Vertices().size(), 6u);
     // Released by step -1: nothing left to draw.
     Splash_Draw(-1);
     Splash_Draw(2);
