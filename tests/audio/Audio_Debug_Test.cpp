@@ -1,6 +1,7 @@
 // The audio debug overlay: the switches in the overlay's flag word, and the
 // source table and sync-group overlay as they reach the recording graphics
 // device (text decoded back from the glyph sheet's cells).
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -60,16 +61,23 @@ Drawn Decode(size_t from)
         sscanf(line.c_str(), "Draw %u %u", &count, &first);
         const uint8_t* p = s_device->Memory(buffer)->data() + offset;
         if (stride != 24) continue;
-        if (count == 4) {  // a filled rectangle's strip
-            VertexTextured v[4];
-            memcpy(v, p, sizeof v);
-            out.boxes.push_back({v[1].x, v[1].y, v[3].x - v[1].x, v[0].y - v[1].y, v[0].colour});
-        } else {
-            for (unsigned k = 0; k + 6 <= count; k += 6) {
-                VertexTextured q;
-                memcpy(&q, p + size_t(k) * 24, sizeof q);
-                out.glyphs.push_back({q.x, q.y, q.colour, q.u, q.v});
+        // Quads arrive as list triangles, six vertices each, boxes and glyphs
+        // in one draw when they share a page: a box samples one texel at all
+        // its corners, a glyph spans its cell.
+        for (unsigned k = 0; k + 6 <= count; k += 6) {
+            VertexTextured v[6];
+            memcpy(v, p + size_t(k) * 24, sizeof v);
+            bool oneTexel = true;
+            float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
+            for (const VertexTextured& c : v) {
+                oneTexel = oneTexel && c.u == v[0].u && c.v == v[0].v;
+                x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
+                y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
             }
+            if (oneTexel)
+                out.boxes.push_back({x0, y0, x1 - x0, y1 - y0, v[0].colour});
+            else
+                out.glyphs.push_back({v[0].x, v[0].y, v[0].colour, v[0].u, v[0].v});
         }
     }
     return out;
