@@ -369,6 +369,16 @@ bool MoveShapesOnto(VertexBatch& b, D3DTexture* texture)
     b.whiteShapes = true;
     return true;
 }
+// Room in the store for `bytes`, contents kept.
+void GrowStore(VertexBatch& b, uint64_t bytes)
+{
+    if (bytes > b.storeBytes) {
+        const uint32_t size = NextPow2(uint32_t(bytes));
+        b.store = static_cast<uint8_t*>(b.store ? LX_REALLOC(b.store, size) : LX_ALLOC_NOCLEAR(size));
+        b.storeBytes = size;
+    }
+    b.capacity = b.storeBytes / b.stride;
+}
 }  // namespace
 
 void GR_Batch_Settle()
@@ -390,6 +400,12 @@ void* GR_Batch_AllocSlow(int32_t type, D3DTexture* texture, int32_t kind, int32_
     const int32_t joined = JoinedType(type);
     // A fan or strip is written in its own order first: room for both forms.
     const uint32_t room = Listed(type) && ListCount(n) > n ? ListCount(n) : n;
+    // A store still small (early in a run) grows rather than cut a batch the
+    // vertices would join: batches end on a change of state or at the most a
+    // draw takes, never on how much the store held before.
+    if (b.type != -1 && kind == b.kind && uint64_t(b.count) + room > b.capacity &&
+        uint64_t(b.count) + room <= uint32_t(GR_Batch_MaxVertices()))
+        GrowStore(b, uint64_t(b.count + room) * b.stride);
     const bool fits = uint64_t(b.count) + room <= b.capacity;
     const bool joins = joined == b.type && kind == b.kind && !b.strip && fits && !GPUState_IsDirty();
     if (!(joins && (texture == b.texture || (kind == kVertexTextured && MoveShapesOnto(b, texture))))) {
@@ -402,13 +418,7 @@ void* GR_Batch_AllocSlow(int32_t type, D3DTexture* texture, int32_t kind, int32_
         b.strip = type == PR_LINESTRIP;
         uint32_t hold = room;
         if (!fits && uint64_t(previous) + room <= uint32_t(GR_Batch_MaxVertices())) hold = previous + room;
-        const uint64_t bytes = uint64_t(hold) * b.stride;
-        if (bytes > b.storeBytes) {
-            const uint32_t size = NextPow2(uint32_t(bytes));
-            b.store = static_cast<uint8_t*>(b.store ? LX_REALLOC(b.store, size) : LX_ALLOC_NOCLEAR(size));
-            b.storeBytes = size;
-        }
-        b.capacity = b.storeBytes / b.stride;
+        GrowStore(b, uint64_t(hold) * b.stride);
     }
     void* at = b.store + size_t(b.stride) * b.count;
     if (Listed(type)) {
