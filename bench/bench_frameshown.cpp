@@ -183,12 +183,15 @@ private:
         if (!WaitFor(30, [&] { return !game.Running() || Differing(page, x.Grab(), 8) > page.rgba.size() / 16; }))
             return why = "the level did not open", false;
         // The loading shows its count of records changing every frame; the
-        // level is in once the picture has held still for two seconds.
+        // level is in once the picture has held still for two seconds, all
+        // but what moves on a loaded level (saws turning, lasers, the frame
+        // rate's figures): under a fiftieth of the window.
         Image last;
         auto since = std::chrono::steady_clock::now();
         const bool loaded = WaitFor(180, [&] {
             const Image now = x.Grab();
-            if (last.width != now.width || Differing(last, now, 8) > 50) since = std::chrono::steady_clock::now();
+            const size_t moving = now.rgba.size() / 4 / 50;
+            if (last.width != now.width || Differing(last, now, 8) > moving) since = std::chrono::steady_clock::now();
             last = now;
             return !game.Running() || std::chrono::steady_clock::now() - since >= std::chrono::seconds(2);
         });
