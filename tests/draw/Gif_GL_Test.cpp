@@ -82,11 +82,14 @@ uint32_t FramePixel(const GifFileType* gif, int f, int x, int y)
 struct GifTest : ::testing::Test {
     SDL_Window* window = nullptr;
     FileTestTree tree;
+    bool wasPlatformHeadless = false, wasErrorHeadless = false;
 
     void SetUp() override
     {
         s_errors.clear();
         ScriptError_SetHandler(OnScriptError);
+        wasPlatformHeadless = Platform_IsHeadless();
+        wasErrorHeadless = Error_IsHeadless();
         Platform_SetHeadless(true);
         Error_SetHeadless(true);
         if (!getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -114,6 +117,8 @@ struct GifTest : ::testing::Test {
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         ScriptError_SetHandler(nullptr);
+        Platform_SetHeadless(wasPlatformHeadless);
+        Error_SetHeadless(wasErrorHeadless);
     }
 
     double Run(const char* name, std::vector<RValue> args)

@@ -140,8 +140,13 @@ int CheckPlaying(const std::vector<StepLine>& steps, int start, int frames, int 
     if (!firstOff || !lastOn) return 0;
     EXPECT_LE(lastOn->seconds - begun->seconds, length + block + twoSteps) << what << " still plays at step "
                                                                             << lastOn->step;
-    EXPECT_GE(firstOff->seconds - begun->seconds, 0.9 * length - block) << what << " stopped early, step "
-                                                                         << firstOff->step;
+    // A line's time is read before the sound is asked about, and on a loaded
+    // machine the step may be held up between the two: the lines around the
+    // start and the first silence bound the longest the sound can have played.
+    const StepLine* before = begun > steps.data() ? begun - 1 : begun;
+    const StepLine* after = firstOff + 1 < steps.data() + steps.size() ? firstOff + 1 : firstOff;
+    EXPECT_GE(after->seconds - before->seconds, 0.9 * length - block) << what << " stopped early, step "
+                                                                       << firstOff->step;
     return firstOff->step;
 }
 

@@ -87,6 +87,7 @@ struct InteractionTest : ::testing::Test {
     FileTestTree tree;
     CaptureConsole debug;
     tagIConsole* oldDebug = nullptr;
+    bool wasHeadless = false;
     void SetUp() override
     {
         Function_FreeAll();
@@ -95,12 +96,13 @@ struct InteractionTest : ::testing::Test {
         Async_SetEventObserver(Observe);
         oldDebug = g_DebugConsole;
         g_DebugConsole = &debug;
+        wasHeadless = Platform_IsHeadless();
         Platform_SetHeadless(true);
     }
     void TearDown() override
     {
         Platform_SetDialogProgram(nullptr);
-        Platform_SetHeadless(false);
+        Platform_SetHeadless(wasHeadless);
         Async_Shutdown();
         Async_SetEventObserver(nullptr);
         g_DebugConsole = oldDebug;

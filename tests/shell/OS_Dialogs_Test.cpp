@@ -15,7 +15,7 @@ namespace {
 struct FakeZenity {
     FileTestTree t;
     std::string bin, args, answer, code, oldPath, oldDisplay, oldDriver;
-    bool hadDisplay = false, hadDriver = false;
+    bool hadDisplay = false, hadDriver = false, wasHeadless = false;
     FakeZenity()
     {
         bin = t.root + "/bin";
@@ -36,11 +36,12 @@ struct FakeZenity {
         hadDriver = v != nullptr;
         oldDriver = v ? v : "";
         unsetenv("SDL_VIDEODRIVER");
+        wasHeadless = Platform_IsHeadless();
         Platform_SetHeadless(false);
     }
     ~FakeZenity()
     {
-        Platform_SetHeadless(false);
+        Platform_SetHeadless(wasHeadless);
         setenv("PATH", oldPath.c_str(), 1);
         if (hadDisplay) setenv("DISPLAY", oldDisplay.c_str(), 1);
         else unsetenv("DISPLAY");

@@ -102,6 +102,7 @@ TEST_F(SplashTest, ShowingRunsFiveClearedFramesWithTheFilterOnThenPutsItBack)
 {
     g_GameHeader.optionFlags = kHeaderFlagSplash;
     GR_SetTextureFilter(false);
+    const bool wasHeadless = g_CommandLine.headless;
     for (bool headless : {true, false}) {
         SCOPED_TRACE(headless);
         g_CommandLine.headless = headless;
@@ -116,7 +117,7 @@ TEST_F(SplashTest, ShowingRunsFiveClearedFramesWithTheFilterOnThenPutsItBack)
         EXPECT_EQ(draws >= 5, !headless) << draws;
         EXPECT_FALSE(GR_GetTextureInterpolation());
     }
-    g_CommandLine.headless = false;
+    g_CommandLine.headless = wasHeadless;
 }
 
 }  // namespace

@@ -163,6 +163,8 @@ TEST(SteamE2E, AGameWithAnAppIdTalksToTheClientLibraryThroughTheFrameLoop)
     ASSERT_FALSE(dir.empty());
     const std::string data = packedgame::Pack(dir, Manifest(250));
     ASSERT_FALSE(data.empty());
+    s_events.clear();
+    s_player = nullptr;
     const fs::path libraryFolder = dir / "steam";
     fs::create_directories(libraryFolder);
     fs::create_symlink(LX_FAKE_STEAM_LIB, libraryFolder / "libsteam_api.so");

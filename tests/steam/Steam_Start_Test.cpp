@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "Steam_Support.h"
+#include "ext/Steam_Loader.h"
 #include "library/file/LoadSave.h"
 #include "support/Values.h"
 
@@ -161,11 +162,17 @@ TEST_F(SteamTest, LoadFailuresLeaveSteamOffWithTheirLines)
          {"Steam - SteamAPI_InitSafe\n", "SteamAPI_InitSafe() failed\n", "Steam_Init\n",
           "SteamInit failed: Steam must be running to play this game (SteamAPI_InitSafe() failed)\n"}},
     };
+    int index = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Steam_ResetForTest();
         tree->console.text.clear();
-        std::filesystem::remove(folder + "/libsteam_api.so");
+        // Each case loads from a folder of its own: a closed library may stay
+        // mapped under the name it was loaded by (a sanitizer build never
+        // unloads one), and a later load by that name would find it again.
+        folder = tree->root + "/steam-case" + std::to_string(index++);
+        std::filesystem::create_directories(folder);
+        SteamApiLoader_SetFolder(folder.c_str());
         if (c.install) InstallLibrary(c.lacking);
         fake.SetInitSafe(c.initSafe);
         Start(250);

@@ -69,6 +69,7 @@ struct FrameDrawTest : WorldTest {
     CRoom* live = nullptr;
     TErrStreamConsole* console = nullptr;
     tagIConsole* savedMain = nullptr;
+    bool wasHeadless = false;
 
     static gfx::Device* Make(SDL_Window*, const char**)
     {
@@ -88,6 +89,7 @@ struct FrameDrawTest : WorldTest {
         console = new TErrStreamConsole();
         savedMain = g_MainConsole;
         g_MainConsole = console;
+        wasHeadless = Error_IsHeadless();
         Error_SetHeadless(true);
         Error_SetLast(nullptr);
         if (gl) {
@@ -117,7 +119,7 @@ struct FrameDrawTest : WorldTest {
         Device() = nullptr;
         if (window) gltest::CloseWindow(window);
         window = nullptr;
-        Error_SetHeadless(false);
+        Error_SetHeadless(wasHeadless);
         Error_SetLast(nullptr);
         g_MainConsole = savedMain;
         delete console;

@@ -88,6 +88,7 @@ struct SkeletonBuiltinsTest : InstanceTablesTest {
             return true;
         }();
         (void)once;
+        wasHeadless = Error_IsHeadless();
         Error_SetHeadless(true);
         CSprite* s = spritefixture::Add(0, {0, 0, 15, 15}, 0, 0, 1, true);
         s->m_kind = SPRITE_KIND_SKELETON;
@@ -104,9 +105,11 @@ struct SkeletonBuiltinsTest : InstanceTablesTest {
     void TearDown() override
     {
         DsList_Destroy(list);
+        Error_SetHeadless(wasHeadless);
         InstanceTablesTest::TearDown();
     }
     int32_t list = -1;
+    bool wasHeadless = false;
 };
 
 }  // namespace

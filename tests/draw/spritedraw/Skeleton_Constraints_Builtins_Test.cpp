@@ -61,6 +61,7 @@ struct SkeletonConstraintBuiltinsTest : InstanceTablesTest {
             return true;
         }();
         (void)once;
+        wasHeadless = Error_IsHeadless();
         Error_SetHeadless(true);
         std::string error;
         ASSERT_NE(skeletonrig::Add(0, [] { return -1; }, &error), nullptr) << error;
@@ -72,6 +73,7 @@ struct SkeletonConstraintBuiltinsTest : InstanceTablesTest {
     {
         DsList_Destroy(list);
         DsMap_DestroyNested(map);
+        Error_SetHeadless(wasHeadless);
         InstanceTablesTest::TearDown();
     }
     // The slots under a point, topmost first; the search poses the skeleton.
@@ -112,6 +114,7 @@ struct SkeletonConstraintBuiltinsTest : InstanceTablesTest {
 
     CInstance* rig = nullptr;
     int32_t list = -1, map = -1;
+    bool wasHeadless = false;
 };
 
 }  // namespace

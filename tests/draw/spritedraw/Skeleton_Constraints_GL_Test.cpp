@@ -28,6 +28,7 @@ constexpr int kOx = 20, kOy = 64;
 struct SkeletonRigGLTest : ::testing::Test {
     SDL_Window* window = nullptr;
     gfx::Handle staging = 0;
+    bool wasHeadless = false;
 
     void SetUp() override
     {
@@ -37,6 +38,7 @@ struct SkeletonRigGLTest : ::testing::Test {
         GR_SetTextureFilter(false);
         g_GameHeader.version2 = false;
         Draw_ResetDefaults();
+        wasHeadless = Error_IsHeadless();
         Error_SetHeadless(true);
         static const bool once = [] {
             Graphics_RegisterBuiltins();
@@ -55,6 +57,7 @@ struct SkeletonRigGLTest : ::testing::Test {
         Texture_FreeAll();
         GR_Shutdown();
         gltest::CloseWindow(window);
+        Error_SetHeadless(wasHeadless);
     }
     // The four squares in the page's top row, the rest clear.
     static int32_t Page()

@@ -691,6 +691,17 @@ size_t EntriesIn(const fs::path& folder)
     return n;
 }
 
+// Seconds the process's main thread has waited for a processor while ready
+// to run, or a negative number when the system does not say.
+double WaitedForAProcessor(pid_t pid)
+{
+    const std::string path = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/schedstat";
+    std::ifstream in(path);
+    unsigned long long running = 0, waiting = 0;
+    if (!(in >> running >> waiting)) return -1;
+    return double(waiting) / 1e9;
+}
+
 // A level of the old single-file form with this many records, enciphered
 // with the key of such files.
 std::string OldLevel(int records)
@@ -725,11 +736,20 @@ TEST(StopE2E, SigtermStopsALongConversionAtOnceAndLosesNothing)
     while (!(converting = EntriesIn(records) >= 100) && std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     const size_t written = EntriesIn(records);
+    // The bound is on the game's own time: on a loaded machine (other test
+    // programs, builds beside this one) the game also waits its turn for a
+    // processor, which says nothing about how it answers the signal. That
+    // wait is taken from the time, as last seen before the process ended.
+    const double waitedBefore = WaitedForAProcessor(pid);
+    double waitedAfter = waitedBefore;
     kill(pid, SIGTERM);
     const auto sent = std::chrono::steady_clock::now();
     int status = 0;
     rusage usage{};
-    while (wait4(pid, &status, WNOHANG, &usage) != pid) {
+    while (true) {
+        const double waited = WaitedForAProcessor(pid);
+        if (waited >= 0) waitedAfter = waited;
+        if (wait4(pid, &status, WNOHANG, &usage) == pid) break;
         if (std::chrono::steady_clock::now() - sent > std::chrono::seconds(30)) {
             kill(pid, SIGKILL);
             wait4(pid, &status, 0, &usage);
@@ -737,10 +757,13 @@ TEST(StopE2E, SigtermStopsALongConversionAtOnceAndLosesNothing)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+    const double waited = waitedBefore >= 0 ? waitedAfter - waitedBefore : 0;
+    const double seconds = elapsed - waited;
     const std::string out = Bytes(run / "out.txt");
-    std::printf("SIGTERM with %zu of 60000 records written: ended after %.3f s, at most %ld kB resident\n", written,
-                seconds, long(usage.ru_maxrss));
+    std::printf("SIGTERM with %zu of 60000 records written: ended after %.3f s, %.3f s of it waiting for a processor, "
+                "at most %ld kB resident\n",
+                written, elapsed, waited, long(usage.ru_maxrss));
     EXPECT_TRUE(converting) << "the conversion was not seen under way\n" << out;
     EXPECT_LT(written, 60000u) << "the conversion ended before the signal came";
     EXPECT_LT(seconds, 1.0) << out;

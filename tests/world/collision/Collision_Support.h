@@ -152,6 +152,7 @@ struct CollisionFixture : WorldTest {
         g_CollisionAllObjects = false;
         Function_FreeAll();
         Sprite_FreeAll();
+        Error_SetLast(nullptr);
         Error_SetHeadless(false);
         WorldTest::TearDown();
     }

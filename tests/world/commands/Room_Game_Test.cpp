@@ -4,6 +4,7 @@
 #include "Commands_Support.h"
 
 #include "runtime/Timing.h"
+#include "runtime/Variable_Main.h"
 #include "shell/Mainloop.h"
 #include "shell/Runner_State.h"
 #include "shell/Runner_Step.h"
@@ -76,10 +77,18 @@ TEST_F(CommandsTest, RoomNextAndPreviousFollowTheOrder)
     EXPECT_EQ(g_NewRoom, kRoomChangeNone);
 }
 
-// End-of-game code: records, and calls game_end again from inside.
+// The end-of-game list runs with the global object as self and other. It
+// only stands in for an instance, so it is compared, never read as one.
+void NoteSelf(CInstance* self, CInstance* other)
+{
+    const CInstance* global = reinterpret_cast<CInstance*>(g_pGlobal);
+    Log().push_back(self == global && other == global ? "global" : "not global");
+}
+
+// End-of-game code: notes its self, and calls game_end again from inside.
 void EndScript(CInstance* self, CInstance* other)
 {
-    Record(self, other);
+    NoteSelf(self, other);
     const double code = 9;
     Game_End(1, &code);
     Log().push_back("pending=" + std::to_string(g_NewRoom));
@@ -88,15 +97,16 @@ void EndScript(CInstance* self, CInstance* other)
 TEST_F(CommandsTest, GameEndRunsTheEndListOnceAndSetsTheExitCode)
 {
     const int32_t end = code.Add("lxs_end", EndScript);
+    const int32_t note = code.Add("lxs_note", NoteSelf);
     code.Install();
-    const int32_t list[] = {end, 0};
+    const int32_t list[] = {end, note};
     GameControl_SetEndList(list, 2);
 
     Call("game_end", {3});
     // game_end inside the list only set the exit code; the list ran in order
     // with the global object as self, then the code became -100.
     ASSERT_EQ(Log().size(), 3u);
-    EXPECT_EQ(Log()[1], "pending=-1");
+    EXPECT_EQ(Log(), (std::vector<std::string>{"global", "pending=-1", "global"}));
     EXPECT_EQ(g_ExitCode, 9);
     EXPECT_EQ(g_NewRoom, kRoomChangeEnd);
     EXPECT_TRUE(Game_EndListHasRun());

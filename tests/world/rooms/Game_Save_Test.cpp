@@ -26,6 +26,7 @@
 #include "world/Game_Builtins.h"
 #include "world/Game_Control.h"
 #include "world/Game_Save.h"
+#include "world/Motion_Grid.h"
 #include "world/Path_Main.h"
 #include "world/Resource_Builtins.h"
 #include "world/Room_Switch.h"
@@ -71,6 +72,7 @@ struct GameSaveTest : WorldTest {
         g_Running = 0;
         EndAll();
         Game_FreeData();
+        Grid_FreeAll();
         WorldTest::TearDown();
     }
 
