@@ -207,6 +207,10 @@ void BM_LevelFrame5000_Report(benchmark::State& state)
         KeepOnTheFloor();
         start = std::chrono::steady_clock::now();
         Step_Hooks().drawRoom();
+        // Closed as a present closes a frame, so the next frame reuses this
+        // one's vertex buffers instead of making new ones.
+        GR_Batch_Flush();
+        GR_Batch_EndFrame();
         drawSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     g_DrawEnabled = false;
