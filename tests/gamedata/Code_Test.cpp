@@ -19,14 +19,16 @@ namespace {
 void TestBuiltin(RValue&, CInstance*, CInstance*, int, RValue*) {}
 
 struct CodeTest : LoaderTest {
+    bool wasHeadless = false;
     void SetUp() override
     {
         LoaderTest::SetUp();
+        wasHeadless = Error_IsHeadless();
         Error_SetHeadless(true);
     }
     void TearDown() override
     {
-        Error_SetHeadless(false);
+        Error_SetHeadless(wasHeadless);
         Error_SetAborting(false);
         LoaderTest::TearDown();
     }

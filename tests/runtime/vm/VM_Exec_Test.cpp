@@ -1033,12 +1033,13 @@ TEST_F(VMCallTest, AWindowedStackOverflowShowsTheBoxAndEndsTheProcess)
     static int exitCode = 0;
     CCode* forever = Make("forever", "call.i 100000 #0\nret.v\n");
     Scripts({forever});
+    const bool wasHeadless = Error_IsHeadless();
     Error_SetHeadless(false);
     Platform_AnswerNextBoxes({0});
     ScriptError_SetExitHandler([](int code) { exitCode = code; });
     RValue r = Run("call.i 100000 #0\n");
     ScriptError_SetExitHandler(nullptr);
-    Error_SetHeadless(true);
+    Error_SetHeadless(wasHeadless);
     EXPECT_EQ(Platform_TakeAnsweredBoxTexts(), std::vector<std::string>{"Stack overflow...|forever"});
     EXPECT_EQ(exitCode, 1);
     EXPECT_TRUE(ScriptErrors().empty());

@@ -73,6 +73,7 @@ struct CollisionFixture : WorldTest {
     Image image;
     CRoom* live = nullptr;
     int32_t pairCode = -1, killCode = -1, freezeCode = -1;
+    bool wasHeadless = false;
     std::vector<int32_t> lists;
 
     // Tree mode and the sprites of the objects; called by SetUp.
@@ -82,6 +83,7 @@ struct CollisionFixture : WorldTest {
         killCode = code.Add("lxs_kill", KillOther);
         freezeCode = code.Add("lxs_freeze", FreezeOther);
         code.Install();
+        wasHeadless = Error_IsHeadless();
         Error_SetHeadless(true);
         Error_SetAborting(false);
         Pairs().clear();
@@ -153,7 +155,7 @@ struct CollisionFixture : WorldTest {
         Function_FreeAll();
         Sprite_FreeAll();
         Error_SetLast(nullptr);
-        Error_SetHeadless(false);
+        Error_SetHeadless(wasHeadless);
         WorldTest::TearDown();
     }
 
