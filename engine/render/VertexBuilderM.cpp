@@ -357,8 +357,9 @@ bool AllAtOrigin(const uint8_t* store, uint32_t count)
 bool MoveShapesOnto(VertexBatch& b, D3DTexture* texture)
 {
     float u, v;
-    if (b.texture != GR_DefaultStageTexture() || b.kind != kVertexTextured || !AllAtOrigin(b.store, b.count) ||
-        !Texture_WhiteTexel(texture, &u, &v))
+    // The texture's mark first: the scan of the batch only when it can pay.
+    if (b.texture != GR_DefaultStageTexture() || b.kind != kVertexTextured || !Texture_WhiteTexel(texture, &u, &v) ||
+        !AllAtOrigin(b.store, b.count))
         return false;
     VertexTextured* at = reinterpret_cast<VertexTextured*>(b.store);
     for (uint32_t i = 0; i < b.count; ++i) {
