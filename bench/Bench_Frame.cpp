@@ -1,6 +1,7 @@
 #include "Bench_Frame.h"
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -20,21 +21,24 @@
 namespace {
 
 double s_drawSeconds = 0;
+double s_drawCpuSeconds = 0;
 void (*s_drawRoom)() = nullptr;
 void (*s_endFrame)(bool) = nullptr;
 
 void TimedDrawRoom()
 {
-    const double start = BenchFrame_Now();
+    const double start = BenchFrame_Now(), cpuStart = BenchFrame_ThreadCpu();
     if (s_drawRoom) s_drawRoom();
     s_drawSeconds += BenchFrame_Now() - start;
+    s_drawCpuSeconds += BenchFrame_ThreadCpu() - cpuStart;
 }
 
 void TimedEndFrame(bool present)
 {
-    const double start = BenchFrame_Now();
+    const double start = BenchFrame_Now(), cpuStart = BenchFrame_ThreadCpu();
     if (s_endFrame) s_endFrame(present);
     s_drawSeconds += BenchFrame_Now() - start;
+    s_drawCpuSeconds += BenchFrame_ThreadCpu() - cpuStart;
 }
 
 // The data goes to a temporary file that the loader reads, like a game's
@@ -107,8 +111,16 @@ bool BenchFrame_Start(const std::vector<uint8_t>& data, void (*fillCode)(Compile
     return failure.empty();
 }
 
-void BenchFrame_ResetDraw() { s_drawSeconds = 0; }
+double BenchFrame_ThreadCpu()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+void BenchFrame_ResetDraw() { s_drawSeconds = s_drawCpuSeconds = 0; }
 double BenchFrame_DrawSeconds() { return s_drawSeconds; }
+double BenchFrame_DrawCpuSeconds() { return s_drawCpuSeconds; }
 
 bool BenchFrame_Run()
 {

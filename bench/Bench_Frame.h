@@ -17,9 +17,14 @@ bool BenchFrame_Start(const std::vector<uint8_t>& data, void (*fillCode)(Compile
 
 // Clears the drawn time; the caller then runs frames with BenchFrame_Run.
 void BenchFrame_ResetDraw();
-// Seconds spent drawing since the last reset.
+// Seconds spent drawing since the last reset, by the wall clock and in the
+// calling thread's processor time.
 double BenchFrame_DrawSeconds();
+double BenchFrame_DrawCpuSeconds();
 // One frame of the main loop; false once the game stopped running.
 bool BenchFrame_Run();
 // Wall-clock seconds of a steady clock.
 double BenchFrame_Now();
+// Processor seconds of the calling thread: the step's own cost, steady on a
+// loaded machine where the wall clock is not.
+double BenchFrame_ThreadCpu();

@@ -219,7 +219,7 @@ void BM_Bunnymark_Report(benchmark::State& state)
     BenchFrame_ResetDraw();
     const uint32_t calls = GR_Batch_Counters().drawCalls;
     const std::clock_t cpuStart = std::clock();
-    const double start = BenchFrame_Now();
+    const double start = BenchFrame_Now(), threadStart = BenchFrame_ThreadCpu();
     for (auto _ : state) BenchFrame_Run();
     const double frames = double(state.iterations());
     const double total = (BenchFrame_Now() - start) * 1000.0 / frames;
@@ -227,6 +227,10 @@ void BM_Bunnymark_Report(benchmark::State& state)
     state.counters["ms_per_frame"] = total;
     state.counters["step_ms"] = total - draw;
     state.counters["draw_ms"] = draw;
+    // The main thread's processor time outside the draw: the update's cost
+    // without the waits a loaded machine adds to the wall clock.
+    state.counters["step_cpu_ms"] =
+        (BenchFrame_ThreadCpu() - threadStart - BenchFrame_DrawCpuSeconds()) * 1000.0 / frames;
     // Processor time of every thread (the software rasteriser's included):
     // steadier than the wall clock on a shared machine.
     state.counters["cpu_ms"] = double(std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC / frames;

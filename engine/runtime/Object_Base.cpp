@@ -8,6 +8,9 @@
 #include "runtime/MemoryManager.h"
 #include "runtime/Variable_Names.h"
 
+// The remembered cells ride in room the pool cell of a plain object has.
+static_assert(sizeof(TRObjectBase) <= 256, "a plain object fits its 256-byte pool cell");
+
 namespace {
 // Releases every cell of the map onto the released-cell list and drops the map.
 void ReleaseSlotMap(TRObjectBase* o)
@@ -32,6 +35,7 @@ CSlotMap* TRObjectBase_NewSlotMap(TRObjectBase* object)
 
 void TRObjectBase_DropSlotMap(TRObjectBase* object)
 {
+    object->ForgetCells();
     if (!object->m_slotMap) return;
     object->m_slotMap->~CSlotMap();
     object->m_slotMap = nullptr;

@@ -77,6 +77,12 @@ public:
     RValue* PeekSlot(int32_t slot)
     {
         if (m_slots && static_cast<uint32_t>(slot) < static_cast<uint32_t>(m_slotCount)) return &m_slots[slot];
+        // Code reads and writes the same few variables of an object over and
+        // over: their cells are remembered in the record, which is in the
+        // cache already, where the map's entries would be a miss of their own.
+        const uint32_t line = static_cast<uint32_t>(slot) & (kCellCacheSize - 1);
+        if (RValue* cell = m_cellCache[line]; cell && m_cellCacheSlot[line] == slot) [[likely]]
+            return cell;
         if (const CSlotMap* map = m_slotMap) [[likely]] {
             // The map's own probe, without the displacement bound: at most
             // 0.6 full, a run always ends at an empty entry.
@@ -84,11 +90,20 @@ public:
             const uint32_t mask = static_cast<uint32_t>(map->m_mask);
             for (uint32_t p = h & mask;; p = (p + 1) & mask) {
                 const CSlotMap::Entry& e = map->m_entries[p];
-                if (e.hash == h && e.key == slot) return e.value;
+                if (e.hash == h && e.key == slot) {
+                    m_cellCacheSlot[line] = slot;
+                    m_cellCache[line] = e.value;
+                    return e.value;
+                }
                 if (e.hash == 0) break;
             }
         }
         return nullptr;
+    }
+    // Every remembered cell forgotten: called wherever cells leave the map.
+    void ForgetCells()
+    {
+        for (RValue*& cell : m_cellCache) cell = nullptr;
     }
 
     RValue* GetOrCreateSlotByName(const char* name);
@@ -138,6 +153,13 @@ public:
     const char* m_className = nullptr;  // not owned
     PFUNC_DeleteProperty m_deleteProperty = nullptr;
     PFUNC_DefineOwnProperty m_defineOwnProperty = nullptr;
+    // Cells of the slot map last found, by slot number modulo the size (a
+    // cell stays where it is while its entry is in the map). Past the first
+    // 128 bytes, out of the collector's way; the record still fits its
+    // 256-byte pool cell.
+    static constexpr uint32_t kCellCacheSize = 4;
+    int32_t m_cellCacheSlot[kCellCacheSize] = {};
+    RValue* m_cellCache[kCellCacheSize] = {};
 
 protected:
     // The slot storage of a property setter (old value released).

@@ -277,6 +277,7 @@ void TRObjectBase_ClearSlots(TRObjectBase* object, bool keepMap, RValue** cellHe
         }
     }
     if (CSlotMap* map = object->m_slotMap) {
+        object->ForgetCells();
         int32_t cursor = 0;
         while (CSlotMap::Entry* e = map->NextRemove(&cursor)) {
             RValue* cell = e->value;

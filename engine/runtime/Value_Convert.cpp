@@ -215,7 +215,7 @@ int64_t RValue_GetInt64(const RValue* v)
     }
 }
 
-double RValue_GetReal(const RValue* v)
+double RValue_GetRealOther(const RValue* v)
 {
     const uint32_t kind = v->kind & MASK_KIND_RVALUE;
     switch (kind) {

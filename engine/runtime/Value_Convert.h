@@ -31,7 +31,16 @@ int32_t Value_ClampToInt32(double d);
 bool RValue_GetBool(const RValue* v);
 int32_t RValue_GetInt32(const RValue* v);
 int64_t RValue_GetInt64(const RValue* v);
-double RValue_GetReal(const RValue* v);
+// Every number read of compiled code comes through here: a real or a bool is
+// answered inline, every other kind (with its conversion errors) by the call.
+double RValue_GetRealOther(const RValue* v);
+inline double RValue_GetReal(const RValue* v)
+{
+    const uint32_t kind = v->kind & MASK_KIND_RVALUE;
+    if (kind == VALUE_REAL || kind == VALUE_BOOL) [[likely]]
+        return v->val;
+    return RValue_GetRealOther(v);
+}
 // A pointer-sized integer (full 64-bit pointers).
 intptr_t RValue_GetPtr(const RValue* v);
 

@@ -33,21 +33,6 @@ struct ContextScope {
 };
 }  // namespace
 
-bool Variable_GetBuiltin(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result)
-{
-    if (id < 0 || id >= g_BuiltinVariableCount) return false;
-    PFUNC_BUILTIN_GET getter = g_BuiltinVariables[id].getter;
-    return getter ? getter(instance, arrayIndex, result) : false;
-}
-
-bool Variable_SetBuiltin(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value)
-{
-    if (id < 0 || id >= g_BuiltinVariableCount) return false;
-    const BuiltinVariableEntry& e = g_BuiltinVariables[id];
-    if (!e.canSet || !e.setter) return false;
-    return e.setter(instance, arrayIndex, value);
-}
-
 bool Variable_GetGlobal(int32_t id, int32_t arrayIndex, RValue* result)
 {
     if (!Variable_GetObjectSlot(g_pGlobal, id, arrayIndex, result)) return false;

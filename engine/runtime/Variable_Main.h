@@ -10,6 +10,7 @@
 #include "runtime/GC_Main.h"
 #include "runtime/Object_Base.h"
 #include "runtime/RValue.h"
+#include "runtime/Variable_Table.h"
 
 class CInstance;
 class IBuffer;
@@ -24,9 +25,21 @@ extern TRObjectBase* g_pGlobal;
 extern int32_t g_VariableGlobalCount;
 
 // Built-in variables (ids below 10000) through their getter and setter; false
-// for an unknown id, a missing getter or a refused write.
-bool Variable_GetBuiltin(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result);
-bool Variable_SetBuiltin(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value);
+// for an unknown id, a missing getter or a refused write. Game code reads x
+// and y as often as its own variables, so the table look-up stays inline.
+inline bool Variable_GetBuiltin(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result)
+{
+    if (static_cast<uint32_t>(id) >= static_cast<uint32_t>(g_BuiltinVariableCount)) return false;
+    PFUNC_BUILTIN_GET getter = g_BuiltinVariables[id].getter;
+    return getter ? getter(instance, arrayIndex, result) : false;
+}
+inline bool Variable_SetBuiltin(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value)
+{
+    if (static_cast<uint32_t>(id) >= static_cast<uint32_t>(g_BuiltinVariableCount)) return false;
+    const BuiltinVariableEntry& e = g_BuiltinVariables[id];
+    if (!e.canSet || !e.setter) return false;
+    return e.setter(instance, arrayIndex, value);
+}
 
 // Every variable access of game code comes through here, so the slot lookup
 // and the copy of a number are kept inline; other values take the call.

@@ -156,14 +156,8 @@ void CollisionTree_AddInstance(CInstance* inst)
     CollisionTree_QueueForTest(inst);
 }
 
-void CollisionTree_MarkDirty(CInstance* inst)
+void CollisionTree_QueueDirty(CInstance* inst)
 {
-    if (!g_CollisionTreeMode || !inst) return;
-    const CObject* o = inst->m_pObject;
-    if (!o) return;
-    if (!(o->m_flags & (OBJECT_TYPE_COLLISION_PAIR | OBJECT_TYPE_QUERY_TARGET)) &&
-        !(inst->m_instFlags & INSTANCE_FLAG_SOLID))
-        return;
     CollisionLink_PushHead(&s_dirty.link, &inst->m_treeQueueLink);
     CollisionTree_QueueForTest(inst);
 }

@@ -4,6 +4,7 @@
 // changed wait on the dirty list until the next flush; instances that must
 // look for collision partners in the next pass wait on the test list.
 #include "world/Instance.h"
+#include "world/Object_Main.h"
 #include "world/CollisionTree_RTree.h"
 
 typedef RTree<CInstance*, int, float, 6, 2> CollisionRTree;
@@ -33,8 +34,20 @@ void CollisionTree_Rebuild(bool clearQueryTargets);
 // An instance joins the room: its box is computed (entering the tree when
 // tracked) and it is queued for the next pass.
 void CollisionTree_AddInstance(CInstance* instance);
-// Queues an instance whose bounding box changed for the next flush.
-void CollisionTree_MarkDirty(CInstance* instance);
+// Queues an instance whose bounding box changed for the next flush. Every
+// position write of game code asks, and most objects are not in the tree: the
+// test of whether the tree keeps the instance stays inline.
+void CollisionTree_QueueDirty(CInstance* instance);
+inline void CollisionTree_MarkDirty(CInstance* instance)
+{
+    if (!g_CollisionTreeMode || !instance) return;
+    const CObject* o = instance->m_pObject;
+    if (!o) return;
+    if (!(o->m_flags & (OBJECT_TYPE_COLLISION_PAIR | OBJECT_TYPE_QUERY_TARGET)) &&
+        !(instance->m_instFlags & INSTANCE_FLAG_SOLID))
+        return;
+    CollisionTree_QueueDirty(instance);
+}
 // Queues an instance whose object takes part in collision events for the
 // next pass.
 void CollisionTree_QueueForTest(CInstance* instance);

@@ -64,7 +64,8 @@ void CInstance::SetPosition(float x, float y)
     m_x = x;
     m_y = y;
     CollisionTree_MarkDirty(this);
-    StepList_Mark(this);
+    // A moving instance is already held by the step list after its first move.
+    if (m_stepSlot < 0) StepList_Mark(this);
 }
 
 void CInstance::SetImageAngle(float angle) { SetImageField(this, &m_imageAngle, angle); }

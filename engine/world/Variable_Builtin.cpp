@@ -82,12 +82,6 @@ void Variable_BuiltIn_MakeDirectoryString(RValue* result, const char* text)
 
 // ---------------------------------------------------------------- conversions
 
-double BuiltinValue_Number(const RValue* value)
-{
-    if (value->Kind() == VALUE_REAL) return value->val;
-    return RValue_GetReal(value);
-}
-
 int32_t BuiltinValue_RoundDouble(double d)
 {
     // Worked out by hand rather than through the floating-point environment,
@@ -110,8 +104,6 @@ int32_t BuiltinValue_RoundedSingle(const RValue* value)
 
 int32_t BuiltinValue_Truncated(const RValue* value) { return Value_TruncToInt32(BuiltinValue_Number(value)); }
 
-float BuiltinValue_Single(const RValue* value) { return static_cast<float>(BuiltinValue_Number(value)); }
-
 bool BuiltinValue_SwitchByRounding(const RValue* value) { return BuiltinValue_Rounded(value) >= 1; }
 
 bool BuiltinValue_SwitchByNonZero(const RValue* value) { return BuiltinValue_RoundedSingle(value) != 0; }
@@ -119,13 +111,6 @@ bool BuiltinValue_SwitchByNonZero(const RValue* value) { return BuiltinValue_Rou
 bool BuiltinValue_SwitchByHalf(const RValue* value) { return BuiltinValue_Number(value) > 0.5; }
 
 // ---------------------------------------------------------------- results
-
-bool BuiltinResult_Real(RValue* result, double d)
-{
-    RValue_Free(result);
-    RValue_InitReal(result, d);
-    return true;
-}
 
 bool BuiltinResult_String(RValue* result, const char* text)
 {

@@ -5,9 +5,10 @@
 // conversions and results their getters and setters share.
 #include <cstdint>
 
+#include "runtime/RValue.h"
+#include "runtime/Value_Convert.h"
 #include "runtime/Variable_Table.h"
 
-struct RValue;
 class CInstance;
 
 // Ids below this are the instance block (fields of the running instance and a
@@ -46,7 +47,7 @@ void Variable_BuiltIn_MakeDirectoryString(RValue* result, const char* text);
 
 // The double of a number value; any other kind through RValue_GetReal (with
 // that routine's conversion errors).
-double BuiltinValue_Number(const RValue* value);
+inline double BuiltinValue_Number(const RValue* value) { return RValue_GetReal(value); }
 // Nearest 32-bit integer, ties to even; NaN, infinities and results outside
 // the 32-bit range give 0.
 int32_t BuiltinValue_RoundDouble(double d);
@@ -55,7 +56,7 @@ int32_t BuiltinValue_Rounded(const RValue* value);
 int32_t BuiltinValue_RoundedSingle(const RValue* value);
 // Cut towards zero to a 32-bit integer.
 int32_t BuiltinValue_Truncated(const RValue* value);
-float BuiltinValue_Single(const RValue* value);
+inline float BuiltinValue_Single(const RValue* value) { return static_cast<float>(BuiltinValue_Number(value)); }
 // True when the rounded number is at least 1 (0.5 false, 1.5 true).
 bool BuiltinValue_SwitchByRounding(const RValue* value);
 // True when the rounded single is not 0 (-1 true, 0.4 false).
@@ -71,6 +72,11 @@ inline int32_t BuiltinIndex_Clamp(int32_t index, int32_t count)
 }
 
 // Results: the old content of `result` is released first.
-bool BuiltinResult_Real(RValue* result, double d);
+inline bool BuiltinResult_Real(RValue* result, double d)
+{
+    RValue_Free(result);
+    RValue_InitReal(result, d);
+    return true;
+}
 bool BuiltinResult_String(RValue* result, const char* text);
 bool BuiltinResult_Undefined(RValue* result);

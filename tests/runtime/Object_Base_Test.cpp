@@ -321,6 +321,53 @@ TEST_F(ObjectBaseTest, NamedPropertySetters)
     TRObjectBase_Free(other, false);
 }
 
+// Cells found once are remembered in the record: slots that share a place
+// there must still answer their own cells, and a cell that left the map
+// (emptied for reuse, replaced by a copy, the object recycled) must never be
+// answered again.
+TEST_F(ObjectBaseTest, RememberedCellsAreTheMapsOwnUntilTheyLeaveIt)
+{
+    TRObjectBase* o = TRObjectBase_Allocate(0, VALUE_UNSET, false);
+    const int32_t slots[] = {1, 5, 9, 2};  // 1, 5 and 9 share a place
+    for (int32_t s : slots) RValue_InitReal(o->GetSlot(s), s);
+    for (int pass = 0; pass < 3; ++pass)
+        for (int32_t s : slots) {
+            RValue* cell = o->PeekSlot(s);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(cell->val, s);
+            EXPECT_EQ(o->SlotByIndex(s), cell);
+        }
+    EXPECT_EQ(o->PeekSlot(13), nullptr);  // same place, never made
+
+    // Emptied with its small map kept, as the collector leaves it for reuse.
+    CSlotMap* map = o->m_slotMap;
+    TRObjectBase_ClearSlots(o, true);
+    ASSERT_EQ(o->m_slotMap, map);
+    for (int32_t s : slots) EXPECT_EQ(o->PeekSlot(s), nullptr) << s;
+    RValue* fresh = o->SlotByIndex(5);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->Kind(), static_cast<uint32_t>(VALUE_UNSET));
+
+    // Replaced by a copy of another object's cells.
+    TRObjectBase* other = TRObjectBase_Allocate(0, VALUE_UNSET, false);
+    RValue_InitReal(other->GetSlot(2), 20);
+    RValue_InitReal(o->GetSlot(2), 2);
+    EXPECT_EQ(o->PeekSlot(2)->val, 2);
+    o->CopySlotMap(other);
+    EXPECT_EQ(o->PeekSlot(5), nullptr);
+    ASSERT_NE(o->PeekSlot(2), nullptr);
+    EXPECT_EQ(o->PeekSlot(2)->val, 20);
+    EXPECT_NE(o->PeekSlot(2), other->PeekSlot(2));
+
+    // Recycled: the same storage comes back with no cells.
+    TRObjectBase_Free(o, false);
+    TRObjectBase* again = TRObjectBase_Allocate(0, VALUE_UNSET, false);
+    ASSERT_EQ(again, o);
+    for (int32_t s : slots) EXPECT_EQ(again->PeekSlot(s), nullptr) << s;
+    TRObjectBase_Free(again, false);
+    TRObjectBase_Free(other, false);
+}
+
 TEST_F(ObjectBaseTest, CopySlotMapCopiesEveryCellByTheCopyRules)
 {
     TRObjectBase* a = TRObjectBase_Allocate(0, VALUE_UNSET, false);
