@@ -167,6 +167,63 @@ private:
         return true;
     }
 
+    // Pixels of the last grab as bright as the game's white text, in a GUI
+    // rectangle; as a count of GUI pixels, so the figures hold at any scale.
+    double Bright(const GuiMap& m, double gx0, double gy0, double gx1, double gy1)
+    {
+        size_t n = 0;
+        for (int y = std::max(0, m.Y(gy0)); y < std::min(screen.height, m.Y(gy1)); ++y)
+            for (int x = std::max(0, m.X(gx0)); x < std::min(screen.width, m.X(gx1)); ++x) {
+                const uint8_t* p = screen.At(x, y);
+                n += p[0] >= 200 && p[1] >= 200 && p[2] >= 200;
+            }
+        return double(n) / (m.scale * m.scale);
+    }
+
+    // The editor's message line across the window's centre: while the level
+    // opens it counts the records read ("N/M instances loaded..."), and it
+    // is cleared once the last is in.
+    bool MessageShown(const GuiMap& m)
+    {
+        return Bright(m, m.width / 2 - 40, m.height / 2 - 5, m.width / 2 + 40, m.height / 2 + 5) > 30;
+    }
+
+    // The editor takes one record a step, so 2,000 take a minute or more on
+    // a loaded machine: its count must show, then be gone for good.
+    bool EditorLoaded(std::string& why)
+    {
+        if (!WaitForScreen([&](const GuiMap& g) { return MessageShown(g); }, 60))
+            return why = "the editor never counted its records", false;
+        auto since = std::chrono::steady_clock::now();
+        const bool loaded = WaitFor(600, [&] {
+            screen = x.Grab();
+            if (!game.Running() || MessageShown(Gui())) since = std::chrono::steady_clock::now();
+            return !game.Running() || std::chrono::steady_clock::now() - since >= std::chrono::seconds(1);
+        });
+        if (!game.Running()) return why = "the game ended: " + game.Output(), false;
+        if (!loaded) return why = "the editor never finished loading its records", false;
+        return true;
+    }
+
+    // The loading shows its count of records changing every frame; the
+    // level is in once the picture has held still for two seconds, all
+    // but what moves on a loaded level: under a fiftieth of the window.
+    bool StillPicture(std::string& why)
+    {
+        Image last;
+        auto since = std::chrono::steady_clock::now();
+        const bool loaded = WaitFor(180, [&] {
+            const Image now = x.Grab();
+            const size_t moving = now.rgba.size() / 4 / 50;
+            if (last.width != now.width || Differing(last, now, 8) > moving) since = std::chrono::steady_clock::now();
+            last = now;
+            return !game.Running() || std::chrono::steady_clock::now() - since >= std::chrono::seconds(2);
+        });
+        if (!game.Running()) return why = "the game ended: " + game.Output(), false;
+        if (!loaded) return why = "the level never finished loading", false;
+        return true;
+    }
+
     // The level's row in the list, then its panel's Play or Edit button.
     bool OpenLevel(Screen want, std::string& why)
     {
@@ -182,21 +239,8 @@ private:
         const Image page = x.Grab();
         if (!WaitFor(30, [&] { return !game.Running() || Differing(page, x.Grab(), 8) > page.rgba.size() / 16; }))
             return why = "the level did not open", false;
-        // The loading shows its count of records changing every frame; the
-        // level is in once the picture has held still for two seconds, all
-        // but what moves on a loaded level (saws turning, lasers, the frame
-        // rate's figures): under a fiftieth of the window.
-        Image last;
-        auto since = std::chrono::steady_clock::now();
-        const bool loaded = WaitFor(180, [&] {
-            const Image now = x.Grab();
-            const size_t moving = now.rgba.size() / 4 / 50;
-            if (last.width != now.width || Differing(last, now, 8) > moving) since = std::chrono::steady_clock::now();
-            last = now;
-            return !game.Running() || std::chrono::steady_clock::now() - since >= std::chrono::seconds(2);
-        });
-        if (!game.Running()) return why = "the game ended: " + game.Output(), false;
-        if (!loaded) return why = "the level never finished loading", false;
+        if (want == Screen::Editor && !EditorLoaded(why)) return false;
+        if (want == Screen::Play && !StillPicture(why)) return false;
         // A play room waits for any key before the attempt starts.
         if (want == Screen::Play) {
             x.TapKey("Shift_L");
