@@ -4,7 +4,10 @@
 // each screen: the title, the level browser (the list of the player's
 // levels), a play room of 500 objects and the editor on a level of 2,000.
 // The levels are written into the save area the program uses by the game's
-// own level writer. On each screen, for ten seconds: the presented frames
+// own level writer. The play room is measured in a running attempt: started
+// by a key as a player starts it, the hero running along the floor with the
+// direction key held, so the view scrolls; the editor once all its records
+// are in. On each screen, for ten seconds: the presented frames
 // (the program's frame log, one monotonic time after each swap), the
 // frame-time percentiles, the frames over 20 ms, and the processor time per
 // frame of the whole process (the software rasteriser's threads with it)
@@ -38,6 +41,7 @@ constexpr int kPlayObjects = 500, kEditorObjects = 2000;
 const char* const kPlayFolder = "User levels\\[ZQL] 0\\";
 const char* const kEditorFolder = "User levels\\[ZQL] 1\\";
 const char* const kPassword = " | shown";
+const char* const kRunKey = "Right";
 
 std::string Record(double x, double y, int type)
 {
@@ -46,15 +50,16 @@ std::string Record(double x, double y, int type)
     return text;
 }
 
-// The marker, the hero and the exit (far off, so the level is not left),
-// then `objects` - 2 placed objects.
-std::vector<std::string> Level(int objects, const std::vector<int>& kinds, int columns)
+// The marker, the hero and the exit (past the end of the rows, so the
+// level is not left), then `objects` - 2 placed objects in rows of
+// `columns`, `pitch` apart.
+std::vector<std::string> Level(int objects, const std::vector<int>& kinds, int columns, int pitch)
 {
     std::vector<std::string> r = {"{ \"x\": 768, \"y\": 496, \"obj_type\": -1 }",
                                   "{ \"x\": 240, \"y\": 120, \"obj_type\": 1, \"gr\": 1 }",
-                                  Record(32 * columns + 64, 120, 12)};
+                                  Record(pitch * columns + 64, 120, 12)};
     for (int i = 0; i < objects - 2; ++i)
-        r.push_back(Record(32 * (i % columns), 160 + 32 * (i / columns), kinds[size_t(i) % kinds.size()]));
+        r.push_back(Record(pitch * (i % columns), 160 + pitch * (i / columns), kinds[size_t(i) % kinds.size()]));
     return r;
 }
 
@@ -68,11 +73,14 @@ bool PrepareArea(std::string& area, std::string& why)
         s_done = true;
         if (BenchGame_Start("bench_frameshown", s_why)) {
             BenchGame_EditorHintSeen();
-            // A floor of blocks to play on; the editor's level mixes blocks
-            // with spikes, saws, springs, guns and lasers.
-            BenchGame_WriteLevel(kPlayFolder, Level(kPlayObjects, {0}, 100), kPassword, "Play 500");
-            BenchGame_WriteLevel(kEditorFolder, Level(kEditorObjects, {0, 0, 0, 0, 10, 2, 5, 0, 8, 11, 0, 4}, 50),
-                                 kPassword, "Editor 2000");
+            // A floor of blocks (16 wide) two deep and about 4,000 long, for
+            // the hero to run along for the whole window; the editor's level
+            // mixes blocks with spikes, saws, springs, guns and lasers.
+            BenchGame_WriteLevel(kPlayFolder, Level(kPlayObjects, {0}, (kPlayObjects - 2) / 2, 16), kPassword,
+                                 "Play 500");
+            BenchGame_WriteLevel(kEditorFolder,
+                                 Level(kEditorObjects, {0, 0, 0, 0, 10, 2, 5, 0, 8, 11, 0, 4}, 50, 32), kPassword,
+                                 "Editor 2000");
             const char* home = std::getenv("XDG_DATA_HOME");
             s_area = home ? home : "";
         }
@@ -110,9 +118,19 @@ enum class Screen { None, Title, Browser, Play, Editor };
 
 // The game on the desktop, moved from screen to screen as a player moves it.
 class Player : public GameScreen {
+    bool running = false;  // the run key held down
+
 public:
     Screen at = Screen::None;
     std::string area, log;
+
+    // After a window on the play room: false when its attempt ended in it
+    // (the prompt back), so the window did not measure a running room.
+    bool StillPlaying()
+    {
+        screen = x.Grab();
+        return at != Screen::Play || !PromptShown(Gui());
+    }
 
     bool Reach(Screen want, std::string& why)
     {
@@ -131,6 +149,8 @@ public:
 private:
     bool Restart(std::string& why)
     {
+        if (running) x.Key(kRunKey, false);
+        running = false;
         game.Stop();
         at = Screen::None;
         if (!x.X() && !x.Start(kScreenW, kScreenH, &why)) return false;
@@ -167,6 +187,76 @@ private:
         return true;
     }
 
+    // Pixels of the last grab as bright as the game's white text, in a GUI
+    // rectangle; as a count of GUI pixels, so the figures hold at any scale.
+    double Bright(const GuiMap& m, double gx0, double gy0, double gx1, double gy1)
+    {
+        size_t n = 0;
+        for (int y = std::max(0, m.Y(gy0)); y < std::min(screen.height, m.Y(gy1)); ++y)
+            for (int x = std::max(0, m.X(gx0)); x < std::min(screen.width, m.X(gx1)); ++x) {
+                const uint8_t* p = screen.At(x, y);
+                n += p[0] >= 200 && p[1] >= 200 && p[2] >= 200;
+            }
+        return double(n) / (m.scale * m.scale);
+    }
+
+    // The editor's message line across the window's centre: while the level
+    // opens it counts the records read ("N/M instances loaded..."), and it
+    // is cleared once the last is in.
+    bool MessageShown(const GuiMap& m)
+    {
+        return Bright(m, m.width / 2 - 40, m.height / 2 - 5, m.width / 2 + 40, m.height / 2 + 5) > 30;
+    }
+
+    // The editor takes one record a step, so 2,000 take a minute or more on
+    // a loaded machine: its count must show, then be gone for good.
+    bool EditorLoaded(std::string& why)
+    {
+        if (!WaitForScreen([&](const GuiMap& g) { return MessageShown(g); }, 60))
+            return why = "the editor never counted its records", false;
+        auto since = std::chrono::steady_clock::now();
+        const bool loaded = WaitFor(600, [&] {
+            screen = x.Grab();
+            if (!game.Running() || MessageShown(Gui())) since = std::chrono::steady_clock::now();
+            return !game.Running() || std::chrono::steady_clock::now() - since >= std::chrono::seconds(1);
+        });
+        if (!game.Running()) return why = "the game ended: " + game.Output(), false;
+        if (!loaded) return why = "the editor never finished loading its records", false;
+        return true;
+    }
+
+    // A play room, once loaded, shows "Press any button to start" across
+    // its centre until a key is pressed, then counts down in a digit there.
+    // The prompt is a line of text: some of the band beside the centre is
+    // white, not all of it (the wipes between rooms are white from edge to
+    // edge), and the rows above it are dark.
+    bool PromptShown(const GuiMap& m)
+    {
+        const double cx = m.width / 2, cy = m.height / 2;
+        const double text = Bright(m, cx - 115, cy - 8, cx - 40, cy + 8) + Bright(m, cx + 40, cy - 8, cx + 115, cy + 8);
+        return text > 100 && text < 1000 && Bright(m, cx - 115, cy - 24, cx + 115, cy - 12) < 10;
+    }
+    bool CentreClear(const GuiMap& m)
+    {
+        return Bright(m, m.width / 2 - 115, m.height / 2 - 8, m.width / 2 + 115, m.height / 2 + 8) < 10;
+    }
+
+    // As a player starts an attempt: any key, here the direction the hero
+    // then runs in, held down so the room scrolls while it is measured
+    // (the floor is long enough for the window). Started when the prompt
+    // and the countdown have gone.
+    bool StartAttempt(std::string& why)
+    {
+        if (!WaitForScreen([&](const GuiMap& g) { return PromptShown(g); }, 600))
+            return why = game.Running() ? "the play room never asked for a key" : "the game ended: " + game.Output(),
+                   false;
+        x.Key(kRunKey, true);
+        running = true;
+        if (!WaitForScreen([&](const GuiMap& g) { return CentreClear(g); }, 30))
+            return why = "the attempt did not start on a key", false;
+        return true;
+    }
+
     // The level's row in the list, then its panel's Play or Edit button.
     bool OpenLevel(Screen want, std::string& why)
     {
@@ -182,26 +272,7 @@ private:
         const Image page = x.Grab();
         if (!WaitFor(30, [&] { return !game.Running() || Differing(page, x.Grab(), 8) > page.rgba.size() / 16; }))
             return why = "the level did not open", false;
-        // The loading shows its count of records changing every frame; the
-        // level is in once the picture has held still for two seconds, all
-        // but what moves on a loaded level (saws turning, lasers, the frame
-        // rate's figures): under a fiftieth of the window.
-        Image last;
-        auto since = std::chrono::steady_clock::now();
-        const bool loaded = WaitFor(180, [&] {
-            const Image now = x.Grab();
-            const size_t moving = now.rgba.size() / 4 / 50;
-            if (last.width != now.width || Differing(last, now, 8) > moving) since = std::chrono::steady_clock::now();
-            last = now;
-            return !game.Running() || std::chrono::steady_clock::now() - since >= std::chrono::seconds(2);
-        });
-        if (!game.Running()) return why = "the game ended: " + game.Output(), false;
-        if (!loaded) return why = "the level never finished loading", false;
-        // A play room waits for any key before the attempt starts.
-        if (want == Screen::Play) {
-            x.TapKey("Shift_L");
-            Pause(2);
-        }
+        if (want == Screen::Play ? !StartAttempt(why) : !EditorLoaded(why)) return false;
         at = want;
         return true;
     }
@@ -258,6 +329,10 @@ void BM_GameFrameShown_Report(benchmark::State& state, Screen screen)
     }
     if (!p.game.Running()) {
         state.SkipWithError(("the game ended: " + p.game.Output()).c_str());
+        return;
+    }
+    if (!p.StillPlaying()) {
+        state.SkipWithError("the attempt ended within the window");
         return;
     }
     double load[3] = {};

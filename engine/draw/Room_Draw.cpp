@@ -11,7 +11,9 @@
 #include "render/Graphics_DisplayM.h"
 #include "render/Graphics_FunctionsM.h"
 #include "render/Matrix_Main.h"
+#include "render/Shader_Asset.h"
 #include "render/StateManagerM.h"
+#include "render/StateObjectsM.h"
 #include "render/Surface_Main.h"
 #include "render/Texture_Table.h"
 #include "render/VertexBuilderM.h"
@@ -211,6 +213,47 @@ void Draw_GetBackBufferSize(int32_t* width, int32_t* height)
     if (height) *height = h;
 }
 
+// Where the application surface goes in the target: the given place, or
+// the largest of its shape centred there when it keeps its aspect.
+static void AppSurfacePlace(const Surface* s, bool keepAspect, float* left, float* top, float* w, float* h)
+{
+    if (!keepAspect || s->width <= 0 || s->height <= 0) return;
+    const float sw = float(s->width), sh = float(s->height);
+    const float fitH = *w * sh / sw;
+    if (*h > fitH) {
+        *top += (*h - fitH) / 2.0f;
+        *h = fitH;
+    } else if (*h < fitH) {
+        const float fitW = *h * sw / sh;
+        *left += (*w - fitW) / 2.0f;
+        *w = fitW;
+    }
+}
+
+// True when the automatic draw of the application surface will write every
+// pixel of the W x H target: it draws with blending, alpha test, depth and
+// stencil off, so it covers the target when its place is the whole target,
+// every colour channel is written and no shader of the game's is set.
+static bool AppSurfaceCoversTarget(int32_t W, int32_t H)
+{
+    if (!s_app.drawAutomatically || !s_app.inUse || Shader_Pending()) return false;
+    if ((StateManager_Descriptors().colourWrite & 0xF) != 0xF) return false;
+    const Surface* s = Surface_Get(Surface_GetApplicationSurface());
+    if (!s || !Texture_GetD3DTexture(s->texture)) return false;
+    float left = 0, top = 0, w = float(W), h = float(H);
+    AppSurfacePlace(s, AppSurface_KeepAspect(), &left, &top, &w, &h);
+    return left == 0.0f && top == 0.0f && w == float(W) && h == float(H);
+}
+
+// Layer scripts run in the post-draw pass without the pending clear.
+static bool HasLayerScripts(CRoom* room)
+{
+    if (!room) return false;
+    for (const CLayer* l = Layer_RoomData(room).first; l; l = l->next)
+        if (l->beginScript != -1 || l->endScript != -1) return true;
+    return false;
+}
+
 void DrawRoom()
 {
     ProfileScope marker(kProfile_DrawRoom);
@@ -249,11 +292,14 @@ void DrawRoom()
     Surface_SetViewArea(0, 0, float(W), float(H), 0);
     const float savedScaleX = s_portScaleX, savedScaleY = s_portScaleY;
     s_portScaleX = s_portScaleY = 1.0f;
-    if (clearDue) {
-        Draw_Clear(Window_GetColour() | 0xFF000000u);
-        clearDue = false;
-    }
-    DrawEvent_Perform({0, 0, W, H}, EVENT_DRAW, kDrawSubPost);
+    // A clear that the application surface will overwrite pixel for pixel
+    // waits for the first post-draw event, and is left out when none draws:
+    // a software rasteriser pays a clear for every pixel of the window.
+    const bool deferred = clearDue && !HasLayerScripts(room) && AppSurfaceCoversTarget(W, H);
+    if (clearDue && !deferred) Draw_Clear(Window_GetColour() | 0xFF000000u);
+    clearDue = false;
+    const bool clearedByEvent = DrawEvent_PreDraw({0, 0, W, H}, EVENT_DRAW, kDrawSubPost, deferred);
+    if (deferred && !clearedByEvent && !AppSurfaceCoversTarget(W, H)) Draw_Clear(Window_GetColour() | 0xFF000000u);
 
     if (Surface_StackDepth() != 0) {
         Error_Show(kUnbalancedStack, false);
@@ -304,18 +350,7 @@ void AppSurface_Draw(int32_t surface, int32_t x, int32_t y, int32_t width, int32
                        RS_AlphaTestEnable, RS_StencilEnable})
             GR_SetRenderState(id, 0);
     float left = float(x), top = float(y), w = float(width), h = float(height);
-    if (keepAspect && s->width > 0 && s->height > 0) {
-        const float sw = float(s->width), sh = float(s->height);
-        const float fitH = w * sh / sw;
-        if (h > fitH) {
-            top = float(y) + (h - fitH) / 2.0f;
-            h = fitH;
-        } else if (h < fitH) {
-            const float fitW = h * sw / sh;
-            left = float(x) + (w - fitW) / 2.0f;
-            w = fitW;
-        }
-    }
+    AppSurfacePlace(s, keepAspect, &left, &top, &w, &h);
     // Drawn one to one over the whole target, the surface is only copied: the
     // device does that without running a pixel program for every pixel.
     const bool whole = restoreStates && left == 0.0f && top == 0.0f && w == float(s->width) && h == float(s->height);

@@ -62,7 +62,7 @@ DisplayPacing s_pacing = {-1, 0, {}, 0, 0, 0, false, 60.0f, 0, 0, 0, 0, false};
 // The screen copy's device objects: made and released with the other device
 // objects, so its program is compiled before the first frame.
 struct ScreenCopy {
-    gfx::Handle vs = 0, ps = 0, exactPs = 0, layout = 0, vertices = 0;
+    gfx::Handle vs = 0, ps = 0, layout = 0, vertices = 0;
     bool tried = false;  // made, or failed once on this device
 };
 ScreenCopy s_copy;
@@ -78,7 +78,7 @@ const VertexTextured kBlitStrip[4] = {
 
 void ReleaseScreenCopy()
 {
-    for (gfx::Handle* h : {&s_copy.vs, &s_copy.ps, &s_copy.exactPs, &s_copy.layout, &s_copy.vertices})
+    for (gfx::Handle* h : {&s_copy.vs, &s_copy.ps, &s_copy.layout, &s_copy.vertices})
         if (*h && GR_D3D_Device) GR_D3D_Device->Release(*h);
     s_copy = ScreenCopy();
 }
@@ -90,7 +90,6 @@ bool ScreenCopyReady()
     gfx::Device* dev = GR_D3D_Device;
     const char* vs = Shader_CopyVertexText();
     const char* ps = Shader_CopyPixelText();
-    const char* exact = Shader_CopyExactPixelText();
     static const gfx::InputElement kElements[] = {
         {"POSITION", 0, gfx::Format::Float3, 12},
         {"TEXCOORD", 0, gfx::Format::Float2, 0},
@@ -101,7 +100,6 @@ bool ScreenCopyReady()
     desc.bind = gfx::BindVertexBuffer;
     const bool ok = gfx::Succeeded(dev->CreateVertexShader(vs, uint32_t(std::strlen(vs)), &s_copy.vs)) &&
                     gfx::Succeeded(dev->CreatePixelShader(ps, uint32_t(std::strlen(ps)), &s_copy.ps)) &&
-                    gfx::Succeeded(dev->CreatePixelShader(exact, uint32_t(std::strlen(exact)), &s_copy.exactPs)) &&
                     gfx::Succeeded(dev->CreateInputLayout(kElements, 2, s_copy.vs, &s_copy.layout)) &&
                     gfx::Succeeded(dev->CreateBuffer(desc, kBlitStrip, &s_copy.vertices));
     // Without it the blit goes through the batch's textured pair.
@@ -129,8 +127,16 @@ void DrawScreenCopy(D3DTexture* screen)
     dev->IASetPrimitiveTopology(gfx::Topology::TriangleStrip);
     dev->IASetInputLayout(s_copy.layout);
     dev->VSSetShader(s_copy.vs);
-    const bool sameSize = screen->width == s_display.swapW && screen->height == s_display.swapH;
-    dev->PSSetShader(sameSize ? s_copy.exactPs : s_copy.ps);
+    dev->PSSetShader(s_copy.ps);
+    if (screen->width == s_display.swapW && screen->height == s_display.swapH) {
+        // One texel a pixel: a point sample, clamped to the edge, is the
+        // texel itself under any filter, and the software rasteriser draws a
+        // plain point sample a texel a pixel into a target of the texture's
+        // own format as a copy of rows, with no shading at all. The caller
+        // puts the stage's own sampler back.
+        for (int state : {SS_MagFilter, SS_MinFilter, SS_MipFilter}) GR_SetSamplerState(0, state, 0);
+        for (int state : {SS_AddressU, SS_AddressV}) GR_SetSamplerState(0, state, 1);
+    }
     GR_ApplyStates(true);
     dev->Draw(4, 0);
     BatchCounters& c = g_VertexBatch.counters;

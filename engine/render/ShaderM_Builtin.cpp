@@ -252,18 +252,6 @@ const char kCopyPS[] =
     "out vec4 target;\n"
     "void main() { target = texture(simpleTexture_s0, v_uv); }\n";
 
-// The same copy when the screen texture and the window are the same size:
-// every pixel is exactly one texel, so it is fetched without filtering (the
-// result is the same under any filter, and a software rasteriser skips the
-// per-pixel level-of-detail work a filtered sample costs).
-const char kCopyExactPS[] =
-    "#version 330 core\n"
-    "uniform sampler2D simpleTexture_s0;\n"
-    "in vec2 v_uv;\n"
-    "out vec4 target;\n"
-    "void main() {\n"
-    "    target = texelFetch(simpleTexture_s0, ivec2(v_uv * vec2(textureSize(simpleTexture_s0, 0))), 0);\n"
-    "}\n";
 }  // namespace
 
 const char* Shader_BuiltinVertexText(int pair)
@@ -307,4 +295,3 @@ const char* Shader_TexelCutAffinePixelText() { return kTexelCutAffinePS; }
 
 const char* Shader_CopyVertexText() { return kCopyVS; }
 const char* Shader_CopyPixelText() { return kCopyPS; }
-const char* Shader_CopyExactPixelText() { return kCopyExactPS; }

@@ -29,4 +29,3 @@ const char* Shader_TexelCutAffinePixelText();
 const char* Shader_CopyVertexText();
 const char* Shader_CopyPixelText();
 // The copy for a screen texture of the window's own size: one texel a pixel.
-const char* Shader_CopyExactPixelText();

@@ -2,6 +2,8 @@
 // frame pacing against the output's vertical blanks, with its fall-back to
 // sleeping.
 #include "RenderFixture.h"
+#include "render/StateManagerM.h"
+#include "render/StateObjectsM.h"
 #include "render/Window_State.h"
 #include "runtime/Timing.h"
 #include "support/Console_Recorder.h"
@@ -138,4 +140,32 @@ TEST_F(PresentTest, LongBlankWaitsEndVerticalBlankTiming)
     }
     EXPECT_EQ(debug.Count(kOutOfBounds), 1) << debug.text;
     EXPECT_EQ(debug.Count(kNoOutput), 0) << debug.text;
+}
+
+// The screen texture drawn one texel a pixel onto the window is sampled at a
+// point and clamped to the edge (the software rasteriser copies such a draw
+// row by row); the stage's own sampler, here filtered and repeating, is made
+// again for the draw after it.
+TEST_F(PresentTest, TheScreenCopySamplesAPointAndGivesTheStageItsSamplerBack)
+{
+    GR_SetTextureFilter(true);
+    GR_SetTextureRepeat(true);
+    Start_Frame();
+    rec()->calls.clear();
+    End_Frame(true);
+    const int draw = IndexOf("Draw 4 0");
+    ASSERT_GE(draw, 0);
+    // The stages' samplers are made in stage order before the draw.
+    const int sampler = IndexOf("CreateSamplerState");
+    ASSERT_GE(sampler, 0);
+    ASSERT_LT(sampler, draw);
+    EXPECT_EQ(rec()->calls[size_t(sampler)].rfind("CreateSamplerState min=0 mag=0 mip=0 aniso=0 u=1 v=1", 0), 0u)
+        << rec()->calls[size_t(sampler)];
+
+    rec()->calls.clear();
+    GR_ApplyStates(true);
+    const int after = IndexOf("CreateSamplerState");
+    ASSERT_GE(after, 0);
+    EXPECT_EQ(rec()->calls[size_t(after)].rfind("CreateSamplerState min=1 mag=1", 0), 0u) << rec()->calls[size_t(after)];
+    EXPECT_NE(rec()->calls[size_t(after)].find("u=0 v=0"), std::string::npos) << rec()->calls[size_t(after)];
 }

@@ -331,14 +331,11 @@ void Session::Click(int x, int y)
     XFlush(m_x);
 }
 
-void Session::TapKey(const char* keyName)
+void Session::Key(const char* keyName, bool down)
 {
     const KeyCode code = XKeysymToKeycode(m_x, XStringToKeysym(keyName));
     if (code == 0) return;
-    XTestFakeKeyEvent(m_x, code, True, CurrentTime);
-    XFlush(m_x);
-    Pause(0.1);
-    XTestFakeKeyEvent(m_x, code, False, CurrentTime);
+    XTestFakeKeyEvent(m_x, code, down ? True : False, CurrentTime);
     XFlush(m_x);
 }
 

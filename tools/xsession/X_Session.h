@@ -87,8 +87,9 @@ public:
     // and released.
     void Click(int x, int y);
     void MovePointer(int x, int y);
-    // A key (by its X name, "space", "Escape", ...) pressed and released.
-    void TapKey(const char* keyName);
+    // A key (by its X name, "space", "Escape", "Right", ...) pressed or
+    // released; held between the two, as a player holds a direction.
+    void Key(const char* keyName, bool down);
     // What a window manager sends when the player closes the window.
     void Close(XWindowId window);
     // Asks for a new client size, as dragging the window's frame ends in.

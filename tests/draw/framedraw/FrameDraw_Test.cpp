@@ -537,6 +537,41 @@ TEST_F(FrameDrawTest, ClearBuiltinsClearWithTheirAlpha)
 
 // The device copies the application surface only where a draw of it would
 // write exactly its texels over the whole target; otherwise it is drawn.
+// The window colour is not cleared where the application surface, drawn
+// automatically with blending off, then writes every pixel and nothing is
+// drawn before it; it is cleared wherever the colour could still show.
+TEST_F(FrameDrawTest, AClearTheApplicationSurfaceCoversIsLeftOut)
+{
+    struct Case {
+        const char* name;
+        std::initializer_list<int32_t> events;
+        bool alphaWritten, drawnAutomatically;
+        int32_t clears;
+    };
+    const Case cases[] = {
+        {"covered, nothing drawn first", {72}, true, true, 0},
+        {"a post-draw event draws first", {72, 77}, true, true, 1},
+        {"alpha channel masked", {72}, false, true, 1},
+        {"surface not drawn automatically", {72}, true, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        RoomDef room("rm");
+        room.instances.push_back(InstanceDef(10, 10, 0, 100001));
+        Build({Drawer("obj", c.events)}, room);
+        live->m_showColour = false;  // the room pass clears nothing
+        DrawRoom();                  // the application surface exists from now on
+        AppSurface_SetDrawAutomatically(c.drawnAutomatically);
+        GR_SetColourWrite(true, true, true, c.alphaWritten);
+        Device()->calls.clear();
+        DrawRoom();
+        EXPECT_EQ(int32_t(Device()->Find("ClearRenderTargetView").size()), c.clears);
+        GR_SetColourWrite(true, true, true, true);
+    }
+}
+
 TEST_F(FrameDrawTest, ApplicationSurfaceIsCopiedOnlyWhereDrawingItWouldCopyIt)
 {
     struct Case {
