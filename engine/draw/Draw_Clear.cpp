@@ -8,6 +8,12 @@ void Draw_Clear(uint32_t colour)
     GR_D3D_Clear(colour, 1.0f, 0, 7);
 }
 
+void Draw_ClearDepthStencil()
+{
+    GR_Batch_Flush();
+    GR_D3D_Clear(0, 1.0f, 0, 2);
+}
+
 void Draw_ClearAlpha(uint32_t colour, float alpha)
 {
     float a = alpha;

@@ -295,8 +295,11 @@ void DrawRoom()
     // A clear that the application surface will overwrite pixel for pixel
     // waits for the first post-draw event, and is left out when none draws:
     // a software rasteriser pays a clear for every pixel of the window.
+    // Depth and stencil are still cleared at once: the surface's draw writes
+    // neither, and later draws (the GUI pass) may test against them.
     const bool deferred = clearDue && !HasLayerScripts(room) && AppSurfaceCoversTarget(W, H);
     if (clearDue && !deferred) Draw_Clear(Window_GetColour() | 0xFF000000u);
+    if (deferred) Draw_ClearDepthStencil();
     clearDue = false;
     const bool clearedByEvent = DrawEvent_PreDraw({0, 0, W, H}, EVENT_DRAW, kDrawSubPost, deferred);
     if (deferred && !clearedByEvent && !AppSurfaceCoversTarget(W, H)) Draw_Clear(Window_GetColour() | 0xFF000000u);

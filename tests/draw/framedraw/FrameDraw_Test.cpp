@@ -565,9 +565,14 @@ TEST_F(FrameDrawTest, AClearTheApplicationSurfaceCoversIsLeftOut)
         DrawRoom();                  // the application surface exists from now on
         AppSurface_SetDrawAutomatically(c.drawnAutomatically);
         GR_SetColourWrite(true, true, true, c.alphaWritten);
+        // Into the frame's screen target, which has a depth buffer.
+        Start_Frame();
         Device()->calls.clear();
         DrawRoom();
         EXPECT_EQ(int32_t(Device()->Find("ClearRenderTargetView").size()), c.clears);
+        // Depth and stencil are cleared whether the colour is or not.
+        EXPECT_GE(Device()->Find("ClearDepthStencilView").size(), 1u);
+        End_Frame(false);
         GR_SetColourWrite(true, true, true, true);
     }
 }
