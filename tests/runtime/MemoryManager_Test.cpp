@@ -17,6 +17,7 @@
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/MemoryManager_Bucket.h"
+#include "runtime/Sanitizer_Build.h"
 
 namespace {
 
@@ -530,7 +531,7 @@ TEST(CBucket, SharedPoolsExist)
     EXPECT_EQ(VMStackPool.GetElementSize(), 32768);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(LX_ADDRESS_SANITIZER)
 TEST(CBucketDeathTest, FreedCellIsPoisonedUnderSanitizer)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -673,7 +674,7 @@ TEST(MemoryManagerDeathTest, OutOfMemoryShowsTheFatalBoxUnlessHeadless)
         ::testing::ExitedWithCode(255), "(^|\n)Out of Memory allocating 64 bytes\n$");
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(LX_ADDRESS_SANITIZER)
 // The sanitizer's own allocator reports exhaustion itself, so these run only in
 // the plain build.
 TEST(MemoryManagerDeathTest, HeapExhaustionCallsHandler)
