@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -537,10 +538,15 @@ TEST(CBucketDeathTest, FreedCellIsPoisonedUnderSanitizer)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // The child this death test starts reports on standard error, where the
     // test reads it, even when the run sends reports to files; the earlier
-    // options stay in force, and the process gets back what it had.
-    const char* had = std::getenv("ASAN_OPTIONS");
-    const std::string kept = had ? had : "";
-    setenv("ASAN_OPTIONS", (kept + ":log_path=stderr").c_str(), 1);
+    // options stay in force, and the process gets back what it had. The
+    // report path is a shared option that clang's runtime reads from every
+    // sanitizer's options, the undefined-behaviour ones last: it goes in both.
+    const char* names[] = {"ASAN_OPTIONS", "UBSAN_OPTIONS"};
+    std::optional<std::string> kept[2];
+    for (int i = 0; i < 2; ++i) {
+        if (const char* had = std::getenv(names[i])) kept[i] = had;
+        setenv(names[i], (kept[i].value_or("") + ":log_path=stderr").c_str(), 1);
+    }
     EXPECT_DEATH(
         {
             auto* p = static_cast<volatile unsigned char*>(MemoryManager::Alloc(64, __FILE__, __LINE__, false));
@@ -548,8 +554,10 @@ TEST(CBucketDeathTest, FreedCellIsPoisonedUnderSanitizer)
             p[20] = 1;
         },
         "use-after-poison");
-    if (had) setenv("ASAN_OPTIONS", kept.c_str(), 1);
-    else unsetenv("ASAN_OPTIONS");
+    for (int i = 0; i < 2; ++i) {
+        if (kept[i]) setenv(names[i], kept[i]->c_str(), 1);
+        else unsetenv(names[i]);
+    }
 }
 #endif
 
