@@ -10,13 +10,19 @@
 #include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"
 #include "world/Instance.h"
+#include "world/Instance_Commands.h"
 #include "world/Layer_Builtins.h"
 #include "world/Layer_Main.h"
 
 namespace {
 
-// The depth of the instance that draws; 0 outside an instance.
-float CallerDepth(const CInstance* self) { return self ? self->m_depth : 0.0f; }
+// The depth of the instance that draws; 0 outside an instance (the global
+// object included).
+float CallerDepth(CInstance* self)
+{
+    self = Instance_FromSelf(self);
+    return self ? self->m_depth : 0.0f;
+}
 
 void F_DrawTilemap(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
 {

@@ -1,6 +1,8 @@
 #include "draw/Room_Draw.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "world/Camera_Default.h"
 #include "draw/Draw_Clear.h"
@@ -414,6 +416,18 @@ GuiTransform GUI_ComputeTransform()
     return t;
 }
 
+namespace {
+// One edge of the GUI's visible rectangle in whole GUI pixels. A GUI scale of
+// 0 (display_set_gui_maximise(0, 0), an empty back buffer) has no finite
+// edge: 0 / 0 gives 0 and anything else over 0 the farthest edge an int
+// holds, where converting the NaN or infinity itself would be undefined.
+int32_t GuiEdge(double v)
+{
+    if (std::isnan(v)) return 0;
+    return int32_t(std::clamp(v, double(INT32_MIN), double(INT32_MAX)));
+}
+}  // namespace
+
 void GUI_ApplyTransform()
 {
     int32_t W = 0, H = 0;
@@ -428,7 +442,7 @@ void GUI_ApplyTransform()
     view.m[14] = 1.0f;
     GR_SetMatrix(kMatrixView, &view);
     const float hw = float(W) / 2.0f, hh = float(H) / 2.0f;
-    s_rect = {int32_t(std::floor((-hw - t.tx) / t.sx)), int32_t(std::floor((-hh - t.ty) / t.sy)),
-              int32_t(std::ceil((hw - t.tx) / t.sx)), int32_t(std::ceil((hh - t.ty) / t.sy))};
+    s_rect = {GuiEdge(std::floor((-hw - t.tx) / t.sx)), GuiEdge(std::floor((-hh - t.ty) / t.sy)),
+              GuiEdge(std::ceil((hw - t.tx) / t.sx)), GuiEdge(std::ceil((hh - t.ty) / t.sy))};
     GR_MarkViewChanged();
 }

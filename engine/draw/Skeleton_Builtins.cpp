@@ -19,6 +19,7 @@
 #include "runtime/Mutex.h"
 #include "runtime/RValue.h"
 #include "world/Instance.h"
+#include "world/Instance_Commands.h"
 
 namespace {
 
@@ -26,7 +27,11 @@ constexpr const char* kNoList = "Data structure with index does not exist.";
 
 // ---- shared readers
 
-CSkeletonInstance* SkeletonOf(CInstance* self) { return self ? self->GetSkeleton() : nullptr; }
+CSkeletonInstance* SkeletonOf(CInstance* self)
+{
+    self = Instance_FromSelf(self);
+    return self ? self->GetSkeleton() : nullptr;
+}
 
 CSprite* SkeletonSprite(int32_t index)
 {
@@ -343,6 +348,7 @@ void F_FindSlot(RValue& result, CInstance* self, CInstance*, int argc, RValue* a
         Error_ReportRuntime(kNoList, false);
         return;
     }
+    self = Instance_FromSelf(self);
     if (self) Sprite_FindSkeletonSlots(Sprite_Get(self->m_spriteIndex), self, Arg_GetFloat(args, 0),
                                        Arg_GetFloat(args, 1), list);
     Result_SetUndefined(result);

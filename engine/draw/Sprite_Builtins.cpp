@@ -15,6 +15,7 @@
 #include "runtime/Args.h"
 #include "runtime/Error_Report.h"
 #include "world/Instance.h"
+#include "world/Instance_Commands.h"
 #include "runtime/RValue.h"
 #include "world/Room_Main.h"
 
@@ -48,6 +49,7 @@ CSprite* BitmapOnly(CSprite* s, const char* name)
 
 int32_t InstanceSubImage(CInstance* self)
 {
+    self = Instance_FromSelf(self);
     if (!self) return 0;
     const double t = std::trunc(double(self->GetImageIndex()));
     return t >= -2147483648.0 && t <= 2147483647.0 ? int32_t(t) : 0;
@@ -58,6 +60,7 @@ int32_t InstanceSubImage(CInstance* self)
 int32_t QuerySubImage(CInstance* self, const RValue* args)
 {
     int32_t sub = Arg_GetInt32(args, 1);
+    self = Instance_FromSelf(self);
     if (sub < 0 && self) {
         const double f = std::floor(double(self->GetImageIndex()));
         sub = f >= -2147483648.0 && f <= 2147483647.0 ? int32_t(f) : 0;
@@ -276,6 +279,7 @@ void F_SpriteGetTexture(RValue& result, CInstance* self, CInstance*, int argc, R
 
 void Direct_draw_self(CInstance* self)
 {
+    self = Instance_FromSelf(self);
     CSprite* s = self ? Sprite_Get(self->m_spriteIndex) : nullptr;
     if (!s) {
         Error_ReportRuntime("Trying to draw non-existing sprite.", false);

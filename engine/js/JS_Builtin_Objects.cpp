@@ -91,10 +91,10 @@ TRObjectBase* JS_CreateNativeAccessor(PFUNC_BUILTIN getter, PFUNC_BUILTIN setter
     return pair;
 }
 
-void JS_ConstructPlainObject(RValue* result, TRObjectBase*, void*, int, RValue*)
+void JS_ConstructPlainObject(RValue& result, CInstance*, CInstance*, int, RValue*)
 {
-    RValue_Free(result);
-    JS_SetObjectValue(result, JS_NewPlainObject(g_JSLibraryObjects.objectPrototype));
+    RValue_Free(&result);
+    JS_SetObjectValue(&result, JS_NewPlainObject(g_JSLibraryObjects.objectPrototype));
 }
 
 void JS_LinkConstructor(TRObjectBase* constructor, TRObjectBase* prototype, uint32_t constructorFlags)

@@ -29,7 +29,7 @@ TRObjectBase* JS_CreateBuiltinAccessor(void* getter, void* setter);
 // Each side a built-in function object running the native routine.
 TRObjectBase* JS_CreateNativeAccessor(PFUNC_BUILTIN getter, PFUNC_BUILTIN setter);
 // The construct routine of wrapped routines: a new plain object.
-void JS_ConstructPlainObject(RValue* result, TRObjectBase* function, void* unused, int argc, RValue* args);
+void JS_ConstructPlainObject(RValue& result, CInstance* function, CInstance* other, int argc, RValue* args);
 // Gives the object the ordinary hooks.
 void JS_SetOrdinaryHooks(TRObjectBase* object);
 // A constructor's prototype link: slot 0 of the constructor holds the

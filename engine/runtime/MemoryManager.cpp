@@ -15,6 +15,7 @@
 #include "runtime/Console.h"
 #include "runtime/MemoryManager_Bucket.h"
 #include "runtime/Mutex.h"
+#include "runtime/Sanitizer_Build.h"
 
 // The pools are constant-initialised and trivially destructible, so they work
 // before any constructor runs and after every destructor has.
@@ -422,7 +423,7 @@ void MemoryManager::Free(void* p)
     Mutex* m = TheLock();
     m->Lock();
     if (CBucketBase* bucket = FindBucketLocked(p)) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(LX_ADDRESS_SANITIZER)
         bucket->Free(p);  // also poisons the cell
 #else
         bucket->PushCell(p);  // all a registered pool's Free does

@@ -17,8 +17,9 @@
 #include <new>
 
 #include "runtime/MemoryManager.h"
+#include "runtime/Sanitizer_Build.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(LX_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 // Under the address sanitizer, free cells (all but their link word) and the
 // unused ends of blocks are poisoned, so use after free inside a pool is caught.

@@ -275,7 +275,9 @@ void CCamera::RunScript(int32_t script)
 {
     if (script == -1) return;
     CInstance* self;
-    if (Header_CollectedObjects()) self = static_cast<CInstance*>(g_GlobalScope);
+    // The global-scope object runs the script as self without being an
+    // instance: it is handed on as the pointer it is, not cast down to one.
+    if (Header_CollectedObjects()) self = reinterpret_cast<CInstance*>(g_GlobalScope);
     else self = g_CameraManager.ScriptInstance();
     if (!self) return;
     const int saved = g_CurrentEventState.objectIndex;

@@ -36,14 +36,15 @@ void F_EventPerform(RValue& result, CInstance* self, CInstance* other, int argc,
 {
     (void)result;
     LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 2));
-    PerformEventInstance(self, other, Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
+    // The global object as self has no object whose event could run.
+    PerformEventInstance(Instance_FromSelf(self), other, Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
 }
 
 void F_EventUser(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 {
     (void)result;
     LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
-    PerformEventInstance(self, other, kEventOther, Arg_GetInt32(args, 0) + kUserEventBase);
+    PerformEventInstance(Instance_FromSelf(self), other, kEventOther, Arg_GetInt32(args, 0) + kUserEventBase);
 }
 
 void F_EventPerformObject(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
@@ -69,6 +70,7 @@ void F_AlarmGet(RValue& result, CInstance* self, CInstance*, int argc, RValue* a
 {
     LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 1));
     const int32_t index = Arg_GetInt32(args, 0);
+    self = Instance_FromSelf(self);
     Result_SetReal(result, self ? static_cast<double>(self->GetAlarm(index)) : -1.0);
 }
 
@@ -78,6 +80,7 @@ void F_AlarmSet(RValue& result, CInstance* self, CInstance*, int argc, RValue* a
     LX_ARGS(Args_AtLeast(kArgsLibrary, argc, 2));
     const int32_t index = Arg_GetInt32(args, 0);
     const int32_t value = Arg_GetInt32(args, 1);
+    self = Instance_FromSelf(self);
     if (self) self->SetAlarm(index, value);
 }
 

@@ -2,6 +2,7 @@
 
 #include "runtime/Error_Report.h"
 #include "world/Instance.h"
+#include "world/Instance_Commands.h"
 #include "runtime/MemoryManager.h"
 #include "gamedata/Game_Header.h"
 #include "world/Room_Switch.h"
@@ -43,9 +44,12 @@ void BuildCell(int32_t type, int32_t subType)
 
 // While a room change is pending only Create, Destroy, Alarm, Other and
 // PreCreate reach persistent instances or the instances of a persistent room.
-bool AllowedWhileRoomChangePending(const CInstance* self, int32_t type)
+bool AllowedWhileRoomChangePending(CInstance* self, int32_t type)
 {
-    const bool persistent = (self->m_instFlags & INSTANCE_FLAG_PERSISTENT) || (g_RunRoom && g_RunRoom->m_persistent);
+    // Code run for the global object has no instance flags of its own.
+    const CInstance* inst = Instance_FromSelf(self);
+    const bool persistent =
+        (inst && (inst->m_instFlags & INSTANCE_FLAG_PERSISTENT)) || (g_RunRoom && g_RunRoom->m_persistent);
     if (!persistent) return false;
     return type == EVENT_CREATE || type == EVENT_DESTROY || type == EVENT_ALARM || type == EVENT_OTHER ||
            type == EVENT_PRE_CREATE;

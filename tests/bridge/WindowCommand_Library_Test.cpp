@@ -15,7 +15,8 @@ TEST(WindowCommandLibrary, TheTaskbarButtonIsShownAndTheOthersAnswerZero)
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("wc", 0, 0, 64, 32, SDL_WINDOW_HIDDEN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
-    const void* handle = window;
+    // The extension layer hands the window over as a text pointer.
+    const char* handle = reinterpret_cast<const char*>(window);
 
     EXPECT_EQ(window_set_topmost_raw(handle, 1), 0);
     EXPECT_EQ(window_set_topmost_raw(handle, 0.4), 0);

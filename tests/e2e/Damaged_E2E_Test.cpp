@@ -18,6 +18,7 @@
 
 #include "E2E_Player.h"
 #include "datafile/DataFile.h"
+#include "runtime/Sanitizer_Build.h"
 #include "Test_Paths.h"
 
 namespace fs = std::filesystem;
@@ -85,14 +86,11 @@ void WriteSparse(const fs::path& p, uint64_t size, uint32_t lengthWord)
 
 bool Sanitized()
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(LX_ADDRESS_SANITIZER)
     return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
+#else
     return false;
+#endif
 }
 
 struct DamagedE2E : ::testing::Test {

@@ -163,6 +163,10 @@ const char* kManifest = R"({
 
 TEST(JsLibraryE2E, LoaderSetsUpTheLibraryAndTheGameCodeUsesItUntilAnUncaughtTypeError)
 {
+    // A repeated run starts from nothing noted and no exit seen.
+    s_results.clear();
+    s_exitCode = -1;
+    s_errorText.clear();
     const fs::path dir = RunnerGame_Folder("lx_jslib_e2e");
     ASSERT_FALSE(dir.empty());
     const std::string data = packedgame::Pack(dir, kManifest);

@@ -219,6 +219,7 @@ std::vector<uint8_t> LoadPng(const fs::path& path, int* width)
 
 TEST(LayersE2E, CreateEventWorksTheLayerBuiltIns)
 {
+    s_seen = Seen{};  // a repeated run starts from what the game has not seen yet
     const fs::path dir = RunnerGame_Folder("lx_layers_e2e");
     ASSERT_FALSE(dir.empty());
     std::string text = kManifest, cells = "[0";

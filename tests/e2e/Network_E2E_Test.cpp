@@ -178,6 +178,7 @@ const Keys kResultKeys = {"id", "ip", "port", "socket", "succeeded", "type"};
 
 TEST(NetworkE2E, ServerClientAndPeerEventsArriveRightAfterBeginStep)
 {
+    s_game = Game{};  // a repeated run starts from no events
     const fs::path dir = RunnerGame_Folder("lx_net_e2e");
     ASSERT_FALSE(dir.empty());
     const std::string data = packedgame::Pack(dir, kManifest);

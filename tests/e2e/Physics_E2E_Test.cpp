@@ -244,6 +244,7 @@ Reference Direct(int steps)
 
 TEST(PhysicsE2E, ABallBouncesAsBox2DSaysAndEventsComeWhileTouching)
 {
+    s_game = Game{};  // a repeated run starts from no steps and no contacts
     const fs::path dir = RunnerGame_Folder("lx_physics_e2e");
     ASSERT_FALSE(dir.empty());
     std::vector<uint8_t> page(8 * 8 * 4, 255);

@@ -334,6 +334,7 @@ int Expected(const Case& c)
 
 TEST(SettingsE2E, IniWindowAndContactFromTheCreateEvent)
 {
+    s_seen = Seen{};  // a repeated run starts from no steps seen
     const fs::path dir = RunnerGame_Folder("lx_settings_e2e");
     ASSERT_FALSE(dir.empty());
     RunnerGame_SetSaveArea(dir / "save");

@@ -205,6 +205,7 @@ const char* kManifest = R"({
 
 TEST(ShadersE2E, ADataFileShaderTintsSpritesAndASubmittedTriangle)
 {
+    s_seen = Seen{};  // a repeated run starts from what the game has not seen yet
     const fs::path dir = RunnerGame_Folder("lx_shaders_e2e");
     ASSERT_FALSE(dir.empty());
     // One 8 x 8 swatch of (200, 100, 240).

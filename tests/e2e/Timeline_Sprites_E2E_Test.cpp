@@ -245,6 +245,7 @@ std::vector<uint8_t> StripPixels()
 
 TEST(TimelineSpritesE2E, MomentsLoopAStripIsAddedAndARoomTakesItsCamera)
 {
+    s_game = Game{};  // a repeated run starts from the game state before its first step
     char dirTemplate[] = "/tmp/lx_timeline_e2e_XXXXXX";
     const fs::path dir = mkdtemp(dirTemplate);
     std::vector<uint8_t> page(16 * 8 * 4, 255);

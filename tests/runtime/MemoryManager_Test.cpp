@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/MemoryManager_Bucket.h"
+#include "runtime/Sanitizer_Build.h"
 
 namespace {
 
@@ -530,16 +532,21 @@ TEST(CBucket, SharedPoolsExist)
     EXPECT_EQ(VMStackPool.GetElementSize(), 32768);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(LX_ADDRESS_SANITIZER)
 TEST(CBucketDeathTest, FreedCellIsPoisonedUnderSanitizer)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // The child this death test starts reports on standard error, where the
     // test reads it, even when the run sends reports to files; the earlier
-    // options stay in force, and the process gets back what it had.
-    const char* had = std::getenv("ASAN_OPTIONS");
-    const std::string kept = had ? had : "";
-    setenv("ASAN_OPTIONS", (kept + ":log_path=stderr").c_str(), 1);
+    // options stay in force, and the process gets back what it had. The
+    // report path is a shared option that clang's runtime reads from every
+    // sanitizer's options, the undefined-behaviour ones last: it goes in both.
+    const char* names[] = {"ASAN_OPTIONS", "UBSAN_OPTIONS"};
+    std::optional<std::string> kept[2];
+    for (int i = 0; i < 2; ++i) {
+        if (const char* had = std::getenv(names[i])) kept[i] = had;
+        setenv(names[i], (kept[i].value_or("") + ":log_path=stderr").c_str(), 1);
+    }
     EXPECT_DEATH(
         {
             auto* p = static_cast<volatile unsigned char*>(MemoryManager::Alloc(64, __FILE__, __LINE__, false));
@@ -547,8 +554,10 @@ TEST(CBucketDeathTest, FreedCellIsPoisonedUnderSanitizer)
             p[20] = 1;
         },
         "use-after-poison");
-    if (had) setenv("ASAN_OPTIONS", kept.c_str(), 1);
-    else unsetenv("ASAN_OPTIONS");
+    for (int i = 0; i < 2; ++i) {
+        if (kept[i]) setenv(names[i], kept[i]->c_str(), 1);
+        else unsetenv(names[i]);
+    }
 }
 #endif
 
@@ -673,7 +682,7 @@ TEST(MemoryManagerDeathTest, OutOfMemoryShowsTheFatalBoxUnlessHeadless)
         ::testing::ExitedWithCode(255), "(^|\n)Out of Memory allocating 64 bytes\n$");
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(LX_ADDRESS_SANITIZER)
 // The sanitizer's own allocator reports exhaustion itself, so these run only in
 // the plain build.
 TEST(MemoryManagerDeathTest, HeapExhaustionCallsHandler)

@@ -23,6 +23,7 @@
 namespace {
 
 CInstance* AsInstance(TRObjectBase* object) { return reinterpret_cast<CInstance*>(object); }
+TRObjectBase* AsObject(CInstance* self) { return reinterpret_cast<TRObjectBase*>(self); }
 
 // The slot number of "length", looked up once: every call reads it. It is
 // looked up again only when the name tables were made anew since.
@@ -325,11 +326,12 @@ int JS_FunctionHasInstance(TRObjectBase* function, const RValue* value)
     return 0;
 }
 
-void JS_FunctionConstruct(RValue* result, TRObjectBase* function, void*, int argc, RValue* args)
+void JS_FunctionConstruct(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
 {
+    TRObjectBase* function = AsObject(self);
     TRObjectBase* o = JS_NewOrdinaryObject();
-    RValue_Free(result);
-    JS_SetObjectValue(result, o);
+    RValue_Free(&result);
+    JS_SetObjectValue(&result, o);
     if (!Object_IsMethod(function)) return;
     const RValue* proto = function->SlotByIndex(0);
     o->m_prototype = (proto && proto->Kind() == VALUE_OBJECT) ? proto->pObj : nullptr;

@@ -7,6 +7,7 @@
 
 struct RValue;
 class CCode;
+class CInstance;
 class TRObjectBase;
 class CScriptRef;
 
@@ -54,9 +55,12 @@ TRObjectBase* JS_MakeScriptFunction(int32_t id);
 // [[HasInstance]]: 0 false, 1 true, 2 the function's slot 0 holds no object.
 int JS_FunctionHasInstance(TRObjectBase* function, const RValue* value);
 // [[Construct]]: the result becomes a new ordinary object that the function
-// (when it runs code) initialises as this.
-void JS_FunctionConstruct(RValue* result, TRObjectBase* function, void* unused, int argc, RValue* args);
+// (when it runs code) initialises as this. A construct routine has the form
+// of a built-in routine, the function object coming as self, because most
+// constructors are built-ins that also answer plain calls; one form for all
+// keeps every call through the stored routine of the routine's own type.
+void JS_FunctionConstruct(RValue& result, CInstance* function, CInstance* other, int argc, RValue* args);
 
 // The routines a function object keeps.
 typedef int (*PFUNC_HasInstance)(TRObjectBase* function, const RValue* value);
-typedef void (*PFUNC_Construct)(RValue* result, TRObjectBase* function, void* unused, int argc, RValue* args);
+typedef void (*PFUNC_Construct)(RValue& result, CInstance* function, CInstance* other, int argc, RValue* args);

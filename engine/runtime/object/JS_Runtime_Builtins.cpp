@@ -154,7 +154,8 @@ void F_JS_New(RValue& result, CInstance*, CInstance* other, int argc, RValue* ar
         return;
     }
     GC_PushContext(ctor);
-    reinterpret_cast<PFUNC_Construct>(ctor->m_constructRoutine)(&result, ctor, other, argc - 1, args + 1);
+    reinterpret_cast<PFUNC_Construct>(ctor->m_constructRoutine)(result, reinterpret_cast<CInstance*>(ctor), other,
+                                                                argc - 1, args + 1);
     GC_PopContext();
 }
 

@@ -693,6 +693,22 @@ TEST_F(FrameDrawTest, GuiTransformFollowsTheGuiSettings)
     Gui_Settings() = GuiSizeSettings();
 }
 
+// A maximised GUI of scale 0 has no finite edge: the rectangle the GUI events
+// see spans all an int holds, where 0 / 0 leaves the edge at 0.
+TEST_F(FrameDrawTest, AGuiOfScaleZeroSeesTheWholeRange)
+{
+    Build({}, RoomDef("rm"));
+    DrawRoom();
+    GuiSizeSettings flat;
+    flat.maximise = true, flat.scaleX = 0, flat.scaleY = 0;
+    Gui_Settings() = flat;
+    GUI_BeginPass();
+    const DrawRect r = Draw_GetCurrentRect();
+    EXPECT_EQ((std::vector<int32_t>{r.left, r.top, r.right, r.bottom}),
+              (std::vector<int32_t>{0, 0, INT32_MAX, INT32_MAX}));
+    Gui_Settings() = GuiSizeSettings();
+}
+
 // A room whose only port is 1 x 1 has a drawing size of 8 x 8, yet its frame
 // and its GUI layer span the whole window: the application surface is
 // stretched over the back buffer and a window point maps into the GUI

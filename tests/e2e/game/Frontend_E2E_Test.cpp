@@ -276,7 +276,9 @@ TEST(FrontendE2E, ExitThenCancelStillEnds)
     EXPECT_EQ(r.exitCode, 0);
     const int exitStep = FrameOf(r, "exit released next") + 1;
     EXPECT_EQ(LastFrame(r), exitStep + 36) << All(r);
-    EXPECT_EQ(Values(r, "menu ").back(), "-1") << "Cancel brought the menu back";
+    const std::vector<std::string> menu = Values(r, "menu ");
+    ASSERT_FALSE(menu.empty()) << All(r);
+    EXPECT_EQ(menu.back(), "-1") << "Cancel brought the menu back";
     fs::remove_all(r.folder);
 }
 

@@ -133,7 +133,7 @@ TEST_F(CallTest, ConstructYieldsTheNewObjectWithTheFunctionsPrototype)
 {
     TRObjectBase* f = ScriptFunction();
     RValue result = Undef();
-    JS_FunctionConstruct(&result, f, nullptr, 0, nullptr);
+    JS_FunctionConstruct(result, reinterpret_cast<CInstance*>(f), nullptr, 0, nullptr);
     ASSERT_EQ(result.Kind(), VALUE_OBJECT);
     EXPECT_EQ(s_seen.self, result.pObj);  // the script ran with the new object as this
     EXPECT_EQ(result.pObj->m_prototype, f->SlotByIndex(0)->pObj);

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "Events_Support.h"
+#include "runtime/Variable_Main.h"
 
 namespace events_test {
 namespace {
@@ -23,6 +24,28 @@ TEST_F(EventsTest, AlarmGetAndSetOnlyInRange)
     // Another instance's alarms are its own.
     CInstance* second = Create(OBJ_LONE);
     EXPECT_EQ(Real("alarm_get", {Num(0)}, second), -1.0);
+}
+
+// Code outside instances (the end-of-game list, a camera script) runs with the
+// global object standing in for self: it has no alarms and no object whose
+// events could run, and is not a persistent instance.
+TEST_F(EventsTest, TheGlobalObjectAsSelfHasNoAlarmsAndNoEvents)
+{
+    CInstance* global = reinterpret_cast<CInstance*>(g_pGlobal);
+    ASSERT_NE(global, nullptr);
+    CInstance* inst = Create(OBJ_BASE);
+    Call("alarm_set", {Num(0), Num(30)}, global, global);
+    EXPECT_EQ(Real("alarm_get", {Num(0)}, global), -1.0);
+    EXPECT_EQ(inst->GetAlarm(0), -1);
+    Log().clear();
+    Call("event_perform", {Num(EVENT_STEP), Num(0)}, global, global);
+    Call("event_user", {Num(3)}, global, global);
+    // While a room change is pending, only persistent instances (or those of
+    // a persistent room) take the other events.
+    g_NewRoom = 0;
+    Call("event_perform_object", {Num(OBJ_BASE), Num(EVENT_STEP), Num(0)}, global, global);
+    g_NewRoom = kRoomChangeNone;
+    EXPECT_TRUE(Log().empty());
 }
 
 TEST_F(EventsTest, GameSpeedInBothUnits)
