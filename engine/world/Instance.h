@@ -219,11 +219,11 @@ public:
     bool AdvancePath();
     // ---- end of geometry and motion
 
-    // ---- fields after the base, in record order
-    // Together, what the per-instance walks of a step read of every
-    // instance: the stamp and flags that skip it, the box (distance_to_object
-    // and the collision queries), its object, the room link and the timeline
-    // state. Spread over the record they cost four cache lines an instance.
+    // ---- fields after the base, in record order but for this first group:
+    // what the per-instance walks of a step read of every instance, side by
+    // side (the stamp and flags that skip it, the box for distance_to_object
+    // and the collision queries, its object, the room link, the timeline
+    // state); spread over the record they cost four cache lines an instance.
     int64_t m_eventPassStamp;
     uint32_t m_instFlags = 0;
     BoundingBox m_bbox = {0, 0, 0, 0};
