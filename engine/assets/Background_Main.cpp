@@ -7,9 +7,10 @@
 #include "assets/Background_Load.h"
 #include "runtime/MemoryManager.h"
 
+int32_t g_BackgroundCount = 0;
+CBackground** g_Backgrounds = nullptr;
+
 namespace {
-int32_t s_count = 0;
-CBackground** s_backgrounds = nullptr;
 char** s_names = nullptr;
 
 char* CopyName(const char* name)
@@ -23,38 +24,38 @@ char* CopyName(const char* name)
 
 void FreeList()
 {
-    if (s_backgrounds) LX_FREE(s_backgrounds);
+    if (g_Backgrounds) LX_FREE(g_Backgrounds);
     if (s_names) LX_FREE(s_names);
-    s_backgrounds = nullptr;
+    g_Backgrounds = nullptr;
     s_names = nullptr;
-    s_count = 0;
+    g_BackgroundCount = 0;
 }
 
 // Appends one slot; its index.
 int32_t Append(CBackground* background, const char* name)
 {
-    const int32_t index = s_count;
-    const size_t n = size_t(s_count) + 1;
-    s_backgrounds = static_cast<CBackground**>(LX_REALLOC(s_backgrounds, sizeof(CBackground*) * n));
+    const int32_t index = g_BackgroundCount;
+    const size_t n = size_t(g_BackgroundCount) + 1;
+    g_Backgrounds = static_cast<CBackground**>(LX_REALLOC(g_Backgrounds, sizeof(CBackground*) * n));
     s_names = static_cast<char**>(LX_REALLOC(s_names, sizeof(char*) * n));
-    s_backgrounds[index] = background;
+    g_Backgrounds[index] = background;
     s_names[index] = CopyName(name);
-    s_count = index + 1;
+    g_BackgroundCount = index + 1;
     return index;
 }
 
 int32_t AppendNew(CBackground* background)
 {
     char name[32];
-    snprintf(name, sizeof name, "__newbackground%d", s_count);
+    snprintf(name, sizeof name, "__newbackground%d", g_BackgroundCount);
     return Append(background, name);
 }
 }  // namespace
 
 void Background_FreeAll()
 {
-    for (int32_t i = 0; i < s_count; ++i) {
-        if (s_backgrounds[i]) s_backgrounds[i]->Destroy();
+    for (int32_t i = 0; i < g_BackgroundCount; ++i) {
+        if (g_Backgrounds[i]) g_Backgrounds[i]->Destroy();
         if (s_names[i]) LX_FREE(s_names[i]);
     }
     FreeList();
@@ -64,12 +65,12 @@ void Background_DeleteAll() { Background_FreeAll(); }
 
 void Background_Shutdown()
 {
-    for (int32_t i = 0; i < s_count; ++i) {
+    for (int32_t i = 0; i < g_BackgroundCount; ++i) {
         if (s_names[i]) LX_FREE(s_names[i]);
         s_names[i] = nullptr;
-        if (s_backgrounds[i]) {
-            s_backgrounds[i]->FreeTexture();
-            s_backgrounds[i]->Destroy();
+        if (g_Backgrounds[i]) {
+            g_Backgrounds[i]->FreeTexture();
+            g_Backgrounds[i]->Destroy();
         }
     }
     FreeList();
@@ -80,25 +81,19 @@ bool Background_ResizeList(int32_t count)
     if (count < 0) return false;
     Background_FreeAll();
     if (count == 0) return true;
-    s_backgrounds = static_cast<CBackground**>(LX_ALLOC(sizeof(CBackground*) * static_cast<size_t>(count)));
+    g_Backgrounds = static_cast<CBackground**>(LX_ALLOC(sizeof(CBackground*) * static_cast<size_t>(count)));
     s_names = static_cast<char**>(LX_ALLOC(sizeof(char*) * static_cast<size_t>(count)));
-    s_count = count;
+    g_BackgroundCount = count;
     return true;
 }
 
 void Background_SetSlot(int32_t index, CBackground* background, const char* name)
 {
-    if (index < 0 || index >= s_count) return;
+    if (index < 0 || index >= g_BackgroundCount) return;
     if (s_names[index]) LX_FREE(s_names[index]);
-    if (s_backgrounds[index] && s_backgrounds[index] != background) s_backgrounds[index]->Destroy();
-    s_backgrounds[index] = background;
+    if (g_Backgrounds[index] && g_Backgrounds[index] != background) g_Backgrounds[index]->Destroy();
+    g_Backgrounds[index] = background;
     s_names[index] = CopyName(name);
-}
-
-CBackground* Background_Get(int32_t index)
-{
-    if (index < 0 || index >= s_count) return nullptr;
-    return s_backgrounds[index];
 }
 
 bool Background_Exists(int32_t index) { return Background_Get(index) != nullptr; }
@@ -109,13 +104,13 @@ const char* Background_GetName(int32_t index)
     return s_names[index];
 }
 
-int32_t Background_GetCount() { return s_count; }
+int32_t Background_GetCount() { return g_BackgroundCount; }
 
 int32_t Background_Find(const char* name)
 {
     if (!name) return -1;
-    for (int32_t i = 0; i < s_count; ++i)
-        if (s_backgrounds[i] && s_names[i] && strcmp(s_names[i], name) == 0) return i;
+    for (int32_t i = 0; i < g_BackgroundCount; ++i)
+        if (g_Backgrounds[i] && s_names[i] && strcmp(s_names[i], name) == 0) return i;
     return -1;
 }
 
@@ -123,15 +118,15 @@ int32_t Background_Create() { return AppendNew(new CBackground()); }
 
 CBackground* Background_EnsureSlot(int32_t index)
 {
-    if (index < 0 || index >= s_count) return nullptr;
-    if (!s_backgrounds[index]) s_backgrounds[index] = new CBackground();
-    return s_backgrounds[index];
+    if (index < 0 || index >= g_BackgroundCount) return nullptr;
+    if (!g_Backgrounds[index]) g_Backgrounds[index] = new CBackground();
+    return g_Backgrounds[index];
 }
 
 bool Background_Assign(int32_t destination, int32_t source)
 {
     CBackground* from = Background_Get(source);
-    if (!from || destination < 0 || destination >= s_count) return false;
+    if (!from || destination < 0 || destination >= g_BackgroundCount) return false;
     Background_EnsureSlot(destination)->Assign(from);
     return true;
 }
@@ -150,8 +145,8 @@ int32_t Background_Duplicate(int32_t index)
 bool Background_Delete(int32_t index)
 {
     if (!Background_Exists(index)) return false;
-    s_backgrounds[index]->Destroy();
-    s_backgrounds[index] = nullptr;
+    g_Backgrounds[index]->Destroy();
+    g_Backgrounds[index] = nullptr;
     if (s_names[index]) LX_FREE(s_names[index]);
     s_names[index] = nullptr;
     return true;
@@ -159,9 +154,9 @@ bool Background_Delete(int32_t index)
 
 void Background_InitTextures()
 {
-    for (int32_t i = 0; i < s_count; ++i) {
-        if (!s_backgrounds[i]) continue;
-        s_backgrounds[i]->CreateTexture();
-        s_backgrounds[i]->CreatePageEntry();
+    for (int32_t i = 0; i < g_BackgroundCount; ++i) {
+        if (!g_Backgrounds[i]) continue;
+        g_Backgrounds[i]->CreateTexture();
+        g_Backgrounds[i]->CreatePageEntry();
     }
 }

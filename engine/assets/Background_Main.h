@@ -13,7 +13,14 @@ void Background_DeleteAll();
 // Shutdown: every name, every background's texture and every background.
 void Background_Shutdown();
 
-CBackground* Background_Get(int32_t index);
+// The list's slots, read by Background_Get (inline: tile and drawing rows
+// look a background up on every call).
+extern int32_t g_BackgroundCount;
+extern CBackground** g_Backgrounds;
+inline CBackground* Background_Get(int32_t index)
+{
+    return index >= 0 && index < g_BackgroundCount ? g_Backgrounds[index] : nullptr;
+}
 bool Background_Exists(int32_t index);
 // Name of a background, "<undefined>" for an index out of range or an empty slot.
 const char* Background_GetName(int32_t index);

@@ -194,11 +194,6 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* code, RValue* result
     return true;
 }
 
-bool Code_ExecuteAndReport(CInstance* self, CInstance* other, CCode* code, RValue* result)
-{
-    return Code_Execute(self, other, code, result);
-}
-
 bool Code_ExecuteToValue(CInstance* self, CInstance* other, CCode* code, RValue* result)
 {
     return Code_Execute(self, other, code, result);

@@ -91,5 +91,8 @@ void Code_FreeTable();
 // Runs a code unit with self and other; the result receives a constant
 // unit's value. Always true.
 bool Code_Execute(CInstance* self, CInstance* other, CCode* code, RValue* result);
-bool Code_ExecuteAndReport(CInstance* self, CInstance* other, CCode* code, RValue* result);
+inline bool Code_ExecuteAndReport(CInstance* self, CInstance* other, CCode* code, RValue* result)
+{
+    return Code_Execute(self, other, code, result);
+}
 bool Code_ExecuteToValue(CInstance* self, CInstance* other, CCode* code, RValue* result);

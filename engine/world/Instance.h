@@ -219,17 +219,21 @@ public:
     bool AdvancePath();
     // ---- end of geometry and motion
 
-    // ---- fields after the base, in record order
+    // ---- fields after the base, in record order but for this first group:
+    // what the per-instance walks of a step read of every instance, side by
+    // side (the stamp and flags that skip it, the box for distance_to_object
+    // and the collision queries, its object, the room link, the timeline
+    // state); spread over the record they cost four cache lines an instance.
     int64_t m_eventPassStamp;
+    uint32_t m_instFlags = 0;
+    BoundingBox m_bbox = {0, 0, 0, 0};
+    int32_t m_objectIndex = 0;
+    CInstance* m_roomNext = nullptr;
+    PathAndTimelineState* m_pathState = nullptr;
+    int32_t m_id = 0;
     CObject* m_pObject = nullptr;
     CPhysicsObject* m_physicsBody = nullptr;
     CSkeletonInstance* m_skeleton = nullptr;
-    uint32_t m_instFlags = 0;
-    // Beside the flags: the box walks (distance_to_object, the collision
-    // queries) read both of every instance, and one cache line then serves.
-    BoundingBox m_bbox = {0, 0, 0, 0};
-    int32_t m_id = 0;
-    int32_t m_objectIndex = 0;
     int32_t m_spriteIndex = -1;
     float m_imageIndex = 0;
     float m_imageSpeed = 1.0f;
@@ -248,14 +252,12 @@ public:
     float m_gravity = 0;
     float m_hspeed = 0, m_vspeed = 0;
     int32_t m_alarms[kInstanceAlarms];
-    PathAndTimelineState* m_pathState = nullptr;
     int32_t m_creationCode = 0;
     int32_t m_preCreateCode = 0;
     CObject* m_pPrevObject = nullptr;
     int32_t m_layerId = -1;
     int32_t m_maskIndex = -1;
     int16_t m_mouseOverState = 2;
-    CInstance* m_roomNext = nullptr;
     CInstance* m_roomPrev = nullptr;
     // The room list the instance is in, and its place there: a later
     // instance has a larger key (Step_List.h).

@@ -37,17 +37,6 @@ void CEvent::SetCode(int32_t codeIndex)
     m_code = codeIndex == -1 ? nullptr : new CCode(codeIndex, false);
 }
 
-bool CEvent::Run(CInstance* self, CInstance* other)
-{
-    // Each event starts with the relative switch off; the caller's switch is
-    // back once the event (and any event it triggers) has run.
-    const bool relative = g_ArgumentRelative;
-    g_ArgumentRelative = false;
-    const bool ran = Code_ExecuteAndReport(self, other, m_code, nullptr);
-    g_ArgumentRelative = relative;
-    return ran;
-}
-
 CEvent* Event_New(int32_t owner)
 {
     if (s_eventCount == s_eventCapacity) {

@@ -4,8 +4,10 @@
 #include <cstdint>
 
 #include "runtime/CHash.h"
+#include "runtime/Code_Unit.h"
 #include "runtime/Hash_Map.h"
 #include "world/Instance.h"
+#include "world/Variable_Globals.h"
 
 class CCode;
 
@@ -76,7 +78,17 @@ public:
     // Makes the code unit of a code index (-1: none).
     void SetCode(int32_t codeIndex);
     // Runs the code on (self, other); the code runner reports failures.
-    bool Run(CInstance* self, CInstance* other);
+    // Each event starts with the relative switch off; the caller's switch is
+    // back once the event (and any event it triggers) has run. Inline: every
+    // event of every instance comes through here.
+    bool Run(CInstance* self, CInstance* other)
+    {
+        const bool relative = g_ArgumentRelative;
+        g_ArgumentRelative = false;
+        const bool ran = Code_ExecuteAndReport(self, other, m_code, nullptr);
+        g_ArgumentRelative = relative;
+        return ran;
+    }
     // Has no effect: the event keeps its code.
     void Clear() {}
 

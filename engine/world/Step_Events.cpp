@@ -254,6 +254,9 @@ void HandleStep(int32_t kind)
         for (CInstanceNode* n = o->m_instances.first; n;) {
             CInstanceNode* next = n->next;
             CInstance* inst = n->instance;
+            // The next instance's skip fields are loaded while this one's
+            // event runs: in a large room they are rarely in the cache.
+            if (next) __builtin_prefetch(&next->instance->m_eventPassStamp);
             if (!Skipped(inst, stamp)) SendFast(inst, o, e, EVENT_STEP, kind);
             n = next;
         }

@@ -263,9 +263,24 @@ void PerformTimeLineMoment(CInstance* self, CInstance* other, int32_t timeline, 
 }
 
 namespace {
+// A looping timeline's position past its last moment goes back to 0 (or
+// below 0, back to the last moment's step).
+[[gnu::noinline]] void LoopBack(PathAndTimelineState* st, float s)
+{
+    // The moments may have deleted or emptied the timeline.
+    const CTimeLine* now = TimeLine_Get(st->timelineIndex);
+    if (!now || now->GetMomentCount() == 0) return;
+    const float last = static_cast<float>(now->GetMomentTime(now->GetMomentCount() - 1));
+    if (s >= 0) {
+        if (st->timelinePosition > last) st->timelinePosition = 0;
+    } else if (st->timelinePosition < 0) {
+        st->timelinePosition = last;
+    }
+}
+
 // The moments that one instance's position passes in this stage, then the
 // position's advance and the loop.
-inline void AdvanceInstance(CInstance* inst, PathAndTimelineState* st, const CTimeLine* t)
+[[gnu::noinline]] void AdvanceInstanceFull(CInstance* inst, PathAndTimelineState* st, const CTimeLine* t)
 {
     const int32_t index = st->timelineIndex;
     const float p = st->timelinePosition;
@@ -277,7 +292,6 @@ inline void AdvanceInstance(CInstance* inst, PathAndTimelineState* st, const CTi
     } else if (s > 0) {
         const int32_t first = t->FirstMomentAtOrAfter(p, st->timelineMomentHint);
         st->timelineMomentHint = first;
-        // Most steps pass no moment: one comparison decides it.
         if (first < t->GetMomentCount() && static_cast<double>(t->GetMomentTime(first)) < static_cast<double>(p + s)) {
             const int32_t end = t->FirstMomentAtOrAfter(p + s);
             for (int32_t m = first; m < end; ++m) PerformTimeLineMoment(inst, inst, index, m);
@@ -289,16 +303,28 @@ inline void AdvanceInstance(CInstance* inst, PathAndTimelineState* st, const CTi
     }
     if (st->timelinePosition == p) st->timelinePosition = p + s;
     st->timelinePositionPrevious = p;
-    if (!(inst->m_instFlags & INSTANCE_FLAG_TIMELINE_LOOPS)) return;
-    // The moments may have deleted or emptied the timeline.
-    const CTimeLine* now = TimeLine_Get(st->timelineIndex);
-    if (!now || now->GetMomentCount() == 0) return;
-    const float last = static_cast<float>(now->GetMomentTime(now->GetMomentCount() - 1));
-    if (s >= 0) {
-        if (st->timelinePosition > last) st->timelinePosition = 0;
-    } else if (st->timelinePosition < 0) {
-        st->timelinePosition = last;
+    if (inst->m_instFlags & INSTANCE_FLAG_TIMELINE_LOOPS) LoopBack(st, s);
+}
+
+// Most steps of a timeline running forwards pass no moment: that case is
+// answered here, with one comparison, and everything else (moments to run,
+// a stopped or backwards timeline) by the full advance.
+inline void AdvanceInstance(CInstance* inst, PathAndTimelineState* st, const CTimeLine* t)
+{
+    const float p = st->timelinePosition;
+    const float s = st->timelineSpeed;
+    if (s > 0) {
+        const int32_t first = t->FirstMomentAtOrAfter(p, st->timelineMomentHint);
+        if (first >= t->GetMomentCount() || !(static_cast<double>(t->GetMomentTime(first)) < static_cast<double>(p + s)))
+            [[likely]] {
+            st->timelineMomentHint = first;
+            if (st->timelinePosition == p) st->timelinePosition = p + s;
+            st->timelinePositionPrevious = p;
+            if (inst->m_instFlags & INSTANCE_FLAG_TIMELINE_LOOPS) LoopBack(st, s);
+            return;
+        }
     }
+    AdvanceInstanceFull(inst, st, t);
 }
 }  // namespace
 

@@ -483,8 +483,71 @@ bool RealPassesOf(SumPlan* body, int runs, const StepPlan& step)
     return jump;
 }
 
+// RealPassesOf for a body of one sum of N + 1 terms, its values held in
+// registers between passes: through memory, each pass waited on its own
+// last store to read the sum and the counter back. A slot that is both a
+// term and the target or the counter takes every write made to it, in the
+// order of the code (the sum stored, then the counter), and the slots are
+// written back once, in that order, when the passes stop. No pass calls out,
+// so nothing can read the slots in between.
+template <uint32_t Kind, int N>
+bool OneSumPassesOf(const SumPlan& p, const StepPlan& step)
+{
+    RValue* counter = step.counter;
+    const double k = step.k, n = step.n, e = g_MathEpsilon;
+    const bool add = step.add, onTrue = step.onTrue;
+    const bool targetIsCounter = p.target == counter;
+    bool isTarget[N + 1], isCounter[N + 1];
+    double v[N + 1];
+    for (int t = 0; t <= N; ++t) {
+        isTarget[t] = p.terms[t] == p.target;
+        isCounter[t] = p.terms[t] == counter;
+        v[t] = p.terms[t]->val;
+    }
+    double target = p.target->val, c = counter->val;
+    uint64_t branches = g_VMCounters.branches;
+    bool jump = true;
+    while ((branches & 0xFFF) != 0xFFF) {
+        double sum = v[0];
+        for (int t = 1; t <= N; ++t) sum += v[t];
+        target = sum;
+        for (int t = 0; t <= N; ++t)
+            if (isTarget[t]) v[t] = sum;
+        if (targetIsCounter) c = sum;
+        const double stepped = add ? c + k : c - k;
+        c = stepped;
+        for (int t = 0; t <= N; ++t)
+            if (isCounter[t]) v[t] = stepped;
+        ++branches;
+        if (VM_CompareDifference(Kind, stepped - n, e) != onTrue) {
+            jump = false;
+            break;
+        }
+    }
+    p.target->val = target;
+    counter->val = c;
+    g_VMCounters.branches = branches;
+    return jump;
+}
+
+template <uint32_t Kind>
+bool OneSumPasses(const SumPlan& p, const StepPlan& step)
+{
+    return p.n == 1 ? OneSumPassesOf<Kind, 1>(p, step) : OneSumPassesOf<Kind, 2>(p, step);
+}
+
 bool RealPasses(SumPlan* body, int runs, const StepPlan& step)
 {
+    if (runs == 1 && (body[0].n == 1 || body[0].n == 2)) {
+        switch (step.kind) {
+        case 1: return OneSumPasses<1>(body[0], step);
+        case 2: return OneSumPasses<2>(body[0], step);
+        case 3: return OneSumPasses<3>(body[0], step);
+        case 4: return OneSumPasses<4>(body[0], step);
+        case 5: return OneSumPasses<5>(body[0], step);
+        default: return OneSumPasses<6>(body[0], step);
+        }
+    }
     switch (step.kind) {
     case 1: return RealPassesOf<1>(body, runs, step);
     case 2: return RealPassesOf<2>(body, runs, step);

@@ -444,6 +444,39 @@ TEST_F(VMFusedTest, AStepWithinTheMathEpsilonCountsAsEqual)
     EXPECT_GT(n.taken, 0u);
 }
 
+TEST_F(VMFusedTest, ATurningLoopsSumAgreesWhateverSlotsItsTermsShareWithItsTargetAndCounter)
+{
+    // i (local 1) counts 0 to 40; each pass stores one sum. The sum's terms
+    // may be its own target, the counter, or the same local twice, and the
+    // target may be the counter itself. Fractions make a change in the
+    // order of the adds show.
+    struct Row {
+        const char* what;
+        std::vector<int> terms;
+        int target;
+    };
+    const Row rows[] = {
+        {"s = s + i", {2, 1}, 2},         {"s = i + s", {1, 2}, 2},       {"s = a + i", {3, 1}, 2},
+        {"s = a + a", {3, 3}, 2},         {"s = i + i", {1, 1}, 2},       {"i = i + a", {1, 3}, 1},
+        {"a = s + a", {2, 3}, 3},         {"s = s + i + a", {2, 1, 3}, 2}, {"s = s + s + i", {2, 2, 1}, 2},
+        {"i = s + i + a", {2, 1, 3}, 1},  {"s = a + s + a", {3, 2, 3}, 2},
+    };
+    for (const Row& r : rows) {
+        std::string sum = "push.l.v " + L(r.terms[0]) + "\n";
+        for (size_t t = 1; t < r.terms.size(); ++t) sum += "push.l.v " + L(r.terms[t]) + "\nadd.v.v\n";
+        sum += "pop.v.v " + L(r.target) + "\n";
+        const std::string loop = Set("push.d 0", 1) + Set("push.d 0.7", 2) + Set("push.d 0.1", 3) + "top:\n" + sum +
+                                 "push.l.v " + L(1) + "\npush.d 1\nadd.d.v\ndup.v\npop.v.v " + L(1) +
+                                 "\npush.d 40\nset.d.v %1\nbt top\n";
+        // Each local read back after the loop, through both loops.
+        for (int local = 1; local <= 3; ++local) {
+            const VMFusedCounters n = Compare(loop + "push.l.v " + L(local) + "\n");
+            EXPECT_GT(n.taken, 0u) << r.what;
+            EXPECT_EQ(n.declined, 0u) << r.what;
+        }
+    }
+}
+
 TEST_F(VMFusedTest, ACounterThatIsNoRealTakesTheSingleInstructionRoad)
 {
     const std::string texts = Loop("push.s \"1\"", "add", "push.d 1", "push.d 3", 1, "bt");

@@ -212,6 +212,23 @@ TEST_F(TimelineTest, LoopingAtSpeedOneRunsEachMomentInItsStage)
     EXPECT_EQ(g_CurrentEventState.eventType, kEventTypeNone);  // restored after each moment
 }
 
+TEST_F(TimelineTest, APositionPastTheLastMomentLoopsBackOnlyWhenTheTimelineLoops)
+{
+    // Set past the last moment, no moment is passed: a looping timeline
+    // comes back to 0, forwards as backwards; another goes on.
+    Image im;
+    ASSERT_TRUE(TimeLine_Load(WriteTimelines(im, {{0, 5}})));
+    CInstance* loops = Runner(0, 50, 1, true);
+    CInstance* goesOn = Runner(0, 50, 1, false);
+    CInstance* backLoops = Runner(0, -7, -1, true);
+    EXPECT_EQ(RunStages(1), (std::vector<std::string>{}));
+    EXPECT_EQ(loops->m_pathState->timelinePosition, 0.0f);
+    EXPECT_EQ(loops->m_pathState->timelinePositionPrevious, 50.0f);
+    EXPECT_EQ(goesOn->m_pathState->timelinePosition, 51.0f);
+    EXPECT_EQ(goesOn->m_pathState->timelinePositionPrevious, 50.0f);
+    EXPECT_EQ(backLoops->m_pathState->timelinePosition, 5.0f);
+}
+
 TEST_F(TimelineTest, SpeedCases)
 {
     Image im;
