@@ -631,7 +631,10 @@ bool Layer_LoadState(CRoom* room, IBuffer* buf)
         e->animationPosition = r.F32();
         if (r.ok && e->width > 0) {
             const int64_t n = int64_t(e->width) * e->height;
-            if (e->height < 0 || (n + 1) * 4 > r.Remaining()) {
+            // The cells and the mask, four bytes each, must fit in what is
+            // left; asked by division, since the product of two damaged
+            // sizes times four can pass the range of a 64-bit count.
+            if (e->height < 0 || n >= r.Remaining() / 4) {
                 r.ok = false;
             } else {
                 e->cells = static_cast<uint32_t*>(LX_ALLOC(sizeof(uint32_t) * size_t(n > 0 ? n : 1)));

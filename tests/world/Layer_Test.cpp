@@ -459,24 +459,27 @@ TEST_F(LayerTest, SavedLayerComesBackWithGroupsInReadOrderAndShortInputIsRefused
         delete target;
     }
     // A tilemap whose size claims more cells than the bytes hold is refused
-    // before its grid is made.
-    Buffer_Standard lie(16, eBuffer_Grow, 1);
+    // before its grid is made, also where four bytes a cell for that many
+    // cells is past any 64-bit count.
     CLayer* big = Layer_Create(room, 0, nullptr);
     CLayerTilemapElement* huge = Layer_NewTilemapElement();
     Tilemap_Resize(huge, 1, 1);
     Layer_AddElement(room, big, huge, false);
-    Layer_SaveState(big, &lie);
-    // Rewrite the saved width and height (after the tileset, the name "\x04"
-    // and x, y) as 100000 x 100000.
-    const int32_t widthAt = 4 + 2 + 4 * 11 + 4 + 4 + 2 + 8;
-    RValue v;
-    RValue_InitReal(&v, 100000);
-    lie.Poke(widthAt, eBuffer_S32, &v);
-    lie.Poke(widthAt + 4, eBuffer_S32, &v);
-    lie.Seek(eBuffer_SeekStart, 0);
-    CRoom* target = new CRoom;
-    EXPECT_FALSE(Layer_LoadState(target, &lie));
-    delete target;
+    for (double side : {100000.0, 2147483647.0}) {
+        Buffer_Standard lie(16, eBuffer_Grow, 1);
+        Layer_SaveState(big, &lie);
+        // Rewrite the saved width and height (after the tileset, the name
+        // "\x04" and x, y) as side x side.
+        const int32_t widthAt = 4 + 2 + 4 * 11 + 4 + 4 + 2 + 8;
+        RValue v;
+        RValue_InitReal(&v, side);
+        lie.Poke(widthAt, eBuffer_S32, &v);
+        lie.Poke(widthAt + 4, eBuffer_S32, &v);
+        lie.Seek(eBuffer_SeekStart, 0);
+        CRoom* target = new CRoom;
+        EXPECT_FALSE(Layer_LoadState(target, &lie)) << side;
+        delete target;
+    }
 }
 
 }  // namespace
