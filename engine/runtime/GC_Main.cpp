@@ -630,6 +630,7 @@ struct OldCollection {
     uint32_t maxAge = 0;
     bool markRoots = true;
     bool lost = false;  // a position could not be stacked (out of memory): nothing is swept
+    uint32_t promotedSeen = 0;  // promotions into generation 2 the slices have paced
     int64_t elapsed = 0;  // microseconds of its slices so far
 };
 OldCollection s_old;
@@ -640,12 +641,20 @@ int32_t s_oldCount = 0;
 int32_t s_oldCapacity = 0;
 int32_t s_sliceWork = kGCDefaultSliceWork;
 int64_t s_lastSliceWork = 0;
+// Work a slice adds per object that young collections promoted into
+// generation 2 since the last slice (about an object and three references):
+// what piles up in the old generations while the mark is open, only the old
+// collection releases, so the mark must end sooner when much does.
+constexpr int64_t kPromotedWork = 4;
 
 // Marks one object for the old collection (not its children); unless forced,
-// only objects of the collected generations.
+// only objects of the collected generations. An object born since the
+// collection began is neither marked nor walked: the sweep keeps it, and
+// every reference it holds was stored into it, which shaded that object.
 void OldMarkOne(TRObjectBase* o, bool force)
 {
     if (!force && o->m_generation > s_old.generation) return;
+    if (o->m_birthStamp - s_old.cycle < 0x80000000u) return;
     const int32_t index = o->m_tableIndex;
     if (index < 0 || static_cast<uint32_t>(index) >= s_old.bitCount) return;
     uint32_t& word = s_oldBits[index >> 5];
@@ -730,6 +739,7 @@ void OldBegin(int32_t g, int32_t step, bool markRoots)
     s_old.cycle = g_GCCycle;
     s_old.bitCount = bitCount;
     s_old.markRoots = markRoots;
+    s_old.promotedSeen = s_promotedSince[2];
     OldMarkRoots(g_GCRecords[g], markRoots, &s_old.maxAge);
     s_old.elapsed = Timing_NowMicroseconds() - start;
 }
@@ -791,6 +801,9 @@ void UpdateStatistics(int32_t g, int32_t step, uint32_t maxAge, int64_t elapsed)
 bool OldSlice(int64_t budget)
 {
     const int64_t start = Timing_NowMicroseconds();
+    const uint32_t promoted = s_promotedSince[2] - s_old.promotedSeen;
+    s_old.promotedSeen = s_promotedSince[2];
+    if (budget < INT64_MAX / 2) budget += kPromotedWork * promoted;
     s_lastSliceWork = OldDrain(budget);
     const bool end = s_oldCount == 0;
     if (end) OldFinish();

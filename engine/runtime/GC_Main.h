@@ -158,7 +158,8 @@ void GC_ReleaseStorage();
 uint32_t GC_Cycle();
 // An old collection has begun and not yet ended.
 bool GC_OldCollectionOpen();
-// The work of one slice of an old collection's mark, and the work the last
+// The work of one slice of an old collection's mark (more while young
+// collections promote much into the old generations), and the work the last
 // slice (its end included) did.
 constexpr int32_t kGCDefaultSliceWork = 5000;
 void GC_SetSliceWork(int32_t units);
