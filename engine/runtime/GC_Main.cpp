@@ -619,7 +619,9 @@ int32_t GrowthEscalation()
 // mark is open, so no walked object comes to hold one the mark misses. The
 // roots change without stores (instances made and placed, data structures
 // made): they are gathered and marked again when the mark ends.
-enum OldPhase { OLD_IDLE, OLD_MARK };
+// After its sweep the promotion with compaction waits for the next step,
+// which does it before its young collection.
+enum OldPhase { OLD_IDLE, OLD_MARK, OLD_PACK };
 struct OldCollection {
     OldPhase phase = OLD_IDLE;
     int32_t generation = 0;
@@ -765,8 +767,10 @@ void OldStampOwners()
 }
 
 // The mark ends: the roots as they are now and everything still stacked, in
-// one go; then the sweep, the promotion with compaction and the re-filing of
-// the owners, as a collection done at once has them.
+// one go; then the sweep and the re-filing of the owners. Filed by the
+// generations before the promotion, an owner is at worst filed under a
+// generation younger than what it holds then, which only costs a young
+// collection the walk of its slots.
 void OldFinish()
 {
     const int32_t g = s_old.generation;
@@ -782,12 +786,24 @@ void OldFinish()
     else g_GCRecords[g].freed = 0;
     if (s_threadedThisTime) GC_RequestRelease();
     for (int32_t e = 0; e <= g; ++e) s_promotedSince[e] = 0;
-    RaiseSets(g - 2);
-    PromoteAndCompact(g);
     RefileOwners(g, false);
+    s_old.phase = OLD_PACK;
 }
 
-// Closes an open old collection without releasing anything.
+// The promotion with compaction of an ended old collection, with its sets
+// raised in the same pass of time: no store comes between.
+void OldPack()
+{
+    const int64_t start = Timing_NowMicroseconds();
+    const int32_t g = s_old.generation;
+    RaiseSets(g - 2);
+    PromoteAndCompact(g);
+    s_old.phase = OLD_IDLE;
+    g_GCRecords[g].elapsed += Timing_NowMicroseconds() - start;
+}
+
+// Closes an open old collection without releasing anything (left without its
+// promotion, the heap is as a sweep leaves it).
 void OldAbandon()
 {
     s_old.phase = OLD_IDLE;
@@ -818,7 +834,8 @@ bool OldSlice(int64_t budget)
 // Runs an open old collection to its end now.
 void OldComplete()
 {
-    if (s_old.phase != OLD_IDLE) OldSlice(INT64_MAX);
+    if (s_old.phase == OLD_MARK) OldSlice(INT64_MAX);
+    if (s_old.phase == OLD_PACK) OldPack();
 }
 
 void UpdateStatistics(int32_t g, int32_t step, uint32_t maxAge, int64_t elapsed)
@@ -1089,6 +1106,7 @@ int32_t NextGeneration(int32_t current)
 void GC_Step()
 {
     if (!g_VariableCollectorOn) return;
+    if (s_old.phase == OLD_PACK) OldPack();
     const int32_t current = s_currentGeneration;
     int32_t next = 0;
     const bool begin = current >= 2 && s_old.phase == OLD_IDLE;
@@ -1242,7 +1260,7 @@ void GC_ReleaseStorage()
     GCToFree_Free();
 }
 
-bool GC_OldCollectionOpen() { return s_old.phase != OLD_IDLE; }
+bool GC_OldCollectionOpen() { return s_old.phase == OLD_MARK; }
 void GC_SetSliceWork(int32_t units) { s_sliceWork = units > 0 ? units : kGCDefaultSliceWork; }
 int32_t GC_SliceWork() { return s_sliceWork; }
 int64_t GC_LastSliceWork() { return s_lastSliceWork; }

@@ -97,8 +97,8 @@ void GC_GameLoad(TRObjectBase* globalObject);
 // follow as what the young collections promote piles up. The mark of an old
 // collection (generation 2 or 3) is spread over frames, a slice of at most
 // GC_SliceWork units (an object walked, a reference read) per step beside the
-// young collection of that step; it ends (sweep, promotion, compaction) in
-// the step its mark runs out of work.
+// young collection of that step; it sweeps in the step its mark runs out of
+// work, and the next step promotes and compacts before its young collection.
 void GC_Step();
 // Collects generation g and every younger one, at once (an old collection
 // open across frames ends first).
@@ -156,7 +156,7 @@ void GC_ReleaseStorage();
 
 // ---------------------------------------------------------------- state for tests and reports
 uint32_t GC_Cycle();
-// An old collection has begun and not yet ended.
+// An old collection's mark has begun and not yet ended.
 bool GC_OldCollectionOpen();
 // The work of one slice of an old collection's mark (more while young
 // collections promote much into the old generations), and the work the last
