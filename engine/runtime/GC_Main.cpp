@@ -426,8 +426,10 @@ void Unregister(TRObjectBase* o, int32_t position)
 }
 
 // A dead object found by the sweep of generation g.
-// Objects born since this cycle began are not judged by the sweep.
+// Objects born since this cycle began are not judged by the sweep; it counts
+// those it passes.
 uint32_t s_sweepBornFrom = 0;
+uint32_t s_sweptBorn = 0;
 
 void SweepDead(TRObjectBase* o, int32_t position, int32_t g, bool checkSlot)
 {
@@ -435,7 +437,11 @@ void SweepDead(TRObjectBase* o, int32_t position, int32_t g, bool checkSlot)
     // some; an old collection runs across frames) have never been marked;
     // they are not dead. Instances belong to their room: destroying one
     // deletes it.
-    if (o->m_birthStamp - s_sweepBornFrom < 0x80000000u || o->m_kind == OBJECT_KIND_INSTANCE) return Keep(o);
+    if (o->m_birthStamp - s_sweepBornFrom < 0x80000000u) {
+        ++s_sweptBorn;
+        return Keep(o);
+    }
+    if (o->m_kind == OBJECT_KIND_INSTANCE) return Keep(o);
     if (checkSlot && o->m_tableIndex != position)
         g_DebugConsole->Output("Entry in wrong slot - entry = %d, actual = %d\n", o->m_tableIndex, position);
     ForgetUpTo(o, g);
@@ -782,8 +788,16 @@ void OldFinish()
     GC_WaitForThread();
     s_threadedThisTime = g_VMSwitches.gcThreaded;
     OldStampOwners();
+    s_sweptBorn = 0;
     if (!s_old.lost) Sweep(g, g_ObjectTable.count, s_oldBits, s_old.bitCount, s_old.cycle);
     else g_GCRecords[g].freed = 0;
+    // A collection done at once would have marked what was born meanwhile and
+    // is still reachable; the young collection of this step has just released
+    // most of what is not, so the policy reads what was kept for its birth
+    // (in the sweep, and past the bits) as live too.
+    s_old.marked += s_sweptBorn;
+    for (int32_t position = static_cast<int32_t>(s_old.bitCount); position < g_ObjectTable.capacity; ++position)
+        if (g_ObjectTable.items[position]) ++s_old.marked;
     if (s_threadedThisTime) GC_RequestRelease();
     for (int32_t e = 0; e <= g; ++e) s_promotedSince[e] = 0;
     RefileOwners(g, false);
