@@ -425,12 +425,12 @@ void Unregister(TRObjectBase* o, int32_t position)
     o->m_generation = 0;
 }
 
-// A dead object found by the sweep of generation g.
 // Objects born since this cycle began are not judged by the sweep; it counts
 // those it passes.
 uint32_t s_sweepBornFrom = 0;
 uint32_t s_sweptBorn = 0;
 
+// A dead object found by the sweep of generation g.
 void SweepDead(TRObjectBase* o, int32_t position, int32_t g, bool checkSlot)
 {
     // Objects born while this collection runs (a "dispose" method may make
@@ -613,8 +613,9 @@ int32_t GrowthEscalation()
 
 // ---------------------------------------------------------------- old collections
 // A collection of generation 2 or 3 marks most of the heap: GC_Step spreads
-// its mark over frames, a slice a frame, and ends it (the sweep, promotion and
-// compaction) in the frame the mark runs out of work. Young collections go on
+// its mark over frames, a slice a frame, and sweeps in the frame the mark runs
+// out of work; the promotion with compaction waits for the next step, which
+// does it before its young collection. Young collections go on
 // meanwhile, so the old mark keeps its own state: a bit per table entry taken
 // at its start (what it reached), and a stack of table positions still to
 // walk (a position outlives an object that a young collection releases; the
@@ -625,8 +626,6 @@ int32_t GrowthEscalation()
 // mark is open, so no walked object comes to hold one the mark misses. The
 // roots change without stores (instances made and placed, data structures
 // made): they are gathered and marked again when the mark ends.
-// After its sweep the promotion with compaction waits for the next step,
-// which does it before its young collection.
 enum OldPhase { OLD_IDLE, OLD_MARK, OLD_PACK };
 struct OldCollection {
     OldPhase phase = OLD_IDLE;
