@@ -826,15 +826,16 @@ void OldAbandon()
 void UpdateStatistics(int32_t g, int32_t step, uint32_t maxAge, int64_t elapsed);
 
 // One slice of the open old collection: at most `budget` units of its mark,
-// or, once nothing is left to walk, its end. Answers whether it ended.
-bool OldSlice(int64_t budget)
+// or, once nothing is left to walk and `finish` is set, its end. Answers
+// whether it ended.
+bool OldSlice(int64_t budget, bool finish = true)
 {
     const int64_t start = Timing_NowMicroseconds();
     const uint32_t promoted = s_promotedSince[2] - s_old.promotedSeen;
     s_old.promotedSeen = s_promotedSince[2];
     if (budget < INT64_MAX / 2) budget += kPromotedWork * promoted;
     s_lastSliceWork = OldDrain(budget);
-    const bool end = s_oldCount == 0;
+    const bool end = finish && s_oldCount == 0;
     if (end) OldFinish();
     s_old.elapsed += Timing_NowMicroseconds() - start;
     if (end) {
@@ -1119,8 +1120,16 @@ int32_t NextGeneration(int32_t current)
 void GC_Step()
 {
     if (!g_VariableCollectorOn) return;
-    if (s_old.phase == OLD_PACK) OldPack();
     const int32_t current = s_currentGeneration;
+    // A generation-1 collection is the longest young one: no old work goes
+    // beside it.
+    const bool oldWork = current != 1;
+    // What an old collection left for this step goes before the young
+    // collection: the thread has had a frame to release what the last one
+    // handed it.
+    if (oldWork && s_old.phase == OLD_PACK) OldPack();
+    bool ended = false;
+    if (oldWork && s_old.phase == OLD_MARK && s_oldCount == 0) ended = OldSlice(0);
     int32_t next = 0;
     const bool begin = current >= 2 && s_old.phase == OLD_IDLE;
     if (begin) {
@@ -1131,14 +1140,15 @@ void GC_Step()
         CollectYoung(current < 2 ? current : 0, s_stepCounter, true);
         next = NextGeneration(current < 2 ? current : 0);
     }
-    if (s_old.phase == OLD_MARK) {
-        if (OldSlice(s_sliceWork)) {
-            // The policy reads an old collection in the frame it ends.
-            const int32_t after = NextGeneration(s_old.generation);
-            if (begin || after >= 2 || next >= 2) next = after;
-        } else if (next >= 2) {
-            next = 0;  // the old generations are being collected already
-        }
+    // A mark that this slice runs dry ends in the next step, unless it began
+    // in this one (a small heap is collected in one step).
+    if (s_old.phase == OLD_MARK && oldWork && !ended) ended = OldSlice(s_sliceWork, begin);
+    if (ended) {
+        // The policy reads an old collection in the step it ends.
+        const int32_t after = NextGeneration(s_old.generation);
+        if (begin || after >= 2 || next >= 2) next = after;
+    } else if (s_old.phase == OLD_MARK && next >= 2) {
+        next = 0;  // the old generations are being collected already
     }
     s_currentGeneration = next;
     ++s_stepCounter;
