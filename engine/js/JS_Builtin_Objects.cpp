@@ -40,6 +40,7 @@ TRObjectBase* JS_NewPlainObject(TRObjectBase* prototype)
     TRObjectBase* o = JS_NewOrdinaryObject();
     JS_SetOrdinaryHooks(o);
     o->m_prototype = prototype;
+    GC_WriteBarrier(o, o->m_prototype);
     return o;
 }
 
@@ -48,6 +49,7 @@ CScriptRef* JS_NewBuiltinFunction(PFUNC_BUILTIN routine, int32_t length)
     CScriptRef* f = NewMethodObject();
     f->m_className = "Function";
     f->m_prototype = g_JSLibraryObjects.functionPrototype;
+    GC_WriteBarrier(f, f->m_prototype);
     f->m_flags = OBJECT_FLAG_EXTENSIBLE;
     JS_SetOrdinaryHooks(f);
     f->m_callRoutine = reinterpret_cast<void*>(routine);

@@ -63,6 +63,7 @@ void JS_CreateErrorObject(const char* kindName, TRObjectBase* prototype, RValue&
     const char* message = argc > 0 ? Arg_GetString(args, 0) : "";
     TRObjectBase* e = JS_NewPlainObject(g_JSLibraryObjects.objectPrototype);
     e->m_prototype = prototype;
+    GC_WriteBarrier(e, e->m_prototype);
     e->m_className = "Error";
     e->m_flags |= OBJECT_FLAG_EXTENSIBLE;
     RValue_Free(&result);

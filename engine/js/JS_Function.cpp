@@ -149,6 +149,7 @@ void JS_Function_bind(RValue& result, CInstance* self, CInstance*, int argc, RVa
     auto* f = static_cast<CScriptRef*>(fv.pObj);
     f->m_className = "Function";
     f->m_prototype = g_JSLibraryObjects.functionPrototype;
+    GC_WriteBarrier(f, f->m_prototype);
     f->m_flags = OBJECT_FLAG_EXTENSIBLE;
     JS_SetOrdinaryHooks(f);
     GC_PushContext(f);
@@ -202,6 +203,7 @@ void JS_InitFunction()
     RValue_NewMethod(&pv);
     auto* proto = static_cast<CScriptRef*>(pv.pObj);
     proto->m_prototype = g_JSLibraryObjects.functionPrototype;
+    GC_WriteBarrier(proto, proto->m_prototype);
     g_JSLibraryObjects.functionPrototype = proto;
     proto->m_className = "[[Function]]";
     proto->m_flags = OBJECT_FLAG_EXTENSIBLE;
@@ -232,7 +234,10 @@ void JS_InitObject()
     };
     for (const BuiltinTableRow& r : kProto) JS_AddMethod(proto, r.name, r.routine, r.argumentCount, kMethod);
     g_JSLibraryObjects.objectPrototype = proto;
-    if (TRObjectBase* fp = g_JSLibraryObjects.functionPrototype) fp->m_prototype = proto;
+    if (TRObjectBase* fp = g_JSLibraryObjects.functionPrototype) {
+        fp->m_prototype = proto;
+        GC_WriteBarrier(fp, proto);
+    }
     ctor->AddRealProperty("length", 1, 0);
     static const BuiltinTableRow kFunctions[] = {
         {"getPrototypeOf", F_JS_Object_GetPrototypeOf, 1},

@@ -12,6 +12,7 @@
 #include "js/JS_Error.h"
 #include "js/JS_Property.h"
 #include "render/Shader_Asset.h"
+#include "runtime/GC_Main.h"
 #include "runtime/Constants.h"
 #include "runtime/Object_Base.h"
 #include "runtime/Object_Global.h"
@@ -141,6 +142,7 @@ void JS_InitGlobalObject()
     AddGlobalValues(global);
     AddGlobalFunctions(global);
     global->m_prototype = g_JSLibraryObjects.objectPrototype;
+    GC_WriteBarrier(global, global->m_prototype);
     global->m_className = "Object";
     TRObjectBase* holder = JS_NewPlainObject(nullptr);
     FillHolder(holder);

@@ -9,6 +9,7 @@
 #include "js/JS_Builtin_Objects.h"
 #include "js/JS_Library_Prototypes.h"
 #include "js/JS_Property.h"
+#include "runtime/GC_Main.h"
 #include "runtime/Args.h"
 #include "runtime/Object_Base.h"
 #include "runtime/object/JS_Convert.h"
@@ -248,6 +249,7 @@ void JS_InitNumber()
     ctor->m_constructRoutine = reinterpret_cast<void*>(&JS_CreateNumberObject);
     // Number reaches the Object prototype directly: no call, apply or bind.
     ctor->m_prototype = g_JSLibraryObjects.objectPrototype;
+    GC_WriteBarrier(ctor, ctor->m_prototype);
     static const struct {
         const char* name;
         uint64_t bits;

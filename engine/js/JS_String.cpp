@@ -71,6 +71,7 @@ TRObjectBase* NewStringObject(const char* text)
     TRObjectBase* o = JS_NewPlainObject(g_JSLibraryObjects.objectPrototype);
     o->m_className = "String";
     o->m_prototype = g_JSLibraryPrototypes.string;
+    GC_WriteBarrier(o, o->m_prototype);
     o->m_getOwnProperty = JS_StringGetOwnProperty;
     o->AddStringProperty("[[PrimitiveValue]]", text, 0);
     SetOwnedUTF16(o, text);

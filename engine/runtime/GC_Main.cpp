@@ -425,13 +425,23 @@ void Unregister(TRObjectBase* o, int32_t position)
     o->m_generation = 0;
 }
 
+// Objects born since this cycle began are not judged by the sweep; it counts
+// those it passes.
+uint32_t s_sweepBornFrom = 0;
+uint32_t s_sweptBorn = 0;
+
 // A dead object found by the sweep of generation g.
 void SweepDead(TRObjectBase* o, int32_t position, int32_t g, bool checkSlot)
 {
     // Objects born while this collection runs (a "dispose" method may make
-    // some) have never been marked; they are not dead. Instances belong to
-    // their room: destroying one deletes it.
-    if (o->m_birthStamp == g_GCCycle || o->m_kind == OBJECT_KIND_INSTANCE) return Keep(o);
+    // some; an old collection runs across frames) have never been marked;
+    // they are not dead. Instances belong to their room: destroying one
+    // deletes it.
+    if (o->m_birthStamp - s_sweepBornFrom < 0x80000000u) {
+        ++s_sweptBorn;
+        return Keep(o);
+    }
+    if (o->m_kind == OBJECT_KIND_INSTANCE) return Keep(o);
     if (checkSlot && o->m_tableIndex != position)
         g_DebugConsole->Output("Entry in wrong slot - entry = %d, actual = %d\n", o->m_tableIndex, position);
     ForgetUpTo(o, g);
@@ -462,9 +472,9 @@ void SweepDead(TRObjectBase* o, int32_t position, int32_t g, bool checkSlot)
 // The sweep reads the record of every unmarked entry (its generation, and
 // for a dead one what its release needs): those of the next word are
 // requested while this word is swept.
-void PrefetchUnmarked(int32_t w)
+void PrefetchUnmarked(const uint32_t* bits, int32_t w)
 {
-    uint32_t unmarked = ~s_bits[w];
+    uint32_t unmarked = ~bits[w];
     while (unmarked) {
         const int32_t position = w * 32 + __builtin_ctz(unmarked);
         unmarked &= unmarked - 1;
@@ -473,8 +483,9 @@ void PrefetchUnmarked(int32_t w)
     }
 }
 
-void Sweep(int32_t g, int32_t registeredAtStart, uint32_t bitCount)
+void Sweep(int32_t g, int32_t registeredAtStart, const uint32_t* bits, uint32_t bitCount, uint32_t bornFrom)
 {
+    s_sweepBornFrom = bornFrom;
     int32_t lowest = INT_MAX, highest = -1;
     for (int32_t e = 0; e <= g; ++e) {
         if (g_GCGenerationBounds[e].lowest < lowest) lowest = g_GCGenerationBounds[e].lowest;
@@ -488,8 +499,8 @@ void Sweep(int32_t g, int32_t registeredAtStart, uint32_t bitCount)
     int32_t visited = 0;
     const int32_t lastWord = highest / 32;
     for (int32_t w = lowest / 32; w < lastWord; ++w) {
-        PrefetchUnmarked(w + 1);
-        const uint32_t word = s_bits[w];
+        PrefetchUnmarked(bits, w + 1);
+        const uint32_t word = bits[w];
         if (word == 0xFFFFFFFFu) {
             visited += 32;
         } else {
@@ -509,7 +520,7 @@ void Sweep(int32_t g, int32_t registeredAtStart, uint32_t bitCount)
         if (visited >= registeredAtStart) return;
     }
     for (int32_t position = lastWord * 32; position <= highest; ++position) {
-        if (s_bits[position >> 5] & (1u << (position & 31))) continue;
+        if (bits[position >> 5] & (1u << (position & 31))) continue;
         TRObjectBase* o = g_ObjectTable.items[position];
         if (o && o->m_generation <= g) SweepDead(o, position, g, false);
     }
@@ -600,6 +611,247 @@ int32_t GrowthEscalation()
     return 0;
 }
 
+// ---------------------------------------------------------------- old collections
+// A collection of generation 2 or 3 marks most of the heap: GC_Step spreads
+// its mark over frames, a slice a frame, and sweeps in the frame the mark runs
+// out of work; the promotion with compaction waits for the next step, which
+// does it before its young collection. Young collections go on
+// meanwhile, so the old mark keeps its own state: a bit per table entry taken
+// at its start (what it reached), and a stack of table positions still to
+// walk (a position outlives an object that a young collection releases; the
+// walk reads whatever the entry holds then). An object made after the start
+// sits in a free entry or past the bits: the sweep keeps it by its birth
+// stamp, and what it holds it got by stores. Every store of an object
+// reference passes GC_WriteBarrier, which shades the stored object while the
+// mark is open, so no walked object comes to hold one the mark misses. The
+// roots change without stores (instances made and placed, data structures
+// made): they are gathered and marked again when the mark ends.
+enum OldPhase { OLD_IDLE, OLD_MARK, OLD_PACK };
+struct OldCollection {
+    OldPhase phase = OLD_IDLE;
+    int32_t generation = 0;
+    int32_t step = 0;
+    uint32_t cycle = 0;  // objects born in this cycle or later are not judged
+    uint32_t bitCount = 0;
+    uint32_t marked = 0;
+    uint32_t maxAge = 0;
+    bool markRoots = true;
+    bool lost = false;  // a position could not be stacked (out of memory): nothing is swept
+    uint32_t promotedSeen = 0;  // promotions into generation 2 the slices have paced
+    int64_t elapsed = 0;  // microseconds of its slices so far
+};
+OldCollection s_old;
+uint32_t* s_oldBits = nullptr;
+uint32_t s_oldBitWords = 0;
+int32_t* s_oldStack = nullptr;
+int32_t s_oldCount = 0;
+int32_t s_oldCapacity = 0;
+int32_t s_sliceWork = kGCDefaultSliceWork;
+int64_t s_lastSliceWork = 0;
+// Work a slice adds per object that young collections promoted into
+// generation 2 since the last slice (about an object and three references):
+// what piles up in the old generations while the mark is open, only the old
+// collection releases, so the mark must end sooner when much does.
+constexpr int64_t kPromotedWork = 4;
+
+// Marks one object for the old collection (not its children); unless forced,
+// only objects of the collected generations. An object born since the
+// collection began is neither marked nor walked: the sweep keeps it, and
+// every reference it holds was stored into it, which shaded that object.
+void OldMarkOne(TRObjectBase* o, bool force)
+{
+    if (!force && o->m_generation > s_old.generation) return;
+    if (o->m_birthStamp - s_old.cycle < 0x80000000u) return;
+    const int32_t index = o->m_tableIndex;
+    if (index < 0 || static_cast<uint32_t>(index) >= s_old.bitCount) return;
+    uint32_t& word = s_oldBits[index >> 5];
+    const uint32_t bit = 1u << (index & 31);
+    if (word & bit) return;
+    word |= bit;
+    ++s_old.marked;
+    o->m_flags &= ~OBJECT_FLAG_DISPOSED;
+    GC_PrefetchEntries(o);
+    if (GrowArray(s_oldStack, s_oldCount, s_oldCapacity)) s_oldStack[s_oldCount++] = index;
+    else s_old.lost = true;
+}
+
+// Walks stacked positions until none is left or `budget` units of work (one
+// per object walked, one per reference it holds) are spent; answers the work.
+int64_t OldDrain(int64_t budget)
+{
+    int64_t work = 0;
+    TRObjectBase** items = g_ObjectTable.items;
+    while (s_oldCount > 0 && work < budget) {
+        TRObjectBase* o = items[s_oldStack[--s_oldCount]];
+        if (s_oldCount > 0)
+            if (const TRObjectBase* next = items[s_oldStack[s_oldCount - 1]]) GC_PrefetchCells(next);
+        if (!o) continue;
+        ++work;
+        AnyChild(o, [&](TRObjectBase* c) {
+            ++work;
+            OldMarkOne(c, false);
+            return false;
+        });
+    }
+    return work;
+}
+
+// The old collection's direct roots: its remembered set (forced), the
+// remembered owners above it (forced: what they hold is walked) and the
+// gathered roots (forced).
+void OldMarkRoots(GenerationRecord& r, bool gather, uint32_t* maxAge)
+{
+    const int32_t g = s_old.generation;
+    if (CObjectSet* set = r.rememberedSet) {
+        int32_t cursor = 0;
+        while (const CObjectSet::Entry* e = set->NextEntry(&cursor)) {
+            TRObjectBase* o = e->key;
+            if (maxAge && o->m_generation == g) {
+                const uint32_t age = g_GCCycle - o->m_birthStamp;
+                if (age > *maxAge) *maxAge = age;
+            }
+            OldMarkOne(o, true);
+        }
+    }
+    for (int32_t e = 0; e <= g && e < kOwnerSets; ++e) {
+        const CObjectSet* set = s_owners[e];
+        if (!set || set->m_count == 0) continue;
+        int32_t cursor = 0;
+        while (const CObjectSet::Entry* en = set->NextEntry(&cursor))
+            if (en->key->m_generation > g) OldMarkOne(en->key, true);
+    }
+    r.rootCount = 0;
+    if (gather && WalkRoots(PushRootVisit, &r)) WalkDataStructures(GatherVisit, &r);
+    for (int32_t i = 0; i < r.rootCount; ++i) OldMarkOne(r.roots[i], true);
+}
+
+void OldBegin(int32_t g, int32_t step, bool markRoots)
+{
+    const int64_t start = Timing_NowMicroseconds();
+    ++g_GCCycle;
+    const uint32_t bitCount = static_cast<uint32_t>(g_ObjectTable.capacity);
+    const uint32_t words = (bitCount + 31) / 32;
+    if (words != s_oldBitWords || !s_oldBits) {
+        if (s_oldBits) LX_FREE(s_oldBits);
+        s_oldBits = words ? static_cast<uint32_t*>(LX_ALLOC_NOCLEAR(sizeof(uint32_t) * words)) : nullptr;
+        s_oldBitWords = s_oldBits ? words : 0;
+        if (!s_oldBits) return;  // out of memory: no collection
+    }
+    memset(s_oldBits, 0, sizeof(uint32_t) * s_oldBitWords);
+    s_oldCount = 0;
+    s_old = {};
+    s_old.phase = OLD_MARK;
+    s_old.generation = g;
+    s_old.step = step;
+    s_old.cycle = g_GCCycle;
+    s_old.bitCount = bitCount;
+    s_old.markRoots = markRoots;
+    s_old.promotedSeen = s_promotedSince[2];
+    OldMarkRoots(g_GCRecords[g], markRoots, &s_old.maxAge);
+    s_old.elapsed = Timing_NowMicroseconds() - start;
+}
+
+// Owners are read after the sweep only when the old mark reached them (or
+// they were born since it began): an owner it kept unreached may hold
+// released objects. Their mark stamps say so for RefileOwners.
+void OldStampOwners()
+{
+    for (int32_t e = 0; e <= s_old.generation && e < kOwnerSets; ++e) {
+        const CObjectSet* set = s_owners[e];
+        if (!set || set->m_count == 0) continue;
+        int32_t cursor = 0;
+        while (const CObjectSet::Entry* en = set->NextEntry(&cursor)) {
+            TRObjectBase* o = en->key;
+            const int32_t index = o->m_tableIndex;
+            const bool reached = index >= 0 && static_cast<uint32_t>(index) < s_old.bitCount &&
+                                 (s_oldBits[index >> 5] & (1u << (index & 31)));
+            const bool born = o->m_birthStamp - s_old.cycle < 0x80000000u;
+            o->m_markStamp = reached || born ? g_GCCycle : g_GCCycle - 1;
+        }
+    }
+}
+
+// The mark ends: the roots as they are now and everything still stacked, in
+// one go; then the sweep and the re-filing of the owners. Filed by the
+// generations before the promotion, an owner is at worst filed under a
+// generation younger than what it holds then, which only costs a young
+// collection the walk of its slots.
+void OldFinish()
+{
+    const int32_t g = s_old.generation;
+    OldMarkRoots(g_GCRecords[g], s_old.markRoots, nullptr);
+    s_lastSliceWork += OldDrain(INT64_MAX);
+    s_old.phase = OLD_IDLE;
+
+    // A young collection may have handed the thread its dead this frame.
+    GC_WaitForThread();
+    s_threadedThisTime = g_VMSwitches.gcThreaded;
+    OldStampOwners();
+    s_sweptBorn = 0;
+    if (!s_old.lost) Sweep(g, g_ObjectTable.count, s_oldBits, s_old.bitCount, s_old.cycle);
+    else g_GCRecords[g].freed = 0;
+    // A collection done at once would have marked what was born meanwhile and
+    // is still reachable; the young collection of this step has just released
+    // most of what is not, so the policy reads what was kept for its birth
+    // (in the sweep, and past the bits) as live too.
+    s_old.marked += s_sweptBorn;
+    for (int32_t position = static_cast<int32_t>(s_old.bitCount); position < g_ObjectTable.capacity; ++position)
+        if (g_ObjectTable.items[position]) ++s_old.marked;
+    if (s_threadedThisTime) GC_RequestRelease();
+    for (int32_t e = 0; e <= g; ++e) s_promotedSince[e] = 0;
+    RefileOwners(g, false);
+    s_old.phase = OLD_PACK;
+}
+
+// The promotion with compaction of an ended old collection, with its sets
+// raised in the same pass of time: no store comes between.
+void OldPack()
+{
+    const int64_t start = Timing_NowMicroseconds();
+    const int32_t g = s_old.generation;
+    RaiseSets(g - 2);
+    PromoteAndCompact(g);
+    s_old.phase = OLD_IDLE;
+    g_GCRecords[g].elapsed += Timing_NowMicroseconds() - start;
+}
+
+// Closes an open old collection without releasing anything (left without its
+// promotion, the heap is as a sweep leaves it).
+void OldAbandon()
+{
+    s_old.phase = OLD_IDLE;
+    s_oldCount = 0;
+}
+
+void UpdateStatistics(int32_t g, int32_t step, uint32_t maxAge, int64_t elapsed);
+
+// One slice of the open old collection: at most `budget` units of its mark,
+// or, once nothing is left to walk and `finish` is set, its end. Answers
+// whether it ended.
+bool OldSlice(int64_t budget, bool finish = true)
+{
+    const int64_t start = Timing_NowMicroseconds();
+    const uint32_t promoted = s_promotedSince[2] - s_old.promotedSeen;
+    s_old.promotedSeen = s_promotedSince[2];
+    if (budget < INT64_MAX / 2) budget += kPromotedWork * promoted;
+    s_lastSliceWork = OldDrain(budget);
+    const bool end = finish && s_oldCount == 0;
+    if (end) OldFinish();
+    s_old.elapsed += Timing_NowMicroseconds() - start;
+    if (end) {
+        s_marked = s_old.marked;
+        UpdateStatistics(s_old.generation, s_old.step, s_old.maxAge, s_old.elapsed);
+    }
+    return end;
+}
+
+// Runs an open old collection to its end now.
+void OldComplete()
+{
+    if (s_old.phase == OLD_MARK) OldSlice(INT64_MAX);
+    if (s_old.phase == OLD_PACK) OldPack();
+}
+
 void UpdateStatistics(int32_t g, int32_t step, uint32_t maxAge, int64_t elapsed)
 {
     GenerationRecord& r = g_GCRecords[g];
@@ -626,7 +878,11 @@ void UpdateStatistics(int32_t g, int32_t step, uint32_t maxAge, int64_t elapsed)
 
 // ---------------------------------------------------------------- switches
 
-void GC_SetEnabled(bool on) { g_VariableCollectorOn = on; }
+void GC_SetEnabled(bool on)
+{
+    if (!on) OldAbandon();
+    g_VariableCollectorOn = on;
+}
 bool GC_IsEnabled() { return g_VariableCollectorOn; }
 void GC_SetThreaded(bool on) { g_VMSwitches.gcThreaded = on; }
 bool GC_IsThreaded() { return g_VMSwitches.gcThreaded; }
@@ -657,7 +913,12 @@ void ObjectSet_Add(GenerationRecord* record, TRObjectBase* object)
 
 void GC_WriteBarrier(TRObjectBase* owner, TRObjectBase* stored)
 {
-    if (!g_VariableCollectorOn || !owner || !stored) return;
+    if (!g_VariableCollectorOn || !stored) return;
+    // While an old collection marks, whatever is stored is reachable now:
+    // shading it keeps a walked object from coming to hold an unwalked one
+    // that the mark would then miss.
+    if (s_old.phase == OLD_MARK) OldMarkOne(stored, false);
+    if (!owner) return;
     const int32_t og = owner->m_generation, sg = stored->m_generation;
     if (og <= sg || sg < 0 || og >= kGCRecords) return;
     // A store into a slot of the owner itself: the owner is remembered and
@@ -750,9 +1011,26 @@ void GC_GameLoad(TRObjectBase* globalObject)
         ObjectTable_UpdateBounds(&g_GCGenerationBounds[kGCGenerations - 1], globalObject->m_tableIndex);
 }
 
+namespace {
+void CollectYoung(int32_t g, int32_t step, bool markRoots);
+}  // namespace
+
 void GC_Collect(int32_t g, int32_t step, bool markRoots)
 {
     if (!g_VariableCollectorOn || g < 0 || g >= kGCRecords) return;
+    // An old collection open across frames ends first.
+    OldComplete();
+    if (g >= 2) {
+        OldBegin(g, step, markRoots);
+        OldComplete();
+        return;
+    }
+    CollectYoung(g, step, markRoots);
+}
+
+namespace {
+void CollectYoung(int32_t g, int32_t step, bool markRoots)
+{
     ++g_GCCycle;
     GC_WaitForThread();
     s_threadedThisTime = g_VMSwitches.gcThreaded;
@@ -768,7 +1046,7 @@ void GC_Collect(int32_t g, int32_t step, bool markRoots)
     s_markingGeneration = g;
     s_marked = 0;
     s_survivorCount = 0;
-    s_keepSurvivors = g < 2;
+    s_keepSurvivors = true;
     for (GCGenerationBounds& b : s_kept) b = {INT_MAX, -1};
     s_holdPromotion = false;
     uint32_t maxAge = 0;
@@ -793,31 +1071,20 @@ void GC_Collect(int32_t g, int32_t step, bool markRoots)
     s_markingGeneration = kGCNoMarkingGeneration;
     s_keepSurvivors = false;
 
-    Sweep(g, registeredAtStart, bitCount);
+    Sweep(g, registeredAtStart, s_bits, bitCount, g_GCCycle);
 
     if (s_threadedThisTime) GC_RequestRelease();
 
     for (int32_t e = 0; e <= g; ++e) s_promotedSince[e] = 0;
-    const bool promoted = g < 2 && PromoteSurvivors(g);
-    if (g >= 2) {
-        for (int32_t e = g - 2; e >= 0; --e) {
-            if (CObjectSet* set = g_GCRecords[e].rememberedSet) {
-                int32_t cursor = 0;
-                while (const CObjectSet::Entry* en = set->NextEntry(&cursor)) ObjectSet_Add(&g_GCRecords[e + 1], en->key);
-                EmptySet(&g_GCRecords[e]);
-            }
-        }
-        PromoteAndCompact(g);
-    }
+    const bool promoted = PromoteSurvivors(g);
     RefileOwners(g, promoted);
     UpdateStatistics(g, step, maxAge, Timing_NowMicroseconds() - start);
 }
 
-void GC_Step()
+// The escalation policy after a collection of `current`: the generation to
+// collect next.
+int32_t NextGeneration(int32_t current)
 {
-    if (!g_VariableCollectorOn) return;
-    const int32_t current = s_currentGeneration;
-    GC_Collect(current, s_stepCounter, true);
     GenerationRecord& r = g_GCRecords[current];
     int32_t e = 0;
     int32_t next = 0;
@@ -846,6 +1113,43 @@ void GC_Step()
         }
     }
     if (next == 0) next = GrowthEscalation();
+    return next;
+}
+}  // namespace
+
+void GC_Step()
+{
+    if (!g_VariableCollectorOn) return;
+    const int32_t current = s_currentGeneration;
+    // A generation-1 collection is the longest young one: no old work goes
+    // beside it.
+    const bool oldWork = current != 1;
+    // What an old collection left for this step goes before the young
+    // collection: the thread has had a frame to release what the last one
+    // handed it.
+    if (oldWork && s_old.phase == OLD_PACK) OldPack();
+    bool ended = false;
+    if (oldWork && s_old.phase == OLD_MARK && s_oldCount == 0) ended = OldSlice(0);
+    int32_t next = 0;
+    const bool begin = current >= 2 && s_old.phase == OLD_IDLE;
+    if (begin) {
+        // The old collection the policy chose begins; its mark goes on a
+        // slice a frame, beside the young collections.
+        OldBegin(current, s_stepCounter, true);
+    } else {
+        CollectYoung(current < 2 ? current : 0, s_stepCounter, true);
+        next = NextGeneration(current < 2 ? current : 0);
+    }
+    // A mark that this slice runs dry ends in the next step, unless it began
+    // in this one (a small heap is collected in one step).
+    if (s_old.phase == OLD_MARK && oldWork && !ended) ended = OldSlice(s_sliceWork, begin);
+    if (ended) {
+        // The policy reads an old collection in the step it ends.
+        const int32_t after = NextGeneration(s_old.generation);
+        if (begin || after >= 2 || next >= 2) next = after;
+    } else if (s_old.phase == OLD_MARK && next >= 2) {
+        next = 0;  // the old generations are being collected already
+    }
     s_currentGeneration = next;
     ++s_stepCounter;
 }
@@ -853,6 +1157,7 @@ void GC_Step()
 bool GC_MarkRoots(TRObjectBase* object)
 {
     if (!g_VariableCollectorOn) return false;
+    OldComplete();
     GC_WaitForThread();
     ++g_GCCycle;
     const uint32_t bitCount = static_cast<uint32_t>(g_ObjectTable.capacity);
@@ -880,6 +1185,7 @@ bool GC_MarkRoots(TRObjectBase* object)
 void GC_FreeAll()
 {
     if (!g_VariableCollectorOn) return;
+    OldAbandon();
     GC_WaitForThread();
     g_ObjectDisposeOn = false;
     // The sets would only point at released objects now.
@@ -910,6 +1216,7 @@ void GC_FreeAll()
 
 void GC_Reset()
 {
+    OldAbandon();
     GC_StopThread();
     s_currentGeneration = 0;
     s_stepCounter = 0;
@@ -966,8 +1273,20 @@ void GC_ReleaseStorage()
     if (s_survivors) LX_FREE(s_survivors);
     s_survivors = nullptr;
     s_survivorCount = s_survivorCapacity = 0;
+    OldAbandon();
+    if (s_oldBits) LX_FREE(s_oldBits);
+    s_oldBits = nullptr;
+    s_oldBitWords = 0;
+    if (s_oldStack) LX_FREE(s_oldStack);
+    s_oldStack = nullptr;
+    s_oldCapacity = 0;
     GCToFree_Free();
 }
+
+bool GC_OldCollectionOpen() { return s_old.phase == OLD_MARK; }
+void GC_SetSliceWork(int32_t units) { s_sliceWork = units > 0 ? units : kGCDefaultSliceWork; }
+int32_t GC_SliceWork() { return s_sliceWork; }
+int64_t GC_LastSliceWork() { return s_lastSliceWork; }
 
 uint32_t GC_Cycle() { return g_GCCycle; }
 int32_t GC_CurrentGeneration() { return s_currentGeneration; }

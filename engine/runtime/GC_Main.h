@@ -94,9 +94,14 @@ void ObjectSet_Add(GenerationRecord* record, TRObjectBase* object);
 void GC_GameLoad(TRObjectBase* globalObject);
 // One collection per frame with the escalation policy; generation 1 and then
 // the old generation (the whole heap while objects are pinned there) also
-// follow as what the young collections promote piles up.
+// follow as what the young collections promote piles up. The mark of an old
+// collection (generation 2 or 3) is spread over frames, a slice of at most
+// GC_SliceWork units (an object walked, a reference read) per step beside the
+// young collection of that step; it sweeps in the step its mark runs out of
+// work, and the next step promotes and compacts before its young collection.
 void GC_Step();
-// Collects generation g and every younger one.
+// Collects generation g and every younger one, at once (an old collection
+// open across frames ends first).
 void GC_Collect(int32_t generation, int32_t step, bool markRoots);
 // Full mark from the roots. With null: releases every unreached registered
 // object and answers false. With an object: releases nothing and answers
@@ -151,6 +156,15 @@ void GC_ReleaseStorage();
 
 // ---------------------------------------------------------------- state for tests and reports
 uint32_t GC_Cycle();
+// An old collection's mark has begun and not yet ended.
+bool GC_OldCollectionOpen();
+// The work of one slice of an old collection's mark (more while young
+// collections promote much into the old generations), and the work the last
+// slice (its end included) did.
+constexpr int32_t kGCDefaultSliceWork = 5000;
+void GC_SetSliceWork(int32_t units);
+int32_t GC_SliceWork();
+int64_t GC_LastSliceWork();
 int32_t GC_CurrentGeneration();
 int32_t GC_StepCounter();
 int32_t GC_ContextDepth();

@@ -45,6 +45,7 @@ TRObjectBase* JS_NewArrayObjectWithStore(RValue* result, int32_t capacity, TRObj
     TRObjectBase* a = JS_NewOrdinaryObject();
     const JSLibraryHooks& lib = JS_LibraryHooks();
     a->m_prototype = g_JSLibraryObjects.arrayPrototype;
+    GC_WriteBarrier(a, a->m_prototype);
     a->m_className = "Array";
     a->m_getOwnProperty = lib.arrayGetOwn;
     a->m_defineOwnProperty = lib.arrayDefine;

@@ -291,6 +291,7 @@ TRObjectBase* JS_MakeScriptFunction(int32_t id)
     CScript* script = Script_GetByIndex(index);
     auto* f = new CScriptRef(0, VALUE_UNSET);
     f->m_prototype = g_JSLibraryObjects.functionPrototype;
+    GC_WriteBarrier(f, f->m_prototype);
     f->m_flags = OBJECT_FLAG_EXTENSIBLE;
     f->m_className = "Function";
     const JSLibraryHooks& lib = JS_LibraryHooks();
@@ -335,6 +336,7 @@ void JS_FunctionConstruct(RValue& result, CInstance* self, CInstance*, int argc,
     if (!Object_IsMethod(function)) return;
     const RValue* proto = function->SlotByIndex(0);
     o->m_prototype = (proto && proto->Kind() == VALUE_OBJECT) ? proto->pObj : nullptr;
+    GC_WriteBarrier(o, o->m_prototype);
     auto* f = static_cast<CScriptRef*>(function);
     if (f->m_scriptIndex < 0) return;
     RValue own;

@@ -294,6 +294,7 @@ TRObjectBase* JS_NewBooleanObject(const RValue* value)
 {
     TRObjectBase* o = JS_NewOrdinaryObject();
     o->m_prototype = g_JSLibraryObjects.booleanPrototype;
+    GC_WriteBarrier(o, o->m_prototype);
     o->m_className = "Boolean";
     GC_PushContext(o);
     RValue truth;

@@ -1,3 +1,4 @@
+#include "runtime/GC_Main.h"
 #include "runtime/object/JS_Core_Builtins.h"
 
 #include <cmath>
@@ -281,6 +282,7 @@ void F_JS_Object_Create(RValue& result, CInstance*, CInstance*, int argc, RValue
     if (!isNull && !IsObject(argc, args, 0)) return JS_ThrowTypeError("NoMessage");
     TRObjectBase* o = JS_NewOrdinaryObject();
     o->m_prototype = isNull ? nullptr : args[0].pObj;
+    GC_WriteBarrier(o, o->m_prototype);
     // The new object is reachable only through the result: root it there
     // before the definitions can run getters.
     SetObject(result, o);

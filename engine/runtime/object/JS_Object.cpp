@@ -173,6 +173,7 @@ TRObjectBase* JS_NewOrdinaryObject()
     const int32_t slots = g_InstanceNames.size > 2 ? g_InstanceNames.size : 2;
     TRObjectBase* o = TRObjectBase_Allocate(slots, VALUE_UNSET, false);
     o->m_prototype = g_JSLibraryObjects.objectPrototype;
+    GC_WriteBarrier(o, o->m_prototype);
     o->m_className = "Object";
     o->m_flags = OBJECT_FLAG_EXTENSIBLE;
     const JSLibraryHooks& h = s_hooks;

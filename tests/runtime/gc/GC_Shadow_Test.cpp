@@ -2,13 +2,20 @@
 // variable glue over thousands of frames while a plain model of the same
 // graph says what is reachable. After every collection nothing reachable is
 // gone; after every full collection exactly the reachable objects remain.
+// Old collections are also driven across many frames with stores, prototypes,
+// instances made and destroyed and objects released directly between their
+// slices.
+#include <algorithm>
 #include <array>
+#include <memory>
 #include <random>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "GC_Support.h"
+#include "runtime/object/JS_Core_Builtins.h"
+#include "world/Instance.h"
 
 using namespace gc_test;
 
@@ -18,8 +25,11 @@ constexpr int32_t kRootSlots = 16;
 
 struct ShadowRun {
     std::mt19937 rng;
-    std::unordered_map<int64_t, std::array<int64_t, 3>> edges;  // id -> children (0 none)
+    // id -> children (0 none): slots 1..3, then the prototype.
+    std::unordered_map<int64_t, std::array<int64_t, 4>> edges;
     std::array<int64_t, kRootSlots> roots{};
+    // Instances of the running room, each holding one object in its slot 0.
+    std::vector<std::pair<CInstance*, int64_t>> instances;
     std::unordered_map<int64_t, TRObjectBase*> objects;  // reachable ones only
     int64_t nextId = 1;
     std::vector<int32_t> countsAfterCollections;
@@ -34,6 +44,8 @@ struct ShadowRun {
         std::vector<int64_t> work;
         for (int64_t r : roots)
             if (r && seen.insert(r).second) work.push_back(r);
+        for (const auto& entry : instances)
+            if (entry.second && seen.insert(entry.second).second) work.push_back(entry.second);
         while (!work.empty()) {
             const int64_t id = work.back();
             work.pop_back();
@@ -67,7 +79,7 @@ struct ShadowRun {
         TRObjectBase* o = GCTest::NewStruct();
         const int64_t id = nextId++;
         GCTest::StoreReal(o, 0, static_cast<double>(id));
-        edges[id] = {0, 0, 0};
+        edges[id] = {0, 0, 0, 0};
         objects[id] = o;
         return o;
     }
@@ -132,6 +144,11 @@ struct ShadowRun {
                 TRObjectBase* expect = children[static_cast<size_t>(s)] ? objects.at(children[static_cast<size_t>(s)]) : nullptr;
                 ASSERT_EQ(GCTest::Load(o, s + 1), expect) << "object " << id << " slot " << s + 1;
             }
+            ASSERT_EQ(o->m_prototype, children[3] ? objects.at(children[3]) : nullptr) << "object " << id << " prototype";
+        }
+        for (const auto& [inst, id] : instances) {
+            ASSERT_TRUE(GCTest::Registered(inst));
+            ASSERT_EQ(GCTest::Load(inst, 0), id ? objects.at(id) : nullptr);
         }
         for (int s = 0; s < kRootSlots; ++s) {
             TRObjectBase* expect = roots[static_cast<size_t>(s)] ? objects.at(roots[static_cast<size_t>(s)]) : nullptr;
@@ -143,7 +160,7 @@ struct ShadowRun {
     // object are registered, and every table index matches its position.
     void CheckExact()
     {
-        ASSERT_EQ(g_ObjectTable.count, static_cast<int32_t>(objects.size()) + 1);
+        ASSERT_EQ(g_ObjectTable.count, static_cast<int32_t>(objects.size() + instances.size()) + 1);
         for (int32_t i = 0; i < g_ObjectTable.capacity; ++i)
             if (TRObjectBase* o = ObjectTable_Get(i)) {
                 ASSERT_EQ(o->m_tableIndex, i);
@@ -325,3 +342,240 @@ TEST_F(GCTest, ShadowModelOverwritesOldSlotsBetweenYoungCollections)
     }
     EXPECT_EQ(SetCount(0) + SetCount(1) + SetCount(2), 0) << "every store went into a slot of its owner";
 }
+
+namespace {
+
+// A slice stops once its work is spent, so it overruns by less than one
+// object: itself, its references (three slots and a prototype, an instance's
+// own few more).
+constexpr int64_t kMostWorkPerObject = 16;
+
+// How a run leaves an old collection that is still open.
+enum class OpenCycleEnd { CollectNow, FullMark, Disable, Restart };
+
+struct IncrementalCase {
+    uint32_t seed;
+    int32_t sliceWork;
+    bool threaded;
+    OpenCycleEnd end;
+};
+
+// The shadow run with what happens between the slices of an old collection
+// besides stores: objects made by Object.create with a live prototype (the
+// prototype then often let go everywhere else), instances of the running room
+// made and destroyed, and unreachable objects released directly, as the
+// interpreter releases its locals.
+struct IncrementalRun : ShadowRun {
+    CRoom room;
+    using ShadowRun::ShadowRun;
+
+    int64_t MakeWithPrototype(int64_t prototype)
+    {
+        RValue result;
+        RValue_InitUnset(&result);
+        RValue arg = GCTest::ObjectValue(objects.at(prototype));
+        F_JS_Object_Create(result, nullptr, nullptr, 1, &arg);
+        EXPECT_EQ(result.Kind(), static_cast<uint32_t>(VALUE_OBJECT));
+        TRObjectBase* o = result.pObj;
+        const int64_t id = nextId++;
+        GCTest::StoreReal(o, 0, static_cast<double>(id));
+        edges[id] = {0, 0, 0, prototype};
+        objects[id] = o;
+        return id;
+    }
+
+    void MakeInstance()
+    {
+        auto* inst = new CInstance(0, 0, 200000 + static_cast<int32_t>(nextId), -1, false);
+        CInstanceList::AddByDepth(&room.m_Active, inst);
+        const int64_t held = Pick(3) ? RandomLive() : static_cast<int64_t>(GCTest::LoadReal(Make(), 0));
+        if (held) GCTest::Store(inst, 0, objects.at(held));
+        instances.emplace_back(inst, held);
+    }
+
+    void DestroyInstance(size_t i)
+    {
+        CInstance* inst = instances[i].first;
+        instances.erase(instances.begin() + static_cast<std::ptrdiff_t>(i));
+        CInstanceList::Remove(&room.m_Active, inst);
+        delete inst;
+    }
+
+    // Any live object, not only the first few the map holds.
+    int64_t AnyLive()
+    {
+        if (objects.empty()) return 0;
+        auto it = objects.begin();
+        std::advance(it, Pick(static_cast<int>(objects.size())));
+        return it->first;
+    }
+
+    // A temporary stored into a live object (so an open mark shades it), let
+    // go and released directly: its table entry is free again.
+    void ReleaseShadedTemporary()
+    {
+        const int64_t owner = RandomLive();
+        if (!owner) return;
+        const int slot = 1 + Pick(3);
+        const int64_t was = edges.at(owner)[static_cast<size_t>(slot - 1)];
+        TRObjectBase* temporary = GCTest::NewStruct();
+        GCTest::Store(objects.at(owner), slot, temporary);
+        if (was)
+            GCTest::Store(objects.at(owner), slot, objects.at(was));
+        else
+            GCTest::StoreReal(objects.at(owner), slot, 0);
+        GC_ForgetObject(temporary);
+        TRObjectBase_Free(temporary, true);
+    }
+
+    void MutateBetweenSlices(int operations)
+    {
+        for (int n = 0; n < operations; ++n) {
+            const int op = Pick(16);
+            if (op < 2) {
+                const int64_t prototype = AnyLive();
+                if (!prototype) continue;
+                // The new object takes the entry just freed, which an open
+                // mark has passed already.
+                ReleaseShadedTemporary();
+                const int64_t id = MakeWithPrototype(prototype);
+                const int64_t owner = RandomLive();
+                if (owner && owner != id && Pick(4) != 0)
+                    Link(owner, 1 + Pick(3), id);
+                else
+                    RootStore(Pick(kRootSlots), id);
+                // Every other way to the prototype goes.
+                for (auto& [from, children] : edges)
+                    for (int s = 0; s < 3; ++s)
+                        if (children[static_cast<size_t>(s)] == prototype) Link(from, s + 1, 0);
+                for (int r = 0; r < kRootSlots; ++r)
+                    if (roots[static_cast<size_t>(r)] == prototype) RootStore(r, 0);
+                for (auto& entry : instances)
+                    if (entry.second == prototype) {
+                        GCTest::StoreReal(entry.first, 0, 0);
+                        entry.second = 0;
+                    }
+            } else if (op < 3) {
+                if (instances.size() < 12) MakeInstance();
+            } else if (op < 4) {
+                if (!instances.empty()) DestroyInstance(static_cast<size_t>(Pick(static_cast<int>(instances.size()))));
+            } else if (op < 5) {
+                ReleaseShadedTemporary();
+            } else {
+                ShadowRun::Mutate(1);
+            }
+        }
+        Prune();
+    }
+
+    void DestroyAllInstances()
+    {
+        while (!instances.empty()) DestroyInstance(instances.size() - 1);
+    }
+};
+
+}  // namespace
+
+class GCIncrementalTest : public GCTest, public ::testing::WithParamInterface<IncrementalCase> {
+protected:
+    void TearDown() override
+    {
+        GC_SetSliceWork(kGCDefaultSliceWork);
+        GCTest::TearDown();
+    }
+};
+
+// Old collections run a slice a frame beside the young ones while the graph
+// changes between slices: nothing reachable is ever released, no slice walks
+// more than its work, and at the end an open collection is closed by each of
+// the ways a game can close it.
+TEST_P(GCIncrementalTest, OldCollectionsAcrossFramesKeepWhatIsReachable)
+{
+    const IncrementalCase c = GetParam();
+    GC_SetThreaded(c.threaded);
+    if (c.threaded) GC_StartThread();
+    GC_SetSliceWork(c.sliceWork);
+    auto run = std::make_unique<IncrementalRun>(c.seed);
+    g_RunRoom = &run->room;
+    int openFrames = 0, cyclesBegun = 0, longestOpen = 0, open = 0;
+    bool wasOpen = false;
+    for (int frame = 0; frame < 3000; ++frame) {
+        SCOPED_TRACE(frame);
+        run->MutateBetweenSlices(frame % 400 < 200 ? 24 : 10);
+        GC_Step();
+        const bool isOpen = GC_OldCollectionOpen();
+        if (isOpen) {
+            ++openFrames;
+            ASSERT_LE(GC_LastSliceWork(), c.sliceWork + kMostWorkPerObject) << "frame " << frame;
+        }
+        if (isOpen && !wasOpen) ++cyclesBegun;
+        open = isOpen ? open + 1 : 0;
+        longestOpen = std::max(longestOpen, open);
+        wasOpen = isOpen;
+        GC_WaitForThread();
+        run->CheckReachable();
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_GE(cyclesBegun, 3) << "the policy began too few old collections";
+    EXPECT_GE(longestOpen, 4) << "no old collection spanned frames";
+    EXPECT_GT(openFrames, 100);
+
+    // Run on until an old collection is open, then close it.
+    for (int frame = 0; frame < 2000 && !GC_OldCollectionOpen(); ++frame) {
+        run->MutateBetweenSlices(24);
+        GC_Step();
+        GC_WaitForThread();
+    }
+    ASSERT_TRUE(GC_OldCollectionOpen());
+    run->MutateBetweenSlices(24);
+    switch (c.end) {
+    case OpenCycleEnd::CollectNow:
+        GC_Collect(0, GC_StepCounter(), true);
+        break;
+    case OpenCycleEnd::FullMark:
+        EXPECT_FALSE(GC_MarkRoots(nullptr));
+        break;
+    case OpenCycleEnd::Disable:
+        // The collector switched off and on (the barrier is off meanwhile,
+        // so nothing is stored in between).
+        GC_SetEnabled(false);
+        GC_SetEnabled(true);
+        break;
+    case OpenCycleEnd::Restart:
+        // The room's instances go with the game.
+        for (auto& entry : run->instances) CInstanceList::Remove(&run->room.m_Active, entry.first);
+        run->instances.clear();
+        GC_FreeAll();
+        EXPECT_FALSE(GC_OldCollectionOpen());
+        GC_Reset();
+        global = Object_CreateGlobal(kGlobalSlots);
+        GC_GameLoad(global);
+        run = std::make_unique<IncrementalRun>(c.seed + 1);
+        g_RunRoom = &run->room;
+        break;
+    }
+    EXPECT_FALSE(GC_OldCollectionOpen());
+    GC_WaitForThread();
+    run->CheckReachable();
+    if (HasFatalFailure()) return;
+    // The game goes on; a collection done at once leaves exactly the
+    // reachable objects.
+    for (int frame = 0; frame < 200; ++frame) {
+        run->MutateBetweenSlices(16);
+        GC_Step();
+        GC_WaitForThread();
+        run->CheckReachable();
+        if (HasFatalFailure()) return;
+    }
+    GC_Collect(3, GC_StepCounter(), true);
+    GC_WaitForThread();
+    run->CheckExact();
+    run->DestroyAllInstances();
+    g_RunRoom = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GCIncrementalTest,
+                         ::testing::Values(IncrementalCase{101, 16, false, OpenCycleEnd::CollectNow},
+                                           IncrementalCase{202, 40, true, OpenCycleEnd::FullMark},
+                                           IncrementalCase{303, 8, true, OpenCycleEnd::Disable},
+                                           IncrementalCase{404, 24, false, OpenCycleEnd::Restart}));
