@@ -10,10 +10,13 @@
 #include "render/VertexFormat.h"
 #include "runtime/MemoryManager.h"
 
+// A new buffer takes the first empty slot. The table starts with 32 slots and
+// doubles when full.
+std::vector<VertexBuffer*> g_VertexBuffers;
+
 namespace {
-// Buffers by id; a new buffer takes the first empty slot. The table starts
-// with 32 slots and doubles when full.
-std::vector<VertexBuffer*> s_buffers;
+// What the writers' last buffer is when it names none: never being written.
+VertexBuffer s_notWriting{};
 
 void ReleaseDevice(VertexBuffer* vb)
 {
@@ -59,6 +62,8 @@ void CopyIntoBatch(int32_t type, D3DTexture* texture, int32_t format, const uint
 }
 }  // namespace
 
+VertexBufferLast g_VertexBufferLast{0, &s_notWriting};
+
 int32_t VertexBuffer_Create(uint32_t capacity)
 {
     auto* vb = static_cast<VertexBuffer*>(LX_ALLOC(sizeof(VertexBuffer)));
@@ -69,20 +74,15 @@ int32_t VertexBuffer_Create(uint32_t capacity)
     }
     vb->capacity = capacity;
     vb->writingFormat = vb->contentFormat = -1;
-    for (size_t i = 0; i < s_buffers.size(); ++i)
-        if (!s_buffers[i]) {
-            s_buffers[i] = vb;
+    for (size_t i = 0; i < g_VertexBuffers.size(); ++i)
+        if (!g_VertexBuffers[i]) {
+            g_VertexBuffers[i] = vb;
             return int32_t(i);
         }
-    const size_t id = s_buffers.size();
-    s_buffers.reserve(id == 0 ? 32 : s_buffers.capacity() < id + 1 ? id * 2 : s_buffers.capacity());
-    s_buffers.push_back(vb);
+    const size_t id = g_VertexBuffers.size();
+    g_VertexBuffers.reserve(id == 0 ? 32 : g_VertexBuffers.capacity() < id + 1 ? id * 2 : g_VertexBuffers.capacity());
+    g_VertexBuffers.push_back(vb);
     return int32_t(id);
-}
-
-VertexBuffer* VertexBuffer_Get(int32_t id)
-{
-    return id >= 0 && size_t(id) < s_buffers.size() ? s_buffers[size_t(id)] : nullptr;
 }
 
 bool VertexBuffer_Destroy(int32_t id)
@@ -92,20 +92,21 @@ bool VertexBuffer_Destroy(int32_t id)
     ReleaseDevice(vb);
     LX_FREE(vb->bytes);
     LX_FREE(vb);
-    s_buffers[size_t(id)] = nullptr;
+    g_VertexBuffers[size_t(id)] = nullptr;
+    g_VertexBufferLast.vb = &s_notWriting;
     return true;
 }
 
 void VertexBuffer_FreeAll()
 {
-    for (size_t i = 0; i < s_buffers.size(); ++i) VertexBuffer_Destroy(int32_t(i));
-    s_buffers.clear();
-    s_buffers.shrink_to_fit();
+    for (size_t i = 0; i < g_VertexBuffers.size(); ++i) VertexBuffer_Destroy(int32_t(i));
+    g_VertexBuffers.clear();
+    g_VertexBuffers.shrink_to_fit();
 }
 
 void VertexBuffer_FreeAllFrozen()
 {
-    for (VertexBuffer* vb : s_buffers)
+    for (VertexBuffer* vb : g_VertexBuffers)
         if (vb) ReleaseDevice(vb);
 }
 
@@ -114,7 +115,7 @@ void VertexBuffer_Begin(VertexBuffer* vb, VertexFormat* format)
     vb->mask = 0;
     vb->written = 0;
     vb->vertexCount = 0;
-    vb->elementsWritten = 0;
+    vb->elementsLeft = format->elementCount;
     vb->writingFormat = format->id;
     vb->elementCount = format->elementCount;
     vb->format = format;

@@ -4,7 +4,9 @@
 // with vertex_submit, or moved into a static device buffer by vertex_freeze.
 // A frozen buffer keeps its CPU bytes, so it can be made again after a
 // device loss and read back by the byte-buffer transfers.
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 struct D3DTexture;
 struct D3DVertexBuffer;
@@ -14,7 +16,7 @@ struct VertexBuffer {
     uint8_t* bytes;
     uint32_t capacity;
     uint32_t written;          // the start of the vertex being written
-    int32_t elementsWritten;   // elements of the current vertex (unchecked writers)
+    int32_t elementsLeft;      // to write of the current vertex (unchecked writers)
     int32_t elementCount;      // of the format being written
     uint32_t mask;             // element bits of the current vertex (checked writers)
     int32_t vertexCount;
@@ -31,8 +33,24 @@ constexpr uint32_t kVertexBufferMinimumBytes = 256;
 // A new zero-filled buffer of that capacity in the first empty slot; its id
 // (-1 when the memory cannot be had).
 int32_t VertexBuffer_Create(uint32_t capacity);
+// Buffers by id, read by VertexBuffer_Get (inline: a vertex writer looks its
+// buffer up whenever it is not the last one written).
+extern std::vector<VertexBuffer*> g_VertexBuffers;
 // The buffer of that id, or null (outside the table or an empty slot).
-VertexBuffer* VertexBuffer_Get(int32_t id);
+inline VertexBuffer* VertexBuffer_Get(int32_t id)
+{
+    return id >= 0 && size_t(id) < g_VertexBuffers.size() ? g_VertexBuffers[size_t(id)] : nullptr;
+}
+// The buffer the unchecked vertex writers last found, by the bits of the real
+// id they were given, so a run of writes to one buffer skips the id's
+// conversion and the table. Until one is found, and once any buffer is
+// destroyed, it is a record that is never being written (its format is null),
+// so the writers need no test for an empty entry.
+struct VertexBufferLast {
+    uint64_t idBits;
+    VertexBuffer* vb;
+};
+extern VertexBufferLast g_VertexBufferLast;
 // Frees the bytes and the device buffer and empties the slot; false for an
 // unknown id.
 bool VertexBuffer_Destroy(int32_t id);

@@ -275,19 +275,36 @@ inline double FastReal(const RValue* args, int i)
 {
     return args[i].Kind() == VALUE_REAL ? args[i].val : Arg_GetReal(args, i);
 }
+inline bool InInt32(double v) { return v >= -2147483648.0 && v < 2147483648.0; }
 inline int32_t FastInt(const RValue* args, int i)
 {
-    if (args[i].Kind() == VALUE_REAL && args[i].val >= -2147483648.0 && args[i].val < 2147483648.0)
-        return int32_t(args[i].val);
+    if (args[i].Kind() == VALUE_REAL && InInt32(args[i].val)) return int32_t(args[i].val);
     return Arg_GetInt32(args, i);
 }
 
+// One more element written: the vertex is complete after its format's count.
+inline void Advance(VertexBuffer* vb, uint32_t size)
+{
+    vb->written += size;
+    if (--vb->elementsLeft == 0) {
+        vb->elementsLeft = vb->elementCount;
+        ++vb->vertexCount;
+    }
+}
+
+// Any argument kinds, and room made when the buffer is short of it.
 template <const Writer& W>
-void F_WriteUnchecked(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+[[gnu::noinline]] void WriteUncheckedAny(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
     if (argc < W.argc) return;
     VertexBuffer* vb = VertexBuffer_Get(FastInt(args, 0));
-    if (!vb || !vb->format) return;
+    if (!vb) return;
+    // The next write by the same real id finds the buffer without the table.
+    if (args[0].Kind() == VALUE_REAL) {
+        std::memcpy(&g_VertexBufferLast.idBits, &args[0].val, sizeof g_VertexBufferLast.idBits);
+        g_VertexBufferLast.vb = vb;
+    }
+    if (!vb->format) return;
     if (vb->capacity - vb->written < 16 && !VertexBuffer_Reserve(vb, vb->format->stride < 16 ? 16 : vb->format->stride))
         return;
     uint8_t* out = vb->bytes + vb->written;
@@ -305,11 +322,64 @@ void F_WriteUnchecked(RValue&, CInstance*, CInstance*, int argc, RValue* args)
             std::memcpy(out + 4 * i, &f, 4);
         }
     }
-    vb->written += size;
-    if (++vb->elementsWritten == vb->elementCount) {
-        vb->elementsWritten = 0;
-        ++vb->vertexCount;
+    Advance(vb, size);
+}
+
+// Whether every argument is a real and those read as integers past the
+// buffer (a colour, bytes) are in range: then the writer reads them in place
+// and WriteUncheckedAny would give the same bytes.
+template <const Writer& W>
+inline bool PlainReals(const RValue* args)
+{
+    uint32_t kinds = 0;
+    for (int i = 0; i < W.argc; ++i) kinds |= args[i].Kind();
+    if (kinds != VALUE_REAL) return false;
+    if (W.kind == VE_Colour && W.argc == 3) return InInt32(args[1].val);
+    if (W.kind == VE_UByte4) {
+        for (int i = 1; i < W.argc; ++i)
+            if (!InInt32(args[i].val)) return false;
     }
+    return true;
+}
+
+// Whether a real id is the one the last buffer was found by.
+inline bool IsLastBuffer(const RValue& id)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &id.val, sizeof bits);
+    return bits == g_VertexBufferLast.idBits;
+}
+
+// Compiled code writes reals into the buffer it wrote last, with room; that
+// path reads the arguments in place and calls nothing but the colour
+// conversion, so it mostly saves and restores no registers. Everything else
+// goes to WriteUncheckedAny.
+template <const Writer& W>
+void F_WriteUnchecked(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+{
+    if (argc >= W.argc && PlainReals<W>(args) && IsLastBuffer(args[0])) {
+        VertexBuffer* vb = g_VertexBufferLast.vb;
+        if (vb->format && vb->capacity - vb->written >= 16) {
+            uint8_t* out = vb->bytes + vb->written;
+            uint32_t size = 4;
+            if (W.kind == VE_Colour) {
+                const uint32_t word = W.argc == 3 ? Colour_WithAlpha(int32_t(args[1].val), float(args[2].val))
+                                                  : uint32_t(int64_t(args[1].val));
+                std::memcpy(out, &word, 4);
+            } else if (W.kind == VE_UByte4) {
+                for (int i = 0; i < 4; ++i) out[i] = uint8_t(int32_t(args[1 + i].val));
+            } else {
+                size = uint32_t(4 * W.kind);
+                for (int i = 0; i < W.kind; ++i) {
+                    const float f = float(args[1 + i].val);
+                    std::memcpy(out + 4 * i, &f, 4);
+                }
+            }
+            Advance(vb, size);
+            return;
+        }
+    }
+    WriteUncheckedAny<W>(result, self, other, argc, args);
 }
 
 constexpr Writer kPosition{3, VE_Float2, VU_Position};

@@ -81,25 +81,15 @@ public:
     // Position of the key's entry, or -1.
     int32_t Find(K key) const
     {
-        if (!m_entries) return -1;
-        const uint32_t h = HashOf(key);
-        uint32_t p = h & static_cast<uint32_t>(m_mask);
-        uint32_t d = 0;
-        for (;;) {
-            const Entry& e = m_entries[p];
-            if (e.hash == 0) return -1;
-            if (e.hash == h && CHashMapKey<K>::Equal(e.key, key)) return static_cast<int32_t>(p);
-            if (d > Distance(p, e.hash)) return -1;
-            p = (p + 1) & static_cast<uint32_t>(m_mask);
-            ++d;
-        }
+        const Entry* e = FindEntry(key);
+        return e ? static_cast<int32_t>(e - m_entries) : -1;
     }
 
     // Address of the key's value, or null.
     V* FindValue(K key)
     {
-        const int32_t p = Find(key);
-        return p < 0 ? nullptr : &m_entries[p].value;
+        Entry* e = FindEntry(key);
+        return e ? &e->value : nullptr;
     }
 
     // Adds the key, or replaces the value of the same key (the count kept).
@@ -193,6 +183,22 @@ public:
     }
 
 private:
+    // The key's entry, or null. A match is tested first: the hash is never 0,
+    // so an empty entry never matches, and a look-up that hits on its first
+    // probe (the usual case) makes one test of the hash.
+    Entry* FindEntry(K key) const
+    {
+        if (!m_entries) return nullptr;
+        const uint32_t h = HashOf(key);
+        uint32_t p = h & static_cast<uint32_t>(m_mask);
+        for (uint32_t d = 0;; ++d) {
+            Entry* e = &m_entries[p];
+            if (e->hash == h && CHashMapKey<K>::Equal(e->key, key)) return e;
+            if (e->hash == 0 || d > Distance(p, e->hash)) return nullptr;
+            p = (p + 1) & static_cast<uint32_t>(m_mask);
+        }
+    }
+
     uint32_t Distance(uint32_t position, uint32_t hash) const
     {
         return (static_cast<uint32_t>(m_capacity) + position - (hash & static_cast<uint32_t>(m_mask))) &

@@ -22,6 +22,10 @@
 #include "support/Values.h"
 
 using builtincall::CallNumbers;
+using testvalue::Bool;
+using testvalue::I32;
+using testvalue::I64;
+using testvalue::Real;
 
 namespace {
 class VertexBufferTest : public RecordedBackEnd {
@@ -271,6 +275,137 @@ TEST_F(VertexBufferTest, UncheckedWritersAppendInCallOrderAndIgnoreUnknownBuffer
     EXPECT_EQ(x, 19);
     EXPECT_EQ(Reported(), "");
     Call("vertex_format_delete", {double(format)});
+}
+
+// Each unchecked writer's bytes for arguments of every number kind, for
+// integers past the 32-bit range and for fractional ids: the plain-real path
+// and the getters' path must agree.
+TEST_F(VertexBufferTest, UncheckedWritersGiveTheSameBytesWhateverTheKindOfTheirArguments)
+{
+    struct Case {
+        const char* add;  // the format's one element (after vertex_format_add_)
+        const char* writer;
+        std::vector<RValue> args;  // after the buffer id
+        double idOffset;           // added to the real id (truncated toward zero)
+        bool idAsInt;              // the id passed as a 32-bit integer instead
+        std::vector<uint8_t> bytes;
+    };
+    auto floats = [](std::initializer_list<float> fs) {
+        std::vector<uint8_t> b(fs.size() * 4);
+        std::memcpy(b.data(), fs.begin(), b.size());
+        return b;
+    };
+    auto word = [](uint32_t w) {
+        std::vector<uint8_t> b(4);
+        std::memcpy(b.data(), &w, 4);
+        return b;
+    };
+    const Case cases[] = {
+        {"position", "vertex_position", {Real(1.5), Real(-2)}, 0, false, floats({1.5f, -2})},
+        {"position", "vertex_position", {I32(3), I64(-4)}, 0, false, floats({3, -4})},
+        {"position", "vertex_position", {Bool(true), Real(0.25)}, 0, false, floats({1, 0.25f})},
+        {"position", "vertex_position", {Real(5), Real(6)}, 0.75, false, floats({5, 6})},
+        {"position", "vertex_position", {Real(7), Real(8)}, 0, true, floats({7, 8})},
+        {"position_3d", "vertex_position_3d", {Real(1), I32(2), Real(3)}, 0, false, floats({1, 2, 3})},
+        {"texcoord", "vertex_texcoord", {Real(0.5), I64(1)}, 0, false, floats({0.5f, 1})},
+        {"normal", "vertex_normal", {Real(0), Real(-1), Real(0.5)}, 0, false, floats({0, -1, 0.5f})},
+        {"colour", "vertex_colour", {Real(0x123456), Real(0.5)}, 0, false, word(0x7F123456u)},
+        {"colour", "vertex_colour", {I32(0x123456), I32(1)}, 0, false, word(0xFF123456u)},
+        {"colour", "vertex_colour", {Real(4294967295.0), Real(1)}, 0, false, word(0xFFFFFFFFu)},
+        {"colour", "vertex_colour", {Real(-1), Real(2)}, 0, false, word(0xFFFFFFFFu)},
+        {"colour", "vertex_colour", {Real(0xFF), Real(-1)}, 0, false, word(0x000000FFu)},
+        {"colour", "vertex_argb", {Real(2164195328.0)}, 0, false, word(0x80FF0000u)},
+        {"colour", "vertex_argb", {I64(0x80FF0000)}, 0, true, word(0x80FF0000u)},
+        {"custom", "vertex_ubyte4", {Real(1), Real(2), Real(255), Real(300.7)}, 0, false, {1, 2, 255, 44}},
+        {"custom", "vertex_ubyte4", {I32(9), Bool(true), Real(4294967297.0), I64(-1)}, 0, false, {9, 1, 1, 255}},
+        {"custom", "vertex_float4", {Real(1), Real(2), I32(3), Real(4)}, 0, false, floats({1, 2, 3, 4})},
+    };
+    VertexBuffer_SetWriters(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.writer) + " " + std::to_string(&c - cases));
+        int32_t format;
+        if (std::strcmp(c.add, "custom") == 0) {
+            Call("vertex_format_begin");
+            Call("vertex_format_add_custom", {std::strcmp(c.writer, "vertex_ubyte4") == 0 ? 6.0 : 4.0, 8});
+            format = int32_t(Call("vertex_format_end"));
+        } else {
+            format = Format({c.add});
+        }
+        const int32_t vb = Buffer(256);
+        Call("vertex_begin", {double(vb), double(format)});
+        std::vector<RValue> args{c.idAsInt ? I32(vb) : Real(vb + c.idOffset)};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        RValue r = builtincall::CallValues(c.writer, args);
+        RValue_Free(&r);
+        const VertexBuffer* b = VertexBuffer_Get(vb);
+        ASSERT_EQ(b->written, c.bytes.size());
+        EXPECT_EQ(std::vector<uint8_t>(b->bytes, b->bytes + b->written), c.bytes);
+        EXPECT_EQ(b->vertexCount, 1);
+        Call("vertex_end", {double(vb)});
+        Call("vertex_format_delete", {double(format)});
+    }
+    EXPECT_EQ(Reported(), "");
+}
+
+// The unchecked writers remember the last buffer they found: writes
+// alternating between buffers, after vertex_end, to destroyed buffers and to
+// new buffers in their slots each reach the buffer the id names then.
+TEST_F(VertexBufferTest, UncheckedWritersFollowTheBufferTheirIdNamesNow)
+{
+    const int32_t format = Format({"position"});
+    const int32_t x = Buffer(256), a = Buffer(256), b = Buffer(256);
+    VertexBuffer_SetWriters(false);
+    Call("vertex_begin", {double(a), double(format)});
+    Call("vertex_begin", {double(b), double(format)});
+    Call("vertex_position", {double(a), 1, 1});
+    Call("vertex_position", {double(b), 2, 2});
+    Call("vertex_position", {double(a), 3, 3});
+    auto positions = [](int32_t id) {
+        const VertexBuffer* vb = VertexBuffer_Get(id);
+        std::vector<float> f(vb->written / 4);
+        std::memcpy(f.data(), vb->bytes, vb->written);
+        return f;
+    };
+    EXPECT_EQ(positions(a), (std::vector<float>{1, 1, 3, 3}));
+    EXPECT_EQ(positions(b), (std::vector<float>{2, 2}));
+    EXPECT_EQ(VertexBuffer_Get(a)->vertexCount, 2);
+
+    Call("vertex_end", {double(a)});
+    Call("vertex_position", {double(a), 9, 9});
+    EXPECT_EQ(positions(a), (std::vector<float>{1, 1, 3, 3})) << "no write after vertex_end";
+    Call("vertex_begin", {double(a), double(format)});
+    Call("vertex_position", {double(a), 5, 5});
+    EXPECT_EQ(positions(a), (std::vector<float>{5, 5})) << "writing starts again after vertex_begin";
+
+    Call("vertex_position", {double(b), 4, 4});
+    Call("vertex_delete_buffer", {double(x)});
+    Call("vertex_delete_buffer", {double(b)});
+    Call("vertex_position", {double(b), 6, 6});  // no buffer: nothing written
+    // The next buffer takes the first emptied slot, and likely the record
+    // freed last (b's): a write by b's id must still find no buffer.
+    const int32_t wide = Format({"position", "colour"});
+    const int32_t c = Buffer(256);
+    ASSERT_EQ(c, x);
+    Call("vertex_begin", {double(c), double(wide)});
+    Call("vertex_position", {double(b), 8, 8});
+    EXPECT_EQ(VertexBuffer_Get(c)->written, 0u) << "no write through the emptied slot";
+    Call("vertex_position", {double(c), 7, 7});
+    Call("vertex_colour", {double(c), 0xFF, 1});
+    EXPECT_EQ(VertexBuffer_Get(c)->written, 12u);
+    EXPECT_EQ(VertexBuffer_Get(c)->vertexCount, 1);
+    EXPECT_EQ(positions(c)[0], 7);
+    const int32_t d = Buffer(256);
+    ASSERT_EQ(d, b) << "the next buffer takes the other emptied slot";
+    Call("vertex_begin", {double(d), double(format)});
+    Call("vertex_position", {double(d), 9, 9});
+    EXPECT_EQ(positions(d), (std::vector<float>{9, 9}));
+    EXPECT_EQ(positions(a), (std::vector<float>{5, 5}));
+    EXPECT_EQ(Reported(), "");
+    Call("vertex_end", {double(a)});
+    Call("vertex_end", {double(c)});
+    Call("vertex_end", {double(d)});
+    Call("vertex_format_delete", {double(format)});
+    Call("vertex_format_delete", {double(wide)});
 }
 
 TEST_F(VertexBufferTest, SubmitCopiesSmallBuffersAndCutsLargeListsIntoWholePieces)
