@@ -418,6 +418,7 @@ void CInstanceList::Append(CInstanceList* list, CInstance* instance)
     }
     LinkAfter(list, list->last, instance);
     NoteTail(list, instance);
+    StepList_MembershipChanged();
 }
 
 void CInstanceList::Remove(CInstanceList* list, CInstance* instance)
@@ -432,4 +433,5 @@ void CInstanceList::Remove(CInstanceList* list, CInstance* instance)
     instance->m_roomList = nullptr;
     --list->count;
     ForgetTail(list, instance, before);
+    StepList_MembershipChanged();
 }

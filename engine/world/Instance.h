@@ -290,3 +290,37 @@ private:
 
 // The instance with the id; null for a negative or unknown id.
 CInstance* Instance_FindById(int32_t id);
+
+// Asks the processor to start loading what the step's per-instance stages
+// read of an instance's built-in state (its flags and links, image, position
+// and motion, its place in the room list). A walk of a large room asks a few
+// instances ahead: each record is a cache miss of its own otherwise, and the
+// walk would wait on every one in turn.
+inline void Instance_PrefetchState(const CInstance* instance)
+{
+    const char* from = reinterpret_cast<const char*>(&instance->m_eventPassStamp);
+    const char* to = reinterpret_cast<const char*>(&instance->m_vspeed);
+    for (const char* p = from; p <= to; p += 64) __builtin_prefetch(p);
+    __builtin_prefetch(to);
+    __builtin_prefetch(&instance->m_roomList);
+    __builtin_prefetch(&instance->m_stepSlot);
+}
+
+// The same with what an event's code reads of the object record on top
+// (the slot look-up: its kind, slot count and remembered cells).
+inline void Instance_PrefetchForEvent(const CInstance* instance)
+{
+    __builtin_prefetch(&instance->m_slots);
+    __builtin_prefetch(&instance->m_kind);
+    __builtin_prefetch(&instance->m_cellCacheSlot);
+    __builtin_prefetch(reinterpret_cast<const char*>(instance->m_cellCache) + sizeof instance->m_cellCache - 1);
+    Instance_PrefetchState(instance);
+}
+
+// Asks for the value cells the instance's code used last (the record's
+// remembered cells), once the record itself has arrived.
+inline void Instance_PrefetchCells(const CInstance* instance)
+{
+    for (const RValue* cell : instance->m_cellCache)
+        if (cell) __builtin_prefetch(cell);
+}

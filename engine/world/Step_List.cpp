@@ -11,6 +11,9 @@
 
 namespace {
 
+// How many instances ahead of its visit a walk asks for an instance's record.
+constexpr size_t kPrefetchAhead = 4;
+
 // ---------------------------------------------------------------- order keys
 
 constexpr int64_t kKeyGap = int64_t(1) << 32;
@@ -46,6 +49,21 @@ uint64_t s_generation = 0;
 const CRoom* s_room = nullptr;
 int32_t s_walkDepth = 0;
 
+// The order an outermost walk visited, kept for the next one: in a room of
+// moving instances the set stays the same from walk to walk, and gathering
+// it again reads every instance of it once more (a cache miss each in a
+// large room) before the first visit. It stands while the stamp stands:
+// anything that could change what a gathering finds (an instance joining or
+// leaving the set, a list gaining or losing one, order keys moving) moves
+// the stamp.
+std::vector<CInstance*> s_order;
+uint64_t s_orderStamp = 0;
+uint64_t s_keptStamp = 0;
+const CInstanceList* s_keptList = nullptr;
+bool s_kept = false;
+
+void OrderChanged() { ++s_orderStamp; }
+
 // The sprites idle instances were let go with: a sprite that has since lost
 // frames or been replaced could make them wrap, so they are all taken back.
 struct SeenSprite {
@@ -56,8 +74,11 @@ struct SeenSprite {
 };
 std::vector<SeenSprite> s_sprites;
 
-void Drop(CInstance* inst)
+// Leaves the set; `quiet` for the outermost walk's own letting go, which
+// takes the instance out of the kept order itself.
+void Drop(CInstance* inst, bool quiet = false)
 {
+    if (!quiet) OrderChanged();
     const int32_t slot = inst->m_stepSlot;
     CInstance* last = s_busy.back();
     s_busy[size_t(slot)] = last;
@@ -153,6 +174,7 @@ bool MotionIdle(const CInstance* inst)
 void StepList_AssignKey(CInstanceList* list, CInstance* inst)
 {
     ++s_generation;
+    OrderChanged();
     const CInstance* prev = inst->m_roomPrev;
     const CInstance* next = inst->m_roomNext;
     if (!prev) {
@@ -179,6 +201,7 @@ void StepList_Mark(CInstance* inst)
     inst->m_stepSlot = static_cast<int32_t>(s_busy.size());
     s_busy.push_back(inst);
     ++s_generation;
+    OrderChanged();
 }
 
 void StepList_Forget(CInstance* inst)
@@ -186,7 +209,13 @@ void StepList_Forget(CInstance* inst)
     if (inst->m_stepSlot >= 0) Drop(inst);
 }
 
-void StepList_ListChanged() { ++s_generation; }
+void StepList_ListChanged()
+{
+    ++s_generation;
+    OrderChanged();
+}
+
+void StepList_MembershipChanged() { OrderChanged(); }
 
 bool StepList_IsIdle(const CInstance* inst)
 {
@@ -208,26 +237,45 @@ void StepList_Walk(CRoom* room, void (*visit)(CInstance*, void*), void* context,
     }
     Sync(room);
     // A walk started from inside another (an event of the first) keeps its own order.
-    static std::vector<CInstance*> s_order;
+    const bool outermost = s_walkDepth == 0;
     std::vector<CInstance*> nested;
-    std::vector<CInstance*>& order = s_walkDepth == 0 ? s_order : nested;
+    std::vector<CInstance*>& order = outermost ? s_order : nested;
     ++s_walkDepth;
-    Collect(room, std::numeric_limits<int64_t>::min(), order);
+    const uint64_t stamp = s_orderStamp;
+    if (!outermost || !s_kept || s_keptStamp != stamp || s_keptList != &room->m_Active)
+        Collect(room, std::numeric_limits<int64_t>::min(), order);
+    s_kept = false;
+    // While the walk runs through the whole of the order, it packs the
+    // instances still in the set to its front: that is what the next
+    // gathering would find if nothing else changed meanwhile.
+    bool whole = outermost;
+    size_t kept = 0;
     for (size_t i = 0; i < order.size(); ++i) {
+        if (i + kPrefetchAhead < order.size()) Instance_PrefetchState(order[i + kPrefetchAhead]);
         CInstance* inst = order[i];
         CInstance* next = inst->m_roomNext;
         const uint64_t generation = s_generation;
         visit(inst, context);
         if (settle && inst->m_stepSlot >= 0 && StepList_IsIdle(inst)) {
-            Drop(inst);
+            Drop(inst, whole);
             Remember(inst);
+        }
+        if (whole) {
+            if (inst->m_stepSlot >= 0) order[kept++] = inst;
         }
         if (generation == s_generation) continue;
         // The set or the list grew during the visit: the walk goes on from
         // the instance that followed, as the list now stands.
+        whole = false;
         if (!next) break;
         Collect(room, next->m_listKey, order);
         i = size_t(-1);
+    }
+    if (whole && s_orderStamp == stamp) {
+        order.resize(kept);
+        s_kept = true;
+        s_keptStamp = stamp;
+        s_keptList = &room->m_Active;
     }
     --s_walkDepth;
 }

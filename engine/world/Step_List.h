@@ -23,6 +23,8 @@ void StepList_Mark(CInstance* instance);
 void StepList_Forget(CInstance* instance);
 // A room list gained an instance: a walk in progress looks again.
 void StepList_ListChanged();
+// An instance joined or left a room list by a road that assigns no order key.
+void StepList_MembershipChanged();
 
 // The order key of room lists: an instance after another in its list has a
 // larger key. Called by the list's insertion.

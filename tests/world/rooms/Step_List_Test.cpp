@@ -5,6 +5,8 @@
 // while the stage runs.
 #include <gtest/gtest.h>
 
+#include "assets/Sprite_Class.h"
+#include "assets/Sprite_Main.h"
 #include "support/World_Support.h"
 #include "world/Instance_Commands.h"
 #include "world/Instance_Pending.h"
@@ -244,4 +246,99 @@ TEST_F(StepListTest, DeadInstancesAreRemovedWhereverTheyStand)
     int32_t visited = 0;
     StepList_Walk(live, [](CInstance*, void* n) { ++*static_cast<int32_t*>(n); }, &visited, false);
     EXPECT_EQ(visited, 1);
+}
+
+namespace {
+
+// Every instance of the room's active list that the set holds, in list
+// order: what a walk must visit, found without the walk's own bookkeeping.
+std::vector<CInstance*> Held(CRoom* room)
+{
+    std::vector<CInstance*> held;
+    for (CInstance* i = room->m_Active.first; i; i = i->m_roomNext)
+        if (StepList_Holds(i)) held.push_back(i);
+    return held;
+}
+
+// The instances a walk visits; each takes its previous position as the
+// step's first walk does, so that one at rest can be let go.
+std::vector<CInstance*> Walked(CRoom* room, bool settle)
+{
+    std::vector<CInstance*> visited;
+    StepList_Walk(
+        room,
+        [](CInstance* inst, void* v) {
+            inst->m_xprevious = inst->m_x;
+            inst->m_yprevious = inst->m_y;
+            static_cast<std::vector<CInstance*>*>(v)->push_back(inst);
+        },
+        &visited, settle);
+    return visited;
+}
+
+}  // namespace
+
+// A walk that follows another reuses the order the first one gathered: every
+// change between the two that could alter it must be seen, and a walk that
+// lets idle instances go must leave them out of what it keeps.
+TEST_F(StepListTest, AWalkAfterAnotherVisitsWhatTheSetHoldsWhateverChangedBetween)
+{
+    constexpr int32_t kFifth = 100005;
+    ObjectDef a("obj_a");
+    Build({a}, {InstanceDef(0, 0, 0, kFirst), InstanceDef(10, 0, 0, kSecond), InstanceDef(20, 0, 0, kThird),
+                InstanceDef(30, 0, 0, kFourth), InstanceDef(40, 0, 0, kFifth)});
+    // A one-frame sprite at rest: an instance without speed is idle.
+    Sprite_ResizeList(1);
+    auto* sprite = new CSprite;
+    sprite->m_frameCount = 1;
+    Sprite_SetSlot(0, sprite, "spr_rest");
+    for (CInstance* i = live->m_Active.first; i; i = i->m_roomNext) {
+        i->SetSpriteIndex(0);
+        i->m_imageSpeed = 0;
+        i->SetHspeed(1);
+    }
+    const struct {
+        const char* what;
+        void (*change)(CRoom*);
+    } rows[] = {
+        {"nothing", [](CRoom*) {}},
+        {"let go", [](CRoom*) { ById(kSecond)->SetHspeed(0); }},
+        {"destroyed", [](CRoom* room) {
+             Instance_MarkDead(ById(kThird));
+             room->RemoveDeadInstances();
+         }},
+        {"deactivated", [](CRoom* room) {
+             ById(kFourth)->SetDeactivated(true);
+             room->UpdateActivation();
+         }},
+        {"reactivated", [](CRoom* room) {
+             ById(kFourth)->SetDeactivated(false);
+             room->UpdateActivation();
+         }},
+        {"depth changed", [](CRoom* room) {
+             CInstance* i = ById(kFifth);
+             CInstanceList::Remove(&room->m_Active, i);
+             i->m_depth = -100;
+             CInstanceList::AddByDepth(&room->m_Active, i);
+         }},
+        {"woken", [](CRoom*) { ById(kSecond)->SetHspeed(2); }},
+        {"created", [](CRoom* room) { room->CreateInstance(50, 0, 0)->SetHspeed(1); }},
+        {"destroyed at rest", [](CRoom* room) {
+             ById(kFirst)->SetHspeed(0);
+             Walked(room, true);
+             ASSERT_FALSE(StepList_Holds(ById(kFirst)));
+             Instance_MarkDead(ById(kFirst));
+             room->RemoveDeadInstances();
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Walked(live, false);  // an order to keep
+        row.change(live);
+        const std::vector<CInstance*> held = Held(live);
+        EXPECT_EQ(Walked(live, true), held);
+        // Those let go by that walk are not visited again.
+        EXPECT_EQ(Walked(live, false), Held(live));
+    }
+    Sprite_FreeAll();
 }
