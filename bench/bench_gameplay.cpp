@@ -257,10 +257,25 @@ bool BuildPlayRoom(int objects, std::string& why)
 // One frame: the step with drawing off, then the room drawn and the frame
 // closed as a present closes it (the vertex buffers of this frame become
 // free for the next; without it every frame would make new ones).
+// The step's share of the timed frames: wall-clock and the main thread's
+// processor milliseconds (the draw's rasteriser threads are not in it).
+double s_stepMs = 0, s_stepCpuMs = 0;
+
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
 [[gnu::noinline]] void PlayRoomFrame()
 {
     g_DrawEnabled = false;
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuMs();
     DoAStep();
+    s_stepCpuMs += ThreadCpuMs() - cpuStart;
+    s_stepMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     Step_Hooks().drawRoom();
     GR_Batch_Flush();
     GR_Batch_EndFrame();
@@ -284,6 +299,7 @@ void BM_PlayRoomFrame_Report(benchmark::State& state)
         KeepOnTheFloor();
     }
     std::vector<double> frames;
+    s_stepMs = s_stepCpuMs = 0;
     const uint32_t drawsBefore = GR_Batch_Counters().drawCalls;
     const std::clock_t processBefore = std::clock();
     for (auto _ : state) {
@@ -303,6 +319,8 @@ void BM_PlayRoomFrame_Report(benchmark::State& state)
     for (double f : frames) sum += f;
     const size_t n = frames.size();
     state.counters["mean_ms"] = sum / double(n);
+    state.counters["step_ms"] = s_stepMs / double(n);
+    state.counters["step_cpu_ms"] = s_stepCpuMs / double(n);
     state.counters["p99_ms"] = frames[std::min(n - 1, n * 99 / 100)];
     state.counters["max_ms"] = frames.back();
     state.counters["over_16_7ms"] =
