@@ -293,25 +293,26 @@ CInstance* Instance_FindById(int32_t id);
 
 // Asks the processor to start loading what the step's per-instance stages
 // read of an instance's built-in state (its flags and links, image, position
-// and motion, its place in the room list). A walk of a large room asks a few
-// instances ahead: each record is a cache miss of its own otherwise, and the
-// walk would wait on every one in turn.
+// and motion). A walk of a large room asks a few instances ahead: each record
+// is a cache miss of its own otherwise, and the walk would wait on every one
+// in turn.
 inline void Instance_PrefetchState(const CInstance* instance)
 {
     const char* from = reinterpret_cast<const char*>(&instance->m_eventPassStamp);
     const char* to = reinterpret_cast<const char*>(&instance->m_vspeed);
     for (const char* p = from; p <= to; p += 64) __builtin_prefetch(p);
     __builtin_prefetch(to);
-    __builtin_prefetch(&instance->m_roomList);
-    __builtin_prefetch(&instance->m_stepSlot);
 }
 
-// The same with what an event's code reads of the object record on top
-// (the slot look-up: its kind, slot count and remembered cells).
+// The same with what an event's code reads on top: of the object record the
+// slot look-up's kind, slot count and remembered cells, and the step-set slot
+// a position write looks at.
 inline void Instance_PrefetchForEvent(const CInstance* instance)
 {
     __builtin_prefetch(&instance->m_slots);
     __builtin_prefetch(&instance->m_kind);
+    __builtin_prefetch(&instance->m_slotCount);
+    __builtin_prefetch(&instance->m_stepSlot);
     __builtin_prefetch(&instance->m_cellCacheSlot);
     __builtin_prefetch(reinterpret_cast<const char*>(instance->m_cellCache) + sizeof instance->m_cellCache - 1);
     Instance_PrefetchState(instance);

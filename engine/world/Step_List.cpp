@@ -256,13 +256,17 @@ void StepList_Walk(CRoom* room, void (*visit)(CInstance*, void*), void* context,
         CInstance* next = inst->m_roomNext;
         const uint64_t generation = s_generation;
         visit(inst, context);
-        if (settle && inst->m_stepSlot >= 0 && StepList_IsIdle(inst)) {
+        // While nothing has left the set since the walk began (but for its
+        // own letting go), the instance is still held: its record's slot
+        // field, a cache line of its own, is not read.
+        const bool held = (whole && s_orderStamp == stamp) || inst->m_stepSlot >= 0;
+        bool dropped = false;
+        if (settle && held && StepList_IsIdle(inst)) {
             Drop(inst, whole);
             Remember(inst);
+            dropped = true;
         }
-        if (whole) {
-            if (inst->m_stepSlot >= 0) order[kept++] = inst;
-        }
+        if (whole && !dropped) order[kept++] = inst;
         if (generation == s_generation) continue;
         // The set or the list grew during the visit: the walk goes on from
         // the instance that followed, as the list now stands.
