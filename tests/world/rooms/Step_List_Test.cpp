@@ -342,3 +342,34 @@ TEST_F(StepListTest, AWalkAfterAnotherVisitsWhatTheSetHoldsWhateverChangedBetwee
     }
     Sprite_FreeAll();
 }
+
+// A walk started from inside another's visit may let go an instance that the
+// outer walk has still to visit: the outer one must see that it left.
+TEST_F(StepListTest, AnInstanceLetGoByAWalkInsideAnotherIsNotLetGoTwice)
+{
+    ObjectDef a("obj_a");
+    Build({a}, {InstanceDef(0, 0, 0, kFirst), InstanceDef(10, 0, 0, kSecond), InstanceDef(20, 0, 0, kThird)});
+    Sprite_ResizeList(1);
+    auto* sprite = new CSprite;
+    sprite->m_frameCount = 1;
+    Sprite_SetSlot(0, sprite, "spr_rest");
+    for (CInstance* i = live->m_Active.first; i; i = i->m_roomNext) {
+        i->SetSpriteIndex(0);
+        i->m_imageSpeed = 0;
+        i->SetHspeed(1);
+    }
+    Walked(live, false);  // an order to keep
+    ById(kThird)->SetHspeed(0);
+    const int32_t before = StepList_Count();
+    StepList_Walk(
+        live,
+        [](CInstance* inst, void* room) {
+            inst->m_xprevious = inst->m_x;
+            if (inst->m_id == kFirst) Walked(static_cast<CRoom*>(room), true);
+        },
+        live, true);
+    EXPECT_FALSE(StepList_Holds(ById(kThird)));
+    EXPECT_EQ(StepList_Count(), before - 1);
+    EXPECT_EQ(Walked(live, false), (std::vector<CInstance*>{ById(kFirst), ById(kSecond)}));
+    Sprite_FreeAll();
+}
