@@ -303,25 +303,3 @@ inline void Instance_PrefetchState(const CInstance* instance)
     for (const char* p = from; p <= to; p += 64) __builtin_prefetch(p);
     __builtin_prefetch(to);
 }
-
-// The same with what an event's code reads on top: of the object record the
-// slot look-up's kind, slot count and remembered cells, and the step-set slot
-// a position write looks at.
-inline void Instance_PrefetchForEvent(const CInstance* instance)
-{
-    __builtin_prefetch(&instance->m_slots);
-    __builtin_prefetch(&instance->m_kind);
-    __builtin_prefetch(&instance->m_slotCount);
-    __builtin_prefetch(&instance->m_stepSlot);
-    __builtin_prefetch(&instance->m_cellCacheSlot);
-    __builtin_prefetch(reinterpret_cast<const char*>(instance->m_cellCache) + sizeof instance->m_cellCache - 1);
-    Instance_PrefetchState(instance);
-}
-
-// Asks for the value cells the instance's code used last (the record's
-// remembered cells), once the record itself has arrived.
-inline void Instance_PrefetchCells(const CInstance* instance)
-{
-    for (const RValue* cell : instance->m_cellCache)
-        if (cell) __builtin_prefetch(cell);
-}

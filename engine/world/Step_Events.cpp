@@ -20,27 +20,6 @@ int32_t g_StepCount = 0;
 
 namespace {
 constexpr uint32_t kSkipFlags = INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DEACTIVATED;
-// How many instances ahead of its event the step stage asks for a record.
-constexpr int kEventPrefetchAhead = 3;
-
-// The node kEventPrefetchAhead - 1 after `node` (null past the end).
-CInstanceNode* AheadOf(CInstanceNode* node)
-{
-    for (int k = 1; k < kEventPrefetchAhead && node; ++k) node = node->next;
-    return node;
-}
-
-// While one instance's event runs, the record of an instance a few ahead is
-// asked for, and the cells of the next one, whose record came in meanwhile:
-// in a large room each is a cache miss otherwise. The nodes are read afresh
-// from the next one (the one the walk goes on with) each time, so an event
-// that changes the list further on leaves no stale pointer here.
-void PrefetchAhead(CInstanceNode* next)
-{
-    if (!next) return;
-    Instance_PrefetchCells(next->instance);
-    if (CInstanceNode* far = AheadOf(next)) Instance_PrefetchForEvent(far->instance);
-}
 
 int64_t TakeStamp() { return g_EventPassCounter++; }
 
@@ -272,13 +251,12 @@ void HandleStep(int32_t kind)
         if (!o) continue;
         CEvent* e = o->FindEvent(EVENT_STEP, kind);
         if (!e) continue;
-        CInstanceNode* first = o->m_instances.first;
-        CInstanceNode* a = first;
-        for (int k = 0; k < kEventPrefetchAhead && a; ++k, a = a->next) Instance_PrefetchForEvent(a->instance);
-        for (CInstanceNode* n = first; n;) {
+        for (CInstanceNode* n = o->m_instances.first; n;) {
             CInstanceNode* next = n->next;
             CInstance* inst = n->instance;
-            PrefetchAhead(next);
+            // The next instance's skip fields are loaded while this one's
+            // event runs: in a large room they are rarely in the cache.
+            if (next) __builtin_prefetch(&next->instance->m_eventPassStamp);
             if (!Skipped(inst, stamp)) SendFast(inst, o, e, EVENT_STEP, kind);
             n = next;
         }
