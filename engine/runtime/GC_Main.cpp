@@ -673,20 +673,25 @@ int32_t s_oldCount = 0;
 int32_t s_oldCapacity = 0;
 int32_t s_sliceWork = kGCDefaultSliceWork;
 int64_t s_lastSliceWork = 0;
+int64_t s_lastSliceBudget = 0;
 bool s_oldEnded = false;  // the open old collection's sweep ended in this step
 // Work a mark's slice adds per object that young collections promoted into
 // generation 2 since the last slice (about an object and three references),
-// up to its own work again: what piles up in the old generations while the
-// mark is open, only the old collection releases, so the mark must end sooner
-// when much does.
+// and the slices of the sweep and the compaction their multiples of it: what
+// piles up in the old generations while the collection is open, only the old
+// collection releases, so it must end sooner when much does.
 constexpr int64_t kPromotedWork = 4;
 // Work of the sweep: an unmarked entry judged costs one unit (its record is
 // read), a dead object released this many more (the sets, its "dispose"
-// look-up, the hand-over).
+// look-up, the hand-over). A record read costs less than an object walked:
+// a slice of the sweep judges this many times a mark slice's work.
 constexpr int64_t kSweepDeadWork = 4;
+constexpr int64_t kSweepSlices = 4;
 // Work of the compaction: an object moved costs one unit (its record is
-// written), and so does every stretch of this many entries read.
+// written), and so does every stretch of this many entries read; a slice of
+// it moves this many times a mark slice's work.
 constexpr int32_t kPackEntriesPerUnit = 64;
+constexpr int64_t kPackSlices = 8;
 
 // Marks one object for the old collection (not its children); unless forced,
 // only objects of the collected generations. An object born since the
@@ -806,15 +811,23 @@ void OldStampOwners()
     }
 }
 
+// A slice's work: `budget`, and `scale` times kPromotedWork for every object
+// that young collections promoted into generation 2 since the last slice.
+int64_t PacedBudget(int64_t budget, int64_t scale)
+{
+    const uint32_t promoted = s_promotedSince[2] - s_old.promotedSeen;
+    s_old.promotedSeen = s_promotedSince[2];
+    if (budget < INT64_MAX / 2) budget += scale * kPromotedWork * promoted;
+    s_lastSliceBudget = budget;
+    return budget;
+}
+
 // One slice of the mark: at most `budget` units (more while young
 // collections promote much into the old generations).
 void OldMarkSlice(int64_t budget)
 {
     const int64_t start = Timing_NowMicroseconds();
-    const uint32_t promoted = s_promotedSince[2] - s_old.promotedSeen;
-    s_old.promotedSeen = s_promotedSince[2];
-    // At most one slice's work more: the step stays bounded.
-    if (budget < INT64_MAX / 2) budget += std::min<int64_t>(kPromotedWork * promoted, budget);
+    budget = PacedBudget(budget, 1);
     s_lastSliceWork = OldDrain(budget);
     s_old.elapsed += Timing_NowMicroseconds() - start;
 }
@@ -846,6 +859,7 @@ bool OldEndMark(int64_t budget)
         s_old.sweepEnd = s_old.lost ? -1 : highest;
         g_GCRecords[g].freed = 0;
         for (int32_t e = 0; e <= g; ++e) s_promotedSince[e] = 0;
+        s_old.promotedSeen = 0;
     }
     s_old.elapsed += Timing_NowMicroseconds() - start;
     return ended;
@@ -919,7 +933,7 @@ void OldSweepSlice(int64_t budget)
 {
     const int64_t start = Timing_NowMicroseconds();
     s_sweptBorn = 0;
-    s_lastSliceWork = OldSweepRange(budget);
+    s_lastSliceWork = OldSweepRange(PacedBudget(budget, kSweepSlices));
     s_old.sweptBorn += s_sweptBorn;
     s_old.elapsed += Timing_NowMicroseconds() - start;
     if (s_old.sweepAt > s_old.sweepEnd) OldEndSweep();
@@ -930,6 +944,7 @@ void OldSweepSlice(int64_t budget)
 void OldCompactSlice(int64_t budget)
 {
     const int64_t start = Timing_NowMicroseconds();
+    budget = PacedBudget(budget, kPackSlices);
     ObjectTable& t = g_ObjectTable;
     int32_t at = s_old.packAt, to = s_old.packTo;
     int64_t work = 0;
@@ -1236,7 +1251,7 @@ void CollectYoung(int32_t g, int32_t step, bool markRoots, bool oldSweep)
     const bool promoted = PromoteSurvivors(g);
     RefileOwners(g, promoted);
     UpdateStatistics(g, step, maxAge, Timing_NowMicroseconds() - start);
-    if (oldSweep) OldSweepSlice(s_sliceWork);
+    if (oldSweep) OldSweepSlice(kSweepSlices * s_sliceWork);
     if (s_threadedThisTime) GC_RequestRelease();
 }
 
@@ -1291,6 +1306,7 @@ void GC_Step()
     const bool endMark = oldWork && phase == OLD_MARK && s_oldCount == 0;
     if (endMark) {
         s_lastSliceWork = 0;
+        s_lastSliceBudget = s_sliceWork;
         OldEndMark(s_sliceWork);
     }
     int32_t next = 0;
@@ -1305,7 +1321,7 @@ void GC_Step()
         CollectYoung(current < 2 ? current : 0, s_stepCounter, true, oldWork && phase == OLD_SWEEP);
         next = NextGeneration(current < 2 ? current : 0);
     }
-    if (oldWork && phase == OLD_PACK) OldPack(s_sliceWork);
+    if (oldWork && phase == OLD_PACK) OldPack(kPackSlices * s_sliceWork);
     if (oldWork && s_old.phase == OLD_MARK && !endMark) {
         OldMarkSlice(s_sliceWork);
         // A small heap's mark ends in the step it began in.
@@ -1466,6 +1482,7 @@ GCOldPhase GC_OldCollectionPhase()
 void GC_SetSliceWork(int32_t units) { s_sliceWork = units > 0 ? units : kGCDefaultSliceWork; }
 int32_t GC_SliceWork() { return s_sliceWork; }
 int64_t GC_LastSliceWork() { return s_lastSliceWork; }
+int64_t GC_LastSliceBudget() { return s_lastSliceBudget; }
 
 uint32_t GC_Cycle() { return g_GCCycle; }
 int32_t GC_CurrentGeneration() { return s_currentGeneration; }

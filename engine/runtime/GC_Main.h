@@ -163,12 +163,14 @@ bool GC_OldCollectionOpen();
 // Where it is.
 enum GCOldPhase { GC_OLD_IDLE, GC_OLD_MARK, GC_OLD_SWEEP, GC_OLD_PACK };
 GCOldPhase GC_OldCollectionPhase();
-// The work of one slice of an old collection (a mark's slice more while
-// young collections promote much into the old generations), and the work the
-// last slice did.
+// The work of one slice of an old collection's mark (more while young
+// collections promote much into the old generations; its sweep's and its
+// compaction's slices take fixed multiples of it), and the work the last
+// slice was given and did.
 constexpr int32_t kGCDefaultSliceWork = 5000;
 void GC_SetSliceWork(int32_t units);
 int32_t GC_SliceWork();
+int64_t GC_LastSliceBudget();
 int64_t GC_LastSliceWork();
 int32_t GC_CurrentGeneration();
 int32_t GC_StepCounter();

@@ -347,10 +347,8 @@ namespace {
 
 // A slice stops once its work is spent, so it overruns by less than one
 // object: itself, its references (three slots and a prototype, an instance's
-// own few more). A mark's slice may take up to twice its work while young
-// collections promote much into the old generations.
+// own few more).
 constexpr int64_t kMostWorkPerObject = 16;
-constexpr int64_t kMostSliceWorks = 2;
 
 // How a run leaves an old collection that is still open.
 enum class OpenCycleEnd { CollectNow, FullMark, Disable, Restart };
@@ -508,7 +506,7 @@ TEST_P(GCIncrementalTest, OldCollectionsAcrossFramesKeepWhatIsReachable)
         const bool isOpen = GC_OldCollectionOpen();
         if (isOpen) {
             ++openFrames;
-            ASSERT_LE(GC_LastSliceWork(), kMostSliceWorks * c.sliceWork + kMostWorkPerObject) << "frame " << frame << " phase " << GC_OldCollectionPhase();
+            ASSERT_LE(GC_LastSliceWork(), GC_LastSliceBudget() + kMostWorkPerObject) << "frame " << frame << " phase " << GC_OldCollectionPhase();
         }
         if (isOpen && !wasOpen) ++cyclesBegun;
         open = isOpen ? open + 1 : 0;
