@@ -333,6 +333,26 @@ int32_t MarkOwnerChildren(TRObjectBase* o, int32_t g, uint32_t* bits, uint32_t b
     return unlisted ? -1 : youngest;
 }
 
+// Walks a set's entries in order with look-ahead: each entry is a chain of
+// misses of its own (its record, its slot entries, its cells), so those of
+// the entries a few places on are requested, a step of the chain each, while
+// `visit` handles this one.
+template <typename F>
+void VisitSetAhead(const CObjectSet* set, F visit)
+{
+    int32_t cursor = 0, farCursor = 0, nearCursor = 0, nextCursor = 0;
+    for (int32_t i = 0; i < 8; ++i)
+        if (const CObjectSet::Entry* ahead = set->NextEntry(&farCursor)) GC_PrefetchRecord(ahead->key);
+    for (int32_t i = 0; i < 3; ++i) set->NextEntry(&nearCursor);
+    set->NextEntry(&nextCursor);
+    while (CObjectSet::Entry* e = set->NextEntry(&cursor)) {
+        if (const CObjectSet::Entry* ahead = set->NextEntry(&farCursor)) GC_PrefetchRecord(ahead->key);
+        if (const CObjectSet::Entry* ahead = set->NextEntry(&nearCursor)) GC_PrefetchEntries(ahead->key);
+        if (const CObjectSet::Entry* ahead = set->NextEntry(&nextCursor)) GC_PrefetchCells(ahead->key);
+        visit(e);
+    }
+}
+
 // Marks from the slots of the owners filed under 0..g that are older than g:
 // what they hold now is reachable, whatever they held when they were
 // recorded. The objects of generation g they hold count for the maximum age
@@ -342,12 +362,11 @@ uint32_t MarkFromOwners(int32_t g, uint32_t* bits, uint32_t bitCount, uint32_t m
     for (int32_t e = 0; e <= g && e < kOwnerSets; ++e) {
         const CObjectSet* set = s_owners[e];
         if (!set || set->m_count == 0) continue;
-        int32_t cursor = 0;
-        while (CObjectSet::Entry* en = set->NextEntry(&cursor)) {
+        VisitSetAhead(set, [&](CObjectSet::Entry* en) {
             TRObjectBase* o = en->key;
             en->value = o;
             const int32_t og = o->m_generation;
-            if (og <= g) continue;  // collected itself: marked only when reached
+            if (og <= g) return;  // collected itself: marked only when reached
             // The owner is not of the collected generations: it is marked
             // without counting as live for them (the step policy reads that
             // count), and its children are walked even when it was marked
@@ -360,10 +379,10 @@ uint32_t MarkFromOwners(int32_t g, uint32_t* bits, uint32_t bitCount, uint32_t m
             }
             const int32_t youngest = MarkOwnerChildren(o, g, bits, bitCount, maxAge);
             DrainMarkStack(bits, bitCount);
-            if (g >= 2 || youngest < 0) continue;
+            if (g >= 2 || youngest < 0) return;
             const int32_t after = youngest <= g ? youngest + 1 : youngest;
             en->value = RefileValue(o, after < og && after < kOwnerSets ? after : -1);
-        }
+        });
     }
     return maxAge;
 }
@@ -484,6 +503,21 @@ void PrefetchUnmarked(const uint32_t* bits, int32_t w)
     }
 }
 
+// A sweep through dead objects reads each one's record and then its slot
+// entries (the "dispose" look-up): a steady distance ahead, the record of the
+// unmarked entry 40 places on and the entries of the one 12 places on are
+// requested, so that every miss has had the time of several objects to land.
+inline void PrefetchSweepAhead(const uint32_t* bits, uint32_t bitCount, int32_t position)
+{
+    const auto unmarked = [&](int32_t p) -> const TRObjectBase* {
+        if (p >= g_ObjectTable.capacity || static_cast<uint32_t>(p) >= bitCount) return nullptr;
+        if (bits[p >> 5] & (1u << (p & 31))) return nullptr;
+        return g_ObjectTable.items[p];
+    };
+    if (const TRObjectBase* far = unmarked(position + 40)) GC_PrefetchRecord(far);
+    if (const TRObjectBase* near = unmarked(position + 12)) GC_PrefetchEntries(near);
+}
+
 void Sweep(int32_t g, int32_t registeredAtStart, const uint32_t* bits, uint32_t bitCount, uint32_t bornFrom)
 {
     s_sweepBornFrom = bornFrom;
@@ -514,6 +548,7 @@ void Sweep(int32_t g, int32_t registeredAtStart, const uint32_t* bits, uint32_t 
                 TRObjectBase* o = g_ObjectTable.items[position];
                 if (!o) continue;
                 ++visited;
+                PrefetchSweepAhead(bits, bitCount, position);
                 if (o->m_generation > g) continue;
                 SweepDead(o, position, g, true);
             }
@@ -893,6 +928,7 @@ int64_t OldSweepRange(int64_t budget)
             TRObjectBase* o = g_ObjectTable.items[position];
             if (!o) continue;
             ++work;
+            PrefetchSweepAhead(bits, s_old.bitCount, position);
             if (o->m_generation > g) continue;
             const uint32_t freed = g_GCRecords[g].freed;
             SweepDead(o, position, g, w < lastWord);
@@ -1225,8 +1261,7 @@ void CollectYoung(int32_t g, int32_t step, bool markRoots, bool oldSweep)
     s_holdPromotion = false;
     uint32_t maxAge = 0;
     if (CObjectSet* set = r.rememberedSet) {
-        int32_t cursor = 0;
-        while (const CObjectSet::Entry* e = set->NextEntry(&cursor)) {
+        VisitSetAhead(set, [&](const CObjectSet::Entry* e) {
             TRObjectBase* o = e->key;
             if (o->m_generation == g) {
                 const uint32_t age = g_GCCycle - o->m_birthStamp;
@@ -1234,7 +1269,7 @@ void CollectYoung(int32_t g, int32_t step, bool markRoots, bool oldSweep)
             }
             s_force = true;
             GC_MarkObject(o, s_bits, bitCount);
-        }
+        });
     }
     maxAge = MarkFromOwners(g, s_bits, bitCount, maxAge);
     for (int32_t i = 0; i < r.rootCount; ++i) {
