@@ -692,7 +692,8 @@ struct OldCollection {
     bool markRoots = true;
     bool atOnce = false;  // GC_Collect's: promotes as it compacts
     bool lost = false;  // a position could not be stacked (out of memory): nothing is swept
-    uint32_t promotedSeen = 0;  // promotions into generation 2 the slices have paced
+    uint32_t promotedSeen = 0;  // promotions into generation 2 the slices have seen
+    int64_t pacePending = 0;    // of those, the ones no slice has paced yet
     int32_t sweepAt = 0;   // the next table position the sweep judges
     int32_t sweepEnd = -1; // the last one
     uint32_t sweptBorn = 0;
@@ -846,13 +847,22 @@ void OldStampOwners()
     }
 }
 
-// A slice's work: `budget`, and `scale` times kPromotedWork for every object
-// that young collections promoted into generation 2 since the last slice.
+// A slice's work: `budget`, and `scale` times kPromotedWork for objects that
+// young collections promoted into generation 2. A generation-1 collection
+// promotes many at once: what they add is spread over the next slices, at
+// most `budget` more a slice unless a quarter of what is left is more, so a
+// slice stays within twice its work while promotion is moderate and a heap
+// that fills fast still pays within a few frames.
 int64_t PacedBudget(int64_t budget, int64_t scale)
 {
-    const uint32_t promoted = s_promotedSince[2] - s_old.promotedSeen;
+    s_old.pacePending += s_promotedSince[2] - s_old.promotedSeen;
     s_old.promotedSeen = s_promotedSince[2];
-    if (budget < INT64_MAX / 2) budget += scale * kPromotedWork * promoted;
+    if (budget < INT64_MAX / 2 && s_old.pacePending > 0) {
+        const int64_t perObject = scale * kPromotedWork;
+        const int64_t pay = std::min(s_old.pacePending, std::max(budget / perObject, (s_old.pacePending + 3) / 4));
+        s_old.pacePending -= pay;
+        budget += perObject * pay;
+    }
     s_lastSliceBudget = budget;
     return budget;
 }
