@@ -95,12 +95,13 @@ void GC_GameLoad(TRObjectBase* globalObject);
 // One collection per frame with the escalation policy; generation 1 and then
 // the old generation (the whole heap while objects are pinned there) also
 // follow as what the young collections promote piles up. An old collection
-// (generation 2 or 3) is spread over frames, one piece of at most
-// GC_SliceWork units per step beside the young collection of that step
-// (none beside a generation-1 one): slices of its mark (an object walked, a
-// reference read), the mark's end, slices of its sweep (an unmarked entry
-// judged, a dead object released), slices of the table's compaction (an
-// object moved).
+// (generation 2 or 3) is spread over frames, one bounded piece of work per
+// step beside the young collection of that step (none beside a
+// generation-1 one): slices of its mark (an object walked, a reference
+// read), the mark's end, slices of its sweep (an unmarked entry judged, a
+// dead object released), slices of the table's compaction (an object moved),
+// each sized from GC_SliceWork. Collected this way it promotes nothing
+// itself: the young collections have promoted every survivor.
 void GC_Step();
 // Collects generation g and every younger one, at once (an old collection
 // open across frames ends first).
