@@ -26,16 +26,29 @@ void GC_CallDispose(TRObjectBase* object, RValue* method);
 // another, each waits on the one before. These start the loads of the objects
 // next in line early, so the misses overlap. They only load: what is marked
 // or released never depends on them.
+//
+// The request is an instruction the optimiser must keep: GCC's dead-code
+// pass drops a __builtin_prefetch whose address it loaded only for it, which
+// is every look-ahead here.
+inline void GC_Prefetch(const void* p)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+    __builtin_prefetch(p);
+#endif
+}
+
 inline void GC_PrefetchRecord(const TRObjectBase* o)
 {
-    __builtin_prefetch(o);
-    __builtin_prefetch(reinterpret_cast<const char*>(o) + 64);
+    GC_Prefetch(o);
+    GC_Prefetch(reinterpret_cast<const char*>(o) + 64);
 }
 
 // Needs the record loaded.
 inline void GC_PrefetchEntries(const TRObjectBase* o)
 {
-    if (const CSlotMap* map = o->m_slotMap) __builtin_prefetch(map->m_entries);
+    if (const CSlotMap* map = o->m_slotMap) GC_Prefetch(map->m_entries);
 }
 
 // Needs the slot entries loaded.
@@ -45,5 +58,5 @@ inline void GC_PrefetchCells(const TRObjectBase* o)
     if (!map) return;
     const int32_t n = map->m_capacity < 8 ? map->m_capacity : 8;
     for (int32_t i = 0; i < n; ++i)
-        if (map->m_entries[i].hash != 0) __builtin_prefetch(map->m_entries[i].value);
+        if (map->m_entries[i].hash != 0) GC_Prefetch(map->m_entries[i].value);
 }

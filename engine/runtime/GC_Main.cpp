@@ -4,6 +4,7 @@
 // shutdown.
 #include "runtime/GC_Main.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -332,6 +333,26 @@ int32_t MarkOwnerChildren(TRObjectBase* o, int32_t g, uint32_t* bits, uint32_t b
     return unlisted ? -1 : youngest;
 }
 
+// Walks a set's entries in order with look-ahead: each entry is a chain of
+// misses of its own (its record, its slot entries, its cells), so those of
+// the entries a few places on are requested, a step of the chain each, while
+// `visit` handles this one.
+template <typename F>
+void VisitSetAhead(const CObjectSet* set, F visit)
+{
+    int32_t cursor = 0, farCursor = 0, nearCursor = 0, nextCursor = 0;
+    for (int32_t i = 0; i < 8; ++i)
+        if (const CObjectSet::Entry* ahead = set->NextEntry(&farCursor)) GC_PrefetchRecord(ahead->key);
+    for (int32_t i = 0; i < 3; ++i) set->NextEntry(&nearCursor);
+    set->NextEntry(&nextCursor);
+    while (CObjectSet::Entry* e = set->NextEntry(&cursor)) {
+        if (const CObjectSet::Entry* ahead = set->NextEntry(&farCursor)) GC_PrefetchRecord(ahead->key);
+        if (const CObjectSet::Entry* ahead = set->NextEntry(&nearCursor)) GC_PrefetchEntries(ahead->key);
+        if (const CObjectSet::Entry* ahead = set->NextEntry(&nextCursor)) GC_PrefetchCells(ahead->key);
+        visit(e);
+    }
+}
+
 // Marks from the slots of the owners filed under 0..g that are older than g:
 // what they hold now is reachable, whatever they held when they were
 // recorded. The objects of generation g they hold count for the maximum age
@@ -341,12 +362,11 @@ uint32_t MarkFromOwners(int32_t g, uint32_t* bits, uint32_t bitCount, uint32_t m
     for (int32_t e = 0; e <= g && e < kOwnerSets; ++e) {
         const CObjectSet* set = s_owners[e];
         if (!set || set->m_count == 0) continue;
-        int32_t cursor = 0;
-        while (CObjectSet::Entry* en = set->NextEntry(&cursor)) {
+        VisitSetAhead(set, [&](CObjectSet::Entry* en) {
             TRObjectBase* o = en->key;
             en->value = o;
             const int32_t og = o->m_generation;
-            if (og <= g) continue;  // collected itself: marked only when reached
+            if (og <= g) return;  // collected itself: marked only when reached
             // The owner is not of the collected generations: it is marked
             // without counting as live for them (the step policy reads that
             // count), and its children are walked even when it was marked
@@ -359,10 +379,10 @@ uint32_t MarkFromOwners(int32_t g, uint32_t* bits, uint32_t bitCount, uint32_t m
             }
             const int32_t youngest = MarkOwnerChildren(o, g, bits, bitCount, maxAge);
             DrainMarkStack(bits, bitCount);
-            if (g >= 2 || youngest < 0) continue;
+            if (g >= 2 || youngest < 0) return;
             const int32_t after = youngest <= g ? youngest + 1 : youngest;
             en->value = RefileValue(o, after < og && after < kOwnerSets ? after : -1);
-        }
+        });
     }
     return maxAge;
 }
@@ -483,6 +503,21 @@ void PrefetchUnmarked(const uint32_t* bits, int32_t w)
     }
 }
 
+// A sweep through dead objects reads each one's record and then its slot
+// entries (the "dispose" look-up): a steady distance ahead, the record of the
+// unmarked entry 40 places on and the entries of the one 12 places on are
+// requested, so that every miss has had the time of several objects to land.
+inline void PrefetchSweepAhead(const uint32_t* bits, uint32_t bitCount, int32_t position)
+{
+    const auto unmarked = [&](int32_t p) -> const TRObjectBase* {
+        if (p >= g_ObjectTable.capacity || static_cast<uint32_t>(p) >= bitCount) return nullptr;
+        if (bits[p >> 5] & (1u << (p & 31))) return nullptr;
+        return g_ObjectTable.items[p];
+    };
+    if (const TRObjectBase* far = unmarked(position + 40)) GC_PrefetchRecord(far);
+    if (const TRObjectBase* near = unmarked(position + 12)) GC_PrefetchEntries(near);
+}
+
 void Sweep(int32_t g, int32_t registeredAtStart, const uint32_t* bits, uint32_t bitCount, uint32_t bornFrom)
 {
     s_sweepBornFrom = bornFrom;
@@ -513,6 +548,7 @@ void Sweep(int32_t g, int32_t registeredAtStart, const uint32_t* bits, uint32_t 
                 TRObjectBase* o = g_ObjectTable.items[position];
                 if (!o) continue;
                 ++visited;
+                PrefetchSweepAhead(bits, bitCount, position);
                 if (o->m_generation > g) continue;
                 SweepDead(o, position, g, true);
             }
@@ -612,21 +648,39 @@ int32_t GrowthEscalation()
 }
 
 // ---------------------------------------------------------------- old collections
-// A collection of generation 2 or 3 marks most of the heap: GC_Step spreads
-// its mark over frames, a slice a frame, and sweeps in the frame the mark runs
-// out of work; the promotion with compaction waits for the next step, which
-// does it before its young collection. Young collections go on
-// meanwhile, so the old mark keeps its own state: a bit per table entry taken
-// at its start (what it reached), and a stack of table positions still to
-// walk (a position outlives an object that a young collection releases; the
-// walk reads whatever the entry holds then). An object made after the start
-// sits in a free entry or past the bits: the sweep keeps it by its birth
-// stamp, and what it holds it got by stores. Every store of an object
-// reference passes GC_WriteBarrier, which shades the stored object while the
-// mark is open, so no walked object comes to hold one the mark misses. The
-// roots change without stores (instances made and placed, data structures
-// made): they are gathered and marked again when the mark ends.
-enum OldPhase { OLD_IDLE, OLD_MARK, OLD_PACK };
+// A collection of generation 2 or 3 reaches most of the heap: GC_Step spreads
+// it over frames, one bounded piece of work a step beside the young
+// collection of that step: slices of its mark, its end, slices of its sweep,
+// slices of the table's compaction. Young collections go on meanwhile, so the
+// old mark keeps its own state: a bit per table entry taken at its start (what
+// it reached), and a stack of table positions still to walk (a position
+// outlives an object that a young collection releases; the walk reads
+// whatever the entry holds then). An object made after the start sits in a
+// free entry or past the bits: the sweep keeps it by its birth stamp, and what
+// it holds it got by stores. Every store of an object reference passes
+// GC_WriteBarrier, which shades the stored object while the mark is open, so
+// no walked object comes to hold one the mark misses. The roots change
+// without stores (instances made and placed, data structures made): they are
+// gathered and marked again when the mark ends, and it ends only once that
+// leaves nothing to walk.
+//
+// Once the mark has ended, an object it left unmarked that was born before it
+// began is unreachable, and stays so: the sweep may judge it frames later.
+// Nothing moves in the table until the sweep is done, so the bits still name
+// the entries; an entry released meanwhile and taken by a new object holds
+// one born since, which is kept. The owners are filed again after the last
+// slice of the sweep, when every dead one has left the sets: until then young
+// collections walk their slots as before, so nothing a dead owner holds is
+// released under it while the sweep has yet to read it.
+//
+// The compaction slides the objects down into the free entries in order, a
+// stretch of the table a step; young collections between its slices release
+// and place objects anywhere, so an object keeps any entry filled since the
+// slide passed it, and the bounds of a generation only ever widen to where its
+// objects move. It promotes nothing: every young collection has promoted its
+// survivors already. A collection done at once (GC_Collect) promotes the
+// generations below g - 1 as it compacts, in one pass.
+enum OldPhase { OLD_IDLE, OLD_MARK, OLD_SWEEP, OLD_PACK };
 struct OldCollection {
     OldPhase phase = OLD_IDLE;
     int32_t generation = 0;
@@ -636,8 +690,15 @@ struct OldCollection {
     uint32_t marked = 0;
     uint32_t maxAge = 0;
     bool markRoots = true;
+    bool atOnce = false;  // GC_Collect's: promotes as it compacts
     bool lost = false;  // a position could not be stacked (out of memory): nothing is swept
-    uint32_t promotedSeen = 0;  // promotions into generation 2 the slices have paced
+    uint32_t promotedSeen = 0;  // promotions into generation 2 the slices have seen
+    int64_t pacePending = 0;    // of those, the ones no slice has paced yet
+    int32_t sweepAt = 0;   // the next table position the sweep judges
+    int32_t sweepEnd = -1; // the last one
+    uint32_t sweptBorn = 0;
+    int32_t packAt = 0;    // the next table position the compaction reads
+    int32_t packTo = 0;    // the first entry an object it moves may take
     int64_t elapsed = 0;  // microseconds of its slices so far
 };
 OldCollection s_old;
@@ -648,11 +709,25 @@ int32_t s_oldCount = 0;
 int32_t s_oldCapacity = 0;
 int32_t s_sliceWork = kGCDefaultSliceWork;
 int64_t s_lastSliceWork = 0;
-// Work a slice adds per object that young collections promoted into
-// generation 2 since the last slice (about an object and three references):
-// what piles up in the old generations while the mark is open, only the old
-// collection releases, so the mark must end sooner when much does.
+int64_t s_lastSliceBudget = 0;
+bool s_oldEnded = false;  // the open old collection's sweep ended in this step
+// Work a mark's slice adds per object that young collections promoted into
+// generation 2 since the last slice (about an object and three references),
+// and the slices of the sweep and the compaction their multiples of it: what
+// piles up in the old generations while the collection is open, only the old
+// collection releases, so it must end sooner when much does.
 constexpr int64_t kPromotedWork = 4;
+// Work of the sweep: an unmarked entry judged costs one unit (its record is
+// read), a dead object released this many more (the sets, its "dispose"
+// look-up, the hand-over). A record read costs less than an object walked:
+// a slice of the sweep judges this many times a mark slice's work.
+constexpr int64_t kSweepDeadWork = 4;
+constexpr int64_t kSweepSlices = 4;
+// Work of the compaction: an object moved costs one unit (its record is
+// written), and so does every stretch of this many entries read; a slice of
+// it moves this many times a mark slice's work.
+constexpr int32_t kPackEntriesPerUnit = 64;
+constexpr int64_t kPackSlices = 8;
 
 // Marks one object for the old collection (not its children); unless forced,
 // only objects of the collected generations. An object born since the
@@ -725,7 +800,7 @@ void OldMarkRoots(GenerationRecord& r, bool gather, uint32_t* maxAge)
     for (int32_t i = 0; i < r.rootCount; ++i) OldMarkOne(r.roots[i], true);
 }
 
-void OldBegin(int32_t g, int32_t step, bool markRoots)
+void OldBegin(int32_t g, int32_t step, bool markRoots, bool atOnce)
 {
     const int64_t start = Timing_NowMicroseconds();
     ++g_GCCycle;
@@ -746,6 +821,7 @@ void OldBegin(int32_t g, int32_t step, bool markRoots)
     s_old.cycle = g_GCCycle;
     s_old.bitCount = bitCount;
     s_old.markRoots = markRoots;
+    s_old.atOnce = atOnce;
     s_old.promotedSeen = s_promotedSince[2];
     OldMarkRoots(g_GCRecords[g], markRoots, &s_old.maxAge);
     s_old.elapsed = Timing_NowMicroseconds() - start;
@@ -771,42 +847,194 @@ void OldStampOwners()
     }
 }
 
-// The mark ends: the roots as they are now and everything still stacked, in
-// one go; then the sweep and the re-filing of the owners. Filed by the
-// generations before the promotion, an owner is at worst filed under a
-// generation younger than what it holds then, which only costs a young
-// collection the walk of its slots.
-void OldFinish()
+// A slice's work: `budget`, and `scale` times kPromotedWork for objects that
+// young collections promoted into generation 2. A generation-1 collection
+// promotes many at once: what they add is spread over the next slices, at
+// most `budget` more a slice unless a quarter of what is left is more, so a
+// slice stays within twice its work while promotion is moderate and a heap
+// that fills fast still pays within a few frames.
+int64_t PacedBudget(int64_t budget, int64_t scale)
 {
-    const int32_t g = s_old.generation;
-    OldMarkRoots(g_GCRecords[g], s_old.markRoots, nullptr);
-    s_lastSliceWork += OldDrain(INT64_MAX);
-    s_old.phase = OLD_IDLE;
-
-    // A young collection may have handed the thread its dead this frame.
-    GC_WaitForThread();
-    s_threadedThisTime = g_VMSwitches.gcThreaded;
-    OldStampOwners();
-    s_sweptBorn = 0;
-    if (!s_old.lost) Sweep(g, g_ObjectTable.count, s_oldBits, s_old.bitCount, s_old.cycle);
-    else g_GCRecords[g].freed = 0;
-    // A collection done at once would have marked what was born meanwhile and
-    // is still reachable; the young collection of this step has just released
-    // most of what is not, so the policy reads what was kept for its birth
-    // (in the sweep, and past the bits) as live too.
-    s_old.marked += s_sweptBorn;
-    for (int32_t position = static_cast<int32_t>(s_old.bitCount); position < g_ObjectTable.capacity; ++position)
-        if (g_ObjectTable.items[position]) ++s_old.marked;
-    if (s_threadedThisTime) GC_RequestRelease();
-    for (int32_t e = 0; e <= g; ++e) s_promotedSince[e] = 0;
-    RefileOwners(g, false);
-    s_old.phase = OLD_PACK;
+    s_old.pacePending += s_promotedSince[2] - s_old.promotedSeen;
+    s_old.promotedSeen = s_promotedSince[2];
+    if (budget < INT64_MAX / 2 && s_old.pacePending > 0) {
+        const int64_t perObject = scale * kPromotedWork;
+        const int64_t pay = std::min(s_old.pacePending, std::max(budget / perObject, (s_old.pacePending + 3) / 4));
+        s_old.pacePending -= pay;
+        budget += perObject * pay;
+    }
+    s_lastSliceBudget = budget;
+    return budget;
 }
 
-// The promotion with compaction of an ended old collection, with its sets
-// raised in the same pass of time: no store comes between.
-void OldPack()
+// One slice of the mark: at most `budget` units (more while young
+// collections promote much into the old generations).
+void OldMarkSlice(int64_t budget)
 {
+    const int64_t start = Timing_NowMicroseconds();
+    budget = PacedBudget(budget, 1);
+    s_lastSliceWork = OldDrain(budget);
+    s_old.elapsed += Timing_NowMicroseconds() - start;
+}
+
+// The mark's end, once its slices have left nothing to walk: the roots as
+// they are now are marked again and what they add is walked, at most
+// `budget` units. The mark ends when that walk runs dry (nothing is stored
+// in between); otherwise it stays open for the next step. The sweep is to
+// judge the collected generations' whole range as it is now. Answers whether
+// it ended.
+bool OldEndMark(int64_t budget)
+{
+    const int64_t start = Timing_NowMicroseconds();
+    const int32_t g = s_old.generation;
+    OldMarkRoots(g_GCRecords[g], s_old.markRoots, nullptr);
+    s_lastSliceWork += OldDrain(budget);
+    const bool ended = s_oldCount == 0;
+    if (ended) {
+        s_old.phase = OLD_SWEEP;
+        int32_t lowest = INT_MAX, highest = -1;
+        for (int32_t e = 0; e <= g; ++e) {
+            if (g_GCGenerationBounds[e].lowest < lowest) lowest = g_GCGenerationBounds[e].lowest;
+            if (g_GCGenerationBounds[e].highest > highest) highest = g_GCGenerationBounds[e].highest;
+        }
+        if (highest >= static_cast<int32_t>(s_old.bitCount)) highest = static_cast<int32_t>(s_old.bitCount) - 1;
+        if (lowest < 0) lowest = 0;
+        // Out of memory while marking: nothing is swept.
+        s_old.sweepAt = lowest;
+        s_old.sweepEnd = s_old.lost ? -1 : highest;
+        g_GCRecords[g].freed = 0;
+        for (int32_t e = 0; e <= g; ++e) s_promotedSince[e] = 0;
+        s_old.promotedSeen = 0;
+    }
+    s_old.elapsed += Timing_NowMicroseconds() - start;
+    return ended;
+}
+
+// Sweeps from sweepAt on until the range is done or `budget` units are
+// spent; answers the work. Whole words of marked entries are passed at no
+// cost; inside a word it stops between entries.
+int64_t OldSweepRange(int64_t budget)
+{
+    const int32_t g = s_old.generation;
+    const uint32_t* bits = s_oldBits;
+    const int32_t end = s_old.sweepEnd;
+    const int32_t lastWord = end >= 0 ? end / 32 : -1;
+    s_sweepBornFrom = s_old.cycle;
+    int64_t work = 0;
+    int32_t position = s_old.sweepAt;
+    while (position <= end && work < budget) {
+        const int32_t w = position / 32;
+        const uint32_t word = bits[w];
+        if ((position & 31) == 0) {
+            if (w < lastWord) PrefetchUnmarked(bits, w + 1);
+            if (word == 0xFFFFFFFFu) {
+                position += 32;
+                continue;
+            }
+        }
+        const int32_t wordEnd = w < lastWord ? w * 32 + 31 : end;
+        for (; position <= wordEnd && work < budget; ++position) {
+            if (word & (1u << (position & 31))) continue;
+            TRObjectBase* o = g_ObjectTable.items[position];
+            if (!o) continue;
+            ++work;
+            PrefetchSweepAhead(bits, s_old.bitCount, position);
+            if (o->m_generation > g) continue;
+            const uint32_t freed = g_GCRecords[g].freed;
+            SweepDead(o, position, g, w < lastWord);
+            if (g_GCRecords[g].freed != freed) work += kSweepDeadWork;
+        }
+    }
+    s_old.sweepAt = position;
+    return work;
+}
+
+void UpdateStatistics(int32_t g, int32_t step, uint32_t maxAge, int64_t elapsed);
+
+// The sweep is done: the owners are filed again, the live count is made up
+// and the policy's record written; the compaction follows.
+void OldEndSweep()
+{
+    const int32_t g = s_old.generation;
+    OldStampOwners();
+    // A collection done at once would have marked what was born meanwhile and
+    // is still reachable; the young collections since have released most of
+    // what is not, so the policy reads what was kept for its birth (in the
+    // sweep, and past the bits) as live too.
+    s_old.marked += s_old.sweptBorn;
+    for (int32_t position = static_cast<int32_t>(s_old.bitCount); position < g_ObjectTable.capacity; ++position)
+        if (g_ObjectTable.items[position]) ++s_old.marked;
+    RefileOwners(g, false);
+    s_old.phase = OLD_PACK;
+    s_old.packAt = 0;
+    s_old.packTo = 0;
+    s_marked = s_old.marked;
+    UpdateStatistics(g, s_old.step, s_old.maxAge, s_old.elapsed);
+    s_oldEnded = true;
+}
+
+// One slice of the sweep, at most `budget` units; the dead it finds go to the
+// to-free list (the thread must be idle, and the caller hands the list over).
+void OldSweepSlice(int64_t budget)
+{
+    const int64_t start = Timing_NowMicroseconds();
+    s_sweptBorn = 0;
+    s_lastSliceWork = OldSweepRange(PacedBudget(budget, kSweepSlices));
+    s_old.sweptBorn += s_sweptBorn;
+    s_old.elapsed += Timing_NowMicroseconds() - start;
+    if (s_old.sweepAt > s_old.sweepEnd) OldEndSweep();
+}
+
+// One slice of the compaction, at most `budget` units; it ends the collection
+// when it reaches the end of the table.
+void OldCompactSlice(int64_t budget)
+{
+    const int64_t start = Timing_NowMicroseconds();
+    budget = PacedBudget(budget, kPackSlices);
+    ObjectTable& t = g_ObjectTable;
+    int32_t at = s_old.packAt, to = s_old.packTo;
+    int64_t work = 0;
+    // The records of the objects about to move are requested a little ahead.
+    constexpr int32_t kAhead = 16;
+    while (at < t.capacity && work < budget) {
+        if (at % kPackEntriesPerUnit == 0) ++work;
+        if (at + kAhead < t.capacity && to < at)
+            if (const TRObjectBase* ahead = t.items[at + kAhead]) GC_PrefetchRecord(ahead);
+        TRObjectBase* o = t.items[at];
+        if (o) {
+            // Entries below filled since the slide passed them keep their objects.
+            while (to < at && t.items[to]) ++to;
+            if (to < at) {
+                t.items[to] = o;
+                t.items[at] = nullptr;
+                o->m_tableIndex = to;
+                const int32_t gen = o->m_generation;
+                if (gen >= 0 && gen < kGCGenerations) ObjectTable_UpdateBounds(&g_GCGenerationBounds[gen], to);
+                ++work;
+            } else {
+                to = at;
+            }
+            ++to;
+        }
+        ++at;
+    }
+    s_old.packAt = at;
+    s_old.packTo = to;
+    s_lastSliceWork = work;
+    if (at >= t.capacity) {
+        // Entries below `to` freed since hold the hint lower already.
+        if (t.hint > to || t.hint < 0) t.hint = to < t.capacity ? to : 0;
+        s_old.phase = OLD_IDLE;
+    }
+    g_GCRecords[s_old.generation].elapsed += Timing_NowMicroseconds() - start;
+}
+
+// The compaction of an ended old collection: in slices for the step's, in one
+// pass with its promotion (its sets raised in the same pass of time: no store
+// comes between) for GC_Collect's.
+void OldPack(int64_t budget)
+{
+    if (!s_old.atOnce) return OldCompactSlice(budget);
     const int64_t start = Timing_NowMicroseconds();
     const int32_t g = s_old.generation;
     RaiseSets(g - 2);
@@ -815,41 +1043,31 @@ void OldPack()
     g_GCRecords[g].elapsed += Timing_NowMicroseconds() - start;
 }
 
-// Closes an open old collection without releasing anything (left without its
-// promotion, the heap is as a sweep leaves it).
+// Closes an open old collection without releasing anything more (left
+// unswept, unfiled or half compacted, the heap is as the young collections
+// leave it).
 void OldAbandon()
 {
     s_old.phase = OLD_IDLE;
     s_oldCount = 0;
 }
 
-void UpdateStatistics(int32_t g, int32_t step, uint32_t maxAge, int64_t elapsed);
-
-// One slice of the open old collection: at most `budget` units of its mark,
-// or, once nothing is left to walk and `finish` is set, its end. Answers
-// whether it ended.
-bool OldSlice(int64_t budget, bool finish = true)
-{
-    const int64_t start = Timing_NowMicroseconds();
-    const uint32_t promoted = s_promotedSince[2] - s_old.promotedSeen;
-    s_old.promotedSeen = s_promotedSince[2];
-    if (budget < INT64_MAX / 2) budget += kPromotedWork * promoted;
-    s_lastSliceWork = OldDrain(budget);
-    const bool end = finish && s_oldCount == 0;
-    if (end) OldFinish();
-    s_old.elapsed += Timing_NowMicroseconds() - start;
-    if (end) {
-        s_marked = s_old.marked;
-        UpdateStatistics(s_old.generation, s_old.step, s_old.maxAge, s_old.elapsed);
-    }
-    return end;
-}
-
 // Runs an open old collection to its end now.
 void OldComplete()
 {
-    if (s_old.phase == OLD_MARK) OldSlice(INT64_MAX);
-    if (s_old.phase == OLD_PACK) OldPack();
+    if (s_old.phase == OLD_MARK) {
+        OldMarkSlice(INT64_MAX);
+        OldEndMark(INT64_MAX);
+    }
+    if (s_old.phase == OLD_SWEEP) {
+        // A young collection may have handed the thread its dead this frame.
+        GC_WaitForThread();
+        s_threadedThisTime = g_VMSwitches.gcThreaded;
+        OldSweepSlice(INT64_MAX);
+        if (s_threadedThisTime) GC_RequestRelease();
+    }
+    if (s_old.phase == OLD_PACK) OldPack(INT64_MAX);
+    s_oldEnded = false;
 }
 
 void UpdateStatistics(int32_t g, int32_t step, uint32_t maxAge, int64_t elapsed)
@@ -1012,7 +1230,7 @@ void GC_GameLoad(TRObjectBase* globalObject)
 }
 
 namespace {
-void CollectYoung(int32_t g, int32_t step, bool markRoots);
+void CollectYoung(int32_t g, int32_t step, bool markRoots, bool oldSweep);
 }  // namespace
 
 void GC_Collect(int32_t g, int32_t step, bool markRoots)
@@ -1021,15 +1239,17 @@ void GC_Collect(int32_t g, int32_t step, bool markRoots)
     // An old collection open across frames ends first.
     OldComplete();
     if (g >= 2) {
-        OldBegin(g, step, markRoots);
+        OldBegin(g, step, markRoots, true);
         OldComplete();
         return;
     }
-    CollectYoung(g, step, markRoots);
+    CollectYoung(g, step, markRoots, false);
 }
 
 namespace {
-void CollectYoung(int32_t g, int32_t step, bool markRoots)
+// With oldSweep, a slice of the open old collection's sweep follows, while
+// the thread is idle, and its dead go to the thread with the young ones.
+void CollectYoung(int32_t g, int32_t step, bool markRoots, bool oldSweep)
 {
     ++g_GCCycle;
     GC_WaitForThread();
@@ -1051,8 +1271,7 @@ void CollectYoung(int32_t g, int32_t step, bool markRoots)
     s_holdPromotion = false;
     uint32_t maxAge = 0;
     if (CObjectSet* set = r.rememberedSet) {
-        int32_t cursor = 0;
-        while (const CObjectSet::Entry* e = set->NextEntry(&cursor)) {
+        VisitSetAhead(set, [&](const CObjectSet::Entry* e) {
             TRObjectBase* o = e->key;
             if (o->m_generation == g) {
                 const uint32_t age = g_GCCycle - o->m_birthStamp;
@@ -1060,7 +1279,7 @@ void CollectYoung(int32_t g, int32_t step, bool markRoots)
             }
             s_force = true;
             GC_MarkObject(o, s_bits, bitCount);
-        }
+        });
     }
     maxAge = MarkFromOwners(g, s_bits, bitCount, maxAge);
     for (int32_t i = 0; i < r.rootCount; ++i) {
@@ -1073,12 +1292,12 @@ void CollectYoung(int32_t g, int32_t step, bool markRoots)
 
     Sweep(g, registeredAtStart, s_bits, bitCount, g_GCCycle);
 
-    if (s_threadedThisTime) GC_RequestRelease();
-
     for (int32_t e = 0; e <= g; ++e) s_promotedSince[e] = 0;
     const bool promoted = PromoteSurvivors(g);
     RefileOwners(g, promoted);
     UpdateStatistics(g, step, maxAge, Timing_NowMicroseconds() - start);
+    if (oldSweep) OldSweepSlice(kSweepSlices * s_sliceWork);
+    if (s_threadedThisTime) GC_RequestRelease();
 }
 
 // The escalation policy after a collection of `current`: the generation to
@@ -1122,32 +1341,44 @@ void GC_Step()
     if (!g_VariableCollectorOn) return;
     const int32_t current = s_currentGeneration;
     // A generation-1 collection is the longest young one: no old work goes
-    // beside it.
+    // beside it. Otherwise an open old collection does one piece of its work
+    // in this step.
     const bool oldWork = current != 1;
-    // What an old collection left for this step goes before the young
-    // collection: the thread has had a frame to release what the last one
-    // handed it.
-    if (oldWork && s_old.phase == OLD_PACK) OldPack();
-    bool ended = false;
-    if (oldWork && s_old.phase == OLD_MARK && s_oldCount == 0) ended = OldSlice(0);
+    const OldPhase phase = s_old.phase;
+    s_oldEnded = false;
+    // A mark that its slices ran dry ends before the young collection; the
+    // sweep waits for the next step.
+    const bool endMark = oldWork && phase == OLD_MARK && s_oldCount == 0;
+    if (endMark) {
+        s_lastSliceWork = 0;
+        s_lastSliceBudget = s_sliceWork;
+        OldEndMark(s_sliceWork);
+    }
     int32_t next = 0;
-    const bool begin = current >= 2 && s_old.phase == OLD_IDLE;
+    const bool begin = current >= 2 && phase == OLD_IDLE;
     if (begin) {
-        // The old collection the policy chose begins; its mark goes on a
-        // slice a frame, beside the young collections.
-        OldBegin(current, s_stepCounter, true);
+        // The old collection the policy chose begins; it goes on beside the
+        // young collections of the next steps.
+        OldBegin(current, s_stepCounter, true, false);
     } else {
-        CollectYoung(current < 2 ? current : 0, s_stepCounter, true);
+        // The sweep's slice goes with the young collection: the thread has
+        // had a frame to release what the last one handed it.
+        CollectYoung(current < 2 ? current : 0, s_stepCounter, true, oldWork && phase == OLD_SWEEP);
         next = NextGeneration(current < 2 ? current : 0);
     }
-    // A mark that this slice runs dry ends in the next step, unless it began
-    // in this one (a small heap is collected in one step).
-    if (s_old.phase == OLD_MARK && oldWork && !ended) ended = OldSlice(s_sliceWork, begin);
-    if (ended) {
-        // The policy reads an old collection in the step it ends.
+    if (oldWork && phase == OLD_PACK) OldPack(kPackSlices * s_sliceWork);
+    if (oldWork && s_old.phase == OLD_MARK && !endMark) {
+        OldMarkSlice(s_sliceWork);
+        // A small heap's mark ends in the step it began in.
+        if (begin && s_oldCount == 0 && s_lastSliceWork < s_sliceWork) OldEndMark(s_sliceWork - s_lastSliceWork);
+    }
+    if (s_oldEnded) {
+        // The policy reads an old collection in the step its sweep ends.
         const int32_t after = NextGeneration(s_old.generation);
-        if (begin || after >= 2 || next >= 2) next = after;
-    } else if (s_old.phase == OLD_MARK && next >= 2) {
+        if (after >= 2 || next >= 2) next = after;
+    } else if (current >= 2 && !begin) {
+        next = current;  // chosen as the last one ended: it begins once that one is compacted
+    } else if (s_old.phase != OLD_IDLE && next >= 2) {
         next = 0;  // the old generations are being collected already
     }
     s_currentGeneration = next;
@@ -1283,10 +1514,20 @@ void GC_ReleaseStorage()
     GCToFree_Free();
 }
 
-bool GC_OldCollectionOpen() { return s_old.phase == OLD_MARK; }
+bool GC_OldCollectionOpen() { return s_old.phase != OLD_IDLE; }
+GCOldPhase GC_OldCollectionPhase()
+{
+    switch (s_old.phase) {
+    case OLD_MARK: return GC_OLD_MARK;
+    case OLD_SWEEP: return GC_OLD_SWEEP;
+    case OLD_PACK: return GC_OLD_PACK;
+    default: return GC_OLD_IDLE;
+    }
+}
 void GC_SetSliceWork(int32_t units) { s_sliceWork = units > 0 ? units : kGCDefaultSliceWork; }
 int32_t GC_SliceWork() { return s_sliceWork; }
 int64_t GC_LastSliceWork() { return s_lastSliceWork; }
+int64_t GC_LastSliceBudget() { return s_lastSliceBudget; }
 
 uint32_t GC_Cycle() { return g_GCCycle; }
 int32_t GC_CurrentGeneration() { return s_currentGeneration; }

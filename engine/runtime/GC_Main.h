@@ -94,11 +94,14 @@ void ObjectSet_Add(GenerationRecord* record, TRObjectBase* object);
 void GC_GameLoad(TRObjectBase* globalObject);
 // One collection per frame with the escalation policy; generation 1 and then
 // the old generation (the whole heap while objects are pinned there) also
-// follow as what the young collections promote piles up. The mark of an old
-// collection (generation 2 or 3) is spread over frames, a slice of at most
-// GC_SliceWork units (an object walked, a reference read) per step beside the
-// young collection of that step; it sweeps in the step its mark runs out of
-// work, and the next step promotes and compacts before its young collection.
+// follow as what the young collections promote piles up. An old collection
+// (generation 2 or 3) is spread over frames, one bounded piece of work per
+// step beside the young collection of that step (none beside a
+// generation-1 one): slices of its mark (an object walked, a reference
+// read), the mark's end, slices of its sweep (an unmarked entry judged, a
+// dead object released), slices of the table's compaction (an object moved),
+// each sized from GC_SliceWork. Collected this way it promotes nothing
+// itself: the young collections have promoted every survivor.
 void GC_Step();
 // Collects generation g and every younger one, at once (an old collection
 // open across frames ends first).
@@ -156,14 +159,19 @@ void GC_ReleaseStorage();
 
 // ---------------------------------------------------------------- state for tests and reports
 uint32_t GC_Cycle();
-// An old collection's mark has begun and not yet ended.
+// An old collection has begun and its compaction has not yet ended.
 bool GC_OldCollectionOpen();
+// Where it is.
+enum GCOldPhase { GC_OLD_IDLE, GC_OLD_MARK, GC_OLD_SWEEP, GC_OLD_PACK };
+GCOldPhase GC_OldCollectionPhase();
 // The work of one slice of an old collection's mark (more while young
-// collections promote much into the old generations), and the work the last
-// slice (its end included) did.
+// collections promote much into the old generations; its sweep's and its
+// compaction's slices take fixed multiples of it), and the work the last
+// slice was given and did.
 constexpr int32_t kGCDefaultSliceWork = 5000;
 void GC_SetSliceWork(int32_t units);
 int32_t GC_SliceWork();
+int64_t GC_LastSliceBudget();
 int64_t GC_LastSliceWork();
 int32_t GC_CurrentGeneration();
 int32_t GC_StepCounter();

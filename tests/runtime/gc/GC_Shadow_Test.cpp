@@ -358,6 +358,7 @@ struct IncrementalCase {
     int32_t sliceWork;
     bool threaded;
     OpenCycleEnd end;
+    GCOldPhase closedIn;  // where the open collection is when it is closed
 };
 
 // The shadow run with what happens between the slices of an old collection
@@ -472,6 +473,19 @@ struct IncrementalRun : ShadowRun {
     {
         while (!instances.empty()) DestroyInstance(instances.size() - 1);
     }
+
+    // The registered objects the model no longer reaches (the global object
+    // and the instances aside).
+    std::vector<TRObjectBase*> Garbage() const
+    {
+        std::unordered_set<TRObjectBase*> live;
+        for (const auto& entry : objects) live.insert(entry.second);
+        std::vector<TRObjectBase*> garbage;
+        for (int32_t i = 0; i < g_ObjectTable.capacity; ++i)
+            if (TRObjectBase* o = ObjectTable_Get(i))
+                if (o != g_pGlobal && o->m_kind != OBJECT_KIND_INSTANCE && !live.count(o)) garbage.push_back(o);
+        return garbage;
+    }
 };
 
 }  // namespace
@@ -485,10 +499,13 @@ protected:
     }
 };
 
-// Old collections run a slice a frame beside the young ones while the graph
-// changes between slices: nothing reachable is ever released, no slice walks
-// more than its work, and at the end an open collection is closed by each of
-// the ways a game can close it.
+// Old collections run a slice a frame beside the young ones (their marks,
+// sweeps and compactions each spread over frames) while the graph changes
+// between slices: nothing reachable is ever released, no slice does more than
+// its work, every object already unreachable when a collection of the whole
+// heap began is gone once its sweep has ended, and at the end an open
+// collection is closed in each of its phases by each of the ways a game can
+// close it.
 TEST_P(GCIncrementalTest, OldCollectionsAcrossFramesKeepWhatIsReachable)
 {
     const IncrementalCase c = GetParam();
@@ -497,16 +514,45 @@ TEST_P(GCIncrementalTest, OldCollectionsAcrossFramesKeepWhatIsReachable)
     GC_SetSliceWork(c.sliceWork);
     auto run = std::make_unique<IncrementalRun>(c.seed);
     g_RunRoom = &run->room;
-    int openFrames = 0, cyclesBegun = 0, longestOpen = 0, open = 0;
+    int openFrames = 0, cyclesBegun = 0, longestOpen = 0, open = 0, sweepsChecked = 0;
+    int framesIn[GC_OLD_PACK + 1] = {};
     bool wasOpen = false;
+    // Garbage when an old collection began (but what generation 2's set pins
+    // for a collection of generation 2: its roots), and the cycle then: an
+    // entry taken since by a recycled record holds a later birth stamp.
+    std::vector<TRObjectBase*> garbageAtBegin;
+    uint32_t beginCycle = 0;
+    bool watching = false;
     for (int frame = 0; frame < 3000; ++frame) {
         SCOPED_TRACE(frame);
         run->MutateBetweenSlices(frame % 400 < 200 ? 24 : 10);
+        const int32_t chosen = GC_CurrentGeneration();
+        const GCOldPhase before = GC_OldCollectionPhase();
+        if (before == GC_OLD_IDLE && chosen >= 2) {
+            garbageAtBegin = run->Garbage();
+            if (chosen == 2)
+                garbageAtBegin.erase(std::remove_if(garbageAtBegin.begin(), garbageAtBegin.end(),
+                                                    [](TRObjectBase* o) { return GCTest::InSet(2, o); }),
+                                     garbageAtBegin.end());
+        }
         GC_Step();
+        const GCOldPhase after = GC_OldCollectionPhase();
+        ++framesIn[after];
+        if (before == GC_OLD_IDLE && after == GC_OLD_MARK && chosen >= 2) {
+            watching = true;
+            beginCycle = GC_Cycle();
+        }
+        if (watching && before == GC_OLD_SWEEP && after != GC_OLD_SWEEP) {
+            watching = false;
+            ++sweepsChecked;
+            for (TRObjectBase* o : garbageAtBegin)
+                ASSERT_FALSE(GCTest::Registered(o) && o->m_birthStamp < beginCycle)
+                    << "the sweep left an object that was unreachable before the collection began";
+        }
         const bool isOpen = GC_OldCollectionOpen();
         if (isOpen) {
             ++openFrames;
-            ASSERT_LE(GC_LastSliceWork(), c.sliceWork + kMostWorkPerObject) << "frame " << frame;
+            ASSERT_LE(GC_LastSliceWork(), GC_LastSliceBudget() + kMostWorkPerObject) << "frame " << frame << " phase " << GC_OldCollectionPhase();
         }
         if (isOpen && !wasOpen) ++cyclesBegun;
         open = isOpen ? open + 1 : 0;
@@ -519,14 +565,22 @@ TEST_P(GCIncrementalTest, OldCollectionsAcrossFramesKeepWhatIsReachable)
     EXPECT_GE(cyclesBegun, 3) << "the policy began too few old collections";
     EXPECT_GE(longestOpen, 4) << "no old collection spanned frames";
     EXPECT_GT(openFrames, 100);
+    EXPECT_GE(sweepsChecked, 3);
+    EXPECT_GT(framesIn[GC_OLD_SWEEP], cyclesBegun) << "no sweep spanned frames";
+    // A compaction's slice moves several times a mark slice's work: only the
+    // smaller slices leave this small heap's compaction to several frames.
+    if (c.sliceWork <= 16) {
+        EXPECT_GT(framesIn[GC_OLD_PACK], cyclesBegun) << "no compaction spanned frames";
+    }
 
-    // Run on until an old collection is open, then close it.
-    for (int frame = 0; frame < 2000 && !GC_OldCollectionOpen(); ++frame) {
+    // Run on until an old collection is open in the phase asked for, then
+    // close it.
+    for (int frame = 0; frame < 4000 && GC_OldCollectionPhase() != c.closedIn; ++frame) {
         run->MutateBetweenSlices(24);
         GC_Step();
         GC_WaitForThread();
     }
-    ASSERT_TRUE(GC_OldCollectionOpen());
+    ASSERT_EQ(GC_OldCollectionPhase(), c.closedIn);
     run->MutateBetweenSlices(24);
     switch (c.end) {
     case OpenCycleEnd::CollectNow:
@@ -575,7 +629,14 @@ TEST_P(GCIncrementalTest, OldCollectionsAcrossFramesKeepWhatIsReachable)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GCIncrementalTest,
-                         ::testing::Values(IncrementalCase{101, 16, false, OpenCycleEnd::CollectNow},
-                                           IncrementalCase{202, 40, true, OpenCycleEnd::FullMark},
-                                           IncrementalCase{303, 8, true, OpenCycleEnd::Disable},
-                                           IncrementalCase{404, 24, false, OpenCycleEnd::Restart}));
+                         ::testing::Values(IncrementalCase{101, 16, false, OpenCycleEnd::CollectNow, GC_OLD_MARK},
+                                           IncrementalCase{202, 40, true, OpenCycleEnd::FullMark, GC_OLD_MARK},
+                                           IncrementalCase{303, 8, true, OpenCycleEnd::Disable, GC_OLD_MARK},
+                                           IncrementalCase{404, 24, false, OpenCycleEnd::Restart, GC_OLD_MARK},
+                                           IncrementalCase{505, 16, true, OpenCycleEnd::CollectNow, GC_OLD_SWEEP},
+                                           IncrementalCase{606, 24, false, OpenCycleEnd::CollectNow, GC_OLD_PACK},
+                                           IncrementalCase{707, 40, true, OpenCycleEnd::FullMark, GC_OLD_SWEEP},
+                                           IncrementalCase{808, 8, false, OpenCycleEnd::Disable, GC_OLD_PACK},
+                                           IncrementalCase{222, 8, true, OpenCycleEnd::CollectNow, GC_OLD_PACK},
+                                           IncrementalCase{909, 16, true, OpenCycleEnd::Restart, GC_OLD_SWEEP},
+                                           IncrementalCase{111, 24, true, OpenCycleEnd::Restart, GC_OLD_PACK}));
