@@ -604,3 +604,44 @@ TEST_F(BatchTest, OneTintedVertexAnywhereKeepsTheColourProgram)
         }
     D3DTexture_Free(t);
 }
+
+// A batch of untextured vertices under the normal blend draws with blending
+// off when every vertex is opaque; one translucent vertex anywhere in it, or
+// another blend mode, keeps the blend.
+TEST_F(BatchTest, OnlyAllOpaqueColourBatchesUnderTheNormalBlendDrawUnblended)
+{
+    // Whether the blend state bound at the last draw blends.
+    auto blendsAtLastDraw = [&]() {
+        const auto& c = rec()->calls;
+        int bound = -1;
+        for (size_t i = 0; i < c.size(); ++i)
+            if (c[i].rfind("OMSetBlendState ", 0) == 0) bound = int(i);
+        unsigned handle = 0;
+        if (bound < 0 || sscanf(c[size_t(bound)].c_str(), "OMSetBlendState %u", &handle) != 1) return -1;
+        const std::string made = " -> " + std::to_string(handle);
+        int enable = -1;
+        for (const std::string& line : c)
+            if (line.rfind("CreateBlendState enable=", 0) == 0 && line.size() > made.size() &&
+                line.compare(line.size() - made.size(), made.size(), made) == 0)
+                enable = line[24] - '0';
+        return enable;
+    };
+    auto draw = [&](uint32_t count, int translucent) {
+        auto* v = static_cast<VertexColour*>(GR_Batch_Alloc(PR_TRIANGLELIST, nullptr, kVertexColour, int32_t(count)));
+        for (uint32_t i = 0; i < count; ++i)
+            v[i] = {float(i) * 2, 3, 0, int(i) == translucent ? 0xFE00FF00u : 0xFF00FF00u};
+        GR_Batch_Flush();
+        return blendsAtLastDraw();
+    };
+    GR_SetBlendMode(0);
+    for (uint32_t count = 3; count <= 13; ++count)
+        for (int translucent = -1; translucent < int(count); ++translucent)
+            EXPECT_EQ(draw(count, translucent), translucent < 0 ? 0 : 1)
+                << count << " vertices, translucent " << translucent;
+    GR_SetBlendMode(1);
+    EXPECT_EQ(draw(6, -1), 1) << "added";
+    GR_SetBlendMode(0);
+    GPUState_SetRenderState(RS_AlphaTestEnable, 1);
+    EXPECT_EQ(draw(6, -1), 1) << "alpha test on";
+    GPUState_SetRenderState(RS_AlphaTestEnable, 0);
+}

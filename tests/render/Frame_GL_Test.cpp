@@ -406,6 +406,54 @@ TEST_F(FrameGLTest, CutTexelsDrawWhatTheBlendDraws)
     }
 }
 
+// Under the normal blend an opaque source replaces the pixel, so batches of
+// opaque untextured vertices (or of shapes on the plain white texture) draw
+// with blending off. Each case draws two quads in one batch over the clear
+// colour (0x60, 0x40, 0x20): the first opaque, the second in the case's
+// colour; a translucent vertex anywhere in the batch, or another blend mode,
+// must keep the blend for the whole batch.
+TEST_F(FrameGLTest, OpaqueShapesDrawWhatTheBlendDraws)
+{
+    enum Kind { kColour, kShape };
+    struct Case {
+        const char* what;
+        Kind kind;
+        uint32_t second;  // 0xAABBGGRR
+        int blendMode;
+        Rgb first, want;  // the two quads' pixels
+    };
+    const Case cases[] = {
+        {"opaque colours", kColour, 0xFF00FF00u, 0, {255, 0, 0}, {0, 255, 0}},
+        {"opaque shapes on the white texture", kShape, 0xFF00FF00u, 0, {255, 0, 0}, {0, 255, 0}},
+        {"a translucent colour quad in the batch", kColour, 0x8000FF00u, 0, {255, 0, 0}, {0x30, 0xA0, 0x10}},
+        {"a translucent shape in the batch", kShape, 0x8000FF00u, 0, {255, 0, 0}, {0x30, 0xA0, 0x10}},
+        {"opaque colours added", kColour, 0xFF00FF00u, 1, {255, 0x40, 0x20}, {0x60, 255, 0x20}},
+        {"opaque shapes added", kShape, 0xFF00FF00u, 1, {255, 0x40, 0x20}, {0x60, 255, 0x20}},
+    };
+    for (const Case& c : cases) {
+        GR_SetBlendMode(c.blendMode);
+        Begin(0xFF204060u);
+        for (int q = 0; q < 2; ++q) {
+            const uint32_t colour = q == 0 ? 0xFF0000FFu : c.second;
+            const float x0 = 32.0f * float(q), x1 = x0 + 32;
+            if (c.kind == kColour) {
+                ColourRect(x0, 0, x1, 32, colour);
+                continue;
+            }
+            float u = 0, v = 0;
+            VertexTextured* t = GR_Batch_AllocShape(PR_TRIANGLELIST, 6, &u, &v);
+            const float z = GR_GetDepth();
+            t[0] = {u, v, colour, x0, 0, z}, t[1] = {u, v, colour, x1, 0, z}, t[2] = {u, v, colour, x0, 32, z};
+            t[3] = {u, v, colour, x1, 0, z}, t[4] = {u, v, colour, x1, 32, z}, t[5] = {u, v, colour, x0, 32, z};
+        }
+        auto px = End();
+        Near(At(px, 16, 16), c.first, c.what);
+        Near(At(px, 48, 16), c.want, c.what);
+        Near(At(px, 16, 48), {0x60, 0x40, 0x20}, c.what);
+        GR_SetBlendMode(0);
+    }
+}
+
 TEST_F(FrameGLTest, QuadsTakeTheDrawColourAndAlpha)
 {
     // Over a clear of (0x60, 0x40, 0x20): source x a + background x (1 - a),
