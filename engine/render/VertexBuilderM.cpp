@@ -37,7 +37,7 @@ VertexBatch& s_batch = g_VertexBatch;
 gfx::Handle s_vs[BP_Count] = {}, s_ps[BP_Count] = {};
 // The pixel programs for alpha test and fog off, the state of most draws.
 gfx::Handle s_psPlain[BP_Count] = {};
-// The plain programs without the perspective divide, for projections keeping w at 1.
+// The plain programs without the fog and material inputs, for projections keeping w at 1.
 gfx::Handle s_vsAffine[BP_Count] = {}, s_psAffine[BP_Count] = {};
 // The textured one of those for a draw whose vertices are all opaque white,
 // and its pixel program that cuts clear texels away instead of blending.

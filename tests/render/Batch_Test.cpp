@@ -535,7 +535,7 @@ TEST_F(BatchTest, DeviceLossRecreatesEverything)
     EXPECT_EQ(GR_D3D_Device, rec());
     EXPECT_EQ(t->gpu, nullptr) << "textures come back on next use";
     EXPECT_NE(GR_ScreenTexture(), nullptr);
-    EXPECT_EQ(rec()->Count("CreateVertexShader"), 8u) << "the batch's four, its three without the perspective divide and the screen copy";
+    EXPECT_EQ(rec()->Count("CreateVertexShader"), 8u) << "the batch's four, its three for 2-D projections and the screen copy";
     EXPECT_EQ(rec()->Count("CreateSwapChain"), 1u);
     // The next frame draws with the new device.
     Start_Frame();

@@ -287,9 +287,8 @@ TEST_F(FrameGLTest, PixelProgramsFollowFogAndAlphaTestBothWays)
     D3DTexture_Free(tex);
 }
 
-// Under a 2-D view the built-in programs interpolate without the perspective
-// divide; a perspective projection drawn next in the same frame must bring the
-// divide back. The quad's right edge is three times as far as its left, so the
+// Under a 2-D view the built-in programs are the 2-D pairs; a perspective
+// projection drawn next in the same frame must bring the full programs back. The quad's right edge is three times as far as its left, so the
 // texture's middle lands at the screen's middle (x 32) when interpolated
 // correctly, and at x 21 if interpolated in screen space.
 TEST_F(FrameGLTest, PerspectiveDrawsInterpolateCorrectlyAfterTwoDDraws)
@@ -312,6 +311,72 @@ TEST_F(FrameGLTest, PerspectiveDrawsInterpolateCorrectlyAfterTwoDDraws)
     Near(between, leftTexel, "between the screen-space and the true middle");
     Near(At(px, 8, 1), leftTexel, "the 2-D quad's left texel");
     D3DTexture_Free(tex);
+}
+
+// The 2-D programs (a projection that leaves w at 1) draw exactly what the
+// full programs draw: the same projection scaled by 2 gives every vertex the
+// same place with w at 2, which takes the full programs. Rectangles at
+// fractional places and scales, filtered or not, white (the texel alone, or
+// cut where the page's alpha is only 0 or 1), tinted, translucent and
+// untextured in corner colours.
+TEST_F(FrameGLTest, TwoDProgramsDrawWhatTheFullProgramsDraw)
+{
+    std::vector<uint32_t> page(5 * 3);
+    for (size_t i = 0; i < page.size(); ++i) page[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    std::vector<uint32_t> binary = page;
+    binary[4] = binary[7] = 0x00FFFFFFu;
+    D3DTexture* opaque = D3DTexture_CreateFromPixels(page.data(), 5, 3, nullptr);
+    D3DTexture* cut = D3DTexture_CreateFromPixels(binary.data(), 5, 3, nullptr);
+    struct Case {
+        const char* what;
+        D3DTexture* texture;  // null: untextured
+        uint32_t colour;
+        bool filter;
+    };
+    const Case cases[] = {
+        {"white", opaque, 0xFFFFFFFFu, false},
+        {"white filtered", opaque, 0xFFFFFFFFu, true},
+        {"white on a page of clear and opaque texels", cut, 0xFFFFFFFFu, false},
+        {"tinted", opaque, 0xFF80C0FFu, false},
+        {"tinted filtered", opaque, 0xFF80C0FFu, true},
+        {"translucent", cut, 0x80FFFFFFu, true},
+        {"untextured", nullptr, 0xFF40C080u, false},
+        {"untextured translucent", nullptr, 0x9040C080u, false},
+    };
+    auto frame = [&](const Case& c, float wScale) {
+        GR_SetTextureFilter(c.filter);
+        Begin(0xFF204060u);
+        Matrix projection;
+        GR_GetMatrix(kMatrixProjection, &projection);
+        for (float& m : projection.m) m *= wScale;
+        GR_SetMatrix(kMatrixProjection, &projection);
+        const float rects[][4] = {{3.4f, 5.6f, 40.7f, 29.3f}, {30.25f, 31.5f, 63.0f, 62.75f}, {0, 44, 17, 61}};
+        for (const auto& r : rects) {
+            if (c.texture) {
+                TexturedRect(c.texture, r[0], r[1], r[2], r[3], c.colour);
+            } else {
+                auto* v = static_cast<VertexColour*>(GR_Batch_Alloc(PR_TRIANGLELIST, nullptr, kVertexColour, 6));
+                const uint32_t other = (c.colour & 0xFF000000u) | 0x00FF2010u;
+                v[0] = {r[0], r[1], 0, c.colour}, v[1] = {r[2], r[1], 0, other}, v[2] = {r[0], r[3], 0, other};
+                v[3] = {r[2], r[1], 0, other}, v[4] = {r[2], r[3], 0, c.colour}, v[5] = {r[0], r[3], 0, other};
+            }
+        }
+        return End();
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> twoD = frame(c, 1.0f), full = frame(c, 2.0f);
+        ASSERT_EQ(twoD.size(), full.size());
+        size_t differing = 0, drawn = 0;
+        for (size_t i = 0; i < twoD.size(); i += 4) {
+            differing += std::memcmp(&twoD[i], &full[i], 3) != 0;
+            drawn += At(twoD, int(i / 4 % W), int(i / 4 / W)).r != 0x60;
+        }
+        EXPECT_EQ(differing, 0u) << c.what;
+        EXPECT_GT(drawn, size_t(W * H / 4)) << c.what;
+    }
+    GR_SetTextureFilter(false);
+    D3DTexture_Free(opaque);
+    D3DTexture_Free(cut);
 }
 
 // A batch whose vertices are all opaque white draws the texel alone; one
