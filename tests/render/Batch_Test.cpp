@@ -489,13 +489,14 @@ TEST_F(BatchTest, FrameBindsTheScreenTextureAndBlitsIt)
     EXPECT_EQ(rec()->calls[size_t(target)].find("OMSetRenderTargets 0"), std::string::npos) << "a texture view";
     rec()->calls.clear();
     End_Frame(true);
-    // The frame's quad, then the blit strip onto the back buffer, then present.
+    // The frame's quad, then the blit's two triangles onto the back buffer,
+    // then present.
     auto draws = rec()->Find("Draw ");
     ASSERT_EQ(draws.size(), 2u);
-    EXPECT_EQ(draws[1], "Draw 4 0");
+    EXPECT_EQ(draws[1], "Draw 6 0");
     const int present = IndexOf("Present");
-    EXPECT_GT(present, IndexOf("Draw 4 0"));
-    EXPECT_EQ(GR_Batch_Counters().verticesThisFrame, 4u) << "the blit belongs to the next frame's count";
+    EXPECT_GT(present, IndexOf("Draw 6 0", IndexOf("Draw ") + 1));
+    EXPECT_EQ(GR_Batch_Counters().verticesThisFrame, 6u) << "the blit belongs to the next frame's count";
 }
 
 TEST_F(BatchTest, PacingFallsBackToSleepWithoutAnOutput)
