@@ -912,7 +912,8 @@ public:
     // the same pass instead of writing the whole target in a pass of its own.
     // Every call that could see or change the target's texels otherwise
     // (copies, updates, reads, another view's clear, presents, releases,
-    // flushes, a draw anywhere else) makes the waiting clear first.
+    // flushes, a draw that samples it or draws into it beside other targets)
+    // makes the waiting clear first.
     void ClearRenderTargetView(Handle view, const float colour[4]) override
     {
         Object* v = Get(view, Kind::RenderTargetView);
@@ -936,6 +937,21 @@ public:
         gl.ClearColor(colour[0], colour[1], colour[2], colour[3]);
         gl.Clear(COLOR_BUFFER_BIT);
     }
+    // Whether the draw's targets or textures include the waiting clear's texture.
+    bool TouchesPendingTexture()
+    {
+        const Object* pending = Get(m_pendingClear.view, Kind::RenderTargetView);
+        if (!pending) return true;
+        const auto ofPending = [&](Handle view, Kind kind) {
+            const Object* v = Get(view, kind);
+            return v && v->of == pending->of;
+        };
+        for (Handle v : m_rtv)
+            if (ofPending(v, Kind::RenderTargetView)) return true;
+        for (Handle v : m_srv)
+            if (ofPending(v, Kind::ShaderResourceView)) return true;
+        return false;
+    }
     // The waiting clear on the framebuffer the draw has bound, when the draw
     // goes to its view alone; clears reach every pixel and channel.
     void ClearBeforeDraw()
@@ -944,8 +960,13 @@ public:
         bool alone = m_rtv[0] == m_pendingClear.view;
         for (int i = 1; i < kMaxRenderTargets; ++i) alone = alone && m_rtv[i] == 0;
         if (!alone) {
-            MakePendingClear();
-            ApplyTargets();
+            // A draw elsewhere that neither samples nor writes the cleared
+            // texture leaves the clear waiting (the window's clear under a
+            // frame drawn first into a surface).
+            if (TouchesPendingTexture()) {
+                MakePendingClear();
+                ApplyTargets();
+            }
             return;
         }
         m_pendingClear.view = 0;

@@ -584,6 +584,21 @@ TEST_F(DeviceGLTest, AWaitingClearIsMadeBeforeWhatComesAfterIt)
              dev->PSSetSamplers(1, 1, &point);
              Draw(Quad(0.5f, 0xFFFFFFFF));
          }, RED, RED, RED},
+        {"a draw elsewhere", nothing, [&] {
+             dev->OMSetRenderTargets(1, &otherView, 0);
+             Draw(Quad(0.5f, GREEN));
+         }, RED, RED, GREEN},
+        {"a draw elsewhere, then one to it", nothing, [&] {
+             dev->OMSetRenderTargets(1, &otherView, 0);
+             Draw(Quad(0.5f, GREEN));
+             dev->OMSetRenderTargets(1, &rtv, dsv);
+             Draw(Quad(0.5f, BLUE, -0.5f, -0.5f, 0.5f, 0.5f));
+         }, RED, BLUE, GREEN},
+        {"a draw to it and another texture at once", nothing, [&] {
+             const Handle both[2] = {rtv, otherView};
+             dev->OMSetRenderTargets(2, both, 0);
+             Draw(Quad(0.5f, GREEN, -0.5f, -0.5f, 0.5f, 0.5f));
+         }, RED, GREEN, BLACK},
         {"a clear of another view", nothing, [&] { dev->ClearRenderTargetView(otherView, blue); }, RED, RED, BLUE},
         {"a second clear of it", nothing, [&] { dev->ClearRenderTargetView(rtv, green); }, GREEN, GREEN, BLACK},
         {"a flush", nothing, [&] { dev->Flush(); }, RED, RED, BLACK},
