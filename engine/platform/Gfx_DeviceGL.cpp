@@ -578,7 +578,11 @@ public:
     {
         Object* o = GetAny(h);
         if (!o) return;
-        MakePendingClear();
+        // State objects come and go between draws; only the cleared view or
+        // its texture ends the waiting clear.
+        const Object* pending = Get(m_pendingClear.view, Kind::RenderTargetView);
+        if (pending && (h == m_pendingClear.view || h == pending->of)) MakePendingClear();
+        o = GetAny(h);
         switch (o->kind) {
         case Kind::Buffer: gl.DeleteBuffers(1, &o->name); break;
         case Kind::Texture:
@@ -911,8 +915,8 @@ public:
     // just before it, and the software rasteriser folds it into the tiles of
     // the same pass instead of writing the whole target in a pass of its own.
     // Every call that could see or change the target's texels otherwise
-    // (copies, updates, reads, another view's clear, presents, releases,
-    // flushes, a draw that samples it or draws into it beside other targets)
+    // (copies, updates, reads, another view's clear, presents, the release
+    // of the view or its texture, flushes, a draw that samples it or draws into it beside other targets)
     // makes the waiting clear first.
     void ClearRenderTargetView(Handle view, const float colour[4]) override
     {

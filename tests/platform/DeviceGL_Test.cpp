@@ -599,6 +599,18 @@ TEST_F(DeviceGLTest, AWaitingClearIsMadeBeforeWhatComesAfterIt)
              dev->OMSetRenderTargets(2, both, 0);
              Draw(Quad(0.5f, GREEN, -0.5f, -0.5f, 0.5f, 0.5f));
          }, RED, GREEN, BLACK},
+        {"a state object made and released, then a draw to it", nothing, [&] {
+             Handle state = 0;
+             ASSERT_EQ(dev->CreateBlendState(BlendDesc(), &state), Result::Ok);
+             dev->Release(state);
+             Draw(Quad(0.5f, BLUE, -0.5f, -0.5f, 0.5f, 0.5f));
+         }, RED, BLUE, BLACK},
+        {"a clear through a second view that is then released", nothing, [&] {
+             Handle second = 0;
+             ASSERT_EQ(dev->CreateRenderTargetView(target, &second), Result::Ok);
+             dev->ClearRenderTargetView(second, green);
+             dev->Release(second);
+         }, GREEN, GREEN, BLACK},
         {"a clear of another view", nothing, [&] { dev->ClearRenderTargetView(otherView, blue); }, RED, RED, BLUE},
         {"a second clear of it", nothing, [&] { dev->ClearRenderTargetView(rtv, green); }, GREEN, GREEN, BLACK},
         {"a flush", nothing, [&] { dev->Flush(); }, RED, RED, BLACK},
