@@ -916,8 +916,8 @@ public:
     // the same pass instead of writing the whole target in a pass of its own.
     // Every call that could see or change the target's texels otherwise
     // (copies, updates, reads, another view's clear, presents, the release
-    // of the view or its texture, flushes, a draw that samples it or draws into it beside other targets)
-    // makes the waiting clear first.
+    // of the view or its texture, flushes, a draw that samples it or draws
+    // into it beside other targets) makes the waiting clear first.
     void ClearRenderTargetView(Handle view, const float colour[4]) override
     {
         Object* v = Get(view, Kind::RenderTargetView);
