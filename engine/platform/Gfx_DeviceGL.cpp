@@ -582,6 +582,8 @@ public:
         // its texture ends the waiting clear.
         const Object* pending = Get(m_pendingClear.view, Kind::RenderTargetView);
         if (pending && (h == m_pendingClear.view || h == pending->of)) MakePendingClear();
+        const Object* pendingDepth = Get(m_pendingDepth.view, Kind::DepthStencilView);
+        if (pendingDepth && (h == m_pendingDepth.view || h == pendingDepth->of)) MakePendingDepthClear();
         o = GetAny(h);
         switch (o->kind) {
         case Kind::Buffer: gl.DeleteBuffers(1, &o->name); break;
@@ -734,7 +736,7 @@ public:
         }
         if (o->kind != Kind::Texture || o->backBuffer || o->texture.samples > 1) return;
         if (sub >= o->texture.mipLevels) return;
-        MakePendingClear();
+        MakePendingClears();
         uint32_t w = LevelSize(o->texture.width, sub), h = LevelSize(o->texture.height, sub);
         Box b = box ? *box : Box{0, 0, w, h};
         if (b.right > w) b.right = w;
@@ -778,7 +780,7 @@ public:
 
     void CopyResource(Handle dest, Handle source) override
     {
-        MakePendingClear();
+        MakePendingClears();
         Object* s = Get(source, Kind::Texture);
         if (s) {
             for (uint32_t l = 0; l < s->texture.mipLevels; ++l) CopySubresourceRegion(dest, l, 0, 0, source, l, nullptr);
@@ -799,7 +801,7 @@ public:
     void CopySubresourceRegion(Handle dest, uint32_t destSub, uint32_t x, uint32_t y, Handle source, uint32_t sourceSub,
                                const Box* box) override
     {
-        MakePendingClear();
+        MakePendingClears();
         Object* d = Get(dest, Kind::Texture);
         Object* s = Get(source, Kind::Texture);
         if (!d || !s || d == s || d->texture.format != s->texture.format || s->texture.samples > 1) return;
@@ -857,7 +859,7 @@ public:
 
     void ResolveSubresource(Handle dest, uint32_t, Handle source, uint32_t, Format) override
     {
-        MakePendingClear();
+        MakePendingClears();
         Object* d = Get(dest, Kind::Texture);
         Object* s = Get(source, Kind::Texture);
         if (!d || !s || s->texture.samples <= 1 || d->texture.samples > 1) return;
@@ -980,8 +982,56 @@ public:
         m_stateDirty = true;
     }
     // A waiting colour clear stays waiting: clears of depth and of colour
-    // touch different textures, so their order does not matter.
+    // touch different textures, so their order does not matter. A clear of
+    // both depth and stencil waits in the same way for the first draw that
+    // attaches its view, and is made on that draw's framebuffer; draws that
+    // do not attach it leave it waiting.
     void ClearDepthStencilView(Handle view, uint32_t flags, float depth, uint8_t stencil) override
+    {
+        const Object* v = Get(view, Kind::DepthStencilView);
+        const Object* vt = v ? Get(v->of, Kind::Texture) : nullptr;
+        if (!vt || vt->backBuffer) return;
+        if ((flags & (ClearDepth | ClearStencil)) == (ClearDepth | ClearStencil)) {
+            if (m_pendingDepth.view != view) MakePendingDepthClear();
+            m_pendingDepth = {view, depth, stencil};
+            return;
+        }
+        MakePendingDepthClear();
+        ClearDepthStencilNow(view, flags, depth, stencil);
+    }
+    void MakePendingDepthClear()
+    {
+        if (!m_pendingDepth.view) return;
+        const PendingDepth p = m_pendingDepth;
+        m_pendingDepth.view = 0;
+        ClearDepthStencilNow(p.view, ClearDepth | ClearStencil, p.depth, p.stencil);
+    }
+    void MakePendingClears()
+    {
+        MakePendingClear();
+        MakePendingDepthClear();
+    }
+    // The waiting depth clear on the draw's framebuffer when the draw attaches
+    // its view; made first when the draw attaches another view of its texture.
+    void DepthClearBeforeDraw()
+    {
+        if (!m_pendingDepth.view) return;
+        const Object* dv = m_depthAttached && !m_windowTarget ? Get(m_dsv, Kind::DepthStencilView) : nullptr;
+        const Object* pending = Get(m_pendingDepth.view, Kind::DepthStencilView);
+        if (!dv || !pending || dv->of != pending->of) return;
+        if (m_dsv != m_pendingDepth.view) {
+            MakePendingDepthClear();
+            ApplyTargets();
+            return;
+        }
+        m_pendingDepth.view = 0;
+        gl.Disable(SCISSOR_TEST);
+        gl.DepthMask(1);
+        gl.StencilMaskSeparate(FRONT_AND_BACK, 0xFF);
+        gl.ClearBufferfi(DEPTH_STENCIL_BUF, 0, m_pendingDepth.depth, m_pendingDepth.stencil);
+        m_stateDirty = true;
+    }
+    void ClearDepthStencilNow(Handle view, uint32_t flags, float depth, uint8_t stencil)
     {
         if (!BindForClear(view, Kind::DepthStencilView)) return;
         Object* t = Get(Get(view, Kind::DepthStencilView)->of, Kind::Texture);
@@ -1276,6 +1326,7 @@ public:
         Program* prog = CurrentProgram();
         if (!prog) return;
         ClearBeforeDraw();
+        DepthClearBeforeDraw();
         if (m_currentProgramName != prog->name) {
             gl.UseProgram(prog->name);
             m_currentProgramName = prog->name;
@@ -1328,7 +1379,7 @@ public:
 
     void Flush() override
     {
-        MakePendingClear();
+        MakePendingClears();
         gl.Flush();
     }
 
@@ -1342,7 +1393,7 @@ public:
 
     Result CreateSwapChain(uint32_t width, uint32_t height, bool windowed) override
     {
-        MakePendingClear();
+        MakePendingClears();
         if (m_backBuffer) return Result::InvalidCall;
         m_swapW = width;
         m_swapH = height;
@@ -1360,7 +1411,7 @@ public:
 
     Result ResizeBuffers(uint32_t, uint32_t width, uint32_t height) override
     {
-        MakePendingClear();
+        MakePendingClears();
         if (!m_backBuffer) return Result::InvalidCall;
         Object& o = m_objects[m_backBuffer];
         m_swapW = o.texture.width = width;
@@ -1372,7 +1423,7 @@ public:
 
     Result SetFullscreenState(bool fullscreen) override
     {
-        MakePendingClear();
+        MakePendingClears();
         if (!m_backBuffer) return Result::InvalidCall;
         // A window in full screen already keeps the mode the window layer chose.
         const bool already = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0;
@@ -1392,7 +1443,7 @@ public:
 
     Result Present(uint32_t syncInterval) override
     {
-        MakePendingClear();
+        MakePendingClears();
         if (!m_backBuffer) return Result::InvalidCall;
         int interval = syncInterval ? 1 : 0;
         if (interval != m_swapInterval) {
@@ -1433,7 +1484,7 @@ public:
 
     void ReleaseSwapChain() override
     {
-        MakePendingClear();
+        MakePendingClears();
         if (m_backBuffer) Release(m_backBuffer);
         m_backBuffer = 0;
     }
@@ -1472,6 +1523,11 @@ private:
         Handle view = 0;  // 0: none waiting
         float colour[4] = {0, 0, 0, 0};
     } m_pendingClear;
+    struct PendingDepth {
+        Handle view = 0;  // 0: none waiting
+        float depth = 1.0f;
+        uint8_t stencil = 0;
+    } m_pendingDepth;
     GLuint m_attribProgram = 0, m_boundVertexBuffer = 0;
     // swap chain
     Handle m_backBuffer = 0;

@@ -635,3 +635,62 @@ TEST_F(DeviceGLTest, AWaitingClearIsMadeBeforeWhatComesAfterIt)
     }
     for (Handle h : {srv, otherView, other, point, scissored, greenOnly, opaque}) dev->Release(h);
 }
+
+// A clear of depth and stencil waits for the first draw that attaches its
+// view and is made on that draw's framebuffer, past the scissor and the
+// depth write mask the device has then. Each case leaves depth 0.2 behind,
+// clears to 1 and draws a full quad at 0.5 under "less" (drawn only where
+// the clear reached), after the case's own steps.
+TEST_F(DeviceGLTest, AWaitingDepthClearIsMadeBeforeTheDrawThatTestsIt)
+{
+    const Handle less = DepthLess();
+    ASSERT_NE(less, 0u);
+    DepthStencilDesc noWrite;
+    noWrite.depthEnable = true;
+    noWrite.depthWrite = false;
+    noWrite.depthFunc = Compare::Always;
+    Handle lessNoWrite = 0, scissored = 0;
+    ASSERT_EQ(dev->CreateDepthStencilState(noWrite, &lessNoWrite), Result::Ok);
+    RasterizerDesc rd;
+    rd.cull = Cull::None;
+    rd.scissor = true;
+    ASSERT_EQ(dev->CreateRasterizerState(rd, &scissored), Result::Ok);
+    const float black[4] = {0, 0, 0, 1};
+    struct Case {
+        const char* what;
+        std::function<void()> before;  // the state of the draw before the clear
+        std::function<void()> between;
+    };
+    const Case cases[] = {
+        {"straight after", [] {}, [] {}},
+        {"after a scissored draw", [&] {
+             dev->RSSetState(scissored);
+             dev->RSSetScissorRect({W / 4, H / 4, W - W / 4, H - H / 4});
+         }, [&] { dev->RSSetState(0); }},
+        {"after a draw that does not write depth", [&] { dev->OMSetDepthStencilState(lessNoWrite, 0); }, [] {}},
+        {"after a draw that does not attach it", [] {}, [&] {
+             dev->OMSetDepthStencilState(noDepth, 0);
+             Draw(Quad(0.5f, BLUE, -1, -1, -0.5f, -0.5f));
+         }},
+        {"after a copy of the target", [] {}, [&] { Read(); }},
+    };
+    for (const Case& c : cases) {
+        dev->ClearRenderTargetView(rtv, black);
+        dev->OMSetDepthStencilState(less, 0);
+        dev->RSSetState(0);
+        dev->ClearDepthStencilView(dsv, ClearDepth | ClearStencil, 1.0f, 0);
+        Draw(Quad(0.2f, BLACK));  // depth 0.2 everywhere
+        c.before();
+        Draw(Quad(0.1f, BLACK, -0.5f, -0.5f, 0.5f, 0.5f));
+        dev->ClearDepthStencilView(dsv, ClearDepth | ClearStencil, 1.0f, 0);
+        c.between();
+        dev->RSSetState(0);
+        dev->OMSetDepthStencilState(less, 0);
+        Draw(Quad(0.5f, GREEN));
+        const auto px = Read();
+        EXPECT_EQ(At(px, W / 2, H / 2), GREEN) << c.what;
+        EXPECT_EQ(At(px, W - 2, 1), GREEN) << c.what;
+    }
+    dev->OMSetDepthStencilState(noDepth, 0);
+    for (Handle h : {less, lessNoWrite, scissored}) dev->Release(h);
+}
