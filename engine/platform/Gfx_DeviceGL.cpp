@@ -578,6 +578,13 @@ public:
     {
         Object* o = GetAny(h);
         if (!o) return;
+        // State objects come and go between draws; only the cleared view or
+        // its texture ends the waiting clear.
+        const Object* pending = Get(m_pendingClear.view, Kind::RenderTargetView);
+        if (pending && (h == m_pendingClear.view || h == pending->of)) MakePendingClear();
+        const Object* pendingDepth = Get(m_pendingDepth.view, Kind::DepthStencilView);
+        if (pendingDepth && (h == m_pendingDepth.view || h == pendingDepth->of)) MakePendingDepthClear();
+        o = GetAny(h);
         switch (o->kind) {
         case Kind::Buffer: gl.DeleteBuffers(1, &o->name); break;
         case Kind::Texture:
@@ -729,6 +736,7 @@ public:
         }
         if (o->kind != Kind::Texture || o->backBuffer || o->texture.samples > 1) return;
         if (sub >= o->texture.mipLevels) return;
+        MakePendingClears();
         uint32_t w = LevelSize(o->texture.width, sub), h = LevelSize(o->texture.height, sub);
         Box b = box ? *box : Box{0, 0, w, h};
         if (b.right > w) b.right = w;
@@ -772,6 +780,7 @@ public:
 
     void CopyResource(Handle dest, Handle source) override
     {
+        MakePendingClears();
         Object* s = Get(source, Kind::Texture);
         if (s) {
             for (uint32_t l = 0; l < s->texture.mipLevels; ++l) CopySubresourceRegion(dest, l, 0, 0, source, l, nullptr);
@@ -792,6 +801,7 @@ public:
     void CopySubresourceRegion(Handle dest, uint32_t destSub, uint32_t x, uint32_t y, Handle source, uint32_t sourceSub,
                                const Box* box) override
     {
+        MakePendingClears();
         Object* d = Get(dest, Kind::Texture);
         Object* s = Get(source, Kind::Texture);
         if (!d || !s || d == s || d->texture.format != s->texture.format || s->texture.samples > 1) return;
@@ -849,6 +859,7 @@ public:
 
     void ResolveSubresource(Handle dest, uint32_t, Handle source, uint32_t, Format) override
     {
+        MakePendingClears();
         Object* d = Get(dest, Kind::Texture);
         Object* s = Get(source, Kind::Texture);
         if (!d || !s || s->texture.samples <= 1 || d->texture.samples > 1) return;
@@ -901,15 +912,126 @@ public:
         gl.BindFramebuffer(DRAW_FRAMEBUFFER, 0);
     }
 
+    // A colour clear waits for the next draw: when that draw goes to the
+    // cleared view alone, the clear is made on the draw's own framebuffer
+    // just before it, and the software rasteriser folds it into the tiles of
+    // the same pass instead of writing the whole target in a pass of its own.
+    // Every call that could see or change the target's texels otherwise
+    // (copies, updates, reads, another view's clear, presents, the release
+    // of the view or its texture, flushes, a draw that samples it or draws
+    // into it beside other targets) makes the waiting clear first.
     void ClearRenderTargetView(Handle view, const float colour[4]) override
     {
+        Object* v = Get(view, Kind::RenderTargetView);
+        if (!v || !Get(v->of, Kind::Texture)) return;
+        if (m_pendingClear.view != view) MakePendingClear();
+        m_pendingClear.view = view;
+        for (int i = 0; i < 4; ++i) m_pendingClear.colour[i] = colour[i];
+    }
+    void MakePendingClear()
+    {
+        if (!m_pendingClear.view) return;
+        const Handle view = m_pendingClear.view;
+        m_pendingClear.view = 0;
         if (!BindForClear(view, Kind::RenderTargetView)) return;
-        // A plain clear: some drivers drop a buffer clear of the window.
-        gl.ClearColor(colour[0], colour[1], colour[2], colour[3]);
-        gl.Clear(COLOR_BUFFER_BIT);
+        PlainClear(m_pendingClear.colour);
         UnbindClear();
     }
+    // A plain clear: some drivers drop a buffer clear of the window.
+    void PlainClear(const float colour[4])
+    {
+        gl.ClearColor(colour[0], colour[1], colour[2], colour[3]);
+        gl.Clear(COLOR_BUFFER_BIT);
+    }
+    // Whether the draw's targets or textures include the waiting clear's texture.
+    bool TouchesPendingTexture()
+    {
+        const Object* pending = Get(m_pendingClear.view, Kind::RenderTargetView);
+        if (!pending) return true;
+        const auto ofPending = [&](Handle view, Kind kind) {
+            const Object* v = Get(view, kind);
+            return v && v->of == pending->of;
+        };
+        for (Handle v : m_rtv)
+            if (ofPending(v, Kind::RenderTargetView)) return true;
+        for (Handle v : m_srv)
+            if (ofPending(v, Kind::ShaderResourceView)) return true;
+        return false;
+    }
+    // The waiting clear on the framebuffer the draw has bound, when the draw
+    // goes to its view alone; clears reach every pixel and channel.
+    void ClearBeforeDraw()
+    {
+        if (!m_pendingClear.view) return;
+        bool alone = m_rtv[0] == m_pendingClear.view;
+        for (int i = 1; i < kMaxRenderTargets; ++i) alone = alone && m_rtv[i] == 0;
+        if (!alone) {
+            // A draw elsewhere that neither samples nor writes the cleared
+            // texture leaves the clear waiting (the window's clear under a
+            // frame drawn first into a surface).
+            if (TouchesPendingTexture()) {
+                MakePendingClear();
+                ApplyTargets();
+            }
+            return;
+        }
+        m_pendingClear.view = 0;
+        gl.Disable(SCISSOR_TEST);
+        gl.ColorMask(1, 1, 1, 1);
+        PlainClear(m_pendingClear.colour);
+        m_stateDirty = true;
+    }
+    // A waiting colour clear stays waiting: clears of depth and of colour
+    // touch different textures, so their order does not matter. A clear of
+    // both depth and stencil waits in the same way for the first draw that
+    // attaches its view, and is made on that draw's framebuffer; draws that
+    // do not attach it leave it waiting.
     void ClearDepthStencilView(Handle view, uint32_t flags, float depth, uint8_t stencil) override
+    {
+        const Object* v = Get(view, Kind::DepthStencilView);
+        const Object* vt = v ? Get(v->of, Kind::Texture) : nullptr;
+        if (!vt || vt->backBuffer) return;
+        if ((flags & (ClearDepth | ClearStencil)) == (ClearDepth | ClearStencil)) {
+            if (m_pendingDepth.view != view) MakePendingDepthClear();
+            m_pendingDepth = {view, depth, stencil};
+            return;
+        }
+        MakePendingDepthClear();
+        ClearDepthStencilNow(view, flags, depth, stencil);
+    }
+    void MakePendingDepthClear()
+    {
+        if (!m_pendingDepth.view) return;
+        const PendingDepth p = m_pendingDepth;
+        m_pendingDepth.view = 0;
+        ClearDepthStencilNow(p.view, ClearDepth | ClearStencil, p.depth, p.stencil);
+    }
+    void MakePendingClears()
+    {
+        MakePendingClear();
+        MakePendingDepthClear();
+    }
+    // The waiting depth clear on the draw's framebuffer when the draw attaches
+    // its view; made first when the draw attaches another view of its texture.
+    void DepthClearBeforeDraw()
+    {
+        if (!m_pendingDepth.view) return;
+        const Object* dv = m_depthAttached && !m_windowTarget ? Get(m_dsv, Kind::DepthStencilView) : nullptr;
+        const Object* pending = Get(m_pendingDepth.view, Kind::DepthStencilView);
+        if (!dv || !pending || dv->of != pending->of) return;
+        if (m_dsv != m_pendingDepth.view) {
+            MakePendingDepthClear();
+            ApplyTargets();
+            return;
+        }
+        m_pendingDepth.view = 0;
+        gl.Disable(SCISSOR_TEST);
+        gl.DepthMask(1);
+        gl.StencilMaskSeparate(FRONT_AND_BACK, 0xFF);
+        gl.ClearBufferfi(DEPTH_STENCIL_BUF, 0, m_pendingDepth.depth, m_pendingDepth.stencil);
+        m_stateDirty = true;
+    }
+    void ClearDepthStencilNow(Handle view, uint32_t flags, float depth, uint8_t stencil)
     {
         if (!BindForClear(view, Kind::DepthStencilView)) return;
         Object* t = Get(Get(view, Kind::DepthStencilView)->of, Kind::Texture);
@@ -1203,6 +1325,8 @@ public:
         ApplyTargets();
         Program* prog = CurrentProgram();
         if (!prog) return;
+        ClearBeforeDraw();
+        DepthClearBeforeDraw();
         if (m_currentProgramName != prog->name) {
             gl.UseProgram(prog->name);
             m_currentProgramName = prog->name;
@@ -1253,7 +1377,11 @@ public:
         }
     }
 
-    void Flush() override { gl.Flush(); }
+    void Flush() override
+    {
+        MakePendingClears();
+        gl.Flush();
+    }
 
     // ------------------------------------------------------------ swap chain
     void UpdateDrawable()
@@ -1265,6 +1393,7 @@ public:
 
     Result CreateSwapChain(uint32_t width, uint32_t height, bool windowed) override
     {
+        MakePendingClears();
         if (m_backBuffer) return Result::InvalidCall;
         m_swapW = width;
         m_swapH = height;
@@ -1282,6 +1411,7 @@ public:
 
     Result ResizeBuffers(uint32_t, uint32_t width, uint32_t height) override
     {
+        MakePendingClears();
         if (!m_backBuffer) return Result::InvalidCall;
         Object& o = m_objects[m_backBuffer];
         m_swapW = o.texture.width = width;
@@ -1293,6 +1423,7 @@ public:
 
     Result SetFullscreenState(bool fullscreen) override
     {
+        MakePendingClears();
         if (!m_backBuffer) return Result::InvalidCall;
         // A window in full screen already keeps the mode the window layer chose.
         const bool already = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0;
@@ -1312,6 +1443,7 @@ public:
 
     Result Present(uint32_t syncInterval) override
     {
+        MakePendingClears();
         if (!m_backBuffer) return Result::InvalidCall;
         int interval = syncInterval ? 1 : 0;
         if (interval != m_swapInterval) {
@@ -1352,6 +1484,7 @@ public:
 
     void ReleaseSwapChain() override
     {
+        MakePendingClears();
         if (m_backBuffer) Release(m_backBuffer);
         m_backBuffer = 0;
     }
@@ -1386,6 +1519,15 @@ private:
     bool m_stateDirty = true, m_targetsDirty = true, m_boundUnitsDirty = true, m_attribsDirty = true;
     bool m_windowTarget = false, m_appliedWindowTarget = false;
     bool m_depthAttached = true;
+    struct PendingClear {
+        Handle view = 0;  // 0: none waiting
+        float colour[4] = {0, 0, 0, 0};
+    } m_pendingClear;
+    struct PendingDepth {
+        Handle view = 0;  // 0: none waiting
+        float depth = 1.0f;
+        uint8_t stencil = 0;
+    } m_pendingDepth;
     GLuint m_attribProgram = 0, m_boundVertexBuffer = 0;
     // swap chain
     Handle m_backBuffer = 0;

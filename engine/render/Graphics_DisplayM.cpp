@@ -76,6 +76,13 @@ const VertexTextured kBlitStrip[4] = {
     {1, 0, 0xFFFFFFFFu, 1, 1, 0},
 };
 
+// The same two triangles as a list, each quad corner order as the batch
+// writes its sprites (top left, top right, bottom left; top right, bottom
+// right, bottom left): the software rasteriser takes a list of six such
+// vertices as one rectangle, and a strip as two triangles.
+const VertexTextured kBlitList[6] = {kBlitStrip[1], kBlitStrip[3], kBlitStrip[0],
+                                     kBlitStrip[3], kBlitStrip[2], kBlitStrip[0]};
+
 void ReleaseScreenCopy()
 {
     for (gfx::Handle* h : {&s_copy.vs, &s_copy.ps, &s_copy.layout, &s_copy.vertices})
@@ -95,13 +102,13 @@ bool ScreenCopyReady()
         {"TEXCOORD", 0, gfx::Format::Float2, 0},
     };
     gfx::BufferDesc desc;
-    desc.bytes = sizeof kBlitStrip;
+    desc.bytes = sizeof kBlitList;
     desc.usage = gfx::Usage::Default;
     desc.bind = gfx::BindVertexBuffer;
     const bool ok = gfx::Succeeded(dev->CreateVertexShader(vs, uint32_t(std::strlen(vs)), &s_copy.vs)) &&
                     gfx::Succeeded(dev->CreatePixelShader(ps, uint32_t(std::strlen(ps)), &s_copy.ps)) &&
                     gfx::Succeeded(dev->CreateInputLayout(kElements, 2, s_copy.vs, &s_copy.layout)) &&
-                    gfx::Succeeded(dev->CreateBuffer(desc, kBlitStrip, &s_copy.vertices));
+                    gfx::Succeeded(dev->CreateBuffer(desc, kBlitList, &s_copy.vertices));
     // Without it the blit goes through the batch's textured pair.
     if (!ok) ReleaseScreenCopy();
     s_copy.tried = true;
@@ -117,14 +124,14 @@ bool BlitIsPlainCopy()
     return d.fogEnable == 0 || d.fogStart >= 0.0f;
 }
 
-// The blit strip drawn with the copy program, counted as the batch counts
-// its draws.
+// The blit's two triangles drawn with the copy program, counted as the batch
+// counts its draws (a strip of four is six list vertices there too).
 void DrawScreenCopy(D3DTexture* screen)
 {
     gfx::Device* dev = GR_D3D_Device;
     GR_SetTexture(0, screen);
     dev->IASetVertexBuffer(s_copy.vertices, sizeof(VertexTextured), 0);
-    dev->IASetPrimitiveTopology(gfx::Topology::TriangleStrip);
+    dev->IASetPrimitiveTopology(gfx::Topology::TriangleList);
     dev->IASetInputLayout(s_copy.layout);
     dev->VSSetShader(s_copy.vs);
     dev->PSSetShader(s_copy.ps);
@@ -138,12 +145,12 @@ void DrawScreenCopy(D3DTexture* screen)
         for (int state : {SS_AddressU, SS_AddressV}) GR_SetSamplerState(0, state, 1);
     }
     GR_ApplyStates(true);
-    dev->Draw(4, 0);
+    dev->Draw(6, 0);
     BatchCounters& c = g_VertexBatch.counters;
     ++c.reservations;
     ++c.drawCalls;
-    c.verticesThisFrame += 4;
-    if (c.largestBatch < 4) c.largestBatch = 4;
+    c.verticesThisFrame += 6;
+    if (c.largestBatch < 6) c.largestBatch = 6;
     GPUState_Flush();
 }
 

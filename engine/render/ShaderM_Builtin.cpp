@@ -164,15 +164,18 @@ const char kColourPlainPS[] =
     "};\n"
 
 // The plain pairs again for a projection that leaves w at 1 (every 2-D
-// view): interpolation in screen space gives exactly what perspective-correct
-// interpolation gives there, and a software rasteriser skips the per-pixel
-// divide. The two stages must agree on the qualifiers.
+// view), without the fog and material inputs. Their inputs stay
+// perspective-correct: with 1/w at 1 everywhere that interpolation is exact
+// screen-space interpolation, and the software rasteriser draws the
+// screen-aligned rectangles of a draw without blending on its linear path
+// only for such inputs (at about half the cost of its general path; a
+// screen-space input sends every pixel through the general one).
 const char kTexturedAffineVS[] = LX_VS_MATRICES
     "in vec3 in_POSITION0;\n"
     "in vec4 in_COLOR0;\n"
     "in vec2 in_TEXCOORD0;\n"
-    "noperspective out vec4 v_colour;\n"
-    "noperspective out vec2 v_uv;\n"
+    "out vec4 v_colour;\n"
+    "out vec2 v_uv;\n"
     "void main() {\n"
     "    gl_Position = vec4(in_POSITION0, 1.0) * worldviewprojmat;\n"
     "    v_colour = in_COLOR0;\n"
@@ -182,7 +185,7 @@ const char kTexturedAffineVS[] = LX_VS_MATRICES
 const char kColourAffineVS[] = LX_VS_MATRICES
     "in vec3 in_POSITION0;\n"
     "in vec4 in_COLOR0;\n"
-    "noperspective out vec4 v_colour;\n"
+    "out vec4 v_colour;\n"
     "void main() {\n"
     "    gl_Position = vec4(in_POSITION0, 1.0) * worldviewprojmat;\n"
     "    v_colour = in_COLOR0;\n"
@@ -193,7 +196,7 @@ const char kColourAffineVS[] = LX_VS_MATRICES
 const char kTexelAffineVS[] = LX_VS_MATRICES
     "in vec3 in_POSITION0;\n"
     "in vec2 in_TEXCOORD0;\n"
-    "noperspective out vec2 v_uv;\n"
+    "out vec2 v_uv;\n"
     "void main() {\n"
     "    gl_Position = vec4(in_POSITION0, 1.0) * worldviewprojmat;\n"
     "    v_uv = in_TEXCOORD0;\n"
@@ -202,7 +205,7 @@ const char kTexelAffineVS[] = LX_VS_MATRICES
 const char kTexelAffinePS[] =
     "#version 330 core\n"
     "uniform sampler2D simpleTexture_s0;\n"
-    "noperspective in vec2 v_uv;\n"
+    "in vec2 v_uv;\n"
     "out vec4 target;\n"
     "void main() { target = texture(simpleTexture_s0, v_uv); }\n";
 
@@ -211,7 +214,7 @@ const char kTexelAffinePS[] =
 const char kTexelCutAffinePS[] =
     "#version 330 core\n"
     "uniform sampler2D simpleTexture_s0;\n"
-    "noperspective in vec2 v_uv;\n"
+    "in vec2 v_uv;\n"
     "out vec4 target;\n"
     "void main() {\n"
     "    vec4 c = texture(simpleTexture_s0, v_uv);\n"
@@ -222,14 +225,14 @@ const char kTexelCutAffinePS[] =
 const char kTexturedAffinePS[] =
     "#version 330 core\n"
     "uniform sampler2D simpleTexture_s0;\n"
-    "noperspective in vec4 v_colour;\n"
-    "noperspective in vec2 v_uv;\n"
+    "in vec4 v_colour;\n"
+    "in vec2 v_uv;\n"
     "out vec4 target;\n"
     "void main() { target = texture(simpleTexture_s0, v_uv) * v_colour; }\n";
 
 const char kColourAffinePS[] =
     "#version 330 core\n"
-    "noperspective in vec4 v_colour;\n"
+    "in vec4 v_colour;\n"
     "out vec4 target;\n"
     "void main() { target = v_colour; }\n";
 

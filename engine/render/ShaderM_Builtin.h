@@ -10,8 +10,8 @@ const char* Shader_BuiltinPixelText(int pair);
 // pixels as Shader_BuiltinPixelText's in that state, with no per-pixel tests.
 const char* Shader_BuiltinPlainPixelText(int pair);
 // The colour and textured pairs for alpha test and fog off under a projection
-// that keeps w at 1: the plain pixels, interpolated without the perspective
-// divide, which gives the same values when w is 1. Null for the other pairs.
+// that keeps w at 1: the plain pixels without the fog and material inputs.
+// Null for the other pairs.
 const char* Shader_BuiltinAffineVertexText(int pair);
 const char* Shader_BuiltinAffinePixelText(int pair);
 // The textured affine pair for a draw whose vertices are all opaque white:

@@ -37,7 +37,7 @@ VertexBatch& s_batch = g_VertexBatch;
 gfx::Handle s_vs[BP_Count] = {}, s_ps[BP_Count] = {};
 // The pixel programs for alpha test and fog off, the state of most draws.
 gfx::Handle s_psPlain[BP_Count] = {};
-// The plain programs without the perspective divide, for projections keeping w at 1.
+// The plain programs without the fog and material inputs, for projections keeping w at 1.
 gfx::Handle s_vsAffine[BP_Count] = {}, s_psAffine[BP_Count] = {};
 // The textured one of those for a draw whose vertices are all opaque white,
 // and its pixel program that cuts clear texels away instead of blending.
@@ -198,13 +198,14 @@ bool AffineProjection()
 // alone (every vertex opaque white), or the texel cut instead of blended.
 enum TexelUse { TU_None, TU_Texel, TU_Cut };
 
-// Copies `count` textured vertices and answers AllWhite of them. Most batches
-// are sprites of this kind and every vertex is both copied and read: one pass
-// reads the store once, sixteen bytes at a time. Four vertices are six blocks
-// of four words, their colours word 2 of blocks 0 and 3 and word 0 of blocks
-// 2 and 5.
+// Copies `count` textured vertices and answers the AND of their colours
+// (all ones when the batch is empty): all white when it is ~0, all opaque
+// when its top byte is. Most batches are sprites of this kind and every
+// vertex is both copied and read: one pass reads the store once, sixteen
+// bytes at a time. Four vertices are six blocks of four words, their colours
+// word 2 of blocks 0 and 3 and word 0 of blocks 2 and 5.
 static_assert(sizeof(VertexTextured) == 24 && offsetof(VertexTextured, colour) == 8);
-bool CopyTexturedNotingWhite(uint8_t* out, const uint8_t* in, uint32_t count)
+uint32_t CopyTexturedNotingColours(uint8_t* out, const uint8_t* in, uint32_t count)
 {
     typedef uint32_t Words4 __attribute__((vector_size(16)));
     Words4 middle = ~Words4{}, first = ~Words4{};
@@ -221,7 +222,18 @@ bool CopyTexturedNotingWhite(uint8_t* out, const uint8_t* in, uint32_t count)
         std::memcpy(out, in, 24);
         colours &= reinterpret_cast<const VertexTextured*>(in)->colour;
     }
-    return count > 0 && colours == 0xFFFFFFFFu;
+    return colours;
+}
+
+// The same for untextured vertices.
+static_assert(sizeof(VertexColour) == 16 && offsetof(VertexColour, colour) == 12);
+uint32_t CopyColouredNotingColours(uint8_t* out, const uint8_t* in, uint32_t count)
+{
+    std::memcpy(out, in, size_t(count) * sizeof(VertexColour));
+    uint32_t colours = ~0u;
+    const VertexColour* v = reinterpret_cast<const VertexColour*>(in);
+    for (uint32_t i = 0; i < count; ++i) colours &= v[i].colour;
+    return colours;
 }
 
 // Under the normal blend, a texel of alpha 1 replaces the pixel and one of
@@ -235,6 +247,20 @@ bool CutsInsteadOfBlending(const D3DTexture* texture)
     if (!g || !(g->flags & kGpuAlphaBinary) || (g->flags & kGpuHasChain) || !StateManager_NormalBlend()) return false;
     const SamplerDescriptor& s = StateManager_Descriptors().stage[0];
     return s.magFilter != 1 && s.minFilter != 1 && s.mipFilter != 2;
+}
+
+// Under the normal blend a source of alpha 1 replaces the pixel, its alpha
+// included (the alpha factors give 1 x 1 + alpha x 0): a batch whose every
+// vertex is opaque and whose pixels take no alpha from elsewhere (no
+// texture, or the plain white stage texture) draws the same pixels with
+// blending off, and the software rasteriser then neither reads the target
+// nor keeps the depth view for the draw. Alpha test and fog are off, so the
+// plain programs draw it.
+bool OpaqueInsteadOfBlending(int32_t kind, const D3DTexture* texture, uint32_t colours)
+{
+    if ((colours >> 24) != 0xFFu || !PlainPixels() || !StateManager_NormalBlend()) return false;
+    if (kind == kVertexColour) return true;
+    return kind == kVertexTextured && texture && texture == GR_DefaultStageTexture();
 }
 
 // Answers whether the texel program that cuts instead of blending was set.
@@ -257,7 +283,8 @@ bool SetBuiltinPrograms(gfx::Device* dev, int pair, TexelUse use)
     return false;
 }
 
-void DrawBuffer(int32_t type, uint32_t count, uint32_t offset, int32_t kind, gfx::Handle buffer, TexelUse use)
+void DrawBuffer(int32_t type, uint32_t count, uint32_t offset, int32_t kind, gfx::Handle buffer, TexelUse use,
+                bool opaque)
 {
     gfx::Device* dev = GR_D3D_Device;
     const uint32_t stride = StrideOf(kind);
@@ -290,7 +317,8 @@ void DrawBuffer(int32_t type, uint32_t count, uint32_t offset, int32_t kind, gfx
         StateManager_SetBlendOff(false);
         GR_ApplyStates(false);
     } else {
-        StateManager_SetBlendOff(SetBuiltinPrograms(dev, pair, kind == kVertexTextured ? use : TU_None));
+        const bool cut = SetBuiltinPrograms(dev, pair, kind == kVertexTextured ? use : TU_None);
+        StateManager_SetBlendOff(cut || opaque);
         GR_ApplyStates(true);
     }
     dev->Draw(count, 0);
@@ -469,14 +497,17 @@ void GR_Batch_Flush()
             vb->lastFrame = b.counters.frame;
             if (vb->buffer && Succeeded(dev->Map(vb->buffer, 0, mode, &m)) && m.data) {
                 uint8_t* out = static_cast<uint8_t*>(m.data) + vb->offset;
-                bool white = false;
-                if (textured) white = CopyTexturedNotingWhite(out, b.store, n);
+                uint32_t colours = 0;
+                if (textured) colours = CopyTexturedNotingColours(out, b.store, n);
+                else if (b.kind == kVertexColour) colours = CopyColouredNotingColours(out, b.store, n);
                 else std::memcpy(out, b.store, bytes);
                 dev->Unmap(vb->buffer, 0);
                 BindBaseTexture(b.texture);
                 TexelUse use = TU_None;
-                if (white) use = CutsInsteadOfBlending(GR_GetStageTexture(0)) ? TU_Cut : TU_Texel;
-                DrawBuffer(b.type, n, vb->offset, b.kind, vb->buffer, use);
+                if (textured && colours == 0xFFFFFFFFu)
+                    use = CutsInsteadOfBlending(GR_GetStageTexture(0)) ? TU_Cut : TU_Texel;
+                const bool opaque = !Shader_Active() && OpaqueInsteadOfBlending(b.kind, b.texture, colours);
+                DrawBuffer(b.type, n, vb->offset, b.kind, vb->buffer, use, opaque);
                 vb->offset += bytes;
                 ++b.counters.drawCalls;
                 b.counters.verticesThisFrame += n;
@@ -551,7 +582,7 @@ void GR_DrawVertexBuffer(int32_t type, uint32_t count, uint32_t start, int32_t k
     if (!GR_D3D_Device || !vb || !vb->buffer || count == 0) return;
     GR_Batch_Flush();
     BindBaseTexture(texture);
-    DrawBuffer(type, count, start * vb->stride, kind, vb->buffer, TU_None);
+    DrawBuffer(type, count, start * vb->stride, kind, vb->buffer, TU_None, false);
     ++s_batch.counters.drawCalls;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -519,4 +520,177 @@ TEST_F(DeviceGLTest, PlainTexturesAndTargetsCopyBothWays)
     EXPECT_EQ(At(px, 10, 0), RED);
     EXPECT_EQ(At(px, 11, 0), BLUE);
     EXPECT_EQ(At(px, 12, 0), GREEN);
+}
+
+// A colour clear waits for the next draw and is made on that draw's own
+// framebuffer when the draw goes to the cleared view alone. Whatever comes
+// between or instead must see the clear as if it had been made at once: each
+// case clears the target red, does one thing, and reads the target and a
+// second texture back.
+TEST_F(DeviceGLTest, AWaitingClearIsMadeBeforeWhatComesAfterIt)
+{
+    Texture2DDesc td;
+    td.width = W;
+    td.height = H;
+    td.bind = BindShaderResource | BindRenderTarget;
+    Handle other = 0, otherView = 0, srv = 0, point = 0, scissored = 0, greenOnly = 0, opaque = 0;
+    ASSERT_EQ(dev->CreateTexture2D(td, nullptr, &other), Result::Ok);
+    ASSERT_EQ(dev->CreateRenderTargetView(other, &otherView), Result::Ok);
+    ASSERT_EQ(dev->CreateShaderResourceView(target, &srv), Result::Ok);
+    SamplerDesc sd;
+    sd.minLinear = sd.magLinear = sd.mipLinear = false;
+    sd.u = sd.v = Address::Clamp;
+    ASSERT_EQ(dev->CreateSamplerState(sd, &point), Result::Ok);
+    RasterizerDesc rd;
+    rd.cull = Cull::None;
+    rd.scissor = true;
+    ASSERT_EQ(dev->CreateRasterizerState(rd, &scissored), Result::Ok);
+    BlendDesc bd;
+    ASSERT_EQ(dev->CreateBlendState(bd, &opaque), Result::Ok);
+    bd.writeMask = 2;
+    ASSERT_EQ(dev->CreateBlendState(bd, &greenOnly), Result::Ok);
+    const uint32_t block[4] = {GREEN, GREEN, GREEN, GREEN};
+    const float blue[4] = {0, 0, 1, 1}, green[4] = {0, 1, 0, 1};
+
+    const auto scissor = [&] {
+        dev->RSSetState(scissored);
+        dev->RSSetScissorRect({W / 4, H / 4, W - W / 4, H - H / 4});
+    };
+    const auto maskGreen = [&] { dev->OMSetBlendState(greenOnly, nullptr, 0xFFFFFFFF); };
+    const auto nothing = [] {};
+    struct Case {
+        const char* what;
+        std::function<void()> before;  // the state of the draw before the clear
+        std::function<void()> then;
+        uint32_t corner, centre;  // the target at (1, 1) and at the centre
+        uint32_t otherCorner;     // the second texture at (1, 1)
+    };
+    // The state the draw before the clear leaves is the state the device has
+    // when the clear is made: the clear must reach past its scissor and mask.
+    const Case cases[] = {
+        {"a scissored draw to it", scissor, [&] { Draw(Quad(0.5f, GREEN)); }, RED, GREEN, BLACK},
+        {"a draw to it writing green alone", maskGreen, [&] { Draw(Quad(0.5f, 0xFFFFFFFF)); }, 0xFF00FFFFu,
+         0xFF00FFFFu, BLACK},
+        {"an update of a block", nothing, [&] {
+             Box box{W / 2, H / 2, W / 2 + 2, H / 2 + 2};
+             dev->UpdateSubresource(target, 0, &box, block, 8);
+         }, RED, GREEN, BLACK},
+        {"a copy into another texture", nothing,
+         [&] { dev->CopySubresourceRegion(other, 0, 0, 0, target, 0, nullptr); }, RED, RED, RED},
+        {"a draw elsewhere sampling it", nothing, [&] {
+             dev->OMSetRenderTargets(1, &otherView, 0);
+             dev->PSSetShader(psTexture);
+             dev->PSSetShaderResources(1, 1, &srv);
+             dev->PSSetSamplers(1, 1, &point);
+             Draw(Quad(0.5f, 0xFFFFFFFF));
+         }, RED, RED, RED},
+        {"a draw elsewhere", nothing, [&] {
+             dev->OMSetRenderTargets(1, &otherView, 0);
+             Draw(Quad(0.5f, GREEN));
+         }, RED, RED, GREEN},
+        {"a draw elsewhere, then one to it", nothing, [&] {
+             dev->OMSetRenderTargets(1, &otherView, 0);
+             Draw(Quad(0.5f, GREEN));
+             dev->OMSetRenderTargets(1, &rtv, dsv);
+             Draw(Quad(0.5f, BLUE, -0.5f, -0.5f, 0.5f, 0.5f));
+         }, RED, BLUE, GREEN},
+        {"a draw to it and another texture at once", nothing, [&] {
+             const Handle both[2] = {rtv, otherView};
+             dev->OMSetRenderTargets(2, both, 0);
+             Draw(Quad(0.5f, GREEN, -0.5f, -0.5f, 0.5f, 0.5f));
+         }, RED, GREEN, BLACK},
+        {"a state object made and released, then a draw to it", nothing, [&] {
+             Handle state = 0;
+             ASSERT_EQ(dev->CreateBlendState(BlendDesc(), &state), Result::Ok);
+             dev->Release(state);
+             Draw(Quad(0.5f, BLUE, -0.5f, -0.5f, 0.5f, 0.5f));
+         }, RED, BLUE, BLACK},
+        {"a clear through a second view that is then released", nothing, [&] {
+             Handle second = 0;
+             ASSERT_EQ(dev->CreateRenderTargetView(target, &second), Result::Ok);
+             dev->ClearRenderTargetView(second, green);
+             dev->Release(second);
+         }, GREEN, GREEN, BLACK},
+        {"a clear of another view", nothing, [&] { dev->ClearRenderTargetView(otherView, blue); }, RED, RED, BLUE},
+        {"a second clear of it", nothing, [&] { dev->ClearRenderTargetView(rtv, green); }, GREEN, GREEN, BLACK},
+        {"a flush", nothing, [&] { dev->Flush(); }, RED, RED, BLACK},
+    };
+    const float red[4] = {1, 0, 0, 1}, black[4] = {0, 0, 0, 1};
+    for (const Case& c : cases) {
+        dev->ClearRenderTargetView(otherView, black);
+        dev->ClearRenderTargetView(rtv, black);
+        dev->OMSetRenderTargets(1, &rtv, dsv);
+        dev->OMSetBlendState(opaque, nullptr, 0xFFFFFFFF);
+        dev->RSSetState(0);
+        dev->PSSetShader(psColour);
+        dev->PSSetShaderResources(1, 1, nullptr);
+        c.before();
+        Draw(Quad(0.5f, BLACK));
+        dev->ClearRenderTargetView(rtv, red);
+        c.then();
+        const auto px = Read(), otherPx = Read(other);
+        EXPECT_EQ(At(px, 1, 1), c.corner) << c.what;
+        EXPECT_EQ(At(px, W / 2, H / 2), c.centre) << c.what;
+        EXPECT_EQ(At(otherPx, 1, 1), c.otherCorner) << c.what;
+    }
+    for (Handle h : {srv, otherView, other, point, scissored, greenOnly, opaque}) dev->Release(h);
+}
+
+// A clear of depth and stencil waits for the first draw that attaches its
+// view and is made on that draw's framebuffer, past the scissor and the
+// depth write mask the device has then. Each case leaves depth 0.2 behind,
+// clears to 1 and draws a full quad at 0.5 under "less" (drawn only where
+// the clear reached), after the case's own steps.
+TEST_F(DeviceGLTest, AWaitingDepthClearIsMadeBeforeTheDrawThatTestsIt)
+{
+    const Handle less = DepthLess();
+    ASSERT_NE(less, 0u);
+    DepthStencilDesc noWrite;
+    noWrite.depthEnable = true;
+    noWrite.depthWrite = false;
+    noWrite.depthFunc = Compare::Always;
+    Handle lessNoWrite = 0, scissored = 0;
+    ASSERT_EQ(dev->CreateDepthStencilState(noWrite, &lessNoWrite), Result::Ok);
+    RasterizerDesc rd;
+    rd.cull = Cull::None;
+    rd.scissor = true;
+    ASSERT_EQ(dev->CreateRasterizerState(rd, &scissored), Result::Ok);
+    const float black[4] = {0, 0, 0, 1};
+    struct Case {
+        const char* what;
+        std::function<void()> before;  // the state of the draw before the clear
+        std::function<void()> between;
+    };
+    const Case cases[] = {
+        {"straight after", [] {}, [] {}},
+        {"after a scissored draw", [&] {
+             dev->RSSetState(scissored);
+             dev->RSSetScissorRect({W / 4, H / 4, W - W / 4, H - H / 4});
+         }, [&] { dev->RSSetState(0); }},
+        {"after a draw that does not write depth", [&] { dev->OMSetDepthStencilState(lessNoWrite, 0); }, [] {}},
+        {"after a draw that does not attach it", [] {}, [&] {
+             dev->OMSetDepthStencilState(noDepth, 0);
+             Draw(Quad(0.5f, BLUE, -1, -1, -0.5f, -0.5f));
+         }},
+        {"after a copy of the target", [] {}, [&] { Read(); }},
+    };
+    for (const Case& c : cases) {
+        dev->ClearRenderTargetView(rtv, black);
+        dev->OMSetDepthStencilState(less, 0);
+        dev->RSSetState(0);
+        dev->ClearDepthStencilView(dsv, ClearDepth | ClearStencil, 1.0f, 0);
+        Draw(Quad(0.2f, BLACK));  // depth 0.2 everywhere
+        c.before();
+        Draw(Quad(0.1f, BLACK, -0.5f, -0.5f, 0.5f, 0.5f));
+        dev->ClearDepthStencilView(dsv, ClearDepth | ClearStencil, 1.0f, 0);
+        c.between();
+        dev->RSSetState(0);
+        dev->OMSetDepthStencilState(less, 0);
+        Draw(Quad(0.5f, GREEN));
+        const auto px = Read();
+        EXPECT_EQ(At(px, W / 2, H / 2), GREEN) << c.what;
+        EXPECT_EQ(At(px, W - 2, 1), GREEN) << c.what;
+    }
+    dev->OMSetDepthStencilState(noDepth, 0);
+    for (Handle h : {less, lessNoWrite, scissored}) dev->Release(h);
 }

@@ -489,13 +489,14 @@ TEST_F(BatchTest, FrameBindsTheScreenTextureAndBlitsIt)
     EXPECT_EQ(rec()->calls[size_t(target)].find("OMSetRenderTargets 0"), std::string::npos) << "a texture view";
     rec()->calls.clear();
     End_Frame(true);
-    // The frame's quad, then the blit strip onto the back buffer, then present.
+    // The frame's quad, then the blit's two triangles onto the back buffer,
+    // then present.
     auto draws = rec()->Find("Draw ");
     ASSERT_EQ(draws.size(), 2u);
-    EXPECT_EQ(draws[1], "Draw 4 0");
+    EXPECT_EQ(draws[1], "Draw 6 0");
     const int present = IndexOf("Present");
-    EXPECT_GT(present, IndexOf("Draw 4 0"));
-    EXPECT_EQ(GR_Batch_Counters().verticesThisFrame, 4u) << "the blit belongs to the next frame's count";
+    EXPECT_GT(present, IndexOf("Draw 6 0", IndexOf("Draw ") + 1));
+    EXPECT_EQ(GR_Batch_Counters().verticesThisFrame, 6u) << "the blit belongs to the next frame's count";
 }
 
 TEST_F(BatchTest, PacingFallsBackToSleepWithoutAnOutput)
@@ -535,7 +536,7 @@ TEST_F(BatchTest, DeviceLossRecreatesEverything)
     EXPECT_EQ(GR_D3D_Device, rec());
     EXPECT_EQ(t->gpu, nullptr) << "textures come back on next use";
     EXPECT_NE(GR_ScreenTexture(), nullptr);
-    EXPECT_EQ(rec()->Count("CreateVertexShader"), 8u) << "the batch's four, its three without the perspective divide and the screen copy";
+    EXPECT_EQ(rec()->Count("CreateVertexShader"), 8u) << "the batch's four, its three for 2-D projections and the screen copy";
     EXPECT_EQ(rec()->Count("CreateSwapChain"), 1u);
     // The next frame draws with the new device.
     Start_Frame();
@@ -603,4 +604,45 @@ TEST_F(BatchTest, OneTintedVertexAnywhereKeepsTheColourProgram)
             EXPECT_TRUE(reached(written)) << count << " vertices, tinted " << tinted;
         }
     D3DTexture_Free(t);
+}
+
+// A batch of untextured vertices under the normal blend draws with blending
+// off when every vertex is opaque; one translucent vertex anywhere in it, or
+// another blend mode, keeps the blend.
+TEST_F(BatchTest, OnlyAllOpaqueColourBatchesUnderTheNormalBlendDrawUnblended)
+{
+    // Whether the blend state bound at the last draw blends.
+    auto blendsAtLastDraw = [&]() {
+        const auto& c = rec()->calls;
+        int bound = -1;
+        for (size_t i = 0; i < c.size(); ++i)
+            if (c[i].rfind("OMSetBlendState ", 0) == 0) bound = int(i);
+        unsigned handle = 0;
+        if (bound < 0 || sscanf(c[size_t(bound)].c_str(), "OMSetBlendState %u", &handle) != 1) return -1;
+        const std::string made = " -> " + std::to_string(handle);
+        int enable = -1;
+        for (const std::string& line : c)
+            if (line.rfind("CreateBlendState enable=", 0) == 0 && line.size() > made.size() &&
+                line.compare(line.size() - made.size(), made.size(), made) == 0)
+                enable = line[24] - '0';
+        return enable;
+    };
+    auto draw = [&](uint32_t count, int translucent) {
+        auto* v = static_cast<VertexColour*>(GR_Batch_Alloc(PR_TRIANGLELIST, nullptr, kVertexColour, int32_t(count)));
+        for (uint32_t i = 0; i < count; ++i)
+            v[i] = {float(i) * 2, 3, 0, int(i) == translucent ? 0xFE00FF00u : 0xFF00FF00u};
+        GR_Batch_Flush();
+        return blendsAtLastDraw();
+    };
+    GR_SetBlendMode(0);
+    for (uint32_t count = 3; count <= 13; ++count)
+        for (int translucent = -1; translucent < int(count); ++translucent)
+            EXPECT_EQ(draw(count, translucent), translucent < 0 ? 0 : 1)
+                << count << " vertices, translucent " << translucent;
+    GR_SetBlendMode(1);
+    EXPECT_EQ(draw(6, -1), 1) << "added";
+    GR_SetBlendMode(0);
+    GPUState_SetRenderState(RS_AlphaTestEnable, 1);
+    EXPECT_EQ(draw(6, -1), 1) << "alpha test on";
+    GPUState_SetRenderState(RS_AlphaTestEnable, 0);
 }

@@ -287,9 +287,8 @@ TEST_F(FrameGLTest, PixelProgramsFollowFogAndAlphaTestBothWays)
     D3DTexture_Free(tex);
 }
 
-// Under a 2-D view the built-in programs interpolate without the perspective
-// divide; a perspective projection drawn next in the same frame must bring the
-// divide back. The quad's right edge is three times as far as its left, so the
+// Under a 2-D view the built-in programs are the 2-D pairs; a perspective
+// projection drawn next in the same frame must bring the full programs back. The quad's right edge is three times as far as its left, so the
 // texture's middle lands at the screen's middle (x 32) when interpolated
 // correctly, and at x 21 if interpolated in screen space.
 TEST_F(FrameGLTest, PerspectiveDrawsInterpolateCorrectlyAfterTwoDDraws)
@@ -312,6 +311,72 @@ TEST_F(FrameGLTest, PerspectiveDrawsInterpolateCorrectlyAfterTwoDDraws)
     Near(between, leftTexel, "between the screen-space and the true middle");
     Near(At(px, 8, 1), leftTexel, "the 2-D quad's left texel");
     D3DTexture_Free(tex);
+}
+
+// The 2-D programs (a projection that leaves w at 1) draw exactly what the
+// full programs draw: the same projection scaled by 2 gives every vertex the
+// same place with w at 2, which takes the full programs. Rectangles at
+// fractional places and scales, filtered or not, white (the texel alone, or
+// cut where the page's alpha is only 0 or 1), tinted, translucent and
+// untextured in corner colours.
+TEST_F(FrameGLTest, TwoDProgramsDrawWhatTheFullProgramsDraw)
+{
+    std::vector<uint32_t> page(5 * 3);
+    for (size_t i = 0; i < page.size(); ++i) page[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    std::vector<uint32_t> binary = page;
+    binary[4] = binary[7] = 0x00FFFFFFu;
+    D3DTexture* opaque = D3DTexture_CreateFromPixels(page.data(), 5, 3, nullptr);
+    D3DTexture* cut = D3DTexture_CreateFromPixels(binary.data(), 5, 3, nullptr);
+    struct Case {
+        const char* what;
+        D3DTexture* texture;  // null: untextured
+        uint32_t colour;
+        bool filter;
+    };
+    const Case cases[] = {
+        {"white", opaque, 0xFFFFFFFFu, false},
+        {"white filtered", opaque, 0xFFFFFFFFu, true},
+        {"white on a page of clear and opaque texels", cut, 0xFFFFFFFFu, false},
+        {"tinted", opaque, 0xFF80C0FFu, false},
+        {"tinted filtered", opaque, 0xFF80C0FFu, true},
+        {"translucent", cut, 0x80FFFFFFu, true},
+        {"untextured", nullptr, 0xFF40C080u, false},
+        {"untextured translucent", nullptr, 0x9040C080u, false},
+    };
+    auto frame = [&](const Case& c, float wScale) {
+        GR_SetTextureFilter(c.filter);
+        Begin(0xFF204060u);
+        Matrix projection;
+        GR_GetMatrix(kMatrixProjection, &projection);
+        for (float& m : projection.m) m *= wScale;
+        GR_SetMatrix(kMatrixProjection, &projection);
+        const float rects[][4] = {{3.4f, 5.6f, 40.7f, 29.3f}, {30.25f, 31.5f, 63.0f, 62.75f}, {0, 44, 17, 61}};
+        for (const auto& r : rects) {
+            if (c.texture) {
+                TexturedRect(c.texture, r[0], r[1], r[2], r[3], c.colour);
+            } else {
+                auto* v = static_cast<VertexColour*>(GR_Batch_Alloc(PR_TRIANGLELIST, nullptr, kVertexColour, 6));
+                const uint32_t other = (c.colour & 0xFF000000u) | 0x00FF2010u;
+                v[0] = {r[0], r[1], 0, c.colour}, v[1] = {r[2], r[1], 0, other}, v[2] = {r[0], r[3], 0, other};
+                v[3] = {r[2], r[1], 0, other}, v[4] = {r[2], r[3], 0, c.colour}, v[5] = {r[0], r[3], 0, other};
+            }
+        }
+        return End();
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> twoD = frame(c, 1.0f), full = frame(c, 2.0f);
+        ASSERT_EQ(twoD.size(), full.size());
+        size_t differing = 0, drawn = 0;
+        for (size_t i = 0; i < twoD.size(); i += 4) {
+            differing += std::memcmp(&twoD[i], &full[i], 3) != 0;
+            drawn += At(twoD, int(i / 4 % W), int(i / 4 / W)).r != 0x60;
+        }
+        EXPECT_EQ(differing, 0u) << c.what;
+        EXPECT_GT(drawn, size_t(W * H / 4)) << c.what;
+    }
+    GR_SetTextureFilter(false);
+    D3DTexture_Free(opaque);
+    D3DTexture_Free(cut);
 }
 
 // A batch whose vertices are all opaque white draws the texel alone; one
@@ -403,6 +468,54 @@ TEST_F(FrameGLTest, CutTexelsDrawWhatTheBlendDraws)
         GR_SetBlendMode(0);
         GR_SetTextureFilter(false);
         D3DTexture_Free(tex);
+    }
+}
+
+// Under the normal blend an opaque source replaces the pixel, so batches of
+// opaque untextured vertices (or of shapes on the plain white texture) draw
+// with blending off. Each case draws two quads in one batch over the clear
+// colour (0x60, 0x40, 0x20): the first opaque, the second in the case's
+// colour; a translucent vertex anywhere in the batch, or another blend mode,
+// must keep the blend for the whole batch.
+TEST_F(FrameGLTest, OpaqueShapesDrawWhatTheBlendDraws)
+{
+    enum Kind { kColour, kShape };
+    struct Case {
+        const char* what;
+        Kind kind;
+        uint32_t second;  // 0xAABBGGRR
+        int blendMode;
+        Rgb first, want;  // the two quads' pixels
+    };
+    const Case cases[] = {
+        {"opaque colours", kColour, 0xFF00FF00u, 0, {255, 0, 0}, {0, 255, 0}},
+        {"opaque shapes on the white texture", kShape, 0xFF00FF00u, 0, {255, 0, 0}, {0, 255, 0}},
+        {"a translucent colour quad in the batch", kColour, 0x8000FF00u, 0, {255, 0, 0}, {0x30, 0xA0, 0x10}},
+        {"a translucent shape in the batch", kShape, 0x8000FF00u, 0, {255, 0, 0}, {0x30, 0xA0, 0x10}},
+        {"opaque colours added", kColour, 0xFF00FF00u, 1, {255, 0x40, 0x20}, {0x60, 255, 0x20}},
+        {"opaque shapes added", kShape, 0xFF00FF00u, 1, {255, 0x40, 0x20}, {0x60, 255, 0x20}},
+    };
+    for (const Case& c : cases) {
+        GR_SetBlendMode(c.blendMode);
+        Begin(0xFF204060u);
+        for (int q = 0; q < 2; ++q) {
+            const uint32_t colour = q == 0 ? 0xFF0000FFu : c.second;
+            const float x0 = 32.0f * float(q), x1 = x0 + 32;
+            if (c.kind == kColour) {
+                ColourRect(x0, 0, x1, 32, colour);
+                continue;
+            }
+            float u = 0, v = 0;
+            VertexTextured* t = GR_Batch_AllocShape(PR_TRIANGLELIST, 6, &u, &v);
+            const float z = GR_GetDepth();
+            t[0] = {u, v, colour, x0, 0, z}, t[1] = {u, v, colour, x1, 0, z}, t[2] = {u, v, colour, x0, 32, z};
+            t[3] = {u, v, colour, x1, 0, z}, t[4] = {u, v, colour, x1, 32, z}, t[5] = {u, v, colour, x0, 32, z};
+        }
+        auto px = End();
+        Near(At(px, 16, 16), c.first, c.what);
+        Near(At(px, 48, 16), c.want, c.what);
+        Near(At(px, 16, 48), {0x60, 0x40, 0x20}, c.what);
+        GR_SetBlendMode(0);
     }
 }
 

@@ -153,7 +153,7 @@ TEST_F(PresentTest, TheScreenCopySamplesAPointAndGivesTheStageItsSamplerBack)
     Start_Frame();
     rec()->calls.clear();
     End_Frame(true);
-    const int draw = IndexOf("Draw 4 0");
+    const int draw = IndexOf("Draw 6 0");
     ASSERT_GE(draw, 0);
     // The stages' samplers are made in stage order before the draw.
     const int sampler = IndexOf("CreateSamplerState");
