@@ -64,6 +64,9 @@ protected:
     }
     void TearDown() override
     {
+        // Tests that draw as a newer game turn the header's flag on; the
+        // suites after this one start from an older game's header.
+        g_GameHeader.version2 = false;
         CallNumbers("d3d_end", {});
         CallNumbers("d3d_set_lighting", {0});
         GPUState_Reset();

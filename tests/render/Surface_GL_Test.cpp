@@ -61,6 +61,7 @@ struct SurfaceTest : ::testing::Test {
         Platform_SetHeadless(true);
         Error_SetHeadless(true);
         Error_SetAborting(false);  // a fatal error of an earlier test would silence the reports
+        g_GameHeader.version2 = false;  // these surfaces are drawn as an older game draws them
         if (!getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         gfx::PrepareWindowAttributes();
