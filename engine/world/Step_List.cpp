@@ -256,12 +256,13 @@ void StepList_Walk(CRoom* room, void (*visit)(CInstance*, void*), void* context,
         CInstance* next = inst->m_roomNext;
         const uint64_t generation = s_generation;
         visit(inst, context);
-        // While nothing has left the set since the walk began (but for its
-        // own letting go), the instance is still held: its record's slot
-        // field, a cache line of its own, is not read.
-        const bool held = (whole && s_orderStamp == stamp) || inst->m_stepSlot >= 0;
+        // Only a settling walk looks at the instance after its visit: the
+        // other walks' visits may free it. While nothing has left the set
+        // since the walk began (but for its own letting go), the instance is
+        // still held: its record's slot field, a cache line of its own, is
+        // not read.
         bool dropped = false;
-        if (settle && held && StepList_IsIdle(inst)) {
+        if (settle && ((whole && s_orderStamp == stamp) || inst->m_stepSlot >= 0) && StepList_IsIdle(inst)) {
             Drop(inst, whole);
             Remember(inst);
             dropped = true;
