@@ -276,6 +276,21 @@ std::vector<CInstance*> Walked(CRoom* room, bool settle)
     return visited;
 }
 
+// Every instance of the room gets a one-frame sprite at rest (so that an
+// instance without speed is idle) and a speed.
+void MoveAllWithARestingSprite(CRoom* room)
+{
+    Sprite_ResizeList(1);
+    auto* sprite = new CSprite;
+    sprite->m_frameCount = 1;
+    Sprite_SetSlot(0, sprite, "spr_rest");
+    for (CInstance* i = room->m_Active.first; i; i = i->m_roomNext) {
+        i->SetSpriteIndex(0);
+        i->m_imageSpeed = 0;
+        i->SetHspeed(1);
+    }
+}
+
 }  // namespace
 
 // A walk that follows another reuses the order the first one gathered: every
@@ -287,16 +302,7 @@ TEST_F(StepListTest, AWalkAfterAnotherVisitsWhatTheSetHoldsWhateverChangedBetwee
     ObjectDef a("obj_a");
     Build({a}, {InstanceDef(0, 0, 0, kFirst), InstanceDef(10, 0, 0, kSecond), InstanceDef(20, 0, 0, kThird),
                 InstanceDef(30, 0, 0, kFourth), InstanceDef(40, 0, 0, kFifth)});
-    // A one-frame sprite at rest: an instance without speed is idle.
-    Sprite_ResizeList(1);
-    auto* sprite = new CSprite;
-    sprite->m_frameCount = 1;
-    Sprite_SetSlot(0, sprite, "spr_rest");
-    for (CInstance* i = live->m_Active.first; i; i = i->m_roomNext) {
-        i->SetSpriteIndex(0);
-        i->m_imageSpeed = 0;
-        i->SetHspeed(1);
-    }
+    MoveAllWithARestingSprite(live);
     const struct {
         const char* what;
         void (*change)(CRoom*);
@@ -349,15 +355,7 @@ TEST_F(StepListTest, AnInstanceLetGoByAWalkInsideAnotherIsNotLetGoTwice)
 {
     ObjectDef a("obj_a");
     Build({a}, {InstanceDef(0, 0, 0, kFirst), InstanceDef(10, 0, 0, kSecond), InstanceDef(20, 0, 0, kThird)});
-    Sprite_ResizeList(1);
-    auto* sprite = new CSprite;
-    sprite->m_frameCount = 1;
-    Sprite_SetSlot(0, sprite, "spr_rest");
-    for (CInstance* i = live->m_Active.first; i; i = i->m_roomNext) {
-        i->SetSpriteIndex(0);
-        i->m_imageSpeed = 0;
-        i->SetHspeed(1);
-    }
+    MoveAllWithARestingSprite(live);
     Walked(live, false);  // an order to keep
     ById(kThird)->SetHspeed(0);
     const int32_t before = StepList_Count();
