@@ -292,6 +292,28 @@ inline void Advance(VertexBuffer* vb, uint32_t size)
     }
 }
 
+// Writes one element of the writer's kind from its arguments 1 onwards, read
+// as integers and reals by the two readers; answers its size in bytes.
+template <const Writer& W, typename ReadInt, typename ReadReal>
+inline uint32_t Encode(uint8_t* out, ReadInt readInt, ReadReal readReal)
+{
+    if (W.kind == VE_Colour) {
+        const uint32_t word = W.argc == 3 ? Colour_WithAlpha(readInt(1), float(readReal(2)))
+                                          : uint32_t(int64_t(readReal(1)));
+        std::memcpy(out, &word, 4);
+        return 4;
+    }
+    if (W.kind == VE_UByte4) {
+        for (int i = 0; i < 4; ++i) out[i] = uint8_t(readInt(1 + i));
+        return 4;
+    }
+    for (int i = 0; i < W.kind; ++i) {
+        const float f = float(readReal(1 + i));
+        std::memcpy(out + 4 * i, &f, 4);
+    }
+    return uint32_t(4 * W.kind);
+}
+
 // Any argument kinds, and room made when the buffer is short of it.
 template <const Writer& W>
 [[gnu::noinline]] void WriteUncheckedAny(RValue&, CInstance*, CInstance*, int argc, RValue* args)
@@ -307,21 +329,9 @@ template <const Writer& W>
     if (!vb->format) return;
     if (vb->capacity - vb->written < 16 && !VertexBuffer_Reserve(vb, vb->format->stride < 16 ? 16 : vb->format->stride))
         return;
-    uint8_t* out = vb->bytes + vb->written;
-    uint32_t size = 4;
-    if (W.kind == VE_Colour) {
-        const uint32_t word = W.argc == 3 ? Colour_WithAlpha(FastInt(args, 1), float(FastReal(args, 2)))
-                                          : uint32_t(int64_t(FastReal(args, 1)));
-        std::memcpy(out, &word, 4);
-    } else if (W.kind == VE_UByte4) {
-        for (int i = 0; i < 4; ++i) out[i] = uint8_t(FastInt(args, 1 + i));
-    } else {
-        size = uint32_t(4 * W.kind);
-        for (int i = 0; i < W.kind; ++i) {
-            const float f = float(FastReal(args, 1 + i));
-            std::memcpy(out + 4 * i, &f, 4);
-        }
-    }
+    const uint32_t size = Encode<W>(
+        vb->bytes + vb->written, [args](int i) { return FastInt(args, i); },
+        [args](int i) { return FastReal(args, i); });
     Advance(vb, size);
 }
 
@@ -360,21 +370,9 @@ void F_WriteUnchecked(RValue& result, CInstance* self, CInstance* other, int arg
     if (argc >= W.argc && PlainReals<W>(args) && IsLastBuffer(args[0])) {
         VertexBuffer* vb = g_VertexBufferLast.vb;
         if (vb->format && vb->capacity - vb->written >= 16) {
-            uint8_t* out = vb->bytes + vb->written;
-            uint32_t size = 4;
-            if (W.kind == VE_Colour) {
-                const uint32_t word = W.argc == 3 ? Colour_WithAlpha(int32_t(args[1].val), float(args[2].val))
-                                                  : uint32_t(int64_t(args[1].val));
-                std::memcpy(out, &word, 4);
-            } else if (W.kind == VE_UByte4) {
-                for (int i = 0; i < 4; ++i) out[i] = uint8_t(int32_t(args[1 + i].val));
-            } else {
-                size = uint32_t(4 * W.kind);
-                for (int i = 0; i < W.kind; ++i) {
-                    const float f = float(args[1 + i].val);
-                    std::memcpy(out + 4 * i, &f, 4);
-                }
-            }
+            const uint32_t size = Encode<W>(
+                vb->bytes + vb->written, [args](int i) { return int32_t(args[i].val); },
+                [args](int i) { return args[i].val; });
             Advance(vb, size);
             return;
         }
