@@ -16,8 +16,14 @@ extern GCToFreeList g_GCToFree;
 void GCToFree_Add(TRObjectBase* object);
 void GCToFree_Free();
 // Hands the to-free list over: requested rises by one (the main thread does
-// the release itself when no thread runs).
+// the release itself when no thread runs). While the thread still releases
+// the last list, this one stays filled for a later hand-over.
 void GC_RequestRelease();
+// Without waiting: when the thread is done, moves its recycled objects and
+// cells to the global lists.
+void GC_TakeReleased();
+// Objects handed to the thread and not yet taken back.
+int32_t GCToFree_HandedCount();
 // Calls an object's "dispose" method (self the object, no arguments).
 void GC_CallDispose(TRObjectBase* object, RValue* method);
 

@@ -1247,12 +1247,16 @@ void GC_Collect(int32_t g, int32_t step, bool markRoots)
 }
 
 namespace {
-// With oldSweep, a slice of the open old collection's sweep follows, while
-// the thread is idle, and its dead go to the thread with the young ones.
+// With oldSweep, a slice of the open old collection's sweep follows, and its
+// dead go to the thread with the young ones.
 void CollectYoung(int32_t g, int32_t step, bool markRoots, bool oldSweep)
 {
     ++g_GCCycle;
-    GC_WaitForThread();
+    // The thread may still release what the last collection found dead: this
+    // one fills the other list meanwhile. Switched off, the thread's work is
+    // finished here, as the sweep will release at once.
+    if (g_VMSwitches.gcThreaded) GC_TakeReleased();
+    else GC_WaitForThread();
     s_threadedThisTime = g_VMSwitches.gcThreaded;
     const int64_t start = Timing_NowMicroseconds();
     const int32_t registeredAtStart = g_ObjectTable.count;
@@ -1533,4 +1537,4 @@ uint32_t GC_Cycle() { return g_GCCycle; }
 int32_t GC_CurrentGeneration() { return s_currentGeneration; }
 int32_t GC_StepCounter() { return s_stepCounter; }
 int32_t GC_ContextDepth() { return s_contextCount; }
-int32_t GC_ToFreeCount() { return g_GCToFree.count; }
+int32_t GC_ToFreeCount() { return g_GCToFree.count + GCToFree_HandedCount(); }

@@ -148,8 +148,9 @@ GCRootWalk GC_RootWalk();
 // Starts "GC Thread" (normal priority) when the collector is on and the
 // thread is not running.
 void GC_StartThread();
-// Waits until the thread has released everything handed to it, then moves its
-// recycled objects and cells to the global lists.
+// Waits until the thread has released everything handed to it, releases what
+// a collection found dead while the thread was still busy (so nothing is left
+// waiting), then moves the recycled objects and cells to the global lists.
 void GC_WaitForThread();
 bool GC_ThreadRunning();
 // Waits for the thread and stops it (shutdown; GC_Reset does it).

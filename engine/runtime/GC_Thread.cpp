@@ -2,11 +2,18 @@
 // collection found dead, into its own recycled-object and cell lists. The
 // main thread raises `requested`, the thread raises `done`; each side writes
 // only its own counter. While idle the thread waits on a condition variable.
+//
+// The collector fills one to-free list while the thread releases another (the
+// handed list): a collection need not wait for the last one's release. At a
+// hand-over the filled list becomes the handed one only once the thread is
+// done; while it is still busy the dead stay on the filled list, and the next
+// collection adds its own to them.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
-#include <thread>
+#include <utility>
 
 #include "runtime/GC_Internal.h"
 #include "runtime/GC_Main.h"
@@ -36,18 +43,22 @@ RValue* s_cellHead = nullptr;
 RValue* s_cellTail = nullptr;
 int64_t s_cellCount = 0;
 
+// The list the thread releases: written by the main thread only while the
+// thread is done (at a hand-over), read by the thread until it is done again.
+GCToFreeList s_handed;
+
 // Pacing of the thread (its own state).
 int64_t s_previousWake = -1;
 int64_t s_sleepEstimate = -1;
 
-void ReleaseToFree()
+void ReleaseToFree(const GCToFreeList& list)
 {
-    const int32_t count = g_GCToFree.count;
+    const int32_t count = list.count;
     for (int32_t i = 0; i < count; ++i) {
-        if (i + 8 < count) GC_PrefetchRecord(g_GCToFree.items[i + 8]);
-        if (i + 4 < count) GC_PrefetchEntries(g_GCToFree.items[i + 4]);
-        if (i + 2 < count) GC_PrefetchCells(g_GCToFree.items[i + 2]);
-        TRObjectBase* o = g_GCToFree.items[i];
+        if (i + 8 < count) GC_PrefetchRecord(list.items[i + 8]);
+        if (i + 4 < count) GC_PrefetchEntries(list.items[i + 4]);
+        if (i + 2 < count) GC_PrefetchCells(list.items[i + 2]);
+        TRObjectBase* o = list.items[i];
         TRObjectBase_ClearSlots(o, true, &s_cellHead, &s_cellTail, &s_cellCount);
         o->m_className = nullptr;
         o->m_scopeLink = nullptr;
@@ -79,7 +90,7 @@ int32_t ThreadMain(Thread*)
             deadline = now + (interval < kMaxPaceMicroseconds ? interval : kMaxPaceMicroseconds);
         }
         s_previousWake = now;
-        ReleaseToFree();
+        ReleaseToFree(s_handed);
         {
             std::lock_guard<std::mutex> lock(s_wakeLock);
             s_done.fetch_add(1, std::memory_order_release);
@@ -95,10 +106,17 @@ int32_t ThreadMain(Thread*)
                 s_sleepEstimate += static_cast<int64_t>(0.02 * static_cast<double>(remaining - s_sleepEstimate));
             }
             if (s_sleepEstimate < 0) s_sleepEstimate = 0;
-            // A plain sleep: the clock's precise sleep spins out its last
-            // milliseconds, which would burn a core every frame here.
-            if (s_sleepEstimate > 0 && !s_stop.load(std::memory_order_acquire))
-                std::this_thread::sleep_for(std::chrono::microseconds(s_sleepEstimate));
+            // A plain timed wait: the clock's precise sleep spins out its last
+            // milliseconds, which would burn a core every frame here. A new
+            // request ends it: the estimate comes from the frames before, and
+            // a shorter frame's dead would otherwise pile up behind it.
+            if (s_sleepEstimate > 0) {
+                std::unique_lock<std::mutex> lock(s_wakeLock);
+                s_wake.wait_for(lock, std::chrono::microseconds(s_sleepEstimate), [] {
+                    return s_stop.load(std::memory_order_acquire) ||
+                           s_done.load(std::memory_order_relaxed) != s_requested.load(std::memory_order_acquire);
+                });
+            }
         }
     }
 }
@@ -125,6 +143,8 @@ void GCToFree_Free()
 {
     if (g_GCToFree.items) LX_FREE(g_GCToFree.items);
     g_GCToFree = GCToFreeList{};
+    if (s_handed.items) LX_FREE(s_handed.items);
+    s_handed = GCToFreeList{};
 }
 
 void GC_CallDispose(TRObjectBase* object, RValue* method)
@@ -135,12 +155,47 @@ void GC_CallDispose(TRObjectBase* object, RValue* method)
     RValue_Free(&result);
 }
 
+namespace {
+bool ThreadDone()
+{
+    return !s_thread || s_done.load(std::memory_order_acquire) == s_requested.load(std::memory_order_relaxed);
+}
+
+// Once the thread is done: its private lists go to the global ones and the
+// handed list is empty again.
+void TakeReleased()
+{
+    if (s_privateHead) TRObjectBase_RecycleChain(s_privateHead, s_privateTail, s_privateCount);
+    s_privateHead = s_privateTail = nullptr;
+    s_privateCount = 0;
+    if (s_cellHead) ValueCell_ReleaseList(s_cellHead, s_cellTail, s_cellCount);
+    s_cellHead = s_cellTail = nullptr;
+    s_cellCount = 0;
+    s_handed.count = 0;
+}
+
+void WaitDone()
+{
+    if (ThreadDone()) return;
+    std::unique_lock<std::mutex> lock(s_wakeLock);
+    s_caughtUp.wait(lock, [] {
+        return s_done.load(std::memory_order_acquire) == s_requested.load(std::memory_order_relaxed);
+    });
+}
+}  // namespace
+
 void GC_RequestRelease()
 {
+    if (g_GCToFree.count == 0) return;
     if (!s_thread) {
-        ReleaseToFree();
+        ReleaseToFree(g_GCToFree);
+        g_GCToFree.count = 0;
         return;
     }
+    // Still busy with the last hand-over: the dead wait on the filled list.
+    if (!ThreadDone()) return;
+    TakeReleased();
+    std::swap(s_handed, g_GCToFree);
     {
         std::lock_guard<std::mutex> lock(s_wakeLock);
         s_requested.fetch_add(1, std::memory_order_release);
@@ -148,21 +203,24 @@ void GC_RequestRelease()
     s_wake.notify_one();
 }
 
+int32_t GCToFree_HandedCount() { return s_handed.count; }
+
+void GC_TakeReleased()
+{
+    if (ThreadDone()) TakeReleased();
+}
+
 void GC_WaitForThread()
 {
-    if (s_thread && s_done.load(std::memory_order_acquire) != s_requested.load(std::memory_order_relaxed)) {
-        std::unique_lock<std::mutex> lock(s_wakeLock);
-        s_caughtUp.wait(lock, [] {
-            return s_done.load(std::memory_order_acquire) == s_requested.load(std::memory_order_relaxed);
-        });
+    WaitDone();
+    TakeReleased();
+    // Dead left on the filled list while the thread was busy are released
+    // here: after the wait nothing is waiting any more.
+    if (g_GCToFree.count > 0) {
+        ReleaseToFree(g_GCToFree);
+        g_GCToFree.count = 0;
+        TakeReleased();
     }
-    if (s_privateHead) TRObjectBase_RecycleChain(s_privateHead, s_privateTail, s_privateCount);
-    s_privateHead = s_privateTail = nullptr;
-    s_privateCount = 0;
-    if (s_cellHead) ValueCell_ReleaseList(s_cellHead, s_cellTail, s_cellCount);
-    s_cellHead = s_cellTail = nullptr;
-    s_cellCount = 0;
-    g_GCToFree.count = 0;
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "GC_Support.h"
+#include "runtime/GC_Internal.h"
 #include "runtime/object/JS_Core_Builtins.h"
 #include "world/Instance.h"
 
@@ -234,6 +235,41 @@ TEST_F(GCTest, ShadowModelThreadedAndUnthreadedAgree)
     if (HasFatalFailure()) return;
     EXPECT_EQ(threaded.countsAfterCollections, plainCounts);
     EXPECT_EQ(threaded.nextId, made);
+}
+
+// The step hands its dead to the thread without waiting for the thread to
+// finish the last ones: bursts of garbage with many cells each keep the
+// thread busy into the next frames, so some hand-overs find it still
+// releasing and leave their dead on the list the collector fills. Nothing
+// reachable may be released under the game, and once the thread is waited
+// for, every object that left the table is back on the recycled list, once.
+TEST_F(GCTest, ShadowModelWithTheThreadStillReleasing)
+{
+    GC_StartThread();
+    ShadowRun run(4242);
+    std::unordered_set<TRObjectBase*> made;
+    int behind = 0;
+    for (int frame = 0; frame < 600; ++frame) {
+        run.Mutate(frame % 3 == 0 ? 40 : 4);
+        if (frame % 3 == 0)
+            for (int i = 0; i < 1500; ++i) {
+                TRObjectBase* heavy = NewStruct();
+                for (int slot = 1; slot < 24; ++slot) StoreReal(heavy, slot, slot);
+            }
+        for (int32_t i = 0; i < g_ObjectTable.capacity; ++i)
+            if (TRObjectBase* o = ObjectTable_Get(i); o && o != g_pGlobal) made.insert(o);
+        GC_Step();
+        if (g_GCToFree.count > 0) ++behind;
+        run.CheckReachable();
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(behind, 0) << "every hand-over found the thread idle";
+    GC_WaitForThread();
+    EXPECT_EQ(GC_ToFreeCount(), 0);
+    run.CheckReachable();
+    int32_t registered = 0;
+    for (TRObjectBase* o : made) registered += Registered(o) ? 1 : 0;
+    EXPECT_EQ(TRObjectBase_RecycledCount(), static_cast<int32_t>(made.size()) - registered);
 }
 
 namespace {
