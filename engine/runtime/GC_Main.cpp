@@ -334,21 +334,45 @@ int32_t MarkOwnerChildren(TRObjectBase* o, int32_t g, uint32_t* bits, uint32_t b
 }
 
 // Walks a set's entries in order with look-ahead: each entry is a chain of
-// misses of its own (its record, its slot entries, its cells), so those of
-// the entries a few places on are requested, a step of the chain each, while
-// `visit` handles this one.
-template <typename F>
-void VisitSetAhead(const CObjectSet* set, F visit)
+// misses of its own (its record, its slot entries, its cells, then the same
+// three for each object of the collected generations it holds, which the
+// walk marks and walks at once), so those of the entries a few places on are
+// requested, a step of the chain each, while `visit` handles this one. Each
+// step reads only what the step before requested two entries earlier, and
+// the children only of the entries whose children `visit` reads too
+// (`walked`): another may hold a released object.
+template <typename W, typename F>
+void VisitSetAhead(const CObjectSet* set, int32_t g, W walked, F visit)
 {
-    int32_t cursor = 0, farCursor = 0, nearCursor = 0, nextCursor = 0;
-    for (int32_t i = 0; i < 8; ++i)
-        if (const CObjectSet::Entry* ahead = set->NextEntry(&farCursor)) GC_PrefetchRecord(ahead->key);
-    for (int32_t i = 0; i < 3; ++i) set->NextEntry(&nearCursor);
-    set->NextEntry(&nextCursor);
+    constexpr int32_t kStages = 6;
+    constexpr int32_t kDistance[kStages] = {12, 10, 8, 6, 4, 2};
+    int32_t cursor = 0;
+    int32_t ahead[kStages] = {};
+    for (int32_t stage = 0; stage < kStages; ++stage)
+        for (int32_t i = 0; i < kDistance[stage]; ++i) {
+            const CObjectSet::Entry* e = set->NextEntry(&ahead[stage]);
+            if (stage == 0 && e) GC_PrefetchRecord(e->key);
+        }
+    const auto young = [g](const TRObjectBase* c) { return c->m_generation <= g; };
     while (CObjectSet::Entry* e = set->NextEntry(&cursor)) {
-        if (const CObjectSet::Entry* ahead = set->NextEntry(&farCursor)) GC_PrefetchRecord(ahead->key);
-        if (const CObjectSet::Entry* ahead = set->NextEntry(&nearCursor)) GC_PrefetchEntries(ahead->key);
-        if (const CObjectSet::Entry* ahead = set->NextEntry(&nextCursor)) GC_PrefetchCells(ahead->key);
+        if (const CObjectSet::Entry* a = set->NextEntry(&ahead[0])) GC_PrefetchRecord(a->key);
+        if (const CObjectSet::Entry* a = set->NextEntry(&ahead[1])) GC_PrefetchEntries(a->key);
+        if (const CObjectSet::Entry* a = set->NextEntry(&ahead[2])) GC_PrefetchCells(a->key);
+        if (const CObjectSet::Entry* a = set->NextEntry(&ahead[3]); a && walked(a->key))
+            AnyChild(a->key, [](const TRObjectBase* c) {
+                GC_PrefetchRecord(c);
+                return false;
+            });
+        if (const CObjectSet::Entry* a = set->NextEntry(&ahead[4]); a && walked(a->key))
+            AnyChild(a->key, [&](const TRObjectBase* c) {
+                if (young(c)) GC_PrefetchEntries(c);
+                return false;
+            });
+        if (const CObjectSet::Entry* a = set->NextEntry(&ahead[5]); a && walked(a->key))
+            AnyChild(a->key, [&](const TRObjectBase* c) {
+                if (young(c)) GC_PrefetchCells(c);
+                return false;
+            });
         visit(e);
     }
 }
@@ -362,7 +386,8 @@ uint32_t MarkFromOwners(int32_t g, uint32_t* bits, uint32_t bitCount, uint32_t m
     for (int32_t e = 0; e <= g && e < kOwnerSets; ++e) {
         const CObjectSet* set = s_owners[e];
         if (!set || set->m_count == 0) continue;
-        VisitSetAhead(set, [&](CObjectSet::Entry* en) {
+        const auto walked = [g](const TRObjectBase* o) { return o->m_generation > g; };
+        VisitSetAhead(set, g, walked, [&](CObjectSet::Entry* en) {
             TRObjectBase* o = en->key;
             en->value = o;
             const int32_t og = o->m_generation;
@@ -1275,7 +1300,8 @@ void CollectYoung(int32_t g, int32_t step, bool markRoots, bool oldSweep)
     s_holdPromotion = false;
     uint32_t maxAge = 0;
     if (CObjectSet* set = r.rememberedSet) {
-        VisitSetAhead(set, [&](const CObjectSet::Entry* e) {
+        const auto walked = [](const TRObjectBase*) { return true; };
+        VisitSetAhead(set, g, walked, [&](const CObjectSet::Entry* e) {
             TRObjectBase* o = e->key;
             if (o->m_generation == g) {
                 const uint32_t age = g_GCCycle - o->m_birthStamp;
