@@ -1,7 +1,8 @@
 // "GC Thread": releases the slot values of the objects that the last
 // collection found dead, into its own recycled-object and cell lists. The
 // main thread raises `requested`, the thread raises `done`; each side writes
-// only its own counter. While idle the thread waits on a condition variable.
+// only its own counter. While idle the thread watches for a request for a
+// short while, then waits on a condition variable.
 //
 // The collector fills one to-free list while the thread releases another (the
 // handed list): a collection need not wait for the last one's release. At a
@@ -25,10 +26,13 @@
 
 namespace {
 constexpr int64_t kMaxPaceMicroseconds = 40000;
+// How long an idle thread watches for the next request before it blocks.
+constexpr int64_t kIdleSpinMicroseconds = 2000;
 
 std::atomic<uint32_t> s_requested{0};
 std::atomic<uint32_t> s_done{0};
 std::atomic<bool> s_stop{false};
+std::atomic<bool> s_blocked{false};  // the thread waits on s_wake
 std::mutex s_wakeLock;
 std::condition_variable s_wake;       // requested raised or stop
 std::condition_variable s_caughtUp;   // done raised
@@ -69,17 +73,46 @@ void ReleaseToFree(const GCToFreeList& list)
     }
 }
 
+bool Requested()
+{
+    return s_done.load(std::memory_order_relaxed) != s_requested.load(std::memory_order_seq_cst);
+}
+
+// Blocks on the wake condition until a request or the stop, at most `limit`
+// microseconds when it is not negative. While blocked the thread says so: a
+// request wakes it only then, so that a hand-over to a thread already
+// awake costs the collector no system call (waking one can take a
+// millisecond on a loaded machine).
+void Block(int64_t limit)
+{
+    std::unique_lock<std::mutex> lock(s_wakeLock);
+    s_blocked.store(true, std::memory_order_seq_cst);
+    const auto ready = [] { return s_stop.load(std::memory_order_acquire) || Requested(); };
+    if (limit < 0)
+        s_wake.wait(lock, ready);
+    else
+        s_wake.wait_for(lock, std::chrono::microseconds(limit), ready);
+    s_blocked.store(false, std::memory_order_relaxed);
+}
+
+// Idle: the next request is expected soon after the paced sleep, so the
+// thread watches for it a while before it blocks.
+void AwaitRequest()
+{
+    const int64_t until = Timing_NowMicroseconds() + kIdleSpinMicroseconds;
+    for (int32_t n = 0; !Requested() && !s_stop.load(std::memory_order_acquire); ++n) {
+        if ((n & 63) == 63 && Timing_NowMicroseconds() >= until) return Block(-1);
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+}
+
 int32_t ThreadMain(Thread*)
 {
     for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(s_wakeLock);
-            s_wake.wait(lock, [] {
-                return s_stop.load(std::memory_order_acquire) ||
-                       s_done.load(std::memory_order_relaxed) != s_requested.load(std::memory_order_acquire);
-            });
-        }
-        if (s_done.load(std::memory_order_relaxed) == s_requested.load(std::memory_order_acquire)) {
+        AwaitRequest();
+        if (!Requested()) {
             if (s_stop.load(std::memory_order_acquire)) return 0;
             continue;
         }
@@ -110,13 +143,7 @@ int32_t ThreadMain(Thread*)
             // milliseconds, which would burn a core every frame here. A new
             // request ends it: the estimate comes from the frames before, and
             // a shorter frame's dead would otherwise pile up behind it.
-            if (s_sleepEstimate > 0) {
-                std::unique_lock<std::mutex> lock(s_wakeLock);
-                s_wake.wait_for(lock, std::chrono::microseconds(s_sleepEstimate), [] {
-                    return s_stop.load(std::memory_order_acquire) ||
-                           s_done.load(std::memory_order_relaxed) != s_requested.load(std::memory_order_acquire);
-                });
-            }
+            if (s_sleepEstimate > 0) Block(s_sleepEstimate);
         }
     }
 }
@@ -196,11 +223,13 @@ void GC_RequestRelease()
     if (!ThreadDone()) return;
     TakeReleased();
     std::swap(s_handed, g_GCToFree);
-    {
-        std::lock_guard<std::mutex> lock(s_wakeLock);
-        s_requested.fetch_add(1, std::memory_order_release);
+    s_requested.fetch_add(1, std::memory_order_seq_cst);
+    // Either the thread sees the request before it blocks, or this sees it
+    // blocked: taking the lock waits until it sleeps on the condition.
+    if (s_blocked.load(std::memory_order_seq_cst)) {
+        { std::lock_guard<std::mutex> lock(s_wakeLock); }
+        s_wake.notify_one();
     }
-    s_wake.notify_one();
 }
 
 int32_t GCToFree_HandedCount() { return s_handed.count; }
