@@ -340,9 +340,11 @@ int32_t MarkOwnerChildren(TRObjectBase* o, int32_t g, uint32_t* bits, uint32_t b
 // requested, a step of the chain each, while `visit` handles this one. Each
 // step reads only what the step before requested two entries earlier, and
 // the children only of the entries whose children `visit` reads too
-// (`walked`): another may hold a released object.
+// (`walked`): another may hold a released object. Without `deep` only the
+// children's records are requested (the walk reads their generations and
+// marks none).
 template <typename W, typename F>
-void VisitSetAhead(const CObjectSet* set, int32_t g, W walked, F visit)
+void VisitSetAhead(const CObjectSet* set, int32_t g, bool deep, W walked, F visit)
 {
     constexpr int32_t kStages = 6;
     constexpr int32_t kDistance[kStages] = {12, 10, 8, 6, 4, 2};
@@ -358,17 +360,17 @@ void VisitSetAhead(const CObjectSet* set, int32_t g, W walked, F visit)
         if (const CObjectSet::Entry* a = set->NextEntry(&ahead[0])) GC_PrefetchRecord(a->key);
         if (const CObjectSet::Entry* a = set->NextEntry(&ahead[1])) GC_PrefetchEntries(a->key);
         if (const CObjectSet::Entry* a = set->NextEntry(&ahead[2])) GC_PrefetchCells(a->key);
-        if (const CObjectSet::Entry* a = set->NextEntry(&ahead[3]); a && walked(a->key))
+        if (const CObjectSet::Entry* a = set->NextEntry(&ahead[3]); a && walked(a))
             AnyChild(a->key, [](const TRObjectBase* c) {
                 GC_PrefetchRecord(c);
                 return false;
             });
-        if (const CObjectSet::Entry* a = set->NextEntry(&ahead[4]); a && walked(a->key))
+        if (const CObjectSet::Entry* a = set->NextEntry(&ahead[4]); a && deep && walked(a))
             AnyChild(a->key, [&](const TRObjectBase* c) {
                 if (young(c)) GC_PrefetchEntries(c);
                 return false;
             });
-        if (const CObjectSet::Entry* a = set->NextEntry(&ahead[5]); a && walked(a->key))
+        if (const CObjectSet::Entry* a = set->NextEntry(&ahead[5]); a && deep && walked(a))
             AnyChild(a->key, [&](const TRObjectBase* c) {
                 if (young(c)) GC_PrefetchCells(c);
                 return false;
@@ -386,8 +388,8 @@ uint32_t MarkFromOwners(int32_t g, uint32_t* bits, uint32_t bitCount, uint32_t m
     for (int32_t e = 0; e <= g && e < kOwnerSets; ++e) {
         const CObjectSet* set = s_owners[e];
         if (!set || set->m_count == 0) continue;
-        const auto walked = [g](const TRObjectBase* o) { return o->m_generation > g; };
-        VisitSetAhead(set, g, walked, [&](CObjectSet::Entry* en) {
+        const auto walked = [g](const CObjectSet::Entry* en) { return en->key->m_generation > g; };
+        VisitSetAhead(set, g, true, walked, [&](CObjectSet::Entry* en) {
             TRObjectBase* o = en->key;
             en->value = o;
             const int32_t og = o->m_generation;
@@ -440,16 +442,25 @@ void RefileOwners(int32_t g, bool promoted)
     for (int32_t e = 0; e <= top; ++e) {
         const CObjectSet* set = s_owners[e];
         if (!set || set->m_count == 0) continue;
-        int32_t cursor = 0;
-        while (const CObjectSet::Entry* en = set->NextEntry(&cursor)) {
+        const auto known = [promoted](const CObjectSet::Entry* en) {
+            const auto tagged = reinterpret_cast<uintptr_t>(en->value);
+            return promoted && (tagged & kRefileKnown) && (tagged & ~kRefileMask) == reinterpret_cast<uintptr_t>(en->key);
+        };
+        // Only an owner the mark reached has its children read.
+        const auto walked = [&](const CObjectSet::Entry* en) { return !known(en) && en->key->m_markStamp == g_GCCycle; };
+        bool full = false;
+        VisitSetAhead(set, g, false, walked, [&](const CObjectSet::Entry* en) {
             // Out of memory for the list: the sets stay as they are, which is
             // only slower.
-            if (!GrowArray(s_refiled, s_refiledCount, s_refiledCapacity)) return;
+            if (full || !GrowArray(s_refiled, s_refiledCount, s_refiledCapacity)) {
+                full = true;
+                return;
+            }
             const auto tagged = reinterpret_cast<uintptr_t>(en->value);
-            const bool known = promoted && (tagged & kRefileKnown) && (tagged & ~kRefileMask) == reinterpret_cast<uintptr_t>(en->key);
-            const int32_t after = known ? static_cast<int32_t>((tagged >> 1) & 3) - 1 : OwnerSetAfter(en->key);
+            const int32_t after = known(en) ? static_cast<int32_t>((tagged >> 1) & 3) - 1 : OwnerSetAfter(en->key);
             s_refiled[s_refiledCount++] = {en->key, after};
-        }
+        });
+        if (full) return;
     }
     for (int32_t e = 0; e <= top; ++e) EmptyOwnerSet(e);
     for (int32_t i = 0; i < s_refiledCount; ++i)
@@ -860,8 +871,12 @@ void OldStampOwners()
     for (int32_t e = 0; e <= s_old.generation && e < kOwnerSets; ++e) {
         const CObjectSet* set = s_owners[e];
         if (!set || set->m_count == 0) continue;
-        int32_t cursor = 0;
+        // Each owner's record is read and written: requested a few ahead.
+        int32_t cursor = 0, ahead = 0;
+        for (int32_t i = 0; i < 8; ++i)
+            if (const CObjectSet::Entry* a = set->NextEntry(&ahead)) GC_PrefetchRecord(a->key);
         while (const CObjectSet::Entry* en = set->NextEntry(&cursor)) {
+            if (const CObjectSet::Entry* a = set->NextEntry(&ahead)) GC_PrefetchRecord(a->key);
             TRObjectBase* o = en->key;
             const int32_t index = o->m_tableIndex;
             const bool reached = index >= 0 && static_cast<uint32_t>(index) < s_old.bitCount &&
@@ -1300,8 +1315,8 @@ void CollectYoung(int32_t g, int32_t step, bool markRoots, bool oldSweep)
     s_holdPromotion = false;
     uint32_t maxAge = 0;
     if (CObjectSet* set = r.rememberedSet) {
-        const auto walked = [](const TRObjectBase*) { return true; };
-        VisitSetAhead(set, g, walked, [&](const CObjectSet::Entry* e) {
+        const auto walked = [](const CObjectSet::Entry*) { return true; };
+        VisitSetAhead(set, g, true, walked, [&](const CObjectSet::Entry* e) {
             TRObjectBase* o = e->key;
             if (o->m_generation == g) {
                 const uint32_t age = g_GCCycle - o->m_birthStamp;
