@@ -525,12 +525,65 @@ void SweepDead(TRObjectBase* o, int32_t position, int32_t g, bool checkSlot)
     ++g_GCRecords[g].freed;
 }
 
-// The sweep reads the record of every unmarked entry (its generation, and
-// for a dead one what its release needs): those of the next word are
-// requested while this word is swept.
-void PrefetchUnmarked(const uint32_t* bits, int32_t w)
+// Table entries known to hold an object of the old generations (2 and 3),
+// which no young collection sweeps: a young sweep passes them as it passes
+// marked ones, without reading their records (most of the entries between
+// young objects hold old ones, a cache miss each). A bit is set as an object
+// is promoted into generation 2 or moved by a compaction, and cleared when
+// the table gives its entry to a new object (GC_TableEntryTaken) or the
+// object leaves the table. So a bit never stands on an entry that holds a
+// younger object; it may be missing (that entry is only read as before) or
+// stand on an empty entry (an old object released directly; the sweep checks
+// that the entry holds an object before counting it).
+uint32_t* s_settled = nullptr;
+uint32_t s_settledWords = 0;
+
+// Marks an entry as holding an old object or not. Out of memory the bit set
+// stays short: entries past it are only read.
+void Settle(int32_t index, bool old)
 {
-    uint32_t unmarked = ~bits[w];
+    if (index < 0) return;
+    const uint32_t w = static_cast<uint32_t>(index) >> 5;
+    if (w >= s_settledWords) {
+        if (!old) return;
+        const uint32_t want = std::max<uint32_t>(w + 1, (static_cast<uint32_t>(g_ObjectTable.capacity) + 31) / 32);
+        auto* p = static_cast<uint32_t*>(LX_REALLOC(s_settled, sizeof(uint32_t) * want));
+        if (!p) return;
+        memset(p + s_settledWords, 0, sizeof(uint32_t) * (want - s_settledWords));
+        s_settled = p;
+        s_settledWords = want;
+    }
+    const uint32_t bit = 1u << (index & 31);
+    if (old)
+        s_settled[w] |= bit;
+    else
+        s_settled[w] &= ~bit;
+}
+
+void ForgetSettled()
+{
+    if (s_settled) memset(s_settled, 0, sizeof(uint32_t) * s_settledWords);
+}
+
+// What a sweep passes without reading a record: the marked entries, and for
+// a young sweep the settled ones.
+struct SweepBits {
+    const uint32_t* marked;
+    const uint32_t* settled;  // null for an old sweep
+    uint32_t settledWords;
+
+    uint32_t Passed(int32_t w) const
+    {
+        return marked[w] | (settled && static_cast<uint32_t>(w) < settledWords ? settled[w] : 0u);
+    }
+};
+
+// The sweep reads the record of every entry it does not pass (its
+// generation, and for a dead one what its release needs): those of the next
+// word are requested while this word is swept.
+void PrefetchUnmarked(const SweepBits& bits, int32_t w)
+{
+    uint32_t unmarked = ~bits.Passed(w);
     while (unmarked) {
         const int32_t position = w * 32 + __builtin_ctz(unmarked);
         unmarked &= unmarked - 1;
@@ -543,18 +596,18 @@ void PrefetchUnmarked(const uint32_t* bits, int32_t w)
 // entries (the "dispose" look-up): a steady distance ahead, the record of the
 // unmarked entry 40 places on and the entries of the one 12 places on are
 // requested, so that every miss has had the time of several objects to land.
-inline void PrefetchSweepAhead(const uint32_t* bits, uint32_t bitCount, int32_t position)
+inline void PrefetchSweepAhead(const SweepBits& bits, uint32_t bitCount, int32_t position)
 {
     const auto unmarked = [&](int32_t p) -> const TRObjectBase* {
         if (p >= g_ObjectTable.capacity || static_cast<uint32_t>(p) >= bitCount) return nullptr;
-        if (bits[p >> 5] & (1u << (p & 31))) return nullptr;
+        if (bits.Passed(p >> 5) & (1u << (p & 31))) return nullptr;
         return g_ObjectTable.items[p];
     };
     if (const TRObjectBase* far = unmarked(position + 40)) GC_PrefetchRecord(far);
     if (const TRObjectBase* near = unmarked(position + 12)) GC_PrefetchEntries(near);
 }
 
-void Sweep(int32_t g, int32_t registeredAtStart, const uint32_t* bits, uint32_t bitCount, uint32_t bornFrom)
+void Sweep(int32_t g, int32_t registeredAtStart, const uint32_t* markBits, uint32_t bitCount, uint32_t bornFrom)
 {
     s_sweepBornFrom = bornFrom;
     int32_t lowest = INT_MAX, highest = -1;
@@ -567,16 +620,19 @@ void Sweep(int32_t g, int32_t registeredAtStart, const uint32_t* bits, uint32_t 
     if (static_cast<uint32_t>(highest) >= bitCount) highest = static_cast<int32_t>(bitCount) - 1;
     if (lowest < 0) lowest = 0;
     if (lowest > highest) return;
+    // Old objects are judged by no collection of generation 0 or 1.
+    const SweepBits bits{markBits, g <= 1 ? s_settled : nullptr, s_settledWords};
     int32_t visited = 0;
     const int32_t lastWord = highest / 32;
     for (int32_t w = lowest / 32; w < lastWord; ++w) {
         PrefetchUnmarked(bits, w + 1);
-        const uint32_t word = bits[w];
-        if (word == 0xFFFFFFFFu) {
+        const uint32_t marked = markBits[w];
+        const uint32_t passed = bits.Passed(w);
+        if (marked == 0xFFFFFFFFu) {
             visited += 32;
         } else {
             for (int32_t b = 0; b < 32; ++b) {
-                if (word & (1u << b)) {
+                if (marked & (1u << b)) {
                     ++visited;
                     continue;
                 }
@@ -584,6 +640,7 @@ void Sweep(int32_t g, int32_t registeredAtStart, const uint32_t* bits, uint32_t 
                 TRObjectBase* o = g_ObjectTable.items[position];
                 if (!o) continue;
                 ++visited;
+                if (passed & (1u << b)) continue;
                 PrefetchSweepAhead(bits, bitCount, position);
                 if (o->m_generation > g) continue;
                 SweepDead(o, position, g, true);
@@ -592,7 +649,7 @@ void Sweep(int32_t g, int32_t registeredAtStart, const uint32_t* bits, uint32_t 
         if (visited >= registeredAtStart) return;
     }
     for (int32_t position = lastWord * 32; position <= highest; ++position) {
-        if (bits[position >> 5] & (1u << (position & 31))) continue;
+        if (bits.Passed(position >> 5) & (1u << (position & 31))) continue;
         TRObjectBase* o = g_ObjectTable.items[position];
         if (o && o->m_generation <= g) SweepDead(o, position, g, false);
     }
@@ -603,6 +660,7 @@ void Sweep(int32_t g, int32_t registeredAtStart, const uint32_t* bits, uint32_t 
 void PromoteAndCompact(int32_t g)
 {
     for (GCGenerationBounds& b : g_GCGenerationBounds) b = {INT_MAX, -1};
+    ForgetSettled();
     ObjectTable& t = g_ObjectTable;
     const int32_t capacity = t.capacity;
     int32_t next = 0;
@@ -623,6 +681,7 @@ void PromoteAndCompact(int32_t g)
         }
         const int32_t gen = o->m_generation;
         if (gen >= 0 && gen < kGCGenerations) ObjectTable_UpdateBounds(&g_GCGenerationBounds[gen], at);
+        if (gen >= 2) Settle(at, true);
         next = at + 1;
     }
     t.hint = next < capacity ? next : 0;
@@ -656,6 +715,7 @@ bool PromoteSurvivors(int32_t g)
         if (o->m_tableIndex < 0 || o->m_generation > g) continue;
         const int32_t to = ++o->m_generation;
         ObjectTable_UpdateBounds(&g_GCGenerationBounds[to], o->m_tableIndex);
+        if (to >= 2) Settle(o->m_tableIndex, true);
         ++s_promotedSince[to];
     }
     return true;
@@ -957,6 +1017,7 @@ int64_t OldSweepRange(int64_t budget)
 {
     const int32_t g = s_old.generation;
     const uint32_t* bits = s_oldBits;
+    const SweepBits sweepBits{bits, nullptr, 0};
     const int32_t end = s_old.sweepEnd;
     const int32_t lastWord = end >= 0 ? end / 32 : -1;
     s_sweepBornFrom = s_old.cycle;
@@ -966,7 +1027,7 @@ int64_t OldSweepRange(int64_t budget)
         const int32_t w = position / 32;
         const uint32_t word = bits[w];
         if ((position & 31) == 0) {
-            if (w < lastWord) PrefetchUnmarked(bits, w + 1);
+            if (w < lastWord) PrefetchUnmarked(sweepBits, w + 1);
             if (word == 0xFFFFFFFFu) {
                 position += 32;
                 continue;
@@ -978,7 +1039,7 @@ int64_t OldSweepRange(int64_t budget)
             TRObjectBase* o = g_ObjectTable.items[position];
             if (!o) continue;
             ++work;
-            PrefetchSweepAhead(bits, s_old.bitCount, position);
+            PrefetchSweepAhead(sweepBits, s_old.bitCount, position);
             if (o->m_generation > g) continue;
             const uint32_t freed = g_GCRecords[g].freed;
             SweepDead(o, position, g, w < lastWord);
@@ -1050,6 +1111,8 @@ void OldCompactSlice(int64_t budget)
                 o->m_tableIndex = to;
                 const int32_t gen = o->m_generation;
                 if (gen >= 0 && gen < kGCGenerations) ObjectTable_UpdateBounds(&g_GCGenerationBounds[gen], to);
+                Settle(to, gen >= 2);
+                Settle(at, false);
                 ++work;
             } else {
                 to = at;
@@ -1221,6 +1284,11 @@ void GC_ForgetObject(TRObjectBase* object)
     ForgetOwner(object);
 }
 
+void GC_TableEntryTaken(int32_t index)
+{
+    if (index >= 0 && static_cast<uint32_t>(index >> 5) < s_settledWords) s_settled[index >> 5] &= ~(1u << (index & 31));
+}
+
 bool GC_IsRememberedOwner(TRObjectBase* object)
 {
     for (const CObjectSet* set : s_owners)
@@ -1264,6 +1332,7 @@ void GC_GameLoad(TRObjectBase* globalObject)
     for (int32_t e = 0; e < kGCRecords; ++e) g_GCRecords[e].filter = e;
     if (!g_VariableCollectorOn || !globalObject) return;
     globalObject->m_generation = kGCGenerations - 1;
+    Settle(globalObject->m_tableIndex, true);
     ObjectSet_Add(&g_GCRecords[kGCGenerations - 1], globalObject);
     if (globalObject->m_tableIndex >= 0)
         ObjectTable_UpdateBounds(&g_GCGenerationBounds[kGCGenerations - 1], globalObject->m_tableIndex);
@@ -1467,6 +1536,7 @@ void GC_FreeAll()
     // The sets would only point at released objects now.
     for (GenerationRecord& r : g_GCRecords) EmptySet(&r);
     EmptyOwners();
+    ForgetSettled();
     for (;;) {
         int32_t released = 0;
         for (int32_t position = 0; position < g_ObjectTable.capacity && g_ObjectTable.count > 0; ++position) {
@@ -1510,6 +1580,7 @@ void GC_Reset()
         g_GCGenerationBounds[e] = {INT_MAX, -1};
     }
     EmptyOwners();
+    ForgetSettled();
     s_contextCount = 0;
     s_markingGeneration = kGCNoMarkingGeneration;
     s_force = false;
@@ -1540,6 +1611,9 @@ void GC_ReleaseStorage()
     if (s_bits) LX_FREE(s_bits);
     s_bits = nullptr;
     s_bitWords = 0;
+    if (s_settled) LX_FREE(s_settled);
+    s_settled = nullptr;
+    s_settledWords = 0;
     if (s_context) LX_FREE(s_context);
     s_context = nullptr;
     s_contextCount = s_contextCapacity = 0;

@@ -86,6 +86,9 @@ TRObjectBase* GC_ContextTop();
 // Removes the object from the remembered sets of generations 0 up to its own
 // and from the remembered owners.
 void GC_ForgetObject(TRObjectBase* object);
+// The object table has given the entry to a new object (ObjectTable_Add):
+// the young sweeps read it again.
+void GC_TableEntryTaken(int32_t index);
 void ObjectSet_Add(GenerationRecord* record, TRObjectBase* object);
 
 // ---------------------------------------------------------------- collection

@@ -161,6 +161,7 @@ int32_t ObjectTable_Add(TRObjectBase* object)
             ++t.count;
             t.hint = at;
             object->m_tableIndex = at;
+            GC_TableEntryTaken(at);
             return at;
         }
         if (++at == t.capacity) at = 0;

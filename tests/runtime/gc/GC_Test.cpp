@@ -372,6 +372,55 @@ TEST_F(GCTest, ReleasedOwnersAreForgotten)
     GC_WaitForThread();
 }
 
+// Young sweeps pass the entries that hold old objects without reading them.
+// An entry stays so only while its old object is there: once the object is
+// released directly and a new one takes the entry, or a compaction slides a
+// young object into it, young collections must judge that entry again.
+TEST_F(GCTest, EntriesLeftByOldObjectsAreSweptByYoungCollections)
+{
+    // Released directly; its recycled record takes the entry again.
+    TRObjectBase* old = NewStruct();
+    Store(global, 0, old);
+    GC_Collect(3, 0, true);
+    GC_Collect(3, 1, true);
+    GC_WaitForThread();
+    ASSERT_EQ(old->m_generation, 2);
+    const int32_t entry = old->m_tableIndex;
+    StoreReal(global, 0, 0);
+    GC_ForgetObject(old);
+    TRObjectBase_Free(old, true);
+    TRObjectBase* young = NewStruct();
+    ASSERT_EQ(young->m_tableIndex, entry) << "the fixture needs the new object in the old one's entry";
+    GC_Collect(0, 2, true);
+    GC_WaitForThread();
+    EXPECT_FALSE(Registered(young)) << "an unreachable object in an old object's entry was kept";
+
+    // Released directly below a young object, which the compaction of a
+    // full collection then slides into the entry.
+    TRObjectBase* low = NewStruct();
+    Store(global, 1, low);
+    GC_Collect(3, 3, true);
+    GC_Collect(3, 4, true);
+    GC_WaitForThread();
+    ASSERT_EQ(low->m_generation, 2);
+    const int32_t lowEntry = low->m_tableIndex;
+    TRObjectBase* above = NewStruct();
+    Store(global, 2, above);
+    ASSERT_GT(above->m_tableIndex, lowEntry);
+    StoreReal(global, 1, 0);
+    GC_ForgetObject(low);
+    TRObjectBase_Free(low, true);
+    GC_Collect(3, 5, true);
+    GC_WaitForThread();
+    ASSERT_TRUE(Registered(above));
+    ASSERT_EQ(above->m_tableIndex, lowEntry) << "the fixture needs the compaction to slide the young object down";
+    ASSERT_LE(above->m_generation, 1);
+    StoreReal(global, 2, 0);
+    GC_Collect(1, 6, true);
+    GC_WaitForThread();
+    EXPECT_FALSE(Registered(above)) << "an unreachable young object moved into an old object's entry was kept";
+}
+
 TEST_F(GCTest, StepCollectsTheOlderGenerationsAsTheyFill)
 {
     // Every frame leaves survivors that young collections promote: the step
