@@ -858,6 +858,12 @@ int64_t OldDrain(int64_t budget)
             if (const TRObjectBase* next = items[s_oldStack[s_oldCount - 1]]) GC_PrefetchCells(next);
         if (!o) continue;
         ++work;
+        // Each child's record is read to judge it: all are requested before
+        // the first is read, so their misses overlap.
+        AnyChild(o, [](const TRObjectBase* c) {
+            GC_PrefetchRecord(c);
+            return false;
+        });
         AnyChild(o, [&](TRObjectBase* c) {
             ++work;
             OldMarkOne(c, false);
@@ -1075,15 +1081,19 @@ void OldEndSweep()
 }
 
 // One slice of the sweep, at most `budget` units; the dead it finds go to the
-// to-free list (the thread must be idle, and the caller hands the list over).
+// to-free list (the caller hands the list over). Once the range is done, the
+// sweep's end is the next slice by itself: it reads every owner again.
 void OldSweepSlice(int64_t budget)
 {
+    if (s_old.sweepAt > s_old.sweepEnd) {
+        s_lastSliceWork = 0;
+        return OldEndSweep();
+    }
     const int64_t start = Timing_NowMicroseconds();
     s_sweptBorn = 0;
     s_lastSliceWork = OldSweepRange(PacedBudget(budget, kSweepSlices));
     s_old.sweptBorn += s_sweptBorn;
     s_old.elapsed += Timing_NowMicroseconds() - start;
-    if (s_old.sweepAt > s_old.sweepEnd) OldEndSweep();
 }
 
 // One slice of the compaction, at most `budget` units; it ends the collection
@@ -1166,7 +1176,7 @@ void OldComplete()
         // A young collection may have handed the thread its dead this frame.
         GC_WaitForThread();
         s_threadedThisTime = g_VMSwitches.gcThreaded;
-        OldSweepSlice(INT64_MAX);
+        while (s_old.phase == OLD_SWEEP) OldSweepSlice(INT64_MAX);
         if (s_threadedThisTime) GC_RequestRelease();
     }
     if (s_old.phase == OLD_PACK) OldPack(INT64_MAX);
