@@ -340,11 +340,13 @@ int32_t MarkOwnerChildren(TRObjectBase* o, int32_t g, uint32_t* bits, uint32_t b
 // requested, a step of the chain each, while `visit` handles this one. Each
 // step reads only what the step before requested two entries earlier, and
 // the children only of the entries whose children `visit` reads too
-// (`walked`): another may hold a released object. Without `deep` only the
+// (`walked`): another may hold a released object. An entry whose record
+// `visit` does not read (`read`) has nothing requested, and one whose
+// children it does not read only its record. Without `deep` only the
 // children's records are requested (the walk reads their generations and
 // marks none).
-template <typename W, typename F>
-void VisitSetAhead(const CObjectSet* set, int32_t g, bool deep, W walked, F visit)
+template <typename R, typename W, typename F>
+void VisitSetAhead(const CObjectSet* set, int32_t g, bool deep, R read, W walked, F visit)
 {
     constexpr int32_t kStages = 6;
     constexpr int32_t kDistance[kStages] = {12, 10, 8, 6, 4, 2};
@@ -353,13 +355,13 @@ void VisitSetAhead(const CObjectSet* set, int32_t g, bool deep, W walked, F visi
     for (int32_t stage = 0; stage < kStages; ++stage)
         for (int32_t i = 0; i < kDistance[stage]; ++i) {
             const CObjectSet::Entry* e = set->NextEntry(&ahead[stage]);
-            if (stage == 0 && e) GC_PrefetchRecord(e->key);
+            if (stage == 0 && e && read(e)) GC_PrefetchRecord(e->key);
         }
     const auto young = [g](const TRObjectBase* c) { return c->m_generation <= g; };
     while (CObjectSet::Entry* e = set->NextEntry(&cursor)) {
-        if (const CObjectSet::Entry* a = set->NextEntry(&ahead[0])) GC_PrefetchRecord(a->key);
-        if (const CObjectSet::Entry* a = set->NextEntry(&ahead[1])) GC_PrefetchEntries(a->key);
-        if (const CObjectSet::Entry* a = set->NextEntry(&ahead[2])) GC_PrefetchCells(a->key);
+        if (const CObjectSet::Entry* a = set->NextEntry(&ahead[0]); a && read(a)) GC_PrefetchRecord(a->key);
+        if (const CObjectSet::Entry* a = set->NextEntry(&ahead[1]); a && walked(a)) GC_PrefetchEntries(a->key);
+        if (const CObjectSet::Entry* a = set->NextEntry(&ahead[2]); a && walked(a)) GC_PrefetchCells(a->key);
         if (const CObjectSet::Entry* a = set->NextEntry(&ahead[3]); a && walked(a))
             AnyChild(a->key, [](const TRObjectBase* c) {
                 GC_PrefetchRecord(c);
@@ -388,8 +390,9 @@ uint32_t MarkFromOwners(int32_t g, uint32_t* bits, uint32_t bitCount, uint32_t m
     for (int32_t e = 0; e <= g && e < kOwnerSets; ++e) {
         const CObjectSet* set = s_owners[e];
         if (!set || set->m_count == 0) continue;
+        const auto read = [](const CObjectSet::Entry*) { return true; };
         const auto walked = [g](const CObjectSet::Entry* en) { return en->key->m_generation > g; };
-        VisitSetAhead(set, g, true, walked, [&](CObjectSet::Entry* en) {
+        VisitSetAhead(set, g, true, read, walked, [&](CObjectSet::Entry* en) {
             TRObjectBase* o = en->key;
             en->value = o;
             const int32_t og = o->m_generation;
@@ -446,10 +449,12 @@ void RefileOwners(int32_t g, bool promoted)
             const auto tagged = reinterpret_cast<uintptr_t>(en->value);
             return promoted && (tagged & kRefileKnown) && (tagged & ~kRefileMask) == reinterpret_cast<uintptr_t>(en->key);
         };
-        // Only an owner the mark reached has its children read.
+        // An owner whose set the mark found is not read; only one the mark
+        // reached has its children read.
+        const auto read = [&](const CObjectSet::Entry* en) { return !known(en); };
         const auto walked = [&](const CObjectSet::Entry* en) { return !known(en) && en->key->m_markStamp == g_GCCycle; };
         bool full = false;
-        VisitSetAhead(set, g, false, walked, [&](const CObjectSet::Entry* en) {
+        VisitSetAhead(set, g, false, read, walked, [&](const CObjectSet::Entry* en) {
             // Out of memory for the list: the sets stay as they are, which is
             // only slower.
             if (full || !GrowArray(s_refiled, s_refiledCount, s_refiledCapacity)) {
@@ -1394,8 +1399,8 @@ void CollectYoung(int32_t g, int32_t step, bool markRoots, bool oldSweep)
     s_holdPromotion = false;
     uint32_t maxAge = 0;
     if (CObjectSet* set = r.rememberedSet) {
-        const auto walked = [](const CObjectSet::Entry*) { return true; };
-        VisitSetAhead(set, g, true, walked, [&](const CObjectSet::Entry* e) {
+        const auto all = [](const CObjectSet::Entry*) { return true; };
+        VisitSetAhead(set, g, true, all, all, [&](const CObjectSet::Entry* e) {
             TRObjectBase* o = e->key;
             if (o->m_generation == g) {
                 const uint32_t age = g_GCCycle - o->m_birthStamp;
