@@ -769,8 +769,9 @@ int32_t GrowthEscalation()
 // began is unreachable, and stays so: the sweep may judge it frames later.
 // Nothing moves in the table until the sweep is done, so the bits still name
 // the entries; an entry released meanwhile and taken by a new object holds
-// one born since, which is kept. The owners are filed again after the last
-// slice of the sweep, when every dead one has left the sets: until then young
+// one born since, which is kept. The owners are filed again at the sweep's
+// end (a slice of its own, in the step after the last slice of the sweep),
+// when every dead one has left the sets: until then young
 // collections walk their slots as before, so nothing a dead owner holds is
 // released under it while the sweep has yet to read it.
 //
@@ -1490,8 +1491,8 @@ void GC_Step()
         // young collections of the next steps.
         OldBegin(current, s_stepCounter, true, false);
     } else {
-        // The sweep's slice goes with the young collection: the thread has
-        // had a frame to release what the last one handed it.
+        // The sweep's slice goes with the young collection, and its dead go
+        // to the thread with the young ones.
         CollectYoung(current < 2 ? current : 0, s_stepCounter, true, oldWork && phase == OLD_SWEEP);
         next = NextGeneration(current < 2 ? current : 0);
     }

@@ -102,9 +102,10 @@ void GC_GameLoad(TRObjectBase* globalObject);
 // step beside the young collection of that step (none beside a
 // generation-1 one): slices of its mark (an object walked, a reference
 // read), the mark's end, slices of its sweep (an unmarked entry judged, a
-// dead object released), slices of the table's compaction (an object moved),
-// each sized from GC_SliceWork. Collected this way it promotes nothing
-// itself: the young collections have promoted every survivor.
+// dead object released), the sweep's end (the owners filed again), slices of
+// the table's compaction (an object moved), each sized from GC_SliceWork.
+// Collected this way it promotes nothing itself: the young collections have
+// promoted every survivor.
 void GC_Step();
 // Collects generation g and every younger one, at once (an old collection
 // open across frames ends first).
