@@ -316,10 +316,15 @@ inline void Instance_PrefetchState(const CInstance* instance)
 // The same, with the record's first lines: what running an event on the
 // instance reads besides (its variables' slot map and the cells it
 // remembers, its kind).
+// A record starts on a line and ends its hot group by byte 384: six lines,
+// asked for without a loop.
 inline void Instance_PrefetchForEvent(const CInstance* instance)
 {
-    const char* from = reinterpret_cast<const char*>(instance);
-    const char* to = reinterpret_cast<const char*>(&instance->m_vspeed);
-    for (const char* p = from; p <= to; p += 64) __builtin_prefetch(p);
-    __builtin_prefetch(to);
+    const char* at = reinterpret_cast<const char*>(instance);
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + 64);
+    __builtin_prefetch(at + 128);
+    __builtin_prefetch(at + 192);
+    __builtin_prefetch(at + 256);
+    __builtin_prefetch(at + 320);
 }
