@@ -2,6 +2,7 @@
 #include "world/Room_Physics.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "assets/Sprite_Class.h"
@@ -9,6 +10,7 @@
 #include "world/Instance_Pending.h"
 #include "world/Instance_With.h"
 #include "runtime/MemoryManager.h"
+#include "runtime/MemoryManager_Bucket.h"
 #include "runtime/Variable_Names.h"
 #include "gamedata/Game_Header.h"
 #include "world/CollisionTree_Main.h"
@@ -38,6 +40,64 @@ bool InRoomList(const CInstanceList* list, const CInstance* instance)
 void Instance_SetAccessorHook(InstanceAccessorHook hook) { s_accessorHook = hook; }
 
 // ---------------------------------------------------------------- construction
+
+// Instance records come from blocks of cache-line-aligned cells of their own
+// size rounded up to whole lines: a record's hot group then sits in the same
+// three lines of every record, and records made one after another lie side
+// by side at the smallest stride (the heap's header and rounding made it 656
+// bytes, and aligning single heap blocks 720: a walk of a large room then
+// touched more pages than the translation buffer holds). Freed cells are
+// reused first and blocks are kept for the process, like the memory
+// manager's own pools.
+namespace {
+constexpr size_t kCacheLine = 64;
+constexpr size_t kRecordBytes = (sizeof(CInstance) + kCacheLine - 1) / kCacheLine * kCacheLine;
+constexpr size_t kRecordsPerBlock = 64;
+
+struct RecordPool {
+    void* freeList = nullptr;
+    std::vector<void*> blocks;  // kept so that a leak check sees them held
+};
+RecordPool s_records;
+
+void AddRecordBlock()
+{
+    auto* block = static_cast<unsigned char*>(
+        MemoryManager::AlignedAlloc(kRecordBytes * kRecordsPerBlock, kCacheLine, __FILE__, __LINE__, false));
+    if (!block) MemoryManager::OutOfMemory(kRecordBytes * kRecordsPerBlock);
+    s_records.blocks.push_back(block);
+    // Threaded back to front, so that the block's cells are handed out in address order.
+    for (size_t i = kRecordsPerBlock; i-- > 0;) {
+        void* cell = block + i * kRecordBytes;
+        *static_cast<void**>(cell) = s_records.freeList;
+        s_records.freeList = cell;
+        LX_POOL_POISON(static_cast<unsigned char*>(cell) + sizeof(void*), kRecordBytes - sizeof(void*));
+    }
+}
+}  // namespace
+
+void* CInstance::operator new(size_t size)
+{
+    if (size > kRecordBytes) return MemoryManager::AlignedAlloc(size, kCacheLine, __FILE__, __LINE__, true);
+    if (!s_records.freeList) AddRecordBlock();
+    void* cell = s_records.freeList;
+    LX_POOL_UNPOISON(cell, kRecordBytes);
+    s_records.freeList = *static_cast<void**>(cell);
+    memset(cell, 0, kRecordBytes);
+    return cell;
+}
+
+void CInstance::operator delete(void* p, size_t size)
+{
+    if (!p) return;
+    if (size > kRecordBytes) {
+        LX_FREE(p);
+        return;
+    }
+    *static_cast<void**>(p) = s_records.freeList;
+    s_records.freeList = p;
+    LX_POOL_POISON(static_cast<unsigned char*>(p) + sizeof(void*), kRecordBytes - sizeof(void*));
+}
 
 CInstance::CInstance(float x, float y, int32_t id, int32_t objectIndex, bool joinObjectList)
     : TRObjectBase(g_InstanceNames.size, VALUE_UNSET), m_eventPassStamp(g_EventPassCounter)

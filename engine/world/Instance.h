@@ -219,11 +219,19 @@ public:
     bool AdvancePath();
     // ---- end of geometry and motion
 
+    // Records start on a cache line, so that the group below always takes
+    // the same three lines (192 to 383 of the record) and no field of it
+    // straddles two: a record placed anywhere on a 16-byte boundary spread
+    // the flags and the box over two lines for one instance in four.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
+
     // ---- fields after the base, in record order but for this first group:
     // what the per-instance walks of a step read of every instance, side by
     // side (the stamp and flags that skip it, the box for distance_to_object
     // and the collision queries, its object, the room link, the timeline
-    // state); spread over the record they cost four cache lines an instance.
+    // state, its slot in the step's set, position and motion); spread over
+    // the record they cost four cache lines an instance.
     int64_t m_eventPassStamp;
     uint32_t m_instFlags = 0;
     BoundingBox m_bbox = {0, 0, 0, 0};
@@ -231,6 +239,9 @@ public:
     CInstance* m_roomNext = nullptr;
     PathAndTimelineState* m_pathState = nullptr;
     int32_t m_id = 0;
+    // Its slot in the step's set of instances to visit; -1 when idle. Every
+    // position write reads it.
+    int32_t m_stepSlot = -1;
     CObject* m_pObject = nullptr;
     CPhysicsObject* m_physicsBody = nullptr;
     CSkeletonInstance* m_skeleton = nullptr;
@@ -263,8 +274,6 @@ public:
     // instance has a larger key (Step_List.h).
     const CInstanceList* m_roomList = nullptr;
     int64_t m_listKey = 0;
-    // Its slot in the step's set of instances to visit; -1 when idle.
-    int32_t m_stepSlot = -1;
     // The instance's nodes in object instance lists, newest first (CInstanceNode).
     CInstanceNode* m_objectNodes = nullptr;
     CInstanceLink m_collisionLink;  // the collision pass
@@ -302,4 +311,20 @@ inline void Instance_PrefetchState(const CInstance* instance)
     const char* to = reinterpret_cast<const char*>(&instance->m_vspeed);
     for (const char* p = from; p <= to; p += 64) __builtin_prefetch(p);
     __builtin_prefetch(to);
+}
+
+// The same, with the record's first lines: what running an event on the
+// instance reads besides (its variables' slot map and the cells it
+// remembers, its kind).
+// A record starts on a line and ends its hot group by byte 384: six lines,
+// asked for without a loop.
+inline void Instance_PrefetchForEvent(const CInstance* instance)
+{
+    const char* at = reinterpret_cast<const char*>(instance);
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + 64);
+    __builtin_prefetch(at + 128);
+    __builtin_prefetch(at + 192);
+    __builtin_prefetch(at + 256);
+    __builtin_prefetch(at + 320);
 }

@@ -230,10 +230,24 @@ bool Step_HasCollisionShape(const CInstance* instance)
 void Step_RefreshBoundingBox(CInstance* instance) { Compute_BoundingBox(instance, true); }
 
 namespace {
+// Whether the movement stage would leave the instance as it is: no speed
+// (friction changes nothing at 0), no gravity, no path to follow, a position
+// that adding 0 keeps (not a NaN) and no skeleton (whose pose is refreshed
+// even in place). Instances in the step's set for their own code's moves
+// mostly look like this.
+bool MovementIdle(const CInstance* inst)
+{
+    if (inst->m_hspeed != 0.0f || inst->m_vspeed != 0.0f || inst->m_speed != 0.0f || inst->m_gravity != 0.0f)
+        return false;
+    if (inst->m_skeleton || inst->m_x != inst->m_x || inst->m_y != inst->m_y) return false;
+    const PathAndTimelineState* p = inst->m_pathState;
+    return !p || p->pathIndex < 0;
+}
+
 // The movement stage on one instance; the context is the stage's stamp.
 void MoveInstance(CInstance* inst, void* context)
 {
-    if (!inst->IsActive()) return;
+    if (!inst->IsActive() || MovementIdle(inst)) return;
     const int64_t stamp = *static_cast<const int64_t*>(context);
     inst->ApplyFrictionAndGravity();
     if (inst->AdvancePath() && stamp >= inst->m_eventPassStamp)
@@ -254,9 +268,13 @@ void HandleStep(int32_t kind)
         for (CInstanceNode* n = o->m_instances.first; n;) {
             CInstanceNode* next = n->next;
             CInstance* inst = n->instance;
-            // The next instance's skip fields are loaded while this one's
-            // event runs: in a large room they are rarely in the cache.
-            if (next) __builtin_prefetch(&next->instance->m_eventPassStamp);
+            // What the instance after next reads is loaded while this one's
+            // event runs: in a large room it is rarely in the cache. The
+            // nodes are read before the event, while both are in the list.
+            if (next) {
+                __builtin_prefetch(&next->instance->m_eventPassStamp);
+                if (const CInstanceNode* after = next->next) Instance_PrefetchForEvent(after->instance);
+            }
             if (!Skipped(inst, stamp)) SendFast(inst, o, e, EVENT_STEP, kind);
             n = next;
         }

@@ -220,6 +220,8 @@ void StepList_MembershipChanged() { OrderChanged(); }
 bool StepList_IsIdle(const CInstance* inst)
 {
     if (inst->m_instFlags & (INSTANCE_FLAG_MARKED | INSTANCE_FLAG_TIMELINE_RUNNING)) return false;
+    // An animating instance is the common busy one: answered before the rest.
+    if (inst->m_imageSpeed != 0.0f) return false;
     // Not equal for a NaN: such an instance is never idle.
     if (!(inst->m_x == inst->m_xprevious && inst->m_y == inst->m_yprevious)) return false;
     return MotionIdle(inst) && AnimationIdle(inst);

@@ -12,6 +12,7 @@
 #include "render/Graphics_DisplayM.h"
 #include "runtime/Args.h"
 #include "world/Instance.h"
+#include "world/Instance_Variable.h"
 #include "world/Room_Physics.h"
 #include "world/Instance_Geometry.h"
 #include "world/Instance_Pending.h"
@@ -85,18 +86,6 @@ bool SetFlagByRounding(CInstance* self, int32_t, RValue* value)
 
 // ---------------------------------------------------------------- position and motion
 
-bool SetX(CInstance* self, int32_t, RValue* value)
-{
-    if (!IsInstance(self)) return false;
-    self->SetPosition(BuiltinValue_Single(value), self->m_y);
-    return true;
-}
-bool SetY(CInstance* self, int32_t, RValue* value)
-{
-    if (!IsInstance(self)) return false;
-    self->SetPosition(self->m_x, BuiltinValue_Single(value));
-    return true;
-}
 bool SetHspeed(CInstance* self, int32_t, RValue* value)
 {
     if (!IsInstance(self)) return false;
@@ -461,11 +450,34 @@ bool GetWebglEnabled(CInstance*, int32_t, RValue* result) { return BuiltinResult
 
 }  // namespace
 
+// x and y: what Variable_GetValue and Variable_SetValue do in place for them
+// (Instance_Variable.h) must stay what these do.
+bool Variable_GetInstanceX(CInstance* self, int32_t index, RValue* result)
+{
+    return GetFloat<&CInstance::m_x>(self, index, result);
+}
+bool Variable_GetInstanceY(CInstance* self, int32_t index, RValue* result)
+{
+    return GetFloat<&CInstance::m_y>(self, index, result);
+}
+bool Variable_SetInstanceX(CInstance* self, int32_t, RValue* value)
+{
+    if (!IsInstance(self)) return false;
+    self->SetPosition(BuiltinValue_Single(value), self->m_y);
+    return true;
+}
+bool Variable_SetInstanceY(CInstance* self, int32_t, RValue* value)
+{
+    if (!IsInstance(self)) return false;
+    self->SetPosition(self->m_x, BuiltinValue_Single(value));
+    return true;
+}
+
 void Variable_BuiltIn_InitInstance()
 {
     using S = PathAndTimelineState;
-    Variable_AddBuiltin("x", GetFloat<&CInstance::m_x>, SetX);
-    Variable_AddBuiltin("y", GetFloat<&CInstance::m_y>, SetY);
+    Variable_AddBuiltin("x", Variable_GetInstanceX, Variable_SetInstanceX);
+    Variable_AddBuiltin("y", Variable_GetInstanceY, Variable_SetInstanceY);
     Variable_AddBuiltin("xprevious", GetFloat<&CInstance::m_xprevious>, SetFloat<&CInstance::m_xprevious>);
     Variable_AddBuiltin("yprevious", GetFloat<&CInstance::m_yprevious>, SetFloat<&CInstance::m_yprevious>);
     Variable_AddBuiltin("xstart", GetFloat<&CInstance::m_xstart>, SetFloat<&CInstance::m_xstart>);

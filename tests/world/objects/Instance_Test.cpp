@@ -493,3 +493,31 @@ TEST(VMSupportTest, StringCopyCounted)
 }
 
 }  // namespace
+
+// Records start on a cache line and keep what the step's walks and the
+// distance walk read of them in the same three lines (192 to 383), whether
+// fresh from a block or reused after a deletion; a freed record is handed
+// out again before another block is made, cleared.
+TEST_F(InstanceTest, RecordsStartOnACacheLineAndKeepTheStepFieldsInThreeLines)
+{
+    std::vector<CInstance*> batch;
+    for (int32_t i = 0; i < 130; ++i) batch.push_back(Make(0, 0, 100001 + i, 0));
+    CInstance* freed = batch[5];
+    made.erase(std::find(made.begin(), made.end(), freed));
+    freed->m_x = 77;
+    delete freed;
+    CInstance* again = Make(0, 0, 200001, 0);
+    EXPECT_EQ(again, freed);
+    EXPECT_EQ(again->m_x, 0.0f);
+    batch[5] = again;
+    for (const CInstance* inst : batch) {
+        const auto base = reinterpret_cast<uintptr_t>(inst);
+        const auto at = [base](const void* field) { return reinterpret_cast<uintptr_t>(field) - base; };
+        ASSERT_EQ(base % 64, 0u);
+        EXPECT_GE(at(&inst->m_eventPassStamp), 192u);
+        EXPECT_LE(at(&inst->m_vspeed) + sizeof inst->m_vspeed, 384u);
+        EXPECT_EQ(at(&inst->m_instFlags) / 64, (at(&inst->m_bbox) + sizeof inst->m_bbox - 1) / 64);
+        EXPECT_GE(at(&inst->m_stepSlot), 192u);
+        EXPECT_LT(at(&inst->m_stepSlot), 384u);
+    }
+}

@@ -5,6 +5,10 @@
 // while the stage runs.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
+#include <limits>
+
 #include "assets/Sprite_Class.h"
 #include "assets/Sprite_Main.h"
 #include "support/World_Support.h"
@@ -370,4 +374,78 @@ TEST_F(StepListTest, AnInstanceLetGoByAWalkInsideAnotherIsNotLetGoTwice)
     EXPECT_EQ(StepList_Count(), before - 1);
     EXPECT_EQ(Walked(live, false), (std::vector<CInstance*>{ById(kFirst), ById(kSecond)}));
     Sprite_FreeAll();
+}
+
+namespace {
+
+// A state an instance enters the movement stage in.
+struct MotionCase {
+    const char* name;
+    float x, y, hspeed, vspeed, friction, gravity;
+    bool onPath;      // follows ShortPath at speed 2
+    bool pathStateOff; // has path state, but no path
+};
+
+void Apply(CInstance* inst, const MotionCase& c)
+{
+    inst->SetPosition(c.x, c.y);
+    inst->SetHspeed(c.hspeed);
+    inst->SetVspeed(c.vspeed);
+    inst->m_friction = c.friction;
+    inst->m_gravity = c.gravity;
+    if (c.onPath) inst->StartPath(0, 2, 1, 0, false, 1);
+    if (c.pathStateOff) inst->SetPathSpeed(3);
+    inst->m_instFlags &= ~INSTANCE_FLAG_BBOX_DIRTY;
+}
+
+bool SameFloat(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+// The stage passes over an instance the move would leave as it is; every
+// other gets the whole move. Each case runs through the stage and, on a twin
+// outside any room, through the move's own steps: the two agree bit for bit,
+// the box's out-of-date mark included.
+TEST_F(StepListTest, TheMovementStageMovesEachInstanceAsTheWholeMoveWould)
+{
+    ASSERT_TRUE(Path_SetSlot(0, ShortPath()));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const MotionCase cases[] = {
+        {"at rest", 10, 20, 0, 0, 0, 0, false, false},
+        {"friction at rest", 10, 20, 0, 0, 0.5f, 0, false, false},
+        {"negative zero speeds", 0, -0.0f, -0.0f, -0.0f, 0, 0, false, false},
+        {"position not a number", nan, 20, 0, 0, 0, 0, false, false},
+        {"moving", 10, 20, 3, -1, 0, 0, false, false},
+        {"slowed by friction", 10, 20, 3, 0, 0.5f, 0, false, false},
+        {"falling from rest", 10, 20, 0, 0, 0, 0.5f, false, false},
+        {"path state without a path", 10, 20, 0, 0, 0, 0, false, true},
+        {"on a path", 10, 20, 0, 0, 0, 0, true, false},
+    };
+    ObjectDef a("obj_a");
+    std::vector<InstanceDef> defs;
+    for (size_t i = 0; i < std::size(cases); ++i) defs.push_back(InstanceDef(0, 0, 0, kFirst + int32_t(i)));
+    Build({a}, defs);
+    std::vector<CInstance*> twins;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        Apply(ById(kFirst + int32_t(i)), cases[i]);
+        auto* twin = new CInstance(0, 0, 200001 + int32_t(i), 0, false);
+        Apply(twin, cases[i]);
+        twins.push_back(twin);
+    }
+    EXPECT_FALSE(HandleInstanceMovement(false));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        CInstance* twin = twins[i];
+        twin->ApplyFrictionAndGravity();
+        twin->AdvancePath();
+        twin->SetPosition(twin->m_x + twin->m_hspeed, twin->m_y + twin->m_vspeed);
+        const CInstance* moved = ById(kFirst + int32_t(i));
+        EXPECT_TRUE(SameFloat(moved->m_x, twin->m_x)) << moved->m_x << " " << twin->m_x;
+        EXPECT_TRUE(SameFloat(moved->m_y, twin->m_y)) << moved->m_y << " " << twin->m_y;
+        EXPECT_TRUE(SameFloat(moved->m_hspeed, twin->m_hspeed));
+        EXPECT_TRUE(SameFloat(moved->m_vspeed, twin->m_vspeed));
+        EXPECT_TRUE(SameFloat(moved->m_speed, twin->m_speed));
+        EXPECT_EQ(moved->m_instFlags & INSTANCE_FLAG_BBOX_DIRTY, twin->m_instFlags & INSTANCE_FLAG_BBOX_DIRTY);
+        delete twin;
+    }
 }

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "Variables_Support.h"
 #include "assets/Sprite_Class.h"
@@ -422,3 +425,69 @@ TEST_F(InstanceVariablesTest, ASelfThatIsNoInstanceReadsUndefinedAndTakesNoWrite
 }
 
 }  // namespace
+
+namespace {
+
+// A value of each kind a position write may be given.
+struct PositionValue {
+    const char* name;
+    RValue value;
+};
+std::vector<PositionValue> PositionValues()
+{
+    std::vector<PositionValue> values(5);
+    values[0].name = "real";
+    RValue_InitReal(&values[0].value, 12.7);
+    values[1].name = "int32";
+    RValue_InitInt32(&values[1].value, -7);
+    values[2].name = "int64";
+    RValue_InitInt64(&values[2].value, 1 << 20);
+    values[3].name = "bool";
+    RValue_InitBool(&values[3].value, true);
+    values[4].name = "undefined";
+    RValue_SetUndefined(&values[4].value);
+    return values;
+}
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+// x and y are read and written in place of their table routines: each read
+// and write, of each kind of value, on an instance and on an object that is
+// not one, answers and changes exactly what the routine does on a twin.
+TEST_F(InstanceVariablesTest, PositionAccessInPlaceMatchesTheTableRoutines)
+{
+    TRObjectBase* plain = TRObjectBase_Allocate(0, VALUE_UNSET, false);
+    CInstance* notAnInstance = reinterpret_cast<CInstance*>(plain);
+    for (const char* name : {"x", "y"}) {
+        const int32_t id = Id(name);
+        const BuiltinVariableEntry& entry = g_BuiltinVariables[id];
+        for (PositionValue& pv : PositionValues()) {
+            SCOPED_TRACE(std::string(name) + " " + pv.name);
+            CInstance twin(0, 0, 100002, -1, false);
+            for (CInstance* inst : {self, &twin}) {
+                inst->SetPosition(3.5f, -2.25f);
+                inst->m_instFlags = 0;
+            }
+            RValue a = pv.value, b = pv.value;
+            EXPECT_EQ(Variable_SetValue(self, id, ARRAY_INDEX_NONE, &a), entry.setter(&twin, ARRAY_INDEX_NONE, &b));
+            EXPECT_TRUE(SameBits(self->m_x, twin.m_x));
+            EXPECT_TRUE(SameBits(self->m_y, twin.m_y));
+            EXPECT_EQ(self->m_instFlags, twin.m_instFlags);
+            EXPECT_EQ(StepList_Holds(self), StepList_Holds(&twin));
+            RValue c = pv.value;
+            EXPECT_EQ(Variable_SetValue(notAnInstance, id, ARRAY_INDEX_NONE, &c),
+                      entry.setter(notAnInstance, ARRAY_INDEX_NONE, &c));
+            for (CInstance* reader : {self, notAnInstance}) {
+                RValue got, want;
+                RValue_InitReal(&got, 99);
+                RValue_InitReal(&want, 99);
+                EXPECT_EQ(Variable_GetValue(reader, id, 4, &got), entry.getter(reader == self ? &twin : reader, 4, &want));
+                EXPECT_EQ(got.Kind(), want.Kind());
+                EXPECT_TRUE(SameBits(got.val, want.val));
+            }
+        }
+    }
+    TRObjectBase_Free(plain, false);
+}
