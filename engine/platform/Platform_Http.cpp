@@ -97,8 +97,10 @@ bool Perform(CURL* handle, CURLU* url, const HttpTransferSpec& spec, HttpTransfe
     if (t->receiver->starting) t->receiver->starting(t->receiver->user);
 
     const CURLcode rc = curl_easy_perform(handle);
-    if (rc != CURLE_OK) Fail(error, "curl_easy_perform", errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc));
-    if (t->receiver->ended) t->receiver->ended(t, t->receiver->user);
+    HttpTransferError unasked;
+    HttpTransferError* failure = rc == CURLE_OK ? nullptr : error ? error : &unasked;
+    if (failure) Fail(failure, "curl_easy_perform", errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc));
+    if (t->receiver->ended) t->receiver->ended(t, t->receiver->user, failure);
     curl_slist_free_all(headers);
     return rc == CURLE_OK;
 }

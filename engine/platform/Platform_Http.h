@@ -34,6 +34,12 @@ struct HttpTransferSpec {
 // A running transfer, valid inside the callbacks.
 struct HttpTransfer;
 
+// What failed: the library function and its message.
+struct HttpTransferError {
+    std::string function;
+    std::string message;
+};
+
 // The receiving side. Each callback answers false to stop the transfer.
 struct HttpTransferReceiver {
     void* user = nullptr;
@@ -45,14 +51,12 @@ struct HttpTransferReceiver {
     bool (*bodyPiece)(HttpTransfer* transfer, void* user, const char* bytes, size_t n) = nullptr;
     // Asked now and then while the transfer runs.
     bool (*goOn)(void* user) = nullptr;
-    // After the transfer, whatever its outcome, while its answers can still be asked.
-    void (*ended)(HttpTransfer* transfer, void* user) = nullptr;
-};
-
-// What failed: the library function and its message.
-struct HttpTransferError {
-    std::string function;
-    std::string message;
+    // After the transfer, whatever its outcome, while its answers can still be
+    // asked: `failure` is what failed, null when it finished. The URL text and
+    // the body described are not read after it (only the handle is released
+    // afterwards), so their owner may let them go from here on. Not called
+    // when the transfer never started (no handle, a URL that cannot be parsed).
+    void (*ended)(HttpTransfer* transfer, void* user, const HttpTransferError* failure) = nullptr;
 };
 
 // The library's process-wide set-up (main thread, once); false with the

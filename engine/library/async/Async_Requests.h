@@ -37,8 +37,8 @@ typedef void (*HttpTickCallback)(HTTP_REQ_CONTEXT* request);
 
 // One record of the list. Made on the main thread; a transport worker writes
 // only the fields marked atomic here and its own transport fields, and the
-// buffer only while its thread runs (the main thread reads the buffer after
-// the thread has ended).
+// buffer only until it marks the record ended (the main thread reads the
+// buffer after that).
 struct HTTP_REQ_CONTEXT {
     // Under "HttpMutex" then "DsMutex": makes the data buffer (bufferSize bytes
     // of 0xFF, none for 0), the header map and the id; links the record at the

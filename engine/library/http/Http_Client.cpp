@@ -77,15 +77,22 @@ void MarkEnded(HTTP_REQ_CONTEXT_FULL* request)
 // The worker threads. A thread stays alive after its transfer and waits for
 // the next request: a woken thread runs at once, where a new one waits its
 // turn behind everything else the machine runs, and costs its creation. A
-// thread is free (no job) before its request is marked ended, so the main
-// thread, which never has more than eight requests running, never needs a
-// ninth thread. Made once and never destroyed: threads still waiting at
-// process end are left to the system.
+// thread is free (unclaimed) from the moment its request is marked ended,
+// while it still releases the connection: the result does not wait for that,
+// and a request handed to the thread meanwhile starts as soon as it is done.
+// The claim goes before the mark, so the main thread, which never has more
+// than eight requests running, never needs a ninth thread. Made once and
+// never destroyed: threads still waiting at process end are left to the
+// system.
 struct PoolThread {
     std::thread thread;
     std::condition_variable wake;
-    HTTP_REQ_CONTEXT_FULL* job = nullptr;  // under the pool's lock
+    HTTP_REQ_CONTEXT_FULL* job = nullptr;  // under the pool's lock: handed over, not yet taken
     bool quit = false;                     // under the pool's lock
+    // The thread holds a request not yet marked ended (handed over or
+    // running): set by the main thread when it hands one over, cleared by the
+    // thread just before it marks its request ended.
+    std::atomic<bool> claimed{false};
 };
 struct WorkerPool {
     std::mutex mutex;
@@ -138,7 +145,8 @@ void SetError(HTTP_REQ_CONTEXT_FULL* request, const char* function, const char* 
 // ================================================================ worker
 
 struct WorkerState {
-    HTTP_REQ_CONTEXT_FULL* request;
+    HTTP_REQ_CONTEXT_FULL* request;  // null once marked ended
+    std::atomic<bool>* claim;        // the running thread's claim
     std::string rawHeaders;  // header block of the latest response
     bool started = false;    // the final response's headers were taken
     int32_t sentStatus;      // the status once the request has gone out
@@ -214,13 +222,34 @@ bool OnBody(HttpTransfer* transfer, void* user, const char* bytes, size_t n)
     return true;
 }
 
-bool OnProgress(void* user) { return !static_cast<WorkerState*>(user)->request->m_abort.load(std::memory_order_relaxed); }
+// Asked while the transfer runs; once the record is marked ended (the handle
+// is being released) there is nothing left to give up.
+bool OnProgress(void* user)
+{
+    const HTTP_REQ_CONTEXT_FULL* request = static_cast<WorkerState*>(user)->request;
+    return !request || !request->m_abort.load(std::memory_order_relaxed);
+}
 
-// A reply without a body still has its status and headers.
-void OnEnded(HttpTransfer* transfer, void* user)
+// The request is finished with: the main thread may reap it from here on.
+// The claim goes first, so a thread is never counted busy for a request the
+// main thread has already reaped.
+void Finish(WorkerState& w)
+{
+    HTTP_REQ_CONTEXT_FULL* request = w.request;
+    w.request = nullptr;
+    w.claim->store(false, std::memory_order_release);
+    MarkEnded(request);
+}
+
+// A reply without a body still has its status and headers. The record is
+// done with once the outcome is stored: releasing the connection does not
+// hold back the result.
+void OnEnded(HttpTransfer* transfer, void* user, const HttpTransferError* failure)
 {
     auto* w = static_cast<WorkerState*>(user);
     if (!w->started && HttpTransfer_ResponseCode(transfer) != 0) ResponseStarted(transfer, *w);
+    if (failure) SetError(w->request, failure->function.c_str(), failure->message.c_str());
+    Finish(*w);
 }
 
 bool HasHeader(const char* headerText, const char* key)
@@ -300,14 +329,16 @@ int32_t DescribeTransfer(HTTP_REQ_CONTEXT_FULL* request, HttpTransferSpec& spec)
 }
 
 // One transfer from start to end. The record is the worker's alone until it
-// is marked ended.
-void Http_Worker(HTTP_REQ_CONTEXT_FULL* request)
+// is marked ended, which this does (when the transfer has run, as soon as its
+// outcome is known).
+void Http_Worker(HTTP_REQ_CONTEXT_FULL* request, std::atomic<bool>* claim)
 {
+    WorkerState w{request, claim, std::string(), false, eHttpStatus_Sent};
     if (s_failNextHandle.exchange(false)) {
         SetError(request, "curl_easy_init", "the connection handle cannot be made");
+        Finish(w);
         return;
     }
-    WorkerState w{request, std::string(), false, eHttpStatus_Sent};
     HttpTransferSpec spec;
     w.sentStatus = DescribeTransfer(request, spec);
     HttpTransferReceiver receiver;
@@ -318,7 +349,12 @@ void Http_Worker(HTTP_REQ_CONTEXT_FULL* request)
     receiver.goOn = OnProgress;
     receiver.ended = OnEnded;
     HttpTransferError error;
-    if (!HttpTransfer_Run(spec, receiver, &error)) SetError(request, error.function.c_str(), error.message.c_str());
+    const bool ok = HttpTransfer_Run(spec, receiver, &error);
+    // A transfer that never started did not reach OnEnded.
+    if (w.request) {
+        if (!ok) SetError(request, error.function.c_str(), error.message.c_str());
+        Finish(w);
+    }
 }
 
 // A worker thread: runs the requests it is handed until it is told to quit.
@@ -330,12 +366,9 @@ void PoolLoop(PoolThread* self)
         self->wake.wait(lock, [self] { return self->job || self->quit; });
         HTTP_REQ_CONTEXT_FULL* request = self->job;
         if (!request) return;
-        lock.unlock();
-        Http_Worker(request);
-        lock.lock();
         self->job = nullptr;
         lock.unlock();
-        MarkEnded(request);
+        Http_Worker(request, &self->claimed);
         lock.lock();
     }
 }
@@ -348,7 +381,8 @@ bool RunOnPool(HTTP_REQ_CONTEXT_FULL* request, std::string* error)
     std::lock_guard<std::mutex> lock(pool.mutex);
     for (int i = 0; i < pool.count; ++i) {
         PoolThread& t = pool.threads[i];
-        if (t.job) continue;
+        if (t.claimed.load(std::memory_order_acquire)) continue;
+        t.claimed.store(true, std::memory_order_relaxed);
         t.job = request;
         t.wake.notify_one();
         return true;
@@ -358,12 +392,14 @@ bool RunOnPool(HTTP_REQ_CONTEXT_FULL* request, std::string* error)
         return false;
     }
     PoolThread& t = pool.threads[pool.count];
+    t.claimed.store(true, std::memory_order_relaxed);
     t.job = request;
     t.quit = false;
     try {
         t.thread = std::thread(PoolLoop, &t);
     } catch (const std::system_error& e) {
         t.job = nullptr;
+        t.claimed.store(false, std::memory_order_relaxed);
         *error = e.what();
         return false;
     }

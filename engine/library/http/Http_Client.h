@@ -39,7 +39,7 @@ struct HTTP_REQ_CONTEXT_FULL : HTTP_REQ_CONTEXT {
     char* m_headerText = nullptr;  // owned; "Key: value\r\n" lines, or null
     uint8_t* m_body = nullptr;     // owned copy of the body
     int32_t m_bodyLength = -1;     // -1: no body
-    // Written by the worker, read once its thread has ended.
+    // Written by the worker, read once it has marked the record ended.
     char* m_errorText = nullptr;   // owned, HTTP_ERROR_TEXT_SIZE bytes, made on the first error
     bool m_failed = false;         // the transfer did not finish
     std::atomic<bool> m_ended{false};  // the worker has finished with the record

@@ -421,3 +421,140 @@ TEST_F(HttpTest, AProcessEndingWithARequestInFlightEndsNormally)
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+namespace {
+
+// What one request must answer, whichever thread ran it and whenever it was
+// started.
+struct Outcome {
+    std::string url;
+    double status;
+    double httpStatus;
+    std::string result;
+    size_t arrivals;  // requests the server sees for it
+};
+
+std::string Letters(size_t n)
+{
+    std::string s(n, 'a');
+    for (size_t i = 0; i < n; ++i) s[i] = (char)('a' + i % 26);
+    return s;
+}
+
+// Successes and failures of every kind, so a failure answered as a success
+// (or one request's outcome given to another) shows.
+std::vector<Outcome> MixedOutcomes(const TestServer& server)
+{
+    const std::string dead = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x";
+    return {
+        {server.Url("/big/70000"), 0, 200, Letters(70000), 1},
+        {server.Url("/cut"), -1, 200, Letters(100), 1},
+        {server.Url("/status/404"), 0, 404, "status 404", 1},
+        {dead, -1, 200, "", 0},
+        {server.Url("/redirect/1"), 0, 200, "final", 2},
+        {server.Url("/empty"), -1, 200, "", 1},
+        {server.Url("/nul"), 0, 200, "abc", 1},
+    };
+}
+
+// Every id gets exactly one final event, carrying its own request's outcome,
+// and nothing for that id comes after it.
+void ExpectEachAnsweredOnce(const std::vector<Event>& events, const std::vector<double>& ids,
+                            const std::vector<const Outcome*>& expected)
+{
+    for (size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE("request " + std::to_string(i) + " " + expected[i]->url);
+        int finals = 0;
+        for (const Event& e : events) {
+            if (e.Num("id") != ids[i]) continue;
+            EXPECT_EQ(0, finals) << "an event for the id after its final one";
+            if (!e.Final()) continue;
+            ++finals;
+            EXPECT_EQ(expected[i]->status, e.Num("status"));
+            EXPECT_EQ(expected[i]->httpStatus, e.Num("http_status"));
+            EXPECT_EQ(expected[i]->url, e.Text("url"));
+            EXPECT_TRUE(e.Text("result") == expected[i]->result) << "result of " << e.Text("result").size() << " bytes";
+        }
+        EXPECT_EQ(1, finals);
+    }
+}
+
+// Runs the asynchronous stage as a frame loop that only waits for HTTP
+// results does, sleeping until a worker has ended, until the condition holds
+// (at most about 20 s); false when it never did.
+bool PumpWaiting(const std::function<bool()>& done)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < until) {
+        Async_Process();
+        if (done()) return true;
+        Http_WaitForWorkers(100000);
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST_F(HttpTest, RequestsStartedFromTheirPredecessorsResultsEachAnswerOnce)
+{
+    // Each request starts inside the event of the one before, while the loop
+    // sleeps only until a worker has ended: the new request goes to the
+    // thread that has just marked its request ended and may still be
+    // releasing that connection.
+    const std::vector<Outcome> cases = MixedOutcomes(server);
+    const size_t total = 5 * cases.size();
+    std::vector<double> ids;
+    std::vector<const Outcome*> expected;
+    auto start = [&] {
+        expected.push_back(&cases[ids.size() % cases.size()]);
+        ids.push_back(Call("http_get", {S(expected.back()->url.c_str())}).Num());
+    };
+    std::vector<double> finalOrder;
+    Recorder::Then() = [&](const Event& e) {
+        if (!e.Final()) return;
+        finalOrder.push_back(e.Num("id"));
+        if (ids.size() < total && e.Num("id") == ids.back()) start();
+    };
+    start();
+    PumpWaiting([&] { return finalOrder.size() >= total; });
+    ASSERT_EQ(total, ids.size());
+    EXPECT_EQ(ids, finalOrder) << "each result arrives before the next request starts";
+    ExpectEachAnsweredOnce(events(), ids, expected);
+    EXPECT_EQ(std::string::npos, tree.console.text.find("Create Http Thread"));
+    EXPECT_EQ(0, Http_WorkerCount());
+    EXPECT_EQ(0, Async_RequestCount());
+}
+
+TEST_F(HttpTest, BurstsLargerThanThePoolEachAnswerOnceAndGoOutOnce)
+{
+    // Twenty at once: eight run, the others take the threads as they free
+    // up, each the moment its predecessor is marked ended. A thread counted
+    // busy too long leaves a request without one (it then fails to start); a
+    // hand-over to a thread that already holds one loses a request or runs
+    // one twice.
+    const std::vector<Outcome> cases = MixedOutcomes(server);
+    std::vector<double> ids;
+    std::vector<const Outcome*> expected;
+    size_t arrivals = 0;
+    for (int burst = 0; burst < 3; ++burst) {
+        const size_t first = ids.size();
+        for (size_t i = 0; i < 20; ++i) {
+            expected.push_back(&cases[(i + burst) % cases.size()]);
+            arrivals += expected.back()->arrivals;
+            ids.push_back(Call("http_get", {S(expected.back()->url.c_str())}).Num());
+        }
+        EXPECT_EQ(HTTP_MAX_WORKERS, Http_WorkerCount());
+        auto allFinal = [&] {
+            size_t finals = 0;
+            for (const Event& e : events())
+                if (e.Final() && e.Num("id") >= ids[first]) ++finals;
+            return finals >= ids.size() - first;
+        };
+        ASSERT_TRUE(PumpWaiting(allFinal)) << "burst " << burst;
+    }
+    ExpectEachAnsweredOnce(events(), ids, expected);
+    EXPECT_EQ(arrivals, server.Arrivals().size());
+    EXPECT_EQ(std::string::npos, tree.console.text.find("Create Http Thread"));
+    EXPECT_EQ(0, Http_WorkerCount());
+    EXPECT_EQ(0, Async_RequestCount());
+}
