@@ -312,12 +312,20 @@ uint8_t* VM_ReturnValueWhole(uint8_t* sp, VMExec* exec, RValue value);
     if (LX_FRAME_GET(f, spare) != 1 || g_ProfilingOn || LX_FRAME_GET(f, tryChain)) [[unlikely]]
         return false;
     const uint8_t* kinds = reinterpret_cast<const uint8_t*>(g_Arguments) + offsetof(RValue, kind);
-    for (int32_t left = g_ArgumentCount; left > 0; --left, kinds += sizeof(RValue)) {
+    auto releases = [kinds](int32_t i) {
         uint32_t kind;
-        memcpy(&kind, kinds, sizeof kind);
-        if ((((kind & MASK_KIND_RVALUE) - 1) & MASK_KIND_RVALUE) < 4) [[unlikely]]
+        memcpy(&kind, kinds + sizeof(RValue) * static_cast<size_t>(i), sizeof kind);
+        return (((kind & MASK_KIND_RVALUE) - 1) & MASK_KIND_RVALUE) < 4;
+    };
+    // The first argument apart: most calls have one, which then costs no
+    // loop.
+    const int32_t count = g_ArgumentCount;
+    if (count <= 0) return true;
+    if (releases(0)) [[unlikely]]
+        return false;
+    for (int32_t i = 1; i < count; ++i)
+        if (releases(i)) [[unlikely]]
             return false;
-    }
     return true;
 }
 
