@@ -12,6 +12,7 @@
 
 #include "platform/Platform_Dialogs.h"
 #include "platform/Platform_Files.h"
+#include "platform/Platform_Threads.h"
 #include "runtime/Console.h"
 #include "runtime/MemoryManager_Bucket.h"
 #include "runtime/Mutex.h"
@@ -95,6 +96,27 @@ public:
     ~ManagerLock() { m_m->Unlock(); }
     ManagerLock(const ManagerLock&) = delete;
     ManagerLock& operator=(const ManagerLock&) = delete;
+
+private:
+    Mutex* m_m;
+};
+
+// The lock of the allocation and free fast paths, taken only once the process
+// has had a second thread: before that nothing can race for a pool, and the
+// flag never turns back, so no thread can start between the test and the
+// release on the thread that made it.
+class FastPathLock {
+public:
+    FastPathLock() : m_m(Threads_SingleThreaded() ? nullptr : TheLock())
+    {
+        if (m_m) m_m->Lock();
+    }
+    void Unlock()
+    {
+        if (m_m) m_m->Unlock();
+    }
+    FastPathLock(const FastPathLock&) = delete;
+    FastPathLock& operator=(const FastPathLock&) = delete;
 
 private:
     Mutex* m_m;
@@ -336,19 +358,18 @@ void* MemoryManager::Alloc(size_t size, const char*, int, bool clear)
         const unsigned index = SizeClass(size);
         CBucketBase* const bucket = s_pools[index];
         const size_t usable = s_cellSizes[index];
-        Mutex* m = TheLock();
-        m->Lock();
+        FastPathLock m;
         if (__builtin_expect(s_poolsServe, 1)) {
             if (__builtin_expect(bucket->m_freeList != nullptr, 1)) {
                 void* cell = bucket->PopCell();
                 LX_POOL_UNPOISON(cell, usable);
-                m->Unlock();
+                m.Unlock();
                 // The whole cell, so a later in-place growth reads zero too.
                 if (clear) memset(cell, 0, usable);
                 return cell;
             }
         }
-        m->Unlock();
+        m.Unlock();
     }
     return AllocSlow(size, clear);
 }
@@ -420,19 +441,18 @@ namespace {
 void MemoryManager::Free(void* p)
 {
     if (!p) return;
-    Mutex* m = TheLock();
-    m->Lock();
+    FastPathLock m;
     if (CBucketBase* bucket = FindBucketLocked(p)) {
 #if defined(LX_ADDRESS_SANITIZER)
         bucket->Free(p);  // also poisons the cell
 #else
         bucket->PushCell(p);  // all a registered pool's Free does
 #endif
-        m->Unlock();
+        m.Unlock();
         return;
     }
     void* release = ReleaseHeapLocked(p);
-    m->Unlock();
+    m.Unlock();
     free(release);
 }
 

@@ -3,8 +3,12 @@
 // target room; its cells keep the words as written, and the masks act only
 // where a tile index is checked or drawn.
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "assets/Background_Class.h"
 #include "assets/Background_Main.h"
@@ -70,34 +74,61 @@ inline Tilemap* FindForCell(const RValue* args, const char* name)
 // release, plain numbers naming the tilemap found last in the running room
 // and a cell inside its grid. Anything else (a null answer, a false test)
 // goes down the full path, which repeats every check in order and reports
-// what is wrong; the quick tests have no effect of their own.
+// what is wrong; the quick tests have no effect of their own. These rows do
+// a load and a store of real work, so every instruction of the tests counts:
+// reals are truncated to 64 bits, where a value outside the int32 range can
+// never pass for an id or an index, and the element's kind and id, and the
+// grid's width and height, are each read as one word.
+inline int64_t QuickTrunc(double v)
+{
+#if defined(__SSE2__)
+    return _mm_cvttsd_si64(_mm_set_sd(v));
+#else
+    return v > -9.2e18 && v < 9.2e18 ? static_cast<int64_t>(v) : INT64_MIN;
+#endif
+}
+
+inline bool IsReal(const RValue& a) { return (a.kind & MASK_KIND_RVALUE) == VALUE_REAL; }
+
 inline Tilemap* QuickTilemap(const RValue& result, const RValue* args)
 {
-    const uint32_t held = result.kind & MASK_KIND_RVALUE;
-    if (held != VALUE_REAL && held != VALUE_BOOL && held != VALUE_UNDEFINED) return nullptr;
+    // Whatever Result_SetReal and Result_SetBool release first (a string,
+    // an array, a pointer, a vector) takes the full path.
+    if ((((result.kind & MASK_KIND_RVALUE) - 1) & MASK_KIND_RVALUE) < 4) return nullptr;
     const CRoom* room = g_LayerRoomCache.room;
     if (LayerTargetRoom != -1 || !room || room != g_RunRoom) return nullptr;
     CLayerElementBase* e = g_LayerRoomCache.data->lastFound;
+    if (!e) return nullptr;
+    static_assert(offsetof(CLayerElementBase, id) == offsetof(CLayerElementBase, kind) + 4);
+    uint64_t kindAndId;
+    memcpy(&kindAndId, &e->kind, 8);
+    // The id CellArg reads is the truncation of a real inside the int32
+    // range, which is this one's.
     const RValue& id = args[0];
-    if (!e || e->kind != eLayerElement_Tilemap || (id.kind & MASK_KIND_RVALUE) != VALUE_REAL ||
-        id.val != static_cast<double>(e->id))
+    if (static_cast<uint32_t>(kindAndId) != eLayerElement_Tilemap || !IsReal(id) ||
+        QuickTrunc(id.val) != static_cast<int64_t>(static_cast<int32_t>(kindAndId >> 32)))
         return nullptr;
     Tilemap* t = static_cast<Tilemap*>(e);
     return t->cells ? t : nullptr;
 }
 
-// A real whose truncation, as CellArg reads it, is inside [0, size): that
-// cell index. One unsigned test turns away the negatives, NaN and the reals
-// past the int32 range alike.
-inline bool QuickIndex(const RValue& a, int32_t size, size_t* index)
+// The cell named by arguments `x` and `y`, reals whose truncations (as
+// CellArg reads them) lie inside the grid; null otherwise. One unsigned
+// test per index turns away the negatives, NaN and the reals past the int32
+// range alike.
+inline uint32_t* QuickCellOf(Tilemap* t, const RValue& x, const RValue& y)
 {
-    const uint32_t v = static_cast<uint32_t>(Arg_TruncOrMin(a.val));
-    if ((a.kind & MASK_KIND_RVALUE) != VALUE_REAL || v >= static_cast<uint32_t>(size)) return false;
-    *index = v;
-    return true;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"  // single inheritance: the offsets are fixed
+    static_assert(offsetof(Tilemap, height) == offsetof(Tilemap, width) + 4);
+#pragma GCC diagnostic pop
+    uint64_t size;
+    memcpy(&size, &t->width, 8);
+    const uint64_t width = static_cast<uint32_t>(size), height = size >> 32;
+    const uint64_t cx = static_cast<uint64_t>(QuickTrunc(x.val)), cy = static_cast<uint64_t>(QuickTrunc(y.val));
+    if (!IsReal(x) || cx >= width || !IsReal(y) || cy >= height) return nullptr;
+    return &t->cells[cy * width + cx];
 }
-
-uint32_t& QuickCell(Tilemap* t, size_t cx, size_t cy) { return t->cells[cy * static_cast<size_t>(t->width) + cx]; }
 
 [[gnu::noinline]] void Corrupted(const char* name, const char* end = "")
 {
@@ -228,7 +259,7 @@ TILEMAP_SET(F_TilemapY, "tilemap_y", y, Arg_GetFloat)
     g_DebugConsole->Output("tilemap_set() - tile index outside tile set size\n");
 }
 
-[[gnu::noinline]] void TilemapSetFull(RValue& result, int argc, RValue* args)
+[[gnu::noinline, gnu::noclone]] void TilemapSetFull(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     Result_SetBool(result, false);
     if (argc != 4) [[unlikely]]
@@ -248,24 +279,28 @@ TILEMAP_SET(F_TilemapY, "tilemap_y", y, Arg_GetFloat)
     Result_SetBool(result, true);
 }
 
+// The full paths take the routines' own argument order, so that the quick
+// paths hand the result, the count and the arguments over where they
+// already are; the instances, which no path reads, go as null, which leaves
+// their registers to the quick path.
 void F_TilemapSet(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     if (argc == 4) [[likely]]
         if (Tilemap* t = QuickTilemap(result, args)) {
-            size_t cx, cy;
             int32_t data;
-            if (QuickIndex(args[2], t->width, &cx) && QuickIndex(args[3], t->height, &cy) &&
-                Arg_QuickInt32(args[1], &data)) [[likely]] {
+            if (Arg_QuickInt32(args[1], &data)) [[likely]] {
                 const CBackground* ts = Background_Get(t->tileset);
                 const uint32_t word = static_cast<uint32_t>(data);
-                if (!ts || static_cast<int64_t>(word & EffectiveMask(t) & kTileIndexMask) < ts->GetTileCount()) [[likely]] {
-                    QuickCell(t, cx, cy) = word;
-                    RValue_InitBool(&result, true);
-                    return;
-                }
+                if (!ts || static_cast<int64_t>(word & EffectiveMask(t) & kTileIndexMask) < ts->GetTileCount())
+                    [[likely]]
+                    if (uint32_t* cell = QuickCellOf(t, args[2], args[3])) [[likely]] {
+                        *cell = word;
+                        RValue_InitBool(&result, true);
+                        return;
+                    }
             }
         }
-    TilemapSetFull(result, argc, args);
+    TilemapSetFull(result, nullptr, nullptr, argc, args);
 }
 
 void F_TilemapSetAtPixel(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
@@ -328,7 +363,7 @@ void F_TilemapSetHeight(RValue& result, CInstance*, CInstance*, int argc, RValue
         Tilemap_Resize(t, t->width, Arg_GetInt32(args, 1));
 }
 
-[[gnu::noinline]] void TilemapGetFull(RValue& result, int argc, RValue* args)
+[[gnu::noinline, gnu::noclone]] void TilemapGetFull(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     Result_SetReal(result, -1);
     if (argc != 3) [[unlikely]]
@@ -346,14 +381,12 @@ void F_TilemapSetHeight(RValue& result, CInstance*, CInstance*, int argc, RValue
 void F_TilemapGet(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     if (argc == 3) [[likely]]
-        if (Tilemap* t = QuickTilemap(result, args)) {
-            size_t cx, cy;
-            if (QuickIndex(args[1], t->width, &cx) && QuickIndex(args[2], t->height, &cy)) [[likely]] {
-                RValue_InitReal(&result, QuickCell(t, cx, cy));
+        if (Tilemap* t = QuickTilemap(result, args))
+            if (const uint32_t* cell = QuickCellOf(t, args[1], args[2])) [[likely]] {
+                RValue_InitReal(&result, *cell);
                 return;
             }
-        }
-    TilemapGetFull(result, argc, args);
+    TilemapGetFull(result, nullptr, nullptr, argc, args);
 }
 
 // The pixel rows: 0 the word, 1 the column, 2 the row of the cell under (x, y).

@@ -1,7 +1,6 @@
 #include "runtime/object/JS_Convert.h"
 
-#include <double-conversion/double-conversion.h>
-
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -172,21 +171,67 @@ int JS_ToNumber(RValue* out, const RValue* v)
     }
 }
 
-int JS_NumberToText(double d, char* buffer)
-{
-    if (std::isnan(d)) return snprintf(buffer, 32, "NaN");
-    if (std::isinf(d)) return snprintf(buffer, 32, d < 0 ? "-Infinity" : "Infinity");
-    if (d == 0.0) return snprintf(buffer, 32, "0");
-    // The shortest digits d1..dk that read back as the same double; the value
-    // is 0.d1..dk x 10^n.
+namespace {
+// The shortest digits d1..dk of a finite non-zero number that read back as
+// the same double; the value is 0.d1..dk x 10^n.
+struct NumberDigits {
     char digits[32];
     bool negative = false;
-    int k = 0, n = 0;
-    double_conversion::DoubleToStringConverter::DoubleToAscii(
-        d, double_conversion::DoubleToStringConverter::SHORTEST, 0, digits, sizeof digits, &negative, &k, &n);
-    char* p = buffer;
-    if (negative) *p++ = '-';
-    if (n < -5 || n > k + 20) {
+    int k = 0;
+    int n = 0;
+};
+
+// The standard library's shortest form (std::to_chars, scientific) gives
+// the same digits as double-conversion's shortest mode, the nearest of the
+// shortest that read back, halfway cases to even, in about two thirds of
+// the time; its text "[-]d[.ddd]e(+|-)xx" is read back into digits and the
+// decimal exponent.
+void ShortestDigits(double d, NumberDigits* g)
+{
+    char text[40];
+    const char* const end = std::to_chars(text, text + sizeof text, d, std::chars_format::scientific).ptr;
+    const char* p = text;
+    g->negative = *p == '-';
+    if (g->negative) ++p;
+    int k = 0;
+    g->digits[k++] = *p++;
+    if (*p == '.')
+        for (++p; *p != 'e'; ++p) g->digits[k++] = *p;
+    ++p;  // the 'e'
+    const bool below = *p++ == '-';
+    int e = 0;
+    while (p < end) e = e * 10 + (*p++ - '0');
+    g->digits[k] = 0;
+    g->k = k;
+    g->n = (below ? -e : e) + 1;
+}
+
+bool IsExponential(const NumberDigits& g) { return g.n < -5 || g.n > g.k + 20; }
+
+// The number of bytes FormatDigits writes, so that the string's block can be
+// had before the text is written into it.
+size_t DigitsTextLength(const NumberDigits& g)
+{
+    const int k = g.k, n = g.n;
+    int length = g.negative ? 1 : 0;
+    if (IsExponential(g)) {
+        const int magnitude = n - 1 < 0 ? 1 - n : n - 1;
+        length += (k > 1 ? k + 1 : 1) + 2 + (magnitude >= 100 ? 3 : magnitude >= 10 ? 2 : 1);
+    } else if (n > 0) {
+        length += n >= k ? n : k + 1;
+    } else {
+        length += 2 - n + k;
+    }
+    return static_cast<size_t>(length);
+}
+
+// Writes the number's text (no terminator) at p; answers its end.
+char* FormatDigits(const NumberDigits& g, char* p)
+{
+    const char* digits = g.digits;
+    const int k = g.k, n = g.n;
+    if (g.negative) *p++ = '-';
+    if (IsExponential(g)) {
         *p++ = digits[0];
         if (k > 1) {
             *p++ = '.';
@@ -220,21 +265,18 @@ int JS_NumberToText(double d, char* buffer)
         memcpy(p, digits, static_cast<size_t>(k));
         p += k;
     }
-    *p = 0;
-    return static_cast<int>(p - buffer);
+    return p;
 }
 
-namespace {
-// A number's text in the same block as its record, so that each result
-// costs one memory-manager block instead of two; StringRef_Destroy frees
-// the pair as one. Number texts are ASCII.
-StringRef* NumberString(const char* text, size_t length)
+// A string of `length` ASCII bytes whose text shares its record's block, so
+// that each result costs one memory-manager block instead of two;
+// StringRef_Destroy frees the pair as one. The caller writes the text.
+StringRef* NewNumberString(size_t length)
 {
     MemoryManager::PushTag("string copy");
     auto* s = static_cast<StringRef*>(LX_ALLOC_NOCLEAR(sizeof(StringRef) + length + 1));
     MemoryManager::PopTag();
     char* own = reinterpret_cast<char*>(s + 1);
-    memcpy(own, text, length);
     own[length] = 0;
     s->m_text = own;
     s->m_refCount.store(1, std::memory_order_relaxed);
@@ -243,11 +285,39 @@ StringRef* NumberString(const char* text, size_t length)
     s->m_isAscii = true;
     return s;
 }
+
+StringRef* NumberString(double d)
+{
+    if (std::isfinite(d) && d != 0.0) [[likely]] {
+        // The digits give the text's length: it is written once, in place.
+        NumberDigits g;
+        ShortestDigits(d, &g);
+        StringRef* s = NewNumberString(DigitsTextLength(g));
+        FormatDigits(g, s->m_text);
+        return s;
+    }
+    char text[32];
+    const size_t length = size_t(JS_NumberToText(d, text));
+    StringRef* s = NewNumberString(length);
+    memcpy(s->m_text, text, length);
+    return s;
+}
 }  // namespace
+
+int JS_NumberToText(double d, char* buffer)
+{
+    if (std::isnan(d)) return snprintf(buffer, 32, "NaN");
+    if (std::isinf(d)) return snprintf(buffer, 32, d < 0 ? "-Infinity" : "Infinity");
+    if (d == 0.0) return snprintf(buffer, 32, "0");
+    NumberDigits g;
+    ShortestDigits(d, &g);
+    char* p = FormatDigits(g, buffer);
+    *p = 0;
+    return static_cast<int>(p - buffer);
+}
 
 int JS_ToString(RValue* out, const RValue* v)
 {
-    char text[64];
     out->flags = 0;
     switch (v->Kind()) {
     case VALUE_REAL:
@@ -256,8 +326,7 @@ int JS_ToString(RValue* out, const RValue* v)
         const double d = v->Kind() == VALUE_REAL    ? v->val
                          : v->Kind() == VALUE_INT32 ? double(v->v32)
                                                     : static_cast<double>(v->v64);
-        // The text's length is known: no second scan for it.
-        out->pStr = NumberString(text, size_t(JS_NumberToText(d, text)));
+        out->pStr = NumberString(d);
         out->kind = VALUE_STRING;
         return kConvertDone;
     }

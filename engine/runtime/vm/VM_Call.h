@@ -105,14 +105,18 @@ inline uint8_t* VM_StateAt(VMExec* exec, size_t offset) { return reinterpret_cas
 inline void VM_WriteFrameWith(uint8_t* f, VMExec* exec, int32_t returnPc, int32_t returnIndex, int32_t savedFrame,
                               int32_t argc)
 {
+    // The state is read before the frame is written: the frame's stores
+    // could otherwise be taken to change it, and each field read again.
+    VMBuffer* const buffer = exec->buffer;
+    CCode* const unit = exec->unit;
     const uint64_t position = (uint64_t)(uint32_t)returnPc | (uint64_t)(uint32_t)returnIndex << 32;
     memcpy(f + offsetof(VMFrame, returnPc), &position, 8);
     memcpy(f + offsetof(VMFrame, savedLocalsGiven), VM_StateAt(exec, offsetof(VMExec, localsGiven)), kVMFrameCallBlock);
     LX_FRAME_PUT(f, savedFrame, savedFrame);
     LX_FRAME_PUT(f, argumentCount, argc);
-    LX_FRAME_PUT(f, savedBuffer, exec->buffer);
+    LX_FRAME_PUT(f, savedBuffer, buffer);
     LX_FRAME_PUT(f, tryChain, nullptr);
-    LX_FRAME_PUT(f, savedUnit, exec->unit);
+    LX_FRAME_PUT(f, savedUnit, unit);
 }
 
 // The same, returning to the state's own pc and nextIndex.
@@ -213,6 +217,11 @@ template <bool Chain = false>
         return VM_CallScriptFromSite(site, scriptIndex, argc, sp, exec);
     }
     uint8_t* f = VM_FrameBelow(sp);
+    // Whether the callee finds everything in place is learnt before the
+    // frame is written: the frame's stores could otherwise be taken to
+    // change the state and the unit, which would be read again after them.
+    const bool inPlace =
+        unit == exec->unit && unit->m_code == exec->buffer && (unit->m_argumentFlags & 4) && !g_ProfilingOn;
     // A running entry always has a frame: its outermost record at least.
     VM_WriteFrameWith(f, exec, returnPc, returnIndex, static_cast<int32_t>(exec->frame - f), argc);
     // No argument shift, and the mark of the inline road: one write.
@@ -223,14 +232,25 @@ template <bool Chain = false>
     g_Arguments = reinterpret_cast<RValue*>(sp);
     g_ArgumentCount = argc;
     ++exec->depth;
-    if (unit != exec->unit || unit->m_code != exec->buffer || !(unit->m_argumentFlags & 4) || g_ProfilingOn) {
+    if (!inPlace) {
         exec->current = returnPc - kVMCallSize;
         return VM_EnterCallee(exec, unit, f);
     }
+    VM_SetNoLocals(exec);
+    if constexpr (Chain) {
+        // The callee's first record runs at once and sets the running
+        // position itself; only a stop here leaves it to the loop.
+        if (--exec->hopsLeft < 0) [[unlikely]] {
+            exec->pc = exec->start;
+            exec->nextIndex = exec->startIndex;
+            return f;
+        }
+        const VMDecoded& d = exec->decoded[exec->startIndex];
+        memcpy(reinterpret_cast<uint8_t*>(exec) + offsetof(VMExec, current), &d.at, 12);
+        return d.handler(d.word, f, d.operand, exec);
+    }
     exec->pc = exec->start;
     exec->nextIndex = exec->startIndex;
-    VM_SetNoLocals(exec);
-    if constexpr (Chain) return VM_RunNext(f, exec);
     return f;
 }
 
@@ -292,13 +312,56 @@ uint8_t* VM_ReturnValueWhole(uint8_t* sp, VMExec* exec, RValue value);
     if (LX_FRAME_GET(f, spare) != 1 || g_ProfilingOn || LX_FRAME_GET(f, tryChain)) [[unlikely]]
         return false;
     const uint8_t* kinds = reinterpret_cast<const uint8_t*>(g_Arguments) + offsetof(RValue, kind);
-    for (int32_t left = g_ArgumentCount; left > 0; --left, kinds += sizeof(RValue)) {
+    auto releases = [kinds](int32_t i) {
         uint32_t kind;
-        memcpy(&kind, kinds, sizeof kind);
-        if ((((kind & MASK_KIND_RVALUE) - 1) & MASK_KIND_RVALUE) < 4) [[unlikely]]
+        memcpy(&kind, kinds + sizeof(RValue) * static_cast<size_t>(i), sizeof kind);
+        return (((kind & MASK_KIND_RVALUE) - 1) & MASK_KIND_RVALUE) < 4;
+    };
+    // The first argument apart: most calls have one, which then costs no
+    // loop.
+    const int32_t count = g_ArgumentCount;
+    if (count <= 0) return true;
+    if (releases(0)) [[unlikely]]
+        return false;
+    for (int32_t i = 1; i < count; ++i)
+        if (releases(i)) [[unlikely]]
             return false;
-    }
     return true;
+}
+
+// VM_ReturnCommon (below) with the caller's position (returnPc,
+// returnIndex) handed back rather than stored: the caller's next record, run at once, sets the
+// running position itself (VM_RunReturned).
+[[gnu::always_inline]] inline uint8_t* VM_ReturnCommonAt(VMExec* exec, uint64_t* position)
+{
+    uint8_t* f = exec->frame;
+    RValue* args = g_Arguments;
+    const int32_t released = g_ArgumentCount;
+    ++g_VMCounters.returns;
+    --exec->depth;
+    memcpy(position, f + offsetof(VMFrame, returnPc), 8);
+    // The caller's locals, self and other come back as the block they were
+    // saved as.
+    memcpy(VM_StateAt(exec, offsetof(VMExec, localsGiven)), f + offsetof(VMFrame, savedLocalsGiven), kVMFrameCallBlock);
+    // The inline road's frames always name their caller's.
+    uint8_t* caller = f + LX_FRAME_GET(f, savedFrame);
+    exec->frame = caller;
+    g_Arguments = const_cast<RValue*>(VM_FrameArguments(caller));
+    g_ArgumentCount = VM_FrameArgumentCount(caller);
+    return reinterpret_cast<uint8_t*>(args) + 16 * (size_t)released - 16 + LX_FRAME_GET(f, reserved);
+}
+
+// After VM_ReturnCommonAt: the caller's record at `position` run at once
+// (VM_RunNext's work), or the position stored for the loop.
+[[gnu::always_inline]] inline uint8_t* VM_RunReturned(uint8_t* sp, VMExec* exec, uint64_t position)
+{
+    if (--exec->hopsLeft < 0) [[unlikely]] {
+        memcpy(VM_StateAt(exec, offsetof(VMExec, pc)), &position, 8);
+        return sp;
+    }
+    const VMDecoded& d = exec->decoded[static_cast<int32_t>(position >> 32)];
+    memcpy(VM_StateAt(exec, offsetof(VMExec, current)), &d.at, 12);
+    return d.handler(d.word, sp, d.operand, exec);
 }
 
 // The common return (VM_ReturnIsCommon) made: the caller's state back.
@@ -307,21 +370,10 @@ uint8_t* VM_ReturnValueWhole(uint8_t* sp, VMExec* exec, RValue value);
 // were, so a result may be moved there from one of them.
 [[gnu::always_inline]] inline uint8_t* VM_ReturnCommon(VMExec* exec)
 {
-    uint8_t* f = exec->frame;
-    RValue* args = g_Arguments;
-    const int32_t released = g_ArgumentCount;
-    ++g_VMCounters.returns;
-    --exec->depth;
-    // The caller's position (its record in the same code), locals, self
-    // and other come back as the blocks they were saved as.
-    memcpy(VM_StateAt(exec, offsetof(VMExec, pc)), f + offsetof(VMFrame, returnPc), 8);
-    memcpy(VM_StateAt(exec, offsetof(VMExec, localsGiven)), f + offsetof(VMFrame, savedLocalsGiven), kVMFrameCallBlock);
-    // The inline road's frames always name their caller's.
-    uint8_t* caller = f + LX_FRAME_GET(f, savedFrame);
-    exec->frame = caller;
-    g_Arguments = const_cast<RValue*>(VM_FrameArguments(caller));
-    g_ArgumentCount = VM_FrameArgumentCount(caller);
-    return reinterpret_cast<uint8_t*>(args) + 16 * (size_t)released - 16 + LX_FRAME_GET(f, reserved);
+    uint64_t position;
+    uint8_t* sp = VM_ReturnCommonAt(exec, &position);
+    memcpy(VM_StateAt(exec, offsetof(VMExec, pc)), &position, 8);
+    return sp;
 }
 
 // The running call (depth above 0) ends with `value`, its result, which the

@@ -176,7 +176,9 @@ int ReturnShape(const uint8_t* code, int32_t at, int32_t size);
 // branch, when not taken, falls on the return of an argument (a guard:
 // "if (n < 2) return n"), 0 for none; the constant's type in *kt, the
 // source (argument or not) in *arg and a comparison's kind (an operator's
-// slot) in *kind.
+// slot) in *kind. A guard's kind carries its branch sense (bit 3: branch
+// when true) and whether the branch goes to the instruction right after
+// the return (bit 4), the usual shape, whose record is then known.
 int ValueShape(const uint8_t* code, int32_t at, int32_t size, int* kt, bool* arg, uint32_t* kind)
 {
     Walk k{code, at, size, true, 0};
@@ -201,8 +203,13 @@ int ValueShape(const uint8_t* code, int32_t at, int32_t size, int* kt, bool* arg
     const uint32_t branch = k.Next();
     if (!k.ok || (VM_Slot(branch) != kSlotBranchTrue && VM_Slot(branch) != kSlotBranchFalse)) return 0;
     if (ReturnShape(code, k.at, size) != 1) return 2;
-    // A guard's branch sense goes with its kind (bit 3: branch when true).
     if (VM_Slot(branch) == kSlotBranchTrue) *kind |= 8;
+    // Past the return's two instructions another starts when the code goes
+    // on there.
+    Walk r{code, k.at, size, true, 0};
+    r.Next();
+    r.Next();
+    if (r.ok && k.last + 4 * VM_BranchWords(branch) == r.at && r.at + 4 <= size) *kind |= 16;
     return 4;
 }
 
@@ -718,9 +725,10 @@ uint8_t* ValueTest(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
     // (which the common return leaves alone) to the result's, which may be
     // the same.
     const RValue* from = &g_Arguments[id];
-    sp = VM_ReturnCommon(exec);
+    uint64_t position;
+    sp = VM_ReturnCommonAt(exec, &position);
     memmove(sp, from, 16);
-    return VM_RunNext(sp, exec);
+    return VM_RunReturned(sp, exec, position);
 }
 
 // push.v of an argument, ret.v: the argument's copy is the result. The
@@ -758,9 +766,10 @@ uint8_t* AddReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
     ++g_VMFusedCounters.taken;
     if (!VM_ReturnIsCommon(exec)) [[unlikely]]
         return VM_ReturnValueWhole(sp + 32, exec, sum);
-    sp = VM_ReturnCommon(exec);
+    uint64_t position;
+    sp = VM_ReturnCommonAt(exec, &position);
     memcpy(sp, &sum, sizeof sum);
-    return VM_RunNext(sp, exec);
+    return VM_RunReturned(sp, exec, position);
 }
 
 // push value, push k, set, bt/bf, then push.v of an argument and ret.v
@@ -823,7 +832,10 @@ template <bool Arg, int KS, uint32_t Kind>
     return sp;
 }
 
-template <bool Arg, int KS, uint32_t Kind, bool OnTrue>
+// Next: the branch goes to the instruction right after the return, whose
+// record is the sixth after the run's first (four of the run, two of the
+// return), so neither the target nor its record is looked up.
+template <bool Arg, int KS, uint32_t Kind, bool OnTrue, bool Next>
 uint8_t* TestReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
 {
     if ((g_VMCounters.branches & 0xFFF) == 0xFFF) [[unlikely]]
@@ -842,6 +854,8 @@ uint8_t* TestReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* 
     ++g_VMCounters.branches;
     // The branch's sense was fixed when the run was chosen.
     if (test == OnTrue) {
+        // The running record's nextIndex is the run's first record's next.
+        if constexpr (Next) return VM_RunAt(sp, exec, exec->nextIndex + 5);
         const int32_t target = at + branch + 4 * VM_BranchWords(b);
         if ((uint32_t)target > (uint32_t)exec->size || (target & 3)) [[unlikely]]
             return BranchFailed(exec, target, sp);
@@ -855,23 +869,31 @@ uint8_t* TestReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* 
 
 // The test of comparison kind 1 to 6: a guard's (with its return) or a
 // plain one.
+template <bool Arg, int KS, bool OnTrue, bool Next>
+VMHandler GuardHandlerOf(uint32_t kind)
+{
+    switch (kind) {
+    case 1: return TestReturn<Arg, KS, 1, OnTrue, Next>;
+    case 2: return TestReturn<Arg, KS, 2, OnTrue, Next>;
+    case 3: return TestReturn<Arg, KS, 3, OnTrue, Next>;
+    case 4: return TestReturn<Arg, KS, 4, OnTrue, Next>;
+    case 5: return TestReturn<Arg, KS, 5, OnTrue, Next>;
+    default: return TestReturn<Arg, KS, 6, OnTrue, Next>;
+    }
+}
+
+// Bits 0 to 2 the comparison's kind, bit 4 a branch to right after the
+// return.
 template <bool Arg, int KS, bool OnTrue>
 VMHandler GuardHandler(uint32_t kind)
 {
-    switch (kind) {
-    case 1: return TestReturn<Arg, KS, 1, OnTrue>;
-    case 2: return TestReturn<Arg, KS, 2, OnTrue>;
-    case 3: return TestReturn<Arg, KS, 3, OnTrue>;
-    case 4: return TestReturn<Arg, KS, 4, OnTrue>;
-    case 5: return TestReturn<Arg, KS, 5, OnTrue>;
-    default: return TestReturn<Arg, KS, 6, OnTrue>;
-    }
+    return kind & 16 ? GuardHandlerOf<Arg, KS, OnTrue, true>(kind & 7) : GuardHandlerOf<Arg, KS, OnTrue, false>(kind & 7);
 }
 
 template <bool Arg, int KS>
 VMHandler TestHandler(bool guard, uint32_t kind)
 {
-    if (guard) return kind & 8 ? GuardHandler<Arg, KS, true>(kind & 7) : GuardHandler<Arg, KS, false>(kind & 7);
+    if (guard) return kind & 8 ? GuardHandler<Arg, KS, true>(kind & ~8u) : GuardHandler<Arg, KS, false>(kind & ~8u);
     switch (kind) {
     case 1: return ValueTest<Arg, KS, 1>;
     case 2: return ValueTest<Arg, KS, 2>;

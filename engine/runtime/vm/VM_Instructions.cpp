@@ -1309,9 +1309,10 @@ uint8_t* RetValueDecoded(uint32_t word, uint8_t* sp, const uint8_t* operand, VME
     if (exec->depth == 0 || !VM_ReturnIsCommon(exec)) return DoRet(word, sp, operand, exec);
     RValue value;
     memcpy(&value, sp, 16);
-    sp = VM_ReturnCommon(exec);
+    uint64_t position;
+    sp = VM_ReturnCommonAt(exec, &position);
     memcpy(sp, &value, 16);
-    return VM_RunNext(sp, exec);
+    return VM_RunReturned(sp, exec, position);
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 // The object runtime's value layer: UTF-16 texts, ToNumber, ToString with the
 // shortest digits, ToPrimitive over "valueOf"/"toString", ToObject, the
 // 32-bit integer conversions and the day arithmetic of dates.
+#include <double-conversion/double-conversion.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "runtime/Object_Base.h"
 #include "runtime/object/JS_Convert.h"
@@ -116,6 +120,64 @@ TEST(JsConvert, ToStringWritesTheShortestRoundTripDigits)
     RValue s = Str("keep");
     EXPECT_EQ(TextOf(s), "keep");
     RValue_Free(&s);
+}
+
+// ToString writes a number's text straight into the string's block, sized
+// from the digits before the text exists; the text and the recorded lengths
+// must match the buffered text byte for byte, and the digits, which come
+// from the standard library's shortest form, double-conversion's shortest
+// ones, at every shape of number:
+// exponent forms of one to three exponent digits, with and without a
+// fraction, whole numbers padded with zeros, fractions with leading zeros,
+// both sides of each switch between the forms, denormals and the specials.
+TEST(JsConvert, NumberStringsMatchTheBufferedTextAndLength)
+{
+    std::vector<double> values = {
+        0.0, -0.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(), 1e21, 1e20, 999999999999999900000.0, 1.2e21, 1.23e22, 1e22,
+        1.5e21, 123456789012345678901234.0, 1e-6, 1.5e-6, 1e-7, 1.5e-7, 0.000001234, 5e-324, 4.9e-310,
+        2.2250738585072014e-308, 1.7976931348623157e308, 1e100, 1e-100, 1.5e10, 1e9, 9.5e-10, 7.0, 0.5, 12.25,
+        -3.75, 100.0, 1e300, -1e-300, 123456789.0, 0.1, 1.0 / 3.0, -2.5e25};
+    // The benchmark's magnitudes: whole numbers, fractions of a thousand, of
+    // a billionth, of 1e30, and small negatives.
+    uint64_t x = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 20000; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        const double unit = double(x >> 11) / double(1ull << 53);
+        const double scaled[] = {double(int64_t(x % 100000)), unit * 1000.0, unit * 1e-9, unit * 1e30, -unit * 7.0};
+        values.push_back(scaled[i % 5]);
+    }
+    for (double d : values) {
+        char text[32];
+        const int length = JS_NumberToText(d, text);
+        ASSERT_EQ(size_t(length), strlen(text));
+        RValue v = Real(d), out;
+        RValue_InitUnset(&out);
+        ASSERT_EQ(JS_ToString(&out, &v), kConvertDone);
+        ASSERT_EQ(out.Kind(), VALUE_STRING);
+        EXPECT_STREQ(out.pStr->m_text, text) << d;
+        EXPECT_EQ(out.pStr->m_length, uint32_t(length)) << text;
+        EXPECT_EQ(out.pStr->m_charLength, length) << text;
+        EXPECT_TRUE(out.pStr->m_isAscii) << text;
+        RValue_Free(&out);
+        if (!std::isfinite(d) || d == 0.0) continue;
+        // The digits are double-conversion's shortest ones, and the text
+        // reads back as the number.
+        char digits[32];
+        bool negative = false;
+        int k = 0, n = 0;
+        double_conversion::DoubleToStringConverter::DoubleToAscii(
+            d, double_conversion::DoubleToStringConverter::SHORTEST, 0, digits, sizeof digits, &negative, &k, &n);
+        std::string significant;
+        for (const char* p = text; *p && *p != 'e'; ++p)
+            if (*p >= '0' && *p <= '9' && (*p != '0' || !significant.empty())) significant += *p;
+        significant.erase(significant.find_last_not_of('0') + 1);
+        EXPECT_EQ(significant, std::string(digits, size_t(k))) << text;
+        EXPECT_EQ(text[0] == '-', negative) << text;
+        EXPECT_EQ(strtod(text, nullptr), d) << text;
+    }
 }
 
 double Int32Of(double d, bool unsignedForm = false)

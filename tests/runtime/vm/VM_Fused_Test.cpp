@@ -348,6 +348,51 @@ TEST_F(VMFusedTest, AGuardThatReturnsItsArgumentAgreesOnEitherSideOfTheBranch)
     Script_ClearTable();
 }
 
+// A guard's branch most often goes to the instruction right after its
+// return, whose record the run then knows without looking the target up;
+// a target anywhere else, or a return that ends the code, must still be
+// found as the branch itself finds it.
+TEST_F(VMFusedTest, AGuardsBranchLandsOnItsOwnTargetWhereverItLies)
+{
+    const std::string ret = "push.v $=0$ #-13\nret.v\n";
+    const std::string big = "big: push.d 100\nconv.d.v\nret.v\n";
+    struct Case {
+        std::string test;   // the guard's comparison and branch
+        std::string between;  // what lies between the return and the target
+        const char* small;  // the outcome for argument 1, then for 5
+        const char* large;
+    } cases[] = {
+        {"push.i 2\nset.i.v %1\nbf big\n", "", "real 1.000000", "real 100.000000"},
+        {"push.i 2\nset.i.v %1\nbf big\n", "push.d 9\nconv.d.v\nret.v\n", "real 1.000000", "real 100.000000"},
+        {"push.i 2\nset.i.v %5\nbt big\n", "", "real 1.000000", "real 100.000000"},
+        {"push.i 2\nset.i.v %5\nbt big\n", "push.d 9\nconv.d.v\nret.v\n", "real 1.000000", "real 100.000000"},
+    };
+    for (const Case& c : cases) {
+        for (const bool atEnd : {false, true}) {
+            // At the end of the code the branch's target is the end itself.
+            const std::string script =
+                "push.v $=0$ #-13\n" + c.test + ret + c.between + (atEnd ? "big:\n" : big);
+            Script_ClearTable();
+            Script_SizeTable(1);
+            Script_NewAt(0)->m_code = Unit("guard", script);
+            const struct {
+                const char* pass;
+                const char* want;
+                bool branches;  // at the end, only the agreement of the loops is asked
+            } calls[] = {{"push.d 1\nconv.d.v\n", c.small, false}, {"push.d 5\nconv.d.v\n", c.large, true}};
+            for (const auto& call : calls) {
+                std::string outcome;
+                const VMFusedCounters n = Compare(call.pass + std::string("call.i 100000 #1\n"), &outcome);
+                if (!(atEnd && call.branches)) {
+                    EXPECT_EQ(outcome, call.want) << script << " with " << call.pass;
+                }
+                EXPECT_GT(n.taken, 0u) << script;
+            }
+        }
+    }
+    Script_ClearTable();
+}
+
 TEST_F(VMFusedTest, AJoinRewritesOnlyATextNothingElseHolds)
 {
     // s (local 0) is "zzzz" and shared with local 4; each later sum into s

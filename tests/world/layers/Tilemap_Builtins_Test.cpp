@@ -1,6 +1,8 @@
 // The tilemap rows and the tile data word: cells written and read by cell and
 // by room position, the tile-set and mask checks, sizes, and the reports of
 // missing or damaged tilemaps.
+#include <cmath>
+
 #include "layers/LayerBuiltins_Support.h"
 
 using namespace layerbuiltins_test;
@@ -328,4 +330,28 @@ TEST_F(LayerBuiltinsTest, TilemapCellCallsReadEveryNumberAlike)
     }
     EXPECT_EQ(e->cells[1], 2u);
     RValue_Free(&held);
+    // A result of any kind that holds nothing to release is written over
+    // alike, with the answer's own kind.
+    for (const RValue& before : {testvalue::I64(5), testvalue::I32(-3), testvalue::Undef(),
+                                 testvalue::OfKind(VALUE_UNSET), testvalue::Bool(false), testvalue::Real(7)}) {
+        for (PFUNC_BUILTIN routine : {get, set}) {
+            RValue result = before;
+            routine(result, nullptr, nullptr, routine == get ? 3 : 4, routine == get ? getArgs : setArgs);
+            EXPECT_EQ(result.Kind(), routine == get ? VALUE_REAL : VALUE_BOOL) << before.Kind();
+            EXPECT_EQ(result.flags, 0u) << before.Kind();
+            EXPECT_EQ(RValue_GetReal(&result), routine == get ? 2 : 1) << before.Kind();
+        }
+    }
+    // Ids read by truncation, plain or wrapped into the int32 range: a
+    // fraction of the tilemap's own, one just below it, and its id moved by
+    // two whole turns of 2^32.
+    const struct {
+        double id, want;
+    } ids[] = {{t + 0.25, 2}, {t - 0.5, std::trunc(t - 0.5) == t ? 2.0 : -1.0}, {t + 2 * wrap, 2}, {t - 2 * wrap, 2}};
+    for (const auto& c : ids) {
+        std::vector<RValue> args = {testvalue::Real(c.id), testvalue::Real(1), testvalue::Real(0)};
+        RValue r = builtincall::CallValues("tilemap_get", args);
+        EXPECT_EQ(RValue_GetReal(&r), c.want) << c.id;
+    }
+    TakeConsole();
 }
