@@ -1,6 +1,7 @@
 #include "runtime/object/JS_Convert.h"
 
-#include <charconv>
+#include <double-conversion/double-conversion.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -181,29 +182,11 @@ struct NumberDigits {
     int n = 0;
 };
 
-// The standard library's shortest form (std::to_chars, scientific) gives
-// the same digits as double-conversion's shortest mode, the nearest of the
-// shortest that read back, halfway cases to even, in about two thirds of
-// the time; its text "[-]d[.ddd]e(+|-)xx" is read back into digits and the
-// decimal exponent.
 void ShortestDigits(double d, NumberDigits* g)
 {
-    char text[40];
-    const char* const end = std::to_chars(text, text + sizeof text, d, std::chars_format::scientific).ptr;
-    const char* p = text;
-    g->negative = *p == '-';
-    if (g->negative) ++p;
-    int k = 0;
-    g->digits[k++] = *p++;
-    if (*p == '.')
-        for (++p; *p != 'e'; ++p) g->digits[k++] = *p;
-    ++p;  // the 'e'
-    const bool below = *p++ == '-';
-    int e = 0;
-    while (p < end) e = e * 10 + (*p++ - '0');
-    g->digits[k] = 0;
-    g->k = k;
-    g->n = (below ? -e : e) + 1;
+    double_conversion::DoubleToStringConverter::DoubleToAscii(d, double_conversion::DoubleToStringConverter::SHORTEST,
+                                                              0, g->digits, sizeof g->digits, &g->negative, &g->k,
+                                                              &g->n);
 }
 
 bool IsExponential(const NumberDigits& g) { return g.n < -5 || g.n > g.k + 20; }

@@ -1,11 +1,9 @@
 // The object runtime's value layer: UTF-16 texts, ToNumber, ToString with the
 // shortest digits, ToPrimitive over "valueOf"/"toString", ToObject, the
 // 32-bit integer conversions and the day arithmetic of dates.
-#include <double-conversion/double-conversion.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -124,9 +122,7 @@ TEST(JsConvert, ToStringWritesTheShortestRoundTripDigits)
 
 // ToString writes a number's text straight into the string's block, sized
 // from the digits before the text exists; the text and the recorded lengths
-// must match the buffered text byte for byte, and the digits, which come
-// from the standard library's shortest form, double-conversion's shortest
-// ones, at every shape of number:
+// must match the buffered text byte for byte at every shape of number:
 // exponent forms of one to three exponent digits, with and without a
 // fraction, whole numbers padded with zeros, fractions with leading zeros,
 // both sides of each switch between the forms, denormals and the specials.
@@ -162,21 +158,6 @@ TEST(JsConvert, NumberStringsMatchTheBufferedTextAndLength)
         EXPECT_EQ(out.pStr->m_charLength, length) << text;
         EXPECT_TRUE(out.pStr->m_isAscii) << text;
         RValue_Free(&out);
-        if (!std::isfinite(d) || d == 0.0) continue;
-        // The digits are double-conversion's shortest ones, and the text
-        // reads back as the number.
-        char digits[32];
-        bool negative = false;
-        int k = 0, n = 0;
-        double_conversion::DoubleToStringConverter::DoubleToAscii(
-            d, double_conversion::DoubleToStringConverter::SHORTEST, 0, digits, sizeof digits, &negative, &k, &n);
-        std::string significant;
-        for (const char* p = text; *p && *p != 'e'; ++p)
-            if (*p >= '0' && *p <= '9' && (*p != '0' || !significant.empty())) significant += *p;
-        significant.erase(significant.find_last_not_of('0') + 1);
-        EXPECT_EQ(significant, std::string(digits, size_t(k))) << text;
-        EXPECT_EQ(text[0] == '-', negative) << text;
-        EXPECT_EQ(strtod(text, nullptr), d) << text;
     }
 }
 
