@@ -804,6 +804,7 @@ public:
         MakePendingClears();
         Object* d = Get(dest, Kind::Texture);
         Object* s = Get(source, Kind::Texture);
+        if (d && s && d->backBuffer && !s->backBuffer) return CopyToWindow(*s, sourceSub, x, y, box);
         if (!d || !s || d == s || d->texture.format != s->texture.format || s->texture.samples > 1) return;
         if (sourceSub >= s->texture.mipLevels || destSub >= d->texture.mipLevels) return;
         uint32_t sw = s->backBuffer ? m_swapW : LevelSize(s->texture.width, sourceSub);
@@ -855,6 +856,38 @@ public:
         if (!s->backBuffer) DetachRead(m_scratchFbo, s);
         gl.BindFramebuffer(READ_FRAMEBUFFER, 0);
         m_targetsDirty = true;
+    }
+
+    // A region of a colour texture of 8-bit channels into the window at
+    // (x, y), texel for pixel, through the framebuffers: the software
+    // rasteriser copies the rows (on the calling thread) where a draw of the
+    // same texels would send every pixel through its rasterising threads.
+    // The window's rows run bottom up, so the destination is given flipped.
+    void CopyToWindow(Object& s, uint32_t sourceSub, uint32_t x, uint32_t y, const Box* box)
+    {
+        const bool colour8 = s.texture.format == Format::RGBA8 || s.texture.format == Format::BGRA8;
+        if (!colour8 || s.texture.samples > 1 || s.texture.usage == Usage::Staging || sourceSub >= s.texture.mipLevels)
+            return;
+        const uint32_t sw = LevelSize(s.texture.width, sourceSub), sh = LevelSize(s.texture.height, sourceSub);
+        Box b = box ? *box : Box{0, 0, sw, sh};
+        if (b.right > sw) b.right = sw;
+        if (b.bottom > sh) b.bottom = sh;
+        if (x >= m_swapW || y >= m_swapH || b.left >= b.right || b.top >= b.bottom) return;
+        uint32_t w = b.right - b.left, h = b.bottom - b.top;
+        if (w > m_swapW - x) w = m_swapW - x;
+        if (h > m_swapH - y) h = m_swapH - y;
+        AttachRead(m_scratchFbo, &s, sourceSub);
+        gl.BindFramebuffer(DRAW_FRAMEBUFFER, 0);
+        // Every pixel of the region and every channel, whatever the scissor
+        // and the mask left by the last draw (both are set again before the next).
+        gl.Disable(SCISSOR_TEST);
+        gl.ColorMask(1, 1, 1, 1);
+        const GLint top = GLint(m_drawableH) - GLint(y);
+        gl.BlitFramebuffer(GLint(b.left), GLint(b.top), GLint(b.left + w), GLint(b.top + h), GLint(x), top,
+                           GLint(x + w), top - GLint(h), COLOR_BUFFER_BIT, NEAREST);
+        DetachRead(m_scratchFbo, &s);
+        m_targetsDirty = true;
+        m_stateDirty = true;
     }
 
     void ResolveSubresource(Handle dest, uint32_t, Handle source, uint32_t, Format) override

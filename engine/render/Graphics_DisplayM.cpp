@@ -124,9 +124,8 @@ bool BlitIsPlainCopy()
     return d.fogEnable == 0 || d.fogStart >= 0.0f;
 }
 
-// The blit's two triangles drawn with the copy program, counted as the batch
-// counts its draws (a strip of four is six list vertices there too).
-void DrawScreenCopy(D3DTexture* screen)
+// The blit's two triangles drawn with the copy program.
+void DrawScreenTriangles(D3DTexture* screen)
 {
     gfx::Device* dev = GR_D3D_Device;
     GR_SetTexture(0, screen);
@@ -137,15 +136,33 @@ void DrawScreenCopy(D3DTexture* screen)
     dev->PSSetShader(s_copy.ps);
     if (screen->width == s_display.swapW && screen->height == s_display.swapH) {
         // One texel a pixel: a point sample, clamped to the edge, is the
-        // texel itself under any filter, and the software rasteriser draws a
-        // plain point sample a texel a pixel into a target of the texture's
-        // own format as a copy of rows, with no shading at all. The caller
-        // puts the stage's own sampler back.
+        // texel itself under any filter. The caller puts the stage's own
+        // sampler back.
         for (int state : {SS_MagFilter, SS_MinFilter, SS_MipFilter}) GR_SetSamplerState(0, state, 0);
         for (int state : {SS_AddressU, SS_AddressV}) GR_SetSamplerState(0, state, 1);
     }
     GR_ApplyStates(true);
     dev->Draw(6, 0);
+}
+
+// One texel a pixel, the draw would give every pixel its texel: the texture
+// is copied into the window's buffer instead. A software rasteriser copies
+// the rows where the draw sends every pixel of the window through its
+// rasterising threads.
+bool CopyScreenOneToOne(D3DTexture* screen)
+{
+    if (screen->width != s_display.swapW || screen->height != s_display.swapH || !s_display.backBuffer) return false;
+    D3DTexture_PrepareForStage(screen, true, -1);
+    if (!screen->gpu || !screen->gpu->texture) return false;
+    GR_D3D_Device->CopySubresourceRegion(s_display.backBuffer, 0, 0, 0, screen->gpu->texture, 0, nullptr);
+    return true;
+}
+
+// The blit, counted as the batch counts its draws (a strip of four is six
+// list vertices there too).
+void DrawScreenCopy(D3DTexture* screen)
+{
+    if (!CopyScreenOneToOne(screen)) DrawScreenTriangles(screen);
     BatchCounters& c = g_VertexBatch.counters;
     ++c.reservations;
     ++c.drawCalls;

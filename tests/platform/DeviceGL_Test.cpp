@@ -450,6 +450,84 @@ TEST_F(DeviceGLTest, WindowTargetPresentsAndReadsBack)
     EXPECT_EQ(dev->ResizeBuffers(1, 40, 30), Result::Ok);
 }
 
+// A texture copied into the window lands texel for pixel where a draw of it
+// one texel a pixel (point sampled) puts its texels, rows top first, alpha
+// and all: the whole texture, a region at an offset, and a region cut at the
+// window's edge. Pixels the copy does not reach keep the clear.
+TEST_F(DeviceGLTest, CopyIntoTheWindowGivesWhatAOneToOneDrawGives)
+{
+    constexpr uint32_t S = 32;
+    ASSERT_EQ(dev->CreateSwapChain(S, S, true), Result::Ok);
+    Handle back, backView;
+    ASSERT_EQ(dev->GetBuffer(&back), Result::Ok);
+    ASSERT_EQ(dev->CreateRenderTargetView(back, &backView), Result::Ok);
+    // Every texel different, alpha included; a render target, as the
+    // screen texture is (stored blue first).
+    std::vector<uint32_t> texels(S * S);
+    for (uint32_t i = 0; i < S * S; ++i) texels[i] = (i * 2654435761u) ^ (i << 24);
+    Texture2DDesc td;
+    td.width = td.height = S;
+    td.bind = BindShaderResource | BindRenderTarget;
+    SubresourceData init{texels.data(), S * 4};
+    Handle tex, srv, point;
+    ASSERT_EQ(dev->CreateTexture2D(td, &init, &tex), Result::Ok);
+    ASSERT_EQ(dev->CreateShaderResourceView(tex, &srv), Result::Ok);
+    SamplerDesc sd;
+    sd.minLinear = sd.magLinear = sd.mipLinear = false;
+    sd.u = sd.v = Address::Clamp;
+    ASSERT_EQ(dev->CreateSamplerState(sd, &point), Result::Ok);
+    Texture2DDesc rd;
+    rd.width = rd.height = S;
+    rd.format = Format::BGRA8;
+    rd.usage = Usage::Staging;
+    rd.bind = 0;
+    Handle st;
+    ASSERT_EQ(dev->CreateTexture2D(rd, nullptr, &st), Result::Ok);
+    const float clear[4] = {0.25f, 0.5f, 0.75f, 1};
+    const auto window = [&] {
+        dev->CopySubresourceRegion(st, 0, 0, 0, back, 0, nullptr);
+        Mapped m;
+        EXPECT_EQ(dev->Map(st, 0, MapMode::Read, &m), Result::Ok);
+        std::vector<uint32_t> px(S * S);
+        for (uint32_t y = 0; y < S; ++y) std::memcpy(&px[y * S], static_cast<uint8_t*>(m.data) + y * m.rowPitch, S * 4);
+        dev->Unmap(st, 0);
+        return px;
+    };
+    dev->ClearRenderTargetView(backView, clear);
+    const std::vector<uint32_t> cleared = window();
+    dev->OMSetRenderTargets(1, &backView, 0);
+    dev->RSSetViewport({0, 0, float(S), float(S), 0, 1});
+    dev->PSSetShader(psTexture);
+    dev->PSSetShaderResources(1, 1, &srv);
+    dev->PSSetSamplers(1, 1, &point);
+    Draw(Quad(0.5f, 0xFFFFFFFF));
+    const std::vector<uint32_t> drawn = window();
+    ASSERT_NE(drawn, cleared);
+
+    const struct {
+        const char* name;
+        bool whole;
+        Box box;
+        uint32_t x, y;
+    } cases[] = {
+        {"whole texture", true, {}, 0, 0},
+        {"region at an offset", false, {4, 6, 20, 14}, 10, 3},
+        {"region cut at the window's edge", false, {0, 0, S, S}, 24, 28},
+    };
+    for (const auto& c : cases) {
+        dev->ClearRenderTargetView(backView, clear);
+        dev->CopySubresourceRegion(back, 0, c.x, c.y, tex, 0, c.whole ? nullptr : &c.box);
+        const std::vector<uint32_t> copied = window();
+        const Box b = c.whole ? Box{0, 0, S, S} : c.box;
+        for (uint32_t y = 0; y < S; ++y)
+            for (uint32_t x = 0; x < S; ++x) {
+                const bool reached = x >= c.x && y >= c.y && x - c.x < b.right - b.left && y - c.y < b.bottom - b.top;
+                const uint32_t want = reached ? drawn[(b.top + y - c.y) * S + b.left + x - c.x] : cleared[y * S + x];
+                ASSERT_EQ(copied[y * S + x], want) << c.name << " at " << x << ", " << y;
+            }
+    }
+}
+
 // A draw without depth or stencil test (drawn without the depth view) leaves
 // the depth values for the next depth-tested draw.
 TEST_F(DeviceGLTest, DepthSurvivesDrawsThatDoNotTestIt)

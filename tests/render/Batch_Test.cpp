@@ -489,13 +489,17 @@ TEST_F(BatchTest, FrameBindsTheScreenTextureAndBlitsIt)
     EXPECT_EQ(rec()->calls[size_t(target)].find("OMSetRenderTargets 0"), std::string::npos) << "a texture view";
     rec()->calls.clear();
     End_Frame(true);
-    // The frame's quad, then the blit's two triangles onto the back buffer,
-    // then present.
-    auto draws = rec()->Find("Draw ");
-    ASSERT_EQ(draws.size(), 2u);
-    EXPECT_EQ(draws[1], "Draw 6 0");
-    const int present = IndexOf("Present");
-    EXPECT_GT(present, IndexOf("Draw 6 0", IndexOf("Draw ") + 1));
+    // The frame's quad, then the blit: the screen texture, one texel a
+    // pixel, copied into the back buffer; then present.
+    EXPECT_EQ(rec()->Find("Draw ").size(), 1u);
+    gfx::Handle back = 0;
+    ASSERT_EQ(rec()->GetBuffer(&back), gfx::Result::Ok);
+    const std::string copy = "CopySubresourceRegion " + std::to_string(back) + " 0 0 0 " +
+                             std::to_string(GR_ScreenTexture()->gpu->texture) + " 0";
+    const int blit = IndexOf(copy);
+    ASSERT_NE(blit, -1) << copy;
+    EXPECT_GT(blit, IndexOf("Draw "));
+    EXPECT_GT(IndexOf("Present"), blit);
     EXPECT_EQ(GR_Batch_Counters().verticesThisFrame, 6u) << "the blit belongs to the next frame's count";
 }
 
@@ -543,7 +547,11 @@ TEST_F(BatchTest, DeviceLossRecreatesEverything)
     Quad(t);
     End_Frame(true);
     EXPECT_NE(t->gpu, nullptr);
-    EXPECT_EQ(rec()->Count("Draw "), 2u);
+    // The quad, then the screen copied into the new device's back buffer.
+    EXPECT_EQ(rec()->Count("Draw "), 1u);
+    gfx::Handle back = 0;
+    ASSERT_EQ(rec()->GetBuffer(&back), gfx::Result::Ok);
+    EXPECT_EQ(rec()->Count("CopySubresourceRegion " + std::to_string(back) + " 0 0 0 "), 1u);
     D3DTexture_Free(t);
 }
 

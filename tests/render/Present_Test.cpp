@@ -142,25 +142,21 @@ TEST_F(PresentTest, LongBlankWaitsEndVerticalBlankTiming)
     EXPECT_EQ(debug.Count(kNoOutput), 0) << debug.text;
 }
 
-// The screen texture drawn one texel a pixel onto the window is sampled at a
-// point and clamped to the edge (the software rasteriser copies such a draw
-// row by row); the stage's own sampler, here filtered and repeating, is made
-// again for the draw after it.
-TEST_F(PresentTest, TheScreenCopySamplesAPointAndGivesTheStageItsSamplerBack)
+// The screen texture going one texel a pixel onto the window is copied, not
+// drawn, whatever the stage's sampler (here filtered and repeating) would
+// do to a draw; that sampler is still the one made for the draw after it.
+TEST_F(PresentTest, TheOneToOneScreenCopyIsACopyAndLeavesTheStageItsSampler)
 {
     GR_SetTextureFilter(true);
     GR_SetTextureRepeat(true);
     Start_Frame();
     rec()->calls.clear();
     End_Frame(true);
-    const int draw = IndexOf("Draw 6 0");
-    ASSERT_GE(draw, 0);
-    // The stages' samplers are made in stage order before the draw.
-    const int sampler = IndexOf("CreateSamplerState");
-    ASSERT_GE(sampler, 0);
-    ASSERT_LT(sampler, draw);
-    EXPECT_EQ(rec()->calls[size_t(sampler)].rfind("CreateSamplerState min=0 mag=0 mip=0 aniso=0 u=1 v=1", 0), 0u)
-        << rec()->calls[size_t(sampler)];
+    EXPECT_EQ(IndexOf("Draw "), -1);
+    const int copy = IndexOf("CopySubresourceRegion");
+    ASSERT_GE(copy, 0);
+    EXPECT_LT(copy, IndexOf("Present"));
+    EXPECT_EQ(IndexOf("CreateSamplerState"), -1) << "a copy samples nothing";
 
     rec()->calls.clear();
     GR_ApplyStates(true);
