@@ -804,8 +804,9 @@ bool GR_FillViewportByClear(uint32_t colour)
 {
     gfx::Device* dev = GR_D3D_Device;
     if (!s_fillByClear || !dev || (colour >> 24) != 0xFF) return false;
-    // The wanted states are what the fill's draw would be made with.
-    GPUState_Flush();
+    // The batch's flush hands the wanted states to the state manager, as the
+    // fill's own draw would.
+    GR_Batch_Flush();
     const StateDescriptors& d = StateManager_Descriptors();
     // With alpha 1 the normal blend writes the source unchanged, alpha too.
     if (d.blendEnable && !StateManager_NormalBlend()) return false;

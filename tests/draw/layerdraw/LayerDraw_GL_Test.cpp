@@ -221,6 +221,15 @@ TEST_F(GLLayers, AnOpaqueBackgroundIsClearedOnlyWhereTheDrawGivesTheSamePixels)
         {"translucent", [](CLayerBackground* b) { b->alpha = 0.5f; }, false},
         {"nearly opaque", [](CLayerBackground* b) { b->alpha = 0.99f; }, false},
         {"additive", [](CLayerBackground*) { GR_SetBlendMode(1); }, false},
+        {"multiplied by the target (its inverse source alpha as in the normal blend)",
+         [](CLayerBackground*) { GR_SetBlendModeExt(9, 6); }, false},
+        {"over the target's alpha", [](CLayerBackground*) { GR_SetBlendModeExt(7, 6); }, false},
+        {"colour by the target's colour, alpha normal",
+         [](CLayerBackground*) { GPUState_SetRenderState(RS_SrcBlend, 9); }, false},
+        {"colour added to the target, alpha normal",
+         [](CLayerBackground*) { GPUState_SetRenderState(RS_DestBlend, 2); }, false},
+        {"normal colour, alpha by zero", [](CLayerBackground*) { GPUState_SetRenderState(RS_SrcBlendAlpha, 1); },
+         false},
         {"green masked", [](CLayerBackground*) { GR_SetColourWrite(true, false, true, true); }, false},
         {"alpha masked", [](CLayerBackground*) { GR_SetColourWrite(true, true, true, false); }, false},
         {"fog", [](CLayerBackground*) { GR_SetFog(true, 0x00FF00, 0, 1); }, false},
@@ -268,49 +277,54 @@ TEST_F(GLLayers, AnOpaqueBackgroundIsClearedOnlyWhereTheDrawGivesTheSamePixels)
         return px;
     };
     uint8_t clearPixel[4] = {};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<uint8_t> shots[2];
-        uint32_t fills[2] = {};
-        for (int way = 0; way < 2; ++way) {
-            GR_SetFillByClear(way == 0);
-            bg->alpha = 1.0f;
-            GPUState_Push();
-            gltest::BeginFrame(W, H, 0x80406080u);
-            c.setup(bg);
-            const bool tested = GPUState_GetRenderState(RS_ZTestEnable) != 0;
-            // The pattern, nearer than the background (whose rectangle lies on the far plane).
-            GR_SetDepth(-100);
-            if (!tested) GPUState_SetRenderState(RS_ZTestEnable, 1);
-            GPUState_SetRenderState(RS_ZWriteEnable, 1);
-            SpriteDraw(Sprite_Get(red), 0, 8, 8, 1, 1, 0, 0xFFFFFF, 1);
-            SpriteDraw(Sprite_Get(blue), 0, 40, 36, 1, 1, 0, 0xFFFFFF, 1);
-            GR_Batch_Flush();
-            if (!tested) GPUState_SetRenderState(RS_ZTestEnable, 0);
-            const uint32_t before = GR_Batch_Counters().drawCalls;
-            Room_DrawLayers(Rect(0, 0, W, H));
-            fills[way] = GR_Batch_Counters().drawCalls - before;
-            shots[way] = read();
-            GPUState_Pop();
-            GR_SetRenderTarget(0, GR_ScreenTexture());
-            End();
+    for (const Case& c : cases)
+        // Set before the pattern, the states reach the fill already sent to
+        // the state manager; set after it, they still wait for a flush.
+        for (const bool late : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (late ? ", set after the pattern" : ""));
+            std::vector<uint8_t> shots[2];
+            uint32_t fills[2] = {};
+            for (int way = 0; way < 2; ++way) {
+                GR_SetFillByClear(way == 0);
+                bg->alpha = 1.0f;
+                GPUState_Push();
+                gltest::BeginFrame(W, H, 0x80406080u);
+                if (!late) c.setup(bg);
+                const bool tested = GPUState_GetRenderState(RS_ZTestEnable) != 0;
+                // The pattern, nearer than the background (whose rectangle lies on the far plane).
+                GR_SetDepth(-100);
+                if (!tested) GPUState_SetRenderState(RS_ZTestEnable, 1);
+                GPUState_SetRenderState(RS_ZWriteEnable, 1);
+                SpriteDraw(Sprite_Get(red), 0, 8, 8, 1, 1, 0, 0xFFFFFF, 1);
+                SpriteDraw(Sprite_Get(blue), 0, 40, 36, 1, 1, 0, 0xFFFFFF, 1);
+                GR_Batch_Flush();
+                if (!tested) GPUState_SetRenderState(RS_ZTestEnable, 0);
+                if (late) c.setup(bg);
+                const uint32_t before = GR_Batch_Counters().drawCalls;
+                Room_DrawLayers(Rect(0, 0, W, H));
+                fills[way] = GR_Batch_Counters().drawCalls - before;
+                shots[way] = read();
+                GPUState_Pop();
+                GR_SetRenderTarget(0, GR_ScreenTexture());
+                End();
+            }
+            GR_SetFillByClear(true);
+            EXPECT_EQ(fills[1], 1u) << "the general way draws the rectangle";
+            EXPECT_EQ(fills[0], c.cleared ? 0u : 1u) << "the rectangle is cleared rather than drawn";
+            size_t differing = 0;
+            for (size_t i = 0; i < shots[0].size(); i += 4)
+                differing += std::memcmp(&shots[0][i], &shots[1][i], 4) != 0;
+            EXPECT_EQ(differing, 0u);
+            // A clear gives one pixel everywhere: the first case's.
+            if (&c == &cases[0]) std::memcpy(clearPixel, shots[0].data(), 4);
+            size_t unlike = 0, unlikeClear = 0;
+            for (size_t i = 0; i < shots[1].size(); i += 4) {
+                unlike += std::memcmp(&shots[1][i], &shots[1][0], 4) != 0;
+                unlikeClear += std::memcmp(&shots[1][i], clearPixel, 4) != 0;
+            }
+            if (c.cleared) EXPECT_EQ(unlike, 0u);
+            else EXPECT_GT(unlikeClear, 0u) << "a clear would give these pixels too";
         }
-        GR_SetFillByClear(true);
-        EXPECT_EQ(fills[1], 1u) << "the general way draws the rectangle";
-        EXPECT_EQ(fills[0], c.cleared ? 0u : 1u) << "the rectangle is cleared rather than drawn";
-        size_t differing = 0;
-        for (size_t i = 0; i < shots[0].size(); i += 4) differing += std::memcmp(&shots[0][i], &shots[1][i], 4) != 0;
-        EXPECT_EQ(differing, 0u);
-        // A clear gives one pixel everywhere: the first case's.
-        if (&c == &cases[0]) std::memcpy(clearPixel, shots[0].data(), 4);
-        size_t unlike = 0, unlikeClear = 0;
-        for (size_t i = 0; i < shots[1].size(); i += 4) {
-            unlike += std::memcmp(&shots[1][i], &shots[1][0], 4) != 0;
-            unlikeClear += std::memcmp(&shots[1][i], clearPixel, 4) != 0;
-        }
-        if (c.cleared) EXPECT_EQ(unlike, 0u);
-        else EXPECT_GT(unlikeClear, 0u) << "a clear would give these pixels too";
-    }
     GR_D3D_Device->Release(targetStaging);
 }
 
