@@ -64,10 +64,13 @@ void DrawOneTile(const DrawRect& rect, float lx, float ly, int32_t spriteIndex, 
 }
 
 // The whole render target in one colour: a clip-space strip drawn through
-// identity matrices, whatever view, projection or culling is current.
+// identity matrices, whatever view, projection or culling is current. Where a
+// clear gives the very same pixels it is made instead: the software
+// rasteriser folds a clear into its tiles but shades every pixel of a draw.
 void FillTarget(uint32_t colour)
 {
     GR_Batch_Flush();
+    if (!UserShaderActive() && GR_FillViewportByClear(colour)) return;
     GPUState_Push();
     GPUState_SetRenderState(RS_CullMode, 0);
     Matrix world, view, projection, identity;

@@ -794,6 +794,61 @@ void GR_D3D_Clear(uint32_t colour, float depth, uint32_t stencil, uint32_t flags
     ++s_batch.counters.clears;
 }
 
+namespace {
+bool s_fillByClear = true;
+}
+
+void GR_SetFillByClear(bool on) { s_fillByClear = on; }
+
+bool GR_FillViewportByClear(uint32_t colour)
+{
+    gfx::Device* dev = GR_D3D_Device;
+    if (!s_fillByClear || !dev || (colour >> 24) != 0xFF) return false;
+    // The batch's flush hands the wanted states to the state manager, as the
+    // fill's own draw would.
+    GR_Batch_Flush();
+    const StateDescriptors& d = StateManager_Descriptors();
+    // With alpha 1 the normal blend writes the source unchanged, alpha too.
+    if (d.blendEnable && !StateManager_NormalBlend()) return false;
+    // Clears ignore the write mask; fog and alpha test change or drop pixels;
+    // a wire frame draws only the edges.
+    if ((d.colourWrite & 0xF) != 0xF || d.fogEnable || d.alphaTestEnable) return false;
+    if (d.fillMode == 1 || d.fillMode == 2) return false;
+    D3DTexture* target = GR_GetRenderTarget(0);
+    for (int i = 1; i < 4; ++i)
+        if (GR_GetRenderTarget(i)) return false;
+    // A depth target bound: the draw would test or write it unless both
+    // depth and stencil are off. Without a colour target it draws nowhere.
+    if (GR_GetDepthTarget() && (!target || d.depthEnable || d.stencilEnable)) return false;
+    gfx::Handle view = 0;
+    uint32_t tw = 0, th = 0;
+    if (target) {
+        if (!target->gpu) SetupD3DTexture(target, -1);
+        const D3DTextureGPU* g = target->gpu;
+        // Only an 8-bit target rounds the drawn colour and the cleared one
+        // alike; every sample of a multisampled one is another matter.
+        if (!g || !g->rtv || g->desc.format != gfx::Format::RGBA8 || g->desc.samples > 1 ||
+            (g->flags & kGpuMultisampled))
+            return false;
+        view = g->rtv;
+        tw = g->desc.width;
+        th = g->desc.height;
+    } else {
+        view = GR_BackBufferView();
+        if (GR_GetSwapChainWidth() <= 0 || GR_GetSwapChainHeight() <= 0) return false;
+        tw = uint32_t(GR_GetSwapChainWidth());
+        th = uint32_t(GR_GetSwapChainHeight());
+    }
+    // The clip-space rectangle covers the viewport, and the scissor is the
+    // viewport: a clear is the same only when that is the whole target.
+    const gfx::Viewport vp = GR_GetViewport();
+    if (!view || vp.x != 0.0f || vp.y != 0.0f || vp.width != float(tw) || vp.height != float(th)) return false;
+    const float c[4] = {float(colour & 0xFF) / 255.0f, float((colour >> 8) & 0xFF) / 255.0f,
+                        float((colour >> 16) & 0xFF) / 255.0f, 1.0f};
+    dev->ClearRenderTargetView(view, c);
+    return true;
+}
+
 // ---------------------------------------------------------------- quad colours
 
 void GR_QuadColours(uint32_t out[4])

@@ -134,6 +134,17 @@ const Matrix* GR_KeptMatrices();
 // flags bit 0 colour, bit 1 depth and stencil.
 void GR_D3D_Clear(uint32_t colour, float depth, uint32_t stencil, uint32_t flags);
 
+// Fills the whole current viewport with an opaque colour (0xAABBGGRR) by a
+// clear of the render target, where that writes exactly the pixels a draw of
+// the viewport-covering rectangle with the built-in programs and the current
+// states would: the viewport and scissor span the single 8-bit target, and
+// no blend other than the normal one, write mask, fog, alpha test, wire
+// frame or depth and stencil work would make the draw differ. False, with
+// nothing done, otherwise.
+bool GR_FillViewportByClear(uint32_t colour);
+// Off: every fill is drawn (for tests comparing the two ways).
+void GR_SetFillByClear(bool on);
+
 // The draw colour of each quad corner (top-left, top-right, bottom-right,
 // bottom-left) from the draw state.
 void GR_QuadColours(uint32_t out[4]);

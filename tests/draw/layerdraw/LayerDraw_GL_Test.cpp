@@ -4,9 +4,13 @@
 // matrices, and a tile map over a cropped page entry lands pixel for pixel
 // where the same map over the uncropped image does.
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "support/GL_Window.h"
 #include "LayerDraw_Support.h"
+#include "draw/Sprite_Draw.h"
+#include "render/TexturesM.h"
 
 using namespace layerdraw_test;
 
@@ -177,6 +181,151 @@ TEST_F(GLLayers, ACroppedTilesetOnAnOffsetLayerLandsWhereTheUncroppedOneDoes)
             for (int x = 0; x < W; ++x) differing += At(shots[0], x, y) != At(shots[1], x, y);
         EXPECT_EQ(differing, 0u) << std::hex << bits;
     }
+}
+
+// A background of one opaque colour is made as a clear of the target where
+// that gives the same pixels as the drawn rectangle. Each case is drawn both
+// ways over a pattern (a frame clear of another colour, alpha included, and
+// sprites drawn at a nearer depth) and read back from the target, every
+// byte of colour and alpha. A case that must draw has pixels a clear could
+// not give, so dropping any of its conditions shows.
+TEST_F(GLLayers, AnOpaqueBackgroundIsClearedOnlyWhereTheDrawGivesTheSamePixels)
+{
+    const int32_t red = AddSprite(PutEntry(48, 0, 16, 16, 0, 0, 16, 16, 16, 16, page), 16, 16);
+    const int32_t blue = AddSprite(PutEntry(48, 16, 16, 16, 0, 0, 16, 16, 16, 16, page), 16, 16);
+    CLayerBackground* bg = AddBackground(AddLayer(0), -1, 0x102030, 1.0f);
+    struct Case {
+        const char* name;
+        void (*setup)(CLayerBackground* bg);
+        bool cleared;
+    };
+    const Case cases[] = {
+        {"the whole view", [](CLayerBackground*) {}, true},
+        {"a view scaled to fractional room units still fills the whole port",
+         [](CLayerBackground*) { GR_SetProjectionOrtho(3.25f, 1.5f, 41.3f, 17.9f, 15); }, true},
+        {"the window's own buffer",
+         [](CLayerBackground*) {
+             GR_SetRenderTarget(0, nullptr);
+             GR_SetViewport(0, 0, W, H);
+         },
+         true},
+        {"depth tested and written by nothing", [](CLayerBackground*) { GPUState_SetRenderState(RS_ZTestEnable, 0); },
+         true},
+        {"blending off", [](CLayerBackground*) { GPUState_SetRenderState(RS_BlendEnable, 0); }, true},
+        {"an offset port", [](CLayerBackground*) { GR_SetViewport(16, 8, 32, 40); }, false},
+        {"a port one pixel narrower", [](CLayerBackground*) { GR_SetViewport(0, 0, W - 1, H); }, false},
+        {"a port one pixel shorter", [](CLayerBackground*) { GR_SetViewport(0, 0, W, H - 1); }, false},
+        {"a port one pixel in", [](CLayerBackground*) { GR_SetViewport(1, 1, W - 1, H - 1); }, false},
+        {"a port of the target's size moved right", [](CLayerBackground*) { GR_SetViewport(1, 0, W, H); }, false},
+        {"a port of the target's size moved down", [](CLayerBackground*) { GR_SetViewport(0, 1, W, H); }, false},
+        {"translucent", [](CLayerBackground* b) { b->alpha = 0.5f; }, false},
+        {"nearly opaque", [](CLayerBackground* b) { b->alpha = 0.99f; }, false},
+        {"additive", [](CLayerBackground*) { GR_SetBlendMode(1); }, false},
+        {"multiplied by the target (its inverse source alpha as in the normal blend)",
+         [](CLayerBackground*) { GR_SetBlendModeExt(9, 6); }, false},
+        {"over the target's alpha", [](CLayerBackground*) { GR_SetBlendModeExt(7, 6); }, false},
+        {"colour by the target's colour, alpha normal",
+         [](CLayerBackground*) { GPUState_SetRenderState(RS_SrcBlend, 9); }, false},
+        {"colour added to the target, alpha normal",
+         [](CLayerBackground*) { GPUState_SetRenderState(RS_DestBlend, 2); }, false},
+        {"normal colour, alpha by zero", [](CLayerBackground*) { GPUState_SetRenderState(RS_SrcBlendAlpha, 1); },
+         false},
+        {"green masked", [](CLayerBackground*) { GR_SetColourWrite(true, false, true, true); }, false},
+        {"alpha masked", [](CLayerBackground*) { GR_SetColourWrite(true, true, true, false); }, false},
+        {"fog", [](CLayerBackground*) { GR_SetFog(true, 0x00FF00, 0, 1); }, false},
+        {"alpha test",
+         [](CLayerBackground*) {
+             GR_SetAlphaTest(true);
+             GR_SetAlphaTestRef(255);
+         },
+         false},
+        {"wire frame", [](CLayerBackground*) { GPUState_SetRenderState(RS_FillMode, 2); }, false},
+        {"a stencil test that nothing passes",
+         [](CLayerBackground*) {
+             GPUState_SetRenderState(RS_StencilEnable, 1);
+             GPUState_SetRenderState(RS_StencilFunc, 1);
+         },
+         false},
+        {"depth tested against the nearer sprites",
+         [](CLayerBackground*) {
+             GPUState_SetRenderState(RS_ZTestEnable, 1);
+             GPUState_SetRenderState(RS_ZWriteEnable, 1);
+         },
+         false},
+    };
+    gfx::Texture2DDesc sd;
+    sd.width = W;
+    sd.height = H;
+    sd.format = gfx::Format::RGBA8;
+    sd.usage = gfx::Usage::Staging;
+    sd.bind = 0;
+    sd.cpuAccess = gfx::CpuRead;
+    gfx::Handle targetStaging = 0;
+    ASSERT_EQ(GR_D3D_Device->CreateTexture2D(sd, nullptr, &targetStaging), gfx::Result::Ok);
+    // The current target's pixels, its own byte order.
+    const auto read = [&]() {
+        GR_Batch_Flush();
+        D3DTexture* t = GR_GetRenderTarget(0);
+        if (!t) return gltest::ReadBackBuffer(staging, W, H);
+        GR_D3D_Device->CopySubresourceRegion(targetStaging, 0, 0, 0, t->gpu->texture, 0, nullptr);
+        gfx::Mapped m;
+        EXPECT_EQ(GR_D3D_Device->Map(targetStaging, 0, gfx::MapMode::Read, &m), gfx::Result::Ok);
+        std::vector<uint8_t> px(size_t(W) * H * 4);
+        for (int y = 0; y < H; ++y)
+            std::memcpy(&px[size_t(y) * W * 4], static_cast<uint8_t*>(m.data) + y * m.rowPitch, size_t(W) * 4);
+        GR_D3D_Device->Unmap(targetStaging, 0);
+        return px;
+    };
+    uint8_t clearPixel[4] = {};
+    for (const Case& c : cases)
+        // Set before the pattern, the states reach the fill already sent to
+        // the state manager; set after it, they still wait for a flush.
+        for (const bool late : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (late ? ", set after the pattern" : ""));
+            std::vector<uint8_t> shots[2];
+            uint32_t fills[2] = {};
+            for (int way = 0; way < 2; ++way) {
+                GR_SetFillByClear(way == 0);
+                bg->alpha = 1.0f;
+                GPUState_Push();
+                gltest::BeginFrame(W, H, 0x80406080u);
+                if (!late) c.setup(bg);
+                const bool tested = GPUState_GetRenderState(RS_ZTestEnable) != 0;
+                // The pattern, nearer than the background (whose rectangle lies on the far plane).
+                GR_SetDepth(-100);
+                if (!tested) GPUState_SetRenderState(RS_ZTestEnable, 1);
+                GPUState_SetRenderState(RS_ZWriteEnable, 1);
+                SpriteDraw(Sprite_Get(red), 0, 8, 8, 1, 1, 0, 0xFFFFFF, 1);
+                SpriteDraw(Sprite_Get(blue), 0, 40, 36, 1, 1, 0, 0xFFFFFF, 1);
+                GR_Batch_Flush();
+                if (!tested) GPUState_SetRenderState(RS_ZTestEnable, 0);
+                if (late) c.setup(bg);
+                const uint32_t before = GR_Batch_Counters().drawCalls;
+                Room_DrawLayers(Rect(0, 0, W, H));
+                fills[way] = GR_Batch_Counters().drawCalls - before;
+                shots[way] = read();
+                GPUState_Pop();
+                GR_SetRenderTarget(0, GR_ScreenTexture());
+                End();
+            }
+            GR_SetFillByClear(true);
+            EXPECT_EQ(fills[1], 1u) << "the general way draws the rectangle";
+            EXPECT_EQ(fills[0], c.cleared ? 0u : 1u) << "the rectangle is cleared rather than drawn";
+            size_t differing = 0;
+            for (size_t i = 0; i < shots[0].size(); i += 4)
+                differing += std::memcmp(&shots[0][i], &shots[1][i], 4) != 0;
+            EXPECT_EQ(differing, 0u);
+            // A clear gives one pixel everywhere: the first case's.
+            if (&c == &cases[0]) std::memcpy(clearPixel, shots[0].data(), 4);
+            size_t unlike = 0, unlikeClear = 0;
+            for (size_t i = 0; i < shots[1].size(); i += 4) {
+                unlike += std::memcmp(&shots[1][i], &shots[1][0], 4) != 0;
+                unlikeClear += std::memcmp(&shots[1][i], clearPixel, 4) != 0;
+            }
+            if (c.cleared) EXPECT_EQ(unlike, 0u);
+            else EXPECT_GT(unlikeClear, 0u) << "a clear would give these pixels too";
+        }
+    GR_D3D_Device->Release(targetStaging);
 }
 
 }  // namespace

@@ -290,10 +290,21 @@ TEST_F(LayerDrawTest, ABackgroundWithoutASpriteFillsTheTargetThroughIdentityMatr
     std::memcpy(before, GR_KeptMatrices(), sizeof before);
 
     Room_DrawLayers(Rect(100, 50, 132, 74));
+    // The opaque fill is a clear of the whole target (the window's buffer
+    // here), made after the translucent fill is drawn.
+    const std::vector<std::string> calls = s_made->calls;
+    const auto at = [&](const std::string& prefix) {
+        for (size_t i = 0; i < calls.size(); ++i)
+            if (calls[i].rfind(prefix, 0) == 0) return i;
+        return calls.size();
+    };
+    const std::string clear = "ClearRenderTargetView " + std::to_string(GR_BackBufferView()) + " 0 1 0 1";
+    EXPECT_EQ(s_made->Find("ClearRenderTargetView"), (std::vector<std::string>{clear}));
+    EXPECT_LT(at("Draw "), at(clear));
     std::vector<DeviceDraw> draws = Drawn();
-    ASSERT_EQ(draws.size(), 2u);
-    const uint32_t colours[2] = {0x7F0000FFu, 0xFF00FF00u};
-    for (size_t d = 0; d < 2; ++d) {
+    ASSERT_EQ(draws.size(), 1u);
+    const uint32_t colours[1] = {0x7F0000FFu};
+    for (size_t d = 0; d < 1; ++d) {
         ASSERT_EQ(draws[d].stride, 16u);
         ASSERT_EQ(draws[d].Count(), 6u) << "a strip of four vertices as two list triangles";
         const float xs[4] = {-1, -1, 1, 1}, ys[4] = {-1, 1, -1, 1};
