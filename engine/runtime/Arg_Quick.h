@@ -22,6 +22,17 @@ inline int32_t Arg_TruncOrMin(double v)
 #endif
 }
 
+// The same to int64: INT64_MIN for NaN and for reals outside its range. A
+// real outside the int32 range then never passes for an int32 id or index.
+inline int64_t Arg_Trunc64OrMin(double v)
+{
+#if defined(__SSE2__)
+    return _mm_cvttsd_si64(_mm_set_sd(v));
+#else
+    return v > -9.2e18 && v < 9.2e18 ? static_cast<int64_t>(v) : INT64_MIN;
+#endif
+}
+
 // A real inside the int32 range, truncated. INT32_MIN itself is turned away
 // with the reals outside: the checked getters read it the same.
 inline bool Arg_QuickInt32(const RValue& a, int32_t* value)

@@ -6,9 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "assets/Background_Class.h"
 #include "assets/Background_Main.h"
@@ -76,17 +73,9 @@ inline Tilemap* FindForCell(const RValue* args, const char* name)
 // goes down the full path, which repeats every check in order and reports
 // what is wrong; the quick tests have no effect of their own. These rows do
 // a load and a store of real work, so every instruction of the tests counts:
-// reals are truncated to 64 bits, where a value outside the int32 range can
+// reals are truncated to 64 bits (Arg_Trunc64OrMin), where a value outside the int32 range can
 // never pass for an id or an index, and the element's kind and id, and the
 // grid's width and height, are each read as one word.
-inline int64_t QuickTrunc(double v)
-{
-#if defined(__SSE2__)
-    return _mm_cvttsd_si64(_mm_set_sd(v));
-#else
-    return v > -9.2e18 && v < 9.2e18 ? static_cast<int64_t>(v) : INT64_MIN;
-#endif
-}
 
 inline bool IsReal(const RValue& a) { return (a.kind & MASK_KIND_RVALUE) == VALUE_REAL; }
 
@@ -106,7 +95,7 @@ inline Tilemap* QuickTilemap(const RValue& result, const RValue* args)
     // range, which is this one's.
     const RValue& id = args[0];
     if (static_cast<uint32_t>(kindAndId) != eLayerElement_Tilemap || !IsReal(id) ||
-        QuickTrunc(id.val) != static_cast<int64_t>(static_cast<int32_t>(kindAndId >> 32)))
+        Arg_Trunc64OrMin(id.val) != static_cast<int64_t>(static_cast<int32_t>(kindAndId >> 32)))
         return nullptr;
     Tilemap* t = static_cast<Tilemap*>(e);
     return t->cells ? t : nullptr;
@@ -125,7 +114,7 @@ inline uint32_t* QuickCellOf(Tilemap* t, const RValue& x, const RValue& y)
     uint64_t size;
     memcpy(&size, &t->width, 8);
     const uint64_t width = static_cast<uint32_t>(size), height = size >> 32;
-    const uint64_t cx = static_cast<uint64_t>(QuickTrunc(x.val)), cy = static_cast<uint64_t>(QuickTrunc(y.val));
+    const uint64_t cx = static_cast<uint64_t>(Arg_Trunc64OrMin(x.val)), cy = static_cast<uint64_t>(Arg_Trunc64OrMin(y.val));
     if (!IsReal(x) || cx >= width || !IsReal(y) || cy >= height) return nullptr;
     return &t->cells[cy * width + cx];
 }

@@ -46,13 +46,14 @@ inline bool StartDevice(SDL_Window* window, int width, int height)
     return true;
 }
 
-// A CPU-readable texture of the back buffer's size (0 on failure).
-inline gfx::Handle MakeStaging(int width, int height)
+// A CPU-readable texture of the given size, in the back buffer's byte order
+// unless told otherwise (0 on failure).
+inline gfx::Handle MakeStaging(int width, int height, gfx::Format format = gfx::Format::BGRA8)
 {
     gfx::Texture2DDesc sd;
     sd.width = width;
     sd.height = height;
-    sd.format = gfx::Format::BGRA8;
+    sd.format = format;
     sd.usage = gfx::Usage::Staging;
     sd.bind = 0;
     sd.cpuAccess = gfx::CpuRead;

@@ -253,15 +253,8 @@ TEST_F(GLLayers, AnOpaqueBackgroundIsClearedOnlyWhereTheDrawGivesTheSamePixels)
          },
          false},
     };
-    gfx::Texture2DDesc sd;
-    sd.width = W;
-    sd.height = H;
-    sd.format = gfx::Format::RGBA8;
-    sd.usage = gfx::Usage::Staging;
-    sd.bind = 0;
-    sd.cpuAccess = gfx::CpuRead;
-    gfx::Handle targetStaging = 0;
-    ASSERT_EQ(GR_D3D_Device->CreateTexture2D(sd, nullptr, &targetStaging), gfx::Result::Ok);
+    const gfx::Handle targetStaging = gltest::MakeStaging(W, H, gfx::Format::RGBA8);
+    ASSERT_NE(targetStaging, gfx::Handle(0));
     // The current target's pixels, its own byte order.
     const auto read = [&]() {
         GR_Batch_Flush();
