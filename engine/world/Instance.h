@@ -300,6 +300,13 @@ private:
 // The instance with the id; null for a negative or unknown id.
 CInstance* Instance_FindById(int32_t id);
 
+// No speed of its own and no gravity: friction changes nothing at speed 0, so
+// only a path can move the instance.
+inline bool Instance_HasNoSpeedOrGravity(const CInstance* inst)
+{
+    return inst->m_hspeed == 0.0f && inst->m_vspeed == 0.0f && inst->m_speed == 0.0f && inst->m_gravity == 0.0f;
+}
+
 // Asks the processor to start loading what the step's per-instance stages
 // read of an instance's built-in state (its flags and links, image, position
 // and motion). A walk of a large room asks a few instances ahead: each record

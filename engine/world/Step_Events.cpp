@@ -237,8 +237,7 @@ namespace {
 // mostly look like this.
 bool MovementIdle(const CInstance* inst)
 {
-    if (inst->m_hspeed != 0.0f || inst->m_vspeed != 0.0f || inst->m_speed != 0.0f || inst->m_gravity != 0.0f)
-        return false;
+    if (!Instance_HasNoSpeedOrGravity(inst)) return false;
     if (inst->m_skeleton || inst->m_x != inst->m_x || inst->m_y != inst->m_y) return false;
     const PathAndTimelineState* p = inst->m_pathState;
     return !p || p->pathIndex < 0;

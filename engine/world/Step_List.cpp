@@ -163,9 +163,7 @@ bool AnimationIdle(const CInstance* inst)
 
 bool MotionIdle(const CInstance* inst)
 {
-    // Friction changes nothing at speed 0.
-    if (inst->m_hspeed != 0.0f || inst->m_vspeed != 0.0f || inst->m_speed != 0.0f || inst->m_gravity != 0.0f)
-        return false;
+    if (!Instance_HasNoSpeedOrGravity(inst)) return false;
     const PathAndTimelineState* p = inst->m_pathState;
     return !p || (p->pathIndex < 0 && p->pathPositionPrevious == p->pathPosition);
 }
