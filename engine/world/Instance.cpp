@@ -46,43 +46,82 @@ void Instance_SetAccessorHook(InstanceAccessorHook hook) { s_accessorHook = hook
 // three lines of every record, and records made one after another lie side
 // by side at the smallest stride (the heap's header and rounding made it 656
 // bytes, and aligning single heap blocks 720: a walk of a large room then
-// touched more pages than the translation buffer holds). Freed cells are
-// reused first and blocks are kept for the process, like the memory
-// manager's own pools.
+// touched more pages than the translation buffer holds). Blocks are kept for
+// the process, like the memory manager's own pools.
+//
+// A new record takes the free cell of lowest address, found through a bit
+// per cell and a bit per block: a room built after others were torn down
+// then gets compact records in the order it makes them, where a free list
+// handed them out in the scattered order of the last deletions and the
+// room's walks waited on a cache miss per instance.
 namespace {
 constexpr size_t kCacheLine = 64;
 constexpr size_t kRecordBytes = (sizeof(CInstance) + kCacheLine - 1) / kCacheLine * kCacheLine;
 constexpr size_t kRecordsPerBlock = 64;
+constexpr size_t kBlockBytes = kRecordBytes * kRecordsPerBlock;
+
+struct RecordBlock {
+    unsigned char* base;
+    uint64_t freeCells;  // bit i: cell i is free
+};
 
 struct RecordPool {
-    void* freeList = nullptr;
-    std::vector<void*> blocks;  // kept so that a leak check sees them held
+    std::vector<RecordBlock> blocks;    // ascending base address
+    std::vector<uint64_t> blocksWithFree;  // bit b of word b / 64: block b has a free cell
 };
 RecordPool s_records;
 
-void AddRecordBlock()
+void MarkBlock(size_t b)
 {
-    auto* block = static_cast<unsigned char*>(
-        MemoryManager::AlignedAlloc(kRecordBytes * kRecordsPerBlock, kCacheLine, __FILE__, __LINE__, false));
-    if (!block) MemoryManager::OutOfMemory(kRecordBytes * kRecordsPerBlock);
-    s_records.blocks.push_back(block);
-    // Threaded back to front, so that the block's cells are handed out in address order.
-    for (size_t i = kRecordsPerBlock; i-- > 0;) {
-        void* cell = block + i * kRecordBytes;
-        *static_cast<void**>(cell) = s_records.freeList;
-        s_records.freeList = cell;
-        LX_POOL_POISON(static_cast<unsigned char*>(cell) + sizeof(void*), kRecordBytes - sizeof(void*));
-    }
+    const uint64_t bit = uint64_t(1) << (b % 64);
+    if (s_records.blocks[b].freeCells) s_records.blocksWithFree[b / 64] |= bit;
+    else s_records.blocksWithFree[b / 64] &= ~bit;
+}
+
+// Index of the block holding the cell, by its address.
+size_t BlockOf(const void* cell)
+{
+    const auto& blocks = s_records.blocks;
+    const auto at = std::upper_bound(blocks.begin(), blocks.end(), static_cast<const unsigned char*>(cell),
+                                     [](const unsigned char* p, const RecordBlock& b) { return p < b.base; });
+    return static_cast<size_t>(at - blocks.begin()) - 1;
+}
+
+// Adds a block in address order and answers its index.
+size_t AddRecordBlock()
+{
+    auto* base = static_cast<unsigned char*>(MemoryManager::AlignedAlloc(kBlockBytes, kCacheLine, __FILE__, __LINE__, false));
+    if (!base) MemoryManager::OutOfMemory(kBlockBytes);
+    LX_POOL_POISON(base, kBlockBytes);
+    auto& blocks = s_records.blocks;
+    const auto at = std::upper_bound(blocks.begin(), blocks.end(), base,
+                                     [](const unsigned char* p, const RecordBlock& b) { return p < b.base; });
+    const size_t index = static_cast<size_t>(at - blocks.begin());
+    blocks.insert(at, RecordBlock{base, ~uint64_t(0)});
+    s_records.blocksWithFree.assign((blocks.size() + 63) / 64, 0);
+    for (size_t b = 0; b < blocks.size(); ++b) MarkBlock(b);
+    return index;
+}
+
+size_t FirstBlockWithFree()
+{
+    const auto& words = s_records.blocksWithFree;
+    for (size_t w = 0; w < words.size(); ++w)
+        if (words[w]) return w * 64 + static_cast<size_t>(__builtin_ctzll(words[w]));
+    return AddRecordBlock();
 }
 }  // namespace
 
 void* CInstance::operator new(size_t size)
 {
     if (size > kRecordBytes) return MemoryManager::AlignedAlloc(size, kCacheLine, __FILE__, __LINE__, true);
-    if (!s_records.freeList) AddRecordBlock();
-    void* cell = s_records.freeList;
+    const size_t b = FirstBlockWithFree();
+    RecordBlock& block = s_records.blocks[b];
+    const auto i = static_cast<size_t>(__builtin_ctzll(block.freeCells));
+    block.freeCells &= block.freeCells - 1;
+    MarkBlock(b);
+    void* cell = block.base + i * kRecordBytes;
     LX_POOL_UNPOISON(cell, kRecordBytes);
-    s_records.freeList = *static_cast<void**>(cell);
     memset(cell, 0, kRecordBytes);
     return cell;
 }
@@ -94,9 +133,12 @@ void CInstance::operator delete(void* p, size_t size)
         LX_FREE(p);
         return;
     }
-    *static_cast<void**>(p) = s_records.freeList;
-    s_records.freeList = p;
-    LX_POOL_POISON(static_cast<unsigned char*>(p) + sizeof(void*), kRecordBytes - sizeof(void*));
+    const size_t b = BlockOf(p);
+    RecordBlock& block = s_records.blocks[b];
+    const auto i = static_cast<size_t>(static_cast<unsigned char*>(p) - block.base) / kRecordBytes;
+    block.freeCells |= uint64_t(1) << i;
+    MarkBlock(b);
+    LX_POOL_POISON(p, kRecordBytes);
 }
 
 CInstance::CInstance(float x, float y, int32_t id, int32_t objectIndex, bool joinObjectList)

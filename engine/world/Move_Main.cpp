@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "assets/Sprite_Class.h"
 #include "assets/Sprite_Main.h"
@@ -11,6 +12,7 @@
 #include "world/Instance.h"
 #include "world/Instance_Commands.h"
 #include "world/Instance_Geometry.h"
+#include "world/Instance_SetStamp.h"
 #include "world/Object_Main.h"
 #include "world/Room_Main.h"
 
@@ -140,6 +142,45 @@ bool MeasureGap(CInstance* other, void* context)
 {
     static_cast<NearestBox*>(context)->Measure(other);
     return true;
+}
+
+// An object's list of its own and its descendants' instances as an array,
+// kept until an instance joins or leaves any object's lists (every such
+// change moves the instance-set stamp on). The list is a chain of nodes: a
+// walk of it waits on each node before it can ask for the next, where the
+// loads of an array's records all start at once.
+struct ObjectMembers {
+    uint64_t stamp = 0;
+    std::vector<CInstance*> instances;
+};
+std::vector<ObjectMembers> s_members;
+
+// objectIndex is the index of `object` (0 to 99999).
+const std::vector<CInstance*>& Members(const CObject* object, int32_t objectIndex)
+{
+    const auto index = static_cast<size_t>(objectIndex);
+    if (index >= s_members.size()) s_members.resize(index + 1);
+    ObjectMembers& kept = s_members[index];
+    if (kept.stamp != g_InstanceSetStamp) {
+        kept.instances.clear();
+        for (const CInstanceNode* node = object->m_instancesRecursive.first; node; node = node->next)
+            kept.instances.push_back(node->instance);
+        kept.stamp = g_InstanceSetStamp;
+    }
+    return kept.instances;
+}
+
+// How many records ahead the walk asks for the line of flags and box.
+constexpr size_t kMeasureAhead = 8;
+
+void MeasureAll(NearestBox& nearest, const std::vector<CInstance*>& instances)
+{
+    CInstance* const* items = instances.data();
+    const size_t n = instances.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kMeasureAhead < n) __builtin_prefetch(&items[i + kMeasureAhead]->m_instFlags);
+        nearest.Measure(items[i]);
+    }
 }
 }  // namespace
 
@@ -287,9 +328,7 @@ double Distance_ToObject(CInstance* inst, int32_t target)
     // (an id, all, the keywords) as a with-block names them.
     if (target >= 0 && target < kFirstInstanceId) {
         NearestBox nearest{inst, inst->m_bbox};
-        if (const CObject* object = Object_FindByIndex(target))
-            for (const CInstanceNode* node = object->m_instancesRecursive.first; node; node = node->next)
-                nearest.Measure(node->instance);
+        if (const CObject* object = Object_FindByIndex(target)) MeasureAll(nearest, Members(object, target));
         return nearest.Answer();
     }
     NearestBox nearest{inst, inst->m_bbox};

@@ -225,6 +225,53 @@ TEST_P(MoveTest, DistancesFromTheBoxes)
     EXPECT_EQ(Real("distance_to_object", {double(overlapping->m_id)}, ball), 0.0);
 }
 
+// distance_to_object over an object keeps the object's instances as an
+// array between calls: every change of who is in the object's lists (its
+// descendants' included) shows in the next answer, each case measured right
+// after an answer was kept.
+TEST_P(MoveTest, DistanceToAnObjectFollowsWhoIsInItsLists)
+{
+    CInstance* ball = Create(0, 0, OBJ_BALL);
+    Create(40, 0, OBJ_CHILD);  // gap 25
+    EXPECT_EQ(Real("distance_to_object", {OBJ_PARENT}, ball), 25.0);
+    CInstance* plain = Create(0, 20, OBJ_PLAIN);  // gap 5, not of the parent yet
+    CInstance* nearest = nullptr;
+    struct Case {
+        const char* what;
+        void (*change)(MoveTest* t, CInstance* plain, CInstance*& nearest);
+        double parent, child;
+    } cases[] = {
+        {"a child made after the answer was kept",
+         [](MoveTest* t, CInstance*, CInstance*&) { t->Create(0, 30, OBJ_CHILD); }, 15, 15},
+        {"a parent instance made nearer",
+         [](MoveTest* t, CInstance*, CInstance*& n) { n = t->Create(22, 0, OBJ_PARENT); }, 7, 15},
+        {"the nearest changed into another object",
+         [](MoveTest*, CInstance*, CInstance*& n) {
+             n->ChangeObject(OBJ_PLAIN);
+             n->RelinkObject();
+         },
+         15, 15},
+        {"another object's instance changed into the child",
+         [](MoveTest*, CInstance* p, CInstance*&) {
+             p->ChangeObject(OBJ_CHILD);
+             p->RelinkObject();
+         },
+         5, 5},
+        {"the nearest deleted",
+         [](MoveTest* t, CInstance* p, CInstance*&) {
+             Command_DestroyInstance(p);
+             t->live->RemoveDeadInstances();
+         },
+         15, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change(this, plain, nearest);
+        EXPECT_EQ(Real("distance_to_object", {OBJ_PARENT}, ball), c.parent);
+        EXPECT_EQ(Real("distance_to_object", {OBJ_CHILD}, ball), c.child);
+    }
+}
+
 TEST_P(MoveTest, PointAndRectangleRowsAnswerNumbers)
 {
     EXPECT_EQ(Real("point_in_rectangle", {5, 5, 0, 0, 5, 5}), 1.0);

@@ -497,7 +497,8 @@ TEST(VMSupportTest, StringCopyCounted)
 // Records start on a cache line and keep what the step's walks and the
 // distance walk read of them in the same three lines (192 to 383), whether
 // fresh from a block or reused after a deletion; a freed record is handed
-// out again before another block is made, cleared.
+// out again before another block is made (or a lower cell that an earlier
+// deletion let go), cleared.
 TEST_F(InstanceTest, RecordsStartOnACacheLineAndKeepTheStepFieldsInThreeLines)
 {
     std::vector<CInstance*> batch;
@@ -507,7 +508,7 @@ TEST_F(InstanceTest, RecordsStartOnACacheLineAndKeepTheStepFieldsInThreeLines)
     freed->m_x = 77;
     delete freed;
     CInstance* again = Make(0, 0, 200001, 0);
-    EXPECT_EQ(again, freed);
+    EXPECT_LE(again, freed);
     EXPECT_EQ(again->m_x, 0.0f);
     batch[5] = again;
     for (const CInstance* inst : batch) {
@@ -519,5 +520,26 @@ TEST_F(InstanceTest, RecordsStartOnACacheLineAndKeepTheStepFieldsInThreeLines)
         EXPECT_EQ(at(&inst->m_instFlags) / 64, (at(&inst->m_bbox) + sizeof inst->m_bbox - 1) / 64);
         EXPECT_GE(at(&inst->m_stepSlot), 192u);
         EXPECT_LT(at(&inst->m_stepSlot), 384u);
+    }
+}
+
+// Records are handed out lowest free cell first, whatever order they were
+// freed in: a room made after another was torn down in scattered order gets
+// its records side by side and in the order it makes them.
+TEST_F(InstanceTest, NewRecordsTakeTheLowestFreeCellsWhateverOrderTheyWereFreedIn)
+{
+    std::vector<CInstance*> first;
+    for (int32_t i = 0; i < 200; ++i) first.push_back(new CInstance(0, 0, 100001 + i, 0, true));
+    std::vector<CInstance*> freed = first;
+    std::sort(freed.begin(), freed.end());
+    std::shuffle(first.begin(), first.end(), std::mt19937(7));
+    for (CInstance* inst : first) delete inst;
+    std::vector<CInstance*> again;
+    for (int32_t i = 0; i < 200; ++i) again.push_back(Make(0, 0, 200001 + i, 0));
+    for (size_t i = 0; i < again.size(); ++i) {
+        if (i > 0) {
+            EXPECT_LT(again[i - 1], again[i]) << i;
+        }
+        EXPECT_LE(again[i], freed[i]) << i;
     }
 }
