@@ -107,7 +107,11 @@ StepHooks DefaultHooks()
     // The last stage: the legacy backgrounds scroll (views follow their
     // targets inside the draw stage).
     h.scrollViews = Step_ScrollBackgrounds;
-    h.animationEnd = [](CInstance* inst) { PerformEventInstance(inst, inst, EVENT_OTHER, OTHER_ANIMATION_END); };
+    // Without the event the perform would find nothing and run nothing.
+    h.animationEnd = [](CInstance* inst) {
+        if (Object_HasAnimationEndEvent(inst->m_objectIndex))
+            PerformEventInstance(inst, inst, EVENT_OTHER, OTHER_ANIMATION_END);
+    };
     return h;
 }
 StepHooks s_hooks = DefaultHooks();
@@ -212,11 +216,10 @@ void UpdateActiveLists()
 namespace {
 // How far the image index moves in one step. A version-2 game's sprite says
 // how its speed counts: frames per game frame (type 1), or frames per second
-// at the frame-rate timer's rate.
-float AnimationStep(const CInstance* inst)
+// at the frame-rate timer's rate. `sprite` is the instance's sprite.
+float AnimationStep(const CInstance* inst, const CSprite* sprite)
 {
-    const CSprite* sprite = Header_IsVersion2() ? Sprite_Get(inst->m_spriteIndex) : nullptr;
-    if (!sprite) return inst->m_imageSpeed;
+    if (!sprite || !Header_IsVersion2()) return inst->m_imageSpeed;
     if (sprite->m_playbackSpeedType == 1) return sprite->m_playbackSpeed * inst->m_imageSpeed;
     const double fps = g_FrameRateTimer.GetFPS();
     if (fps == 0.0) return 0.0f;
@@ -228,8 +231,17 @@ void Instance_AdvanceAnimation(CInstance* inst)
 {
     // StepList_IsIdle answers when this would change nothing (an image speed
     // of 0 moves no index of any sprite): keep the two in step.
-    float index = inst->GetImageIndex() + AnimationStep(inst);
-    const float n = inst->GetImageNumber();
+    const CSprite* sprite = Sprite_Get(inst->m_spriteIndex);
+    float index, n;
+    if (!inst->m_skeleton && (!sprite || sprite->m_kind != SPRITE_KIND_SKELETON)) {
+        // No skeleton, and none to be made: the image index is the field and
+        // the image number the sprite's frame count, as the getters answer.
+        index = inst->m_imageIndex + AnimationStep(inst, sprite);
+        n = sprite ? static_cast<float>(sprite->m_frameCount) : 0.0f;
+    } else {
+        index = inst->GetImageIndex() + AnimationStep(inst, sprite);
+        n = inst->GetImageNumber();
+    }
     bool wrapped = false;
     if (index >= n) {
         index -= n;

@@ -10,6 +10,8 @@
 #include "world/Object_Main.h"
 #include "world/Room_Main.h"
 
+#include <vector>
+
 int32_t g_EventDepth = 0;
 CollisionPairList g_CollisionPairs;
 
@@ -119,6 +121,33 @@ void PerformEventAll(int32_t type, int32_t subType)
     }
 }
 
+namespace {
+struct KeptAnswer {
+    uint64_t stamp = 0;
+    bool has = false;
+};
+std::vector<KeptAnswer> s_animationEnd;
+// Past this index the answer is looked up each time.
+constexpr int32_t kKeptObjects = 1 << 20;
+}  // namespace
+
+bool Object_HasAnimationEndEvent(int32_t objectIndex)
+{
+    if (objectIndex < 0 || objectIndex >= kKeptObjects) [[unlikely]] {
+        const CObject* o = Object_FindByIndex(objectIndex);
+        return o && o->HasEvent(EVENT_OTHER, OTHER_ANIMATION_END);
+    }
+    const auto index = static_cast<size_t>(objectIndex);
+    if (index >= s_animationEnd.size()) s_animationEnd.resize(index + 1);
+    KeptAnswer& kept = s_animationEnd[index];
+    if (kept.stamp != g_ObjectEventsStamp) [[unlikely]] {
+        const CObject* o = Object_FindByIndex(objectIndex);
+        kept.has = o && o->HasEvent(EVENT_OTHER, OTHER_ANIMATION_END);
+        kept.stamp = g_ObjectEventsStamp;
+    }
+    return kept.has;
+}
+
 const ObjectEventList& ObjectLists_Get(int32_t type, int32_t subType)
 {
     if (type < 0 || type >= kEventTypeCount || subType < 0 || subType >= kEventListSubTypes) return s_empty;
@@ -133,6 +162,7 @@ void ObjectLists_BuildForEvent(int32_t type, int32_t highestSubType)
 
 void ObjectLists_Build()
 {
+    ObjectEvents_Touch();
     BuildCell(EVENT_CREATE, 0);
     BuildCell(EVENT_DESTROY, 0);
     ObjectLists_BuildForEvent(EVENT_ALARM, 12);

@@ -18,6 +18,11 @@ void PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_
 void PerformEventObject(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subType);
 // PerformEventObject with self's object; nothing for a null self.
 void PerformEventInstance(CInstance* self, CInstance* other, int32_t type, int32_t subType);
+// Whether the object has an Animation End event, its inherited ones
+// included. Asked at every wrap of every instance's animation (most objects
+// have none), it is answered from a kept bit per object while the event
+// tables stand (g_ObjectEventsStamp).
+bool Object_HasAnimationEndEvent(int32_t objectIndex);
 // The event on every active instance of the current room, each as its own
 // self and other.
 void PerformEventAll(int32_t type, int32_t subType);

@@ -147,6 +147,7 @@ void CObject::Clear()
     int32_t cursor = 0;
     while (m_events.NextRemove(&cursor)) {
     }
+    ObjectEvents_Touch();
 }
 
 CEvent* CObject::FindEvent(int32_t type, int32_t subType) const
@@ -221,6 +222,7 @@ void CObject::SetNameOwned(char* text)
 
 void CObject::InheritEvents()
 {
+    ObjectEvents_Touch();
     if (m_parentIndex < 0) return;
     // The load refuses parent cycles; the guard keeps a run-time change from
     // looping all the same.
@@ -235,6 +237,7 @@ void CObject::InheritEvents()
 
 void CObject::RemoveInheritedEvents()
 {
+    ObjectEvents_Touch();
     for (int32_t i = 0; i < m_events.m_capacity;) {
         auto& e = m_events.m_entries[i];
         if (e.hash != 0 && e.value->m_owner != m_index) {
@@ -260,6 +263,7 @@ void CObject::PropagateCollisionEvent(CEvent* event, CObject* other)
 void CObject::ResolveCollisionEvents()
 {
     if (m_flags & OBJECT_TYPE_COLLISIONS_RESOLVED) return;
+    ObjectEvents_Touch();
     // Marked first, so that a parent chain never comes back here.
     m_flags |= OBJECT_TYPE_COLLISIONS_RESOLVED;
     if (m_pParent && !(m_pParent->m_flags & OBJECT_TYPE_COLLISIONS_RESOLVED)) m_pParent->ResolveCollisionEvents();

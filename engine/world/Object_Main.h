@@ -198,6 +198,14 @@ public:
     int32_t m_index = -1;
 };
 
+// Moved on wherever an object's event table may change (an object made,
+// cleared or deleted, events read, inherited or given up, the per-event
+// object lists built): answers kept about which objects have which events
+// stand while it stands. Code that fills an event table by hand builds the
+// object lists afterwards, as the step's lists need anyway.
+inline uint64_t g_ObjectEventsStamp = 1;
+inline void ObjectEvents_Touch() { ++g_ObjectEventsStamp; }
+
 // Object index -> record (512 buckets).
 extern CHash<CObject>* g_ObjectHash;
 // The entries of the object chunk plus the objects added since.

@@ -5,6 +5,7 @@
 #include "support/World_Support.h"
 #include "assets/Sprite_Class.h"
 #include "assets/Sprite_Main.h"
+#include "world/Instance_Commands.h"
 #include "world/Path_Main.h"
 #include "world/Room_Names.h"
 #include "world/Step_Events.h"
@@ -207,6 +208,39 @@ TEST_F(RoomTest, StepHandlersSkipInstancesMadeWhileTheyRun)
     Log().clear();
     HandleStep(0);
     EXPECT_EQ(Log(), (std::vector<std::string>{"100001:3/0@0", "100011:3/0@0"}));
+}
+
+// The step's walk of an object's list looks a few nodes ahead of the
+// instance whose event runs; an event that changes the list (instances
+// made, one ahead destroyed and let go at once) leaves the walk running
+// every other listed instance once, in order.
+void ChangeTheListAhead(CInstance* self, CInstance* other)
+{
+    Record(self, other);
+    if (self->m_id != 100002) return;
+    for (int i = 0; i < 3; ++i) g_RunRoom->CreateInstance(1, 1, 0);
+    Command_DestroyInstance(Instance_FindById(100007));
+    g_RunRoom->RemoveDeadInstances();
+}
+
+TEST_F(RoomTest, AStepEventChangingTheListAheadOfTheWalk)
+{
+    const int32_t change = code.Add("lxs_change", ChangeTheListAhead);
+    code.Install();
+    ObjectDef a("obj_a");
+    a.events = {{3, 0, change}};
+    ASSERT_TRUE(LoadObjects({a}));
+    RoomDef r("rm");
+    for (int32_t id = 100001; id <= 100010; ++id) r.instances.push_back(InstanceDef(0, 0, 0, id));
+    ASSERT_TRUE(LoadRooms({r}));
+    Enter(0);
+    ObjectLists_Build();
+    g_RoomInstanceIdCounter = 100020;
+    HandleStep(0);
+    std::vector<std::string> expected;
+    for (int32_t id = 100001; id <= 100010; ++id)
+        if (id != 100007) expected.push_back(std::to_string(id) + ":3/0@0");
+    EXPECT_EQ(Log(), expected);
 }
 
 TEST_F(RoomTest, AlarmsCountDownAndFireAtZero)
