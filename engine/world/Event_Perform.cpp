@@ -131,21 +131,36 @@ std::vector<KeptAnswer> s_animationEnd;
 constexpr int32_t kKeptObjects = 1 << 20;
 }  // namespace
 
-bool Object_HasAnimationEndEvent(int32_t objectIndex)
+namespace {
+bool LookUpAnimationEnd(int32_t objectIndex)
 {
-    if (objectIndex < 0 || objectIndex >= kKeptObjects) [[unlikely]] {
-        const CObject* o = Object_FindByIndex(objectIndex);
-        return o && o->HasEvent(EVENT_OTHER, OTHER_ANIMATION_END);
-    }
+    const CObject* o = Object_FindByIndex(objectIndex);
+    return o && o->HasEvent(EVENT_OTHER, OTHER_ANIMATION_END);
+}
+
+// The answer looked up and kept; out of line, so that the kept answer's
+// road saves no registers.
+[[gnu::noinline]] bool KeepAnimationEnd(int32_t objectIndex)
+{
+    if (objectIndex < 0 || objectIndex >= kKeptObjects) return LookUpAnimationEnd(objectIndex);
     const auto index = static_cast<size_t>(objectIndex);
     if (index >= s_animationEnd.size()) s_animationEnd.resize(index + 1);
     KeptAnswer& kept = s_animationEnd[index];
-    if (kept.stamp != g_ObjectEventsStamp) [[unlikely]] {
-        const CObject* o = Object_FindByIndex(objectIndex);
-        kept.has = o && o->HasEvent(EVENT_OTHER, OTHER_ANIMATION_END);
-        kept.stamp = g_ObjectEventsStamp;
-    }
+    kept.has = LookUpAnimationEnd(objectIndex);
+    kept.stamp = g_ObjectEventsStamp;
     return kept.has;
+}
+}  // namespace
+
+bool Object_HasAnimationEndEvent(int32_t objectIndex)
+{
+    const auto index = static_cast<size_t>(objectIndex);  // a negative index is out of range too
+    if (index < s_animationEnd.size()) [[likely]] {
+        const KeptAnswer& kept = s_animationEnd[index];
+        if (kept.stamp == g_ObjectEventsStamp) [[likely]]
+            return kept.has;
+    }
+    return KeepAnimationEnd(objectIndex);
 }
 
 const ObjectEventList& ObjectLists_Get(int32_t type, int32_t subType)
