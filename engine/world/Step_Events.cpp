@@ -15,7 +15,6 @@
 #include "world/Object_Main.h"
 #include "world/Room_Main.h"
 #include "world/Step_List.h"
-#include "world/Instance_SetStamp.h"
 
 int32_t g_StepCount = 0;
 
@@ -256,46 +255,6 @@ void MoveInstance(CInstance* inst, void* context)
 }
 }  // namespace
 
-namespace {
-// What an instance's event reads is asked for a few instances ahead of the
-// walk of an object's list, and the node after those one further: in a
-// large room a record is rarely in the cache, and a walk that only looked
-// one node ahead waited on each node before it could ask for its record.
-// Nodes are read only while no list changed since the walk last stood on a
-// node known to be in the list (every change of a list moves the instance
-// set's stamp); after a change the look-ahead starts again from there.
-class EventLookahead {
-public:
-    explicit EventLookahead(CInstanceNode* first) { Restart(first); }
-
-    // Called on each instance of the walk, with the node the walk goes to next.
-    void Advance(CInstanceNode* next)
-    {
-        if (m_stamp != g_InstanceSetStamp) Restart(next);
-        if (!m_ahead) return;
-        Instance_PrefetchForEvent(m_ahead->instance);
-        m_ahead = m_ahead->next;
-        if (m_ahead) __builtin_prefetch(m_ahead);
-    }
-
-private:
-    static constexpr int kDistance = 4;
-
-    void Restart(CInstanceNode* from)
-    {
-        m_stamp = g_InstanceSetStamp;
-        m_ahead = from;
-        for (int i = 0; i < kDistance && m_ahead; ++i) {
-            Instance_PrefetchForEvent(m_ahead->instance);
-            m_ahead = m_ahead->next;
-        }
-    }
-
-    CInstanceNode* m_ahead = nullptr;
-    uint64_t m_stamp = 0;
-};
-}  // namespace
-
 void HandleStep(int32_t kind)
 {
     const int64_t stamp = TakeStamp();
@@ -305,11 +264,16 @@ void HandleStep(int32_t kind)
         if (!o) continue;
         CEvent* e = o->FindEvent(EVENT_STEP, kind);
         if (!e) continue;
-        EventLookahead ahead(o->m_instances.first);
         for (CInstanceNode* n = o->m_instances.first; n;) {
             CInstanceNode* next = n->next;
             CInstance* inst = n->instance;
-            ahead.Advance(next);
+            // What the instance after next reads is loaded while this one's
+            // event runs: in a large room it is rarely in the cache. The
+            // nodes are read before the event, while both are in the list.
+            if (next) {
+                __builtin_prefetch(&next->instance->m_eventPassStamp);
+                if (const CInstanceNode* after = next->next) Instance_PrefetchForEvent(after->instance);
+            }
             if (!Skipped(inst, stamp)) SendFast(inst, o, e, EVENT_STEP, kind);
             n = next;
         }

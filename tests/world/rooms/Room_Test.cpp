@@ -210,10 +210,10 @@ TEST_F(RoomTest, StepHandlersSkipInstancesMadeWhileTheyRun)
     EXPECT_EQ(Log(), (std::vector<std::string>{"100001:3/0@0", "100011:3/0@0"}));
 }
 
-// The step's walk of an object's list looks a few nodes ahead of the
-// instance whose event runs; an event that changes the list (instances
-// made, one ahead destroyed and let go at once) leaves the walk running
-// every other listed instance once, in order.
+// The step's walk of an object's list reads nodes ahead of the instance
+// whose event runs; an event that changes the list (instances made, one
+// ahead destroyed and let go at once) leaves the walk running every other
+// listed instance once, in order.
 void ChangeTheListAhead(CInstance* self, CInstance* other)
 {
     Record(self, other);
