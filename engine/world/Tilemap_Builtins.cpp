@@ -77,15 +77,17 @@ inline Tilemap* FindForCell(const RValue* args, const char* name)
 // never pass for an id or an index, and the element's kind and id, and the
 // grid's width and height, are each read as one word.
 
-inline bool IsReal(const RValue& a) { return (a.kind & MASK_KIND_RVALUE) == VALUE_REAL; }
-
-inline Tilemap* QuickTilemap(const RValue& result, const RValue* args)
+// `kinds`: the kinds of the cell arguments after the id, OR-ed together,
+// so that one test turns away any argument that is not a real.
+inline Tilemap* QuickTilemap(const RValue& result, const RValue* args, uint32_t kinds)
 {
     // Whatever Result_SetReal and Result_SetBool release first (a string,
     // an array, a pointer, a vector) takes the full path.
     if ((((result.kind & MASK_KIND_RVALUE) - 1) & MASK_KIND_RVALUE) < 4) return nullptr;
+    const RValue& id = args[0];
+    if (!Arg_AllReal(id.kind | kinds)) return nullptr;
     const CRoom* room = g_LayerRoomCache.room;
-    if (LayerTargetRoom != -1 || !room || room != g_RunRoom) return nullptr;
+    if (LayerTargetRoom != -1 || room != g_RunRoom || !room) return nullptr;
     CLayerElementBase* e = g_LayerRoomCache.data->lastFound;
     if (!e) return nullptr;
     static_assert(offsetof(CLayerElementBase, id) == offsetof(CLayerElementBase, kind) + 4);
@@ -93,18 +95,17 @@ inline Tilemap* QuickTilemap(const RValue& result, const RValue* args)
     memcpy(&kindAndId, &e->kind, 8);
     // The id CellArg reads is the truncation of a real inside the int32
     // range, which is this one's.
-    const RValue& id = args[0];
-    if (static_cast<uint32_t>(kindAndId) != eLayerElement_Tilemap || !IsReal(id) ||
+    if (static_cast<uint32_t>(kindAndId) != eLayerElement_Tilemap ||
         Arg_Trunc64OrMin(id.val) != static_cast<int64_t>(static_cast<int32_t>(kindAndId >> 32)))
         return nullptr;
     Tilemap* t = static_cast<Tilemap*>(e);
     return t->cells ? t : nullptr;
 }
 
-// The cell named by arguments `x` and `y`, reals whose truncations (as
-// CellArg reads them) lie inside the grid; null otherwise. One unsigned
-// test per index turns away the negatives, NaN and the reals past the int32
-// range alike.
+// The cell named by arguments `x` and `y`, reals (QuickTilemap tested
+// their kinds) whose truncations (as CellArg reads them) lie inside the
+// grid; null otherwise. One unsigned test per index turns away the
+// negatives, NaN and the reals past the int32 range alike.
 inline uint32_t* QuickCellOf(Tilemap* t, const RValue& x, const RValue& y)
 {
 #pragma GCC diagnostic push
@@ -115,7 +116,7 @@ inline uint32_t* QuickCellOf(Tilemap* t, const RValue& x, const RValue& y)
     memcpy(&size, &t->width, 8);
     const uint64_t width = static_cast<uint32_t>(size), height = size >> 32;
     const uint64_t cx = static_cast<uint64_t>(Arg_Trunc64OrMin(x.val)), cy = static_cast<uint64_t>(Arg_Trunc64OrMin(y.val));
-    if (!IsReal(x) || cx >= width || !IsReal(y) || cy >= height) return nullptr;
+    if (cx >= width || cy >= height) return nullptr;
     return &t->cells[cy * width + cx];
 }
 
@@ -275,16 +276,18 @@ TILEMAP_SET(F_TilemapY, "tilemap_y", y, Arg_GetFloat)
 void F_TilemapSet(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     if (argc == 4) [[likely]]
-        if (Tilemap* t = QuickTilemap(result, args)) {
-            int32_t data;
-            if (Arg_QuickInt32(args[1], &data)) [[likely]] {
+        if (Tilemap* t = QuickTilemap(result, args, args[1].kind | args[2].kind | args[3].kind)) {
+            // The word is a real (tested above): inside the int32 range, as
+            // Arg_QuickInt32 reads it.
+            const int32_t data = Arg_TruncOrMin(args[1].val);
+            if (data != INT32_MIN) [[likely]] {
                 const CBackground* ts = Background_Get(t->tileset);
                 const uint32_t word = static_cast<uint32_t>(data);
                 if (!ts || static_cast<int64_t>(word & EffectiveMask(t) & kTileIndexMask) < ts->GetTileCount())
                     [[likely]]
                     if (uint32_t* cell = QuickCellOf(t, args[2], args[3])) [[likely]] {
                         *cell = word;
-                        RValue_InitBool(&result, true);
+                        Arg_QuickResultTrue(result);
                         return;
                     }
             }
@@ -370,9 +373,9 @@ void F_TilemapSetHeight(RValue& result, CInstance*, CInstance*, int argc, RValue
 void F_TilemapGet(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     if (argc == 3) [[likely]]
-        if (Tilemap* t = QuickTilemap(result, args))
+        if (Tilemap* t = QuickTilemap(result, args, args[1].kind | args[2].kind))
             if (const uint32_t* cell = QuickCellOf(t, args[1], args[2])) [[likely]] {
-                RValue_InitReal(&result, *cell);
+                Arg_QuickResultReal(result, *cell);
                 return;
             }
     TilemapGetFull(result, nullptr, nullptr, argc, args);

@@ -355,3 +355,49 @@ TEST_F(LayerBuiltinsTest, TilemapCellCallsReadEveryNumberAlike)
     }
     TakeConsole();
 }
+
+// The cell calls test the kinds of all their arguments together: an
+// argument of another kind in any one place, right after a plain call that
+// left the tilemap found last, is read by its kind. An int64 read as the
+// bits of a real would name cell 0 and write the word 0.
+TEST_F(LayerBuiltinsTest, TilemapCellCallsReadEachArgumentByItsKind)
+{
+    AddTileset(0, 16, 16, 10);
+    Num("layer_create", {0, "Map"});
+    const int32_t t = int32_t(Num("layer_tilemap_create", {"Map", 0, 0, 0, 3, 2}));
+    auto* e = static_cast<CLayerTilemapElement*>(Layer_FindElement(room, t, nullptr));
+    ASSERT_NE(e, nullptr);
+    for (uint32_t i = 0; i < 6; ++i) e->cells[i] = 10 * i;  // cell (x, y) holds 10 * (3y + x)
+    auto plainCall = [&] { EXPECT_EQ(Num("tilemap_get", {t, 0, 0}), 0); };
+    const struct {
+        std::vector<RValue> args;
+        double want;
+    } gets[] = {
+        {{testvalue::Real(t), testvalue::I64(2), testvalue::Real(1)}, 50},
+        {{testvalue::Real(t), testvalue::Real(2), testvalue::I64(1)}, 50},
+        {{testvalue::Real(t), testvalue::I64(1), testvalue::I64(1)}, 40},
+    };
+    for (const auto& c : gets) {
+        plainCall();
+        std::vector<RValue> args = c.args;
+        RValue r = builtincall::CallValues("tilemap_get", args);
+        EXPECT_EQ(RValue_GetReal(&r), c.want) << c.want;
+    }
+    const struct {
+        std::vector<RValue> args;
+        uint32_t cell, word;
+    } sets[] = {
+        {{testvalue::Real(t), testvalue::I64(7), testvalue::Real(2), testvalue::Real(1)}, 5, 7},
+        {{testvalue::Real(t), testvalue::Real(8), testvalue::I64(2), testvalue::Real(0)}, 2, 8},
+        {{testvalue::Real(t), testvalue::Real(9), testvalue::Real(1), testvalue::I64(1)}, 4, 9},
+    };
+    for (const auto& w : sets) {
+        plainCall();
+        std::vector<RValue> args = w.args;
+        RValue r = builtincall::CallValues("tilemap_set", args);
+        EXPECT_EQ(RValue_GetReal(&r), 1.0) << w.cell;
+        EXPECT_EQ(e->cells[w.cell], w.word) << w.cell;
+        EXPECT_EQ(e->cells[0], 0u) << w.cell;
+    }
+    EXPECT_EQ(TakeConsole(), "");
+}
