@@ -38,15 +38,17 @@ inline int64_t Arg_Trunc64OrMin(double v)
 inline bool Arg_AllReal(uint32_t kinds) { return (kinds & MASK_KIND_RVALUE) == VALUE_REAL; }
 
 // Results written whole, with one 16-byte store each, over a result that
-// holds nothing to release (the caller has made sure): a real, flags zero,
-// and the boolean true. A caller that reads the value back at once (a
-// script's next instruction) then finds it in one store, not two.
-inline void Arg_QuickResultReal(RValue& result, double d)
+// holds nothing to release (the caller has made sure): an unsigned 32-bit
+// word's value as a real with flags zero (converted into a zeroed register,
+// so the high half needs no clearing of its own), and the boolean true. A
+// caller that reads the value back at once (a script's next instruction)
+// then finds it in one store, not two.
+inline void Arg_QuickResultWord(RValue& result, uint32_t word)
 {
 #if defined(__SSE2__)
-    _mm_storeu_pd(reinterpret_cast<double*>(&result), _mm_set_sd(d));
+    _mm_storeu_pd(reinterpret_cast<double*>(&result), _mm_cvtsi64_sd(_mm_setzero_pd(), static_cast<int64_t>(word)));
 #else
-    RValue_InitReal(&result, d);
+    RValue_InitReal(&result, word);
 #endif
 }
 inline void Arg_QuickResultTrue(RValue& result)

@@ -281,7 +281,10 @@ void F_TilemapSet(RValue& result, CInstance*, CInstance*, int argc, RValue* args
             // Arg_QuickInt32 reads it.
             const int32_t data = Arg_TruncOrMin(args[1].val);
             if (data != INT32_MIN) [[likely]] {
-                const CBackground* ts = Background_Get(t->tileset);
+                // Background_Get's answer, the index's range tested unsigned.
+                const uint32_t slot = static_cast<uint32_t>(t->tileset);
+                const CBackground* ts =
+                    slot < static_cast<uint32_t>(g_BackgroundCount) ? g_Backgrounds[slot] : nullptr;
                 const uint32_t word = static_cast<uint32_t>(data);
                 if (!ts || static_cast<int64_t>(word & EffectiveMask(t) & kTileIndexMask) < ts->GetTileCount())
                     [[likely]]
@@ -375,7 +378,7 @@ void F_TilemapGet(RValue& result, CInstance*, CInstance*, int argc, RValue* args
     if (argc == 3) [[likely]]
         if (Tilemap* t = QuickTilemap(result, args, args[1].kind | args[2].kind))
             if (const uint32_t* cell = QuickCellOf(t, args[1], args[2])) [[likely]] {
-                Arg_QuickResultReal(result, *cell);
+                Arg_QuickResultWord(result, *cell);
                 return;
             }
     TilemapGetFull(result, nullptr, nullptr, argc, args);

@@ -401,3 +401,27 @@ TEST_F(LayerBuiltinsTest, TilemapCellCallsReadEachArgumentByItsKind)
     }
     EXPECT_EQ(TakeConsole(), "");
 }
+
+// A write takes the tile set the tilemap names only when the index names a
+// slot of the list: a negative index, or one at the list's end or past it,
+// checks no tile index; a slot's own tile count refuses an index at or past
+// it.
+TEST_F(LayerBuiltinsTest, TilemapSetChecksTheIndexOnlyAgainstAListedTileSet)
+{
+    AddTileset(0, 16, 16, 10);
+    AddTileset(1, 16, 16, 20);
+    Num("layer_create", {0, "Map"});
+    const double t = Num("layer_tilemap_create", {"Map", 0, 0, 0, 3, 2});
+    const struct {
+        double tileset, word, written;
+    } cases[] = {
+        {0, 9, 1}, {0, 10, 0}, {1, 19, 1}, {1, 20, 0}, {2, 500, 1}, {-1, 500, 1}, {-2147483648.0, 500, 1},
+    };
+    for (const auto& c : cases) {
+        Num("tilemap_tileset", {t, c.tileset});
+        EXPECT_EQ(Num("tilemap_get", {t, 1, 1}), 0);  // the tilemap found last
+        EXPECT_EQ(Num("tilemap_set", {t, c.word, 1, 1}), c.written) << c.tileset << " " << c.word;
+        EXPECT_EQ(TakeConsole(), c.written ? "" : "tilemap_set() - tile index outside tile set size\n") << c.tileset;
+        Num("tilemap_set", {t, 0, 1, 1});
+    }
+}
