@@ -2,6 +2,7 @@
 // by room position, the tile-set and mask checks, sizes, and the reports of
 // missing or damaged tilemaps.
 #include <cmath>
+#include <functional>
 
 #include "layers/LayerBuiltins_Support.h"
 
@@ -423,5 +424,59 @@ TEST_F(LayerBuiltinsTest, TilemapSetChecksTheIndexOnlyAgainstAListedTileSet)
         EXPECT_EQ(Num("tilemap_set", {t, c.word, 1, 1}), c.written) << c.tileset << " " << c.word;
         EXPECT_EQ(TakeConsole(), c.written ? "" : "tilemap_set() - tile index outside tile set size\n") << c.tileset;
         Num("tilemap_set", {t, 0, 1, 1});
+    }
+}
+
+// The cell calls remember the tilemap they found by the id's real; any
+// change of what that id names must reach them at once, even when a new
+// tilemap takes the destroyed one's record (the pools hand records out
+// again). Each case: a call finds the tilemap, the change, then the same
+// calls again.
+TEST_F(LayerBuiltinsTest, TilemapCellCallsForgetATilemapWhoseIdNamesAnotherElement)
+{
+    AddTileset(0, 16, 16, 10);
+    const struct {
+        const char* change;
+        std::function<double(double)> apply;  // answers the id of a tilemap made after the change, or -1
+    } cases[] = {
+        {"destroyed, then another made",
+         [&](double t) {
+             Num("layer_tilemap_destroy", {t});
+             Num("layer_create", {0, "Next"});
+             return Num("layer_tilemap_create", {"Next", 0, 0, 0, 3, 2});
+         }},
+        {"its layer destroyed, then another made",
+         [&](double t) {
+             CLayer* l = nullptr;
+             Layer_FindElement(room, int32_t(t), &l);
+             Num("layer_destroy", {l->id});
+             Num("layer_create", {0, "Next"});
+             return Num("layer_tilemap_create", {"Next", 0, 0, 0, 3, 2});
+         }},
+        {"destroyed alone", [&](double t) {
+             Num("layer_tilemap_destroy", {t});
+             return -1.0;
+         }},
+    };
+    for (const auto& c : cases) {
+        Num("layer_create", {0, "Own"});
+        const double t = Num("layer_tilemap_create", {"Own", 0, 0, 0, 3, 2});
+        EXPECT_EQ(Num("tilemap_set", {t, 4, 2, 1}), 1) << c.change;
+        EXPECT_EQ(Num("tilemap_get", {t, 2, 1}), 4) << c.change;
+        const double next = c.apply(t);
+        if (next >= 0) {
+            EXPECT_EQ(Num("tilemap_set", {next, 7, 2, 1}), 1) << c.change;
+        }
+        EXPECT_EQ(Num("tilemap_get", {t, 2, 1}), -1) << c.change;
+        EXPECT_EQ(Num("tilemap_set", {t, 5, 2, 1}), 0) << c.change;
+        EXPECT_EQ(TakeConsole(), "tilemap_get() - couldn't find specified tilemap\n"
+                                 "tilemap_set() - couldn't find specified tilemap\n")
+            << c.change;
+        if (next >= 0) {
+            EXPECT_EQ(Num("tilemap_get", {next, 2, 1}), 7) << c.change;
+        }
+        Num("layer_destroy", {"Own"});
+        Num("layer_destroy", {"Next"});
+        TakeConsole();
     }
 }
