@@ -33,6 +33,34 @@ inline int64_t Arg_Trunc64OrMin(double v)
 #endif
 }
 
+// True when none of the kinds OR-ed into `kinds` is anything but a real:
+// the arguments of a quick path tested together, one test for all.
+inline bool Arg_AllReal(uint32_t kinds) { return (kinds & MASK_KIND_RVALUE) == VALUE_REAL; }
+
+// Results written whole, with one 16-byte store each, over a result that
+// holds nothing to release (the caller has made sure): an unsigned 32-bit
+// word's value as a real with flags zero (converted into a zeroed register,
+// so the high half needs no clearing of its own), and the boolean true. A
+// caller that reads the value back at once (a script's next instruction)
+// then finds it in one store, not two.
+inline void Arg_QuickResultWord(RValue& result, uint32_t word)
+{
+#if defined(__SSE2__)
+    _mm_storeu_pd(reinterpret_cast<double*>(&result), _mm_cvtsi64_sd(_mm_setzero_pd(), static_cast<int64_t>(word)));
+#else
+    RValue_InitReal(&result, word);
+#endif
+}
+inline void Arg_QuickResultTrue(RValue& result)
+{
+#if defined(__SSE2__)
+    // 1.0 is 0x3FF0000000000000; then flags 0 and the kind.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&result), _mm_set_epi32(VALUE_BOOL, 0, 0x3FF00000, 0));
+#else
+    RValue_InitBool(&result, true);
+#endif
+}
+
 // A real inside the int32 range, truncated. INT32_MIN itself is turned away
 // with the reals outside: the checked getters read it the same.
 inline bool Arg_QuickInt32(const RValue& a, int32_t* value)

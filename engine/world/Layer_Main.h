@@ -196,6 +196,11 @@ struct LayerRoomCache {
     RoomLayers* data = nullptr;
 };
 extern LayerRoomCache g_LayerRoomCache;
+// Counts every change of which element an id names in a room: an element
+// entered in or taken out of a room's element map or returned to its pool,
+// and a room's storage dropped. A cache of an element found by its id holds
+// while the count it was made at is the count now.
+extern uint64_t g_LayerElementGeneration;
 // Layer_FindElement without the layer, answered inline when the element is
 // the last one found in the last room looked up.
 inline CLayerElementBase* Layer_FindElementQuick(CRoom* room, int32_t id)

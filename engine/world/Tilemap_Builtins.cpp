@@ -68,44 +68,71 @@ inline Tilemap* FindForCell(const RValue* args, const char* name)
 }
 
 // The cell rows' common case, answered inline: a result holding nothing to
-// release, plain numbers naming the tilemap found last in the running room
-// and a cell inside its grid. Anything else (a null answer, a false test)
-// goes down the full path, which repeats every check in order and reports
-// what is wrong; the quick tests have no effect of their own. These rows do
-// a load and a store of real work, so every instruction of the tests counts:
-// reals are truncated to 64 bits (Arg_Trunc64OrMin), where a value outside the int32 range can
-// never pass for an id or an index, and the element's kind and id, and the
-// grid's width and height, are each read as one word.
+// release, plain numbers naming the tilemap a cell row found last in the
+// running room, and a cell inside its grid. Anything else (a null answer, a
+// false test) goes down the full path, which repeats every check in order
+// and reports what is wrong; the quick tests have no effect of their own.
+// These rows do a load and a store of real work, so every instruction of
+// the tests counts: reals are truncated to 64 bits (Arg_Trunc64OrMin), where
+// a value outside the int32 range can never pass for an index, and the
+// grid's width and height are read as one word.
 
 inline bool IsReal(const RValue& a) { return (a.kind & MASK_KIND_RVALUE) == VALUE_REAL; }
 
-inline Tilemap* QuickTilemap(const RValue& result, const RValue* args)
+// The tilemap a full cell row found last, with what found it: the id
+// argument's real bit for bit (an equal real truncates alike), the running
+// room with no other target room, and the element generation then. While
+// all three hold, the id names the same tilemap, whose grid is allocated
+// (a live tilemap's grid is never taken away; a resize makes another).
+struct CellCache {
+    uint64_t idBits;
+    const CRoom* room;
+    Tilemap* tilemap;
+    uint64_t generation;
+};
+// Before anything is found: a grid no cell lies in, which no generation
+// names.
+Tilemap s_noGrid{};
+CellCache s_cellCache{0, nullptr, &s_noGrid, 0};
+
+uint64_t BitsOf(double d)
+{
+    uint64_t bits;
+    memcpy(&bits, &d, sizeof bits);
+    return bits;
+}
+
+// Called by the full paths with the tilemap they found for `args`.
+void RememberCellTilemap(const RValue* args, Tilemap* t)
+{
+    if (LayerTargetRoom != -1 || !g_RunRoom || !IsReal(args[0]) || !t->cells) return;
+    s_cellCache = {BitsOf(args[0].val), g_RunRoom, t, g_LayerElementGeneration};
+}
+
+// The remembered tilemap into *t when it is the one `args` name. `kinds`:
+// the kinds of the cell arguments after the id, OR-ed together, so that one
+// test turns away any argument that is not a real. (The answers are given
+// apart from the tests, which a null pointer would only repeat.)
+inline bool QuickTilemap(const RValue& result, const RValue* args, uint32_t kinds, Tilemap** t)
 {
     // Whatever Result_SetReal and Result_SetBool release first (a string,
     // an array, a pointer, a vector) takes the full path.
-    if ((((result.kind & MASK_KIND_RVALUE) - 1) & MASK_KIND_RVALUE) < 4) return nullptr;
-    const CRoom* room = g_LayerRoomCache.room;
-    if (LayerTargetRoom != -1 || !room || room != g_RunRoom) return nullptr;
-    CLayerElementBase* e = g_LayerRoomCache.data->lastFound;
-    if (!e) return nullptr;
-    static_assert(offsetof(CLayerElementBase, id) == offsetof(CLayerElementBase, kind) + 4);
-    uint64_t kindAndId;
-    memcpy(&kindAndId, &e->kind, 8);
-    // The id CellArg reads is the truncation of a real inside the int32
-    // range, which is this one's.
+    if ((((result.kind & MASK_KIND_RVALUE) - 1) & MASK_KIND_RVALUE) < 4) return false;
     const RValue& id = args[0];
-    if (static_cast<uint32_t>(kindAndId) != eLayerElement_Tilemap || !IsReal(id) ||
-        Arg_Trunc64OrMin(id.val) != static_cast<int64_t>(static_cast<int32_t>(kindAndId >> 32)))
-        return nullptr;
-    Tilemap* t = static_cast<Tilemap*>(e);
-    return t->cells ? t : nullptr;
+    if (!Arg_AllReal(id.kind | kinds)) return false;
+    const CellCache& c = s_cellCache;
+    if (BitsOf(id.val) != c.idBits || c.generation != g_LayerElementGeneration || c.room != g_RunRoom ||
+        LayerTargetRoom != -1)
+        return false;
+    *t = c.tilemap;
+    return true;
 }
 
-// The cell named by arguments `x` and `y`, reals whose truncations (as
-// CellArg reads them) lie inside the grid; null otherwise. One unsigned
-// test per index turns away the negatives, NaN and the reals past the int32
-// range alike.
-inline uint32_t* QuickCellOf(Tilemap* t, const RValue& x, const RValue& y)
+// The cell named by arguments `x` and `y`, reals (QuickTilemap tested
+// their kinds) whose truncations (as CellArg reads them) lie inside the
+// grid, into *cell; false otherwise. One unsigned test per index turns
+// away the negatives, NaN and the reals past the int32 range alike.
+inline bool QuickCellOf(Tilemap* t, const RValue& x, const RValue& y, uint32_t** cell)
 {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"  // single inheritance: the offsets are fixed
@@ -115,8 +142,9 @@ inline uint32_t* QuickCellOf(Tilemap* t, const RValue& x, const RValue& y)
     memcpy(&size, &t->width, 8);
     const uint64_t width = static_cast<uint32_t>(size), height = size >> 32;
     const uint64_t cx = static_cast<uint64_t>(Arg_Trunc64OrMin(x.val)), cy = static_cast<uint64_t>(Arg_Trunc64OrMin(y.val));
-    if (!IsReal(x) || cx >= width || !IsReal(y) || cy >= height) return nullptr;
-    return &t->cells[cy * width + cx];
+    if (cx >= width || cy >= height) return false;
+    *cell = &t->cells[cy * width + cx];
+    return true;
 }
 
 [[gnu::noinline]] void Corrupted(const char* name, const char* end = "")
@@ -258,6 +286,7 @@ TILEMAP_SET(F_TilemapY, "tilemap_y", y, Arg_GetFloat)
         return;
     if (!t->cells) [[unlikely]]
         return SetOnEmpty();
+    RememberCellTilemap(args, t);
     const int32_t cx = CellArg(args, 2), cy = CellArg(args, 3);
     if (cx < 0 || cx >= t->width || cy < 0 || cy >= t->height) return;
     const uint32_t data = static_cast<uint32_t>(CellArg(args, 1));
@@ -274,17 +303,24 @@ TILEMAP_SET(F_TilemapY, "tilemap_y", y, Arg_GetFloat)
 // their registers to the quick path.
 void F_TilemapSet(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
+    Tilemap* t;
+    uint32_t* cell;
     if (argc == 4) [[likely]]
-        if (Tilemap* t = QuickTilemap(result, args)) {
-            int32_t data;
-            if (Arg_QuickInt32(args[1], &data)) [[likely]] {
-                const CBackground* ts = Background_Get(t->tileset);
+        if (QuickTilemap(result, args, args[1].kind | args[2].kind | args[3].kind, &t)) {
+            // The word is a real (tested above): inside the int32 range, as
+            // Arg_QuickInt32 reads it.
+            const int32_t data = Arg_TruncOrMin(args[1].val);
+            if (data != INT32_MIN) [[likely]] {
+                // Background_Get's answer, the index's range tested unsigned.
+                const uint32_t slot = static_cast<uint32_t>(t->tileset);
+                const CBackground* ts =
+                    slot < static_cast<uint32_t>(g_BackgroundCount) ? g_Backgrounds[slot] : nullptr;
                 const uint32_t word = static_cast<uint32_t>(data);
                 if (!ts || static_cast<int64_t>(word & EffectiveMask(t) & kTileIndexMask) < ts->GetTileCount())
                     [[likely]]
-                    if (uint32_t* cell = QuickCellOf(t, args[2], args[3])) [[likely]] {
+                    if (QuickCellOf(t, args[2], args[3], &cell)) [[likely]] {
                         *cell = word;
-                        RValue_InitBool(&result, true);
+                        Arg_QuickResultTrue(result);
                         return;
                     }
             }
@@ -362,6 +398,7 @@ void F_TilemapSetHeight(RValue& result, CInstance*, CInstance*, int argc, RValue
         return;
     if (!t->cells) [[unlikely]]
         return Corrupted("tilemap_get");
+    RememberCellTilemap(args, t);
     const int32_t cx = CellArg(args, 1), cy = CellArg(args, 2);
     if (cx < 0 || cx >= t->width || cy < 0 || cy >= t->height) return;
     Result_SetReal(result, Cell(t, cx, cy));
@@ -369,10 +406,12 @@ void F_TilemapSetHeight(RValue& result, CInstance*, CInstance*, int argc, RValue
 
 void F_TilemapGet(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
+    Tilemap* t;
+    uint32_t* cell;
     if (argc == 3) [[likely]]
-        if (Tilemap* t = QuickTilemap(result, args))
-            if (const uint32_t* cell = QuickCellOf(t, args[1], args[2])) [[likely]] {
-                RValue_InitReal(&result, *cell);
+        if (QuickTilemap(result, args, args[1].kind | args[2].kind, &t) && QuickCellOf(t, args[1], args[2], &cell))
+            [[likely]] {
+                Arg_QuickResultWord(result, *cell);
                 return;
             }
     TilemapGetFull(result, nullptr, nullptr, argc, args);

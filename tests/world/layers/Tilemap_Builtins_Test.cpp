@@ -2,6 +2,7 @@
 // by room position, the tile-set and mask checks, sizes, and the reports of
 // missing or damaged tilemaps.
 #include <cmath>
+#include <functional>
 
 #include "layers/LayerBuiltins_Support.h"
 
@@ -354,4 +355,128 @@ TEST_F(LayerBuiltinsTest, TilemapCellCallsReadEveryNumberAlike)
         EXPECT_EQ(RValue_GetReal(&r), c.want) << c.id;
     }
     TakeConsole();
+}
+
+// The cell calls test the kinds of all their arguments together: an
+// argument of another kind in any one place, right after a plain call that
+// left the tilemap found last, is read by its kind. An int64 read as the
+// bits of a real would name cell 0 and write the word 0.
+TEST_F(LayerBuiltinsTest, TilemapCellCallsReadEachArgumentByItsKind)
+{
+    AddTileset(0, 16, 16, 10);
+    Num("layer_create", {0, "Map"});
+    const int32_t t = int32_t(Num("layer_tilemap_create", {"Map", 0, 0, 0, 3, 2}));
+    auto* e = static_cast<CLayerTilemapElement*>(Layer_FindElement(room, t, nullptr));
+    ASSERT_NE(e, nullptr);
+    for (uint32_t i = 0; i < 6; ++i) e->cells[i] = 10 * i;  // cell (x, y) holds 10 * (3y + x)
+    auto plainCall = [&] { EXPECT_EQ(Num("tilemap_get", {t, 0, 0}), 0); };
+    const struct {
+        std::vector<RValue> args;
+        double want;
+    } gets[] = {
+        {{testvalue::Real(t), testvalue::I64(2), testvalue::Real(1)}, 50},
+        {{testvalue::Real(t), testvalue::Real(2), testvalue::I64(1)}, 50},
+        {{testvalue::Real(t), testvalue::I64(1), testvalue::I64(1)}, 40},
+    };
+    for (const auto& c : gets) {
+        plainCall();
+        std::vector<RValue> args = c.args;
+        RValue r = builtincall::CallValues("tilemap_get", args);
+        EXPECT_EQ(RValue_GetReal(&r), c.want) << c.want;
+    }
+    const struct {
+        std::vector<RValue> args;
+        uint32_t cell, word;
+    } sets[] = {
+        {{testvalue::Real(t), testvalue::I64(7), testvalue::Real(2), testvalue::Real(1)}, 5, 7},
+        {{testvalue::Real(t), testvalue::Real(8), testvalue::I64(2), testvalue::Real(0)}, 2, 8},
+        {{testvalue::Real(t), testvalue::Real(9), testvalue::Real(1), testvalue::I64(1)}, 4, 9},
+    };
+    for (const auto& w : sets) {
+        plainCall();
+        std::vector<RValue> args = w.args;
+        RValue r = builtincall::CallValues("tilemap_set", args);
+        EXPECT_EQ(RValue_GetReal(&r), 1.0) << w.cell;
+        EXPECT_EQ(e->cells[w.cell], w.word) << w.cell;
+        EXPECT_EQ(e->cells[0], 0u) << w.cell;
+    }
+    EXPECT_EQ(TakeConsole(), "");
+}
+
+// A write takes the tile set the tilemap names only when the index names a
+// slot of the list: a negative index, or one at the list's end or past it,
+// checks no tile index; a slot's own tile count refuses an index at or past
+// it.
+TEST_F(LayerBuiltinsTest, TilemapSetChecksTheIndexOnlyAgainstAListedTileSet)
+{
+    AddTileset(0, 16, 16, 10);
+    AddTileset(1, 16, 16, 20);
+    Num("layer_create", {0, "Map"});
+    const double t = Num("layer_tilemap_create", {"Map", 0, 0, 0, 3, 2});
+    const struct {
+        double tileset, word, written;
+    } cases[] = {
+        {0, 9, 1}, {0, 10, 0}, {1, 19, 1}, {1, 20, 0}, {2, 500, 1}, {-1, 500, 1}, {-2147483648.0, 500, 1},
+    };
+    for (const auto& c : cases) {
+        Num("tilemap_tileset", {t, c.tileset});
+        EXPECT_EQ(Num("tilemap_get", {t, 1, 1}), 0);  // the tilemap found last
+        EXPECT_EQ(Num("tilemap_set", {t, c.word, 1, 1}), c.written) << c.tileset << " " << c.word;
+        EXPECT_EQ(TakeConsole(), c.written ? "" : "tilemap_set() - tile index outside tile set size\n") << c.tileset;
+        Num("tilemap_set", {t, 0, 1, 1});
+    }
+}
+
+// The cell calls remember the tilemap they found by the id's real; any
+// change of what that id names must reach them at once, even when a new
+// tilemap takes the destroyed one's record (the pools hand records out
+// again). Each case: a call finds the tilemap, the change, then the same
+// calls again.
+TEST_F(LayerBuiltinsTest, TilemapCellCallsForgetATilemapWhoseIdNamesAnotherElement)
+{
+    AddTileset(0, 16, 16, 10);
+    const struct {
+        const char* change;
+        std::function<double(double)> apply;  // answers the id of a tilemap made after the change, or -1
+    } cases[] = {
+        {"destroyed, then another made",
+         [&](double t) {
+             Num("layer_tilemap_destroy", {t});
+             Num("layer_create", {0, "Next"});
+             return Num("layer_tilemap_create", {"Next", 0, 0, 0, 3, 2});
+         }},
+        {"its layer destroyed, then another made",
+         [&](double t) {
+             CLayer* l = nullptr;
+             Layer_FindElement(room, int32_t(t), &l);
+             Num("layer_destroy", {l->id});
+             Num("layer_create", {0, "Next"});
+             return Num("layer_tilemap_create", {"Next", 0, 0, 0, 3, 2});
+         }},
+        {"destroyed alone", [&](double t) {
+             Num("layer_tilemap_destroy", {t});
+             return -1.0;
+         }},
+    };
+    for (const auto& c : cases) {
+        Num("layer_create", {0, "Own"});
+        const double t = Num("layer_tilemap_create", {"Own", 0, 0, 0, 3, 2});
+        EXPECT_EQ(Num("tilemap_set", {t, 4, 2, 1}), 1) << c.change;
+        EXPECT_EQ(Num("tilemap_get", {t, 2, 1}), 4) << c.change;
+        const double next = c.apply(t);
+        if (next >= 0) {
+            EXPECT_EQ(Num("tilemap_set", {next, 7, 2, 1}), 1) << c.change;
+        }
+        EXPECT_EQ(Num("tilemap_get", {t, 2, 1}), -1) << c.change;
+        EXPECT_EQ(Num("tilemap_set", {t, 5, 2, 1}), 0) << c.change;
+        EXPECT_EQ(TakeConsole(), "tilemap_get() - couldn't find specified tilemap\n"
+                                 "tilemap_set() - couldn't find specified tilemap\n")
+            << c.change;
+        if (next >= 0) {
+            EXPECT_EQ(Num("tilemap_get", {next, 2, 1}), 7) << c.change;
+        }
+        Num("layer_destroy", {"Own"});
+        Num("layer_destroy", {"Next"});
+        TakeConsole();
+    }
 }
