@@ -854,27 +854,53 @@ void OldMarkOne(TRObjectBase* o, bool force)
 
 // Walks stacked positions until none is left or `budget` units of work (one
 // per object walked, one per reference it holds) are spent; answers the work.
+//
+// Taken straight off the stack, the object walked next is most often the
+// child just pushed: the old generations are long chains, and the walk would
+// wait on one miss after another down a single chain. The positions pass
+// through a small queue instead: an object is walked a queue's length after
+// it leaves the stack, which interleaves as many chains, and the loads of its
+// cells and of its children's records are started while it waits. The
+// positions still queued when the work is spent go back onto the stack.
 int64_t OldDrain(int64_t budget)
 {
+    constexpr int32_t kQueue = 16;           // a power of two
+    constexpr int32_t kCellsAhead = 10;      // its cells requested this many walks before its own
+    constexpr int32_t kChildrenAhead = 4;    // its children's records, this many
+    int32_t queue[kQueue];
+    int32_t head = 0, queued = 0;
     int64_t work = 0;
     TRObjectBase** items = g_ObjectTable.items;
-    while (s_oldCount > 0 && work < budget) {
-        TRObjectBase* o = items[s_oldStack[--s_oldCount]];
-        if (s_oldCount > 0)
-            if (const TRObjectBase* next = items[s_oldStack[s_oldCount - 1]]) GC_PrefetchCells(next);
+    const auto at = [&](int32_t k) { return items[queue[(head + k) & (kQueue - 1)]]; };
+    while (work < budget) {
+        while (queued < kQueue && s_oldCount > 0) {
+            queue[(head + queued) & (kQueue - 1)] = s_oldStack[--s_oldCount];
+            ++queued;
+        }
+        if (queued == 0) break;
+        if (queued > kCellsAhead)
+            if (const TRObjectBase* next = at(kCellsAhead)) GC_PrefetchCells(next);
+        if (queued > kChildrenAhead)
+            if (const TRObjectBase* next = at(kChildrenAhead))
+                AnyChild(next, [](const TRObjectBase* c) {
+                    GC_PrefetchRecord(c);
+                    return false;
+                });
+        TRObjectBase* o = at(0);
+        head = (head + 1) & (kQueue - 1);
+        --queued;
         if (!o) continue;
         ++work;
-        // Each child's record is read to judge it: all are requested before
-        // the first is read, so their misses overlap.
-        AnyChild(o, [](const TRObjectBase* c) {
-            GC_PrefetchRecord(c);
-            return false;
-        });
         AnyChild(o, [&](TRObjectBase* c) {
             ++work;
             OldMarkOne(c, false);
             return false;
         });
+    }
+    // Back onto the stack, the next to walk on top.
+    for (int32_t k = queued - 1; k >= 0; --k) {
+        if (GrowArray(s_oldStack, s_oldCount, s_oldCapacity)) s_oldStack[s_oldCount++] = queue[(head + k) & (kQueue - 1)];
+        else s_old.lost = true;
     }
     return work;
 }
