@@ -733,6 +733,30 @@ bool PromoteSurvivors(int32_t g)
 // the whole heap) found live. That is generation 2, which leaves out only the
 // oldest objects, while nothing is pinned there; pinned objects are only let
 // go by the whole heap's collection, which it then is.
+// A generation-1 collection also walks the owners filed under 1 and the
+// objects its set pins, a chain of misses each, and every generation-0
+// collection in between files there the owners of what it promoted: left to
+// pile up, they make the generation-1 collection the longest pause of all.
+// Once they are both more than kPiledLimit and kPiledRatio times what the last
+// generation-0 collection walked, generation 1 is collected next, so its walk
+// stays within a few generation-0 ones.
+constexpr uint32_t kPiledLimit = 1024;
+constexpr uint32_t kPiledRatio = 8;
+uint32_t s_youngWalked = 0;  // owners and pinned objects the last generation-0 collection walked
+
+uint32_t WalkedBy(int32_t g)
+{
+    const CObjectSet* owners = s_owners[g];
+    const CObjectSet* pins = g_GCRecords[g].rememberedSet;
+    return static_cast<uint32_t>((owners ? owners->m_count : 0) + (pins ? pins->m_count : 0));
+}
+
+bool PiledUp()
+{
+    const uint32_t piled = WalkedBy(1);
+    return piled > kPiledLimit && piled > kPiledRatio * s_youngWalked;
+}
+
 int32_t GrowthEscalation()
 {
     const auto grown = [](int32_t into, int32_t measured) {
@@ -744,7 +768,7 @@ int32_t GrowthEscalation()
         const CObjectSet* pins = g_GCRecords[2].rememberedSet;
         return pins && pins->m_count > 0 ? 3 : 2;
     }
-    if (grown(1, 1)) return 1;
+    if (grown(1, 1) || PiledUp()) return 1;
     return 0;
 }
 
@@ -1424,6 +1448,7 @@ void CollectYoung(int32_t g, int32_t step, bool markRoots, bool oldSweep)
     s_keepSurvivors = true;
     for (GCGenerationBounds& b : s_kept) b = {INT_MAX, -1};
     s_holdPromotion = false;
+    if (g == 0) s_youngWalked = WalkedBy(0);
     uint32_t maxAge = 0;
     if (CObjectSet* set = r.rememberedSet) {
         const auto all = [](const CObjectSet::Entry*) { return true; };
