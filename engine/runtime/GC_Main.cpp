@@ -1537,16 +1537,14 @@ void GC_Step()
     }
     int32_t next = 0;
     const bool begin = current >= 2 && phase == OLD_IDLE;
-    if (begin) {
-        // The old collection the policy chose begins; it goes on beside the
-        // young collections of the next steps.
-        OldBegin(current, s_stepCounter, true, false);
-    } else {
-        // The sweep's slice goes with the young collection, and its dead go
-        // to the thread with the young ones.
-        CollectYoung(current < 2 ? current : 0, s_stepCounter, true, oldWork && phase == OLD_SWEEP);
-        next = NextGeneration(current < 2 ? current : 0);
-    }
+    // The sweep's slice goes with the young collection, and its dead go to
+    // the thread with the young ones. The old collection the policy chose
+    // begins after the young collection of its step (a step without one
+    // would leave the next a frame's garbage more to sweep); it goes on
+    // beside the young collections of the next steps.
+    CollectYoung(current < 2 ? current : 0, s_stepCounter, true, oldWork && phase == OLD_SWEEP);
+    next = NextGeneration(current < 2 ? current : 0);
+    if (begin) OldBegin(current, s_stepCounter, true, false);
     if (oldWork && phase == OLD_PACK) OldPack(kPackSlices * s_sliceWork);
     if (oldWork && s_old.phase == OLD_MARK && !endMark) {
         OldMarkSlice(s_sliceWork);

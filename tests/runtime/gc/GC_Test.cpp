@@ -443,6 +443,33 @@ TEST_F(GCTest, StepCollectsTheOlderGenerationsAsTheyFill)
     EXPECT_EQ(seen & 0xB, 0xB) << "generations 0, 1 and 3 each collected";
 }
 
+TEST_F(GCTest, TheStepThatBeginsAnOldCollectionCollectsTheYoungToo)
+{
+    // The frame's garbage goes in the step an old collection begins in, not
+    // in the next one with the next frame's.
+    TRObjectBase* tail = NewStruct();
+    Store(global, 0, tail);
+    bool began = false;
+    for (int frame = 0; frame < 200 && !began; ++frame) {
+        for (int i = 0; i < 50; ++i) {
+            TRObjectBase* next = NewStruct();
+            Store(tail, 1, next);
+            tail = next;
+        }
+        TRObjectBase* garbage = NewStruct();
+        TRObjectBase* kept = NewStruct();
+        Store(tail, 2, kept);
+        began = GC_CurrentGeneration() >= 2 && !GC_OldCollectionOpen();
+        GC_Step();
+        GC_WaitForThread();
+        if (!began) continue;
+        EXPECT_TRUE(GC_OldCollectionOpen());
+        EXPECT_FALSE(Registered(garbage)) << "frame " << frame;
+        EXPECT_TRUE(Registered(kept)) << "frame " << frame;
+    }
+    EXPECT_TRUE(began);
+}
+
 TEST_F(GCTest, MarkClearsTheDisposedFlag)
 {
     TRObjectBase* o = NewStruct();
