@@ -851,9 +851,12 @@ constexpr int64_t kSweepDeadWork = 4;
 constexpr int64_t kSweepSlices = 4;
 // Work of the compaction: an object moved costs one unit (its record is
 // written), and so does every stretch of this many entries read; a slice of
-// it moves this many times a mark slice's work.
+// it moves this many times a mark slice's work (a move, one record written,
+// takes about half the time of an object walked), and pays kPackPace times
+// a mark slice's work for each promoted object.
 constexpr int32_t kPackEntriesPerUnit = 64;
-constexpr int64_t kPackSlices = 8;
+constexpr int64_t kPackSlices = 2;
+constexpr int64_t kPackPace = 8;
 
 // Marks one object for the old collection (not its children); unless forced,
 // only objects of the collected generations. An object born since the
@@ -1012,16 +1015,16 @@ void OldStampOwners()
 // A slice's work: `budget`, and `scale` times kPromotedWork for objects that
 // young collections promoted into generation 2. A generation-1 collection
 // promotes many at once: what they add is spread over the next slices, at
-// most `budget` more a slice unless a quarter of what is left is more, so a
-// slice stays within twice its work while promotion is moderate and a heap
-// that fills fast still pays within a few frames.
+// most half a `budget` more a slice unless a quarter of what is left is more,
+// so a slice stays within one and a half times its work while promotion is
+// moderate and a heap that fills fast still pays within a few frames.
 int64_t PacedBudget(int64_t budget, int64_t scale)
 {
     s_old.pacePending += s_promotedSince[2] - s_old.promotedSeen;
     s_old.promotedSeen = s_promotedSince[2];
     if (budget < INT64_MAX / 2 && s_old.pacePending > 0) {
         const int64_t perObject = scale * kPromotedWork;
-        const int64_t pay = std::min(s_old.pacePending, std::max(budget / perObject, (s_old.pacePending + 3) / 4));
+        const int64_t pay = std::min(s_old.pacePending, std::max(budget / (2 * perObject), (s_old.pacePending + 3) / 4));
         s_old.pacePending -= pay;
         budget += perObject * pay;
     }
@@ -1157,7 +1160,7 @@ void OldSweepSlice(int64_t budget)
 void OldCompactSlice(int64_t budget)
 {
     const int64_t start = Timing_NowMicroseconds();
-    budget = PacedBudget(budget, kPackSlices);
+    budget = PacedBudget(budget, kPackPace);
     ObjectTable& t = g_ObjectTable;
     int32_t at = s_old.packAt, to = s_old.packTo;
     int64_t work = 0;
