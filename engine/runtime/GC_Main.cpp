@@ -740,7 +740,7 @@ bool PromoteSurvivors(int32_t g)
 // Once they are both more than kPiledLimit and kPiledRatio times what the last
 // generation-0 collection walked, generation 1 is collected next, so its walk
 // stays within a few generation-0 ones.
-constexpr uint32_t kPiledLimit = 1024;
+constexpr uint32_t kPiledLimit = 512;
 constexpr uint32_t kPiledRatio = 8;
 uint32_t s_youngWalked = 0;  // owners and pinned objects the last generation-0 collection walked
 
