@@ -726,13 +726,6 @@ bool PromoteSurvivors(int32_t g)
     return true;
 }
 
-// Young collections promote what survives them, so the older generations
-// grow between their own collections: generation 1 is collected once it has
-// taken in more objects than it held after its last collection, and the old
-// generation once it has taken in more than the last collection of it (or of
-// the whole heap) found live. That is generation 2, which leaves out only the
-// oldest objects, while nothing is pinned there; pinned objects are only let
-// go by the whole heap's collection, which it then is.
 // A generation-1 collection also walks the owners filed under 1 and the
 // objects its set pins, a chain of misses each, and every generation-0
 // collection in between files there the owners of what it promoted: left to
@@ -757,6 +750,14 @@ bool PiledUp()
     return piled > kPiledLimit && piled > kPiledRatio * s_youngWalked;
 }
 
+// Young collections promote what survives them, so the older generations
+// grow between their own collections: generation 1 is collected once it has
+// taken in more objects than it held after its last collection, and the old
+// generation once it has taken in more than the last collection of it (or of
+// the whole heap) found live. That is generation 2, which leaves out only the
+// oldest objects, while nothing is pinned there; pinned objects are only let
+// go by the whole heap's collection, which it then is. Generation 1 also
+// follows once the owners filed under it pile up (PiledUp).
 int32_t GrowthEscalation()
 {
     const auto grown = [](int32_t into, int32_t measured) {
