@@ -726,13 +726,38 @@ bool PromoteSurvivors(int32_t g)
     return true;
 }
 
+// A generation-1 collection also walks the owners filed under 1 and the
+// objects its set pins, a chain of misses each, and every generation-0
+// collection in between files there the owners of what it promoted: left to
+// pile up, they make the generation-1 collection the longest pause of all.
+// Once they are both more than kPiledLimit and kPiledRatio times what the last
+// generation-0 collection walked, generation 1 is collected next, so its walk
+// stays within a few generation-0 ones.
+constexpr uint32_t kPiledLimit = 512;
+constexpr uint32_t kPiledRatio = 8;
+uint32_t s_youngWalked = 0;  // owners and pinned objects the last generation-0 collection walked
+
+uint32_t WalkedBy(int32_t g)
+{
+    const CObjectSet* owners = s_owners[g];
+    const CObjectSet* pins = g_GCRecords[g].rememberedSet;
+    return static_cast<uint32_t>((owners ? owners->m_count : 0) + (pins ? pins->m_count : 0));
+}
+
+bool PiledUp()
+{
+    const uint32_t piled = WalkedBy(1);
+    return piled > kPiledLimit && piled > kPiledRatio * s_youngWalked;
+}
+
 // Young collections promote what survives them, so the older generations
 // grow between their own collections: generation 1 is collected once it has
 // taken in more objects than it held after its last collection, and the old
 // generation once it has taken in more than the last collection of it (or of
 // the whole heap) found live. That is generation 2, which leaves out only the
 // oldest objects, while nothing is pinned there; pinned objects are only let
-// go by the whole heap's collection, which it then is.
+// go by the whole heap's collection, which it then is. Generation 1 also
+// follows once the owners filed under it pile up (PiledUp).
 int32_t GrowthEscalation()
 {
     const auto grown = [](int32_t into, int32_t measured) {
@@ -744,7 +769,7 @@ int32_t GrowthEscalation()
         const CObjectSet* pins = g_GCRecords[2].rememberedSet;
         return pins && pins->m_count > 0 ? 3 : 2;
     }
-    if (grown(1, 1)) return 1;
+    if (grown(1, 1) || PiledUp()) return 1;
     return 0;
 }
 
@@ -827,9 +852,12 @@ constexpr int64_t kSweepDeadWork = 4;
 constexpr int64_t kSweepSlices = 4;
 // Work of the compaction: an object moved costs one unit (its record is
 // written), and so does every stretch of this many entries read; a slice of
-// it moves this many times a mark slice's work.
+// it moves this many times a mark slice's work (a move, one record written,
+// takes about half the time of an object walked), and pays kPackPace times
+// a mark slice's work for each promoted object.
 constexpr int32_t kPackEntriesPerUnit = 64;
-constexpr int64_t kPackSlices = 8;
+constexpr int64_t kPackSlices = 2;
+constexpr int64_t kPackPace = 8;
 
 // Marks one object for the old collection (not its children); unless forced,
 // only objects of the collected generations. An object born since the
@@ -854,27 +882,53 @@ void OldMarkOne(TRObjectBase* o, bool force)
 
 // Walks stacked positions until none is left or `budget` units of work (one
 // per object walked, one per reference it holds) are spent; answers the work.
+//
+// Taken straight off the stack, the object walked next is most often the
+// child just pushed: the old generations are long chains, and the walk would
+// wait on one miss after another down a single chain. The positions pass
+// through a small queue instead: an object is walked a queue's length after
+// it leaves the stack, which interleaves as many chains, and the loads of its
+// cells and of its children's records are started while it waits. The
+// positions still queued when the work is spent go back onto the stack.
 int64_t OldDrain(int64_t budget)
 {
+    constexpr int32_t kQueue = 16;           // a power of two
+    constexpr int32_t kCellsAhead = 10;      // its cells requested this many walks before its own
+    constexpr int32_t kChildrenAhead = 4;    // its children's records, this many
+    int32_t queue[kQueue];
+    int32_t head = 0, queued = 0;
     int64_t work = 0;
     TRObjectBase** items = g_ObjectTable.items;
-    while (s_oldCount > 0 && work < budget) {
-        TRObjectBase* o = items[s_oldStack[--s_oldCount]];
-        if (s_oldCount > 0)
-            if (const TRObjectBase* next = items[s_oldStack[s_oldCount - 1]]) GC_PrefetchCells(next);
+    const auto at = [&](int32_t k) { return items[queue[(head + k) & (kQueue - 1)]]; };
+    while (work < budget) {
+        while (queued < kQueue && s_oldCount > 0) {
+            queue[(head + queued) & (kQueue - 1)] = s_oldStack[--s_oldCount];
+            ++queued;
+        }
+        if (queued == 0) break;
+        if (queued > kCellsAhead)
+            if (const TRObjectBase* next = at(kCellsAhead)) GC_PrefetchCells(next);
+        if (queued > kChildrenAhead)
+            if (const TRObjectBase* next = at(kChildrenAhead))
+                AnyChild(next, [](const TRObjectBase* c) {
+                    GC_PrefetchRecord(c);
+                    return false;
+                });
+        TRObjectBase* o = at(0);
+        head = (head + 1) & (kQueue - 1);
+        --queued;
         if (!o) continue;
         ++work;
-        // Each child's record is read to judge it: all are requested before
-        // the first is read, so their misses overlap.
-        AnyChild(o, [](const TRObjectBase* c) {
-            GC_PrefetchRecord(c);
-            return false;
-        });
         AnyChild(o, [&](TRObjectBase* c) {
             ++work;
             OldMarkOne(c, false);
             return false;
         });
+    }
+    // Back onto the stack, the next to walk on top.
+    for (int32_t k = queued - 1; k >= 0; --k) {
+        if (GrowArray(s_oldStack, s_oldCount, s_oldCapacity)) s_oldStack[s_oldCount++] = queue[(head + k) & (kQueue - 1)];
+        else s_old.lost = true;
     }
     return work;
 }
@@ -962,16 +1016,16 @@ void OldStampOwners()
 // A slice's work: `budget`, and `scale` times kPromotedWork for objects that
 // young collections promoted into generation 2. A generation-1 collection
 // promotes many at once: what they add is spread over the next slices, at
-// most `budget` more a slice unless a quarter of what is left is more, so a
-// slice stays within twice its work while promotion is moderate and a heap
-// that fills fast still pays within a few frames.
+// most half a `budget` more a slice unless a quarter of what is left is more,
+// so a slice stays within one and a half times its work while promotion is
+// moderate and a heap that fills fast still pays within a few frames.
 int64_t PacedBudget(int64_t budget, int64_t scale)
 {
     s_old.pacePending += s_promotedSince[2] - s_old.promotedSeen;
     s_old.promotedSeen = s_promotedSince[2];
     if (budget < INT64_MAX / 2 && s_old.pacePending > 0) {
         const int64_t perObject = scale * kPromotedWork;
-        const int64_t pay = std::min(s_old.pacePending, std::max(budget / perObject, (s_old.pacePending + 3) / 4));
+        const int64_t pay = std::min(s_old.pacePending, std::max(budget / (2 * perObject), (s_old.pacePending + 3) / 4));
         s_old.pacePending -= pay;
         budget += perObject * pay;
     }
@@ -1107,7 +1161,7 @@ void OldSweepSlice(int64_t budget)
 void OldCompactSlice(int64_t budget)
 {
     const int64_t start = Timing_NowMicroseconds();
-    budget = PacedBudget(budget, kPackSlices);
+    budget = PacedBudget(budget, kPackPace);
     ObjectTable& t = g_ObjectTable;
     int32_t at = s_old.packAt, to = s_old.packTo;
     int64_t work = 0;
@@ -1398,6 +1452,7 @@ void CollectYoung(int32_t g, int32_t step, bool markRoots, bool oldSweep)
     s_keepSurvivors = true;
     for (GCGenerationBounds& b : s_kept) b = {INT_MAX, -1};
     s_holdPromotion = false;
+    if (g == 0) s_youngWalked = WalkedBy(0);
     uint32_t maxAge = 0;
     if (CObjectSet* set = r.rememberedSet) {
         const auto all = [](const CObjectSet::Entry*) { return true; };
@@ -1486,16 +1541,14 @@ void GC_Step()
     }
     int32_t next = 0;
     const bool begin = current >= 2 && phase == OLD_IDLE;
-    if (begin) {
-        // The old collection the policy chose begins; it goes on beside the
-        // young collections of the next steps.
-        OldBegin(current, s_stepCounter, true, false);
-    } else {
-        // The sweep's slice goes with the young collection, and its dead go
-        // to the thread with the young ones.
-        CollectYoung(current < 2 ? current : 0, s_stepCounter, true, oldWork && phase == OLD_SWEEP);
-        next = NextGeneration(current < 2 ? current : 0);
-    }
+    // The sweep's slice goes with the young collection, and its dead go to
+    // the thread with the young ones. The old collection the policy chose
+    // begins after the young collection of its step (a step without one
+    // would leave the next a frame's garbage more to sweep); it goes on
+    // beside the young collections of the next steps.
+    CollectYoung(current < 2 ? current : 0, s_stepCounter, true, oldWork && phase == OLD_SWEEP);
+    next = NextGeneration(current < 2 ? current : 0);
+    if (begin) OldBegin(current, s_stepCounter, true, false);
     if (oldWork && phase == OLD_PACK) OldPack(kPackSlices * s_sliceWork);
     if (oldWork && s_old.phase == OLD_MARK && !endMark) {
         OldMarkSlice(s_sliceWork);

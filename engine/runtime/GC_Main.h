@@ -173,7 +173,7 @@ GCOldPhase GC_OldCollectionPhase();
 // collections promote much into the old generations; its sweep's and its
 // compaction's slices take fixed multiples of it), and the work the last
 // slice was given and did.
-constexpr int32_t kGCDefaultSliceWork = 5000;
+constexpr int32_t kGCDefaultSliceWork = 3000;
 void GC_SetSliceWork(int32_t units);
 int32_t GC_SliceWork();
 int64_t GC_LastSliceBudget();

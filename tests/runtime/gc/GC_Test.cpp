@@ -1,4 +1,6 @@
 #include <climits>
+#include <string>
+#include <vector>
 
 #include "GC_Support.h"
 #include "world/Instance.h"
@@ -441,6 +443,33 @@ TEST_F(GCTest, StepCollectsTheOlderGenerationsAsTheyFill)
     EXPECT_EQ(seen & 0xB, 0xB) << "generations 0, 1 and 3 each collected";
 }
 
+TEST_F(GCTest, TheStepThatBeginsAnOldCollectionCollectsTheYoungToo)
+{
+    // The frame's garbage goes in the step an old collection begins in, not
+    // in the next one with the next frame's.
+    TRObjectBase* tail = NewStruct();
+    Store(global, 0, tail);
+    bool began = false;
+    for (int frame = 0; frame < 200 && !began; ++frame) {
+        for (int i = 0; i < 50; ++i) {
+            TRObjectBase* next = NewStruct();
+            Store(tail, 1, next);
+            tail = next;
+        }
+        TRObjectBase* garbage = NewStruct();
+        TRObjectBase* kept = NewStruct();
+        Store(tail, 2, kept);
+        began = GC_CurrentGeneration() >= 2 && !GC_OldCollectionOpen();
+        GC_Step();
+        GC_WaitForThread();
+        if (!began) continue;
+        EXPECT_TRUE(GC_OldCollectionOpen());
+        EXPECT_FALSE(Registered(garbage)) << "frame " << frame;
+        EXPECT_TRUE(Registered(kept)) << "frame " << frame;
+    }
+    EXPECT_TRUE(began);
+}
+
 TEST_F(GCTest, MarkClearsTheDisposedFlag)
 {
     TRObjectBase* o = NewStruct();
@@ -479,6 +508,91 @@ TEST_F(GCTest, StepEscalatesWhenTheLiveCountGrows)
     }
     EXPECT_TRUE(escalated);
 }
+
+namespace {
+
+struct PiledOwnersCase {
+    const char* name;
+    int owners;  // distinct old objects the frames' new objects are hung on
+    bool generationOneDue;
+};
+
+class GCPiledOwnersTest : public GCTest, public ::testing::WithParamInterface<PiledOwnersCase> {};
+
+}  // namespace
+
+// Each frame hangs 120 new objects on old ones, too few for generation 1 to
+// grow past what its last collection found live within these frames: the
+// owners filed under generation 1 pile up instead, and generation 1 is
+// collected once they are many more than a generation-0 collection walks;
+// while the same few owners take them, it is not. What each owner holds last
+// stays, whichever generation is collected.
+TEST_P(GCPiledOwnersTest, GenerationOneFollowsOnceItsOwnersPileUp)
+{
+    const PiledOwnersCase c = GetParam();
+    std::vector<TRObjectBase*> old;
+    TRObjectBase* tails[kGlobalSlots] = {};
+    for (int i = 0; i < 2000; ++i) {
+        TRObjectBase* o = NewStruct();
+        const int chain = i % (kGlobalSlots - 1);
+        Store(tails[chain] ? tails[chain] : global, tails[chain] ? 1 : chain, o);
+        tails[chain] = o;
+        old.push_back(o);
+    }
+    GC_Collect(3, 0, true);
+    GC_Collect(3, 1, true);
+    // Generation 1's last collection finds 1500 objects of its own live.
+    TRObjectBase* tail = nullptr;
+    for (int i = 0; i < 1500; ++i) {
+        TRObjectBase* o = NewStruct();
+        Store(tail ? tail : global, tail ? 1 : kGlobalSlots - 1, o);
+        tail = o;
+    }
+    GC_Collect(0, 2, true);
+    GC_Collect(1, 3, true);
+    GC_WaitForThread();
+    ASSERT_EQ(GC_CurrentGeneration(), 0);
+
+    std::vector<TRObjectBase*> held(old.size(), nullptr);
+    int next = 0, dueAfter = -1;
+    for (int frame = 0; frame < 12 && dueAfter < 0; ++frame) {
+        for (int i = 0; i < 120; ++i) {
+            const size_t owner = static_cast<size_t>(next++ % c.owners);
+            held[owner] = NewStruct();
+            Store(old[owner], 2, held[owner]);
+        }
+        GC_Step();
+        GC_WaitForThread();
+        for (TRObjectBase* o : held) {
+            if (o) {
+                ASSERT_TRUE(Registered(o)) << "frame " << frame;
+            }
+        }
+        if (GC_CurrentGeneration() == 1) dueAfter = frame;
+    }
+    if (c.generationOneDue) {
+        ASSERT_GE(dueAfter, 0) << c.name;
+        // 120 new owners a frame: past 1024 and 8 times 120 from the ninth.
+        EXPECT_GE(dueAfter, 7) << c.name << ": generation 1 came before its owners piled up";
+        GC_Step();
+        GC_WaitForThread();
+        for (TRObjectBase* o : held) {
+            if (o) {
+                EXPECT_TRUE(Registered(o));
+            }
+        }
+    } else {
+        EXPECT_LT(dueAfter, 0) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GCPiledOwnersTest,
+                         ::testing::Values(PiledOwnersCase{"distinct owners", 2000, true},
+                                           PiledOwnersCase{"the same few owners", 100, false}),
+                         [](const ::testing::TestParamInfo<PiledOwnersCase>& info) {
+                             return info.param.generationOneDue ? std::string("DistinctOwners")
+                                                                : std::string("SameFewOwners");
+                         });
 
 TEST_F(GCTest, MarkRootsReleasesEverythingUnreached)
 {
