@@ -69,7 +69,9 @@ struct RecordPool {
     std::vector<RecordBlock> blocks;    // ascending base address
     std::vector<uint64_t> blocksWithFree;  // bit b of word b / 64: block b has a free cell
 };
-RecordPool s_records;
+// Never destroyed: records can still be freed while the process exits, and a
+// leak check at exit finds the blocks through it.
+RecordPool& s_records = *new RecordPool;
 
 void MarkBlock(size_t b)
 {
