@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "runtime/Error_Report.h"
 #include "runtime/MemoryManager.h"
@@ -306,26 +307,50 @@ namespace {
     if (inst->m_instFlags & INSTANCE_FLAG_TIMELINE_LOOPS) LoopBack(st, s);
 }
 
-// Most steps of a timeline running forwards pass no moment: that case is
-// answered here, with one comparison, and everything else (moments to run,
-// a stopped or backwards timeline) by the full advance.
-inline void AdvanceInstance(CInstance* inst, PathAndTimelineState* st, const CTimeLine* t)
+// One test of the flag word: running, neither marked nor deactivated.
+constexpr uint32_t kStageFlags = INSTANCE_FLAG_TIMELINE_RUNNING | INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DEACTIVATED;
+
+// Most steps of a timeline running forwards pass no moment, its position
+// between the same two moments as in the last step: that case is answered
+// here, and everything else (moments to run, a moved position, a stopped or
+// backwards timeline) by the full advance.
+inline void StageInstance(CInstance* inst, int64_t stamp)
 {
+    PathAndTimelineState* st = inst->m_pathState;
+    const uint32_t flags = inst->m_instFlags;
+    if ((flags & kStageFlags) != INSTANCE_FLAG_TIMELINE_RUNNING || !st || inst->m_eventPassStamp > stamp) return;
+    const int32_t index = st->timelineIndex;
+    if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(s_list.count)) return;
+    const CTimeLine* t = s_list.timelines[index];
+    if (!t) return;
     const float p = st->timelinePosition;
     const float s = st->timelineSpeed;
-    if (s > 0) {
-        const int32_t first = t->FirstMomentAtOrAfter(p, st->timelineMomentHint);
-        if (first >= t->GetMomentCount() || !(static_cast<double>(t->GetMomentTime(first)) < static_cast<double>(p + s)))
-            [[likely]] {
-            st->timelineMomentHint = first;
-            if (st->timelinePosition == p) st->timelinePosition = p + s;
-            st->timelinePositionPrevious = p;
-            if (inst->m_instFlags & INSTANCE_FLAG_TIMELINE_LOOPS) LoopBack(st, s);
-            return;
-        }
+    if (t->PassesNoMomentFrom(st->timelineMomentHint, p, s)) [[likely]] {
+        // Nothing ran, so the position is still p.
+        st->timelinePosition = p + s;
+        st->timelinePositionPrevious = p;
+        if (flags & INSTANCE_FLAG_TIMELINE_LOOPS) LoopBack(st, s);
+        return;
     }
-    AdvanceInstanceFull(inst, st, t);
+    if (t->GetMomentCount() > 0) AdvanceInstanceFull(inst, st, t);
 }
+
+// The order the last stage walked the room's list in. Following the links
+// makes each instance's record wait for the one before it (a cache miss each
+// in a large room); taken from this array, the next records' addresses are
+// known ahead and their loads overlap. Every entry is checked against the
+// link it stands for before it is visited, so an order gone stale (instances
+// added, removed, moved, freed) costs only the return to the links from the
+// first disagreement, and the order is kept again from there.
+std::vector<CInstance*> s_walkOrder;
+// Each entry's timeline state as it was when kept, only ever prefetched:
+// the record's own pointer is what a visit reads.
+std::vector<PathAndTimelineState*> s_walkStates;
+const CInstanceList* s_walkList = nullptr;
+bool s_walking = false;
+
+// How many entries ahead of its visit a record is asked for.
+constexpr size_t kWalkAhead = 16;
 }  // namespace
 
 void HandleTimeLines()
@@ -333,16 +358,49 @@ void HandleTimeLines()
     CRoom* room = g_RunRoom;
     if (!room) return;
     const int64_t stamp = g_EventPassCounter++;
-    // One test of the flag word: running, neither marked nor deactivated.
-    constexpr uint32_t kFlags = INSTANCE_FLAG_TIMELINE_RUNNING | INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DEACTIVATED;
-    for (CInstance* inst = room->m_Active.first; inst;) {
-        CInstance* next = inst->m_roomNext;
-        PathAndTimelineState* st = inst->m_pathState;
-        if ((inst->m_instFlags & kFlags) == INSTANCE_FLAG_TIMELINE_RUNNING && st && st->timelineIndex >= 0 &&
-            inst->m_eventPassStamp <= stamp) {
-            const CTimeLine* t = TimeLine_Get(st->timelineIndex);
-            if (t && t->GetMomentCount() > 0) AdvanceInstance(inst, st, t);
+    const CInstanceList* list = &room->m_Active;
+    CInstance* next = list->first;
+    if (s_walking) {
+        // A stage run from a moment's code walks the links alone.
+        for (CInstance* inst = next; inst; inst = next) {
+            next = inst->m_roomNext;
+            StageInstance(inst, stamp);
         }
-        inst = next;
+        return;
     }
+    s_walking = true;
+    size_t i = 0;
+    if (s_walkList == list) {
+        const size_t n = s_walkOrder.size();
+        CInstance* const* order = s_walkOrder.data();
+        PathAndTimelineState* const* states = s_walkStates.data();
+        for (; i < n; ++i) {
+            CInstance* inst = order[i];
+            // The record's address is the array's, not the link's it equals:
+            // hidden from the compiler as a difference, the test leaves it no
+            // equality to swap one for the other by, and the record's load
+            // need not wait for the link's.
+            uintptr_t differs = reinterpret_cast<uintptr_t>(inst) ^ reinterpret_cast<uintptr_t>(next);
+            asm("" : "+r"(differs));
+            if (differs) break;
+            if (i + kWalkAhead < n) {
+                __builtin_prefetch(&order[i + kWalkAhead]->m_eventPassStamp);
+                __builtin_prefetch(states[i + kWalkAhead]);
+            }
+            next = inst->m_roomNext;
+            StageInstance(inst, stamp);
+        }
+    }
+    if (next || i != s_walkOrder.size()) {
+        s_walkList = list;
+        s_walkOrder.resize(i);
+        s_walkStates.resize(i);
+        for (CInstance* inst = next; inst; inst = next) {
+            s_walkOrder.push_back(inst);
+            s_walkStates.push_back(inst->m_pathState);
+            next = inst->m_roomNext;
+            StageInstance(inst, stamp);
+        }
+    }
+    s_walking = false;
 }

@@ -45,14 +45,24 @@ public:
     // First moment whose step >= position; the count when none.
     int32_t FirstMomentAtOrAfter(double position) const;
     // The same, trying `hint` first: an instance's position moves little
-    // between steps, so the answer is mostly where it was. Inline: the
-    // timelines stage asks it for every running instance.
+    // between steps, so the answer is mostly where it was.
     int32_t FirstMomentAtOrAfter(double position, int32_t hint) const
     {
         if (hint >= 0 && hint <= m_count && (hint == m_count || static_cast<double>(m_steps[hint]) >= position) &&
             (hint == 0 || static_cast<double>(m_steps[hint - 1]) < position))
             return hint;
         return FirstMomentAtOrAfter(position);
+    }
+    // Whether a step forwards from position p by s > 0 passes no moment,
+    // `hint` being the first moment at or after p, as the timelines stage
+    // asks for every running instance. False whenever unsure (a wrong hint,
+    // no moments, a position that is not a number): the full search answers
+    // those.
+    bool PassesNoMomentFrom(int32_t hint, float p, float s) const
+    {
+        if (!(s > 0) || static_cast<uint32_t>(hint) > static_cast<uint32_t>(m_count) || m_count == 0) return false;
+        if (hint > 0 && !(static_cast<double>(m_steps[hint - 1]) < static_cast<double>(p))) return false;
+        return hint == m_count || static_cast<double>(m_steps[hint]) >= static_cast<double>(p + s);
     }
     // Last moment whose step <= position; -1 when none.
     int32_t LastMomentAtOrBefore(double position) const;
