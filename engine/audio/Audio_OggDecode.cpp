@@ -148,7 +148,8 @@ uint32_t DecompressOgg(AudioSoundData* sound)
     const int64_t total = ov_pcm_total(&decoder, -1);
     const int64_t size = (total > 0 ? total : 0) * (channels == 1 ? 2 : 4);
     // The mixer takes 32-bit sizes: anything longer cannot become a buffer.
-    char* memoryOut = size > 0 && size <= INT32_MAX ? static_cast<char*>(LX_ALLOC(size_t(size))) : nullptr;
+    // Not cleared: the buffer is given only the bytes the decoder wrote.
+    char* memoryOut = size > 0 && size <= INT32_MAX ? static_cast<char*>(LX_ALLOC_NOCLEAR(size_t(size))) : nullptr;
     if (!memoryOut) {
         g_DebugConsole->Output("ERROR: failed to allocate buffer of %d bytes for sound %s\n", int32_t(size), name);
         ov_clear(&decoder);
