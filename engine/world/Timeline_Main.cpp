@@ -40,7 +40,7 @@ MomentAction CTimeLine::GetMomentAction(int32_t moment) const
 
 int32_t CTimeLine::GetMomentTime(int32_t moment) const
 {
-    return moment >= 0 && moment < m_count ? m_steps[moment] : 0;
+    return moment >= 0 && moment < m_count ? static_cast<int32_t>(m_steps[moment]) : 0;
 }
 
 int32_t CTimeLine::FirstMomentAtOrAfter(double position) const
@@ -49,7 +49,7 @@ int32_t CTimeLine::FirstMomentAtOrAfter(double position) const
     int32_t lo = 0, hi = m_count;
     while (lo < hi) {
         const int32_t mid = lo + (hi - lo) / 2;
-        if (static_cast<double>(m_steps[mid]) < position)
+        if (m_steps[mid] < position)
             lo = mid + 1;
         else
             hi = mid;
@@ -62,7 +62,7 @@ int32_t CTimeLine::LastMomentAtOrBefore(double position) const
     int32_t lo = 0, hi = m_count;
     while (lo < hi) {
         const int32_t mid = lo + (hi - lo) / 2;
-        if (static_cast<double>(m_steps[mid]) <= position)
+        if (m_steps[mid] <= position)
             lo = mid + 1;
         else
             hi = mid;
@@ -73,7 +73,7 @@ int32_t CTimeLine::LastMomentAtOrBefore(double position) const
 int32_t CTimeLine::FindMoment(int32_t step) const
 {
     const int32_t at = FirstMomentAtOrAfter(step);
-    return at < m_count && m_steps[at] == step ? at : -1;
+    return at < m_count && m_steps[at] == static_cast<double>(step) ? at : -1;
 }
 
 void CTimeLine::InsertAt(int32_t at, int32_t step, MomentAction action)
@@ -81,14 +81,14 @@ void CTimeLine::InsertAt(int32_t at, int32_t step, MomentAction action)
     if (m_count == m_capacity) {
         const int32_t c = m_capacity ? m_capacity * 2 : 8;
         m_actions = static_cast<MomentAction*>(LX_REALLOC(m_actions, sizeof(MomentAction) * static_cast<size_t>(c)));
-        m_steps = static_cast<int32_t*>(LX_REALLOC(m_steps, sizeof(int32_t) * static_cast<size_t>(c)));
+        m_steps = static_cast<double*>(LX_REALLOC(m_steps, sizeof(double) * static_cast<size_t>(c)));
         m_capacity = c;
     }
     const size_t tail = static_cast<size_t>(m_count - at);
     memmove(m_actions + at + 1, m_actions + at, sizeof(MomentAction) * tail);
-    memmove(m_steps + at + 1, m_steps + at, sizeof(int32_t) * tail);
+    memmove(m_steps + at + 1, m_steps + at, sizeof(double) * tail);
     m_actions[at] = action;
-    m_steps[at] = step;
+    m_steps[at] = static_cast<double>(step);
     ++m_count;
 }
 
@@ -120,7 +120,7 @@ void CTimeLine::DeleteMoment(int32_t step)
     FreeAction(m_actions[at]);
     const size_t tail = static_cast<size_t>(m_count - at - 1);
     memmove(m_actions + at, m_actions + at + 1, sizeof(MomentAction) * tail);
-    memmove(m_steps + at, m_steps + at + 1, sizeof(int32_t) * tail);
+    memmove(m_steps + at, m_steps + at + 1, sizeof(double) * tail);
     --m_count;
 }
 
@@ -314,14 +314,26 @@ constexpr uint32_t kStageFlags = INSTANCE_FLAG_TIMELINE_RUNNING | INSTANCE_FLAG_
 // between the same two moments as in the last step: that case is answered
 // here, and everything else (moments to run, a moved position, a stopped or
 // backwards timeline) by the full advance.
-inline void StageInstance(CInstance* inst, int64_t stamp)
+// The timeline the last instance ran, looked up again only for another index
+// (a moment's code can add or delete timelines: each stage starts afresh, and
+// a moment run ends the reuse).
+struct LastTimeline {
+    int32_t index = -1;
+    const CTimeLine* timeline = nullptr;
+};
+
+[[gnu::always_inline]] inline void StageInstance(CInstance* inst, int64_t stamp, LastTimeline& last)
 {
     PathAndTimelineState* st = inst->m_pathState;
     const uint32_t flags = inst->m_instFlags;
     if ((flags & kStageFlags) != INSTANCE_FLAG_TIMELINE_RUNNING || !st || inst->m_eventPassStamp > stamp) return;
     const int32_t index = st->timelineIndex;
-    if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(s_list.count)) return;
-    const CTimeLine* t = s_list.timelines[index];
+    if (index != last.index) {
+        if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(s_list.count)) return;
+        last.index = index;
+        last.timeline = s_list.timelines[index];
+    }
+    const CTimeLine* t = last.timeline;
     if (!t) return;
     const float p = st->timelinePosition;
     const float s = st->timelineSpeed;
@@ -332,6 +344,7 @@ inline void StageInstance(CInstance* inst, int64_t stamp)
         if (flags & INSTANCE_FLAG_TIMELINE_LOOPS) LoopBack(st, s);
         return;
     }
+    last.index = -1;
     if (t->GetMomentCount() > 0) AdvanceInstanceFull(inst, st, t);
 }
 
@@ -342,15 +355,18 @@ inline void StageInstance(CInstance* inst, int64_t stamp)
 // link it stands for before it is visited, so an order gone stale (instances
 // added, removed, moved, freed) costs only the return to the links from the
 // first disagreement, and the order is kept again from there.
-std::vector<CInstance*> s_walkOrder;
-// Each entry's timeline state as it was when kept, only ever prefetched:
-// the record's own pointer is what a visit reads.
-std::vector<PathAndTimelineState*> s_walkStates;
-const CInstanceList* s_walkList = nullptr;
-bool s_walking = false;
-
 // How many entries ahead of its visit a record is asked for.
 constexpr size_t kWalkAhead = 16;
+
+// s_walkCount entries, then kWalkAhead copies of the last for the prefetches
+// past the end to read.
+std::vector<CInstance*> s_walkOrder;
+// Each entry's timeline state as it was when kept (then null ones), only ever
+// prefetched: the record's own pointer is what a visit reads.
+std::vector<PathAndTimelineState*> s_walkStates;
+size_t s_walkCount = 0;
+const CInstanceList* s_walkList = nullptr;
+bool s_walking = false;
 }  // namespace
 
 void HandleTimeLines()
@@ -360,18 +376,19 @@ void HandleTimeLines()
     const int64_t stamp = g_EventPassCounter++;
     const CInstanceList* list = &room->m_Active;
     CInstance* next = list->first;
+    LastTimeline last;
     if (s_walking) {
         // A stage run from a moment's code walks the links alone.
         for (CInstance* inst = next; inst; inst = next) {
             next = inst->m_roomNext;
-            StageInstance(inst, stamp);
+            StageInstance(inst, stamp, last);
         }
         return;
     }
     s_walking = true;
     size_t i = 0;
     if (s_walkList == list) {
-        const size_t n = s_walkOrder.size();
+        const size_t n = s_walkCount;
         CInstance* const* order = s_walkOrder.data();
         PathAndTimelineState* const* states = s_walkStates.data();
         for (; i < n; ++i) {
@@ -383,15 +400,13 @@ void HandleTimeLines()
             uintptr_t differs = reinterpret_cast<uintptr_t>(inst) ^ reinterpret_cast<uintptr_t>(next);
             asm("" : "+r"(differs));
             if (differs) break;
-            if (i + kWalkAhead < n) {
-                __builtin_prefetch(&order[i + kWalkAhead]->m_eventPassStamp);
-                __builtin_prefetch(states[i + kWalkAhead]);
-            }
+            __builtin_prefetch(&order[i + kWalkAhead]->m_eventPassStamp);
+            __builtin_prefetch(states[i + kWalkAhead]);
             next = inst->m_roomNext;
-            StageInstance(inst, stamp);
+            StageInstance(inst, stamp, last);
         }
     }
-    if (next || i != s_walkOrder.size()) {
+    if (next || i != s_walkCount || s_walkList != list) {
         s_walkList = list;
         s_walkOrder.resize(i);
         s_walkStates.resize(i);
@@ -399,7 +414,12 @@ void HandleTimeLines()
             s_walkOrder.push_back(inst);
             s_walkStates.push_back(inst->m_pathState);
             next = inst->m_roomNext;
-            StageInstance(inst, stamp);
+            StageInstance(inst, stamp, last);
+        }
+        s_walkCount = s_walkOrder.size();
+        if (s_walkCount) {
+            s_walkOrder.resize(s_walkCount + kWalkAhead, s_walkOrder.back());
+            s_walkStates.resize(s_walkCount + kWalkAhead, nullptr);
         }
     }
     s_walking = false;

@@ -448,6 +448,30 @@ TEST_F(TimelineTest, TheKeptWalkOrderFollowsTheListAsItNowStands)
     }
 }
 
+// The stage keeps the timeline the last instance ran for the next one of the
+// same index, until a moment runs: a moment that deletes a timeline moves
+// the later ones down an index, and the instances after it run the timeline
+// that index now names.
+TEST_F(TimelineTest, AMomentThatDeletesATimelineChangesWhatLaterInstancesRun)
+{
+    const int32_t deleteFirst = code.Add("lxs_delete_first", [](CInstance*, CInstance*) { TimeLine_Delete(0); });
+    code.Install();
+    auto* first = new CTimeLine;
+    auto* deleting = new CEvent;
+    deleting->SetCode(deleteFirst);
+    first->AddMomentEvent(0, deleting);
+    TimeLine_SetEntry(0, first, "first", true);
+    auto* second = new CTimeLine;
+    auto* recording = new CEvent;
+    recording->SetCode(0);
+    second->AddMomentEvent(5, recording);
+    TimeLine_SetEntry(1, second, "second", true);
+    Runner(0, 0, 1, false);              // runs the moment that deletes timeline 0
+    CInstance* later = Runner(0, 5, 1, false);  // then index 0 names the second timeline
+    EXPECT_EQ(RunStages(1), (std::vector<std::string>{"1:5@0"}));
+    EXPECT_EQ(later->m_pathState->timelinePosition, 6.0f);
+}
+
 TEST_F(TimelineTest, NothingRunsWhileARoomChangeIsPending)
 {
     Image im;
