@@ -387,10 +387,13 @@ void HandleTimeLines()
     }
     s_walking = true;
     size_t i = 0;
-    if (s_walkList == list) {
+    if (s_walkList == list && next) {
         const size_t n = s_walkCount;
         CInstance* const* order = s_walkOrder.data();
         PathAndTimelineState* const* states = s_walkStates.data();
+        // Entries ahead may be stale (freed records): their prefetch address
+        // is reckoned from the pointer alone, never by a member access.
+        const ptrdiff_t hot = reinterpret_cast<const char*>(&next->m_eventPassStamp) - reinterpret_cast<const char*>(next);
         for (; i < n; ++i) {
             CInstance* inst = order[i];
             // The record's address is the array's, not the link's it equals:
@@ -400,7 +403,7 @@ void HandleTimeLines()
             uintptr_t differs = reinterpret_cast<uintptr_t>(inst) ^ reinterpret_cast<uintptr_t>(next);
             asm("" : "+r"(differs));
             if (differs) break;
-            __builtin_prefetch(&order[i + kWalkAhead]->m_eventPassStamp);
+            __builtin_prefetch(reinterpret_cast<const char*>(order[i + kWalkAhead]) + hot);
             __builtin_prefetch(states[i + kWalkAhead]);
             next = inst->m_roomNext;
             StageInstance(inst, stamp, last);
