@@ -264,6 +264,9 @@ void PerformTimeLineMoment(CInstance* self, CInstance* other, int32_t timeline, 
 }
 
 namespace {
+// How many entries ahead of its visit a record is asked for.
+constexpr size_t kWalkAhead = 16;
+
 // A looping timeline's position past its last moment goes back to 0 (or
 // below 0, back to the last moment's step).
 [[gnu::noinline]] void LoopBack(PathAndTimelineState* st, float s)
@@ -310,10 +313,6 @@ namespace {
 // One test of the flag word: running, neither marked nor deactivated.
 constexpr uint32_t kStageFlags = INSTANCE_FLAG_TIMELINE_RUNNING | INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DEACTIVATED;
 
-// Most steps of a timeline running forwards pass no moment, its position
-// between the same two moments as in the last step: that case is answered
-// here, and everything else (moments to run, a moved position, a stopped or
-// backwards timeline) by the full advance.
 // The timeline the last instance ran, looked up again only for another index
 // (a moment's code can add or delete timelines: each stage starts afresh, and
 // a moment run ends the reuse).
@@ -322,6 +321,10 @@ struct LastTimeline {
     const CTimeLine* timeline = nullptr;
 };
 
+// Most steps of a timeline running forwards pass no moment, its position
+// between the same two moments as in the last step: that case is answered
+// here, and everything else (moments to run, a moved position, a stopped or
+// backwards timeline) by the full advance.
 [[gnu::always_inline]] inline void StageInstance(CInstance* inst, int64_t stamp, LastTimeline& last)
 {
     PathAndTimelineState* st = inst->m_pathState;
@@ -354,10 +357,7 @@ struct LastTimeline {
 // known ahead and their loads overlap. Every entry is checked against the
 // link it stands for before it is visited, so an order gone stale (instances
 // added, removed, moved, freed) costs only the return to the links from the
-// first disagreement, and the order is kept again from there.
-// How many entries ahead of its visit a record is asked for.
-constexpr size_t kWalkAhead = 16;
-
+// first disagreement, and the order is kept again from there. It holds
 // s_walkCount entries, then kWalkAhead copies of the last for the prefetches
 // past the end to read.
 std::vector<CInstance*> s_walkOrder;
