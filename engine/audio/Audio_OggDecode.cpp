@@ -5,6 +5,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "audio/Audio_Main.h"
 #include "audio/mixer/Mixer.h"
 #include "library/file/LoadSave.h"
@@ -121,6 +125,72 @@ const char* Ogg_ResolvePath(AudioSoundData* sound)
 
 // ---------------------------------------------------------------- whole sounds
 
+namespace {
+// ov_read's 16-bit sample of the decoder's fixed-point one.
+inline int16_t ToSample16(ogg_int32_t v)
+{
+    const ogg_int32_t x = v >> 9;
+    return int16_t(x > 32767 ? 32767 : x < -32768 ? -32768 : x);
+}
+
+// `frames` frames of the decoder's channels, interleaved as ov_read packs
+// them; stereo and mono four frames at a time (the saturating pack is the
+// same clip).
+void PackSamples(ogg_int32_t* const* pcm, int32_t channels, int64_t frames, int16_t* out)
+{
+    int64_t j = 0;
+#if defined(__SSE2__)
+    if (channels == 2) {
+        for (; j + 4 <= frames; j += 4) {
+            const __m128i l = _mm_srai_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pcm[0] + j)), 9);
+            const __m128i r = _mm_srai_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pcm[1] + j)), 9);
+            const __m128i l16 = _mm_packs_epi32(l, l);
+            const __m128i r16 = _mm_packs_epi32(r, r);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * j), _mm_unpacklo_epi16(l16, r16));
+        }
+    } else if (channels == 1) {
+        for (; j + 8 <= frames; j += 8) {
+            const __m128i a = _mm_srai_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pcm[0] + j)), 9);
+            const __m128i b = _mm_srai_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pcm[0] + j + 4)), 9);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm_packs_epi32(a, b));
+        }
+    }
+#endif
+    for (; j < frames; ++j)
+        for (int32_t c = 0; c < channels; ++c) out[j * channels + c] = ToSample16(pcm[c][j]);
+}
+
+// ov_read into out (up to `bytes`): the decoder's answer, the same bytes.
+// ov_read converts a sample at a time; here it is asked for one frame, which
+// makes it take in the next packet, and the rest of the packet's frames are
+// packed here and handed back to the decoder as ov_read would.
+long ReadPacked(OggVorbis_File* decoder, char* out, int bytes, int* bitstream)
+{
+    const vorbis_info* info = ov_info(decoder, -1);
+    const int32_t before = info ? info->channels : 0;
+    if (before <= 0 || bytes < 4 * before) return ov_read(decoder, out, bytes, bitstream);
+    const long got = ov_read(decoder, out, 2 * before, bitstream);
+    if (got < 0) return got;
+    // Nothing: the end, or a packet of a next link with more channels than
+    // one frame of the last had room for; ov_read answers either.
+    if (got == 0) return ov_read(decoder, out, bytes, bitstream);
+    // The packet's link may have another channel count than the last.
+    info = ov_info(decoder, -1);
+    const int32_t channels = info ? info->channels : 0;
+    if (channels <= 0) return got;
+    const int64_t frameBytes = 2 * int64_t(channels);
+    ogg_int32_t** pcm = nullptr;
+    int64_t frames = vorbis_synthesis_pcmout(&decoder->vd, &pcm);
+    const int64_t room = (bytes - got) / frameBytes;
+    if (frames > room) frames = room;
+    if (frames <= 0) return got;
+    PackSamples(pcm, channels, frames, reinterpret_cast<int16_t*>(out + got));
+    vorbis_synthesis_read(&decoder->vd, int(frames));
+    decoder->pcm_offset += frames;
+    return got + long(frames * frameBytes);
+}
+}  // namespace
+
 const char* Ogg_SoundName(const AudioSoundData* sound)
 {
     const AudioEngineState& s = Audio_State();
@@ -148,7 +218,8 @@ uint32_t DecompressOgg(AudioSoundData* sound)
     const int64_t total = ov_pcm_total(&decoder, -1);
     const int64_t size = (total > 0 ? total : 0) * (channels == 1 ? 2 : 4);
     // The mixer takes 32-bit sizes: anything longer cannot become a buffer.
-    char* memoryOut = size > 0 && size <= INT32_MAX ? static_cast<char*>(LX_ALLOC(size_t(size))) : nullptr;
+    // Not cleared: the buffer is given only the bytes the decoder wrote.
+    char* memoryOut = size > 0 && size <= INT32_MAX ? static_cast<char*>(LX_ALLOC_NOCLEAR(size_t(size))) : nullptr;
     if (!memoryOut) {
         g_DebugConsole->Output("ERROR: failed to allocate buffer of %d bytes for sound %s\n", int32_t(size), name);
         ov_clear(&decoder);
@@ -158,7 +229,7 @@ uint32_t DecompressOgg(AudioSoundData* sound)
     int bitstream = 0;
     while (decoded < size) {
         const int want = int(size - decoded < 1 << 30 ? size - decoded : 1 << 30);
-        const long got = ov_read(&decoder, memoryOut + decoded, want, &bitstream);
+        const long got = ReadPacked(&decoder, memoryOut + decoded, want, &bitstream);
         if (got == 0) break;
         if (got < 0) {
             g_DebugConsole->Output("ov_read error: %d\n", int(got));

@@ -93,42 +93,84 @@ bool Physics_ShouldCollide(const PhysicsFixtureData& a, const PhysicsFixtureData
 
 // ---------------------------------------------------------------- contacts
 
+// What one sub-step recorded of a touching pair: its manifold and what
+// makes it a world manifold (both bodies' transforms and shapes' radii as
+// they were then). The world manifold is made only when an event asks for
+// points or normals, which most do not.
+struct PhysicsContactRecord {
+    b2Manifold manifold;
+    b2Transform xfA, xfB;
+    float radiusA, radiusB;
+
+    // What b2Contact::GetWorldManifold gave when the record was made.
+    b2WorldManifold World() const
+    {
+        b2WorldManifold world;
+        world.Initialize(&manifold, xfA, radiusA, xfB, radiusB);
+        return world;
+    }
+};
+
+// A fixture pair's records of a step, up to eight. Most pairs touch once a
+// step: the first record lies in the entry, so that the step's entries stay
+// small enough to be written and found in the cache; later ones go to a
+// block of the stack's.
 struct PhysicsContactEntry {
     int32_t manifoldCount = 0;
+    int32_t more = -1;  // the block of records after the first; -1 for none
     b2Fixture* fixtureA = nullptr;
     b2Fixture* fixtureB = nullptr;
-    b2Manifold manifolds[8];
-    b2WorldManifold worldManifolds[8];
+    PhysicsContactRecord first;
 };
 
 // The contacts recorded during a step, one entry per fixture pair, found by
 // a hash on the pair.
 class PhysicsContactStack {
 public:
+    static constexpr int32_t kMaxManifolds = 8;
+
     PhysicsContactStack();
     ~PhysicsContactStack();
     PhysicsContactStack(const PhysicsContactStack&) = delete;
     PhysicsContactStack& operator=(const PhysicsContactStack&) = delete;
 
     void AddContact(b2Contact* contact);
-    void AddManifold(PhysicsContactEntry* entry, const b2Manifold& manifold, const b2WorldManifold& world);
+    void AddManifold(PhysicsContactEntry* entry, const PhysicsContactRecord& record);
     // The top entry (readable until the next contact is added), or null.
     PhysicsContactEntry* Pop();
     void RemoveFixture(const b2Fixture* fixture);
     int32_t Count() const { return m_count; }
     int32_t Capacity() const { return m_capacity; }
     PhysicsContactEntry* Entry(int32_t i) { return &m_entries[i]; }
+    // Record k (below the entry's manifold count) of an entry of this stack.
+    const PhysicsContactRecord& Record(const PhysicsContactEntry* entry, int32_t k) const
+    {
+        return k == 0 ? entry->first : m_more[size_t(entry->more)].records[k - 1];
+    }
 
 private:
-    int32_t FindSlot(const b2Fixture* a, const b2Fixture* b) const;
+    // A table slot: the pair's hash, and its entry's index + 1 (0 empty).
+    // Probing compares hashes first, so that it seldom reads an entry.
+    struct Slot {
+        uint32_t hash;
+        int32_t entry;
+    };
+    struct MoreRecords {
+        PhysicsContactRecord records[kMaxManifolds - 1];
+    };
+    int32_t FindSlot(const b2Fixture* a, const b2Fixture* b, uint32_t hash) const;
     void Rehash();
 
     PhysicsContactEntry* m_entries = nullptr;
     int32_t m_count = 0;
     int32_t m_capacity = 0;
-    // Open addressing over entry indices + 1 (0 empty); a power of two.
-    int32_t* m_table = nullptr;
+    // Open addressing; a power of two.
+    Slot* m_table = nullptr;
     int32_t m_tableSize = 0;
+    // Blocks of later records, handed out in turn and all taken back when
+    // the stack empties.
+    std::vector<MoreRecords> m_more;
+    size_t m_moreUsed = 0;
 };
 
 // ---------------------------------------------------------------- the world

@@ -1,12 +1,18 @@
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "library/file/LoadSave.h"
 #include "render/Image_Codecs.h"
 #include "runtime/Console.h"
+#include "runtime/Crc32.h"
 #include "runtime/MemoryManager.h"
 
 // libpng reports errors by long-jumping back to the setjmp of the function
@@ -153,9 +159,250 @@ bool ReadPNG_Steps(PNGDecodeState* s, bool readPixels)
     return true;
 }
 
+// ---------------------------------------------------------------- the direct decode
+//
+// Texture pages are 8-bit RGBA without interlacing: their stored rows are
+// already the pixels we deliver but for the row filters. For those the
+// library's work is the inflate, its own copies of data and rows, and
+// unfiltering a byte at a time (the Paeth filter most of it). The direct
+// decode walks the chunks itself, inflates from the file's bytes with zlib
+// and unfilters a pixel at a time straight into the pixel block. It takes
+// only files about which the library would decide nothing else: anything
+// unusual (another format, a chunk it does not know, a bad checksum, too
+// little or too much image data, a bad filter) sends the file to the
+// library, whose answer (pixels or failure, and its messages) stands.
+
+uint32_t ReadBE32(const uint8_t* p)
+{
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+// The chunk at p (its length word) holds `length` bytes of data and its CRC
+// (over type and data) is right.
+bool ChunkCrcHolds(const uint8_t* p, uint32_t length)
+{
+    return ~Crc32_Compute(p + 4, size_t(length) + 4) == ReadBE32(p + 8 + length);
+}
+
+// Ancillary chunks the library reads before the image data without ever
+// failing the decode over them.
+bool HarmlessChunk(const uint8_t* type)
+{
+    static const char kTypes[][5] = {"gAMA", "sRGB", "cHRM", "pHYs", "tEXt", "zTXt", "iTXt", "tIME"};
+    for (const char* t : kTypes)
+        if (memcmp(type, t, 4) == 0) return true;
+    return false;
+}
+
+// The library's default limits on either side.
+constexpr uint32_t kLibraryMaxSide = 1000000;
+
+#if defined(__SSE2__)
+inline __m128i LoadPixel(const uint8_t* p)
+{
+    int32_t v;
+    memcpy(&v, p, 4);
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(v), _mm_setzero_si128());
+}
+
+inline void StorePixel(uint8_t* p, __m128i v)
+{
+    const int32_t w = _mm_cvtsi128_si32(_mm_packus_epi16(v, v));
+    memcpy(p, &w, 4);
+}
+
+inline __m128i Abs16(__m128i x)
+{
+    return _mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x));
+}
+
+inline __m128i Select(__m128i mask, __m128i a, __m128i b)
+{
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+#endif
+
+inline uint8_t PaethByte(int a, int b, int c)
+{
+    const int pa = b > c ? b - c : c - b;
+    const int pb = a > c ? a - c : c - a;
+    const int pc = (a + b - 2 * c) < 0 ? -(a + b - 2 * c) : a + b - 2 * c;
+    return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+// One row of `bytes` bytes (four a pixel) from its stored form after the
+// filter byte, with `prev` the row above as delivered (zeros above the
+// first); false for a filter that is not one.
+bool UnfilterRow(uint8_t filter, const uint8_t* in, uint8_t* out, const uint8_t* prev, size_t bytes)
+{
+    switch (filter) {
+    case 0: memcpy(out, in, bytes); return true;
+    case 1:
+        memcpy(out, in, bytes < 4 ? bytes : 4);
+        for (size_t i = 4; i < bytes; ++i) out[i] = uint8_t(in[i] + out[i - 4]);
+        return true;
+    case 2:
+        for (size_t i = 0; i < bytes; ++i) out[i] = uint8_t(in[i] + prev[i]);
+        return true;
+    case 3:
+        for (size_t i = 0; i < bytes && i < 4; ++i) out[i] = uint8_t(in[i] + (prev[i] >> 1));
+        for (size_t i = 4; i < bytes; ++i) out[i] = uint8_t(in[i] + ((unsigned(out[i - 4]) + prev[i]) >> 1));
+        return true;
+    case 4: {
+#if defined(__SSE2__)
+        // Each pixel's four bytes in 16-bit lanes: a left, b above, c above left.
+        __m128i a = _mm_setzero_si128(), c = _mm_setzero_si128();
+        for (size_t i = 0; i + 4 <= bytes; i += 4) {
+            const __m128i b = LoadPixel(prev + i);
+            const __m128i x = LoadPixel(in + i);
+            const __m128i bc = _mm_sub_epi16(b, c);
+            const __m128i ac = _mm_sub_epi16(a, c);
+            const __m128i pa = Abs16(bc);
+            const __m128i pb = Abs16(ac);
+            const __m128i pc = Abs16(_mm_add_epi16(bc, ac));
+            const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+            const __m128i nearest =
+                Select(_mm_cmpeq_epi16(smallest, pa), a, Select(_mm_cmpeq_epi16(smallest, pb), b, c));
+            a = _mm_and_si128(_mm_add_epi16(x, nearest), _mm_set1_epi16(0xFF));
+            c = b;
+            StorePixel(out + i, a);
+        }
+#else
+        for (size_t i = 0; i < bytes && i < 4; ++i) out[i] = uint8_t(in[i] + PaethByte(0, prev[i], 0));
+        for (size_t i = 4; i < bytes; ++i) out[i] = uint8_t(in[i] + PaethByte(out[i - 4], prev[i], prev[i - 4]));
+#endif
+        return true;
+    }
+    default: return false;
+    }
+}
+
+// The zlib stream of the image data, fed from the IDAT chunks in turn.
+struct IdatReader {
+    const uint8_t* file;
+    size_t length;
+    size_t next;  // the chunk after the one being fed
+    z_stream z{};
+
+    // Feeds the next chunk's data; false when the next chunk is no sound IDAT.
+    bool Feed()
+    {
+        while (z.avail_in == 0) {
+            if (length - next < 12) return false;
+            const uint8_t* chunk = file + next;
+            const uint32_t size = ReadBE32(chunk);
+            if (size > 0x7FFFFFFFu || size > length - next - 12 || memcmp(chunk + 4, "IDAT", 4) != 0 ||
+                !ChunkCrcHolds(chunk, size))
+                return false;
+            z.next_in = const_cast<Bytef*>(chunk + 8);
+            z.avail_in = size;
+            next += 12 + size;
+        }
+        return true;
+    }
+    // Inflates exactly `bytes` bytes into out; false when the stream fails
+    // or ends first.
+    bool Read(uint8_t* out, size_t bytes)
+    {
+        z.next_out = out;
+        z.avail_out = uInt(bytes);
+        while (z.avail_out > 0) {
+            if (ended || (z.avail_in == 0 && !Feed())) return false;
+            const int r = inflate(&z, Z_NO_FLUSH);
+            if (r == Z_STREAM_END) ended = true;
+            else if (r != Z_OK) return false;
+        }
+        return true;
+    }
+    // After the image: the stream ends with no data beyond it, its check
+    // value holds, and its last chunk holds nothing after it.
+    bool Ends()
+    {
+        uint8_t extra;
+        while (!ended) {
+            z.next_out = &extra;
+            z.avail_out = 1;
+            const int r = inflate(&z, Z_NO_FLUSH);
+            if (z.avail_out == 0) return false;
+            if (r == Z_STREAM_END) ended = true;
+            else if (r == Z_BUF_ERROR && z.avail_in == 0) {
+                if (!Feed()) return false;
+            } else if (r != Z_OK) {
+                return false;
+            }
+        }
+        return z.avail_in == 0;
+    }
+    bool ended = false;
+};
+
+bool ReadPNG_Direct(PNGDecodeState* s)
+{
+    const uint8_t* p = s->source;
+    const size_t n = s->sourceLength;
+    // The signature, then IHDR of 13 bytes.
+    if (!p || n < kSignatureBytes + 25 || png_sig_cmp(p, 0, kSignatureBytes) != 0) return false;
+    size_t at = kSignatureBytes;
+    if (ReadBE32(p + at) != 13 || memcmp(p + at + 4, "IHDR", 4) != 0 || !ChunkCrcHolds(p + at, 13)) return false;
+    const uint8_t* h = p + at + 8;
+    const uint32_t width = ReadBE32(h), height = ReadBE32(h + 4);
+    // 8-bit RGBA, deflate, adaptive filters, no interlacing.
+    if (h[8] != 8 || h[9] != PNG_COLOR_TYPE_RGB_ALPHA || h[10] != 0 || h[11] != 0 || h[12] != 0) return false;
+    if (width == 0 || height == 0 || width > kLibraryMaxSide || height > kLibraryMaxSide ||
+        !Image_SizeAllowed(width, height))
+        return false;
+    const size_t rowBytes = size_t(width) * 4;
+    if (uint64_t(height) * (rowBytes + 1) > uint64_t(n) * kMaxInflateRatio) return false;
+    at += 25;
+    for (;;) {
+        if (n - at < 12) return false;
+        const uint32_t size = ReadBE32(p + at);
+        if (size > 0x7FFFFFFFu || size > n - at - 12) return false;
+        if (memcmp(p + at + 4, "IDAT", 4) == 0) break;
+        if (!HarmlessChunk(p + at + 4) || !ChunkCrcHolds(p + at, size)) return false;
+        at += 12 + size;
+    }
+
+    const size_t bytes = rowBytes * height;
+    if (!s->pixels || s->pixelsCapacity < bytes) {
+        if (s->pixels) LX_FREE(s->pixels);
+        s->pixels = nullptr;
+        s->pixelsCapacity = 0;
+        s->pixels = static_cast<uint8_t*>(LX_ALLOC_NOCLEAR(bytes));
+        s->pixelsCapacity = bytes;
+    }
+    // The stored row (its filter byte first) and a row of zeros above the first.
+    auto* row = static_cast<uint8_t*>(LX_ALLOC_NOCLEAR(rowBytes + 1));
+    auto* zeros = static_cast<uint8_t*>(LX_ALLOC(rowBytes));
+    IdatReader idat{p, n, at};
+    bool ok = inflateInit2(&idat.z, 0) == Z_OK;  // the window size the stream's header gives
+    for (uint32_t y = 0; ok && y < height; ++y) {
+        uint8_t* out = s->pixels + size_t(y) * rowBytes;
+        ok = idat.Read(row, rowBytes + 1) && UnfilterRow(row[0], row + 1, out, y ? out - rowBytes : zeros, rowBytes);
+    }
+    ok = ok && idat.Ends();
+    inflateEnd(&idat.z);
+    LX_FREE(zeros);
+    LX_FREE(row);
+    if (!ok) return false;
+    s->width = int32_t(width);
+    s->height = int32_t(height);
+    return true;
+}
+
 }  // namespace
 
 bool ReadPNG(PNGDecodeState* state)
+{
+    state->error = 0;
+    if (ReadPNG_Direct(state)) {
+        ReadPNG_FreeLibrary(state);
+        return true;
+    }
+    return ReadPNG_Steps(state, true);
+}
+
+bool ReadPNG_Library(PNGDecodeState* state)
 {
     return ReadPNG_Steps(state, true);
 }

@@ -5,6 +5,11 @@
 #include <cstring>
 #include <mutex>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define LX_CRC32_CLMUL 1
+#endif
+
 namespace {
 
 // Slice-by-8: table 0 is the standard byte table; table k gives the CRC
@@ -27,6 +32,17 @@ uint32_t s_table[kSlices][256];
 uint32_t s_shift[4][256];
 std::atomic<bool> s_ready{false};
 std::once_flag s_once;
+
+#ifdef LX_CRC32_CLMUL
+// Whether the processor has carry-less multiply; set with the tables.
+bool s_clmul = false;
+
+void DetectClmul()
+{
+    __builtin_cpu_init();
+    s_clmul = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2");
+}
+#endif
 
 void BuildTables()
 {
@@ -56,6 +72,9 @@ void BuildTables()
                 if (i & (1 << bit)) v ^= basis[8 * k + bit];
             s_shift[k][i] = v;
         }
+#ifdef LX_CRC32_CLMUL
+    DetectClmul();
+#endif
     s_ready.store(true, std::memory_order_release);
 }
 
@@ -94,13 +113,11 @@ void Crc32_InitTable()
     std::call_once(s_once, BuildTables);
 }
 
-uint32_t Crc32_Compute(const void* bytes, size_t length)
-{
-    EnsureTables();
-    uint32_t crc = 0xFFFFFFFFu;
-    const uint8_t* p = static_cast<const uint8_t*>(bytes);
-    if (!p) return crc;
+namespace {
 
+// The table form from a given register.
+uint32_t ComputeTable(uint32_t crc, const uint8_t* p, size_t length)
+{
     if constexpr (std::endian::native == std::endian::little) {
         while (length >= kStreams * kStride) {
             uint32_t c0 = crc, c1 = 0, c2 = 0;
@@ -119,6 +136,81 @@ uint32_t Crc32_Compute(const void* bytes, size_t length)
     }
     while (length--) crc = (crc >> 8) ^ s_table[0][(crc ^ *p++) & 0xFF];
     return crc;
+}
+
+#ifdef LX_CRC32_CLMUL
+// Carry-less multiply folding. The block so far is kept as a 128-bit value
+// whose CRC from register 0 equals the CRC of everything folded into it (the
+// start register is XORed into its first four bytes). Folding moves that
+// value forward by the distance to the next block with two 64x33-bit
+// products by x^(d+32) and x^(d-32) mod P (bit-reflected, shifted left one),
+// and XORs it into that block. Four lanes fold 64 bytes a round so the
+// products' latency overlaps; at the end the lanes fold into one and its 16
+// bytes, with the short tail, go through the tables.
+constexpr size_t kClmulMin = 64;
+
+[[gnu::target("pclmul,sse2")]] inline __m128i Fold(__m128i x, __m128i k, __m128i next)
+{
+    const __m128i lo = _mm_clmulepi64_si128(x, k, 0x00);
+    const __m128i hi = _mm_clmulepi64_si128(x, k, 0x11);
+    return _mm_xor_si128(_mm_xor_si128(lo, hi), next);
+}
+
+[[gnu::target("pclmul,sse2")]] inline __m128i Load128(const uint8_t* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+[[gnu::target("pclmul,sse2")]] uint32_t ComputeClmul(uint32_t crc, const uint8_t* p, size_t length)
+{
+    __m128i x0 = _mm_xor_si128(Load128(p), _mm_cvtsi32_si128(static_cast<int>(crc)));
+    __m128i x1 = Load128(p + 16);
+    __m128i x2 = Load128(p + 32);
+    __m128i x3 = Load128(p + 48);
+    p += 64;
+    length -= 64;
+    // Low half by x^(512+32), high half by x^(512-32): 64 bytes on.
+    const __m128i k64 = _mm_set_epi64x(0x1C6E41596ll, 0x154442BD4ll);
+    while (length >= 64) {
+        x0 = Fold(x0, k64, Load128(p));
+        x1 = Fold(x1, k64, Load128(p + 16));
+        x2 = Fold(x2, k64, Load128(p + 32));
+        x3 = Fold(x3, k64, Load128(p + 48));
+        p += 64;
+        length -= 64;
+    }
+    // 16 bytes on.
+    const __m128i k16 = _mm_set_epi64x(0x0CCAA009Ell, 0x1751997D0ll);
+    x0 = Fold(x0, k16, x1);
+    x0 = Fold(x0, k16, x2);
+    x0 = Fold(x0, k16, x3);
+    for (; length >= 16; p += 16, length -= 16) x0 = Fold(x0, k16, Load128(p));
+    alignas(16) uint8_t folded[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(folded), x0);
+    return ComputeTable(ComputeTable(0, folded, sizeof folded), p, length);
+}
+
+#endif
+
+}  // namespace
+
+uint32_t Crc32_Compute(const void* bytes, size_t length)
+{
+    EnsureTables();
+    const uint8_t* p = static_cast<const uint8_t*>(bytes);
+    if (!p) return 0xFFFFFFFFu;
+#ifdef LX_CRC32_CLMUL
+    if (length >= kClmulMin && s_clmul) return ComputeClmul(0xFFFFFFFFu, p, length);
+#endif
+    return ComputeTable(0xFFFFFFFFu, p, length);
+}
+
+uint32_t Crc32_ComputeTable(const void* bytes, size_t length)
+{
+    EnsureTables();
+    const uint8_t* p = static_cast<const uint8_t*>(bytes);
+    if (!p) return 0xFFFFFFFFu;
+    return ComputeTable(0xFFFFFFFFu, p, length);
 }
 
 uint32_t Crc32_String(const char* text)

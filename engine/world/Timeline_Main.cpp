@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "runtime/Error_Report.h"
 #include "runtime/MemoryManager.h"
@@ -39,7 +40,7 @@ MomentAction CTimeLine::GetMomentAction(int32_t moment) const
 
 int32_t CTimeLine::GetMomentTime(int32_t moment) const
 {
-    return moment >= 0 && moment < m_count ? m_steps[moment] : 0;
+    return moment >= 0 && moment < m_count ? static_cast<int32_t>(m_steps[moment]) : 0;
 }
 
 int32_t CTimeLine::FirstMomentAtOrAfter(double position) const
@@ -48,7 +49,7 @@ int32_t CTimeLine::FirstMomentAtOrAfter(double position) const
     int32_t lo = 0, hi = m_count;
     while (lo < hi) {
         const int32_t mid = lo + (hi - lo) / 2;
-        if (static_cast<double>(m_steps[mid]) < position)
+        if (m_steps[mid] < position)
             lo = mid + 1;
         else
             hi = mid;
@@ -61,7 +62,7 @@ int32_t CTimeLine::LastMomentAtOrBefore(double position) const
     int32_t lo = 0, hi = m_count;
     while (lo < hi) {
         const int32_t mid = lo + (hi - lo) / 2;
-        if (static_cast<double>(m_steps[mid]) <= position)
+        if (m_steps[mid] <= position)
             lo = mid + 1;
         else
             hi = mid;
@@ -72,7 +73,7 @@ int32_t CTimeLine::LastMomentAtOrBefore(double position) const
 int32_t CTimeLine::FindMoment(int32_t step) const
 {
     const int32_t at = FirstMomentAtOrAfter(step);
-    return at < m_count && m_steps[at] == step ? at : -1;
+    return at < m_count && m_steps[at] == static_cast<double>(step) ? at : -1;
 }
 
 void CTimeLine::InsertAt(int32_t at, int32_t step, MomentAction action)
@@ -80,14 +81,14 @@ void CTimeLine::InsertAt(int32_t at, int32_t step, MomentAction action)
     if (m_count == m_capacity) {
         const int32_t c = m_capacity ? m_capacity * 2 : 8;
         m_actions = static_cast<MomentAction*>(LX_REALLOC(m_actions, sizeof(MomentAction) * static_cast<size_t>(c)));
-        m_steps = static_cast<int32_t*>(LX_REALLOC(m_steps, sizeof(int32_t) * static_cast<size_t>(c)));
+        m_steps = static_cast<double*>(LX_REALLOC(m_steps, sizeof(double) * static_cast<size_t>(c)));
         m_capacity = c;
     }
     const size_t tail = static_cast<size_t>(m_count - at);
     memmove(m_actions + at + 1, m_actions + at, sizeof(MomentAction) * tail);
-    memmove(m_steps + at + 1, m_steps + at, sizeof(int32_t) * tail);
+    memmove(m_steps + at + 1, m_steps + at, sizeof(double) * tail);
     m_actions[at] = action;
-    m_steps[at] = step;
+    m_steps[at] = static_cast<double>(step);
     ++m_count;
 }
 
@@ -119,7 +120,7 @@ void CTimeLine::DeleteMoment(int32_t step)
     FreeAction(m_actions[at]);
     const size_t tail = static_cast<size_t>(m_count - at - 1);
     memmove(m_actions + at, m_actions + at + 1, sizeof(MomentAction) * tail);
-    memmove(m_steps + at, m_steps + at + 1, sizeof(int32_t) * tail);
+    memmove(m_steps + at, m_steps + at + 1, sizeof(double) * tail);
     --m_count;
 }
 
@@ -263,6 +264,9 @@ void PerformTimeLineMoment(CInstance* self, CInstance* other, int32_t timeline, 
 }
 
 namespace {
+// How many entries ahead of its visit a record is asked for.
+constexpr size_t kWalkAhead = 16;
+
 // A looping timeline's position past its last moment goes back to 0 (or
 // below 0, back to the last moment's step).
 [[gnu::noinline]] void LoopBack(PathAndTimelineState* st, float s)
@@ -306,26 +310,63 @@ namespace {
     if (inst->m_instFlags & INSTANCE_FLAG_TIMELINE_LOOPS) LoopBack(st, s);
 }
 
-// Most steps of a timeline running forwards pass no moment: that case is
-// answered here, with one comparison, and everything else (moments to run,
-// a stopped or backwards timeline) by the full advance.
-inline void AdvanceInstance(CInstance* inst, PathAndTimelineState* st, const CTimeLine* t)
+// One test of the flag word: running, neither marked nor deactivated.
+constexpr uint32_t kStageFlags = INSTANCE_FLAG_TIMELINE_RUNNING | INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DEACTIVATED;
+
+// The timeline the last instance ran, looked up again only for another index
+// (a moment's code can add or delete timelines: each stage starts afresh, and
+// a moment run ends the reuse).
+struct LastTimeline {
+    int32_t index = -1;
+    const CTimeLine* timeline = nullptr;
+};
+
+// Most steps of a timeline running forwards pass no moment, its position
+// between the same two moments as in the last step: that case is answered
+// here, and everything else (moments to run, a moved position, a stopped or
+// backwards timeline) by the full advance.
+[[gnu::always_inline]] inline void StageInstance(CInstance* inst, int64_t stamp, LastTimeline& last)
 {
+    PathAndTimelineState* st = inst->m_pathState;
+    const uint32_t flags = inst->m_instFlags;
+    if ((flags & kStageFlags) != INSTANCE_FLAG_TIMELINE_RUNNING || !st || inst->m_eventPassStamp > stamp) return;
+    const int32_t index = st->timelineIndex;
+    if (index != last.index) {
+        if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(s_list.count)) return;
+        last.index = index;
+        last.timeline = s_list.timelines[index];
+    }
+    const CTimeLine* t = last.timeline;
+    if (!t) return;
     const float p = st->timelinePosition;
     const float s = st->timelineSpeed;
-    if (s > 0) {
-        const int32_t first = t->FirstMomentAtOrAfter(p, st->timelineMomentHint);
-        if (first >= t->GetMomentCount() || !(static_cast<double>(t->GetMomentTime(first)) < static_cast<double>(p + s)))
-            [[likely]] {
-            st->timelineMomentHint = first;
-            if (st->timelinePosition == p) st->timelinePosition = p + s;
-            st->timelinePositionPrevious = p;
-            if (inst->m_instFlags & INSTANCE_FLAG_TIMELINE_LOOPS) LoopBack(st, s);
-            return;
-        }
+    if (t->PassesNoMomentFrom(st->timelineMomentHint, p, s)) [[likely]] {
+        // Nothing ran, so the position is still p.
+        st->timelinePosition = p + s;
+        st->timelinePositionPrevious = p;
+        if (flags & INSTANCE_FLAG_TIMELINE_LOOPS) LoopBack(st, s);
+        return;
     }
-    AdvanceInstanceFull(inst, st, t);
+    last.index = -1;
+    if (t->GetMomentCount() > 0) AdvanceInstanceFull(inst, st, t);
 }
+
+// The order the last stage walked the room's list in. Following the links
+// makes each instance's record wait for the one before it (a cache miss each
+// in a large room); taken from this array, the next records' addresses are
+// known ahead and their loads overlap. Every entry is checked against the
+// link it stands for before it is visited, so an order gone stale (instances
+// added, removed, moved, freed) costs only the return to the links from the
+// first disagreement, and the order is kept again from there. It holds
+// s_walkCount entries, then kWalkAhead copies of the last for the prefetches
+// past the end to read.
+std::vector<CInstance*> s_walkOrder;
+// Each entry's timeline state as it was when kept (then null ones), only ever
+// prefetched: the record's own pointer is what a visit reads.
+std::vector<PathAndTimelineState*> s_walkStates;
+size_t s_walkCount = 0;
+const CInstanceList* s_walkList = nullptr;
+bool s_walking = false;
 }  // namespace
 
 void HandleTimeLines()
@@ -333,16 +374,56 @@ void HandleTimeLines()
     CRoom* room = g_RunRoom;
     if (!room) return;
     const int64_t stamp = g_EventPassCounter++;
-    // One test of the flag word: running, neither marked nor deactivated.
-    constexpr uint32_t kFlags = INSTANCE_FLAG_TIMELINE_RUNNING | INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DEACTIVATED;
-    for (CInstance* inst = room->m_Active.first; inst;) {
-        CInstance* next = inst->m_roomNext;
-        PathAndTimelineState* st = inst->m_pathState;
-        if ((inst->m_instFlags & kFlags) == INSTANCE_FLAG_TIMELINE_RUNNING && st && st->timelineIndex >= 0 &&
-            inst->m_eventPassStamp <= stamp) {
-            const CTimeLine* t = TimeLine_Get(st->timelineIndex);
-            if (t && t->GetMomentCount() > 0) AdvanceInstance(inst, st, t);
+    const CInstanceList* list = &room->m_Active;
+    CInstance* next = list->first;
+    LastTimeline last;
+    if (s_walking) {
+        // A stage run from a moment's code walks the links alone.
+        for (CInstance* inst = next; inst; inst = next) {
+            next = inst->m_roomNext;
+            StageInstance(inst, stamp, last);
         }
-        inst = next;
+        return;
     }
+    s_walking = true;
+    size_t i = 0;
+    if (s_walkList == list && next) {
+        const size_t n = s_walkCount;
+        CInstance* const* order = s_walkOrder.data();
+        PathAndTimelineState* const* states = s_walkStates.data();
+        // Entries ahead may be stale (freed records): their prefetch address
+        // is reckoned from the pointer alone, never by a member access.
+        const ptrdiff_t hot = reinterpret_cast<const char*>(&next->m_eventPassStamp) - reinterpret_cast<const char*>(next);
+        for (; i < n; ++i) {
+            CInstance* inst = order[i];
+            // The record's address is the array's, not the link's it equals:
+            // hidden from the compiler as a difference, the test leaves it no
+            // equality to swap one for the other by, and the record's load
+            // need not wait for the link's.
+            uintptr_t differs = reinterpret_cast<uintptr_t>(inst) ^ reinterpret_cast<uintptr_t>(next);
+            asm("" : "+r"(differs));
+            if (differs) break;
+            __builtin_prefetch(reinterpret_cast<const char*>(order[i + kWalkAhead]) + hot);
+            __builtin_prefetch(states[i + kWalkAhead]);
+            next = inst->m_roomNext;
+            StageInstance(inst, stamp, last);
+        }
+    }
+    if (next || i != s_walkCount || s_walkList != list) {
+        s_walkList = list;
+        s_walkOrder.resize(i);
+        s_walkStates.resize(i);
+        for (CInstance* inst = next; inst; inst = next) {
+            s_walkOrder.push_back(inst);
+            s_walkStates.push_back(inst->m_pathState);
+            next = inst->m_roomNext;
+            StageInstance(inst, stamp, last);
+        }
+        s_walkCount = s_walkOrder.size();
+        if (s_walkCount) {
+            s_walkOrder.resize(s_walkCount + kWalkAhead, s_walkOrder.back());
+            s_walkStates.resize(s_walkCount + kWalkAhead, nullptr);
+        }
+    }
+    s_walking = false;
 }

@@ -45,14 +45,30 @@ public:
     // First moment whose step >= position; the count when none.
     int32_t FirstMomentAtOrAfter(double position) const;
     // The same, trying `hint` first: an instance's position moves little
-    // between steps, so the answer is mostly where it was. Inline: the
-    // timelines stage asks it for every running instance.
+    // between steps, so the answer is mostly where it was.
     int32_t FirstMomentAtOrAfter(double position, int32_t hint) const
     {
-        if (hint >= 0 && hint <= m_count && (hint == m_count || static_cast<double>(m_steps[hint]) >= position) &&
-            (hint == 0 || static_cast<double>(m_steps[hint - 1]) < position))
+        if (hint >= 0 && hint <= m_count && (hint == m_count || m_steps[hint] >= position) &&
+            (hint == 0 || m_steps[hint - 1] < position))
             return hint;
         return FirstMomentAtOrAfter(position);
+    }
+    // Whether a step forwards from position p by s > 0 passes no moment,
+    // `hint` being the first moment at or after p, as the timelines stage
+    // asks for every running instance. False whenever unsure (a wrong hint,
+    // no moments, a position that is not a number): the full search answers
+    // those.
+    bool PassesNoMomentFrom(int32_t hint, float p, float s) const
+    {
+        if (!(s > 0)) return false;
+        // Mostly the position lies between two moments: one test of the
+        // hint's range covers that case.
+        if (static_cast<uint32_t>(hint - 1) < static_cast<uint32_t>(m_count - 1)) [[likely]]
+            return m_steps[hint - 1] < static_cast<double>(p) &&
+                   m_steps[hint] >= static_cast<double>(p + s);
+        if (static_cast<uint32_t>(hint) > static_cast<uint32_t>(m_count) || m_count == 0) return false;
+        if (hint > 0 && !(m_steps[hint - 1] < static_cast<double>(p))) return false;
+        return hint == m_count || m_steps[hint] >= static_cast<double>(p + s);
     }
     // Last moment whose step <= position; -1 when none.
     int32_t LastMomentAtOrBefore(double position) const;
@@ -72,7 +88,9 @@ private:
     void FreeAction(MomentAction action);
 
     MomentAction* m_actions = nullptr;
-    int32_t* m_steps = nullptr;
+    // The moments' steps, ascending, held as doubles: every search compares
+    // them with positions as doubles, and the stage does for every instance.
+    double* m_steps = nullptr;
     int32_t m_count = 0;
     int32_t m_capacity = 0;
 };

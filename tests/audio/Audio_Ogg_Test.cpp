@@ -15,6 +15,7 @@
 #include "audio/Audio_Ogg.h"
 #include "audio/Audio_OggDecode.h"
 #include "audio/Audio_OggPlayer.h"
+#include "audio/mixer/Mixer_Records.h"
 #include "support/FileTestTree.h"
 #include "runtime/RValue_String.h"
 #include "Test_Paths.h"
@@ -157,6 +158,98 @@ TEST_F(OggTest, DecompressedSoundPlaysTheDecodersSamples)
     for (size_t i = 0; i < 9999; ++i) {
         ASSERT_NEAR(out[2 * i], ref[i] / 32768.0f * kCentre, 1e-5f) << i;
         ASSERT_NEAR(out[2 * i + 1], ref[i] / 32768.0f * kCentre, 1e-5f) << i;
+    }
+}
+
+namespace {
+// A whole-sound decode as a plain ov_read loop makes it: into a buffer of the
+// stream's length in frames of its first link's channels.
+std::vector<uint8_t> PlainDecode(const std::vector<uint8_t>& bytes)
+{
+    OggMemory memory{bytes.data(), int64_t(bytes.size()), 0};
+    OggVorbis_File vf;
+    EXPECT_EQ(Ogg_OpenMemory(&memory, &vf), 0);
+    const int channels = ov_info(&vf, -1)->channels;
+    std::vector<uint8_t> out(size_t(ov_pcm_total(&vf, -1)) * (channels == 1 ? 2 : 4));
+    size_t done = 0;
+    int bitstream = 0;
+    for (long got; done < out.size() &&
+                   (got = ov_read(&vf, reinterpret_cast<char*>(out.data() + done), int(out.size() - done), &bitstream)) > 0;)
+        done += size_t(got);
+    out.resize(done);
+    ov_clear(&vf);
+    return out;
+}
+
+// The pages of a stream with another serial number (their checksums made
+// again), so that joined to a stream of the first number it makes a chain of
+// two links.
+std::vector<uint8_t> WithSerial(std::vector<uint8_t> ogg, uint32_t serial)
+{
+    for (size_t at = 0; at + 27 <= ogg.size();) {
+        uint8_t* page = &ogg[at];
+        EXPECT_EQ(memcmp(page, "OggS", 4), 0);
+        const size_t segments = page[26];
+        size_t length = 27 + segments;
+        for (size_t i = 0; i < segments; ++i) length += page[27 + i];
+        for (int i = 0; i < 4; ++i) page[14 + i] = uint8_t(serial >> (8 * i));
+        memset(page + 22, 0, 4);
+        uint32_t crc = 0;
+        for (size_t i = 0; i < length; ++i) {
+            crc ^= uint32_t(page[i]) << 24;
+            for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+        }
+        for (int i = 0; i < 4; ++i) page[22 + i] = uint8_t(crc >> (8 * i));
+        at += length;
+    }
+    return ogg;
+}
+
+std::vector<uint8_t> Joined(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    std::vector<uint8_t> out = a;
+    const std::vector<uint8_t> second = WithSerial(b, 0x5EC0DD);
+    out.insert(out.end(), second.begin(), second.end());
+    return out;
+}
+}  // namespace
+
+// The whole-sound decode packs the decoder's samples itself after asking
+// ov_read for each packet's first frame: the buffer holds the plain loop's
+// bytes, mono and stereo, and over chained streams whose links change the
+// channel count either way.
+TEST_F(OggTest, DecompressedBytesAreThePlainDecodersBytes)
+{
+    const std::vector<uint8_t> mono = ReadFixture("mono_short"), stereo = ReadFixture("stereo_loop");
+    const struct {
+        const char* what;
+        std::vector<uint8_t> ogg;
+    } cases[] = {
+        {"mono", mono},
+        {"stereo", stereo},
+        {"ten seconds", ReadFixture("stereo_10s")},
+        {"mono then stereo", Joined(mono, stereo)},
+        {"stereo then mono", Joined(stereo, mono)},
+        {"two mono links", Joined(ReadFixture("sync_a"), ReadFixture("sync_b"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OggMemory memory{c.ogg.data(), int64_t(c.ogg.size()), 0};
+        OggVorbis_File vf;
+        ASSERT_EQ(Ogg_OpenMemory(&memory, &vf), 0);
+        const long links = ov_streams(&vf);
+        ov_clear(&vf);
+        EXPECT_EQ(links, std::string(c.what).find(" then ") != std::string::npos || std::string(c.what) == "two mono links" ? 2 : 1);
+        const std::vector<uint8_t> expected = PlainDecode(c.ogg);
+        ASSERT_FALSE(expected.empty());
+        const int32_t id = AddOgg(c.what, c.ogg, 103);
+        const AudioSoundData* r = Audio_GetSoundData(id);
+        ASSERT_GT(r->mixerBuffer, 0);
+        MixerCall call;
+        const MixerBuffer* b = Mixer_FindBuffer(call.context(), uint32_t(r->mixerBuffer));
+        ASSERT_NE(b, nullptr);
+        ASSERT_EQ(b->size, expected.size());
+        EXPECT_EQ(memcmp(b->data, expected.data(), expected.size()), 0);
     }
 }
 

@@ -1,6 +1,7 @@
 // Contacts recorded during a step and delivered as Collision events to both
 // instances, with the points and normals read during the event.
 #include <string>
+#include <vector>
 
 #include "Physics_Fake_Host.h"
 
@@ -204,6 +205,66 @@ TEST(PhysicsContactStackTest, GrowsByTenAndMergesEitherOrder)
     while (stack.Pop()) {
     }
     EXPECT_EQ(stack.Pop(), nullptr);
+}
+
+// A record keeps what its world manifold is made of as it was when the
+// contact was recorded: points and normals read later (after the bodies
+// moved on, in a later sub-step or at delivery) are those of that sub-step,
+// record by record, also once the stack has emptied and its blocks of later
+// records are handed out again.
+TEST(PhysicsContactStackTest, RecordsGiveTheWorldManifoldsOfTheirTime)
+{
+    b2World world(b2Vec2(0, 0));
+    b2BodyDef bd;
+    bd.type = b2_dynamicBody;
+    b2CircleShape circle;
+    circle.m_radius = 1;
+    std::vector<b2Body*> movers;
+    for (int i = 0; i < 2; ++i) {
+        bd.position.Set(float(i) * 10, 0);
+        world.CreateBody(&bd)->CreateFixture(&circle, 1);
+        bd.position.Set(float(i) * 10 + 0.5f, 0.25f);
+        movers.push_back(world.CreateBody(&bd));
+        movers.back()->CreateFixture(&circle, 1);
+    }
+    world.Step(1.0f / 60, 1, 1);
+    PhysicsContactStack stack;
+    auto same = [](const b2WorldManifold& x, const b2WorldManifold& y, int32_t points) {
+        bool eq = x.normal == y.normal;
+        for (int32_t j = 0; j < points; ++j)
+            eq = eq && x.points[j] == y.points[j] && x.separations[j] == y.separations[j];
+        return eq;
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        // Three records of each pair, the movers shifted between them.
+        std::vector<std::vector<b2WorldManifold>> expected(2);
+        for (int r = 0; r < 3; ++r) {
+            int pair = 0;
+            for (b2Contact* c = world.GetContactList(); c; c = c->GetNext(), ++pair) {
+                stack.AddContact(c);
+                b2WorldManifold now;
+                c->GetWorldManifold(&now);
+                expected[size_t(pair)].push_back(now);
+            }
+            for (b2Body* m : movers)
+                m->SetTransform(m->GetPosition() + b2Vec2(0.1f, 0.05f * float(r + 1)), 0.3f * float(r + round));
+        }
+        ASSERT_EQ(stack.Count(), 2);
+        // The bodies have moved since: a manifold made now differs.
+        b2WorldManifold late;
+        world.GetContactList()->GetWorldManifold(&late);
+        const int32_t points = world.GetContactList()->GetManifold()->pointCount;
+        ASSERT_FALSE(same(late, expected[0][2], points));
+        for (int pair = 1; pair >= 0; --pair) {
+            PhysicsContactEntry* e = stack.Pop();
+            ASSERT_EQ(e->manifoldCount, 3);
+            for (int32_t k = 0; k < 3; ++k)
+                EXPECT_TRUE(same(stack.Record(e, k).World(), expected[size_t(pair)][size_t(k)],
+                                 stack.Record(e, k).manifold.pointCount))
+                    << "pair " << pair << " record " << k;
+        }
+    }
 }
 
 }  // namespace

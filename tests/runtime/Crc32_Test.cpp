@@ -74,6 +74,40 @@ TEST(Crc32, MatchesZlibAtEveryLengthAndAlignment)
         for (size_t n : lengths) {
             SCOPED_TRACE(testing::Message() << "offset " << offset << " length " << n);
             ASSERT_EQ(Crc32_Compute(data.data() + offset, n), Reference(data.data() + offset, n));
+            ASSERT_EQ(Crc32_ComputeTable(data.data() + offset, n), Reference(data.data() + offset, n));
+        }
+}
+
+// The bit-at-a-time definition, sharing no table or fold with the engine.
+uint32_t Bytewise(const uint8_t* p, size_t n)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    while (n--) {
+        crc ^= *p++;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : (crc >> 1);
+    }
+    return crc;
+}
+
+// Long blocks take the carry-less multiply folds where the processor has
+// them, and the tables where it does not: both give the definition's answer
+// for every length through the fold's steps (one 64-byte round, 16-byte
+// folds, the tail under 16) from odd offsets, so neither a fold constant nor
+// a remainder's hand-over can be wrong unseen.
+TEST(Crc32, FoldedAndTableFormsMatchTheDefinition)
+{
+    const std::vector<uint8_t> data = PseudoRandomBytes(4096 + 64, 4242);
+    std::vector<size_t> lengths;
+    for (size_t n = 0; n <= 200; ++n) lengths.push_back(n);
+    for (size_t n : {size_t(255), size_t(256), size_t(257), size_t(1000), size_t(3071), size_t(3072), size_t(4096)})
+        lengths.push_back(n);
+    for (size_t offset : {size_t(0), size_t(1), size_t(3), size_t(5), size_t(15), size_t(31), size_t(63)})
+        for (size_t n : lengths) {
+            SCOPED_TRACE(testing::Message() << "offset " << offset << " length " << n);
+            const uint8_t* p = data.data() + offset;
+            const uint32_t expected = Bytewise(p, n);
+            ASSERT_EQ(Crc32_Compute(p, n), expected);
+            ASSERT_EQ(Crc32_ComputeTable(p, n), expected);
         }
 }
 
@@ -82,6 +116,7 @@ TEST(Crc32, AllZeroAndAllOnesBlocks)
     for (uint8_t fill : {uint8_t(0x00), uint8_t(0xFF)}) {
         std::vector<uint8_t> v(10000, fill);
         EXPECT_EQ(Crc32_Compute(v.data(), v.size()), Reference(v.data(), v.size())) << int(fill);
+        EXPECT_EQ(Crc32_ComputeTable(v.data(), v.size()), Reference(v.data(), v.size())) << int(fill);
     }
 }
 

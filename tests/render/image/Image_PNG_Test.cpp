@@ -405,3 +405,179 @@ TEST_F(PngTest, OversizedImagesAreRefusedBeforeAllocating)
 }
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- the direct decode
+
+// An 8-bit RGBA PNG built chunk by chunk, so that each way a file can be
+// unusual is made on purpose.
+struct RawRgbaPng {
+    uint32_t width = 7, height = 6;
+    uint8_t colourType = PNG_COLOR_TYPE_RGB_ALPHA;
+    uint8_t interlace = 0;
+    int badFilterRow = -1;         // this row's filter byte is 5
+    int rowsStored = -1;           // rows in the stream (-1: height)
+    int extraBytes = 0;            // bytes in the stream after the last row
+    size_t idatPiece = 0;          // the stream split into IDATs of this size (0: one)
+    bool emptyIdat = false;        // an IDAT with no data after the first
+    int badCrcIdat = -1;           // this IDAT's checksum is wrong (-2: the last one's)
+    bool badAdler = false;         // the stream's check value is wrong
+    int junkInLastIdat = 0;        // bytes after the stream inside its last IDAT
+    std::vector<std::pair<std::string, bool>> before;  // chunks before the image data (type, bad checksum)
+    size_t cutTo = 0;              // the file cut to this many bytes (0: whole)
+
+    static void Put32(Bytes& b, uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (24 - 8 * i)));
+    }
+    static void Chunk(Bytes& out, const char* type, const Bytes& data, bool badCrc)
+    {
+        Put32(out, uint32_t(data.size()));
+        const size_t from = out.size();
+        out.insert(out.end(), type, type + 4);
+        out.insert(out.end(), data.begin(), data.end());
+        const uint32_t crc = uint32_t(crc32(0, out.data() + from, uInt(out.size() - from)));
+        Put32(out, badCrc ? crc ^ 1 : crc);
+    }
+    // Stored rows: the filters in turn, over random bytes with runs of equal
+    // ones, so that the Paeth filter's ties come up.
+    Bytes Stream(uint32_t seed) const
+    {
+        std::mt19937 rng(seed);
+        Bytes raw;
+        const int rows = rowsStored < 0 ? int(height) : rowsStored;
+        for (int y = 0; y < rows; ++y) {
+            raw.push_back(y == badFilterRow ? 5 : uint8_t(y % 5));
+            for (uint32_t i = 0; i < width * 4; ++i) raw.push_back(y % 3 == 2 ? uint8_t(i % 8 < 4 ? 0 : 200) : uint8_t(rng()));
+        }
+        for (int i = 0; i < extraBytes; ++i) raw.push_back(uint8_t(i));
+        uLongf size = compressBound(uLong(raw.size()));
+        Bytes z(size);
+        compress2(z.data(), &size, raw.data(), uLong(raw.size()), 6);
+        z.resize(size);
+        if (badAdler) z.back() ^= 0x10;
+        for (int i = 0; i < junkInLastIdat; ++i) z.push_back(0xAB);
+        return z;
+    }
+    Bytes Build(uint32_t seed = 1) const
+    {
+        Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        Bytes ihdr;
+        Put32(ihdr, width);
+        Put32(ihdr, height);
+        ihdr.insert(ihdr.end(), {8, colourType, 0, 0, interlace});
+        Chunk(out, "IHDR", ihdr, false);
+        for (const auto& [type, bad] : before) Chunk(out, type.c_str(), Bytes{'k', 'e', 'y', 0, 'v'}, bad);
+        const Bytes z = Stream(seed);
+        const size_t piece = idatPiece ? idatPiece : z.size();
+        int index = 0;
+        for (size_t at = 0; at < z.size(); at += piece, ++index) {
+            const bool last = at + piece >= z.size();
+            Chunk(out, "IDAT", Bytes(z.begin() + long(at), z.begin() + long(std::min(z.size(), at + piece))),
+                  index == badCrcIdat || (last && badCrcIdat == -2));
+            if (index == 0 && emptyIdat) Chunk(out, "IDAT", {}, false);
+        }
+        Chunk(out, "IEND", {}, false);
+        if (cutTo) out.resize(cutTo);
+        return out;
+    }
+};
+
+struct DecodeResult {
+    bool ok = false;
+    bool direct = false;  // decoded without the library
+    int32_t width = 0, height = 0;
+    Bytes pixels;
+    std::string messages;
+};
+
+DecodeResult DecodeWith(bool (*read)(PNGDecodeState*), const Bytes& png, CaptureConsole& console)
+{
+    DecodeResult r;
+    console.text.clear();
+    g_PNGDecode.source = png.data();
+    g_PNGDecode.sourceLength = png.size();
+    r.ok = read(&g_PNGDecode);
+    r.direct = r.ok && g_PNGDecode.readStruct == nullptr;
+    if (r.ok) {
+        r.width = g_PNGDecode.width;
+        r.height = g_PNGDecode.height;
+        r.pixels.assign(g_PNGDecode.pixels, g_PNGDecode.pixels + size_t(r.width) * size_t(r.height) * 4);
+    }
+    r.messages = console.text;
+    ReadPNG_Free();
+    return r;
+}
+
+}  // namespace
+
+// The direct decode takes the clean 8-bit RGBA files (every filter, any
+// width, image data in any number of chunks, harmless chunks before it) and
+// delivers the library's pixels; every unusual file goes to the library and
+// gets the library's answer, success or failure, with its messages.
+TEST_F(PngTest, TheDirectDecodeAnswersAsTheLibraryDoes)
+{
+    struct Case {
+        const char* what;
+        RawRgbaPng png;
+        bool direct;
+    };
+    auto with = [](auto edit) {
+        RawRgbaPng p;
+        edit(p);
+        return p;
+    };
+    const Case cases[] = {
+        {"plain", RawRgbaPng{}, true},
+        {"one pixel", with([](RawRgbaPng& p) { p.width = p.height = 1; }), true},
+        {"one column", with([](RawRgbaPng& p) { p.width = 1; p.height = 11; }), true},
+        {"wide", with([](RawRgbaPng& p) { p.width = 301; p.height = 9; }), true},
+        {"many small chunks", with([](RawRgbaPng& p) { p.idatPiece = 7; }), true},
+        {"an empty chunk", with([](RawRgbaPng& p) { p.emptyIdat = true; }), true},
+        {"text before", with([](RawRgbaPng& p) { p.before = {{"tEXt", false}}; }), true},
+        {"an unknown chunk before", with([](RawRgbaPng& p) { p.before = {{"prVt", false}}; }), false},
+        {"a damaged chunk before", with([](RawRgbaPng& p) { p.before = {{"tEXt", true}}; }), false},
+        {"RGB", with([](RawRgbaPng& p) { p.colourType = PNG_COLOR_TYPE_RGB; }), false},
+        {"interlaced", with([](RawRgbaPng& p) { p.interlace = 1; }), false},
+        {"a bad filter", with([](RawRgbaPng& p) { p.badFilterRow = 3; }), false},
+        {"too few rows", with([](RawRgbaPng& p) { p.rowsStored = 5; }), false},
+        {"data past the rows", with([](RawRgbaPng& p) { p.extraBytes = 3; }), false},
+        {"a damaged image chunk", with([](RawRgbaPng& p) { p.idatPiece = 20; p.badCrcIdat = 2; }), false},
+        {"a damaged last image chunk", with([](RawRgbaPng& p) { p.idatPiece = 20; p.badCrcIdat = -2; }), false},
+        {"a wrong check value", with([](RawRgbaPng& p) { p.badAdler = true; }), false},
+        {"junk after the stream", with([](RawRgbaPng& p) { p.junkInLastIdat = 2; }), false},
+        {"cut in the image data", with([](RawRgbaPng& p) { p.cutTo = 80; }), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (uint32_t seed : {1u, 2u}) {
+            const Bytes file = c.png.Build(seed);
+            const DecodeResult ours = DecodeWith(ReadPNG, file, console);
+            const DecodeResult library = DecodeWith(ReadPNG_Library, file, console);
+            EXPECT_EQ(ours.ok, library.ok);
+            EXPECT_EQ(ours.width, library.width);
+            EXPECT_EQ(ours.height, library.height);
+            EXPECT_TRUE(ours.pixels == library.pixels);
+            EXPECT_EQ(ours.messages, library.messages);
+            EXPECT_EQ(ours.direct, c.direct);
+        }
+    }
+}
+
+// Files from the library's encoder with each filter forced, at widths that
+// leave every remainder of a pixel run: the direct decode gives the library's
+// pixels (the encoder's input).
+TEST_F(PngTest, TheDirectDecodeUndoesEveryFilterOfTheEncoder)
+{
+    for (int filter : {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG, PNG_FILTER_PAETH, PNG_ALL_FILTERS})
+        for (int w : {1, 2, 5, 64}) {
+            SCOPED_TRACE(testing::Message() << "filter " << filter << " width " << w);
+            const Bytes px = RandomRgba(w, 5, uint32_t(filter + w));
+            const Bytes file = EncodeRgbaPng(w, 5, px, filter);
+            const DecodeResult ours = DecodeWith(ReadPNG, file, console);
+            ASSERT_TRUE(ours.ok);
+            EXPECT_TRUE(ours.direct);
+            EXPECT_TRUE(ours.pixels == px);
+        }
+}

@@ -1,5 +1,9 @@
 // Timelines: the moment operations, the timeline list, the chunk reader with
 // its damaged-file checks, and the timelines stage of a step.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -291,6 +295,181 @@ TEST_F(TimelineTest, AMomentThatSetsThePositionKeepsIt)
     HandleTimeLines();
     EXPECT_EQ(inst->m_pathState->timelinePosition, 20.0f);
     EXPECT_EQ(inst->m_pathState->timelinePositionPrevious, 0.0f);
+}
+
+// The stage answers most running instances without the moment search: a
+// forward step that passes no moment, from the moment it stopped before last
+// time. That shortcut must never say so when the search says otherwise, and
+// must say so for a right hint between moments.
+TEST(TimelineMoments, TheNoMomentShortcutAgreesWithTheSearch)
+{
+    CTimeLine t;
+    // The last steps have no float of their own, and p + s rounds past them.
+    for (int32_t step : {0, 5, 10, 16777217, 16777219}) t.AddMomentScript(step, 0);
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float positions[] = {-1, 0, 0.5f, 4.5f, 5, 9.99f, 10, 11, 16777216.0f, 16777218.0f, inf, -inf, nan};
+    const float speeds[] = {0.5f, 1, 4.5f, 5.5f, 1e-7f, 0, -1, inf, nan};
+    for (float p : positions)
+        for (float s : speeds)
+            for (int32_t hint = -1; hint <= t.GetMomentCount() + 1; ++hint) {
+                SCOPED_TRACE(testing::Message() << "p " << p << " s " << s << " hint " << hint);
+                const int32_t first = t.FirstMomentAtOrAfter(p);
+                const bool passes = s > 0 && first < t.GetMomentCount() &&
+                                    static_cast<double>(t.GetMomentTime(first)) < static_cast<double>(p + s);
+                const bool shortcut = t.PassesNoMomentFrom(hint, p, s);
+                if (shortcut) {
+                    EXPECT_EQ(hint, first);
+                    EXPECT_FALSE(passes);
+                }
+                if (hint == first && s > 0 && !passes && std::isfinite(p) && std::isfinite(s)) {
+                    EXPECT_TRUE(shortcut);
+                }
+            }
+    CTimeLine empty;
+    EXPECT_FALSE(empty.PassesNoMomentFrom(0, 1, 1));
+}
+
+// The stage walks the room's list from the order it kept the stage before.
+// Whatever changed the list since (or changes it during the stage), the
+// instances visited are those a walk of the links finds: each advances once,
+// and none that left the list or came in the stage's own moments does.
+TEST_F(TimelineTest, TheKeptWalkOrderFollowsTheListAsItNowStands)
+{
+    const int32_t unlinkThird = code.Add("lxs_unlink_third", [](CInstance* self, CInstance*) {
+        // From the first instance: the third leaves the list; the walk has
+        // already taken the second as its next.
+        CInstance* third = self->m_roomNext->m_roomNext;
+        CInstanceList::Remove(&g_RunRoom->m_Active, third);
+        third->m_pathState->timelineIndex = 7;  // a mark for the test to find it
+    });
+    const int32_t createLast = code.Add("lxs_create_last", [](CInstance*, CInstance*) {
+        CInstance* made = g_RunRoom->CreateInstance(0, 0, 0);
+        made->m_sortDepth = 100;
+        PathAndTimelineState* st = made->PathState();
+        st->timelineIndex = 0;
+        st->timelineSpeed = 1;
+        made->m_instFlags |= INSTANCE_FLAG_TIMELINE_RUNNING;
+    });
+    code.Install();
+    auto* t = new CTimeLine;
+    t->AddMomentScript(1000, 0);
+    TimeLine_SetEntry(0, t, "tl", true);
+    // Timeline 1 runs a moment at step 1 (the instance's second stage).
+    auto* during = new CTimeLine;
+    during->AddMomentEvent(1, new CEvent);
+    TimeLine_SetEntry(1, during, "during", true);
+
+    struct World {
+        CRoom* room;
+        std::vector<CInstance*> runners;  // by sort depth 0, 10, 20, 30
+        std::vector<CInstance*> added;    // joined after the first stage
+        std::vector<CInstance*> left;     // left the list after the first stage
+    };
+    auto runner = [](CRoom* r, float sortDepth) {
+        auto* inst = new CInstance(0, 0, ++g_RoomInstanceIdCounter, 0, true);
+        inst->m_sortDepth = sortDepth;
+        r->AddExistingInstance(inst);
+        PathAndTimelineState* st = inst->PathState();
+        st->timelineIndex = 0;
+        st->timelineSpeed = 1;
+        inst->m_instFlags |= INSTANCE_FLAG_TIMELINE_RUNNING;
+        return inst;
+    };
+    auto leave = [](World& w, int k) {
+        CInstanceList::Remove(&w.room->m_Active, w.runners[size_t(k)]);
+        w.left.push_back(w.runners[size_t(k)]);
+    };
+    auto withMoment = [](World& w, int32_t code) {
+        PathAndTimelineState* st = w.runners[0]->m_pathState;
+        st->timelineIndex = 1;
+        MomentAction a = TimeLine_Get(1)->GetMomentAction(0);
+        MomentAction_Event(a)->SetCode(code);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(World&)> edit;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](World&) {}},
+        {"the first left", [&](World& w) { leave(w, 0); }},
+        {"a middle one left", [&](World& w) { leave(w, 2); }},
+        {"the last left", [&](World& w) { leave(w, 3); }},
+        {"all left", [&](World& w) { for (int k = 0; k < 4; ++k) leave(w, k); }},
+        {"one came in front", [&](World& w) { w.added.push_back(runner(w.room, -5)); }},
+        {"one came between", [&](World& w) { w.added.push_back(runner(w.room, 15)); }},
+        {"one came last", [&](World& w) { w.added.push_back(runner(w.room, 35)); }},
+        {"one left and one came in its place",
+         [&](World& w) {
+             leave(w, 1);
+             w.added.push_back(runner(w.room, 10));
+         }},
+        {"another room runs",
+         [&](World& w) {
+             for (int k = 0; k < 4; ++k) w.left.push_back(w.runners[size_t(k)]);
+             w.room = new CRoom;
+             Room_SetCurrent(w.room);
+             w.added.push_back(runner(w.room, 0));
+             w.added.push_back(runner(w.room, 10));
+         }},
+        {"a moment takes the third out", [&](World& w) { withMoment(w, unlinkThird); }},
+        {"a moment makes one at the end", [&](World& w) { withMoment(w, createLast); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRoom* const home = room;
+        World w{room, {}, {}, {}};
+        for (float depth : {0.0f, 10.0f, 20.0f, 30.0f}) w.runners.push_back(runner(room, depth));
+        HandleTimeLines();  // keeps the order
+        c.edit(w);
+        HandleTimeLines();
+        for (CInstance* inst : w.runners) {
+            const bool out = std::find(w.left.begin(), w.left.end(), inst) != w.left.end();
+            const bool takenOut = inst->m_pathState->timelineIndex == 7;
+            EXPECT_EQ(inst->m_pathState->timelinePosition, out || takenOut ? 1.0f : 2.0f) << "runner " << inst->m_id;
+        }
+        for (CInstance* inst : w.added) EXPECT_EQ(inst->m_pathState->timelinePosition, 1.0f) << "added " << inst->m_id;
+        // Made by a moment during the stage: not run in it.
+        for (CInstance* inst = w.room->m_Active.first; inst; inst = inst->m_roomNext)
+            if (inst->m_sortDepth == 100) {
+                EXPECT_EQ(inst->m_pathState->timelinePosition, 0.0f);
+            }
+        // Back to one room holding every instance, for the next case.
+        if (w.room != home) {
+            Room_SetCurrent(home);
+            delete w.room;
+        }
+        for (CInstance* inst : w.runners)
+            if (!inst->m_roomPrev && home->m_Active.first != inst) {
+                inst->m_pathState->timelineIndex = 0;
+                CInstanceList::AddByDepth(&home->m_Active, inst);
+            }
+        home->DeleteActiveInstances();
+    }
+}
+
+// The stage keeps the timeline the last instance ran for the next one of the
+// same index, until a moment runs: a moment that deletes a timeline moves
+// the later ones down an index, and the instances after it run the timeline
+// that index now names.
+TEST_F(TimelineTest, AMomentThatDeletesATimelineChangesWhatLaterInstancesRun)
+{
+    const int32_t deleteFirst = code.Add("lxs_delete_first", [](CInstance*, CInstance*) { TimeLine_Delete(0); });
+    code.Install();
+    auto* first = new CTimeLine;
+    auto* deleting = new CEvent;
+    deleting->SetCode(deleteFirst);
+    first->AddMomentEvent(0, deleting);
+    TimeLine_SetEntry(0, first, "first", true);
+    auto* second = new CTimeLine;
+    auto* recording = new CEvent;
+    recording->SetCode(0);
+    second->AddMomentEvent(5, recording);
+    TimeLine_SetEntry(1, second, "second", true);
+    Runner(0, 0, 1, false);              // runs the moment that deletes timeline 0
+    CInstance* later = Runner(0, 5, 1, false);  // then index 0 names the second timeline
+    EXPECT_EQ(RunStages(1), (std::vector<std::string>{"1:5@0"}));
+    EXPECT_EQ(later->m_pathState->timelinePosition, 6.0f);
 }
 
 TEST_F(TimelineTest, NothingRunsWhileARoomChangeIsPending)
