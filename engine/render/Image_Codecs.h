@@ -38,7 +38,7 @@ struct PNGDecodeState {
     void* endInfo = nullptr;         // png_infop: end information
     uint8_t* pixels = nullptr;       // width x height x 4 bytes (or more, after halving)
     size_t pixelsCapacity = 0;
-    uint8_t** rows = nullptr;        // one pointer per row into pixels, top row first (library decodes)
+    uint8_t** rows = nullptr;        // one pointer per row into pixels, top row first
 };
 
 extern PNGDecodeState g_PNGDecode;
@@ -54,13 +54,8 @@ void ReadPNG_Free();
 // decode is held, its size is given and it is freed. -1 sizes and false on
 // failure.
 bool PNG_GetSizeFromMemory(const uint8_t* data, size_t length, int32_t* width, int32_t* height);
-// Full decode of state->source into the state; true on success. 8-bit RGBA
-// files without interlacing are decoded directly (no library structures or
-// row pointers are left in the state); any other file, or one the direct
-// decode finds anything unusual in, goes through the library.
+// Full decode of state->source into the state; true on success.
 bool ReadPNG(PNGDecodeState* state);
-// The same decode through the library alone (the direct decode's reference).
-bool ReadPNG_Library(PNGDecodeState* state);
 // The same steps up to the updated image information, reading no pixels.
 bool ReadPNG_Header(PNGDecodeState* state);
 

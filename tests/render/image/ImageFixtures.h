@@ -50,7 +50,6 @@ struct PngSpec {
     std::vector<uint8_t> paletteAlpha;  // tRNS for palette images
     bool greyOrRgbTransparency = false; // tRNS naming one grey or RGB colour
     png_color_16 transparentColour{};
-    int filters = -1;                   // the row filters the encoder may use (-1: its default)
 };
 
 inline int PngChannels(int colourType)
@@ -88,7 +87,6 @@ inline Bytes EncodePng(const PngSpec& s)
     if (!s.paletteAlpha.empty())
         png_set_tRNS(png, info, s.paletteAlpha.data(), int(s.paletteAlpha.size()), nullptr);
     if (s.greyOrRgbTransparency) png_set_tRNS(png, info, nullptr, 0, &s.transparentColour);
-    if (s.filters >= 0) png_set_filter(png, 0, s.filters);
     png_write_info(png, info);
     const int ch = PngChannels(s.colourType);
     const size_t rowBytes = (size_t(s.width) * ch * s.bitDepth + 7) / 8;
@@ -116,12 +114,11 @@ inline Bytes EncodePng(const PngSpec& s)
     return out;
 }
 
-inline Bytes EncodeRgbaPng(int w, int h, const Bytes& rgba, int filters = -1)
+inline Bytes EncodeRgbaPng(int w, int h, const Bytes& rgba)
 {
     PngSpec s;
     s.width = w;
     s.height = h;
-    s.filters = filters;
     s.samples.assign(rgba.begin(), rgba.end());
     return EncodePng(s);
 }
