@@ -284,6 +284,8 @@ public:
     }
 
     std::string m_shaderLog;
+    // Vertices drawn between hand-overs to the rasteriser; 0 never hands over.
+    uint32_t m_submitVertices = 4080;
 
     // ------------------------------------------------------------ objects
     Handle NewObject(Kind kind)
@@ -1045,10 +1047,14 @@ public:
         MakePendingDepthClear();
     }
     // The waiting depth clear on the draw's framebuffer when the draw attaches
-    // its view; made first when the draw attaches another view of its texture.
+    // its view and tests depth or stencil; made first when such a draw
+    // attaches another view of its texture. A draw that tests neither reads
+    // and writes neither (blended draws attach the view all the same), so the
+    // clear waits on: a frame whose draws never test them then never pays
+    // for a clear of every pixel's depth.
     void DepthClearBeforeDraw()
     {
-        if (!m_pendingDepth.view) return;
+        if (!m_pendingDepth.view || !TestsDepthOrStencil()) return;
         const Object* dv = m_depthAttached && !m_windowTarget ? Get(m_dsv, Kind::DepthStencilView) : nullptr;
         const Object* pending = Get(m_pendingDepth.view, Kind::DepthStencilView);
         if (!dv || !pending || dv->of != pending->of) return;
@@ -1063,6 +1069,11 @@ public:
         gl.StencilMaskSeparate(FRONT_AND_BACK, 0xFF);
         gl.ClearBufferfi(DEPTH_STENCIL_BUF, 0, m_pendingDepth.depth, m_pendingDepth.stencil);
         m_stateDirty = true;
+    }
+    bool TestsDepthOrStencil()
+    {
+        const Object* dso = Get(m_depthStencil, Kind::DepthStencilState);
+        return !dso || dso->depthStencil.depthEnable || dso->depthStencil.stencilEnable;
     }
     void ClearDepthStencilNow(Handle view, uint32_t flags, float depth, uint8_t stencil)
     {
@@ -1395,6 +1406,20 @@ public:
             return;
         }
         gl.DrawArrays(mode, GLint(first), GLsizei(count));
+        Queued(count);
+    }
+
+    // The software rasteriser starts on what a frame has drawn only when it
+    // is handed over (a flush, a copy, a read, the present), and meanwhile
+    // its threads wait. Handing over every few thousand vertices lets them
+    // draw while the frame's later batches are built. A flush neither
+    // waits nor changes what is drawn.
+    void Queued(uint32_t vertices)
+    {
+        m_queuedVertices += vertices;
+        if (m_submitVertices == 0 || m_queuedVertices < m_submitVertices) return;
+        m_queuedVertices = 0;
+        gl.Flush();
     }
 
     // Triangle lists go in runs of 1020 vertices (170 quads): the software
@@ -1407,6 +1432,7 @@ public:
         for (uint32_t at = 0; at < count; at += kRun) {
             const uint32_t n = count - at < kRun ? count - at : kRun;
             gl.DrawArrays(TRIANGLES, GLint(first + at), GLsizei(n));
+            Queued(n);
         }
     }
 
@@ -1485,6 +1511,7 @@ public:
         }
         if (!Presentable()) return Result::Occluded;
         const int64_t start = Time_MonotonicMicroseconds();
+        m_queuedVertices = 0;
         SDL_GL_SwapWindow(m_window);
         m_lastSwapWait = Time_MonotonicMicroseconds() - start;
         UpdateDrawable();
@@ -1552,6 +1579,7 @@ private:
     bool m_stateDirty = true, m_targetsDirty = true, m_boundUnitsDirty = true, m_attribsDirty = true;
     bool m_windowTarget = false, m_appliedWindowTarget = false;
     bool m_depthAttached = true;
+    uint32_t m_queuedVertices = 0;  // drawn since the last hand-over
     struct PendingClear {
         Handle view = 0;  // 0: none waiting
         float colour[4] = {0, 0, 0, 0};
@@ -1626,6 +1654,11 @@ const char* LastShaderLog(Device* device)
 {
     auto* d = dynamic_cast<DeviceGL*>(device);
     return d ? d->m_shaderLog.c_str() : "";
+}
+
+void SetSubmitVertices(Device* device, uint32_t vertices)
+{
+    if (auto* d = dynamic_cast<DeviceGL*>(device)) d->m_submitVertices = vertices;
 }
 
 Result FindUniform(Device* device, Handle vertexShader, Handle pixelShader, const char* name, UniformPlacement* out)
