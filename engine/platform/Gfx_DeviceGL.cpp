@@ -80,6 +80,10 @@ struct Object {
     bool backBuffer = false;
     std::vector<uint8_t> cpu;  // staging textures: level 0 pixels
     Handle of = 0;             // views: the texture
+    // Render targets of one level and sample: every texel holds this colour
+    // (a clear of the whole view, nothing written since).
+    bool uniform = false;
+    float uniformColour[4] = {0, 0, 0, 0};
     BlendDesc blend;
     DepthStencilDesc depthStencil;
     RasterizerDesc rasterizer;
@@ -739,6 +743,7 @@ public:
         if (o->kind != Kind::Texture || o->backBuffer || o->texture.samples > 1) return;
         if (sub >= o->texture.mipLevels) return;
         MakePendingClears();
+        o->uniform = false;
         uint32_t w = LevelSize(o->texture.width, sub), h = LevelSize(o->texture.height, sub);
         Box b = box ? *box : Box{0, 0, w, h};
         if (b.right > w) b.right = w;
@@ -806,6 +811,7 @@ public:
         MakePendingClears();
         Object* d = Get(dest, Kind::Texture);
         Object* s = Get(source, Kind::Texture);
+        if (d) d->uniform = false;
         if (d && s && d->backBuffer && !s->backBuffer) return CopyToWindow(*s, sourceSub, x, y, box);
         if (!d || !s || d == s || d->texture.format != s->texture.format || s->texture.samples > 1) return;
         if (sourceSub >= s->texture.mipLevels || destSub >= d->texture.mipLevels) return;
@@ -897,6 +903,7 @@ public:
         MakePendingClears();
         Object* d = Get(dest, Kind::Texture);
         Object* s = Get(source, Kind::Texture);
+        if (d) d->uniform = false;
         if (!d || !s || s->texture.samples <= 1 || d->texture.samples > 1) return;
         AttachRead(m_scratchFbo, s, 0);
         gl.BindFramebuffer(DRAW_FRAMEBUFFER, m_scratchFbo2);
@@ -958,7 +965,10 @@ public:
     void ClearRenderTargetView(Handle view, const float colour[4]) override
     {
         Object* v = Get(view, Kind::RenderTargetView);
-        if (!v || !Get(v->of, Kind::Texture)) return;
+        Object* t = v ? Get(v->of, Kind::Texture) : nullptr;
+        if (!t) return;
+        t->uniform = !t->backBuffer && t->texture.mipLevels == 1 && t->texture.samples <= 1;
+        for (int i = 0; i < 4; ++i) t->uniformColour[i] = colour[i];
         if (m_pendingClear.view != view) MakePendingClear();
         m_pendingClear.view = view;
         for (int i = 0; i < 4; ++i) m_pendingClear.colour[i] = colour[i];
@@ -1365,6 +1375,9 @@ public:
     void Draw(uint32_t count, uint32_t first) override
     {
         if (count == 0) return;
+        for (Handle view : m_rtv)
+            if (Object* v = Get(view, Kind::RenderTargetView))
+                if (Object* t = Get(v->of, Kind::Texture)) t->uniform = false;
         ChooseDepthAttachment();
         ApplyTargets();
         Program* prog = CurrentProgram();
@@ -1434,6 +1447,14 @@ public:
             gl.DrawArrays(TRIANGLES, GLint(first + at), GLsizei(n));
             Queued(n);
         }
+    }
+
+    bool KnownUniformColour(Handle texture, float colour[4]) override
+    {
+        const Object* t = Get(texture, Kind::Texture);
+        if (!t || !t->uniform) return false;
+        for (int i = 0; i < 4; ++i) colour[i] = t->uniformColour[i];
+        return true;
     }
 
     void Flush() override
