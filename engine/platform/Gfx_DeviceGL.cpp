@@ -586,8 +586,10 @@ public:
         if (!o) return;
         // State objects come and go between draws; only the cleared view or
         // its texture ends the waiting clear.
-        const Object* pending = Get(m_pendingClear.view, Kind::RenderTargetView);
-        if (pending && (h == m_pendingClear.view || h == pending->of)) MakePendingClear();
+        for (int i = 0; i < m_pendingCount; ++i) {
+            const Object* pending = Get(m_pending[i].view, Kind::RenderTargetView);
+            if (pending && (h == m_pending[i].view || h == pending->of)) MakePendingClearAt(i--);
+        }
         const Object* pendingDepth = Get(m_pendingDepth.view, Kind::DepthStencilView);
         if (pendingDepth && (h == m_pendingDepth.view || h == pendingDepth->of)) MakePendingDepthClear();
         o = GetAny(h);
@@ -959,9 +961,12 @@ public:
     // just before it, and the software rasteriser folds it into the tiles of
     // the same pass instead of writing the whole target in a pass of its own.
     // Every call that could see or change the target's texels otherwise
-    // (copies, updates, reads, another view's clear, presents, the release
-    // of the view or its texture, flushes, a draw that samples it or draws
-    // into it beside other targets) makes the waiting clear first.
+    // (copies, updates, reads, presents, the release of the view or its
+    // texture, flushes, a draw that samples it or draws into it beside other
+    // targets) makes the waiting clear first. Clears of a few targets wait
+    // side by side, so a target cleared every frame and never drawn into (an
+    // application surface holding only its colour) is never cleared at all;
+    // a later clear of the same texture hides an earlier one that waits.
     void ClearRenderTargetView(Handle view, const float colour[4]) override
     {
         Object* v = Get(view, Kind::RenderTargetView);
@@ -969,17 +974,35 @@ public:
         if (!t) return;
         t->uniform = !t->backBuffer && t->texture.mipLevels == 1 && t->texture.samples <= 1;
         for (int i = 0; i < 4; ++i) t->uniformColour[i] = colour[i];
-        if (m_pendingClear.view != view) MakePendingClear();
-        m_pendingClear.view = view;
-        for (int i = 0; i < 4; ++i) m_pendingClear.colour[i] = colour[i];
+        for (int i = 0; i < m_pendingCount; ++i)
+            if (PendingTexture(i) == v->of) DropPending(i--);
+        if (m_pendingCount == kPendingClears) MakePendingClearAt(0);
+        PendingClear& p = m_pending[m_pendingCount++];
+        p.view = view;
+        for (int i = 0; i < 4; ++i) p.colour[i] = colour[i];
     }
+    // The texture a waiting clear's view is of (0 when the view is gone).
+    Handle PendingTexture(int i)
+    {
+        const Object* v = Get(m_pending[i].view, Kind::RenderTargetView);
+        return v ? v->of : 0;
+    }
+    void DropPending(int i)
+    {
+        for (int k = i + 1; k < m_pendingCount; ++k) m_pending[k - 1] = m_pending[k];
+        --m_pendingCount;
+    }
+    // Every waiting colour clear, in the order they were asked for.
     void MakePendingClear()
     {
-        if (!m_pendingClear.view) return;
-        const Handle view = m_pendingClear.view;
-        m_pendingClear.view = 0;
-        if (!BindForClear(view, Kind::RenderTargetView)) return;
-        PlainClear(m_pendingClear.colour);
+        while (m_pendingCount > 0) MakePendingClearAt(0);
+    }
+    void MakePendingClearAt(int i)
+    {
+        const PendingClear p = m_pending[i];
+        DropPending(i);
+        if (!BindForClear(p.view, Kind::RenderTargetView)) return;
+        PlainClear(p.colour);
         UnbindClear();
     }
     // A plain clear: some drivers drop a buffer clear of the window.
@@ -988,10 +1011,10 @@ public:
         gl.ClearColor(colour[0], colour[1], colour[2], colour[3]);
         gl.Clear(COLOR_BUFFER_BIT);
     }
-    // Whether the draw's targets or textures include the waiting clear's texture.
-    bool TouchesPendingTexture()
+    // Whether the draw's targets or textures include a waiting clear's texture.
+    bool TouchesPendingTexture(int i)
     {
-        const Object* pending = Get(m_pendingClear.view, Kind::RenderTargetView);
+        const Object* pending = Get(m_pending[i].view, Kind::RenderTargetView);
         if (!pending) return true;
         const auto ofPending = [&](Handle view, Kind kind) {
             const Object* v = Get(view, kind);
@@ -1003,28 +1026,37 @@ public:
             if (ofPending(v, Kind::ShaderResourceView)) return true;
         return false;
     }
-    // The waiting clear on the framebuffer the draw has bound, when the draw
-    // goes to its view alone; clears reach every pixel and channel.
+    // The waiting clear of the view the draw goes to alone, on the
+    // framebuffer the draw has bound; clears reach every pixel and channel.
+    // A draw that neither samples nor writes another waiting clear's texture
+    // leaves that clear waiting (the window's clear under a frame drawn first
+    // into a surface); one that does has it made first.
     void ClearBeforeDraw()
     {
-        if (!m_pendingClear.view) return;
-        bool alone = m_rtv[0] == m_pendingClear.view;
+        if (m_pendingCount == 0) return;
+        bool alone = true;
         for (int i = 1; i < kMaxRenderTargets; ++i) alone = alone && m_rtv[i] == 0;
-        if (!alone) {
-            // A draw elsewhere that neither samples nor writes the cleared
-            // texture leaves the clear waiting (the window's clear under a
-            // frame drawn first into a surface).
-            if (TouchesPendingTexture()) {
-                MakePendingClear();
-                ApplyTargets();
+        Handle own = 0;
+        bool made = false;
+        for (int i = 0; i < m_pendingCount; ++i) {
+            if (alone && m_pending[i].view == m_rtv[0]) {
+                own = m_rtv[0];
+            } else if (TouchesPendingTexture(i)) {
+                MakePendingClearAt(i--);
+                made = true;
             }
-            return;
         }
-        m_pendingClear.view = 0;
-        gl.Disable(SCISSOR_TEST);
-        gl.ColorMask(1, 1, 1, 1);
-        PlainClear(m_pendingClear.colour);
-        m_stateDirty = true;
+        if (made) ApplyTargets();
+        for (int i = 0; i < m_pendingCount && own; ++i) {
+            if (m_pending[i].view != own) continue;
+            const PendingClear p = m_pending[i];
+            DropPending(i);
+            gl.Disable(SCISSOR_TEST);
+            gl.ColorMask(1, 1, 1, 1);
+            PlainClear(p.colour);
+            m_stateDirty = true;
+            break;
+        }
     }
     // A waiting colour clear stays waiting: clears of depth and of colour
     // touch different textures, so their order does not matter. A clear of
@@ -1602,9 +1634,12 @@ private:
     bool m_depthAttached = true;
     uint32_t m_queuedVertices = 0;  // drawn since the last hand-over
     struct PendingClear {
-        Handle view = 0;  // 0: none waiting
+        Handle view = 0;
         float colour[4] = {0, 0, 0, 0};
-    } m_pendingClear;
+    };
+    static constexpr int kPendingClears = 4;
+    PendingClear m_pending[kPendingClears];  // the first m_pendingCount wait, oldest first
+    int m_pendingCount = 0;
     struct PendingDepth {
         Handle view = 0;  // 0: none waiting
         float depth = 1.0f;

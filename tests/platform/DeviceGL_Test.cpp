@@ -749,6 +749,31 @@ TEST_F(DeviceGLTest, AWaitingClearIsMadeBeforeWhatComesAfterIt)
              dev->Release(second);
          }, GREEN, GREEN, BLACK},
         {"a clear of another view", nothing, [&] { dev->ClearRenderTargetView(otherView, blue); }, RED, RED, BLUE},
+        // Clears of several targets wait side by side.
+        {"a clear of another view, then a draw to it", nothing, [&] {
+             dev->ClearRenderTargetView(otherView, blue);
+             Draw(Quad(0.5f, GREEN, -0.5f, -0.5f, 0.5f, 0.5f));
+         }, RED, GREEN, BLUE},
+        {"a clear of another view, then a draw there", nothing, [&] {
+             dev->ClearRenderTargetView(otherView, blue);
+             dev->OMSetRenderTargets(1, &otherView, 0);
+             Draw(Quad(0.5f, GREEN, -0.5f, -0.5f, 0.5f, 0.5f));
+         }, RED, RED, BLUE},
+        {"a clear of another view, then a draw there sampling it", nothing, [&] {
+             dev->ClearRenderTargetView(otherView, blue);
+             dev->OMSetRenderTargets(1, &otherView, 0);
+             dev->PSSetShader(psTexture);
+             dev->PSSetShaderResources(1, 1, &srv);
+             dev->PSSetSamplers(1, 1, &point);
+             Draw(Quad(0.5f, 0xFFFFFFFF));
+         }, RED, RED, RED},
+        {"a clear through a second view, then a draw to the first", nothing, [&] {
+             Handle second = 0;
+             ASSERT_EQ(dev->CreateRenderTargetView(target, &second), Result::Ok);
+             dev->ClearRenderTargetView(second, green);
+             Draw(Quad(0.5f, BLUE, -0.5f, -0.5f, 0.5f, 0.5f));
+             dev->Release(second);
+         }, GREEN, BLUE, BLACK},
         {"a second clear of it", nothing, [&] { dev->ClearRenderTargetView(rtv, green); }, GREEN, GREEN, BLACK},
         {"a flush", nothing, [&] { dev->Flush(); }, RED, RED, BLACK},
     };
