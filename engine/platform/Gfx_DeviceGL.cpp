@@ -744,7 +744,7 @@ public:
         }
         if (o->kind != Kind::Texture || o->backBuffer || o->texture.samples > 1) return;
         if (sub >= o->texture.mipLevels) return;
-        MakePendingClears();
+        MakePendingClearsOf(resource, 0);
         o->uniform = false;
         uint32_t w = LevelSize(o->texture.width, sub), h = LevelSize(o->texture.height, sub);
         Box b = box ? *box : Box{0, 0, w, h};
@@ -789,7 +789,7 @@ public:
 
     void CopyResource(Handle dest, Handle source) override
     {
-        MakePendingClears();
+        MakePendingClearsOf(dest, source);
         Object* s = Get(source, Kind::Texture);
         if (s) {
             for (uint32_t l = 0; l < s->texture.mipLevels; ++l) CopySubresourceRegion(dest, l, 0, 0, source, l, nullptr);
@@ -810,7 +810,7 @@ public:
     void CopySubresourceRegion(Handle dest, uint32_t destSub, uint32_t x, uint32_t y, Handle source, uint32_t sourceSub,
                                const Box* box) override
     {
-        MakePendingClears();
+        MakePendingClearsOf(dest, source);
         Object* d = Get(dest, Kind::Texture);
         Object* s = Get(source, Kind::Texture);
         if (d) d->uniform = false;
@@ -902,7 +902,7 @@ public:
 
     void ResolveSubresource(Handle dest, uint32_t, Handle source, uint32_t, Format) override
     {
-        MakePendingClears();
+        MakePendingClearsOf(dest, source);
         Object* d = Get(dest, Kind::Texture);
         Object* s = Get(source, Kind::Texture);
         if (d) d->uniform = false;
@@ -1087,6 +1087,20 @@ public:
     {
         MakePendingClear();
         MakePendingDepthClear();
+    }
+    // The waiting clears of two textures (0: none), for a copy, an update or
+    // a present that sees or changes them alone: the clears of other
+    // targets wait on, and a target that is cleared every frame and read by
+    // no copy (the application surface holding only its colour, the
+    // screen's depth) is not cleared at all.
+    void MakePendingClearsOf(Handle a, Handle b)
+    {
+        for (int i = 0; i < m_pendingCount; ++i) {
+            const Handle t = PendingTexture(i);
+            if (!t || t == a || t == b) MakePendingClearAt(i--);
+        }
+        const Object* dv = Get(m_pendingDepth.view, Kind::DepthStencilView);
+        if (m_pendingDepth.view && (!dv || dv->of == a || dv->of == b)) MakePendingDepthClear();
     }
     // The waiting depth clear on the draw's framebuffer when the draw attaches
     // its view and tests depth or stencil; made first when such a draw
@@ -1555,7 +1569,8 @@ public:
 
     Result Present(uint32_t syncInterval) override
     {
-        MakePendingClears();
+        // What the window shows; clears of other targets wait on.
+        MakePendingClearsOf(m_backBuffer, 0);
         if (!m_backBuffer) return Result::InvalidCall;
         int interval = syncInterval ? 1 : 0;
         if (interval != m_swapInterval) {

@@ -776,6 +776,14 @@ TEST_F(DeviceGLTest, AWaitingClearIsMadeBeforeWhatComesAfterIt)
          }, GREEN, BLUE, BLACK},
         {"a second clear of it", nothing, [&] { dev->ClearRenderTargetView(rtv, green); }, GREEN, GREEN, BLACK},
         {"a flush", nothing, [&] { dev->Flush(); }, RED, RED, BLACK},
+        // Copies and updates of other textures leave it waiting.
+        {"a copy of another texture", nothing, [&] { dev->CopySubresourceRegion(staging, 0, 0, 0, other, 0, nullptr); },
+         RED, RED, BLACK},
+        {"a copy into another texture of a third", nothing, [&] {
+             dev->CopySubresourceRegion(other, 0, 0, 0, depth, 0, nullptr);
+             Box box{0, 0, 2, 2};
+             dev->UpdateSubresource(other, 0, &box, block, 8);
+         }, RED, RED, GREEN},
     };
     const float red[4] = {1, 0, 0, 1}, black[4] = {0, 0, 0, 1};
     for (const Case& c : cases) {
