@@ -590,8 +590,10 @@ public:
             const Object* pending = Get(m_pending[i].view, Kind::RenderTargetView);
             if (pending && (h == m_pending[i].view || h == pending->of)) MakePendingClearAt(i--);
         }
-        const Object* pendingDepth = Get(m_pendingDepth.view, Kind::DepthStencilView);
-        if (pendingDepth && (h == m_pendingDepth.view || h == pendingDepth->of)) MakePendingDepthClear();
+        for (int i = 0; i < m_depthCount; ++i) {
+            const Object* pending = Get(m_depths[i].view, Kind::DepthStencilView);
+            if (pending && (h == m_depths[i].view || h == pending->of)) MakePendingDepthClearAt(i--);
+        }
         o = GetAny(h);
         switch (o->kind) {
         case Kind::Buffer: gl.DeleteBuffers(1, &o->name); break;
@@ -1069,18 +1071,35 @@ public:
         const Object* vt = v ? Get(v->of, Kind::Texture) : nullptr;
         if (!vt || vt->backBuffer) return;
         if ((flags & (ClearDepth | ClearStencil)) == (ClearDepth | ClearStencil)) {
-            if (m_pendingDepth.view != view) MakePendingDepthClear();
-            m_pendingDepth = {view, depth, stencil};
+            // Clears of a few depth textures wait side by side, as colour
+            // clears do; a later one of the same texture hides an earlier.
+            for (int i = 0; i < m_depthCount; ++i)
+                if (PendingDepthTexture(i) == v->of) DropPendingDepth(i--);
+            if (m_depthCount == kPendingClears) MakePendingDepthClearAt(0);
+            m_depths[m_depthCount++] = {view, depth, stencil};
             return;
         }
         MakePendingDepthClear();
         ClearDepthStencilNow(view, flags, depth, stencil);
     }
+    Handle PendingDepthTexture(int i)
+    {
+        const Object* v = Get(m_depths[i].view, Kind::DepthStencilView);
+        return v ? v->of : 0;
+    }
+    void DropPendingDepth(int i)
+    {
+        for (int k = i + 1; k < m_depthCount; ++k) m_depths[k - 1] = m_depths[k];
+        --m_depthCount;
+    }
     void MakePendingDepthClear()
     {
-        if (!m_pendingDepth.view) return;
-        const PendingDepth p = m_pendingDepth;
-        m_pendingDepth.view = 0;
+        while (m_depthCount > 0) MakePendingDepthClearAt(0);
+    }
+    void MakePendingDepthClearAt(int i)
+    {
+        const PendingDepth p = m_depths[i];
+        DropPendingDepth(i);
         ClearDepthStencilNow(p.view, ClearDepth | ClearStencil, p.depth, p.stencil);
     }
     void MakePendingClears()
@@ -1099,8 +1118,10 @@ public:
             const Handle t = PendingTexture(i);
             if (!t || t == a || t == b) MakePendingClearAt(i--);
         }
-        const Object* dv = Get(m_pendingDepth.view, Kind::DepthStencilView);
-        if (m_pendingDepth.view && (!dv || dv->of == a || dv->of == b)) MakePendingDepthClear();
+        for (int i = 0; i < m_depthCount; ++i) {
+            const Handle t = PendingDepthTexture(i);
+            if (!t || t == a || t == b) MakePendingDepthClearAt(i--);
+        }
     }
     // The waiting depth clear on the draw's framebuffer when the draw attaches
     // its view and tests depth or stencil; made first when such a draw
@@ -1110,20 +1131,23 @@ public:
     // for a clear of every pixel's depth.
     void DepthClearBeforeDraw()
     {
-        if (!m_pendingDepth.view || !TestsDepthOrStencil()) return;
+        if (m_depthCount == 0 || !TestsDepthOrStencil()) return;
         const Object* dv = m_depthAttached && !m_windowTarget ? Get(m_dsv, Kind::DepthStencilView) : nullptr;
-        const Object* pending = Get(m_pendingDepth.view, Kind::DepthStencilView);
-        if (!dv || !pending || dv->of != pending->of) return;
-        if (m_dsv != m_pendingDepth.view) {
-            MakePendingDepthClear();
+        if (!dv) return;
+        int i = 0;
+        while (i < m_depthCount && PendingDepthTexture(i) != dv->of) ++i;
+        if (i == m_depthCount) return;
+        if (m_dsv != m_depths[i].view) {
+            MakePendingDepthClearAt(i);
             ApplyTargets();
             return;
         }
-        m_pendingDepth.view = 0;
+        const PendingDepth p = m_depths[i];
+        DropPendingDepth(i);
         gl.Disable(SCISSOR_TEST);
         gl.DepthMask(1);
         gl.StencilMaskSeparate(FRONT_AND_BACK, 0xFF);
-        gl.ClearBufferfi(DEPTH_STENCIL_BUF, 0, m_pendingDepth.depth, m_pendingDepth.stencil);
+        gl.ClearBufferfi(DEPTH_STENCIL_BUF, 0, p.depth, p.stencil);
         m_stateDirty = true;
     }
     bool TestsDepthOrStencil()
@@ -1659,7 +1683,9 @@ private:
         Handle view = 0;  // 0: none waiting
         float depth = 1.0f;
         uint8_t stencil = 0;
-    } m_pendingDepth;
+    };
+    PendingDepth m_depths[kPendingClears];  // the first m_depthCount wait, oldest first
+    int m_depthCount = 0;
     GLuint m_attribProgram = 0, m_boundVertexBuffer = 0;
     // swap chain
     Handle m_backBuffer = 0;

@@ -876,6 +876,52 @@ TEST_F(DeviceGLTest, AWaitingDepthClearIsMadeBeforeTheDrawThatTestsIt)
     for (Handle h : {less, lessNoWrite, scissored, blend}) dev->Release(h);
 }
 
+// Clears of two depth textures wait side by side, each made before the
+// first draw that tests against it; a later clear of the same texture through
+// another view hides an earlier one. Each draw is "less" at 0.5 over depth
+// left at 0.2, so it shows only where its clear to 1 was made first.
+TEST_F(DeviceGLTest, DepthClearsOfTwoTexturesWaitSideBySide)
+{
+    const Handle less = DepthLess();
+    ASSERT_NE(less, 0u);
+    Texture2DDesc dd;
+    dd.width = W;
+    dd.height = H;
+    dd.format = Format::D24S8;
+    dd.bind = BindDepthStencil;
+    Handle depth2 = 0, dsv2 = 0, dsvB = 0;
+    ASSERT_EQ(dev->CreateTexture2D(dd, nullptr, &depth2), Result::Ok);
+    ASSERT_EQ(dev->CreateDepthStencilView(depth2, &dsv2), Result::Ok);
+    ASSERT_EQ(dev->CreateDepthStencilView(depth, &dsvB), Result::Ok);
+    const float black[4] = {0, 0, 0, 1};
+    dev->OMSetDepthStencilState(less, 0);
+    for (Handle d : {dsv, dsv2}) {
+        dev->OMSetRenderTargets(1, &rtv, d);
+        dev->ClearDepthStencilView(d, ClearDepth | ClearStencil, 1.0f, 0);
+        Draw(Quad(0.2f, BLACK));
+    }
+    dev->Flush();  // nothing left waiting from before
+    dev->ClearDepthStencilView(dsv, ClearDepth | ClearStencil, 0.0f, 0);
+    dev->ClearDepthStencilView(dsv2, ClearDepth | ClearStencil, 1.0f, 0);
+    dev->ClearDepthStencilView(dsvB, ClearDepth | ClearStencil, 1.0f, 0);  // hides the clear to 0
+    struct Case {
+        const char* what;
+        Handle view;
+        uint32_t colour;
+    };
+    for (const Case& c : {Case{"the second texture", dsv2, GREEN}, Case{"the first, cleared again", dsv, BLUE}}) {
+        dev->ClearRenderTargetView(rtv, black);
+        dev->OMSetRenderTargets(1, &rtv, c.view);
+        Draw(Quad(0.5f, c.colour));
+        const auto px = Read();
+        EXPECT_EQ(At(px, W / 2, H / 2), c.colour) << c.what;
+        EXPECT_EQ(At(px, 1, H - 2), c.colour) << c.what;
+    }
+    dev->OMSetRenderTargets(1, &rtv, dsv);
+    dev->OMSetDepthStencilState(noDepth, 0);
+    for (Handle h : {less, dsvB, dsv2, depth2}) dev->Release(h);
+}
+
 // Blended draws that test neither depth nor stencil leave a waiting clear of
 // both waiting; a draw that tests stencil alone makes it. Stencil 1 is
 // written everywhere, cleared to 0, then a draw "equal 0" must reach every
