@@ -226,6 +226,36 @@ void LayerTile_Draw(const DrawRect& rect, CLayer* layer, CLayerElementBase* elem
 
 // ---------------------------------------------------------------- the layer walk
 
+namespace {
+// A load request the optimiser keeps: GCC drops a __builtin_prefetch whose
+// address was loaded only for it, which is every request here.
+inline void Request(const void* p)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+    __builtin_prefetch(p);
+#endif
+}
+
+// A layer of thousands of instances is a walk through memory that no cache
+// holds from one frame to the next, each element and instance a miss the
+// walk waits on. While one element draws, the element after next and the
+// next one's instance record (the lines its draw reads: flags, place,
+// image, its variables' slot map) are requested; the next element itself
+// was requested one element earlier.
+inline void RequestAhead(const CLayerElementBase* e)
+{
+    const CLayerElementBase* next = e->next;
+    if (!next) return;
+    if (next->next) Request(next->next);
+    if (next->kind != eLayerElement_Instance) return;
+    const char* inst = reinterpret_cast<const char*>(static_cast<const CLayerInstanceElement*>(next)->instance);
+    if (!inst) return;
+    for (int line = 0; line < 6; ++line) Request(inst + 64 * line);
+}
+}  // namespace
+
 void Room_DrawLayers(const DrawRect& rect)
 {
     CRoom* room = g_RunRoom;
@@ -238,6 +268,7 @@ void Room_DrawLayers(const DrawRect& rect)
         Layer_ApplyShader(layer->shader);
         Layer_RunScript(layer->id, layer->beginScript, kEventDraw, kSubDraw);
         for (CLayerElementBase* e = layer->firstElement; e; e = e->next) {
+            RequestAhead(e);
             bool stop = false;
             switch (e->kind) {
             case eLayerElement_Background: LayerBackground_Draw(rect, layer, e); break;

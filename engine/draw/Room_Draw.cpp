@@ -358,8 +358,14 @@ void AppSurface_Draw(int32_t surface, int32_t x, int32_t y, int32_t width, int32
     AppSurfacePlace(s, keepAspect, &left, &top, &w, &h);
     // Drawn one to one over the whole target, the surface is only copied: the
     // device does that without running a pixel program for every pixel.
+    // A surface that holds nothing but one colour (the title's, the level
+    // list's: a room whose only drawing is its background colour) fills the
+    // target by a clear, scaled or not.
+    D3DTexture* texture = Texture_GetD3DTexture(s->texture);
     const bool whole = restoreStates && left == 0.0f && top == 0.0f && w == float(s->width) && h == float(s->height);
-    if (!whole || !GR_CopyTextureOverTarget(Texture_GetD3DTexture(s->texture))) {
+    const bool done = (whole && GR_CopyTextureOverTarget(texture)) ||
+                      (restoreStates && GR_FillTargetForUniformTexture(texture, left, top, w, h));
+    if (!done) {
         const bool savedFilter = GR_GetTextureInterpolation();
         GR_SetTextureFilterStage(0, filter);
         Surface_DrawStretched(surface, left, top, w, h, 0xFFFFFF, 1.0f);

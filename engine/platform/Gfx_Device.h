@@ -227,6 +227,14 @@ public:
     virtual void ClearDepthStencilView(Handle view, uint32_t flags, float depth, uint8_t stencil) = 0;
     virtual void Draw(uint32_t vertexCount, uint32_t firstVertex) = 0;
     virtual void Flush() = 0;
+    // True, with the colour, when every texel of the texture is known to hold
+    // one colour: the texture was cleared whole and nothing has written to
+    // it since. A device that does not keep track answers false.
+    virtual bool KnownUniformColour(Handle texture, float colour[4])
+    {
+        (void)texture, (void)colour;
+        return false;
+    }
 
     // ---- swap chain (one per device, on the window the device was made for)
     virtual Result CreateSwapChain(uint32_t width, uint32_t height, bool windowed) = 0;

@@ -80,6 +80,10 @@ struct Object {
     bool backBuffer = false;
     std::vector<uint8_t> cpu;  // staging textures: level 0 pixels
     Handle of = 0;             // views: the texture
+    // Render targets of one level and sample: every texel holds this colour
+    // (a clear of the whole view, nothing written since).
+    bool uniform = false;
+    float uniformColour[4] = {0, 0, 0, 0};
     BlendDesc blend;
     DepthStencilDesc depthStencil;
     RasterizerDesc rasterizer;
@@ -284,6 +288,8 @@ public:
     }
 
     std::string m_shaderLog;
+    // Vertices drawn between hand-overs to the rasteriser; 0 never hands over.
+    uint32_t m_submitVertices = 4080;
 
     // ------------------------------------------------------------ objects
     Handle NewObject(Kind kind)
@@ -580,10 +586,14 @@ public:
         if (!o) return;
         // State objects come and go between draws; only the cleared view or
         // its texture ends the waiting clear.
-        const Object* pending = Get(m_pendingClear.view, Kind::RenderTargetView);
-        if (pending && (h == m_pendingClear.view || h == pending->of)) MakePendingClear();
-        const Object* pendingDepth = Get(m_pendingDepth.view, Kind::DepthStencilView);
-        if (pendingDepth && (h == m_pendingDepth.view || h == pendingDepth->of)) MakePendingDepthClear();
+        for (int i = 0; i < m_pendingCount; ++i) {
+            const Object* pending = Get(m_pending[i].view, Kind::RenderTargetView);
+            if (pending && (h == m_pending[i].view || h == pending->of)) MakePendingClearAt(i--);
+        }
+        for (int i = 0; i < m_depthCount; ++i) {
+            const Object* pending = Get(m_depths[i].view, Kind::DepthStencilView);
+            if (pending && (h == m_depths[i].view || h == pending->of)) MakePendingDepthClearAt(i--);
+        }
         o = GetAny(h);
         switch (o->kind) {
         case Kind::Buffer: gl.DeleteBuffers(1, &o->name); break;
@@ -736,7 +746,8 @@ public:
         }
         if (o->kind != Kind::Texture || o->backBuffer || o->texture.samples > 1) return;
         if (sub >= o->texture.mipLevels) return;
-        MakePendingClears();
+        MakePendingClearsOf(resource, 0);
+        o->uniform = false;
         uint32_t w = LevelSize(o->texture.width, sub), h = LevelSize(o->texture.height, sub);
         Box b = box ? *box : Box{0, 0, w, h};
         if (b.right > w) b.right = w;
@@ -780,7 +791,7 @@ public:
 
     void CopyResource(Handle dest, Handle source) override
     {
-        MakePendingClears();
+        MakePendingClearsOf(dest, source);
         Object* s = Get(source, Kind::Texture);
         if (s) {
             for (uint32_t l = 0; l < s->texture.mipLevels; ++l) CopySubresourceRegion(dest, l, 0, 0, source, l, nullptr);
@@ -801,9 +812,10 @@ public:
     void CopySubresourceRegion(Handle dest, uint32_t destSub, uint32_t x, uint32_t y, Handle source, uint32_t sourceSub,
                                const Box* box) override
     {
-        MakePendingClears();
+        MakePendingClearsOf(dest, source);
         Object* d = Get(dest, Kind::Texture);
         Object* s = Get(source, Kind::Texture);
+        if (d) d->uniform = false;
         if (d && s && d->backBuffer && !s->backBuffer) return CopyToWindow(*s, sourceSub, x, y, box);
         if (!d || !s || d == s || d->texture.format != s->texture.format || s->texture.samples > 1) return;
         if (sourceSub >= s->texture.mipLevels || destSub >= d->texture.mipLevels) return;
@@ -892,9 +904,10 @@ public:
 
     void ResolveSubresource(Handle dest, uint32_t, Handle source, uint32_t, Format) override
     {
-        MakePendingClears();
+        MakePendingClearsOf(dest, source);
         Object* d = Get(dest, Kind::Texture);
         Object* s = Get(source, Kind::Texture);
+        if (d) d->uniform = false;
         if (!d || !s || s->texture.samples <= 1 || d->texture.samples > 1) return;
         AttachRead(m_scratchFbo, s, 0);
         gl.BindFramebuffer(DRAW_FRAMEBUFFER, m_scratchFbo2);
@@ -950,24 +963,48 @@ public:
     // just before it, and the software rasteriser folds it into the tiles of
     // the same pass instead of writing the whole target in a pass of its own.
     // Every call that could see or change the target's texels otherwise
-    // (copies, updates, reads, another view's clear, presents, the release
-    // of the view or its texture, flushes, a draw that samples it or draws
-    // into it beside other targets) makes the waiting clear first.
+    // (copies, updates, reads, presents, the release of the view or its
+    // texture, flushes, a draw that samples it or draws into it beside other
+    // targets) makes the waiting clear first. Clears of a few targets wait
+    // side by side, so a target cleared every frame and never drawn into (an
+    // application surface holding only its colour) is never cleared at all;
+    // a later clear of the same texture hides an earlier one that waits.
     void ClearRenderTargetView(Handle view, const float colour[4]) override
     {
         Object* v = Get(view, Kind::RenderTargetView);
-        if (!v || !Get(v->of, Kind::Texture)) return;
-        if (m_pendingClear.view != view) MakePendingClear();
-        m_pendingClear.view = view;
-        for (int i = 0; i < 4; ++i) m_pendingClear.colour[i] = colour[i];
+        Object* t = v ? Get(v->of, Kind::Texture) : nullptr;
+        if (!t) return;
+        t->uniform = !t->backBuffer && t->texture.mipLevels == 1 && t->texture.samples <= 1;
+        for (int i = 0; i < 4; ++i) t->uniformColour[i] = colour[i];
+        for (int i = 0; i < m_pendingCount; ++i)
+            if (PendingTexture(i) == v->of) DropPending(i--);
+        if (m_pendingCount == kPendingClears) MakePendingClearAt(0);
+        PendingClear& p = m_pending[m_pendingCount++];
+        p.view = view;
+        for (int i = 0; i < 4; ++i) p.colour[i] = colour[i];
     }
+    // The texture a waiting clear's view is of (0 when the view is gone).
+    Handle PendingTexture(int i)
+    {
+        const Object* v = Get(m_pending[i].view, Kind::RenderTargetView);
+        return v ? v->of : 0;
+    }
+    void DropPending(int i)
+    {
+        for (int k = i + 1; k < m_pendingCount; ++k) m_pending[k - 1] = m_pending[k];
+        --m_pendingCount;
+    }
+    // Every waiting colour clear, in the order they were asked for.
     void MakePendingClear()
     {
-        if (!m_pendingClear.view) return;
-        const Handle view = m_pendingClear.view;
-        m_pendingClear.view = 0;
-        if (!BindForClear(view, Kind::RenderTargetView)) return;
-        PlainClear(m_pendingClear.colour);
+        while (m_pendingCount > 0) MakePendingClearAt(0);
+    }
+    void MakePendingClearAt(int i)
+    {
+        const PendingClear p = m_pending[i];
+        DropPending(i);
+        if (!BindForClear(p.view, Kind::RenderTargetView)) return;
+        PlainClear(p.colour);
         UnbindClear();
     }
     // A plain clear: some drivers drop a buffer clear of the window.
@@ -976,10 +1013,10 @@ public:
         gl.ClearColor(colour[0], colour[1], colour[2], colour[3]);
         gl.Clear(COLOR_BUFFER_BIT);
     }
-    // Whether the draw's targets or textures include the waiting clear's texture.
-    bool TouchesPendingTexture()
+    // Whether the draw's targets or textures include a waiting clear's texture.
+    bool TouchesPendingTexture(int i)
     {
-        const Object* pending = Get(m_pendingClear.view, Kind::RenderTargetView);
+        const Object* pending = Get(m_pending[i].view, Kind::RenderTargetView);
         if (!pending) return true;
         const auto ofPending = [&](Handle view, Kind kind) {
             const Object* v = Get(view, kind);
@@ -991,28 +1028,37 @@ public:
             if (ofPending(v, Kind::ShaderResourceView)) return true;
         return false;
     }
-    // The waiting clear on the framebuffer the draw has bound, when the draw
-    // goes to its view alone; clears reach every pixel and channel.
+    // The waiting clear of the view the draw goes to alone, on the
+    // framebuffer the draw has bound; clears reach every pixel and channel.
+    // A draw that neither samples nor writes another waiting clear's texture
+    // leaves that clear waiting (the window's clear under a frame drawn first
+    // into a surface); one that does has it made first.
     void ClearBeforeDraw()
     {
-        if (!m_pendingClear.view) return;
-        bool alone = m_rtv[0] == m_pendingClear.view;
+        if (m_pendingCount == 0) return;
+        bool alone = true;
         for (int i = 1; i < kMaxRenderTargets; ++i) alone = alone && m_rtv[i] == 0;
-        if (!alone) {
-            // A draw elsewhere that neither samples nor writes the cleared
-            // texture leaves the clear waiting (the window's clear under a
-            // frame drawn first into a surface).
-            if (TouchesPendingTexture()) {
-                MakePendingClear();
-                ApplyTargets();
+        Handle own = 0;
+        bool made = false;
+        for (int i = 0; i < m_pendingCount; ++i) {
+            if (alone && m_pending[i].view == m_rtv[0]) {
+                own = m_rtv[0];
+            } else if (TouchesPendingTexture(i)) {
+                MakePendingClearAt(i--);
+                made = true;
             }
-            return;
         }
-        m_pendingClear.view = 0;
-        gl.Disable(SCISSOR_TEST);
-        gl.ColorMask(1, 1, 1, 1);
-        PlainClear(m_pendingClear.colour);
-        m_stateDirty = true;
+        if (made) ApplyTargets();
+        for (int i = 0; i < m_pendingCount && own; ++i) {
+            if (m_pending[i].view != own) continue;
+            const PendingClear p = m_pending[i];
+            DropPending(i);
+            gl.Disable(SCISSOR_TEST);
+            gl.ColorMask(1, 1, 1, 1);
+            PlainClear(p.colour);
+            m_stateDirty = true;
+            break;
+        }
     }
     // A waiting colour clear stays waiting: clears of depth and of colour
     // touch different textures, so their order does not matter. A clear of
@@ -1025,18 +1071,35 @@ public:
         const Object* vt = v ? Get(v->of, Kind::Texture) : nullptr;
         if (!vt || vt->backBuffer) return;
         if ((flags & (ClearDepth | ClearStencil)) == (ClearDepth | ClearStencil)) {
-            if (m_pendingDepth.view != view) MakePendingDepthClear();
-            m_pendingDepth = {view, depth, stencil};
+            // Clears of a few depth textures wait side by side, as colour
+            // clears do; a later one of the same texture hides an earlier.
+            for (int i = 0; i < m_depthCount; ++i)
+                if (PendingDepthTexture(i) == v->of) DropPendingDepth(i--);
+            if (m_depthCount == kPendingClears) MakePendingDepthClearAt(0);
+            m_depths[m_depthCount++] = {view, depth, stencil};
             return;
         }
         MakePendingDepthClear();
         ClearDepthStencilNow(view, flags, depth, stencil);
     }
+    Handle PendingDepthTexture(int i)
+    {
+        const Object* v = Get(m_depths[i].view, Kind::DepthStencilView);
+        return v ? v->of : 0;
+    }
+    void DropPendingDepth(int i)
+    {
+        for (int k = i + 1; k < m_depthCount; ++k) m_depths[k - 1] = m_depths[k];
+        --m_depthCount;
+    }
     void MakePendingDepthClear()
     {
-        if (!m_pendingDepth.view) return;
-        const PendingDepth p = m_pendingDepth;
-        m_pendingDepth.view = 0;
+        while (m_depthCount > 0) MakePendingDepthClearAt(0);
+    }
+    void MakePendingDepthClearAt(int i)
+    {
+        const PendingDepth p = m_depths[i];
+        DropPendingDepth(i);
         ClearDepthStencilNow(p.view, ClearDepth | ClearStencil, p.depth, p.stencil);
     }
     void MakePendingClears()
@@ -1044,25 +1107,53 @@ public:
         MakePendingClear();
         MakePendingDepthClear();
     }
+    // The waiting clears of two textures (0: none), for a copy, an update or
+    // a present that sees or changes them alone: the clears of other
+    // targets wait on, and a target that is cleared every frame and read by
+    // no copy (the application surface holding only its colour, the
+    // screen's depth) is not cleared at all.
+    void MakePendingClearsOf(Handle a, Handle b)
+    {
+        for (int i = 0; i < m_pendingCount; ++i) {
+            const Handle t = PendingTexture(i);
+            if (!t || t == a || t == b) MakePendingClearAt(i--);
+        }
+        for (int i = 0; i < m_depthCount; ++i) {
+            const Handle t = PendingDepthTexture(i);
+            if (!t || t == a || t == b) MakePendingDepthClearAt(i--);
+        }
+    }
     // The waiting depth clear on the draw's framebuffer when the draw attaches
-    // its view; made first when the draw attaches another view of its texture.
+    // its view and tests depth or stencil; made first when such a draw
+    // attaches another view of its texture. A draw that tests neither reads
+    // and writes neither (blended draws attach the view all the same), so the
+    // clear waits on: a frame whose draws never test them then never pays
+    // for a clear of every pixel's depth.
     void DepthClearBeforeDraw()
     {
-        if (!m_pendingDepth.view) return;
+        if (m_depthCount == 0 || !TestsDepthOrStencil()) return;
         const Object* dv = m_depthAttached && !m_windowTarget ? Get(m_dsv, Kind::DepthStencilView) : nullptr;
-        const Object* pending = Get(m_pendingDepth.view, Kind::DepthStencilView);
-        if (!dv || !pending || dv->of != pending->of) return;
-        if (m_dsv != m_pendingDepth.view) {
-            MakePendingDepthClear();
+        if (!dv) return;
+        int i = 0;
+        while (i < m_depthCount && PendingDepthTexture(i) != dv->of) ++i;
+        if (i == m_depthCount) return;
+        if (m_dsv != m_depths[i].view) {
+            MakePendingDepthClearAt(i);
             ApplyTargets();
             return;
         }
-        m_pendingDepth.view = 0;
+        const PendingDepth p = m_depths[i];
+        DropPendingDepth(i);
         gl.Disable(SCISSOR_TEST);
         gl.DepthMask(1);
         gl.StencilMaskSeparate(FRONT_AND_BACK, 0xFF);
-        gl.ClearBufferfi(DEPTH_STENCIL_BUF, 0, m_pendingDepth.depth, m_pendingDepth.stencil);
+        gl.ClearBufferfi(DEPTH_STENCIL_BUF, 0, p.depth, p.stencil);
         m_stateDirty = true;
+    }
+    bool TestsDepthOrStencil()
+    {
+        const Object* dso = Get(m_depthStencil, Kind::DepthStencilState);
+        return !dso || dso->depthStencil.depthEnable || dso->depthStencil.stencilEnable;
     }
     void ClearDepthStencilNow(Handle view, uint32_t flags, float depth, uint8_t stencil)
     {
@@ -1354,6 +1445,9 @@ public:
     void Draw(uint32_t count, uint32_t first) override
     {
         if (count == 0) return;
+        for (Handle view : m_rtv)
+            if (Object* v = Get(view, Kind::RenderTargetView))
+                if (Object* t = Get(v->of, Kind::Texture)) t->uniform = false;
         ChooseDepthAttachment();
         ApplyTargets();
         Program* prog = CurrentProgram();
@@ -1395,6 +1489,20 @@ public:
             return;
         }
         gl.DrawArrays(mode, GLint(first), GLsizei(count));
+        Queued(count);
+    }
+
+    // The software rasteriser starts on what a frame has drawn only when it
+    // is handed over (a flush, a copy, a read, the present), and meanwhile
+    // its threads wait. Handing over every few thousand vertices lets them
+    // draw while the frame's later batches are built. A flush neither
+    // waits nor changes what is drawn.
+    void Queued(uint32_t vertices)
+    {
+        m_queuedVertices += vertices;
+        if (m_submitVertices == 0 || m_queuedVertices < m_submitVertices) return;
+        m_queuedVertices = 0;
+        gl.Flush();
     }
 
     // Triangle lists go in runs of 1020 vertices (170 quads): the software
@@ -1407,7 +1515,16 @@ public:
         for (uint32_t at = 0; at < count; at += kRun) {
             const uint32_t n = count - at < kRun ? count - at : kRun;
             gl.DrawArrays(TRIANGLES, GLint(first + at), GLsizei(n));
+            Queued(n);
         }
+    }
+
+    bool KnownUniformColour(Handle texture, float colour[4]) override
+    {
+        const Object* t = Get(texture, Kind::Texture);
+        if (!t || !t->uniform) return false;
+        for (int i = 0; i < 4; ++i) colour[i] = t->uniformColour[i];
+        return true;
     }
 
     void Flush() override
@@ -1476,7 +1593,8 @@ public:
 
     Result Present(uint32_t syncInterval) override
     {
-        MakePendingClears();
+        // What the window shows; clears of other targets wait on.
+        MakePendingClearsOf(m_backBuffer, 0);
         if (!m_backBuffer) return Result::InvalidCall;
         int interval = syncInterval ? 1 : 0;
         if (interval != m_swapInterval) {
@@ -1485,6 +1603,7 @@ public:
         }
         if (!Presentable()) return Result::Occluded;
         const int64_t start = Time_MonotonicMicroseconds();
+        m_queuedVertices = 0;
         SDL_GL_SwapWindow(m_window);
         m_lastSwapWait = Time_MonotonicMicroseconds() - start;
         UpdateDrawable();
@@ -1552,15 +1671,21 @@ private:
     bool m_stateDirty = true, m_targetsDirty = true, m_boundUnitsDirty = true, m_attribsDirty = true;
     bool m_windowTarget = false, m_appliedWindowTarget = false;
     bool m_depthAttached = true;
+    uint32_t m_queuedVertices = 0;  // drawn since the last hand-over
     struct PendingClear {
-        Handle view = 0;  // 0: none waiting
+        Handle view = 0;
         float colour[4] = {0, 0, 0, 0};
-    } m_pendingClear;
+    };
+    static constexpr int kPendingClears = 4;
+    PendingClear m_pending[kPendingClears];  // the first m_pendingCount wait, oldest first
+    int m_pendingCount = 0;
     struct PendingDepth {
         Handle view = 0;  // 0: none waiting
         float depth = 1.0f;
         uint8_t stencil = 0;
-    } m_pendingDepth;
+    };
+    PendingDepth m_depths[kPendingClears];  // the first m_depthCount wait, oldest first
+    int m_depthCount = 0;
     GLuint m_attribProgram = 0, m_boundVertexBuffer = 0;
     // swap chain
     Handle m_backBuffer = 0;
@@ -1626,6 +1751,11 @@ const char* LastShaderLog(Device* device)
 {
     auto* d = dynamic_cast<DeviceGL*>(device);
     return d ? d->m_shaderLog.c_str() : "";
+}
+
+void SetSubmitVertices(Device* device, uint32_t vertices)
+{
+    if (auto* d = dynamic_cast<DeviceGL*>(device)) d->m_submitVertices = vertices;
 }
 
 Result FindUniform(Device* device, Handle vertexShader, Handle pixelShader, const char* name, UniformPlacement* out)

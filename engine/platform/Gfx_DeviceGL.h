@@ -15,6 +15,10 @@ void PrepareWindowAttributes();
 Device* CreateDeviceGL(SDL_Window* window, const char** error);
 // The shader compiler's message of the last refused shader ("" when none).
 const char* LastShaderLog(Device* device);
+// How many vertices are drawn before the device hands the queued work to the
+// rasteriser (4080 unless set); 0 leaves it to flushes, copies and presents.
+// For tests that compare the two.
+void SetSubmitVertices(Device* device, uint32_t vertices);
 
 // Where a linked program keeps a member of a uniform block.
 struct UniformPlacement {

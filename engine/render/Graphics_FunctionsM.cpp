@@ -89,6 +89,37 @@ bool MapsOneToOne(int32_t width, int32_t height)
     return true;
 }
 
+// The room rectangle through world x view x projection covers the whole
+// viewport, unrotated, and the viewport is the whole target.
+bool CoversTarget(float left, float top, float right, float bottom, int32_t width, int32_t height)
+{
+    const gfx::Viewport vp = GR_GetViewport();
+    if (vp.x != 0.0f || vp.y != 0.0f || vp.width != float(width) || vp.height != float(height)) return false;
+    const Matrix& m = GR_KeptMatrices()[4];
+    if (m.m[1] != 0.0f || m.m[4] != 0.0f || m.m[3] != 0.0f || m.m[7] != 0.0f || m.m[15] != 1.0f) return false;
+    float x0, y0, x1, y1, w;
+    ToDevice(m, left, top, &x0, &y0, &w);
+    ToDevice(m, right, bottom, &x1, &y1, &w);
+    const float kSlack = 1e-6f;
+    return std::fmin(x0, x1) <= -1.0f + kSlack && std::fmax(x0, x1) >= 1.0f - kSlack &&
+           std::fmin(y0, y1) <= -1.0f + kSlack && std::fmax(y0, y1) >= 1.0f - kSlack;
+}
+
+// A clear colour that an 8-bit channel holds exactly (n / 255), as 0xAABBGGRR.
+bool ExactBytes(const float colour[4], uint32_t* out)
+{
+    uint32_t word = 0;
+    for (int i = 0; i < 4; ++i) {
+        const float scaled = colour[i] * 255.0f;
+        if (!(scaled >= 0.0f && scaled <= 255.0f)) return false;
+        const uint32_t byte = uint32_t(std::lround(scaled));
+        if (float(byte) / 255.0f != colour[i]) return false;
+        word |= byte << (8 * i);
+    }
+    *out = word;
+    return true;
+}
+
 }  // namespace
 
 uint8_t* GR_ReadTexturePixels(D3DTexture* texture, int32_t x, int32_t y, int32_t width, int32_t height)
@@ -220,6 +251,24 @@ bool GR_CopyTextureOverTarget(D3DTexture* source)
     if (!MapsOneToOne(DeviceWidth(target), DeviceHeight(target))) return false;
     dev->CopySubresourceRegion(target->gpu->texture, 0, 0, 0, source->gpu->texture, 0, nullptr);
     return true;
+}
+
+bool GR_FillTargetForUniformTexture(D3DTexture* source, float left, float top, float width, float height)
+{
+    gfx::Device* dev = GR_D3D_Device;
+    D3DTexture* target = GR_GetRenderTarget(0);
+    if (!dev || !source || !target || source == target) return false;
+    GR_Batch_Flush();
+    D3DTexture_PrepareForStage(source, true, -1);
+    if (!source->gpu || !source->gpu->texture || source->gpu->msTexture || !StatesPassTexelsThrough()) return false;
+    float colour[4];
+    uint32_t word = 0;
+    if (!dev->KnownUniformColour(source->gpu->texture, colour) || !ExactBytes(colour, &word) || (word >> 24) != 0xFF)
+        return false;
+    if (!target->gpu) SetupD3DTexture(target, -1);
+    if (!target->gpu || !CoversTarget(left, top, left + width, top + height, DeviceWidth(target), DeviceHeight(target)))
+        return false;
+    return GR_FillViewportByClear(word);
 }
 
 uint32_t Screen_GetPixel(int32_t x, int32_t y)

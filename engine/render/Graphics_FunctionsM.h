@@ -42,6 +42,14 @@ bool GR_WindowHasFocus();
 // pass of pixel programs.
 bool GR_CopyTextureOverTarget(D3DTexture* source);
 
+// Where every texel of `source` is known to hold one opaque colour, what a
+// draw of it in white at full alpha over the room rectangle (left, top,
+// width, height) would write is made by a clear of the target: the
+// rectangle spans the whole target through the current matrices, and the
+// states pass texels through as for the copy above. Each pixel would take
+// a texel of that colour under any filter. False (nothing done) otherwise.
+bool GR_FillTargetForUniformTexture(D3DTexture* source, float left, float top, float width, float height);
+
 // Pixel operations of the screen saves.
 void Pixels_SetOpaque(uint8_t* pixels, int32_t width, int32_t height);
 void Pixels_SwapRedBlue(uint8_t* pixels, int32_t width, int32_t height);

@@ -572,6 +572,65 @@ TEST_F(DeviceGLTest, LongTriangleListsDrawEveryTriangle)
     EXPECT_EQ(wrong, 0);
 }
 
+// The device hands its queued draws to the rasteriser every few thousand
+// vertices. Handed over after any number of vertices (a run of 1020, a
+// triangle, a quad) or never, a frame of blended, depth-tested and
+// overlapping triangles after a waiting clear draws the same bytes, since
+// the hand-over falls in the middle of one draw, between draws and between
+// the clear and the first draw.
+TEST_F(DeviceGLTest, DrawsHandedToTheRasteriserEarlyDrawTheSame)
+{
+    BlendDesc bd;
+    bd.enable = true;
+    bd.src = Blend::SrcAlpha;
+    bd.dest = Blend::InvSrcAlpha;
+    Handle blend = 0;
+    ASSERT_EQ(dev->CreateBlendState(bd, &blend), Result::Ok);
+    const Handle less = DepthLess();
+    ASSERT_NE(less, 0u);
+    // 400 quads of 2,400 vertices, each a little nearer than the last and
+    // shifted, in colours of alpha 0x80.
+    std::vector<Vertex> v;
+    for (uint32_t i = 0; i < 400; ++i) {
+        const float x = -1 + float(i % 20) / 12, y = -1 + float(i / 20) / 12, z = 0.9f - float(i) / 500;
+        const uint32_t colour = 0x80000000u | ((i * 0x2F1B07u) & 0xFFFFFFu);
+        const auto q = Quad(z, colour, x, y, x + 0.5f, y + 0.6f);
+        v.insert(v.end(), q.begin(), q.end());
+    }
+    BufferDesc desc;
+    desc.bytes = uint32_t(v.size() * sizeof(Vertex));
+    desc.bind = BindVertexBuffer;
+    Handle big = 0;
+    ASSERT_EQ(dev->CreateBuffer(desc, v.data(), &big), Result::Ok);
+    auto frame = [&](uint32_t every) {
+        SetSubmitVertices(dev.get(), every);
+        Clear(0.2f, 0.4f, 0.6f, 1);
+        dev->IASetVertexBuffer(big, sizeof(Vertex), 0);
+        dev->IASetPrimitiveTopology(Topology::TriangleList);
+        dev->OMSetBlendState(blend, nullptr, 0xFFFFFFFF);
+        dev->OMSetDepthStencilState(less, 0);
+        dev->Draw(1500, 0);
+        dev->OMSetDepthStencilState(noDepth, 0);
+        dev->Draw(600, 1500);
+        dev->OMSetDepthStencilState(less, 0);
+        dev->Draw(uint32_t(v.size()) - 2100, 2100);
+        // What the depth holds shows where a last full quad behind them all is drawn.
+        dev->OMSetBlendState(0, nullptr, 0xFFFFFFFF);
+        dev->IASetVertexBuffer(vb, sizeof(Vertex), 0);
+        Draw(Quad(0.5f, GREEN));
+        return Read();
+    };
+    const auto general = frame(0);
+    for (uint32_t every : {1u, 3u, 6u, 1020u, 4080u}) {
+        const auto early = frame(every);
+        ASSERT_EQ(early.size(), general.size());
+        EXPECT_EQ(std::memcmp(early.data(), general.data(), general.size() * 4), 0) << "handed over every " << every;
+    }
+    SetSubmitVertices(dev.get(), 4080);
+    dev->OMSetDepthStencilState(noDepth, 0);
+    for (Handle h : {blend, less, big}) dev->Release(h);
+}
+
 // Render targets and plain textures keep their channels through copies
 // either way.
 TEST_F(DeviceGLTest, PlainTexturesAndTargetsCopyBothWays)
@@ -690,8 +749,41 @@ TEST_F(DeviceGLTest, AWaitingClearIsMadeBeforeWhatComesAfterIt)
              dev->Release(second);
          }, GREEN, GREEN, BLACK},
         {"a clear of another view", nothing, [&] { dev->ClearRenderTargetView(otherView, blue); }, RED, RED, BLUE},
+        // Clears of several targets wait side by side.
+        {"a clear of another view, then a draw to it", nothing, [&] {
+             dev->ClearRenderTargetView(otherView, blue);
+             Draw(Quad(0.5f, GREEN, -0.5f, -0.5f, 0.5f, 0.5f));
+         }, RED, GREEN, BLUE},
+        {"a clear of another view, then a draw there", nothing, [&] {
+             dev->ClearRenderTargetView(otherView, blue);
+             dev->OMSetRenderTargets(1, &otherView, 0);
+             Draw(Quad(0.5f, GREEN, -0.5f, -0.5f, 0.5f, 0.5f));
+         }, RED, RED, BLUE},
+        {"a clear of another view, then a draw there sampling it", nothing, [&] {
+             dev->ClearRenderTargetView(otherView, blue);
+             dev->OMSetRenderTargets(1, &otherView, 0);
+             dev->PSSetShader(psTexture);
+             dev->PSSetShaderResources(1, 1, &srv);
+             dev->PSSetSamplers(1, 1, &point);
+             Draw(Quad(0.5f, 0xFFFFFFFF));
+         }, RED, RED, RED},
+        {"a clear through a second view, then a draw to the first", nothing, [&] {
+             Handle second = 0;
+             ASSERT_EQ(dev->CreateRenderTargetView(target, &second), Result::Ok);
+             dev->ClearRenderTargetView(second, green);
+             Draw(Quad(0.5f, BLUE, -0.5f, -0.5f, 0.5f, 0.5f));
+             dev->Release(second);
+         }, GREEN, BLUE, BLACK},
         {"a second clear of it", nothing, [&] { dev->ClearRenderTargetView(rtv, green); }, GREEN, GREEN, BLACK},
         {"a flush", nothing, [&] { dev->Flush(); }, RED, RED, BLACK},
+        // Copies and updates of other textures leave it waiting.
+        {"a copy of another texture", nothing, [&] { dev->CopySubresourceRegion(staging, 0, 0, 0, other, 0, nullptr); },
+         RED, RED, BLACK},
+        {"a copy into another texture of a third", nothing, [&] {
+             dev->CopySubresourceRegion(other, 0, 0, 0, depth, 0, nullptr);
+             Box box{0, 0, 2, 2};
+             dev->UpdateSubresource(other, 0, &box, block, 8);
+         }, RED, RED, GREEN},
     };
     const float red[4] = {1, 0, 0, 1}, black[4] = {0, 0, 0, 1};
     for (const Case& c : cases) {
@@ -727,8 +819,13 @@ TEST_F(DeviceGLTest, AWaitingDepthClearIsMadeBeforeTheDrawThatTestsIt)
     noWrite.depthEnable = true;
     noWrite.depthWrite = false;
     noWrite.depthFunc = Compare::Always;
-    Handle lessNoWrite = 0, scissored = 0;
+    Handle lessNoWrite = 0, scissored = 0, blend = 0;
     ASSERT_EQ(dev->CreateDepthStencilState(noWrite, &lessNoWrite), Result::Ok);
+    BlendDesc bd;
+    bd.enable = true;
+    bd.src = Blend::SrcAlpha;
+    bd.dest = Blend::InvSrcAlpha;
+    ASSERT_EQ(dev->CreateBlendState(bd, &blend), Result::Ok);
     RasterizerDesc rd;
     rd.cull = Cull::None;
     rd.scissor = true;
@@ -751,6 +848,12 @@ TEST_F(DeviceGLTest, AWaitingDepthClearIsMadeBeforeTheDrawThatTestsIt)
              Draw(Quad(0.5f, BLUE, -1, -1, -0.5f, -0.5f));
          }},
         {"after a copy of the target", [] {}, [&] { Read(); }},
+        {"after a blended draw that tests neither depth nor stencil", [] {}, [&] {
+             dev->OMSetDepthStencilState(noDepth, 0);
+             dev->OMSetBlendState(blend, nullptr, 0xFFFFFFFF);
+             Draw(Quad(0.9f, BLUE, -1, -1, -0.5f, -0.5f));
+             dev->OMSetBlendState(0, nullptr, 0xFFFFFFFF);
+         }},
     };
     for (const Case& c : cases) {
         dev->ClearRenderTargetView(rtv, black);
@@ -770,5 +873,91 @@ TEST_F(DeviceGLTest, AWaitingDepthClearIsMadeBeforeTheDrawThatTestsIt)
         EXPECT_EQ(At(px, W - 2, 1), GREEN) << c.what;
     }
     dev->OMSetDepthStencilState(noDepth, 0);
-    for (Handle h : {less, lessNoWrite, scissored}) dev->Release(h);
+    for (Handle h : {less, lessNoWrite, scissored, blend}) dev->Release(h);
+}
+
+// Clears of two depth textures wait side by side, each made before the
+// first draw that tests against it; a later clear of the same texture through
+// another view hides an earlier one. Each draw is "less" at 0.5 over depth
+// left at 0.2, so it shows only where its clear to 1 was made first.
+TEST_F(DeviceGLTest, DepthClearsOfTwoTexturesWaitSideBySide)
+{
+    const Handle less = DepthLess();
+    ASSERT_NE(less, 0u);
+    Texture2DDesc dd;
+    dd.width = W;
+    dd.height = H;
+    dd.format = Format::D24S8;
+    dd.bind = BindDepthStencil;
+    Handle depth2 = 0, dsv2 = 0, dsvB = 0;
+    ASSERT_EQ(dev->CreateTexture2D(dd, nullptr, &depth2), Result::Ok);
+    ASSERT_EQ(dev->CreateDepthStencilView(depth2, &dsv2), Result::Ok);
+    ASSERT_EQ(dev->CreateDepthStencilView(depth, &dsvB), Result::Ok);
+    const float black[4] = {0, 0, 0, 1};
+    dev->OMSetDepthStencilState(less, 0);
+    for (Handle d : {dsv, dsv2}) {
+        dev->OMSetRenderTargets(1, &rtv, d);
+        dev->ClearDepthStencilView(d, ClearDepth | ClearStencil, 1.0f, 0);
+        Draw(Quad(0.2f, BLACK));
+    }
+    dev->Flush();  // nothing left waiting from before
+    dev->ClearDepthStencilView(dsv, ClearDepth | ClearStencil, 0.0f, 0);
+    dev->ClearDepthStencilView(dsv2, ClearDepth | ClearStencil, 1.0f, 0);
+    dev->ClearDepthStencilView(dsvB, ClearDepth | ClearStencil, 1.0f, 0);  // hides the clear to 0
+    struct Case {
+        const char* what;
+        Handle view;
+        uint32_t colour;
+    };
+    for (const Case& c : {Case{"the second texture", dsv2, GREEN}, Case{"the first, cleared again", dsv, BLUE}}) {
+        dev->ClearRenderTargetView(rtv, black);
+        dev->OMSetRenderTargets(1, &rtv, c.view);
+        Draw(Quad(0.5f, c.colour));
+        const auto px = Read();
+        EXPECT_EQ(At(px, W / 2, H / 2), c.colour) << c.what;
+        EXPECT_EQ(At(px, 1, H - 2), c.colour) << c.what;
+    }
+    dev->OMSetRenderTargets(1, &rtv, dsv);
+    dev->OMSetDepthStencilState(noDepth, 0);
+    for (Handle h : {less, dsvB, dsv2, depth2}) dev->Release(h);
+}
+
+// Blended draws that test neither depth nor stencil leave a waiting clear of
+// both waiting; a draw that tests stencil alone makes it. Stencil 1 is
+// written everywhere, cleared to 0, then a draw "equal 0" must reach every
+// pixel, and one "equal 1" none.
+TEST_F(DeviceGLTest, AWaitingDepthClearIsMadeBeforeADrawThatTestsStencilAlone)
+{
+    DepthStencilDesc sd;
+    sd.depthEnable = false;
+    sd.stencilEnable = true;
+    sd.front.func = sd.back.func = Compare::Always;
+    sd.front.pass = sd.back.pass = StencilOp::Replace;
+    Handle write = 0, test = 0, blend = 0;
+    ASSERT_EQ(dev->CreateDepthStencilState(sd, &write), Result::Ok);
+    sd.front.func = sd.back.func = Compare::Equal;
+    sd.front.pass = sd.back.pass = StencilOp::Keep;
+    ASSERT_EQ(dev->CreateDepthStencilState(sd, &test), Result::Ok);
+    BlendDesc bd;
+    bd.enable = true;
+    bd.src = Blend::SrcAlpha;
+    bd.dest = Blend::InvSrcAlpha;
+    ASSERT_EQ(dev->CreateBlendState(bd, &blend), Result::Ok);
+    for (uint32_t ref : {0u, 1u}) {
+        dev->OMSetDepthStencilState(write, 1);
+        Draw(Quad(0.5f, BLACK));
+        dev->ClearDepthStencilView(dsv, ClearDepth | ClearStencil, 1.0f, 0);
+        dev->OMSetDepthStencilState(noDepth, 0);
+        dev->OMSetBlendState(blend, nullptr, 0xFFFFFFFF);
+        Draw(Quad(0.5f, 0x80FF0000u, -1, -1, 0, 0));
+        dev->OMSetBlendState(0, nullptr, 0xFFFFFFFF);
+        dev->OMSetDepthStencilState(test, ref);
+        Draw(Quad(0.5f, GREEN));
+        const auto px = Read();
+        const uint32_t want = ref == 0 ? GREEN : BLACK;
+        EXPECT_EQ(At(px, W / 2, H / 2), want) << "equal " << ref;
+        EXPECT_EQ(At(px, W - 2, 1), want) << "equal " << ref;
+    }
+    dev->OMSetDepthStencilState(noDepth, 0);
+    for (Handle h : {write, test, blend}) dev->Release(h);
 }

@@ -13,6 +13,9 @@
 #include "render/TexturesM.h"
 #include "render/Texture_Table.h"
 
+#include <cstring>
+#include <functional>
+
 namespace framedraw_test {
 namespace {
 
@@ -111,6 +114,87 @@ TEST_F(FrameDrawGLTest, WholeSurfaceArrivesTexelForTexel)
                 ASSERT_EQ(At(px, WW, x + dx, y), rgb(x, y)) << x << "," << y;
         EXPECT_TRUE(dx == 0 || At(px, WW, dx - 1, 10) == 0u);
     }
+    GR_D3D_Device->Release(staging);
+}
+
+// A surface that holds one colour is drawn over the window by a clear: each
+// case is drawn with fills by clear allowed and refused (the plain draw),
+// and the two frames must agree byte for byte. The cases that write into
+// the surface after its clear (a draw, pixels written, a device copy) show
+// that the device forgets the colour; translucent colours, a target the
+// draw leaves partly uncovered and a kept aspect take the draw.
+TEST_F(FrameDrawGLTest, AOneColourSurfaceFillsTheTargetAsItsDrawWould)
+{
+    constexpr int WW = 1280, WH = 720, SW = 640, SH = 480;
+    const gfx::Handle staging = gltest::MakeStaging(WW, WH);
+    ASSERT_NE(staging, 0u);
+    const int32_t surface = Surface_Create(SW, SH, -1), other = Surface_Create(SW, SH, -1);
+    ASSERT_GE(surface, 0);
+    ASSERT_GE(other, 0);
+    D3DTexture* texture = Texture_GetD3DTexture(Surface_Get(surface)->texture);
+    D3DTexture* otherTexture = Texture_GetD3DTexture(Surface_Get(other)->texture);
+    ASSERT_TRUE(Surface_SetTarget(0, other));
+    Draw_Clear(0xFF336699u);
+    Draw_SetAlpha(1.0f);
+    Draw_SetColour(0x00FF00);
+    Draw_Rectangle(100, 100, 200, 150, false);
+    ASSERT_TRUE(Surface_ResetTarget());
+    const std::vector<uint32_t> patch(16 * 16, 0xFF0000FFu);
+
+    struct Case {
+        const char* name;
+        uint32_t clear;                 // 0xAABBGGRR
+        std::function<void()> after;    // with the surface the target, after its clear
+        bool filter, keepAspect;
+        float worldX;
+        bool byClear;                   // drawn without a device draw
+    };
+    const Case cases[] = {
+        {"one colour, scaled", 0xFF204060u, [] {}, false, false, 0, true},
+        {"one colour, filtered", 0xFF204060u, [] {}, true, false, 0, true},
+        {"one colour, black", 0xFF000000u, [] {}, false, false, 0, true},
+        {"a rectangle drawn on it", 0xFF204060u, [] {
+             Draw_SetAlpha(1.0f);
+             Draw_SetColour(0xFFFFFF);
+             Draw_Rectangle(10, 10, 40, 30, false);
+         }, false, false, 0, false},
+        {"pixels written into it", 0xFF204060u, [&] {
+             GR_WriteTexturePixels(reinterpret_cast<const uint8_t*>(patch.data()), texture, 300, 200, 16, 16);
+         }, false, false, 0, false},
+        {"another surface copied into it", 0xFF204060u, [&] {
+             GR_Batch_Flush();
+             GR_D3D_Device->CopySubresourceRegion(texture->gpu->texture, 0, 0, 0, otherTexture->gpu->texture, 0,
+                                                  nullptr);
+         }, false, false, 0, false},
+        {"a translucent colour", 0x80204060u, [] {}, false, false, 0, false},
+        {"its aspect kept", 0xFF204060u, [] {}, false, true, 0, false},
+        {"the world moved", 0xFF204060u, [] {}, false, false, 50, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> frames[2];
+        for (int clearing = 0; clearing < 2; ++clearing) {
+            GR_SetFillByClear(clearing == 1);
+            ASSERT_TRUE(Surface_SetTarget(0, surface));
+            Draw_Clear(c.clear);
+            c.after();
+            ASSERT_TRUE(Surface_ResetTarget());
+            gltest::BeginFrame(WW, WH, 0xFF102030u);
+            Matrix world;
+            Matrix_SetIdentity(&world);
+            world.m[12] = c.worldX;
+            GR_SetMatrix(kMatrixWorld, &world);
+            const uint32_t draws = GR_Batch_Counters().drawCalls;
+            AppSurface_Draw(surface, 0, 0, WW, WH, c.keepAspect, c.filter, true);
+            if (clearing == 1) {
+                EXPECT_EQ(GR_Batch_Counters().drawCalls == draws, c.byClear);
+            }
+            frames[clearing] = gltest::EndFrame(staging, WW, WH);
+        }
+        ASSERT_EQ(frames[0].size(), frames[1].size());
+        EXPECT_EQ(std::memcmp(frames[0].data(), frames[1].data(), frames[0].size()), 0);
+    }
+    GR_SetFillByClear(true);
     GR_D3D_Device->Release(staging);
 }
 
