@@ -97,16 +97,7 @@ struct IapTest : WorldTest {
         Image image;
         ObjectDef shop("obj_shop");
         shop.events.push_back({EVENT_OTHER, 66, code66});
-        std::vector<uint32_t> objects{WriteObject(image, shop)};
-        ASSERT_TRUE(Object_Load(WriteObjectChunk(image, objects)));
-        std::vector<uint32_t> rooms{WriteRoom(image, RoomDef("rm"))};
-        ASSERT_TRUE(Room_Load(WriteRoomChunk(image, rooms))) << Loader_FailureText();
-        live = new CRoom;
-        live->CreateFromData(Room_Get(0), false, true);
-        Room_SetCurrent(live);
-        g_RoomIndex = 0;
-        g_RoomInstanceIdCounter = 100000;
-        ObjectLists_Build();
+        ASSERT_NO_FATAL_FAILURE(StartOneRoom(image, {shop}, &live));
         ASSERT_NE(Command_CreateInstance(0, 0, 0), nullptr);
 
         Function_FreeAll();

@@ -49,20 +49,9 @@ struct AnimationEndTest : WorldTest {
         ObjectDef child("obj_child", OBJ_PARENT);
         ObjectDef plain("obj_plain");
         ObjectDef other("obj_other");
-        std::vector<uint32_t> objects;
-        for (ObjectDef o : {parent, child, plain, other}) {
-            o.sprite = 0;
-            objects.push_back(WriteObject(image, o));
-        }
-        ASSERT_TRUE(Object_Load(WriteObjectChunk(image, objects)));
-        std::vector<uint32_t> rooms{WriteRoom(image, RoomDef("rm"))};
-        ASSERT_TRUE(Room_Load(WriteRoomChunk(image, rooms))) << Loader_FailureText();
-        live = new CRoom;
-        live->CreateFromData(Room_Get(0), false, true);
-        Room_SetCurrent(live);
-        g_RoomIndex = 0;
-        g_RoomInstanceIdCounter = 100000;
-        ObjectLists_Build();
+        std::vector<ObjectDef> defs{parent, child, plain, other};
+        for (ObjectDef& o : defs) o.sprite = 0;
+        ASSERT_NO_FATAL_FAILURE(StartOneRoom(image, defs, &live));
         for (int32_t o = OBJ_PARENT; o <= OBJ_OTHER; ++o) instances.push_back(Command_CreateInstance(0, 0, o));
     }
     void TearDown() override

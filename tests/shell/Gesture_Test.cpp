@@ -118,16 +118,7 @@ struct GestureTest : WorldTest {
         for (int t = 0; t <= 12; ++t) touch.events.push_back({EVENT_GESTURE, t, rec});
         ObjectDef global("obj_global");
         for (int t = 64; t <= 76; ++t) global.events.push_back({EVENT_GESTURE, t, rec});
-        std::vector<uint32_t> objects{WriteObject(image, touch), WriteObject(image, global)};
-        ASSERT_TRUE(Object_Load(WriteObjectChunk(image, objects)));
-        std::vector<uint32_t> rooms{WriteRoom(image, RoomDef("rm"))};
-        ASSERT_TRUE(Room_Load(WriteRoomChunk(image, rooms))) << Loader_FailureText();
-        live = new CRoom;
-        live->CreateFromData(Room_Get(0), false, true);
-        Room_SetCurrent(live);
-        g_RoomIndex = 0;
-        g_RoomInstanceIdCounter = 100000;
-        ObjectLists_Build();
+        ASSERT_NO_FATAL_FAILURE(StartOneRoom(image, {touch, global}, &live));
         box = Command_CreateInstance(100, 100, OBJ_TOUCH);
         watcher = Command_CreateInstance(0, 0, OBJ_GLOBAL);
         ASSERT_TRUE(box && watcher);

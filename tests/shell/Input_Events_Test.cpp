@@ -61,17 +61,7 @@ struct InputEventsTest : WorldTest {
         for (int sub : {0, 1, 3, 4, 5, 7, 10, 11, 12, 13, 50, 53, 54, 56, 60, 61}) mouse.events.push_back({EVENT_MOUSE, sub, 0});
         ObjectDef spawner("obj_spawn");
         spawner.events = {{EVENT_KEYPRESS, 'A', spawn}};
-        std::vector<uint32_t> objects;
-        for (const ObjectDef& o : {keys, mouse, spawner}) objects.push_back(WriteObject(image, o));
-        ASSERT_TRUE(Object_Load(WriteObjectChunk(image, objects)));
-        std::vector<uint32_t> rooms{WriteRoom(image, RoomDef("rm"))};
-        ASSERT_TRUE(Room_Load(WriteRoomChunk(image, rooms))) << Loader_FailureText();
-        live = new CRoom;
-        live->CreateFromData(Room_Get(0), false, true);
-        Room_SetCurrent(live);
-        g_RoomIndex = 0;
-        g_RoomInstanceIdCounter = 100000;
-        ObjectLists_Build();
+        ASSERT_NO_FATAL_FAILURE(StartOneRoom(image, {keys, mouse, spawner}, &live));
         IO_Init();
         IO_Update();  // the first merge after start takes the visible state as pending
         g_Window.pendingMouseX = g_Window.pendingMouseY = 0;

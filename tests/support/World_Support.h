@@ -224,6 +224,24 @@ inline WadChunk WriteRoomChunk(Image& im, const std::vector<uint32_t>& records)
     return im.Chunk("ROOM", start);
 }
 
+// Loads the objects and one empty room "rm" from `im` and makes a live room
+// of it the current one (index 0, instance ids from 100000), with the
+// per-event object lists built. The caller deletes *live.
+inline void StartOneRoom(Image& im, const std::vector<ObjectDef>& defs, CRoom** live)
+{
+    std::vector<uint32_t> objects;
+    for (const ObjectDef& o : defs) objects.push_back(WriteObject(im, o));
+    ASSERT_TRUE(Object_Load(WriteObjectChunk(im, objects)));
+    std::vector<uint32_t> rooms{WriteRoom(im, RoomDef("rm"))};
+    ASSERT_TRUE(Room_Load(WriteRoomChunk(im, rooms))) << Loader_FailureText();
+    *live = new CRoom;
+    (*live)->CreateFromData(Room_Get(0), false, true);
+    Room_SetCurrent(*live);
+    g_RoomIndex = 0;
+    g_RoomInstanceIdCounter = 100000;
+    ObjectLists_Build();
+}
+
 // ---------------------------------------------------------------- compiled code
 
 // What ran: "<instance id>:<event type>/<sub-type>@<event object>".
