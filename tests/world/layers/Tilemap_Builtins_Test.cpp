@@ -266,16 +266,28 @@ TEST_F(LayerBuiltinsTest, TilemapCellCallsFollowEveryChange)
     expectGone(g);
 }
 
+namespace {
+// A 3x2 tilemap on layer "Map" over tile set 0 whose cell (x, y) holds
+// 10 * (3y + x); *id is its element id and *map the element.
+void MakeNumberedMap(LayerBuiltinsTest& test, int32_t* id, CLayerTilemapElement** map)
+{
+    test.AddTileset(0, 16, 16, 10);
+    test.Num("layer_create", {0, "Map"});
+    *id = int32_t(test.Num("layer_tilemap_create", {"Map", 0, 0, 0, 3, 2}));
+    auto* e = static_cast<CLayerTilemapElement*>(Layer_FindElement(test.room, *id, nullptr));
+    ASSERT_NE(e, nullptr);
+    for (uint32_t i = 0; i < 6; ++i) e->cells[i] = 10 * i;
+    *map = e;
+}
+}  // namespace
+
 // Every kind and size of number reads as the plain whole number would, and a
 // result holding a string is released before the answer is written.
 TEST_F(LayerBuiltinsTest, TilemapCellCallsReadEveryNumberAlike)
 {
-    AddTileset(0, 16, 16, 10);
-    Num("layer_create", {0, "Map"});
-    const int32_t t = int32_t(Num("layer_tilemap_create", {"Map", 0, 0, 0, 3, 2}));
-    auto* e = static_cast<CLayerTilemapElement*>(Layer_FindElement(room, t, nullptr));
-    ASSERT_NE(e, nullptr);
-    for (uint32_t i = 0; i < 6; ++i) e->cells[i] = 10 * i;  // cell (x, y) holds 10 * (3y + x)
+    int32_t t = -1;
+    CLayerTilemapElement* e = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeNumberedMap(*this, &t, &e));
     const double wrap = 4294967296.0;  // whole numbers wrap into the int32 range
     struct Case {
         std::vector<RValue> args;
@@ -363,12 +375,9 @@ TEST_F(LayerBuiltinsTest, TilemapCellCallsReadEveryNumberAlike)
 // bits of a real would name cell 0 and write the word 0.
 TEST_F(LayerBuiltinsTest, TilemapCellCallsReadEachArgumentByItsKind)
 {
-    AddTileset(0, 16, 16, 10);
-    Num("layer_create", {0, "Map"});
-    const int32_t t = int32_t(Num("layer_tilemap_create", {"Map", 0, 0, 0, 3, 2}));
-    auto* e = static_cast<CLayerTilemapElement*>(Layer_FindElement(room, t, nullptr));
-    ASSERT_NE(e, nullptr);
-    for (uint32_t i = 0; i < 6; ++i) e->cells[i] = 10 * i;  // cell (x, y) holds 10 * (3y + x)
+    int32_t t = -1;
+    CLayerTilemapElement* e = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeNumberedMap(*this, &t, &e));
     auto plainCall = [&] { EXPECT_EQ(Num("tilemap_get", {t, 0, 0}), 0); };
     const struct {
         std::vector<RValue> args;
