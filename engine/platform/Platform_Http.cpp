@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <new>
+
 struct HttpTransfer {
     CURL* handle;
     const HttpTransferReceiver* receiver;
@@ -116,21 +118,40 @@ bool HttpTransfer_OpenSession(std::string* message)
 
 void HttpTransfer_CloseSession() { curl_global_cleanup(); }
 
-bool HttpTransfer_Run(const HttpTransferSpec& spec, const HttpTransferReceiver& receiver, HttpTransferError* error)
+struct HttpConnection {
+    CURL* handle = nullptr;  // made on the first transfer
+};
+
+HttpConnection* HttpConnection_New() { return new (std::nothrow) HttpConnection(); }
+
+void HttpConnection_Free(HttpConnection* connection)
 {
-    CURL* handle = curl_easy_init();
+    if (!connection) return;
+    if (connection->handle) curl_easy_cleanup(connection->handle);
+    delete connection;
+}
+
+bool HttpTransfer_Run(const HttpTransferSpec& spec, const HttpTransferReceiver& receiver, HttpTransferError* error,
+                      HttpConnection* connection)
+{
+    CURL* handle = connection ? connection->handle : nullptr;
+    if (!handle) handle = curl_easy_init();
     if (!handle) {
         Fail(error, "curl_easy_init", "the connection handle cannot be made");
         return false;
     }
+    if (connection) connection->handle = handle;
     CURLU* url = CrackUrl(spec.url, error);
     bool ok = false;
     if (url) {
         HttpTransfer t{handle, &receiver};
         ok = Perform(handle, url, spec, &t, error);
+        // Every option goes back to its default at once: the kept handle then
+        // holds no pointer to this transfer's URL, headers, body or buffers.
+        if (connection) curl_easy_reset(handle);
         curl_url_cleanup(url);
     }
-    curl_easy_cleanup(handle);
+    if (!connection) curl_easy_cleanup(handle);
     return ok;
 }
 

@@ -64,8 +64,20 @@ struct HttpTransferReceiver {
 bool HttpTransfer_OpenSession(std::string* message);
 void HttpTransfer_CloseSession();
 
-// Runs the transfer to its end; false with what failed.
-bool HttpTransfer_Run(const HttpTransferSpec& spec, const HttpTransferReceiver& receiver, HttpTransferError* error);
+// A library handle one thread keeps for its transfers, one after another: it
+// keeps the connections a server left open, its name cache and its TLS
+// sessions, and saves making and releasing a handle per transfer. Every
+// transfer still starts from the library's defaults: nothing set for one
+// carries over to the next. Never used by two threads at once.
+struct HttpConnection;
+HttpConnection* HttpConnection_New();
+// Closes the connections it kept (before the session closes).
+void HttpConnection_Free(HttpConnection* connection);
+
+// Runs the transfer to its end, on the kept handle when one is given (made on
+// its first transfer), else on a handle of its own; false with what failed.
+bool HttpTransfer_Run(const HttpTransferSpec& spec, const HttpTransferReceiver& receiver, HttpTransferError* error,
+                      HttpConnection* connection = nullptr);
 
 // The status code of the latest response (0 when none came) and its
 // announced body length (-1 when not announced).

@@ -331,7 +331,7 @@ int32_t DescribeTransfer(HTTP_REQ_CONTEXT_FULL* request, HttpTransferSpec& spec)
 // One transfer from start to end. The record is the worker's alone until it
 // is marked ended, which this does (when the transfer has run, as soon as its
 // outcome is known).
-void Http_Worker(HTTP_REQ_CONTEXT_FULL* request, std::atomic<bool>* claim)
+void Http_Worker(HTTP_REQ_CONTEXT_FULL* request, std::atomic<bool>* claim, HttpConnection* connection)
 {
     WorkerState w{request, claim, std::string(), false, eHttpStatus_Sent};
     if (s_failNextHandle.exchange(false)) {
@@ -349,7 +349,7 @@ void Http_Worker(HTTP_REQ_CONTEXT_FULL* request, std::atomic<bool>* claim)
     receiver.goOn = OnProgress;
     receiver.ended = OnEnded;
     HttpTransferError error;
-    const bool ok = HttpTransfer_Run(spec, receiver, &error);
+    const bool ok = HttpTransfer_Run(spec, receiver, &error, connection);
     // A transfer that never started did not reach OnEnded.
     if (w.request) {
         if (!ok) SetError(request, error.function.c_str(), error.message.c_str());
@@ -357,20 +357,25 @@ void Http_Worker(HTTP_REQ_CONTEXT_FULL* request, std::atomic<bool>* claim)
     }
 }
 
-// A worker thread: runs the requests it is handed until it is told to quit.
+// A worker thread: runs the requests it is handed until it is told to quit,
+// on one library handle kept from request to request.
 void PoolLoop(PoolThread* self)
 {
     WorkerPool& pool = Pool();
+    // Without one (no memory) every transfer makes its own handle.
+    HttpConnection* connection = HttpConnection_New();
     std::unique_lock<std::mutex> lock(pool.mutex);
     for (;;) {
         self->wake.wait(lock, [self] { return self->job || self->quit; });
         HTTP_REQ_CONTEXT_FULL* request = self->job;
-        if (!request) return;
+        if (!request) break;
         self->job = nullptr;
         lock.unlock();
-        Http_Worker(request, &self->claimed);
+        Http_Worker(request, &self->claimed, connection);
         lock.lock();
     }
+    lock.unlock();
+    HttpConnection_Free(connection);
 }
 
 // Hands the request to a free thread, making one when none is free; false
@@ -378,12 +383,15 @@ void PoolLoop(PoolThread* self)
 bool RunOnPool(HTTP_REQ_CONTEXT_FULL* request, std::string* error)
 {
     WorkerPool& pool = Pool();
-    std::lock_guard<std::mutex> lock(pool.mutex);
+    std::unique_lock<std::mutex> lock(pool.mutex);
     for (int i = 0; i < pool.count; ++i) {
         PoolThread& t = pool.threads[i];
         if (t.claimed.load(std::memory_order_acquire)) continue;
         t.claimed.store(true, std::memory_order_relaxed);
         t.job = request;
+        // Woken after the lock is let go: a thread woken at once would
+        // otherwise wake only to wait for the lock (a second wake).
+        lock.unlock();
         t.wake.notify_one();
         return true;
     }

@@ -558,3 +558,101 @@ TEST_F(HttpTest, BurstsLargerThanThePoolEachAnswerOnceAndGoOutOnce)
     EXPECT_EQ(0, Http_WorkerCount());
     EXPECT_EQ(0, Async_RequestCount());
 }
+
+namespace {
+
+// A request as a script makes it, and the final event it gets.
+struct Made {
+    const char* what;
+    std::function<double(const TestServer&)> start;
+};
+
+// The final event of each request made one after another (each on the
+// thread, and the library handle, the one before it ran on), or each on a
+// pool made for it alone.
+std::vector<Event> RunEach(HttpTest& test, const std::vector<Made>& requests, bool freshPool)
+{
+    std::vector<Event> finals;
+    for (const Made& r : requests) {
+        if (freshPool) Async_Shutdown();
+        Event e = test.Result(r.start(test.server));
+        e.values.erase("id");
+        e.values.erase("response_headers");
+        finals.push_back(e);
+    }
+    return finals;
+}
+
+}  // namespace
+
+TEST_F(HttpTest, AKeptHandleSendsEachRequestAsANewOneWould)
+{
+    // A worker keeps its library handle from one request to the next: a
+    // method, header, body or receive mode left over from the one before
+    // would show in the echo of the next.
+    auto request = [](const char* method, bool headers, const char* body) {
+        return [=](const TestServer& s) {
+            int32_t map = -1;
+            if (headers) {
+                map = DsMap_NewIndex();
+                DsMap_Get(map)->AddNamed("X-Token", 0, "abc");
+                DsMap_Get(map)->AddNamed("Content-Type", 0, "text/x-test");
+            }
+            const double id = Call("http_request", {S(s.Url("/echo").c_str()), S(method), N(map), S(body)}).Num();
+            if (map >= 0) DsMap_DestroyNested(map);
+            return id;
+        };
+    };
+    auto get = [](const char* path) {
+        return [=](const TestServer& s) { return Call("http_get", {S(s.Url(path).c_str())}).Num(); };
+    };
+    const std::string dead = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x";
+    const std::vector<Made> requests = {
+        {"PUT with headers and a body", request("PUT", true, "payload")},
+        {"GET", get("/echo")},
+        {"HEAD", request("HEAD", false, "")},
+        {"GET after HEAD", get("/echo")},
+        {"form POST", [](const TestServer& s) { return Call("http_post_string", {S(s.Url("/echo").c_str()), S("a=1")}).Num(); }},
+        {"DELETE", request("DELETE", false, "")},
+        {"redirects", get("/redirect/2")},
+        {"GET after redirects", get("/header")},
+        {"unreachable", [dead](const TestServer&) { return Call("http_get", {S(dead.c_str())}).Num(); }},
+        {"GET after a failure", get("/status/404")},
+        {"cut short", get("/cut")},
+        {"GET after a cut", get("/echo")},
+    };
+    const std::vector<Event> kept = RunEach(*this, requests, false);
+    const std::vector<Event> fresh = RunEach(*this, requests, true);
+    ASSERT_EQ(fresh.size(), kept.size());
+    for (size_t i = 0; i < requests.size(); ++i) {
+        SCOPED_TRACE(requests[i].what);
+        EXPECT_EQ(fresh[i].values, kept[i].values);
+        EXPECT_EQ(fresh[i].headers, kept[i].headers);
+    }
+    // The echoes really are of the requests asked for.
+    EXPECT_EQ(0u, kept[1].Text("result").find("GET\n"));
+    EXPECT_EQ(std::string::npos, kept[1].Text("result").find("X-Token"));
+    EXPECT_NE(std::string::npos, kept[3].Text("result").find("len=0\n"));
+}
+
+TEST_F(HttpTest, ConnectionsLeftOpenAreReusedAndADroppedOneIsReplaced)
+{
+    EXPECT_EQ("one", Get("/keep/one").Text("result"));
+    EXPECT_EQ("two", Get("/keep/two").Text("result"));
+    EXPECT_EQ(1, server.Connections()) << "the second request went over the first one's connection";
+    // The server closes this one after its reply, although it said it would
+    // stay open: the next request must find a new connection.
+    EXPECT_EQ("three", Get("/keepdrop/three").Text("result"));
+    Event e = Get("/keep/four");
+    EXPECT_EQ(0, e.Num("status"));
+    EXPECT_EQ("four", e.Text("result"));
+    EXPECT_EQ("three", Get("/keepdrop/three").Text("result"));
+    e = Result(Call("http_post_string", {S(server.Url("/keep/five").c_str()), S("a=1")}).Num());
+    EXPECT_EQ(0, e.Num("status"));
+    EXPECT_EQ("five", e.Text("result"));
+    EXPECT_EQ(3, server.Connections());
+    EXPECT_EQ((std::vector<std::string>{"/keep/one", "/keep/two", "/keepdrop/three", "/keep/four", "/keepdrop/three",
+                                        "/keep/five"}),
+              server.Arrivals())
+        << "each request went out once";
+}

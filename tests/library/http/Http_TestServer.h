@@ -12,6 +12,9 @@
 //   /cut              announces 1000 bytes, sends 100, closes
 //   /slow/<key>       announces 3000 bytes, sends 1000, waits for the gate <key>, sends the rest
 //   /hold/<key>       waits for the gate <key>, then answers "<key>"
+//   /keep/<text>      "<text>" on a connection left open for the next request
+//   /keepdrop/<text>  the same reply (the connection said to stay open), then
+//                     the connection is closed without a word
 // Gates wait at most 20 s, so a test that forgets one still ends.
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -84,6 +87,12 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_held;
     }
+    // Connections accepted so far.
+    int Connections()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_connections;
+    }
     // Paths of the requests received, in order of arrival.
     std::vector<std::string> Arrivals()
     {
@@ -102,6 +111,7 @@ private:
             timeval tv{10, 0};
             setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
             std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_connections;
             m_threads.emplace_back([this, fd] {
                 Serve(fd);
                 close(fd);
@@ -119,11 +129,12 @@ private:
         }
     }
 
-    static std::string Reply(int status, const std::string& headers, const std::string& body, bool withLength = true)
+    static std::string Reply(int status, const std::string& headers, const std::string& body, bool withLength = true,
+                             bool keepOpen = false)
     {
         std::string r = "HTTP/1.1 " + std::to_string(status) + " Test\r\n" + headers;
         if (withLength) r += "Content-Length: " + std::to_string(body.size()) + "\r\n";
-        return r + "Connection: close\r\n\r\n" + body;
+        return r + (keepOpen ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n") + body;
     }
 
     static std::string Pattern(size_t n)
@@ -141,20 +152,31 @@ private:
         --m_held;
     }
 
+    // Answers the requests of one connection: one, or more while their
+    // routes keep the connection open.
     void Serve(int fd)
     {
         std::string in;
+        while (ServeOne(fd, in)) {
+        }
+    }
+
+    // One request (bytes after it stay in `in`); true when the connection
+    // stays open for another.
+    bool ServeOne(int fd, std::string& in)
+    {
         char chunk[65536];
         size_t headerEnd = std::string::npos;
         while (headerEnd == std::string::npos && in.size() < (1u << 20)) {
             const ssize_t n = recv(fd, chunk, sizeof chunk, 0);
-            if (n <= 0) return;
+            if (n <= 0) return false;
             in.append(chunk, (size_t)n);
             headerEnd = in.find("\r\n\r\n");
         }
-        if (headerEnd == std::string::npos) return;
+        if (headerEnd == std::string::npos) return false;
         const std::string head = in.substr(0, headerEnd);
         std::string body = in.substr(headerEnd + 4);
+        in.clear();
         const size_t sp1 = head.find(' ');
         const size_t sp2 = head.find(' ', sp1 + 1);
         const size_t eol = head.find("\r\n");
@@ -174,12 +196,25 @@ private:
             if (n <= 0) break;
             body.append(chunk, (size_t)n);
         }
+        if (body.size() > contentLength) {
+            in = body.substr(contentLength);
+            body.resize(contentLength);
+        }
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_arrivals.push_back(path);
         }
-        Route(fd, method, path, headerLines, body);
+        if (path.compare(0, 6, "/keep/") == 0) {
+            Send(fd, Reply(200, "", path.substr(6), true, true));
+            return true;
+        }
+        if (path.compare(0, 10, "/keepdrop/") == 0) {
+            Send(fd, Reply(200, "", path.substr(10), true, true));
+        } else {
+            Route(fd, method, path, headerLines, body);
+        }
         shutdown(fd, SHUT_WR);
+        return false;
     }
 
     void Route(int fd, const std::string& method, const std::string& path, const std::string& headerLines,
@@ -244,6 +279,7 @@ private:
     std::set<std::string> m_released;
     bool m_releaseAll = false;
     int m_held = 0;
+    int m_connections = 0;
     std::vector<std::string> m_arrivals;
 };
 
