@@ -277,10 +277,15 @@ void Draw_EllipseVertices(float x1, float y1, float x2, float y2, uint32_t centr
     }
     VertexTextured* v = Colour24(PR_TRIANGLELIST, 3 * n);
     if (!v) return;
+    // Each rim point ends one triangle and starts the next: worked out once.
+    VertexTextured middle, last;
+    Put(middle, cx, cy, z, centre);
+    Put(last, cosT[0] * rx + cx, sinT[0] * ry + cy, z, edge);
     for (int32_t i = 0; i < n; ++i, v += 3) {
-        Put(v[0], cx, cy, z, centre);
-        Put(v[1], cosT[i] * rx + cx, sinT[i] * ry + cy, z, edge);
+        v[0] = middle;
+        v[1] = last;
         Put(v[2], cosT[i + 1] * rx + cx, sinT[i + 1] * ry + cy, z, edge);
+        last = v[2];
     }
 }
 
