@@ -230,8 +230,12 @@ bool Robust(Point a, Point b, Point c, float cross)
 }
 
 // No pixel centre lies within 2 kSlack of the sliver between the chord
-// rim[a] - rim[b] and the rim points between them, which all lie surely
-// on the chord's far side from the centre (sign: the fan's orientation).
+// rim[a] - rim[b] and the rim points between them (sign: the fan's
+// orientation). Where the fan and the one triangle over the chord light
+// different pixel centres, those lie between the chord and the rim: inside
+// the hull of the rim points, whichever side of the chord they fall on once
+// snapped, so inside the box of their distances from the chord and of their
+// extent along it.
 bool SliverEmpty(const Point* rim, int32_t a, int32_t b, float sign)
 {
     const Point p = rim[a], q = rim[b];
@@ -239,31 +243,29 @@ bool SliverEmpty(const Point* rim, int32_t a, int32_t b, float sign)
     const float len = std::sqrt(dx * dx + dy * dy);
     if (!(len > 0.0f)) return false;
     const float ux = dx / len, uy = dy / len;
-    // Distance outwards from the chord: the centre is at negative distances.
+    // Distance outwards from the chord (the centre is at negative distances)
+    // and along it.
     auto out = [&](float x, float y) { return -sign * (ux * (y - p.y) - uy * (x - p.x)); };
-    // Along the chord: the sliver lies inside the box of distances 0 .. far
-    // and of the extent of its points along the chord.
     auto along = [&](float x, float y) { return ux * (x - p.x) + uy * (y - p.y); };
-    float far = 0.0f, first = 0.0f, last = len;
-    for (int32_t i = a + 1; i < b; ++i) {
-        const float d = out(rim[i].x, rim[i].y), t = along(rim[i].x, rim[i].y);
-        if (!(d > 3.0f * kSlack)) return false;
-        far = std::max(far, d);
-        first = std::min(first, t), last = std::max(last, t);
-    }
-    const float margin = 2.0f * kSlack;
+    float nearest = 0.0f, furthest = 0.0f, first = 0.0f, last = len;
     float minX = std::min(p.x, q.x), maxX = std::max(p.x, q.x), minY = std::min(p.y, q.y), maxY = std::max(p.y, q.y);
     for (int32_t i = a + 1; i < b; ++i) {
+        const float d = out(rim[i].x, rim[i].y), t = along(rim[i].x, rim[i].y);
+        if (!std::isfinite(d) || !std::isfinite(t)) return false;
+        nearest = std::min(nearest, d), furthest = std::max(furthest, d);
+        first = std::min(first, t), last = std::max(last, t);
         minX = std::min(minX, rim[i].x), maxX = std::max(maxX, rim[i].x);
         minY = std::min(minY, rim[i].y), maxY = std::max(maxY, rim[i].y);
     }
+    const float margin = 2.0f * kSlack;
     const float x0 = std::ceil(minX - margin - 0.5f), x1 = std::floor(maxX + margin - 0.5f);
     const float y0 = std::ceil(minY - margin - 0.5f), y1 = std::floor(maxY + margin - 0.5f);
     if ((x1 - x0 + 1.0f) * (y1 - y0 + 1.0f) > 64.0f) return false;
     for (float sy = y0 + 0.5f; sy <= y1 + 0.5f; sy += 1.0f)
         for (float sx = x0 + 0.5f; sx <= x1 + 0.5f; sx += 1.0f) {
             const float d = out(sx, sy), t = along(sx, sy);
-            if (d >= -margin && d <= far + margin && t >= first - margin && t <= last + margin) return false;
+            if (d >= nearest - margin && d <= furthest + margin && t >= first - margin && t <= last + margin)
+                return false;
         }
     return true;
 }
