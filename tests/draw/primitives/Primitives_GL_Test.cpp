@@ -106,9 +106,9 @@ TEST_F(PrimitivesGLTest, FilledRectangleCircleAndLineLightTheirPixels)
 
 // A filled one-colour disc may be sent as fewer triangles than its fan; the
 // pixels must be the very bytes the whole fan gives. Discs from a tenth of a
-// pixel to twenty pixels across, on and off pixel centres, at every
-// precision class, translucent (a pixel lit twice or missed shows), under a
-// plain view, a play-room-like shrink and a turned one.
+// pixel to twenty pixels across and ellipses, on and off pixel centres, at
+// every precision class, translucent (a pixel lit twice or missed shows),
+// under a plain view, a play-room-like shrink and a turned one.
 TEST_F(PrimitivesGLTest, OneColourDiscsLightTheSameBytesAsTheirWholeFans)
 {
     Matrix shrink, turn, identity;
@@ -137,6 +137,13 @@ TEST_F(PrimitivesGLTest, OneColourDiscsLightTheSameBytesAsTheirWholeFans)
                     Draw_CircleColour(x * scale, y * scale, r * scale, 0x30C0F0, 0x30C0F0, false);
                     ++k;
                 }
+        // Ellipses, flat and tall.
+        for (float w : {0.6f, 3.3f, 17.0f})
+            for (float h : {0.9f, 5.2f, 23.5f}) {
+                const float x = float(3 + (k * 13) % 40), y = float(3 + (k * 5) % 40);
+                Draw_EllipseColour(x * scale, y * scale, (x + w) * scale, (y + h) * scale, 0xF03060, 0xF03060, false);
+                ++k;
+            }
         // A two-colour disc is always its whole fan.
         Draw_SetCirclePrecision(64);
         Draw_CircleColour(30 * scale, 30 * scale, 9 * scale, 0x0000FF, 0x00FF00, false);
