@@ -229,7 +229,8 @@ BENCHMARK(BM_LevelFrame5000_Report)->Unit(benchmark::kMillisecond);
 // (per twenty: fourteen blocks, two spikes, a platform, a saw, a cannon and a
 // gun), the camera left out as in LevelStep. Reports the mean, the 99th percentile and the
 // longest frame in milliseconds, the share of frames over 16.7 ms, the
-// device draws per frame and the processor time of every thread per frame.
+// device draws per frame and the processor time per frame of every thread
+// and of the main thread alone.
 
 #include <algorithm>
 
@@ -258,8 +259,10 @@ bool BuildPlayRoom(int objects, std::string& why)
 // closed as a present closes it (the vertex buffers of this frame become
 // free for the next; without it every frame would make new ones).
 // The step's share of the timed frames: wall-clock and the main thread's
-// processor milliseconds (the draw's rasteriser threads are not in it).
-double s_stepMs = 0, s_stepCpuMs = 0;
+// processor milliseconds (the draw's rasteriser threads are not in it); and
+// the main thread's processor milliseconds of the whole frame, which set
+// against the process's tell the rasteriser's share.
+double s_stepMs = 0, s_stepCpuMs = 0, s_frameCpuMs = 0;
 
 double ThreadCpuMs()
 {
@@ -279,6 +282,7 @@ double ThreadCpuMs()
     Step_Hooks().drawRoom();
     GR_Batch_Flush();
     GR_Batch_EndFrame();
+    s_frameCpuMs += ThreadCpuMs() - cpuStart;
 }
 
 // The timed frames alone, for a profiler to collect (the warm-up frames make
@@ -299,7 +303,7 @@ void BM_PlayRoomFrame_Report(benchmark::State& state)
         KeepOnTheFloor();
     }
     std::vector<double> frames;
-    s_stepMs = s_stepCpuMs = 0;
+    s_stepMs = s_stepCpuMs = s_frameCpuMs = 0;
     const uint32_t drawsBefore = GR_Batch_Counters().drawCalls;
     const std::clock_t processBefore = std::clock();
     for (auto _ : state) {
@@ -321,6 +325,7 @@ void BM_PlayRoomFrame_Report(benchmark::State& state)
     state.counters["mean_ms"] = sum / double(n);
     state.counters["step_ms"] = s_stepMs / double(n);
     state.counters["step_cpu_ms"] = s_stepCpuMs / double(n);
+    state.counters["main_cpu_ms"] = s_frameCpuMs / double(n);
     state.counters["p99_ms"] = frames[std::min(n - 1, n * 99 / 100)];
     state.counters["max_ms"] = frames.back();
     state.counters["over_16_7ms"] =

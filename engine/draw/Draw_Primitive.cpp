@@ -12,6 +12,11 @@
 #include "render/Texture_Table.h"
 #include "render/TexturesM.h"
 #include "render/VertexBuilderM.h"
+#include "render/Graphics_DisplayM.h"
+#include "render/Matrix_Main.h"
+#include "render/Shader_Asset.h"
+#include "render/StateManagerM.h"
+#include "render/StateObjectsM.h"
 #include "runtime/Error_Report.h"
 
 PrimitiveVertexList g_PrimitiveVertexList = {{}, 0, 0, -1, nullptr, 0, 0, 0, 0, 0.0f, 0.0f};
@@ -147,7 +152,172 @@ void ResetList(int32_t type, int32_t textureId)
     list.pageWidth = list.pageHeight = 0.0f;
 }
 
+// ---- fewer triangles for a one-colour disc
+//
+// A filled one-colour ellipse is a fan of thin triangles about its centre; a
+// run of them may be drawn as one triangle from the centre to the run's ends
+// when no pixel centre lies in the sliver between that chord and the rim, so
+// the rasteriser lights exactly the same pixels with the same colour. This
+// is judged in window coordinates, with every point allowed to move by the
+// snapping of a fixed-point rasteriser and float rounding (kSlack pixels);
+// anything that could be judged wrong keeps the whole fan.
+
+bool s_mergeFans = true;
+// Four times the furthest a vertex moves when snapped to the 1/256-pixel grid
+// of the rasterisers (Direct3D-class hardware and the software one alike),
+// which also covers the float rounding of window coordinates this small.
+constexpr float kSlack = 1.0f / 128.0f;
+constexpr int32_t kMaxRun = 16;  // a quarter of the finest circle: a run's rim stays well short of a half turn
+
+// Window coordinates are kept well inside any guard band and where float
+// rounding stays far below kSlack.
+constexpr float kWindowLimit = 4096.0f;
+
+struct Window {
+    float m0, m1, m4, m5, zx, zy;
+    bool ok;
+};
+
+// The mapping from room to window coordinates that the built-in programs
+// and the viewport give, when nothing else moves the vertices: no program of
+// the game's, no projection by w, solid triangles on a single-sample target,
+// a whole-pixel viewport.
+Window WindowMapping(float z)
+{
+    Window w{};
+    if (!s_mergeFans || Shader_Active()) return w;
+    // Wire frames (1 points, 2 lines) draw the triangles' edges: the one
+    // waiting for the next draw and the one in force.
+    for (const uint32_t fill : {GPUState_GetRenderState(RS_FillMode), StateManager_Descriptors().fillMode})
+        if (fill == 1 || fill == 2) return w;
+    if (GR_GetTargetSamples() != 0) return w;
+    if (const D3DTexture* t = GR_GetRenderTarget(0); t && t->gpu && t->gpu->msTexture) return w;
+    const float* m = GR_KeptMatrices()[4].m;
+    if (m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || m[15] != 1.0f) return w;
+    const gfx::Viewport vp = GR_GetViewport();
+    for (float f : {vp.x, vp.y, vp.width, vp.height})
+        if (f != std::floor(f) || std::fabs(f) > 16384.0f) return w;
+    if (vp.width <= 0.0f || vp.height <= 0.0f) return w;
+    // A flipped y axis maps pixel centres onto pixel centres: it needs no
+    // case of its own.
+    const float sx = vp.width * 0.5f, sy = vp.height * 0.5f;
+    w.m0 = m[0] * sx, w.m4 = m[4] * sx, w.m1 = m[1] * sy, w.m5 = m[5] * sy;
+    w.zx = (z * m[8] + m[12] + 1.0f) * sx + vp.x;
+    w.zy = (z * m[9] + m[13] + 1.0f) * sy + vp.y;
+    w.ok = std::isfinite(w.zx) && std::isfinite(w.zy);
+    return w;
+}
+
+struct Point {
+    float x, y;
+};
+
+bool Place(const Window& w, float x, float y, Point* out)
+{
+    out->x = x * w.m0 + y * w.m4 + w.zx;
+    out->y = x * w.m1 + y * w.m5 + w.zy;
+    return std::fabs(out->x) < kWindowLimit && std::fabs(out->y) < kWindowLimit;
+}
+
+float Cross(Point o, Point a, Point b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+float Manhattan(Point a, Point b) { return std::fabs(a.x - b.x) + std::fabs(a.y - b.y); }
+
+// The triangle's orientation survives any move of its corners by kSlack.
+bool Robust(Point a, Point b, Point c, float cross)
+{
+    const float bound = 3.0f * kSlack * (Manhattan(a, b) + Manhattan(b, c) + Manhattan(c, a)) + 8.0f * kSlack * kSlack;
+    return std::fabs(cross) > bound;
+}
+
+// No pixel centre lies within 2 kSlack of the sliver between the chord
+// rim[a] - rim[b] and the rim points between them (sign: the fan's
+// orientation). Where the fan and the one triangle over the chord light
+// different pixel centres, those lie between the chord and the rim: inside
+// the hull of the rim points, whichever side of the chord they fall on once
+// snapped, so inside the box of their distances from the chord and of their
+// extent along it.
+bool SliverEmpty(const Point* rim, int32_t a, int32_t b, float sign)
+{
+    const Point p = rim[a], q = rim[b];
+    const float dx = q.x - p.x, dy = q.y - p.y;
+    const float len = std::sqrt(dx * dx + dy * dy);
+    if (!(len > 0.0f)) return false;
+    const float ux = dx / len, uy = dy / len;
+    // Distance outwards from the chord (the centre is at negative distances)
+    // and along it.
+    auto out = [&](float x, float y) { return -sign * (ux * (y - p.y) - uy * (x - p.x)); };
+    auto along = [&](float x, float y) { return ux * (x - p.x) + uy * (y - p.y); };
+    float nearest = 0.0f, furthest = 0.0f, first = 0.0f, last = len;
+    float minX = std::min(p.x, q.x), maxX = std::max(p.x, q.x), minY = std::min(p.y, q.y), maxY = std::max(p.y, q.y);
+    for (int32_t i = a + 1; i < b; ++i) {
+        const float d = out(rim[i].x, rim[i].y), t = along(rim[i].x, rim[i].y);
+        if (!std::isfinite(d) || !std::isfinite(t)) return false;
+        nearest = std::min(nearest, d), furthest = std::max(furthest, d);
+        first = std::min(first, t), last = std::max(last, t);
+        minX = std::min(minX, rim[i].x), maxX = std::max(maxX, rim[i].x);
+        minY = std::min(minY, rim[i].y), maxY = std::max(maxY, rim[i].y);
+    }
+    const float margin = 2.0f * kSlack;
+    const float x0 = std::ceil(minX - margin - 0.5f), x1 = std::floor(maxX + margin - 0.5f);
+    const float y0 = std::ceil(minY - margin - 0.5f), y1 = std::floor(maxY + margin - 0.5f);
+    if ((x1 - x0 + 1.0f) * (y1 - y0 + 1.0f) > 64.0f) return false;
+    for (float sy = y0 + 0.5f; sy <= y1 + 0.5f; sy += 1.0f)
+        for (float sx = x0 + 0.5f; sx <= x1 + 0.5f; sx += 1.0f) {
+            const float d = out(sx, sy), t = along(sx, sy);
+            if (d >= nearest - margin && d <= furthest + margin && t >= first - margin && t <= last + margin)
+                return false;
+        }
+    return true;
+}
+
+// The run's own triangle keeps the fan's orientation whatever the snapping.
+bool Joined(Point centre, Point a, Point b, float sign)
+{
+    const float c = Cross(centre, a, b);
+    return c * sign > 0.0f && Robust(centre, a, b, c);
+}
+
+// The fan's runs as rim indices: triangle k is (centre, rim[ends[k]],
+// rim[ends[k + 1]]). False when the fan must be drawn as it is.
+bool MergeFan(const Point& centre, const Point* rim, int32_t n, int32_t* ends, int32_t* count)
+{
+    // A disc with no pixel centre near its box lights nothing.
+    float minX = centre.x, maxX = centre.x, minY = centre.y, maxY = centre.y;
+    for (int32_t i = 0; i <= n; ++i) {
+        minX = std::min(minX, rim[i].x), maxX = std::max(maxX, rim[i].x);
+        minY = std::min(minY, rim[i].y), maxY = std::max(maxY, rim[i].y);
+    }
+    const float margin = 2.0f * kSlack;
+    if (std::ceil(minX - margin - 0.5f) > std::floor(maxX + margin - 0.5f) ||
+        std::ceil(minY - margin - 0.5f) > std::floor(maxY + margin - 0.5f)) {
+        *count = 0;
+        return true;
+    }
+    float sign = 0.0f;
+    for (int32_t i = 0; i < n; ++i) {
+        const float c = Cross(centre, rim[i], rim[i + 1]);
+        if (!Robust(centre, rim[i], rim[i + 1], c)) return false;
+        const float s = c > 0.0f ? 1.0f : -1.0f;
+        if (sign != 0.0f && s != sign) return false;
+        sign = s;
+    }
+    int32_t k = 0;
+    ends[k++] = 0;
+    for (int32_t a = 0; a < n;) {
+        int32_t b = a + 1;
+        while (b < n && b + 1 - a <= kMaxRun && SliverEmpty(rim, a, b + 1, sign) &&
+               Joined(centre, rim[a], rim[b + 1], sign))
+            ++b;
+        ends[k++] = b;
+        a = b;
+    }
+    *count = k - 1;
+    return true;
+}
+
 }  // namespace
+
+void Draw_SetMergeFans(bool on) { s_mergeFans = on; }
 
 D3DTexture* Draw_WhiteTexture() { return GR_DefaultStageTexture(); }
 
@@ -275,12 +445,39 @@ void Draw_EllipseVertices(float x1, float y1, float x2, float y2, uint32_t centr
         for (int32_t i = 0; i <= n; ++i) Put(v[i], cosT[i] * rx + cx, sinT[i] * ry + cy, z, edge);
         return;
     }
+    if (centre == edge && n <= kCirclePrecisionMax) {
+        const Window w = WindowMapping(z);
+        Point c, rim[kCirclePrecisionMax + 1];
+        bool placed = w.ok && Place(w, cx, cy, &c);
+        // The very rim points the fan's vertices carry.
+        for (int32_t i = 0; placed && i <= n; ++i) placed = Place(w, cosT[i] * rx + cx, sinT[i] * ry + cy, &rim[i]);
+        int32_t ends[kCirclePrecisionMax + 1], runs = 0;
+        if (placed && MergeFan(c, rim, n, ends, &runs)) {
+            if (runs == 0) return;
+            VertexTextured* v = Colour24(PR_TRIANGLELIST, 3 * runs);
+            if (!v) return;
+            VertexTextured middle;
+            Put(middle, cx, cy, z, centre);
+            for (int32_t k = 0; k < runs; ++k, v += 3) {
+                const int32_t a = ends[k], b = ends[k + 1];
+                v[0] = middle;
+                Put(v[1], cosT[a] * rx + cx, sinT[a] * ry + cy, z, edge);
+                Put(v[2], cosT[b] * rx + cx, sinT[b] * ry + cy, z, edge);
+            }
+            return;
+        }
+    }
     VertexTextured* v = Colour24(PR_TRIANGLELIST, 3 * n);
     if (!v) return;
+    // Each rim point ends one triangle and starts the next: worked out once.
+    VertexTextured middle, last;
+    Put(middle, cx, cy, z, centre);
+    Put(last, cosT[0] * rx + cx, sinT[0] * ry + cy, z, edge);
     for (int32_t i = 0; i < n; ++i, v += 3) {
-        Put(v[0], cx, cy, z, centre);
-        Put(v[1], cosT[i] * rx + cx, sinT[i] * ry + cy, z, edge);
+        v[0] = middle;
+        v[1] = last;
         Put(v[2], cosT[i + 1] * rx + cx, sinT[i + 1] * ry + cy, z, edge);
+        last = v[2];
     }
 }
 

@@ -38,6 +38,10 @@ void Draw_TriangleColour(float x1, float y1, float x2, float y2, float x3, float
 // The ellipse inside a box: a fan of precision triangles around the centre
 // (drawn as a triangle list), or its outline as a closed line strip.
 void Draw_EllipseVertices(float x1, float y1, float x2, float y2, uint32_t centre, uint32_t edge, bool outline);
+// Off: a filled one-colour ellipse is always drawn as its whole fan, never
+// as the fewer triangles that light the same pixels (for tests comparing
+// the two ways).
+void Draw_SetMergeFans(bool on);
 void Draw_Ellipse(float x1, float y1, float x2, float y2, bool outline);
 void Draw_EllipseColour(float x1, float y1, float x2, float y2, int32_t c1, int32_t c2, bool outline);
 void Draw_Circle(float x, float y, float r, bool outline);

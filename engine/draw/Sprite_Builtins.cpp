@@ -303,8 +303,9 @@ void Direct_draw_sprite(CInstance* self, int32_t sprite, int32_t subImage, float
 void Direct_draw_sprite_ext(CInstance* self, int32_t sprite, int32_t subImage, float x, float y, float xscale,
                             float yscale, float angle, int32_t colour, float alpha)
 {
-    if (subImage < 0) subImage = InstanceSubImage(self);
-    SpriteDraw(Sprite_Get(sprite), float(subImage), x, y, xscale, yscale, angle, colour, alpha);
+    if (subImage < 0) [[unlikely]]
+        subImage = InstanceSubImage(self);
+    SpriteDrawIndexed(sprite, subImage, x, y, xscale, yscale, angle, colour, alpha);
 }
 
 void Direct_draw_sprite_part(CInstance*, int32_t sprite, int32_t subImage, float left, float top, float width,

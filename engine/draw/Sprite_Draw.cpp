@@ -7,6 +7,7 @@
 
 #include "render/Draw_State.h"
 #include "assets/Sprite_Class.h"
+#include "assets/Sprite_Main.h"
 #include "render/Graphics_3D.h"
 #include "render/Matrix_Main.h"
 #include "render/StateManagerM.h"
@@ -93,9 +94,8 @@ LX_HOT void RefreshCullBounds()
 // Whether a circle of radius r about (x, y) may touch the cull rectangle.
 LX_HOT bool Visible(float x, float y, float r)
 {
-    const GRRect b = GR_GetCullBounds();
-    if (r >= float(b.top) - y && r >= y - float(b.bottom) && r >= float(b.left) - x && r >= x - float(b.right))
-        return true;
+    const GRRectF& b = g_GRCullBoundsF;
+    if (r >= b.top - y && r >= y - b.bottom && r >= b.left - x && r >= x - b.right) return true;
     return CameraDefeatsCulling();
 }
 
@@ -169,16 +169,48 @@ float WrapFloat(float value, float period)
     return (q - std::floor(q)) * period;
 }
 
+namespace {
+
+// The frame of an integral sub-image as the float form would choose it: one
+// inside the frames (and exact as a float) is itself.
+LX_HOT int32_t WrapIntegralFrame(int32_t subImage, int32_t n)
+{
+    if (uint32_t(subImage) < uint32_t(n) && subImage <= (1 << 24)) return subImage;
+    return WrapFloatFrame(float(subImage), n);
+}
+
+// The full form once the sub-image is known to be integral or not: Frame
+// chooses the frame from the sub-image and the frame count.
+template <typename SubImage, int32_t (*Frame)(SubImage, int32_t)>
+LX_HOT void DrawFull(CSprite* s, SubImage subImage, float x, float y, float xscale, float yscale, float angle,
+                     int32_t colour, float alpha)
+{
+    if (!s || s->m_frameCount < 1) return;
+    if (s->m_kind == SPRITE_KIND_SKELETON)
+        return SkeletonGlue_Draw(s, nullptr, float(subImage), x, y, xscale, yscale, angle, colour, alpha);
+    if (FullCulled(s, x, y, xscale, yscale)) return;
+    DrawFrameFull(s, Frame(subImage, s->m_frameCount), x, y, xscale, yscale, angle, colour, alpha);
+}
+
+}  // namespace
+
 // The full forms are timed under "SpriteDraw", the simple ones under "SpriteDrawSimple".
 void SpriteDraw(CSprite* s, float subImage, float x, float y, float xscale, float yscale, float angle, int32_t colour,
                 float alpha)
 {
     ProfileScope marker(kProfile_SpriteDraw);
-    if (!s || s->m_frameCount < 1) return;
-    if (s->m_kind == SPRITE_KIND_SKELETON)
-        return SkeletonGlue_Draw(s, nullptr, subImage, x, y, xscale, yscale, angle, colour, alpha);
-    if (FullCulled(s, x, y, xscale, yscale)) return;
-    DrawFrameFull(s, WrapFloatFrame(subImage, s->m_frameCount), x, y, xscale, yscale, angle, colour, alpha);
+    DrawFull<float, WrapFloatFrame>(s, subImage, x, y, xscale, yscale, angle, colour, alpha);
+}
+
+void SpriteDrawIndexed(int32_t sprite, int32_t subImage, float x, float y, float xscale, float yscale, float angle,
+                       int32_t colour, float alpha)
+{
+    CSprite* s = Sprite_Get(sprite);
+    // The profiler's marker only while it runs: without one, nothing is left
+    // to do after the quad drawer.
+    if (g_ProfilingOn) [[unlikely]]
+        return SpriteDraw(s, float(subImage), x, y, xscale, yscale, angle, colour, alpha);
+    DrawFull<int32_t, WrapIntegralFrame>(s, subImage, x, y, xscale, yscale, angle, colour, alpha);
 }
 
 void SpriteDrawInstance(CSprite* s, CInstance* inst)

@@ -23,6 +23,11 @@ float WrapFloat(float value, float period);
 
 void SpriteDraw(CSprite* sprite, float subImage, float x, float y, float xscale, float yscale, float angle,
                 int32_t colour, float alpha);
+// SpriteDraw of the sprite at that index (none: nothing drawn) on an integral
+// sub-image, looked up here so that the compiled code's calls reach the quad
+// drawer through one call with their arguments in place.
+void SpriteDrawIndexed(int32_t sprite, int32_t subImage, float x, float y, float xscale, float yscale, float angle,
+                       int32_t colour, float alpha);
 // The full form with the instance's image index, position, scales, angle,
 // blend and alpha.
 void SpriteDrawInstance(CSprite* sprite, CInstance* instance);

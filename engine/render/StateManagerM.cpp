@@ -88,6 +88,8 @@ GRRect s_visibleArea = {0, 0, 0, 0};
 GRRect s_cullBounds = {0, 0, 0, 0};
 }  // namespace
 
+GRRectF g_GRCullBoundsF = {0.0f, 0.0f, 0.0f, 0.0f};
+
 void GPUState_SetFlushTarget(const GPUStateFlushTarget* target) { s_target = target ? *target : s_stateManager; }
 
 void GPUState_SetRenderState(int id, uint32_t value)
@@ -433,6 +435,7 @@ void GR_UpdateCullBounds(const Matrix* world)
             if (py > maxY) maxY = py;
         }
     s_cullBounds = {minX, minY, maxX, maxY};
+    g_GRCullBoundsF = {float(minX), float(minY), float(maxX), float(maxY)};
     GR_ClearViewChanged();
 }
 

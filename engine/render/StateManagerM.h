@@ -173,6 +173,12 @@ GRRect GR_GetVisibleArea();
 struct Matrix;
 void GR_UpdateCullBounds(const Matrix* world);
 GRRect GR_GetCullBounds();
+// The same bounds as floats, kept with them: the sprite cull compares in
+// floats on every sprite drawn, and converting once per change spares it.
+struct GRRectF {
+    float left, top, right, bottom;
+};
+extern GRRectF g_GRCullBoundsF;
 
 // The state manager's setters that a flush feeds.
 void GR_SetRenderState(int id, uint32_t value);

@@ -126,6 +126,7 @@ void Texture_MakeMipLevel(const uint32_t* src, uint32_t w, uint32_t h, uint32_t*
 void GR_SetMaxTextureSize(uint32_t size) { s_maxTexture = size ? size : 2048; }
 uint32_t GR_GetMaxTextureSize() { return s_maxTexture; }
 void GR_SetTargetSamples(uint32_t samples) { s_samples = samples; }
+uint32_t GR_GetTargetSamples() { return s_samples; }
 void GR_SetTextureScale(int32_t scale) { TextureGlobalScale = scale > 0 ? scale : 1; }
 
 int32_t Texture_NextPow2(int32_t n)

@@ -106,6 +106,7 @@ uint32_t Format_BytesPerPixel(gfx::Format f);
 gfx::Format Texture_KindFormat(int32_t kind);
 // Multisample count used for new render targets (0 = off).
 void GR_SetTargetSamples(uint32_t samples);
+uint32_t GR_GetTargetSamples();
 // Halving of decoded PNG pages (texture_global_scale).
 void GR_SetTextureScale(int32_t scale);
 

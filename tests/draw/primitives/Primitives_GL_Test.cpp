@@ -103,3 +103,92 @@ TEST_F(PrimitivesGLTest, FilledRectangleCircleAndLineLightTheirPixels)
     };
     for (const Probe& p : probes) ExpectPixel(px, p.x, p.y, p.want, p.what);
 }
+
+// A filled one-colour disc may be sent as fewer triangles than its fan; the
+// pixels must be the very bytes the whole fan gives. Discs from a tenth of a
+// pixel to twenty pixels across and ellipses, on and off pixel centres, at
+// every precision class, translucent (a pixel lit twice or missed shows),
+// under a plain view, a play-room-like shrink and a turned one.
+TEST_F(PrimitivesGLTest, OneColourDiscsLightTheSameBytesAsTheirWholeFans)
+{
+    Matrix shrink, turn, identity;
+    Matrix_SetIdentity(&identity);
+    Matrix_SetIdentity(&shrink);
+    shrink.m[0] = shrink.m[5] = 0.0375f;
+    shrink.m[12] = 1.37f, shrink.m[13] = 2.11f;
+    Matrix_BuildRotationZ(&turn, 17.0f);
+    turn.m[12] = 20.3f, turn.m[13] = -9.8f;
+    const struct {
+        const char* what;
+        const Matrix* world;
+        float scale;  // room units per window pixel
+    } views[] = {{"plain", &identity, 1.0f}, {"shrunk", &shrink, 1.0f / 0.0375f}, {"turned", &turn, 1.0f}};
+    auto draw = [&](const Matrix* world, float scale, bool merge, uint32_t* vertices) {
+        Begin();
+        GR_SetMatrix(kMatrixWorld, world);
+        Draw_SetMergeFans(merge);
+        Draw_SetAlpha(0.4f);
+        int k = 0;
+        for (int precision : {64, 24, 4})
+            for (float r : {0.1f, 0.45f, 0.8f, 1.3f, 2.0f, 2.9f, 4.4f, 7.0f, 11.5f, 20.0f})
+                for (float offset : {0.0f, 0.25f, 0.5f, 0.71f}) {
+                    Draw_SetCirclePrecision(precision);
+                    const float x = float(4 + (k * 7) % 56) + offset, y = float(4 + (k * 11) % 56) + offset * 0.5f;
+                    Draw_CircleColour(x * scale, y * scale, r * scale, 0x30C0F0, 0x30C0F0, false);
+                    ++k;
+                }
+        // Ellipses, flat and tall.
+        for (float w : {0.6f, 3.3f, 17.0f})
+            for (float h : {0.9f, 5.2f, 23.5f}) {
+                const float x = float(3 + (k * 13) % 40), y = float(3 + (k * 5) % 40);
+                Draw_EllipseColour(x * scale, y * scale, (x + w) * scale, (y + h) * scale, 0xF03060, 0xF03060, false);
+                ++k;
+            }
+        // A two-colour disc is always its whole fan.
+        Draw_SetCirclePrecision(64);
+        Draw_CircleColour(30 * scale, 30 * scale, 9 * scale, 0x0000FF, 0x00FF00, false);
+        GR_Batch_Flush();
+        *vertices = GR_Batch_Counters().verticesThisFrame;
+        Draw_SetMergeFans(true);
+        return End();
+    };
+    for (const auto& v : views) {
+        uint32_t whole = 0, merged = 0;
+        const std::vector<uint8_t> fans = draw(v.world, v.scale, false, &whole);
+        const std::vector<uint8_t> fewer = draw(v.world, v.scale, true, &merged);
+        ASSERT_EQ(fans.size(), fewer.size());
+        EXPECT_TRUE(fans == fewer) << v.what;
+        EXPECT_LT(merged, whole) << v.what << ": the fewer triangles were not used";
+    }
+}
+
+// Whatever could move or multiply the pixels differently keeps the whole fan:
+// a two-colour disc, wire frames, a projection by w.
+TEST_F(PrimitivesGLTest, DiscsKeepTheirWholeFanWhereFewerTrianglesCouldDiffer)
+{
+    Matrix projective;
+    Matrix_SetIdentity(&projective);
+    projective.m[15] = 2.0f;
+    const struct {
+        const char* what;
+        int32_t edge;
+        bool wire;
+        bool projected;
+    } cases[] = {
+        {"two colours", 0x00FF00, false, false},
+        {"wire frame", 0x0000FF, true, false},
+        {"projected by w", 0x0000FF, false, true},
+    };
+    for (const auto& c : cases) {
+        Begin();
+        if (c.projected) GR_SetMatrix(kMatrixWorld, &projective);
+        if (c.wire) GR_SetRenderState(RS_FillMode, 2);
+        GR_Batch_Flush();
+        const uint32_t before = GR_Batch_Counters().verticesThisFrame;
+        Draw_CircleColour(30, 30, 12, 0x0000FF, c.edge, false);
+        GR_Batch_Flush();
+        EXPECT_EQ(GR_Batch_Counters().verticesThisFrame - before, 3u * 64u) << c.what;
+        GR_SetRenderState(RS_FillMode, 3);
+        End();
+    }
+}

@@ -13,6 +13,7 @@
 #include "draw/Sprite_Builtins.h"
 #include "render/Matrix_Main.h"
 #include "render/Texture_Quad.h"
+#include "runtime/Profiler.h"
 #include "world/Camera_Manager.h"
 
 namespace {
@@ -61,6 +62,35 @@ TEST_F(SpriteDrawTest, SubImagesChooseTheirFrameInEveryForm)
         EXPECT_EQ(FrameOf(Vertices()), c.frame) << c.what;
     }
     EXPECT_TRUE(ScriptErrors().empty());
+    EXPECT_EQ(quiet.text, "");
+}
+
+// The compiled code's draw_sprite_ext takes its own way to the quad drawer
+// (an integral sub-image, no profiler marker while the profiler is off): it
+// must draw exactly what the full form draws for that sub-image as a float,
+// frames past the count and past a float's exact integers included, culled
+// or not, profiled or not.
+TEST_F(SpriteDrawTest, CompiledFullFormDrawsWhatTheFullFormDraws)
+{
+    const int32_t spr = AddSprite("spr_three", 3, 16, 16, 8, 8, 12);
+    CSprite* s = Sprite_Get(spr);
+    const int32_t subImages[] = {0, 2, 3, 7, 1 << 24, (1 << 24) + 1, (1 << 24) + 3, 2147483647};
+    const struct {
+        float x, y, xscale;
+    } places[] = {{32, 24, 1}, {76, 24, 1}, {77, 24, 1}, {77, 24, -2}};
+    for (uint8_t profiling : {0, 1})
+        for (int32_t k : subImages)
+            for (const auto& p : places) {
+                g_ProfilingOn = profiling;
+                SpriteDraw(s, float(k), p.x, p.y, p.xscale, 1.5f, 30, 0x40C080, 0.5f);
+                const std::vector<VertexTextured> general = Vertices();
+                Direct_draw_sprite_ext(self, spr, k, p.x, p.y, p.xscale, 1.5f, 30, 0x40C080, 0.5f);
+                const std::vector<VertexTextured> compiled = Vertices();
+                g_ProfilingOn = 0;
+                ASSERT_EQ(compiled.size(), general.size()) << k << " at " << p.x;
+                EXPECT_EQ(std::memcmp(compiled.data(), general.data(), general.size() * sizeof(VertexTextured)), 0)
+                    << k << " at " << p.x;
+            }
     EXPECT_EQ(quiet.text, "");
 }
 
