@@ -330,6 +330,26 @@ uint8_t* VM_CallScriptFromSite(int32_t site, int32_t scriptIndex, int32_t argc, 
     return VM_CallScript(scriptIndex, argc, sp, exec, nullptr, nullptr);
 }
 
+uint8_t* VM_CallScriptOther(int32_t site, int32_t scriptIndex, int32_t argc, uint8_t* sp, VMExec* exec,
+                            uint64_t position)
+{
+    const int32_t returnPc = static_cast<int32_t>(position), returnIndex = static_cast<int32_t>(position >> 32);
+    const VMCallSite& known = exec->callSites[site];
+    CCode* unit = known.generation == g_ScriptTableGeneration ? known.script->m_code : nullptr;
+    if (known.generation != g_ScriptTableGeneration || g_VMSwitches.trace || exec->depth >= exec->depthLimit ||
+        sp < exec->stackFloor || (reinterpret_cast<uintptr_t>(sp) & 7) || !unit || !unit->m_code) {
+        exec->current = returnPc - kVMCallSize;
+        exec->pc = returnPc;
+        exec->nextIndex = returnIndex;
+        return VM_CallScriptFromSite(site, scriptIndex, argc, sp, exec);
+    }
+    // Another unit, one with locals, or the profiler on: the frame as the
+    // inline road writes it, the rest by VM_EnterCallee.
+    uint8_t* f = VM_PushInlineFrame(argc, sp, exec, returnPc, returnIndex);
+    exec->current = returnPc - kVMCallSize;
+    return VM_EnterCallee(exec, unit, f);
+}
+
 uint8_t* VM_EnterCallee(VMExec* exec, CCode* unit, uint8_t* frame)
 {
     // Not the running unit's call without locals: its return takes the

@@ -754,6 +754,18 @@ uint8_t* ReturnArgument(uint32_t word, uint8_t* sp, const uint8_t* operand, VMEx
 
 // add.v.v, ret.v: two reals' sum is the result; any other pair, or the
 // outermost code, takes the single road.
+// The return of AddReturn's sum other than a one-argument call's common
+// one; out of line, so that the common road saves no registers.
+[[gnu::noinline]] uint8_t* AddReturnOther(uint8_t* sp, VMExec* exec, RValue sum)
+{
+    if (!VM_ReturnIsCommon(exec)) [[unlikely]]
+        return VM_ReturnValueWhole(sp + 32, exec, sum);
+    uint64_t position;
+    sp = VM_ReturnCommonAt(exec, &position);
+    memcpy(sp, &sum, sizeof sum);
+    return VM_RunReturned(sp, exec, position);
+}
+
 uint8_t* AddReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
 {
     RValue right, left;
@@ -764,10 +776,10 @@ uint8_t* AddReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
     RValue sum;
     RValue_InitReal(&sum, left.val + right.val);
     ++g_VMFusedCounters.taken;
-    if (!VM_ReturnIsCommon(exec)) [[unlikely]]
-        return VM_ReturnValueWhole(sp + 32, exec, sum);
+    if (g_ArgumentCount != 1 || !VM_ReturnIsCommonOfOne(exec, VM_FirstArgumentKind())) [[unlikely]]
+        return AddReturnOther(sp, exec, sum);
     uint64_t position;
-    sp = VM_ReturnCommonAt(exec, &position);
+    sp = VM_ReturnCommonOfOne(exec, &position);
     memcpy(sp, &sum, sizeof sum);
     return VM_RunReturned(sp, exec, position);
 }
@@ -817,7 +829,7 @@ template <bool Arg, int KS, uint32_t Kind>
 // guard keeps every value in registers that need no saving. A return this
 // road cannot make (the outermost code, a missing or unset argument) is
 // left to the records that follow the run at `at`.
-[[gnu::noinline]] uint8_t* GuardReturn(int32_t id, int32_t at, uint8_t* sp, VMExec* exec)
+[[gnu::noinline]] uint8_t* GuardReturnOther(int32_t id, int32_t at, uint8_t* sp, VMExec* exec)
 {
     if (exec->depth != 0 && id < g_ArgumentCount) [[likely]] {
         uint32_t kind;
@@ -830,6 +842,22 @@ template <bool Arg, int KS, uint32_t Kind>
     exec->pc = at;
     exec->nextIndex += 3;
     return sp;
+}
+
+// The usual guard, "if (n < 2) return n" of a one-argument call the inline
+// road made, is made here: a real is its own copy and already lies where
+// the caller's result goes. Any other is GuardReturnOther's.
+[[gnu::noinline]] uint8_t* GuardReturn(int32_t id, int32_t at, uint8_t* sp, VMExec* exec)
+{
+    if (id != 0 || g_ArgumentCount != 1) [[unlikely]]
+        return GuardReturnOther(id, at, sp, exec);
+    const uint32_t kind = VM_FirstArgumentKind();
+    if (kind != VALUE_REAL || !VM_ReturnIsCommonOfOne(exec, kind)) [[unlikely]]
+        return GuardReturnOther(id, at, sp, exec);
+    ++g_VMFusedCounters.taken;
+    uint64_t position;
+    sp = VM_ReturnCommonOfOne(exec, &position);
+    return VM_RunReturned(sp, exec, position);
 }
 
 // Next: the branch goes to the instruction right after the return, whose
