@@ -107,16 +107,14 @@ inline void VM_WriteFrameWith(uint8_t* f, VMExec* exec, int32_t returnPc, int32_
 {
     // The state is read before the frame is written: the frame's stores
     // could otherwise be taken to change it, and each field read again.
-    VMBuffer* const buffer = exec->buffer;
-    CCode* const unit = exec->unit;
+    // The buffer and its unit move as one block.
     const uint64_t position = (uint64_t)(uint32_t)returnPc | (uint64_t)(uint32_t)returnIndex << 32;
     memcpy(f + offsetof(VMFrame, returnPc), &position, 8);
     memcpy(f + offsetof(VMFrame, savedLocalsGiven), VM_StateAt(exec, offsetof(VMExec, localsGiven)), kVMFrameCallBlock);
+    memcpy(f + offsetof(VMFrame, savedBuffer), VM_StateAt(exec, offsetof(VMExec, buffer)), 16);
     LX_FRAME_PUT(f, savedFrame, savedFrame);
     LX_FRAME_PUT(f, argumentCount, argc);
-    LX_FRAME_PUT(f, savedBuffer, buffer);
     LX_FRAME_PUT(f, tryChain, nullptr);
-    LX_FRAME_PUT(f, savedUnit, unit);
 }
 
 // The same, returning to the state's own pc and nextIndex.

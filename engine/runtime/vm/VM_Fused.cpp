@@ -866,7 +866,10 @@ template <bool Arg, int KS, uint32_t Kind>
 template <bool Arg, int KS, uint32_t Kind, bool OnTrue, bool Next>
 uint8_t* TestReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
 {
-    if ((g_VMCounters.branches & 0xFFF) == 0xFFF) [[unlikely]]
+    // The branch count after this branch: one whose count before it ends
+    // in 0xFFF services the window's messages.
+    const uint64_t branches = g_VMCounters.branches + 1;
+    if ((branches & 0xFFF) == 0) [[unlikely]]
         return TestReturnPumping<Arg, KS, Kind>(word, sp, operand, exec);
     // The operand follows the run's first word.
     const uint8_t* run = operand - 4;
@@ -879,7 +882,7 @@ uint8_t* TestReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* 
     // The run's end is written only where the code goes on there: the
     // branch and the return each move the code elsewhere.
     ++g_VMFusedCounters.taken;
-    ++g_VMCounters.branches;
+    g_VMCounters.branches = branches;
     // The branch's sense was fixed when the run was chosen.
     if (test == OnTrue) {
         // The running record's nextIndex is the run's first record's next.
