@@ -179,40 +179,32 @@ uint8_t* VM_CallScriptFromSite(int32_t site, int32_t scriptIndex, int32_t argc, 
 // taken, a locals object made, the profiler told; answers the frame.
 uint8_t* VM_EnterCallee(VMExec* exec, CCode* unit, uint8_t* frame);
 
-// The call of script `scriptIndex` by the instruction whose decoded record
-// is `site`, with no locals handed over: what VM_CallScript does, with the
-// script the site found before (while the table has not changed since).
-// Everything this road does not make itself it hands on as its last act,
-// so that the handlers it is inlined into call nothing on their common
-// road and save no registers.
-// The call returns to returnPc, whose record is returnIndex: what the
-// state's pc and nextIndex would hold after the call instruction (the
-// whole road finds them there). The running position (current) is set
-// to the call instruction only on the roads that can stop or report
-// there; on the common road the callee's first record replaces it. A
-// decoded-loop handler (Chain) runs the callee's first record at once
-// after a call made here.
-constexpr int32_t kVMCallSize = 8;  // call.i: its word and the function's id
-
 // Out of line, every call VM_CallScriptAt does not make itself: a stale
 // site, a trace, the profiler, the depth or stack limits, an unaligned
 // stack, a missing unit, and any callee that is not the running unit
 // without locals. The frame and the state are made as the inline road
 // would make them, and the callee's first record is left to the loop.
-// The return position comes as one word (returnPc, then returnIndex in the
-// high half), which keeps every argument in a register.
-uint8_t* VM_CallScriptOther(int32_t site, int32_t scriptIndex, int32_t argc, uint8_t* sp, VMExec* exec,
-                            uint64_t position);
+uint8_t* VM_CallScriptOther(int32_t site, int32_t argc, uint8_t* sp, VMExec* exec);
+
+// The return position of the call whose record is `site` (the following
+// instruction and its record, as the state's pc and nextIndex hold them):
+// the record's own, one read.
+[[gnu::always_inline]] inline uint64_t VM_ReturnPositionOf(const VMExec* exec, int32_t site)
+{
+    uint64_t position;
+    memcpy(&position, reinterpret_cast<const uint8_t*>(&exec->decoded[site]) + offsetof(VMDecoded, next), 8);
+    return position;
+}
 
 // The frame record of a call made by the inline road, below the argc
 // arguments at sp, of the running unit (its buffer and unit saved as they
 // are), and the state switched to it: answers the frame.
-[[gnu::always_inline]] inline uint8_t* VM_PushInlineFrame(int32_t argc, uint8_t* sp, VMExec* exec, int32_t returnPc,
-                                                          int32_t returnIndex)
+[[gnu::always_inline]] inline uint8_t* VM_PushInlineFrame(int32_t argc, uint8_t* sp, VMExec* exec, uint64_t position)
 {
     uint8_t* f = VM_FrameBelow(sp);
     // A running entry always has a frame: its outermost record at least.
-    VM_WriteFrameWith(f, exec, returnPc, returnIndex, static_cast<int32_t>(exec->frame - f), argc);
+    VM_WriteFrameWith(f, exec, static_cast<int32_t>(position), static_cast<int32_t>(position >> 32),
+                      static_cast<int32_t>(exec->frame - f), argc);
     // No argument shift, and the mark of the inline road: one write.
     const uint64_t marks = (uint64_t)1 << 32;
     static_assert(offsetof(VMFrame, spare) == offsetof(VMFrame, reserved) + 4);
@@ -224,39 +216,36 @@ uint8_t* VM_CallScriptOther(int32_t site, int32_t scriptIndex, int32_t argc, uin
     return f;
 }
 
-// The call of script `scriptIndex` by the instruction whose decoded record
-// is `site`, with no locals handed over: what VM_CallScript does, with the
-// script the site found before (while the table has not changed since).
-// The call made here is the common one of a recursive script: the running
-// unit calls itself and keeps no locals. It is learnt with one run of
-// tests that each fall to VM_CallScriptOther, which makes every other call
-// as its last act, so that the handlers this road is inlined into call
-// nothing on their common road and save no registers.
-// The call returns to returnPc, whose record is returnIndex: what the
-// state's pc and nextIndex would hold after the call instruction (the
-// whole road finds them there). The running position (current) is set
-// to the call instruction only on the roads that can stop or report
-// there; on the common road the callee's first record replaces it. A
-// decoded-loop handler (Chain) runs the callee's first record at once
-// after a call made here.
+// The call of the script named by the call instruction whose decoded
+// record is `site`, with no locals handed over: what VM_CallScript does,
+// with the script the site found before (while the table has not changed
+// since). The call made here is the common one of a recursive script: the
+// running unit calls itself and keeps no locals. It is learnt with one run
+// of tests that each fall to VM_CallScriptOther, which makes every other
+// call as its last act, so that the handlers this road is inlined into
+// call nothing on their common road and save no registers.
+// The call returns to the instruction after the call and its record (the
+// call record's own next and following: what the state's pc and nextIndex
+// would hold after it). The running position (current) is set to the call
+// instruction only on the roads that can stop or report there; on the
+// common road the callee's first record replaces it. A decoded-loop
+// handler (Chain) runs the callee's first record at once after a call
+// made here.
 template <bool Chain = false>
-[[gnu::always_inline]] inline uint8_t* VM_CallScriptAt(int32_t site, int32_t scriptIndex, int32_t argc, uint8_t* sp,
-                                                        VMExec* exec, int32_t returnPc, int32_t returnIndex)
+[[gnu::always_inline]] inline uint8_t* VM_CallScriptAt(int32_t site, int32_t argc, uint8_t* sp, VMExec* exec)
 {
     const VMCallSite& known = exec->callSites[site];
     if (known.generation != g_ScriptTableGeneration || (g_VMSwitches.trace | g_ProfilingOn) ||
         exec->depth >= exec->depthLimit || sp < exec->stackFloor || (reinterpret_cast<uintptr_t>(sp) & 7))
         [[unlikely]]
-        return VM_CallScriptOther(site, scriptIndex, argc, sp, exec,
-                                  (uint64_t)(uint32_t)returnPc | (uint64_t)(uint32_t)returnIndex << 32);
+        return VM_CallScriptOther(site, argc, sp, exec);
     // The script is read only while the site's generation is the table's.
     // The running unit runs from its own code, so a unit that is the
     // running one and runs from the running buffer exists and has code.
     CCode* unit = known.script->m_code;
     if (unit != exec->unit || unit->m_code != exec->buffer || !(unit->m_argumentFlags & 4)) [[unlikely]]
-        return VM_CallScriptOther(site, scriptIndex, argc, sp, exec,
-                                  (uint64_t)(uint32_t)returnPc | (uint64_t)(uint32_t)returnIndex << 32);
-    uint8_t* f = VM_PushInlineFrame(argc, sp, exec, returnPc, returnIndex);
+        return VM_CallScriptOther(site, argc, sp, exec);
+    uint8_t* f = VM_PushInlineFrame(argc, sp, exec, VM_ReturnPositionOf(exec, site));
     VM_SetNoLocals(exec);
     if constexpr (Chain) {
         // The callee's first record runs at once and sets the running

@@ -666,13 +666,11 @@ uint8_t* ValueCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
     uint8_t* pushed = PushValueOp<Arg, KS, Op>(sp, run, exec);
     if (!pushed) return DeclineValue<Arg>(word, sp, operand, exec);
     sp = pushed;
-    // The call runs as its own instruction would: from its offset, to
-    // return past it.
-    constexpr int32_t call = 8 + KS + 4;
+    // The call runs as its own instruction would: from its record (the
+    // run's fourth, two past the one after the run's first), to return
+    // past it.
     ++g_VMFusedCounters.taken;
-    const int32_t at = exec->current + call, index = exec->nextIndex + 2;
-    return VM_CallScriptAt<true>(index, (int32_t)RefAt(run, call) - kFunctionIdScriptBase, 1, sp, exec, at + 8,
-                                 index + 1);
+    return VM_CallScriptAt<true>(exec->nextIndex + 2, 1, sp, exec);
 }
 
 // push value, push k, set, bt/bf: the comparison (of kind Kind, fixed when
