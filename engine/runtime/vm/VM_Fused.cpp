@@ -750,21 +750,10 @@ uint8_t* ReturnArgument(uint32_t word, uint8_t* sp, const uint8_t* operand, VMEx
     return add(word, sp, operand, exec);
 }
 
-// add.v.v, ret.v: two reals' sum is the result; any other pair, or the
-// outermost code, takes the single road.
-// The return of AddReturn's sum other than a one-argument call's common
-// one; out of line, so that the common road saves no registers.
-[[gnu::noinline]] uint8_t* AddReturnOther(uint8_t* sp, VMExec* exec, RValue sum)
-{
-    if (!VM_ReturnIsCommon(exec)) [[unlikely]]
-        return VM_ReturnValueWhole(sp + 32, exec, sum);
-    uint64_t position;
-    sp = VM_ReturnCommonAt(exec, &position);
-    memcpy(sp, &sum, sizeof sum);
-    return VM_RunReturned(sp, exec, position);
-}
-
-uint8_t* AddReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
+// add.v.v, ret.v whole: two reals' sum is the result; any other pair, or
+// the outermost code, takes the single road. Out of line, so that
+// AddReturn's own road saves no registers.
+[[gnu::noinline]] uint8_t* AddReturnOther(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
 {
     RValue right, left;
     memcpy(&right, sp, 16);
@@ -774,8 +763,29 @@ uint8_t* AddReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
     RValue sum;
     RValue_InitReal(&sum, left.val + right.val);
     ++g_VMFusedCounters.taken;
-    if (g_ArgumentCount != 1 || !VM_ReturnIsCommonOfOne(exec, VM_FirstArgumentKind())) [[unlikely]]
-        return AddReturnOther(sp, exec, sum);
+    if (!VM_ReturnIsCommon(exec)) [[unlikely]]
+        return VM_ReturnValueWhole(sp + 32, exec, sum);
+    uint64_t position;
+    sp = VM_ReturnCommonAt(exec, &position);
+    memcpy(sp, &sum, sizeof sum);
+    return VM_RunReturned(sp, exec, position);
+}
+
+// add.v.v, ret.v: the sum of two reals returned by a call of one argument
+// with the common return, made here; every other is AddReturnOther's. The
+// common return's mark is never on the outermost code's frame, so this
+// road needs no test of the depth of its own.
+uint8_t* AddReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
+{
+    RValue right, left;
+    memcpy(&right, sp, 16);
+    memcpy(&left, sp + 16, 16);
+    if ((right.kind | left.kind) != VALUE_REAL || g_ArgumentCount != 1 ||
+        !VM_ReturnIsCommonOfOne(exec, VM_FirstArgumentKind())) [[unlikely]]
+        return AddReturnOther(word, sp, operand, exec);
+    RValue sum;
+    RValue_InitReal(&sum, left.val + right.val);
+    ++g_VMFusedCounters.taken;
     uint64_t position;
     sp = VM_ReturnCommonOfOne(exec, &position);
     memcpy(sp, &sum, sizeof sum);
