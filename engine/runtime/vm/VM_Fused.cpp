@@ -833,10 +833,9 @@ template <bool Arg, int KS, uint32_t Kind>
 }
 
 // The guard's return where its branch is not taken: push.v of argument
-// `id`, ret.v. Out of line and called last, so that the branch road of the
-// guard keeps every value in registers that need no saving. A return this
-// road cannot make (the outermost code, a missing or unset argument) is
-// left to the records that follow the run at `at`.
+// `id`, ret.v, whatever the call (GuardReturn makes the usual one first).
+// A return this road cannot make (the outermost code, a missing or unset
+// argument) is left to the records that follow the run at `at`.
 [[gnu::noinline]] uint8_t* GuardReturnOther(int32_t id, int32_t at, uint8_t* sp, VMExec* exec)
 {
     if (exec->depth != 0 && id < g_ArgumentCount) [[likely]] {
@@ -852,7 +851,9 @@ template <bool Arg, int KS, uint32_t Kind>
     return sp;
 }
 
-// The usual guard, "if (n < 2) return n" of a one-argument call the inline
+// The guard's return, out of line and called last, so that the branch
+// road of the guard keeps every value in registers that need no saving.
+// The usual one, "if (n < 2) return n" of a one-argument call the inline
 // road made, is made here: a real is its own copy and already lies where
 // the caller's result goes. Any other is GuardReturnOther's.
 [[gnu::noinline]] uint8_t* GuardReturn(int32_t id, int32_t at, uint8_t* sp, VMExec* exec)
