@@ -327,6 +327,9 @@ TEST_F(VMFusedTest, AGuardThatReturnsItsArgumentAgreesOnEitherSideOfTheBranch)
         {"push.d 1\nconv.d.v\n", "real 1.000000", false},
         {"push.d 1.5\nconv.d.v\n", "real 1.500000", false},
         {"push.d 5\nconv.d.v\n", "real 100.000000", false},
+        // Within the epsilon below 2 is not less; past it is.
+        {"push.d 1.99999999999\nconv.d.v\n", "real 100.000000", false},
+        {"push.d 1.9999999998\nconv.d.v\n", "real 2.000000", false},
         {"push.s \"1\"\nconv.s.v\n", nullptr, true},
     };
     for (const Case& c : cases) {
