@@ -131,16 +131,11 @@ inline bool QuickTilemap(const RValue& result, const RValue* args, uint32_t kind
 // The cell named by arguments `x` and `y`, reals (QuickTilemap tested
 // their kinds) whose truncations (as CellArg reads them) lie inside the
 // grid, into *cell; false otherwise. One unsigned test per index turns
-// away the negatives, NaN and the reals past the int32 range alike.
+// away the negatives, NaN and the reals past the int32 range alike; the
+// grid's sides are read as they lie, each widened as it is loaded.
 inline bool QuickCellOf(Tilemap* t, const RValue& x, const RValue& y, uint32_t** cell)
 {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"  // single inheritance: the offsets are fixed
-    static_assert(offsetof(Tilemap, height) == offsetof(Tilemap, width) + 4);
-#pragma GCC diagnostic pop
-    uint64_t size;
-    memcpy(&size, &t->width, 8);
-    const uint64_t width = static_cast<uint32_t>(size), height = size >> 32;
+    const uint64_t width = static_cast<uint32_t>(t->width), height = static_cast<uint32_t>(t->height);
     const uint64_t cx = static_cast<uint64_t>(Arg_Trunc64OrMin(x.val)), cy = static_cast<uint64_t>(Arg_Trunc64OrMin(y.val));
     if (cx >= width || cy >= height) return false;
     *cell = &t->cells[cy * width + cx];

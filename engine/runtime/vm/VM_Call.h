@@ -107,16 +107,14 @@ inline void VM_WriteFrameWith(uint8_t* f, VMExec* exec, int32_t returnPc, int32_
 {
     // The state is read before the frame is written: the frame's stores
     // could otherwise be taken to change it, and each field read again.
-    VMBuffer* const buffer = exec->buffer;
-    CCode* const unit = exec->unit;
+    // The buffer and its unit move as one block.
     const uint64_t position = (uint64_t)(uint32_t)returnPc | (uint64_t)(uint32_t)returnIndex << 32;
     memcpy(f + offsetof(VMFrame, returnPc), &position, 8);
     memcpy(f + offsetof(VMFrame, savedLocalsGiven), VM_StateAt(exec, offsetof(VMExec, localsGiven)), kVMFrameCallBlock);
+    memcpy(f + offsetof(VMFrame, savedBuffer), VM_StateAt(exec, offsetof(VMExec, buffer)), 16);
     LX_FRAME_PUT(f, savedFrame, savedFrame);
     LX_FRAME_PUT(f, argumentCount, argc);
-    LX_FRAME_PUT(f, savedBuffer, buffer);
     LX_FRAME_PUT(f, tryChain, nullptr);
-    LX_FRAME_PUT(f, savedUnit, unit);
 }
 
 // The same, returning to the state's own pc and nextIndex.
@@ -181,49 +179,32 @@ uint8_t* VM_CallScriptFromSite(int32_t site, int32_t scriptIndex, int32_t argc, 
 // taken, a locals object made, the profiler told; answers the frame.
 uint8_t* VM_EnterCallee(VMExec* exec, CCode* unit, uint8_t* frame);
 
-// The call of script `scriptIndex` by the instruction whose decoded record
-// is `site`, with no locals handed over: what VM_CallScript does, with the
-// script the site found before (while the table has not changed since).
-// Everything this road does not make itself it hands on as its last act,
-// so that the handlers it is inlined into call nothing on their common
-// road and save no registers.
-// The call returns to returnPc, whose record is returnIndex: what the
-// state's pc and nextIndex would hold after the call instruction (the
-// whole road finds them there). The running position (current) is set
-// to the call instruction only on the roads that can stop or report
-// there; on the common road the callee's first record replaces it. A
-// decoded-loop handler (Chain) runs the callee's first record at once
-// after a call made here.
-constexpr int32_t kVMCallSize = 8;  // call.i: its word and the function's id
-template <bool Chain = false>
-[[gnu::always_inline]] inline uint8_t* VM_CallScriptAt(int32_t site, int32_t scriptIndex, int32_t argc, uint8_t* sp,
-                                                        VMExec* exec, int32_t returnPc, int32_t returnIndex)
+// Out of line, every call VM_CallScriptAt does not make itself: a stale
+// site, a trace, the profiler, the depth or stack limits, an unaligned
+// stack, a missing unit, and any callee that is not the running unit
+// without locals. The frame and the state are made as the inline road
+// would make them, and the callee's first record is left to the loop.
+uint8_t* VM_CallScriptOther(int32_t site, int32_t argc, uint8_t* sp, VMExec* exec);
+
+// The return position of the call whose record is `site` (the following
+// instruction and its record, as the state's pc and nextIndex hold them):
+// the record's own, one read.
+[[gnu::always_inline]] inline uint64_t VM_ReturnPositionOf(const VMExec* exec, int32_t site)
 {
-    const VMCallSite& known = exec->callSites[site];
-    if (known.generation != g_ScriptTableGeneration || g_VMSwitches.trace ||
-        exec->depth >= exec->depthLimit || sp < exec->stackFloor ||
-        (reinterpret_cast<uintptr_t>(sp) & 7)) [[unlikely]] {
-        exec->current = returnPc - kVMCallSize;
-        exec->pc = returnPc;
-        exec->nextIndex = returnIndex;
-        return VM_CallScriptFromSite(site, scriptIndex, argc, sp, exec);
-    }
-    // The script is read only while the site's generation is the table's.
-    CCode* unit = known.script->m_code;
-    if (!unit || !unit->m_code) [[unlikely]] {
-        exec->current = returnPc - kVMCallSize;
-        exec->pc = returnPc;
-        exec->nextIndex = returnIndex;
-        return VM_CallScriptFromSite(site, scriptIndex, argc, sp, exec);
-    }
+    uint64_t position;
+    memcpy(&position, reinterpret_cast<const uint8_t*>(&exec->decoded[site]) + offsetof(VMDecoded, next), 8);
+    return position;
+}
+
+// The frame record of a call made by the inline road, below the argc
+// arguments at sp, of the running unit (its buffer and unit saved as they
+// are), and the state switched to it: answers the frame.
+[[gnu::always_inline]] inline uint8_t* VM_PushInlineFrame(int32_t argc, uint8_t* sp, VMExec* exec, uint64_t position)
+{
     uint8_t* f = VM_FrameBelow(sp);
-    // Whether the callee finds everything in place is learnt before the
-    // frame is written: the frame's stores could otherwise be taken to
-    // change the state and the unit, which would be read again after them.
-    const bool inPlace =
-        unit == exec->unit && unit->m_code == exec->buffer && (unit->m_argumentFlags & 4) && !g_ProfilingOn;
     // A running entry always has a frame: its outermost record at least.
-    VM_WriteFrameWith(f, exec, returnPc, returnIndex, static_cast<int32_t>(exec->frame - f), argc);
+    VM_WriteFrameWith(f, exec, static_cast<int32_t>(position), static_cast<int32_t>(position >> 32),
+                      static_cast<int32_t>(exec->frame - f), argc);
     // No argument shift, and the mark of the inline road: one write.
     const uint64_t marks = (uint64_t)1 << 32;
     static_assert(offsetof(VMFrame, spare) == offsetof(VMFrame, reserved) + 4);
@@ -232,10 +213,39 @@ template <bool Chain = false>
     g_Arguments = reinterpret_cast<RValue*>(sp);
     g_ArgumentCount = argc;
     ++exec->depth;
-    if (!inPlace) {
-        exec->current = returnPc - kVMCallSize;
-        return VM_EnterCallee(exec, unit, f);
-    }
+    return f;
+}
+
+// The call of the script named by the call instruction whose decoded
+// record is `site`, with no locals handed over: what VM_CallScript does,
+// with the script the site found before (while the table has not changed
+// since). The call made here is the common one of a recursive script: the
+// running unit calls itself and keeps no locals. It is learnt with one run
+// of tests that each fall to VM_CallScriptOther, which makes every other
+// call as its last act, so that the handlers this road is inlined into
+// call nothing on their common road and save no registers.
+// The call returns to the instruction after the call and its record (the
+// call record's own next and following: what the state's pc and nextIndex
+// would hold after it). The running position (current) is set to the call
+// instruction only on the roads that can stop or report there; on the
+// common road the callee's first record replaces it. A decoded-loop
+// handler (Chain) runs the callee's first record at once after a call
+// made here.
+template <bool Chain = false>
+[[gnu::always_inline]] inline uint8_t* VM_CallScriptAt(int32_t site, int32_t argc, uint8_t* sp, VMExec* exec)
+{
+    const VMCallSite& known = exec->callSites[site];
+    if (known.generation != g_ScriptTableGeneration || (g_VMSwitches.trace | g_ProfilingOn) ||
+        exec->depth >= exec->depthLimit || sp < exec->stackFloor || (reinterpret_cast<uintptr_t>(sp) & 7))
+        [[unlikely]]
+        return VM_CallScriptOther(site, argc, sp, exec);
+    // The script is read only while the site's generation is the table's.
+    // The running unit runs from its own code, so a unit that is the
+    // running one and runs from the running buffer exists and has code.
+    CCode* unit = known.script->m_code;
+    if (unit != exec->unit || unit->m_code != exec->buffer || !(unit->m_argumentFlags & 4)) [[unlikely]]
+        return VM_CallScriptOther(site, argc, sp, exec);
+    uint8_t* f = VM_PushInlineFrame(argc, sp, exec, VM_ReturnPositionOf(exec, site));
     VM_SetNoLocals(exec);
     if constexpr (Chain) {
         // The callee's first record runs at once and sets the running
@@ -349,6 +359,43 @@ uint8_t* VM_ReturnValueWhole(uint8_t* sp, VMExec* exec, RValue value);
     g_Arguments = const_cast<RValue*>(VM_FrameArguments(caller));
     g_ArgumentCount = VM_FrameArgumentCount(caller);
     return reinterpret_cast<uint8_t*>(args) + 16 * (size_t)released - 16 + LX_FRAME_GET(f, reserved);
+}
+
+// The kind word of the running call's first argument.
+[[gnu::always_inline]] inline uint32_t VM_FirstArgumentKind()
+{
+    uint32_t kind;
+    memcpy(&kind, reinterpret_cast<const uint8_t*>(g_Arguments) + offsetof(RValue, kind), sizeof kind);
+    return kind;
+}
+
+// VM_ReturnIsCommon for a call of one argument (the common shape of a
+// recursive script) whose kind word is `kind`: one test of each fact, no
+// loop. A frame the inline road made (its mark) is never the outermost
+// one, so depth is above 0 with it.
+[[gnu::always_inline]] inline bool VM_ReturnIsCommonOfOne(const VMExec* exec, uint32_t kind)
+{
+    const uint8_t* f = exec->frame;
+    return (((kind & MASK_KIND_RVALUE) - 1) & MASK_KIND_RVALUE) >= 4 && LX_FRAME_GET(f, spare) == 1 &&
+           !LX_FRAME_GET(f, tryChain) && !g_ProfilingOn;
+}
+
+// VM_ReturnCommonAt after VM_ReturnIsCommonOfOne: the result's place is
+// the one argument's own (the inline road never shifts arguments), so a
+// result that is that argument is already in place.
+[[gnu::always_inline]] inline uint8_t* VM_ReturnCommonOfOne(VMExec* exec, uint64_t* position)
+{
+    uint8_t* f = exec->frame;
+    uint8_t* args = reinterpret_cast<uint8_t*>(g_Arguments);
+    ++g_VMCounters.returns;
+    --exec->depth;
+    memcpy(position, f + offsetof(VMFrame, returnPc), 8);
+    memcpy(VM_StateAt(exec, offsetof(VMExec, localsGiven)), f + offsetof(VMFrame, savedLocalsGiven), kVMFrameCallBlock);
+    uint8_t* caller = f + LX_FRAME_GET(f, savedFrame);
+    exec->frame = caller;
+    g_Arguments = const_cast<RValue*>(VM_FrameArguments(caller));
+    g_ArgumentCount = VM_FrameArgumentCount(caller);
+    return args;
 }
 
 // After VM_ReturnCommonAt: the caller's record at `position` run at once

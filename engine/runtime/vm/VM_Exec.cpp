@@ -12,6 +12,7 @@
 #include "runtime/Code_Unit.h"
 #include "runtime/Console.h"
 #include "runtime/Error_Report.h"
+#include "runtime/Function_Registry.h"
 #include "runtime/GC_Main.h"
 #include "runtime/Object_Base.h"
 #include "runtime/Profiler.h"
@@ -328,6 +329,29 @@ uint8_t* VM_CallScriptFromSite(int32_t site, int32_t scriptIndex, int32_t argc, 
     // Only a script that exists is kept: a missing one fails every time.
     if (CScript* script = Script_GetByIndex(scriptIndex)) exec->callSites[site] = {g_ScriptTableGeneration, script};
     return VM_CallScript(scriptIndex, argc, sp, exec, nullptr, nullptr);
+}
+
+uint8_t* VM_CallScriptOther(int32_t site, int32_t argc, uint8_t* sp, VMExec* exec)
+{
+    // The call instruction's record: its operand names the function.
+    const VMDecoded& call = exec->decoded[site];
+    int32_t id;
+    memcpy(&id, call.operand, 4);
+    const int32_t scriptIndex = id - kFunctionIdScriptBase;
+    const VMCallSite& known = exec->callSites[site];
+    CCode* unit = known.generation == g_ScriptTableGeneration ? known.script->m_code : nullptr;
+    if (known.generation != g_ScriptTableGeneration || g_VMSwitches.trace || exec->depth >= exec->depthLimit ||
+        sp < exec->stackFloor || (reinterpret_cast<uintptr_t>(sp) & 7) || !unit || !unit->m_code) {
+        exec->current = call.at;
+        exec->pc = call.next;
+        exec->nextIndex = call.following;
+        return VM_CallScriptFromSite(site, scriptIndex, argc, sp, exec);
+    }
+    // Another unit, one with locals, or the profiler on: the frame as the
+    // inline road writes it, the rest by VM_EnterCallee.
+    uint8_t* f = VM_PushInlineFrame(argc, sp, exec, VM_ReturnPositionOf(exec, site));
+    exec->current = call.at;
+    return VM_EnterCallee(exec, unit, f);
 }
 
 uint8_t* VM_EnterCallee(VMExec* exec, CCode* unit, uint8_t* frame)

@@ -26,7 +26,9 @@ struct VMExec {
     TRObjectBase* other = nullptr;
     const uint8_t* code = nullptr;
     uint8_t* frame = nullptr;          // the running call's VMFrame
+    // The running buffer and its unit: one block, as in a frame record.
     VMBuffer* buffer = nullptr;
+    CCode* unit = nullptr;             // code unit of the running call (listing names)
     const char* name = "";
     VMBuffer* lineTable = nullptr;
     const char* source = nullptr;
@@ -46,7 +48,6 @@ struct VMExec {
     const VMDecoded* decoded = nullptr;
     int32_t* indexMap = nullptr;
     VMCallSite* callSites = nullptr;   // the running code's, by record
-    CCode* unit = nullptr;             // code unit of the running call (listing names)
     int32_t hopsLeft = 0;              // records that may still run at once by the one before (VM_RunNext)
     bool aborted = false;              // an error ended the entry
     bool ended = false;                // the decoded loop met the end of the code
@@ -92,6 +93,9 @@ static_assert(offsetof(VMFrame, savedLocals) - offsetof(VMFrame, savedLocalsGive
                   offsetof(VMFrame, savedOther) - offsetof(VMFrame, savedLocalsGiven) ==
                       offsetof(VMExec, other) - offsetof(VMExec, localsGiven),
               "the call's locals, self and other are one block in both");
+static_assert(offsetof(VMFrame, savedUnit) == offsetof(VMFrame, savedBuffer) + 8 &&
+                  offsetof(VMExec, unit) == offsetof(VMExec, buffer) + 8,
+              "the running buffer and its unit are one block in both");
 constexpr size_t kVMFrameCallBlock = offsetof(VMFrame, savedOther) + sizeof(TRObjectBase*) - offsetof(VMFrame, savedLocalsGiven);
 static_assert(sizeof(VMFrame) % 8 == 0, "frame records keep the 8-byte boundary they start on");
 
@@ -200,7 +204,7 @@ inline bool VM_JumpTo(VMExec* exec, int32_t target)
 // have met no error, throw or message pump, which the loop would test for.
 // A compiler makes the call a jump; where it does not, the native stack
 // grows by at most kVMMostHops calls before the loop runs the next record.
-constexpr int32_t kVMMostHops = 16;
+constexpr int32_t kVMMostHops = 64;
 [[gnu::always_inline]] inline uint8_t* VM_RunNext(uint8_t* sp, VMExec* exec)
 {
     if (--exec->hopsLeft < 0) [[unlikely]]

@@ -666,13 +666,11 @@ uint8_t* ValueCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
     uint8_t* pushed = PushValueOp<Arg, KS, Op>(sp, run, exec);
     if (!pushed) return DeclineValue<Arg>(word, sp, operand, exec);
     sp = pushed;
-    // The call runs as its own instruction would: from its offset, to
-    // return past it.
-    constexpr int32_t call = 8 + KS + 4;
+    // The call runs as its own instruction would: from its record (the
+    // run's fourth, two past the one after the run's first), to return
+    // past it.
     ++g_VMFusedCounters.taken;
-    const int32_t at = exec->current + call, index = exec->nextIndex + 2;
-    return VM_CallScriptAt<true>(index, (int32_t)RefAt(run, call) - kFunctionIdScriptBase, 1, sp, exec, at + 8,
-                                 index + 1);
+    return VM_CallScriptAt<true>(exec->nextIndex + 2, 1, sp, exec);
 }
 
 // push value, push k, set, bt/bf: the comparison (of kind Kind, fixed when
@@ -752,9 +750,10 @@ uint8_t* ReturnArgument(uint32_t word, uint8_t* sp, const uint8_t* operand, VMEx
     return add(word, sp, operand, exec);
 }
 
-// add.v.v, ret.v: two reals' sum is the result; any other pair, or the
-// outermost code, takes the single road.
-uint8_t* AddReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
+// add.v.v, ret.v whole: two reals' sum is the result; any other pair, or
+// the outermost code, takes the single road. Out of line, so that
+// AddReturn's own road saves no registers.
+[[gnu::noinline]] uint8_t* AddReturnOther(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
 {
     RValue right, left;
     memcpy(&right, sp, 16);
@@ -768,6 +767,27 @@ uint8_t* AddReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* e
         return VM_ReturnValueWhole(sp + 32, exec, sum);
     uint64_t position;
     sp = VM_ReturnCommonAt(exec, &position);
+    memcpy(sp, &sum, sizeof sum);
+    return VM_RunReturned(sp, exec, position);
+}
+
+// add.v.v, ret.v: the sum of two reals returned by a call of one argument
+// with the common return, made here; every other is AddReturnOther's. The
+// common return's mark is never on the outermost code's frame, so this
+// road needs no test of the depth of its own.
+uint8_t* AddReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
+{
+    RValue right, left;
+    memcpy(&right, sp, 16);
+    memcpy(&left, sp + 16, 16);
+    if ((right.kind | left.kind) != VALUE_REAL || g_ArgumentCount != 1 ||
+        !VM_ReturnIsCommonOfOne(exec, VM_FirstArgumentKind())) [[unlikely]]
+        return AddReturnOther(word, sp, operand, exec);
+    RValue sum;
+    RValue_InitReal(&sum, left.val + right.val);
+    ++g_VMFusedCounters.taken;
+    uint64_t position;
+    sp = VM_ReturnCommonOfOne(exec, &position);
     memcpy(sp, &sum, sizeof sum);
     return VM_RunReturned(sp, exec, position);
 }
@@ -813,11 +833,10 @@ template <bool Arg, int KS, uint32_t Kind>
 }
 
 // The guard's return where its branch is not taken: push.v of argument
-// `id`, ret.v. Out of line and called last, so that the branch road of the
-// guard keeps every value in registers that need no saving. A return this
-// road cannot make (the outermost code, a missing or unset argument) is
-// left to the records that follow the run at `at`.
-[[gnu::noinline]] uint8_t* GuardReturn(int32_t id, int32_t at, uint8_t* sp, VMExec* exec)
+// `id`, ret.v, whatever the call (GuardReturn makes the usual one first).
+// A return this road cannot make (the outermost code, a missing or unset
+// argument) is left to the records that follow the run at `at`.
+[[gnu::noinline]] uint8_t* GuardReturnOther(int32_t id, int32_t at, uint8_t* sp, VMExec* exec)
 {
     if (exec->depth != 0 && id < g_ArgumentCount) [[likely]] {
         uint32_t kind;
@@ -832,13 +851,34 @@ template <bool Arg, int KS, uint32_t Kind>
     return sp;
 }
 
+// The guard's return, out of line and called last, so that the branch
+// road of the guard keeps every value in registers that need no saving.
+// The usual one, "if (n < 2) return n" of a one-argument call the inline
+// road made, is made here: a real is its own copy and already lies where
+// the caller's result goes. Any other is GuardReturnOther's.
+[[gnu::noinline]] uint8_t* GuardReturn(int32_t id, int32_t at, uint8_t* sp, VMExec* exec)
+{
+    if (id != 0 || g_ArgumentCount != 1) [[unlikely]]
+        return GuardReturnOther(id, at, sp, exec);
+    const uint32_t kind = VM_FirstArgumentKind();
+    if (kind != VALUE_REAL || !VM_ReturnIsCommonOfOne(exec, kind)) [[unlikely]]
+        return GuardReturnOther(id, at, sp, exec);
+    ++g_VMFusedCounters.taken;
+    uint64_t position;
+    sp = VM_ReturnCommonOfOne(exec, &position);
+    return VM_RunReturned(sp, exec, position);
+}
+
 // Next: the branch goes to the instruction right after the return, whose
 // record is the sixth after the run's first (four of the run, two of the
 // return), so neither the target nor its record is looked up.
 template <bool Arg, int KS, uint32_t Kind, bool OnTrue, bool Next>
 uint8_t* TestReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
 {
-    if ((g_VMCounters.branches & 0xFFF) == 0xFFF) [[unlikely]]
+    // The branch count after this branch: one whose count before it ends
+    // in 0xFFF services the window's messages.
+    const uint64_t branches = g_VMCounters.branches + 1;
+    if ((branches & 0xFFF) == 0) [[unlikely]]
         return TestReturnPumping<Arg, KS, Kind>(word, sp, operand, exec);
     // The operand follows the run's first word.
     const uint8_t* run = operand - 4;
@@ -851,7 +891,7 @@ uint8_t* TestReturn(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* 
     // The run's end is written only where the code goes on there: the
     // branch and the return each move the code elsewhere.
     ++g_VMFusedCounters.taken;
-    ++g_VMCounters.branches;
+    g_VMCounters.branches = branches;
     // The branch's sense was fixed when the run was chosen.
     if (test == OnTrue) {
         // The running record's nextIndex is the run's first record's next.

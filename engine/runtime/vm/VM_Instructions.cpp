@@ -1108,12 +1108,10 @@ uint8_t* CallBuiltinDecoded(uint32_t word, uint8_t* sp, const uint8_t* operand, 
     return CallBuiltin(k, (int32_t)(word & 0xFFFF), sp, exec);
 }
 
-uint8_t* CallScriptDecoded(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* exec)
+uint8_t* CallScriptDecoded(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* exec)
 {
-    int32_t k;
-    memcpy(&k, operand, 4);
-    return VM_CallScriptAt<true>(exec->nextIndex - 1, k - kFunctionIdScriptBase, (int32_t)(word & 0xFFFF), sp, exec,
-                                 exec->pc, exec->nextIndex);
+    // The running record is the call's own.
+    return VM_CallScriptAt<true>(exec->nextIndex - 1, (int32_t)(word & 0xFFFF), sp, exec);
 }
 
 uint8_t* DoRet(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* exec)

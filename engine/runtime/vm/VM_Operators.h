@@ -49,9 +49,16 @@ inline bool VM_CompareDifference(uint32_t kind, double d, double e)
     default: return false;
     }
 }
+// "Less" and "greater or equal" compare the difference the other way
+// round, against the epsilon itself: right - left is exactly the negation
+// of left - right (rounding to nearest is symmetric), and the epsilon's
+// negation is an instruction saved where a guard tests it on every call.
 inline bool VM_CompareReals(uint32_t kind, double left, double right)
 {
-    return VM_CompareDifference(kind, left - right, g_MathEpsilon);
+    const double e = g_MathEpsilon;
+    if (kind == 1) return right - left > e;
+    if (kind == 5) return right - left <= e;
+    return VM_CompareDifference(kind, left - right, e);
 }
 // The texts joined left to right into a new string value at `out`, with
 // their character facts; false (nothing made) when the result would be

@@ -327,6 +327,9 @@ TEST_F(VMFusedTest, AGuardThatReturnsItsArgumentAgreesOnEitherSideOfTheBranch)
         {"push.d 1\nconv.d.v\n", "real 1.000000", false},
         {"push.d 1.5\nconv.d.v\n", "real 1.500000", false},
         {"push.d 5\nconv.d.v\n", "real 100.000000", false},
+        // Within the epsilon below 2 is not less; past it is.
+        {"push.d 1.99999999999\nconv.d.v\n", "real 100.000000", false},
+        {"push.d 1.9999999998\nconv.d.v\n", "real 2.000000", false},
         {"push.s \"1\"\nconv.s.v\n", nullptr, true},
     };
     for (const Case& c : cases) {
@@ -608,5 +611,60 @@ TEST_F(VMFusedTest, RecordsRunAtOnceAfterACallAReturnOrABranchAgreeWithTheLoop)
         EXPECT_EQ(n.taken > 0, c.fused) << c.caller;
     }
     RValue_Free(&two);
+    Script_ClearTable();
+}
+
+// A script that keeps no locals and calls itself takes the inline call
+// road, and its guard's and its sum's returns of a call of one argument
+// take their own short road: each shape here must end as the stepping loop
+// (the general call and return) ends it, those that leave the short roads
+// included (two arguments, the other argument returned, an argument that
+// holds a text when the call ends), and the same script run again with
+// its locals kept.
+TEST_F(VMFusedTest, ARecursiveScriptWithoutLocalsEndsEachCallAsTheGeneralRoadDoes)
+{
+    const std::string guard = "push.v $=0$ #-13\npush.i 2\nset.i.v %1\nbf recurse\n";
+    const std::string one = "push.v $=0$ #-13\npush.i 1\nsub.i.v\ncall.i 100000 #1\n"
+                            "push.v $=0$ #-13\npush.i 2\nsub.i.v\ncall.i 100000 #1\n";
+    const std::string two = "push.v $=1$ #-13\npush.v $=0$ #-13\npush.i 1\nsub.i.v\ncall.i 100000 #2\n"
+                            "push.v $=1$ #-13\npush.v $=0$ #-13\npush.i 2\nsub.i.v\ncall.i 100000 #2\n";
+    struct Case {
+        const char* what;
+        std::string script;
+        std::string caller;
+        const char* outcome;
+    } cases[] = {
+        {"one argument, its guard and its sum", guard + "push.v $=0$ #-13\nret.v\nrecurse: " + one + "add.v.v\nret.v\n",
+         "push.d 12\nconv.d.v\ncall.i 100000 #1\n", "real 144.000000"},
+        {"two arguments, the first returned",
+         guard + "push.v $=0$ #-13\nret.v\nrecurse: " + two + "add.v.v\nret.v\n",
+         "push.d 7\nconv.d.v\npush.d 10\nconv.d.v\ncall.i 100000 #2\n", "real 55.000000"},
+        {"two arguments, the second returned",
+         guard + "push.v $=1$ #-13\nret.v\nrecurse: " + two + "add.v.v\nret.v\n",
+         "push.d 7\nconv.d.v\npush.d 10\nconv.d.v\ncall.i 100000 #2\n", "real 623.000000"},
+        {"the argument a text when the sum returns",
+         guard + "push.v $=0$ #-13\nret.v\nrecurse: " + one + "push.s \"x\"\npop.v.s $=0$ #-13\nadd.v.v\nret.v\n",
+         "push.d 12\nconv.d.v\ncall.i 100000 #1\n", "real 144.000000"},
+        // Each call's n - 1 in its own local 0: right only with its locals.
+        {"a local of each call's own",
+         guard + "push.v $=0$ #-13\nret.v\nrecurse: push.v $=0$ #-13\npush.i 1\nsub.i.v\npop.v.v " + L(0) +
+             "\npush.l.v " + L(0) + "\ncall.i 100000 #1\npush.l.v " + L(0) +
+             "\npush.i 1\nsub.i.v\ncall.i 100000 #1\nadd.v.v\nret.v\n",
+         "push.d 12\nconv.d.v\ncall.i 100000 #1\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        for (const bool keepsLocals : {false, true}) {
+            Script_ClearTable();
+            Script_SizeTable(1);
+            CCode* script = Unit("script", c.script);
+            if (!keepsLocals) script->m_argumentFlags |= 4;
+            Script_NewAt(0)->m_code = script;
+            std::string outcome;
+            const VMFusedCounters n = Compare(c.caller, &outcome);
+            EXPECT_EQ(outcome, c.outcome ? c.outcome : keepsLocals ? "real 144.000000" : outcome)
+                << c.what << (keepsLocals ? ", locals kept" : "");
+            EXPECT_GT(n.taken, 0u) << c.what;
+        }
+    }
     Script_ClearTable();
 }
