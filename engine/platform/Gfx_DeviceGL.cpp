@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -24,6 +25,8 @@ bool LoadFunctions(Functions* f, const char** missing)
     }
     LX_GL_FUNCTIONS(LX_GL_LOAD)
 #undef LX_GL_LOAD
+    f->ClearTexImage = reinterpret_cast<void (*)(GLuint, GLint, GLenum, GLenum, const void*)>(
+        SDL_GL_GetProcAddress("glClearTexImage"));
     return true;
 }
 }  // namespace gl
@@ -259,13 +262,18 @@ public:
         gl.GetIntegerv(MAX_SAMPLES, &v);
         m_maxSamples = uint32_t(v > 0 ? v : 1);
         GLint count = 0;
+        bool clearTexture = false;
         gl.GetIntegerv(NUM_EXTENSIONS, &count);
         for (GLint i = 0; i < count; ++i) {
             const char* e = reinterpret_cast<const char*>(gl.GetStringi(EXTENSIONS, GLuint(i)));
             if (e && (std::strcmp(e, "GL_EXT_texture_filter_anisotropic") == 0 ||
                       std::strcmp(e, "GL_ARB_texture_filter_anisotropic") == 0))
                 m_anisotropy = true;
+            if (e && std::strcmp(e, "GL_ARB_clear_texture") == 0) clearTexture = true;
         }
+        // An address is handed out for any name; only the extension says the
+        // call is there.
+        if (!clearTexture) gl.ClearTexImage = nullptr;
         gl.PixelStorei(UNPACK_ALIGNMENT, 1);
         gl.PixelStorei(PACK_ALIGNMENT, 1);
         // The window is read from the buffer it is drawn into (back or front,
@@ -288,6 +296,9 @@ public:
     }
 
     std::string m_shaderLog;
+    // Colour clears of whole textures by the texture (where the context can);
+    // off, every clear goes through a framebuffer.
+    bool m_textureClears = true;
     // Vertices drawn between hand-overs to the rasteriser; 0 never hands over.
     uint32_t m_submitVertices = 4080;
 
@@ -959,8 +970,9 @@ public:
     }
 
     // A colour clear waits for the next draw: when that draw goes to the
-    // cleared view alone, the clear is made on the draw's own framebuffer
-    // just before it, and the software rasteriser folds it into the tiles of
+    // cleared view alone, the clear is made just before it, on the texture
+    // itself where it can be (below) and otherwise on the draw's own
+    // framebuffer, where the software rasteriser folds it into the tiles of
     // the same pass instead of writing the whole target in a pass of its own.
     // Every call that could see or change the target's texels otherwise
     // (copies, updates, reads, presents, the release of the view or its
@@ -1003,9 +1015,40 @@ public:
     {
         const PendingClear p = m_pending[i];
         DropPending(i);
+        if (ClearByTexture(p.view, p.colour)) return;
         if (!BindForClear(p.view, Kind::RenderTargetView)) return;
         PlainClear(p.colour);
         UnbindClear();
+    }
+    // A colour clear of a texture of 8-bit channels made on the texture itself
+    // rather than through a framebuffer: the software rasteriser then fills
+    // the rows in one pass on the calling thread, where a framebuffer clear
+    // sends every 64x64 tile of the target through its rasterising threads
+    // (about ten times as long for 1920x1080, and on the frame's critical
+    // path when the clear is folded into the first draw). Only colours whose
+    // channels lie on whole steps of 1/255 go this way: those give the same
+    // bytes under any rounding, so the texels are the ones a framebuffer
+    // clear writes. The texture's level 0 is the whole of what a render
+    // target view clears; clears ignore the scissor and masks either way.
+    bool CanClearTextures() const { return gl.ClearTexImage != nullptr; }
+    bool ClearByTexture(Handle view, const float colour[4])
+    {
+        if (!m_textureClears || !gl.ClearTexImage) return false;
+        const Object* v = Get(view, Kind::RenderTargetView);
+        const Object* t = v ? Get(v->of, Kind::Texture) : nullptr;
+        if (!t || t->backBuffer || t->texture.samples > 1 || t->texture.usage == Usage::Staging ||
+            (t->texture.format != Format::RGBA8 && t->texture.format != Format::BGRA8))
+            return false;
+        uint8_t bytes[4];
+        for (int i = 0; i < 4; ++i) {
+            const float scaled = colour[i] * 255.0f;
+            if (!(scaled >= 0.0f && scaled <= 255.0f)) return false;
+            const int k = int(scaled + 0.5f);
+            if (std::fabs(scaled - float(k)) > 1.0f / 1024.0f) return false;
+            bytes[i] = uint8_t(k);
+        }
+        gl.ClearTexImage(t->name, 0, RGBA, UNSIGNED_BYTE, bytes);
+        return true;
     }
     // A plain clear: some drivers drop a buffer clear of the window.
     void PlainClear(const float colour[4])
@@ -1053,6 +1096,7 @@ public:
             if (m_pending[i].view != own) continue;
             const PendingClear p = m_pending[i];
             DropPending(i);
+            if (ClearByTexture(p.view, p.colour)) break;
             gl.Disable(SCISSOR_TEST);
             gl.ColorMask(1, 1, 1, 1);
             PlainClear(p.colour);
@@ -1751,6 +1795,14 @@ const char* LastShaderLog(Device* device)
 {
     auto* d = dynamic_cast<DeviceGL*>(device);
     return d ? d->m_shaderLog.c_str() : "";
+}
+
+bool SetTextureClears(Device* device, bool on)
+{
+    auto* d = dynamic_cast<DeviceGL*>(device);
+    if (!d) return false;
+    d->m_textureClears = on;
+    return d->CanClearTextures();
 }
 
 void SetSubmitVertices(Device* device, uint32_t vertices)

@@ -19,6 +19,10 @@ const char* LastShaderLog(Device* device);
 // rasteriser (4080 unless set); 0 leaves it to flushes, copies and presents.
 // For tests that compare the two.
 void SetSubmitVertices(Device* device, uint32_t vertices);
+// Whether colour clears of whole textures are made on the texture itself
+// where the context can (on unless set); off, every clear goes through a
+// framebuffer. True when the context can. For tests that compare the two.
+bool SetTextureClears(Device* device, bool on);
 
 // Where a linked program keeps a member of a uniform block.
 struct UniformPlacement {

@@ -242,10 +242,13 @@ struct Functions {
 #define LX_GL_MEMBER(ret, name, args) ret(*name) args = nullptr;
     LX_GL_FUNCTIONS(LX_GL_MEMBER)
 #undef LX_GL_MEMBER
+    // Optional (OpenGL 4.4, or GL_ARB_clear_texture); null when the context
+    // does not offer it.
+    void (*ClearTexImage)(GLuint, GLint, GLenum, GLenum, const void*) = nullptr;
 };
 
 // Loads every entry point through the current SDL GL context; false (with the
-// missing name) when one is absent.
+// missing name) when one of the required ones is absent.
 bool LoadFunctions(Functions* out, const char** missing);
 
 }  // namespace gfx::gl

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/Gfx_DeviceGL.h"
@@ -629,6 +630,75 @@ TEST_F(DeviceGLTest, DrawsHandedToTheRasteriserEarlyDrawTheSame)
     SetSubmitVertices(dev.get(), 4080);
     dev->OMSetDepthStencilState(noDepth, 0);
     for (Handle h : {blend, less, big}) dev->Release(h);
+}
+
+// A colour clear made on the texture itself writes the bytes a clear through
+// a framebuffer writes, however the waiting clear comes to be made: by a
+// copy of the target, folded into a draw to it (blended over it, so the draw
+// must come after), or before a draw elsewhere that samples it. Colours off
+// the 1/255 steps go the framebuffer's way both times.
+TEST_F(DeviceGLTest, ClearsMadeOnTheTextureWriteWhatFramebufferClearsWrite)
+{
+    ASSERT_TRUE(SetTextureClears(dev.get(), true)) << "the offscreen context clears textures";
+    BlendDesc bd;
+    bd.enable = true;
+    bd.src = Blend::SrcAlpha;
+    bd.dest = Blend::InvSrcAlpha;
+    Handle blend = 0, other = 0, otherView = 0, srv = 0;
+    ASSERT_EQ(dev->CreateBlendState(bd, &blend), Result::Ok);
+    Texture2DDesc td;
+    td.width = W;
+    td.height = H;
+    td.bind = BindShaderResource | BindRenderTarget;
+    ASSERT_EQ(dev->CreateTexture2D(td, nullptr, &other), Result::Ok);
+    ASSERT_EQ(dev->CreateRenderTargetView(other, &otherView), Result::Ok);
+    ASSERT_EQ(dev->CreateShaderResourceView(target, &srv), Result::Ok);
+    const float black[4] = {0, 0, 0, 1};
+    struct Colour {
+        float c[4];
+    };
+    const Colour colours[] = {
+        {{0, 0, 0, 1}},
+        {{1, 1, 1, 1}},
+        {{0.2f, 0.4f, 0.6f, 1}},                                  // distinct channels: the order shows
+        {{1 / 255.0f, 127 / 255.0f, 128 / 255.0f, 254 / 255.0f}},  // next to the ends and the middle
+        {{18 * (1 / 255.0f), 22 * (1 / 255.0f), 30 * (1 / 255.0f), 0}},
+        {{0.5f, 0.25f, 0.75f, 0.5f}},                             // between steps
+        {{0.1234f, 0.9876f, 0.3333f, 0.6667f}},
+    };
+    const auto ways = {"a copy of it", "a blended draw to it", "a draw elsewhere sampling it"};
+    auto run = [&](bool onTexture, const Colour& colour, const std::string& way) {
+        SetTextureClears(dev.get(), onTexture);
+        dev->OMSetRenderTargets(1, &rtv, dsv);
+        dev->PSSetShader(psColour);
+        dev->PSSetShaderResources(1, 1, nullptr);
+        dev->OMSetBlendState(0, nullptr, 0xFFFFFFFF);
+        Draw(Quad(0.5f, GREEN));
+        dev->ClearRenderTargetView(rtv, colour.c);
+        if (way == "a blended draw to it") {
+            dev->OMSetBlendState(blend, nullptr, 0xFFFFFFFF);
+            Draw(Quad(0.5f, 0x80FF4020u, -0.5f, -0.5f, 0.5f, 0.5f));
+        } else if (way == "a draw elsewhere sampling it") {
+            dev->ClearRenderTargetView(otherView, black);
+            dev->OMSetRenderTargets(1, &otherView, 0);
+            dev->PSSetShader(psTexture);
+            dev->PSSetShaderResources(1, 1, &srv);
+            Draw(Quad(0.5f, 0xFFFFFFFF));
+            return Read(other);
+        }
+        return Read();
+    };
+    for (const Colour& colour : colours)
+        for (const std::string way : ways) {
+            const auto general = run(false, colour, way), onTexture = run(true, colour, way);
+            ASSERT_EQ(onTexture.size(), general.size());
+            EXPECT_EQ(std::memcmp(onTexture.data(), general.data(), general.size() * 4), 0)
+                << way << ", colour " << colour.c[0] << " " << colour.c[1] << " " << colour.c[2] << " " << colour.c[3]
+                << ": " << std::hex << At(onTexture, W / 2, H / 2) << " against " << At(general, W / 2, H / 2);
+        }
+    SetTextureClears(dev.get(), true);
+    dev->PSSetShaderResources(1, 1, nullptr);
+    for (Handle h : {blend, srv, otherView, other}) dev->Release(h);
 }
 
 // Render targets and plain textures keep their channels through copies
