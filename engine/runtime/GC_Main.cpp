@@ -859,6 +859,44 @@ constexpr int32_t kPackEntriesPerUnit = 64;
 constexpr int64_t kPackSlices = 2;
 constexpr int64_t kPackPace = 8;
 
+// The pause a frame sees is its whole step: the young collection and the
+// piece of old work beside it. The piece is cut when what came before it in
+// the step (the young collection, an old collection's start) took much of
+// kStepMicroseconds: to the work the time left fits, by what this phase's
+// slices have cost per unit so far, and never below a kLeastSliceShare-th
+// of its work, so that the old collection still ends while the old
+// generations fill. Promotion pacing comes on top as before.
+constexpr int64_t kStepMicroseconds = 800;
+constexpr int64_t kLeastSliceShare = 4;
+enum SlicePhase { SLICE_MARK, SLICE_SWEEP, SLICE_PACK, SLICE_PHASES };
+constexpr int64_t kSliceMultiple[SLICE_PHASES] = {1, kSweepSlices, kPackSlices};
+double s_unitMicros[SLICE_PHASES] = {};  // microseconds a unit of work takes; 0 until measured
+int64_t s_stepStart = -1;                // when the running GC_Step began; -1 outside one
+
+// The work of a slice of `phase` begun now.
+int64_t StepSliceWork(SlicePhase phase)
+{
+    const int64_t full = kSliceMultiple[phase] * s_sliceWork;
+    const double perUnit = s_unitMicros[phase];
+    if (s_stepStart < 0 || perUnit <= 0.0) return full;
+    const double left = static_cast<double>(kStepMicroseconds - (Timing_NowMicroseconds() - s_stepStart));
+    const double fits = left / perUnit;
+    if (fits >= static_cast<double>(full)) return full;
+    return std::max<int64_t>(std::max<int64_t>(1, full / kLeastSliceShare), static_cast<int64_t>(fits));
+}
+
+// Learns a phase's cost from a slice that did `work` units in `micros`.
+// Slices too small to time are left out, and a slice the system held up
+// (a wake-up, a preemption) counts at most four times what was known.
+void LearnSliceCost(SlicePhase phase, int64_t micros, int64_t work)
+{
+    if (work <= 0 || work * 8 < kSliceMultiple[phase] * s_sliceWork || micros < 0) return;
+    double& known = s_unitMicros[phase];
+    double perUnit = static_cast<double>(micros) / static_cast<double>(work);
+    if (known > 0.0) perUnit = std::min(perUnit, 4.0 * known);
+    known = known > 0.0 ? 0.75 * known + 0.25 * perUnit : perUnit;
+}
+
 // Marks one object for the old collection (not its children); unless forced,
 // only objects of the collected generations. An object born since the
 // collection began is neither marked nor walked: the sweep keeps it, and
@@ -1481,7 +1519,11 @@ void CollectYoung(int32_t g, int32_t step, bool markRoots, bool oldSweep)
     const bool promoted = PromoteSurvivors(g);
     RefileOwners(g, promoted);
     UpdateStatistics(g, step, maxAge, Timing_NowMicroseconds() - start);
-    if (oldSweep) OldSweepSlice(kSweepSlices * s_sliceWork);
+    if (oldSweep) {
+        const int64_t sliceStart = Timing_NowMicroseconds();
+        OldSweepSlice(StepSliceWork(SLICE_SWEEP));
+        LearnSliceCost(SLICE_SWEEP, Timing_NowMicroseconds() - sliceStart, s_lastSliceWork);
+    }
     if (s_threadedThisTime) GC_RequestRelease();
 }
 
@@ -1524,6 +1566,7 @@ int32_t NextGeneration(int32_t current)
 void GC_Step()
 {
     if (!g_VariableCollectorOn) return;
+    s_stepStart = Timing_NowMicroseconds();
     const int32_t current = s_currentGeneration;
     // A generation-1 collection is the longest young one: no old work goes
     // beside it. Otherwise an open old collection does one piece of its work
@@ -1549,11 +1592,18 @@ void GC_Step()
     CollectYoung(current < 2 ? current : 0, s_stepCounter, true, oldWork && phase == OLD_SWEEP);
     next = NextGeneration(current < 2 ? current : 0);
     if (begin) OldBegin(current, s_stepCounter, true, false);
-    if (oldWork && phase == OLD_PACK) OldPack(kPackSlices * s_sliceWork);
+    if (oldWork && phase == OLD_PACK) {
+        const int64_t sliceStart = Timing_NowMicroseconds();
+        OldPack(StepSliceWork(SLICE_PACK));
+        LearnSliceCost(SLICE_PACK, Timing_NowMicroseconds() - sliceStart, s_lastSliceWork);
+    }
     if (oldWork && s_old.phase == OLD_MARK && !endMark) {
-        OldMarkSlice(s_sliceWork);
+        const int64_t sliceStart = Timing_NowMicroseconds();
+        const int64_t work = StepSliceWork(SLICE_MARK);
+        OldMarkSlice(work);
+        LearnSliceCost(SLICE_MARK, Timing_NowMicroseconds() - sliceStart, s_lastSliceWork);
         // A small heap's mark ends in the step it began in.
-        if (begin && s_oldCount == 0 && s_lastSliceWork < s_sliceWork) OldEndMark(s_sliceWork - s_lastSliceWork);
+        if (begin && s_oldCount == 0 && s_lastSliceWork < work) OldEndMark(work - s_lastSliceWork);
     }
     if (s_oldEnded) {
         // The policy reads an old collection in the step its sweep ends.
@@ -1566,6 +1616,7 @@ void GC_Step()
     }
     s_currentGeneration = next;
     ++s_stepCounter;
+    s_stepStart = -1;
 }
 
 bool GC_MarkRoots(TRObjectBase* object)
@@ -1636,6 +1687,7 @@ void GC_Reset()
     s_currentGeneration = 0;
     s_stepCounter = 0;
     for (uint32_t& n : s_promotedSince) n = 0;
+    for (double& perUnit : s_unitMicros) perUnit = 0.0;
     for (int32_t e = 0; e < kGCRecords; ++e) {
         GenerationRecord& r = g_GCRecords[e];
         EmptySet(&r);
