@@ -873,13 +873,14 @@ constexpr int64_t kSliceMultiple[SLICE_PHASES] = {1, kSweepSlices, kPackSlices};
 double s_unitMicros[SLICE_PHASES] = {};  // microseconds a unit of work takes; 0 until measured
 int64_t s_stepStart = -1;                // when the running GC_Step began; -1 outside one
 
-// The work of a slice of `phase` begun now.
-int64_t StepSliceWork(SlicePhase phase)
+// The work of a slice of `phase` begun now, with `ahead` microseconds of the
+// step still to come after it.
+int64_t StepSliceWork(SlicePhase phase, int64_t ahead = 0)
 {
     const int64_t full = kSliceMultiple[phase] * s_sliceWork;
     const double perUnit = s_unitMicros[phase];
     if (s_stepStart < 0 || perUnit <= 0.0) return full;
-    const double left = static_cast<double>(kStepMicroseconds - (Timing_NowMicroseconds() - s_stepStart));
+    const double left = static_cast<double>(kStepMicroseconds - ahead - (Timing_NowMicroseconds() - s_stepStart));
     const double fits = left / perUnit;
     if (fits >= static_cast<double>(full)) return full;
     return std::max<int64_t>(std::max<int64_t>(1, full / kLeastSliceShare), static_cast<int64_t>(fits));
@@ -1576,11 +1577,14 @@ void GC_Step()
     s_oldEnded = false;
     // A mark that its slices ran dry ends before the young collection; the
     // sweep waits for the next step.
+    // It goes first, so the young collection to come is taken to last as
+    // long as the last one did.
     const bool endMark = oldWork && phase == OLD_MARK && s_oldCount == 0;
     if (endMark) {
+        const int64_t work = StepSliceWork(SLICE_MARK, g_GCRecords[current < 2 ? current : 0].elapsed);
         s_lastSliceWork = 0;
-        s_lastSliceBudget = s_sliceWork;
-        OldEndMark(s_sliceWork);
+        s_lastSliceBudget = work;
+        OldEndMark(work);
     }
     int32_t next = 0;
     const bool begin = current >= 2 && phase == OLD_IDLE;
