@@ -16,6 +16,7 @@
 #include "runtime/Timing.h"
 #include "runtime/Variable_Main.h"
 #include "runtime/Variable_Names.h"
+#include "runtime/object/JS_Object.h"
 #include "runtime/vm/VM_Switches.h"
 
 GCGenerationBounds g_GCGenerationBounds[kGCGenerations] = {{INT_MAX, -1}, {INT_MAX, -1}, {INT_MAX, -1}, {INT_MAX, -1}};
@@ -491,6 +492,21 @@ void Unregister(TRObjectBase* o, int32_t position)
 uint32_t s_sweepBornFrom = 0;
 uint32_t s_sweptBorn = 0;
 
+// Most dead objects are plain ones without a prototype and without an
+// own-property hook: the library reads no property of such an object (its
+// slots are reached through a hook only), so its "dispose" look-up finds
+// nothing, and the sweep knows that from the record alone, without the
+// look-up's calls and its read of the slot entries. The name is looked up
+// all the same, as the look-up would do first (the first one enters it among
+// the instance names).
+JSNameSlot s_disposeName{"dispose"};
+
+bool NoDisposeToFind(const TRObjectBase* o)
+{
+    return o->m_kind == OBJECT_KIND_PLAIN && !o->m_slots && !o->m_prototype && !o->m_getOwnProperty &&
+           JS_NameSlot(s_disposeName) >= 0;
+}
+
 // A dead object found by the sweep of generation g.
 void SweepDead(TRObjectBase* o, int32_t position, int32_t g, bool checkSlot)
 {
@@ -509,6 +525,7 @@ void SweepDead(TRObjectBase* o, int32_t position, int32_t g, bool checkSlot)
     if (o->m_kind != OBJECT_KIND_METHOD && s_threadedThisTime) {
         bool release = (o->m_flags & OBJECT_FLAG_DISPOSED) != 0;
         RValue dispose;
+        if (!release && NoDisposeToFind(o)) release = true;
         if (!release) {
             dispose = TRObjectBase::FindDisposeMethod(o);
             release = dispose.Kind() != VALUE_OBJECT;
@@ -597,10 +614,11 @@ void PrefetchUnmarked(const SweepBits& bits, int32_t w)
     }
 }
 
-// A sweep through dead objects reads each one's record and then its slot
-// entries (the "dispose" look-up): a steady distance ahead, the record of the
-// unmarked entry 40 places on and the entries of the one 12 places on are
-// requested, so that every miss has had the time of several objects to land.
+// A sweep through dead objects reads each one's record and then, for one
+// with a prototype or an own-property hook, its slot entries (the "dispose"
+// look-up): a steady distance ahead, the record of the unmarked entry 40
+// places on and the entries of the one 12 places on are requested, so that
+// every miss has had the time of several objects to land.
 inline void PrefetchSweepAhead(const SweepBits& bits, uint32_t bitCount, int32_t position)
 {
     const auto unmarked = [&](int32_t p) -> const TRObjectBase* {
@@ -609,7 +627,8 @@ inline void PrefetchSweepAhead(const SweepBits& bits, uint32_t bitCount, int32_t
         return g_ObjectTable.items[p];
     };
     if (const TRObjectBase* far = unmarked(position + 40)) GC_PrefetchRecord(far);
-    if (const TRObjectBase* near = unmarked(position + 12)) GC_PrefetchEntries(near);
+    if (const TRObjectBase* near = unmarked(position + 12))
+        if (near->m_prototype || near->m_getOwnProperty) GC_PrefetchEntries(near);
 }
 
 void Sweep(int32_t g, int32_t registeredAtStart, const uint32_t* markBits, uint32_t bitCount, uint32_t bornFrom)
@@ -1778,3 +1797,4 @@ int32_t GC_CurrentGeneration() { return s_currentGeneration; }
 int32_t GC_StepCounter() { return s_stepCounter; }
 int32_t GC_ContextDepth() { return s_contextCount; }
 int32_t GC_ToFreeCount() { return g_GCToFree.count + GCToFree_HandedCount(); }
+bool GC_DisposeSurelyAbsent(const TRObjectBase* object) { return object && NoDisposeToFind(object); }

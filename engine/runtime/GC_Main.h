@@ -185,6 +185,9 @@ int32_t GC_ContextDepth();
 bool GC_IsRememberedOwner(TRObjectBase* object);
 // Objects waiting for (or being released by) the thread.
 int32_t GC_ToFreeCount();
+// The sweep releases this dead object without asking for its "dispose"
+// method: it is sure the look-up would find none.
+bool GC_DisposeSurelyAbsent(const TRObjectBase* object);
 
 // Splices a chain of released objects (linked through the recycled link, head
 // to tail) onto the front of the recycled-object list. Lives with that list.
