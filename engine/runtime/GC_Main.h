@@ -103,7 +103,9 @@ void GC_GameLoad(TRObjectBase* globalObject);
 // generation-1 one): slices of its mark (an object walked, a reference
 // read), the mark's end, slices of its sweep (an unmarked entry judged, a
 // dead object released), the sweep's end (the owners filed again), slices of
-// the table's compaction (an object moved), each sized from GC_SliceWork.
+// the table's compaction (an object moved), each sized from GC_SliceWork
+// and cut, down to a quarter of that, when the step has spent its time on
+// the young collection already.
 // Collected this way it promotes nothing itself: the young collections have
 // promoted every survivor.
 void GC_Step();
