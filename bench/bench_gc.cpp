@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <lua.hpp>
+#include <time.h>
 
 #include "runtime/Array_Ref.h"
 #include "runtime/GC_Main.h"
@@ -113,6 +114,20 @@ struct Game {
     }
 };
 
+// The calling thread's processor time in microseconds (0 where the system
+// keeps none): a step whose wall time is far above it waited on the system
+// (a preemption, or a virtual machine's processor taken away), not on its work.
+double ThreadMicroseconds()
+{
+#ifdef CLOCK_THREAD_CPUTIME_ID
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+#else
+    return 0.0;
+#endif
+}
+
 int32_t SweptRange(int32_t generation)
 {
     int32_t lowest = INT_MAX, highest = -1;
@@ -127,17 +142,20 @@ void BM_GcStep_Report(benchmark::State& state)
 {
     const int32_t storedPercent = static_cast<int32_t>(state.range(0));
     Game game(kLive);
-    std::vector<double> steps;
+    std::vector<double> steps, cpu;
     steps.reserve(static_cast<size_t>(state.max_iterations));
+    cpu.reserve(static_cast<size_t>(state.max_iterations));
     int64_t collections[kGCRecords] = {};
     double longest[kGCRecords] = {};
     for (auto _ : state) {
         game.Allocate(storedPercent);
         const int32_t generation = GC_CurrentGeneration();
         ++collections[generation];
+        const double cpuStart = ThreadMicroseconds();
         const auto start = std::chrono::steady_clock::now();
         GC_Step();
         const auto end = std::chrono::steady_clock::now();
+        cpu.push_back(ThreadMicroseconds() - cpuStart);
         const double us = std::chrono::duration<double, std::micro>(end - start).count();
         state.SetIterationTime(us / 1e6);
         steps.push_back(us);
@@ -150,6 +168,10 @@ void BM_GcStep_Report(benchmark::State& state)
     std::sort(steps.begin(), steps.end());
     state.counters["max_us"] = steps.empty() ? 0.0 : steps.back();
     state.counters["p99_us"] = steps.empty() ? 0.0 : steps[(steps.size() - 1) * 99 / 100];
+    // The same of the main thread's processor time per step: the work itself.
+    std::sort(cpu.begin(), cpu.end());
+    state.counters["cpu_max_us"] = cpu.empty() ? 0.0 : cpu.back();
+    state.counters["cpu_p99_us"] = cpu.empty() ? 0.0 : cpu[(cpu.size() - 1) * 99 / 100];
     state.counters["live_objects"] = static_cast<double>(g_ObjectTable.count);
     // How often the step collected the older generations.
     for (int32_t g = 1; g < kGCRecords; ++g)

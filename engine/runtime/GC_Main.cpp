@@ -16,6 +16,7 @@
 #include "runtime/Timing.h"
 #include "runtime/Variable_Main.h"
 #include "runtime/Variable_Names.h"
+#include "runtime/object/JS_Object.h"
 #include "runtime/vm/VM_Switches.h"
 
 GCGenerationBounds g_GCGenerationBounds[kGCGenerations] = {{INT_MAX, -1}, {INT_MAX, -1}, {INT_MAX, -1}, {INT_MAX, -1}};
@@ -491,6 +492,21 @@ void Unregister(TRObjectBase* o, int32_t position)
 uint32_t s_sweepBornFrom = 0;
 uint32_t s_sweptBorn = 0;
 
+// Most dead objects are plain ones without a prototype and without an
+// own-property hook: the library reads no property of such an object (its
+// slots are reached through a hook only), so its "dispose" look-up finds
+// nothing, and the sweep knows that from the record alone, without the
+// look-up's calls and its read of the slot entries. The name is looked up
+// all the same, as the look-up would do first (the first one enters it among
+// the instance names).
+JSNameSlot s_disposeName{"dispose"};
+
+bool NoDisposeToFind(const TRObjectBase* o)
+{
+    return o->m_kind == OBJECT_KIND_PLAIN && !o->m_slots && !o->m_prototype && !o->m_getOwnProperty &&
+           JS_NameSlot(s_disposeName) >= 0;
+}
+
 // A dead object found by the sweep of generation g.
 void SweepDead(TRObjectBase* o, int32_t position, int32_t g, bool checkSlot)
 {
@@ -509,6 +525,7 @@ void SweepDead(TRObjectBase* o, int32_t position, int32_t g, bool checkSlot)
     if (o->m_kind != OBJECT_KIND_METHOD && s_threadedThisTime) {
         bool release = (o->m_flags & OBJECT_FLAG_DISPOSED) != 0;
         RValue dispose;
+        if (!release && NoDisposeToFind(o)) release = true;
         if (!release) {
             dispose = TRObjectBase::FindDisposeMethod(o);
             release = dispose.Kind() != VALUE_OBJECT;
@@ -597,10 +614,11 @@ void PrefetchUnmarked(const SweepBits& bits, int32_t w)
     }
 }
 
-// A sweep through dead objects reads each one's record and then its slot
-// entries (the "dispose" look-up): a steady distance ahead, the record of the
-// unmarked entry 40 places on and the entries of the one 12 places on are
-// requested, so that every miss has had the time of several objects to land.
+// A sweep through dead objects reads each one's record and then, for one
+// with a prototype or an own-property hook, its slot entries (the "dispose"
+// look-up): a steady distance ahead, the record of the unmarked entry 40
+// places on and the entries of the one 12 places on are requested, so that
+// every miss has had the time of several objects to land.
 inline void PrefetchSweepAhead(const SweepBits& bits, uint32_t bitCount, int32_t position)
 {
     const auto unmarked = [&](int32_t p) -> const TRObjectBase* {
@@ -609,7 +627,8 @@ inline void PrefetchSweepAhead(const SweepBits& bits, uint32_t bitCount, int32_t
         return g_ObjectTable.items[p];
     };
     if (const TRObjectBase* far = unmarked(position + 40)) GC_PrefetchRecord(far);
-    if (const TRObjectBase* near = unmarked(position + 12)) GC_PrefetchEntries(near);
+    if (const TRObjectBase* near = unmarked(position + 12))
+        if (near->m_prototype || near->m_getOwnProperty) GC_PrefetchEntries(near);
 }
 
 void Sweep(int32_t g, int32_t registeredAtStart, const uint32_t* markBits, uint32_t bitCount, uint32_t bornFrom)
@@ -858,6 +877,45 @@ constexpr int64_t kSweepSlices = 4;
 constexpr int32_t kPackEntriesPerUnit = 64;
 constexpr int64_t kPackSlices = 2;
 constexpr int64_t kPackPace = 8;
+
+// The pause a frame sees is its whole step: the young collection and the
+// piece of old work beside it. The piece is cut when what came before it in
+// the step (the young collection, an old collection's start) took much of
+// kStepMicroseconds: to the work the time left fits, by what this phase's
+// slices have cost per unit so far, and never below a kLeastSliceShare-th
+// of its work, so that the old collection still ends while the old
+// generations fill. Promotion pacing comes on top as before.
+constexpr int64_t kStepMicroseconds = 800;
+constexpr int64_t kLeastSliceShare = 4;
+enum SlicePhase { SLICE_MARK, SLICE_SWEEP, SLICE_PACK, SLICE_PHASES };
+constexpr int64_t kSliceMultiple[SLICE_PHASES] = {1, kSweepSlices, kPackSlices};
+double s_unitMicros[SLICE_PHASES] = {};  // microseconds a unit of work takes; 0 until measured
+int64_t s_stepStart = -1;                // when the running GC_Step began; -1 outside one
+
+// The work of a slice of `phase` begun now, with `ahead` microseconds of the
+// step still to come after it.
+int64_t StepSliceWork(SlicePhase phase, int64_t ahead = 0)
+{
+    const int64_t full = kSliceMultiple[phase] * s_sliceWork;
+    const double perUnit = s_unitMicros[phase];
+    if (s_stepStart < 0 || perUnit <= 0.0) return full;
+    const double left = static_cast<double>(kStepMicroseconds - ahead - (Timing_NowMicroseconds() - s_stepStart));
+    const double fits = left / perUnit;
+    if (fits >= static_cast<double>(full)) return full;
+    return std::max<int64_t>(std::max<int64_t>(1, full / kLeastSliceShare), static_cast<int64_t>(fits));
+}
+
+// Learns a phase's cost from a slice that did `work` units in `micros`.
+// Slices too small to time are left out, and a slice the system held up
+// (a wake-up, a preemption) counts at most four times what was known.
+void LearnSliceCost(SlicePhase phase, int64_t micros, int64_t work)
+{
+    if (work <= 0 || work * 8 < kSliceMultiple[phase] * s_sliceWork || micros < 0) return;
+    double& known = s_unitMicros[phase];
+    double perUnit = static_cast<double>(micros) / static_cast<double>(work);
+    if (known > 0.0) perUnit = std::min(perUnit, 4.0 * known);
+    known = known > 0.0 ? 0.75 * known + 0.25 * perUnit : perUnit;
+}
 
 // Marks one object for the old collection (not its children); unless forced,
 // only objects of the collected generations. An object born since the
@@ -1481,7 +1539,11 @@ void CollectYoung(int32_t g, int32_t step, bool markRoots, bool oldSweep)
     const bool promoted = PromoteSurvivors(g);
     RefileOwners(g, promoted);
     UpdateStatistics(g, step, maxAge, Timing_NowMicroseconds() - start);
-    if (oldSweep) OldSweepSlice(kSweepSlices * s_sliceWork);
+    if (oldSweep) {
+        const int64_t sliceStart = Timing_NowMicroseconds();
+        OldSweepSlice(StepSliceWork(SLICE_SWEEP));
+        LearnSliceCost(SLICE_SWEEP, Timing_NowMicroseconds() - sliceStart, s_lastSliceWork);
+    }
     if (s_threadedThisTime) GC_RequestRelease();
 }
 
@@ -1524,6 +1586,7 @@ int32_t NextGeneration(int32_t current)
 void GC_Step()
 {
     if (!g_VariableCollectorOn) return;
+    s_stepStart = Timing_NowMicroseconds();
     const int32_t current = s_currentGeneration;
     // A generation-1 collection is the longest young one: no old work goes
     // beside it. Otherwise an open old collection does one piece of its work
@@ -1533,11 +1596,14 @@ void GC_Step()
     s_oldEnded = false;
     // A mark that its slices ran dry ends before the young collection; the
     // sweep waits for the next step.
+    // It goes first, so the young collection to come is taken to last as
+    // long as the last one did.
     const bool endMark = oldWork && phase == OLD_MARK && s_oldCount == 0;
     if (endMark) {
+        const int64_t work = StepSliceWork(SLICE_MARK, g_GCRecords[current < 2 ? current : 0].elapsed);
         s_lastSliceWork = 0;
-        s_lastSliceBudget = s_sliceWork;
-        OldEndMark(s_sliceWork);
+        s_lastSliceBudget = work;
+        OldEndMark(work);
     }
     int32_t next = 0;
     const bool begin = current >= 2 && phase == OLD_IDLE;
@@ -1549,11 +1615,18 @@ void GC_Step()
     CollectYoung(current < 2 ? current : 0, s_stepCounter, true, oldWork && phase == OLD_SWEEP);
     next = NextGeneration(current < 2 ? current : 0);
     if (begin) OldBegin(current, s_stepCounter, true, false);
-    if (oldWork && phase == OLD_PACK) OldPack(kPackSlices * s_sliceWork);
+    if (oldWork && phase == OLD_PACK) {
+        const int64_t sliceStart = Timing_NowMicroseconds();
+        OldPack(StepSliceWork(SLICE_PACK));
+        LearnSliceCost(SLICE_PACK, Timing_NowMicroseconds() - sliceStart, s_lastSliceWork);
+    }
     if (oldWork && s_old.phase == OLD_MARK && !endMark) {
-        OldMarkSlice(s_sliceWork);
+        const int64_t sliceStart = Timing_NowMicroseconds();
+        const int64_t work = StepSliceWork(SLICE_MARK);
+        OldMarkSlice(work);
+        LearnSliceCost(SLICE_MARK, Timing_NowMicroseconds() - sliceStart, s_lastSliceWork);
         // A small heap's mark ends in the step it began in.
-        if (begin && s_oldCount == 0 && s_lastSliceWork < s_sliceWork) OldEndMark(s_sliceWork - s_lastSliceWork);
+        if (begin && s_oldCount == 0 && s_lastSliceWork < work) OldEndMark(work - s_lastSliceWork);
     }
     if (s_oldEnded) {
         // The policy reads an old collection in the step its sweep ends.
@@ -1566,6 +1639,7 @@ void GC_Step()
     }
     s_currentGeneration = next;
     ++s_stepCounter;
+    s_stepStart = -1;
 }
 
 bool GC_MarkRoots(TRObjectBase* object)
@@ -1636,6 +1710,7 @@ void GC_Reset()
     s_currentGeneration = 0;
     s_stepCounter = 0;
     for (uint32_t& n : s_promotedSince) n = 0;
+    for (double& perUnit : s_unitMicros) perUnit = 0.0;
     for (int32_t e = 0; e < kGCRecords; ++e) {
         GenerationRecord& r = g_GCRecords[e];
         EmptySet(&r);
@@ -1722,3 +1797,4 @@ int32_t GC_CurrentGeneration() { return s_currentGeneration; }
 int32_t GC_StepCounter() { return s_stepCounter; }
 int32_t GC_ContextDepth() { return s_contextCount; }
 int32_t GC_ToFreeCount() { return g_GCToFree.count + GCToFree_HandedCount(); }
+bool GC_DisposeSurelyAbsent(const TRObjectBase* object) { return object && NoDisposeToFind(object); }

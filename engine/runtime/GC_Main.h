@@ -103,7 +103,9 @@ void GC_GameLoad(TRObjectBase* globalObject);
 // generation-1 one): slices of its mark (an object walked, a reference
 // read), the mark's end, slices of its sweep (an unmarked entry judged, a
 // dead object released), the sweep's end (the owners filed again), slices of
-// the table's compaction (an object moved), each sized from GC_SliceWork.
+// the table's compaction (an object moved), each sized from GC_SliceWork
+// and cut, down to a quarter of that, when the step has spent its time on
+// the young collection already.
 // Collected this way it promotes nothing itself: the young collections have
 // promoted every survivor.
 void GC_Step();
@@ -185,6 +187,9 @@ int32_t GC_ContextDepth();
 bool GC_IsRememberedOwner(TRObjectBase* object);
 // Objects waiting for (or being released by) the thread.
 int32_t GC_ToFreeCount();
+// The sweep releases this dead object without asking for its "dispose"
+// method: it is sure the look-up would find none.
+bool GC_DisposeSurelyAbsent(const TRObjectBase* object);
 
 // Splices a chain of released objects (linked through the recycled link, head
 // to tail) onto the front of the recycled-object list. Lives with that list.

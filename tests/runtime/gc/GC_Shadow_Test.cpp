@@ -7,6 +7,7 @@
 // slices.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <memory>
 #include <random>
 #include <unordered_map>
@@ -15,6 +16,7 @@
 
 #include "GC_Support.h"
 #include "runtime/GC_Internal.h"
+#include "runtime/Timing.h"
 #include "runtime/object/JS_Core_Builtins.h"
 #include "world/Instance.h"
 
@@ -395,7 +397,15 @@ struct IncrementalCase {
     bool threaded;
     OpenCycleEnd end;
     GCOldPhase closedIn;  // where the open collection is when it is closed
+    // Every reading of the clock moves it on kSlowTick microseconds: each
+    // step seems to have spent its time before its old slice, which is cut.
+    bool slowClock = false;
 };
+
+constexpr int64_t kSlowTick = 200;
+std::atomic<int64_t> s_slowClock{0};
+
+int64_t SlowClock() { return s_slowClock.fetch_add(kSlowTick) + kSlowTick; }
 
 // The shadow run with what happens between the slices of an old collection
 // besides stores: objects made by Object.create with a live prototype (the
@@ -530,6 +540,7 @@ class GCIncrementalTest : public GCTest, public ::testing::WithParamInterface<In
 protected:
     void TearDown() override
     {
+        Timing_SetHooks(nullptr);
         GC_SetSliceWork(kGCDefaultSliceWork);
         GCTest::TearDown();
     }
@@ -548,6 +559,10 @@ TEST_P(GCIncrementalTest, OldCollectionsAcrossFramesKeepWhatIsReachable)
     GC_SetThreaded(c.threaded);
     if (c.threaded) GC_StartThread();
     GC_SetSliceWork(c.sliceWork);
+    TimingHooks slow;
+    slow.now = SlowClock;
+    if (c.slowClock) Timing_SetHooks(&slow);
+    int cutSlices = 0;
     auto run = std::make_unique<IncrementalRun>(c.seed);
     g_RunRoom = &run->room;
     int openFrames = 0, cyclesBegun = 0, longestOpen = 0, open = 0, sweepsChecked = 0;
@@ -589,6 +604,9 @@ TEST_P(GCIncrementalTest, OldCollectionsAcrossFramesKeepWhatIsReachable)
         if (isOpen) {
             ++openFrames;
             ASSERT_LE(GC_LastSliceWork(), GC_LastSliceBudget() + kMostWorkPerObject) << "frame " << frame << " phase " << GC_OldCollectionPhase();
+            // A cut slice keeps at least a quarter of a mark slice's work.
+            ASSERT_GE(GC_LastSliceBudget(), c.sliceWork / 4);
+            if (GC_LastSliceBudget() < c.sliceWork) ++cutSlices;
         }
         if (isOpen && !wasOpen) ++cyclesBegun;
         open = isOpen ? open + 1 : 0;
@@ -602,6 +620,9 @@ TEST_P(GCIncrementalTest, OldCollectionsAcrossFramesKeepWhatIsReachable)
     EXPECT_GE(longestOpen, 4) << "no old collection spanned frames";
     EXPECT_GT(openFrames, 100);
     EXPECT_GE(sweepsChecked, 3);
+    if (c.slowClock) {
+        EXPECT_GT(cutSlices, 0) << "no slice was cut to the time left in its step";
+    }
     EXPECT_GT(framesIn[GC_OLD_SWEEP], cyclesBegun) << "no sweep spanned frames";
     // A compaction's slice moves several times a mark slice's work: only the
     // smaller slices leave this small heap's compaction to several frames.
@@ -675,4 +696,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GCIncrementalTest,
                                            IncrementalCase{808, 8, false, OpenCycleEnd::Disable, GC_OLD_PACK},
                                            IncrementalCase{222, 8, true, OpenCycleEnd::CollectNow, GC_OLD_PACK},
                                            IncrementalCase{909, 16, true, OpenCycleEnd::Restart, GC_OLD_SWEEP},
-                                           IncrementalCase{111, 24, true, OpenCycleEnd::Restart, GC_OLD_PACK}));
+                                           IncrementalCase{111, 24, true, OpenCycleEnd::Restart, GC_OLD_PACK},
+                                           IncrementalCase{1212, 40, false, OpenCycleEnd::CollectNow, GC_OLD_SWEEP, true},
+                                           IncrementalCase{1313, 24, false, OpenCycleEnd::Restart, GC_OLD_MARK, true},
+                                           IncrementalCase{1414, 16, false, OpenCycleEnd::FullMark, GC_OLD_PACK, true}));

@@ -470,6 +470,19 @@ TEST_F(GCTest, TheStepThatBeginsAnOldCollectionCollectsTheYoungToo)
     EXPECT_TRUE(began);
 }
 
+// The sweep knows a bare struct has no "dispose" without asking for it, but
+// the name is entered among the instance names when the first dead object is
+// judged, as the look-up itself would enter it: later names keep their slots.
+TEST_F(GCTest, TheSweepEntersTheDisposeNameAsItsLookUpWould)
+{
+    ASSERT_LT(Variable_FindInstanceSlot("dispose"), 0);
+    TRObjectBase* dead = NewStruct();
+    GC_Collect(0, 0, true);
+    GC_WaitForThread();
+    EXPECT_FALSE(Registered(dead));
+    EXPECT_GE(Variable_FindInstanceSlot("dispose"), 0);
+}
+
 TEST_F(GCTest, MarkClearsTheDisposedFlag)
 {
     TRObjectBase* o = NewStruct();
