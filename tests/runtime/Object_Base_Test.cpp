@@ -5,6 +5,7 @@
 #include "support/Objects_Support.h"
 #include "runtime/Array_Ref.h"
 #include "runtime/CHash.h"
+#include "runtime/MemoryManager.h"
 #include "runtime/Object_Global.h"
 #include "runtime/Variable_Main.h"
 
@@ -366,6 +367,33 @@ TEST_F(ObjectBaseTest, RememberedCellsAreTheMapsOwnUntilTheyLeaveIt)
     for (int32_t s : slots) EXPECT_EQ(again->PeekSlot(s), nullptr) << s;
     TRObjectBase_Free(again, false);
     TRObjectBase_Free(other, false);
+}
+
+// The remembered cell is looked at before the slot array: a cell of the map
+// an array object found beyond its slots must not stand in for the element
+// once the array has grown over that slot (as an array's store grows).
+TEST_F(ObjectBaseTest, AnArrayThatGrowsOverAMapSlotAnswersItsElement)
+{
+    struct Case {
+        int32_t count, mapSlot, grownTo;
+    };
+    const Case cases[] = {{2, 5, 8}, {1, 1, 2}, {4, 7, 64}};
+    for (const Case& c : cases) {
+        TRObjectBase* a = TRObjectBase_Allocate(c.count, VALUE_REAL, true);
+        RValue* cell = a->SlotByIndex(c.mapSlot);
+        ASSERT_NE(cell, nullptr);
+        RValue_InitReal(cell, -1);
+        EXPECT_EQ(a->PeekSlot(c.mapSlot), cell);  // found in the map, twice
+        EXPECT_EQ(a->PeekSlot(c.mapSlot), cell);
+        auto* grown = static_cast<RValue*>(LX_REALLOC(a->m_slots, sizeof(RValue) * size_t(c.grownTo)));
+        ASSERT_NE(grown, nullptr);
+        for (int32_t i = c.count; i < c.grownTo; ++i) RValue_InitReal(&grown[i], i);
+        a->m_slots = grown;
+        a->m_capacity = a->m_slotCount = c.grownTo;
+        EXPECT_EQ(a->PeekSlot(c.mapSlot), &a->m_slots[c.mapSlot]) << c.count;
+        EXPECT_EQ(a->SlotByIndex(c.mapSlot)->val, c.mapSlot) << c.count;
+        TRObjectBase_Free(a, false);
+    }
 }
 
 TEST_F(ObjectBaseTest, CopySlotMapCopiesEveryCellByTheCopyRules)

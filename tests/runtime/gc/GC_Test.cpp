@@ -659,6 +659,50 @@ TEST_F(GCTest, RoomInstancesAndDataStructuresAreRoots)
     delete inst;
 }
 
+// Game code reads and writes an instance's variables through the cells its
+// record remembers: a struct whose only reference sits in such a cell lives
+// through collections, and once a number is stored over it through the same
+// cell, the next collection takes it.
+TEST_F(GCTest, AnInstanceCellReachedByIdKeepsItsStructUntilOverwritten)
+{
+    CRoom room;
+    CInstance* inst = new CInstance(0, 0, 100001, -1, false);
+    CInstanceList::AddByDepth(&room.m_Active, inst);
+    g_RunRoom = &room;
+    const int32_t slots[] = {1, 5, 2};  // 1 and 5 share a remembered place
+    TRObjectBase* held[3];
+    for (int k = 0; k < 3; ++k) {
+        held[k] = NewStruct();
+        Store(inst, slots[k], held[k]);
+        EXPECT_EQ(Load(inst, slots[k]), held[k]);  // read again: remembered
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        GC_Collect(3, pass, true);
+        GC_WaitForThread();
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_TRUE(Registered(held[k])) << k;
+            RValue v;
+            RValue_SetUndefined(&v);
+            ASSERT_TRUE(Variable_GetObjectSlot(inst, kVariableSlotBase + slots[k], ARRAY_INDEX_NONE, &v));
+            EXPECT_EQ(v.Kind(), static_cast<uint32_t>(VALUE_OBJECT));
+            EXPECT_EQ(v.pObj, held[k]);
+            RValue_Release(&v);
+        }
+    }
+    StoreReal(inst, slots[0], 3);
+    StoreReal(inst, slots[2], 4);
+    GC_Collect(3, 2, true);
+    GC_WaitForThread();
+    EXPECT_FALSE(Registered(held[0]));
+    EXPECT_TRUE(Registered(held[1]));
+    EXPECT_FALSE(Registered(held[2]));
+    EXPECT_EQ(inst->SlotByIndex(slots[0])->val, 3);
+    EXPECT_EQ(inst->SlotByIndex(slots[2])->val, 4);
+    g_RunRoom = nullptr;
+    CInstanceList::Remove(&room.m_Active, inst);
+    delete inst;
+}
+
 TEST_F(GCTest, ForgetObjectLeavesTheSets)
 {
     TRObjectBase* o = NewStruct();

@@ -5,6 +5,8 @@
 #include "support/Objects_Support.h"
 #include "library/buffer/Buffer_Standard.h"
 #include "runtime/Array_Ref.h"
+#include "runtime/Variable_Names.h"
+#include "world/Instance_Variable.h"
 
 using namespace objects_test;
 
@@ -182,6 +184,70 @@ TEST_F(InstanceStateTest, RoundTrip)
     EXPECT_EQ(off->m_pathState->pathPositionPrevious, 0.0f);
     delete off;
     delete dst;
+    delete src;
+}
+
+// A variable's cell is remembered by the record once game code has read it
+// by id: every other road to the same variable (by name, the copy of
+// instance_copy, a loaded game) must be seen by the next read by id, and a
+// write by id by the next read by name.
+TEST_F(InstanceStateTest, VariablesReadTheSameByIdAndByNameWhateverRoadWroteThem)
+{
+    CInstance* src = MakeSource();
+    const int32_t slot = Variable_SlotForName(src, "remembered_score");
+    ASSERT_GE(slot, 0);
+    const int32_t id = kVariableSlotBase + slot;
+    const auto byId = [id](CInstance* i) {
+        RValue v;
+        RValue_SetUndefined(&v);
+        EXPECT_TRUE(Variable_GetValue(i, id, ARRAY_INDEX_NONE, &v));
+        const double d = v.Kind() == VALUE_REAL ? v.val : -999;
+        RValue_Release(&v);
+        return d;
+    };
+    const auto setById = [id](CInstance* i, double d) {
+        RValue v;
+        RValue_InitReal(&v, d);
+        EXPECT_TRUE(Variable_SetValue(i, id, ARRAY_INDEX_NONE, &v));
+    };
+    const auto byName = [](CInstance* i) {
+        RValue* cell = i->FindSlotByName("remembered_score");
+        return cell && cell->Kind() == VALUE_REAL ? cell->val : -999;
+    };
+    setById(src, 1);
+    EXPECT_EQ(byName(src), 1);
+    src->FindSlotByName("remembered_score")->val = 2;  // by name, after a read by id
+    EXPECT_EQ(byId(src), 2);
+
+    // Each road leaves `target` (read by id before, so remembering its own
+    // cell) holding the source's 2, then a write by id to it stays its own.
+    struct Road {
+        const char* name;
+        void (*apply)(CInstance* src, CInstance* target, IBuffer* buffer);
+    };
+    const Road roads[] = {
+        {"copy", [](CInstance* s, CInstance* t, IBuffer*) { t->CopyFrom(s, false); }},
+        {"load", [](CInstance* s, CInstance* t, IBuffer* b) {
+             b->Seek(eBuffer_SeekStart, 0);
+             ASSERT_TRUE(s->SaveState(b));
+             b->Seek(eBuffer_SeekStart, 0);
+             ASSERT_TRUE(t->LoadState(b, false));
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        CInstance* target = new CInstance(0, 0, 100008, -1, false);
+        setById(target, 7);
+        EXPECT_EQ(byId(target), 7);
+        road.apply(src, target, &buffer);
+        EXPECT_EQ(byId(target), 2);
+        EXPECT_EQ(byName(target), 2);
+        setById(target, 9);
+        EXPECT_EQ(byName(target), 9);
+        EXPECT_EQ(byId(src), 2);
+        EXPECT_EQ(byName(src), 2);
+        delete target;
+    }
     delete src;
 }
 
