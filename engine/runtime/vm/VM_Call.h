@@ -339,14 +339,11 @@ uint8_t* VM_ReturnValueWhole(uint8_t* sp, VMExec* exec, RValue value);
     return true;
 }
 
-// VM_ReturnCommon (below) with the caller's position (returnPc,
-// returnIndex) handed back rather than stored: the caller's next record, run at once, sets the
-// running position itself (VM_RunReturned).
-[[gnu::always_inline]] inline uint8_t* VM_ReturnCommonAt(VMExec* exec, uint64_t* position)
+// Takes down a frame the inline road made, its caller's position handed
+// back in `position`.
+[[gnu::always_inline]] inline void VM_PopInlineFrame(VMExec* exec, uint64_t* position)
 {
     uint8_t* f = exec->frame;
-    RValue* args = g_Arguments;
-    const int32_t released = g_ArgumentCount;
     ++g_VMCounters.returns;
     --exec->depth;
     memcpy(position, f + offsetof(VMFrame, returnPc), 8);
@@ -358,6 +355,17 @@ uint8_t* VM_ReturnValueWhole(uint8_t* sp, VMExec* exec, RValue value);
     exec->frame = caller;
     g_Arguments = const_cast<RValue*>(VM_FrameArguments(caller));
     g_ArgumentCount = VM_FrameArgumentCount(caller);
+}
+
+// VM_ReturnCommon (below) with the caller's position (returnPc,
+// returnIndex) handed back rather than stored: the caller's next record, run at once, sets the
+// running position itself (VM_RunReturned).
+[[gnu::always_inline]] inline uint8_t* VM_ReturnCommonAt(VMExec* exec, uint64_t* position)
+{
+    const uint8_t* f = exec->frame;
+    RValue* args = g_Arguments;
+    const int32_t released = g_ArgumentCount;
+    VM_PopInlineFrame(exec, position);
     return reinterpret_cast<uint8_t*>(args) + 16 * (size_t)released - 16 + LX_FRAME_GET(f, reserved);
 }
 
@@ -385,16 +393,8 @@ uint8_t* VM_ReturnValueWhole(uint8_t* sp, VMExec* exec, RValue value);
 // result that is that argument is already in place.
 [[gnu::always_inline]] inline uint8_t* VM_ReturnCommonOfOne(VMExec* exec, uint64_t* position)
 {
-    uint8_t* f = exec->frame;
     uint8_t* args = reinterpret_cast<uint8_t*>(g_Arguments);
-    ++g_VMCounters.returns;
-    --exec->depth;
-    memcpy(position, f + offsetof(VMFrame, returnPc), 8);
-    memcpy(VM_StateAt(exec, offsetof(VMExec, localsGiven)), f + offsetof(VMFrame, savedLocalsGiven), kVMFrameCallBlock);
-    uint8_t* caller = f + LX_FRAME_GET(f, savedFrame);
-    exec->frame = caller;
-    g_Arguments = const_cast<RValue*>(VM_FrameArguments(caller));
-    g_ArgumentCount = VM_FrameArgumentCount(caller);
+    VM_PopInlineFrame(exec, position);
     return args;
 }
 
