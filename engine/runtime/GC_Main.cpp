@@ -1075,20 +1075,25 @@ bool OldDead(const TRObjectBase* o)
     return (s_oldBits[index >> 5] & (1u << (index & 31))) == 0;
 }
 
+// Lists o; answers whether it was not listed yet.
+bool Hold(TRObjectBase* o)
+{
+    if (!s_deadHeld) {
+        void* mem = LX_ALLOC(sizeof(CObjectSet));
+        s_deadHeld = new (mem) CObjectSet(kRememberedSetCapacity);
+    }
+    if (s_deadHeld->Find(o) >= 0) return false;
+    s_deadHeld->Insert(o, o);
+    return true;
+}
+
 // Lists what the young collections kept through the dead object o.
 void HoldForDead(TRObjectBase* o)
 {
     AnyChild(o, [](TRObjectBase* c) {
         const bool born = c->m_birthStamp - s_old.cycle < 0x80000000u;
         const bool youngDead = c->m_generation < 2 && OldDead(c);
-        if (!born && !youngDead) return false;
-        if (!s_deadHeld) {
-            void* mem = LX_ALLOC(sizeof(CObjectSet));
-            s_deadHeld = new (mem) CObjectSet(kRememberedSetCapacity);
-        }
-        if (s_deadHeld->Find(c) >= 0) return false;
-        s_deadHeld->Insert(c, c);
-        if (youngDead) PushMark(c);
+        if ((born || youngDead) && Hold(c) && youngDead) PushMark(c);
         return false;
     });
 }
@@ -1109,6 +1114,8 @@ void OldDropDead()
             // they are, as before.
             if (!GrowArray(s_refiled, s_refiledCount, s_refiledCapacity)) return;
             s_refiled[s_refiledCount++] = {o, 0};
+            // A young pin was kept by being pinned, not only for what it holds.
+            if (pins && o->m_generation < 2) Hold(o);
             HoldForDead(o);
             while (s_markCount > 0) HoldForDead(s_markStack[--s_markCount]);
         }

@@ -34,7 +34,8 @@ void MakeChain(TRObjectBase* global, int32_t slot, int count)
 // releases B alone; B's record goes back to the allocator and is taken by a
 // new object, which survives one young collection and is then let go. The
 // generation-1 collection that follows, before the sweep has judged A, must
-// release it: reached through A, the released record would keep it.
+// release it: reached through A, the released record would keep it. A's
+// young object is kept until the sweep has judged A all the same.
 TEST_F(GCOldSweepTest, YoungCollectionsDoNotWalkDeadOwnersDuringTheOldSweep)
 {
     GC_SetThreaded(false);
@@ -93,7 +94,14 @@ TEST_F(GCOldSweepTest, YoungCollectionsDoNotWalkDeadOwnersDuringTheOldSweep)
     GC_Step();
     EXPECT_FALSE(Registered(reused)) << "a young collection reached a released record through a dead owner";
 
-    for (int frame = 0; frame < 2000 && GC_OldCollectionOpen(); ++frame) GC_Step();
+    // What A holds young stays until the sweep has judged A (its "dispose"
+    // method could read it), though the young collections no longer walk A.
+    for (int frame = 0; frame < 2000 && GC_OldCollectionOpen(); ++frame) {
+        GC_Step();
+        if (Registered(a)) {
+            ASSERT_TRUE(Registered(young)) << "frame " << frame;
+        }
+    }
     ASSERT_FALSE(GC_OldCollectionOpen());
     EXPECT_FALSE(Registered(a));
 }
