@@ -106,4 +106,53 @@ TEST_F(GCOldSweepTest, YoungCollectionsDoNotWalkDeadOwnersDuringTheOldSweep)
     EXPECT_FALSE(Registered(a));
 }
 
+// The same with B a method object, which the sweep deletes outright: the
+// generation-1 collection between the slices must not read its record (the
+// address sanitizer reports it).
+TEST_F(GCOldSweepTest, YoungCollectionsDoNotReadRecordsTheOldSweepDeleted)
+{
+    constexpr int kFillers = 300;
+    RValue method;
+    ObjectBase_NewMethod(&method, nullptr);
+    TRObjectBase* b = method.pObj;
+    ASSERT_EQ(b->m_kind, OBJECT_KIND_METHOD);
+    TRObjectBase* last = global;
+    for (int i = 0; i < kFillers; ++i) {
+        TRObjectBase* f = NewStruct();
+        Store(last, 1, f);
+        last = f;
+    }
+    TRObjectBase* a = NewStruct();
+    Store(last, 1, a);
+    Store(a, 2, b);
+    ASSERT_LT(b->m_tableIndex, a->m_tableIndex);
+    GC_Step();
+    GC_Step();
+    ASSERT_EQ(a->m_generation, 2);
+    ASSERT_EQ(b->m_generation, 2);
+    ASSERT_GE(GC_CurrentGeneration(), 2);
+
+    Store(global, 1, nullptr);
+    Store(a, 3, NewStruct());
+    GC_SetSliceWork(1);
+    for (int frame = 0; frame < 100 && GC_OldCollectionPhase() != GC_OLD_SWEEP; ++frame) GC_Step();
+    ASSERT_EQ(GC_OldCollectionPhase(), GC_OLD_SWEEP);
+    while (GC_CurrentGeneration() != 0) GC_Step();
+    const int32_t recordsBefore = g_ObjectTable.count;
+    GC_Step();  // a young collection and the first slice, which deletes B
+    GC_WaitForThread();
+    ASSERT_LT(g_ObjectTable.count, recordsBefore);
+    ASSERT_TRUE(Registered(a)) << "the first slice reached A already";
+
+    MakeChain(global, 3, 300);
+    GC_Step();
+    ASSERT_EQ(GC_CurrentGeneration(), 1);
+    ASSERT_TRUE(Registered(a)) << "the sweep reached A already";
+    GC_Step();  // generation 1: A's set
+    GC_WaitForThread();
+    for (int frame = 0; frame < 2000 && GC_OldCollectionOpen(); ++frame) GC_Step();
+    ASSERT_FALSE(GC_OldCollectionOpen());
+    EXPECT_FALSE(Registered(a));
+}
+
 }  // namespace
