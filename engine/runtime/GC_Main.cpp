@@ -268,9 +268,14 @@ void ForgetOwner(TRObjectBase* o)
         if (set && set->m_count > 0) set->Remove(o);
 }
 
+// What the dead of an open old collection's sweep hold that the sweep keeps
+// (see OldDropDead); marked by the young collections until the sweep's end.
+CObjectSet* s_deadHeld = nullptr;
+
 void ForgetUpTo(TRObjectBase* o, int32_t g)
 {
     for (int32_t e = 0; e <= g && e < kGCRecords; ++e) g_GCRecords[e].Forget(o);
+    if (s_deadHeld && s_deadHeld->m_count > 0) s_deadHeld->Remove(o);
     // An owner holds something younger than itself: never generation 0.
     if (o->m_generation > 0) ForgetOwner(o);
 }
@@ -1047,6 +1052,91 @@ void OldBegin(int32_t g, int32_t step, bool markRoots, bool atOnce)
     s_old.elapsed = Timing_NowMicroseconds() - start;
 }
 
+// The mark has ended: an object of the collected generations it left
+// unreached (born before it began) is dead, and the sweep releases the dead
+// a slice at a time in table order, so what such an object holds may be
+// released before the object itself is judged. The young collections between
+// the slices must then not walk it: one of its references may lead to a
+// released record. So the dead leave the owner sets and the young pins now,
+// while everything they hold is still there, and what the young collections
+// kept through them is listed instead (s_deadHeld) until the sweep's end, so
+// that a "dispose" method the sweep calls still finds it: the young objects
+// they reach through young ones, which the young collections keep without
+// walking (the sweep judges them in their turn, and their release takes them
+// off the list), and what was born since the mark began, which the sweep does
+// not judge and the young collections walk as usual (all it holds was stored
+// into it, so it was either shaded by the mark or born since too).
+bool OldDead(const TRObjectBase* o)
+{
+    if (o->m_generation > s_old.generation) return false;
+    if (o->m_birthStamp - s_old.cycle < 0x80000000u) return false;
+    const int32_t index = o->m_tableIndex;
+    if (index < 0 || static_cast<uint32_t>(index) >= s_old.bitCount) return false;
+    return (s_oldBits[index >> 5] & (1u << (index & 31))) == 0;
+}
+
+// Lists o; answers whether it was not listed yet.
+bool Hold(TRObjectBase* o)
+{
+    if (!s_deadHeld) {
+        void* mem = LX_ALLOC(sizeof(CObjectSet));
+        s_deadHeld = new (mem) CObjectSet(kRememberedSetCapacity);
+    }
+    if (s_deadHeld->Find(o) >= 0) return false;
+    s_deadHeld->Insert(o, o);
+    return true;
+}
+
+// Lists what the young collections kept through the dead object o.
+void HoldForDead(TRObjectBase* o)
+{
+    AnyChild(o, [](TRObjectBase* c) {
+        const bool born = c->m_birthStamp - s_old.cycle < 0x80000000u;
+        const bool youngDead = c->m_generation < 2 && OldDead(c);
+        if ((born || youngDead) && Hold(c) && youngDead) PushMark(c);
+        return false;
+    });
+}
+
+void OldDropDead()
+{
+    s_refiledCount = 0;
+    s_markCount = 0;
+    // An instance is kept by the sweep and may run again in a room: its pins
+    // stay (it leaves the owner sets at the sweep's end all the same).
+    const auto drop = [](const CObjectSet* set, bool pins) {
+        if (!set || set->m_count == 0) return;
+        int32_t cursor = 0;
+        while (const CObjectSet::Entry* en = set->NextEntry(&cursor)) {
+            TRObjectBase* o = en->key;
+            if (!OldDead(o) || (pins && o->m_kind == OBJECT_KIND_INSTANCE)) continue;
+            // Out of memory for the list: the dead that are left stay where
+            // they are, as before.
+            if (!GrowArray(s_refiled, s_refiledCount, s_refiledCapacity)) return;
+            s_refiled[s_refiledCount++] = {o, 0};
+            // A young pin was kept by being pinned, not only for what it holds.
+            if (pins && o->m_generation < 2) Hold(o);
+            HoldForDead(o);
+            while (s_markCount > 0) HoldForDead(s_markStack[--s_markCount]);
+        }
+    };
+    for (const CObjectSet* set : s_owners) drop(set, false);
+    const int32_t owners = s_refiledCount;
+    for (int32_t e = 0; e < 2; ++e) drop(g_GCRecords[e].rememberedSet, true);
+    for (int32_t i = 0; i < s_refiledCount; ++i) {
+        TRObjectBase* o = s_refiled[i].owner;
+        if (i < owners) ForgetOwner(o);
+        else
+            for (int32_t e = 0; e < 2; ++e) g_GCRecords[e].Forget(o);
+    }
+    s_refiledCount = 0;
+}
+
+void EmptyDeadHeld()
+{
+    if (s_deadHeld && s_deadHeld->m_count > 0) s_deadHeld->Init(kRememberedSetCapacity);
+}
+
 // Owners are read after the sweep only when the old mark reached them (or
 // they were born since it began): an owner it kept unreached may hold
 // released objects. Their mark stamps say so for RefileOwners.
@@ -1126,6 +1216,7 @@ bool OldEndMark(int64_t budget)
         // Out of memory while marking: nothing is swept.
         s_old.sweepAt = lowest;
         s_old.sweepEnd = s_old.lost ? -1 : highest;
+        if (!s_old.lost) OldDropDead();
         g_GCRecords[g].freed = 0;
         for (int32_t e = 0; e <= g; ++e) s_promotedSince[e] = 0;
         s_old.promotedSeen = 0;
@@ -1182,6 +1273,7 @@ void OldEndSweep()
 {
     const int32_t g = s_old.generation;
     OldStampOwners();
+    EmptyDeadHeld();
     // A collection done at once would have marked what was born meanwhile and
     // is still reachable; the young collections since have released most of
     // what is not, so the policy reads what was kept for its birth (in the
@@ -1281,6 +1373,7 @@ void OldAbandon()
 {
     s_old.phase = OLD_IDLE;
     s_oldCount = 0;
+    EmptyDeadHeld();
 }
 
 // Runs an open old collection to its end now.
@@ -1524,6 +1617,19 @@ void CollectYoung(int32_t g, int32_t step, bool markRoots, bool oldSweep)
             GC_MarkObject(o, s_bits, bitCount);
         });
     }
+    if (s_deadHeld && s_deadHeld->m_count > 0) {
+        int32_t cursor = 0;
+        while (const CObjectSet::Entry* e = s_deadHeld->NextEntry(&cursor)) {
+            TRObjectBase* o = e->key;
+            s_force = true;
+            if (!OldDead(o)) {
+                GC_MarkObject(o, s_bits, bitCount);
+                continue;
+            }
+            // Kept, not walked: what it holds may be released already.
+            if (MarkOne(o, s_bits, bitCount) && s_markCount > 0 && s_markStack[s_markCount - 1] == o) --s_markCount;
+        }
+    }
     maxAge = MarkFromOwners(g, s_bits, bitCount, maxAge);
     for (int32_t i = 0; i < r.rootCount; ++i) {
         s_force = true;
@@ -1749,6 +1855,11 @@ void GC_ReleaseStorage()
         set = nullptr;
     }
     s_lastOwner = nullptr;
+    if (s_deadHeld) {
+        s_deadHeld->~CObjectSet();
+        LX_FREE(s_deadHeld);
+        s_deadHeld = nullptr;
+    }
     if (s_refiled) LX_FREE(s_refiled);
     s_refiled = nullptr;
     s_refiledCount = s_refiledCapacity = 0;
