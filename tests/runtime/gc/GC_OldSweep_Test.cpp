@@ -15,15 +15,17 @@ struct GCOldSweepTest : GCTest {
     }
 };
 
-// Links `count` new objects in a chain from the global's slot.
-void MakeChain(TRObjectBase* global, int32_t slot, int count)
+// Links `count` new objects in a chain from `from`'s slot (each to the next
+// by slot 1); answers the last.
+TRObjectBase* MakeChain(TRObjectBase* from, int32_t slot, int count)
 {
-    TRObjectBase* last = nullptr;
+    TRObjectBase* last = from;
     for (int i = 0; i < count; ++i) {
         TRObjectBase* o = GCTest::NewStruct();
-        GCTest::Store(last ? last : global, last ? 1 : slot, o);
+        GCTest::Store(last, last == from ? slot : 1, o);
         last = o;
     }
+    return last;
 }
 
 // B, a long run of fillers and A are made in that order (so the sweep judges
@@ -42,12 +44,7 @@ TEST_F(GCOldSweepTest, YoungCollectionsDoNotWalkDeadOwnersDuringTheOldSweep)
     constexpr int kFillers = 300;
     TRObjectBase* b = NewStruct();
     Store(global, 1, b);
-    TRObjectBase* last = b;
-    for (int i = 0; i < kFillers; ++i) {
-        TRObjectBase* f = NewStruct();
-        Store(last, 1, f);
-        last = f;
-    }
+    TRObjectBase* last = MakeChain(b, 1, kFillers);
     TRObjectBase* a = NewStruct();
     Store(last, 1, a);
     Store(a, 2, b);
@@ -116,12 +113,7 @@ TEST_F(GCOldSweepTest, YoungCollectionsDoNotReadRecordsTheOldSweepDeleted)
     ObjectBase_NewMethod(&method, nullptr);
     TRObjectBase* b = method.pObj;
     ASSERT_EQ(b->m_kind, OBJECT_KIND_METHOD);
-    TRObjectBase* last = global;
-    for (int i = 0; i < kFillers; ++i) {
-        TRObjectBase* f = NewStruct();
-        Store(last, 1, f);
-        last = f;
-    }
+    TRObjectBase* last = MakeChain(global, 1, kFillers);
     TRObjectBase* a = NewStruct();
     Store(last, 1, a);
     Store(a, 2, b);
