@@ -13,6 +13,32 @@ struct GCOldSweepTest : GCTest {
         GC_SetSliceWork(kGCDefaultSliceWork);
         GCTest::TearDown();
     }
+
+    // A, made after the chain's last object and holding B, with B promoted
+    // into generation 2 beside it by a generation-0 and a generation-1
+    // collection, which pile up enough in the old generations for the policy
+    // to choose one next.
+    static void MakeOwnerAfter(TRObjectBase* last, TRObjectBase* b, TRObjectBase** owner)
+    {
+        TRObjectBase* a = NewStruct();
+        *owner = a;
+        Store(last, 1, a);
+        Store(a, 2, b);
+        ASSERT_LT(b->m_tableIndex, a->m_tableIndex);
+        GC_Step();
+        GC_Step();
+        ASSERT_EQ(b->m_generation, 2);
+        ASSERT_EQ(a->m_generation, 2);
+        ASSERT_GE(GC_CurrentGeneration(), 2);
+    }
+
+    // An old collection of the smallest slices, run until its sweep opens.
+    static void RunToTheSweep()
+    {
+        GC_SetSliceWork(1);
+        for (int frame = 0; frame < 100 && GC_OldCollectionPhase() != GC_OLD_SWEEP; ++frame) GC_Step();
+        ASSERT_EQ(GC_OldCollectionPhase(), GC_OLD_SWEEP);
+    }
 };
 
 // Links `count` new objects in a chain from `from`'s slot (each to the next
@@ -45,27 +71,15 @@ TEST_F(GCOldSweepTest, YoungCollectionsDoNotWalkDeadOwnersDuringTheOldSweep)
     TRObjectBase* b = NewStruct();
     Store(global, 1, b);
     TRObjectBase* last = MakeChain(b, 1, kFillers);
-    TRObjectBase* a = NewStruct();
-    Store(last, 1, a);
-    Store(a, 2, b);
-    ASSERT_LT(b->m_tableIndex, a->m_tableIndex);
-
-    // Promoted by a generation-0 and a generation-1 collection, which pile
-    // up enough in the old generations for the policy to choose one next.
-    GC_Step();
-    GC_Step();
-    ASSERT_EQ(b->m_generation, 2);
-    ASSERT_EQ(a->m_generation, 2);
-    ASSERT_GE(GC_CurrentGeneration(), 2);
+    TRObjectBase* a = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeOwnerAfter(last, b, &a));
 
     Store(global, 1, nullptr);
     TRObjectBase* young = NewStruct();
     Store(a, 3, young);
     ASSERT_TRUE(GC_IsRememberedOwner(a));
 
-    GC_SetSliceWork(1);
-    for (int frame = 0; frame < 100 && GC_OldCollectionPhase() != GC_OLD_SWEEP; ++frame) GC_Step();
-    ASSERT_EQ(GC_OldCollectionPhase(), GC_OLD_SWEEP);
+    ASSERT_NO_FATAL_FAILURE(RunToTheSweep());
     ASSERT_TRUE(Registered(b));
     ASSERT_TRUE(Registered(a));
     while (GC_CurrentGeneration() != 0) GC_Step();
@@ -114,21 +128,12 @@ TEST_F(GCOldSweepTest, YoungCollectionsDoNotReadRecordsTheOldSweepDeleted)
     TRObjectBase* b = method.pObj;
     ASSERT_EQ(b->m_kind, OBJECT_KIND_METHOD);
     TRObjectBase* last = MakeChain(global, 1, kFillers);
-    TRObjectBase* a = NewStruct();
-    Store(last, 1, a);
-    Store(a, 2, b);
-    ASSERT_LT(b->m_tableIndex, a->m_tableIndex);
-    GC_Step();
-    GC_Step();
-    ASSERT_EQ(a->m_generation, 2);
-    ASSERT_EQ(b->m_generation, 2);
-    ASSERT_GE(GC_CurrentGeneration(), 2);
+    TRObjectBase* a = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeOwnerAfter(last, b, &a));
 
     Store(global, 1, nullptr);
     Store(a, 3, NewStruct());
-    GC_SetSliceWork(1);
-    for (int frame = 0; frame < 100 && GC_OldCollectionPhase() != GC_OLD_SWEEP; ++frame) GC_Step();
-    ASSERT_EQ(GC_OldCollectionPhase(), GC_OLD_SWEEP);
+    ASSERT_NO_FATAL_FAILURE(RunToTheSweep());
     while (GC_CurrentGeneration() != 0) GC_Step();
     const int32_t recordsBefore = g_ObjectTable.count;
     GC_Step();  // a young collection and the first slice, which deletes B
