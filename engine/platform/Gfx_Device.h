@@ -227,6 +227,10 @@ public:
     virtual void ClearDepthStencilView(Handle view, uint32_t flags, float depth, uint8_t stencil) = 0;
     virtual void Draw(uint32_t vertexCount, uint32_t firstVertex) = 0;
     virtual void Flush() = 0;
+    // Returns once the drawing and copying asked for so far is done (a flush
+    // only starts it), so that a present after it has only the image to put.
+    // A device that does its work inside the calls has nothing to wait for.
+    virtual void Finish() {}
     // True, with the colour, when every texel of the texture is known to hold
     // one colour: the texture was cleared whole and nothing has written to
     // it since. A device that does not keep track answers false.

@@ -1577,6 +1577,14 @@ public:
         gl.Flush();
     }
 
+    // The window's waiting clear is made as the present would make it; the
+    // clears of other targets wait on, as they would at the present.
+    void Finish() override
+    {
+        MakePendingClearsOf(m_backBuffer, 0);
+        gl.Finish();
+    }
+
     // ------------------------------------------------------------ swap chain
     void UpdateDrawable()
     {

@@ -320,6 +320,7 @@ void RecordingDevice::ClearDepthStencilView(Handle v, uint32_t flags, float dept
 }
 void RecordingDevice::Draw(uint32_t count, uint32_t first) { Log("Draw %u %u", count, first); }
 void RecordingDevice::Flush() { Log("Flush"); }
+void RecordingDevice::Finish() { Log("Finish"); }
 
 Result RecordingDevice::CreateSwapChain(uint32_t w, uint32_t h, bool windowed)
 {

@@ -71,6 +71,7 @@ public:
     void ClearDepthStencilView(Handle view, uint32_t flags, float depth, uint8_t stencil) override;
     void Draw(uint32_t vertexCount, uint32_t firstVertex) override;
     void Flush() override;
+    void Finish() override;
 
     Result CreateSwapChain(uint32_t width, uint32_t height, bool windowed) override;
     Result ResizeBuffers(uint32_t count, uint32_t width, uint32_t height) override;

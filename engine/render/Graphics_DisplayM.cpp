@@ -366,6 +366,26 @@ void RecordBlankWait(int64_t d, float period)
     }
 }
 
+// Time kept back at the end of a frame for the put of its image.
+constexpr int64_t kPutReserve = 3000;
+
+// Without vertical blanks to wait for, a frame would reach the window as
+// soon as it is drawn, early or late by however long its drawing took. A
+// present with vsync on, in a frame loop that waits between frames, is put
+// at a steady point instead: the drawing is finished first, then the
+// present sleeps to a fixed time before the next frame is due, which leaves
+// the put of the image alone in the present. The loop's own wait before the
+// next frame is shortened by as much, so the frame rate stays the loop's.
+void WaitForPresentPoint()
+{
+    const int64_t due = Timing().frameDue;
+    if (due <= 0) return;
+    GR_D3D_Device->Finish();
+    const int64_t start = Timing_NowMicroseconds();
+    if (due - kPutReserve > start) Timing_SleepUntil(due - kPutReserve);
+    s_pacing.vblankWait = Timing_NowMicroseconds() - start;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- errors
@@ -699,13 +719,19 @@ void GR_D3D_Present()
     if (!dev || Timing().displayResetCountdown == 1) return;
     gfx::Result r;
     if (Timing().timingMethod != 0 || s_pacing.sleepFallback) {
+        if (s_pacing.vsync && !s_pacing.occluded) WaitForPresentPoint();
         r = dev->Present(s_pacing.vsync ? 1 : 0);
     } else {
+        // A frame that waits for a blank has its drawing done first, so the
+        // present at the blank only puts the image; and a frame whose
+        // drawing ends late is seen as late, and presented at once.
+        if (Timing().presentInterval > 0 && !s_pacing.occluded) dev->Finish();
         const int64_t start = Timing_NowMicroseconds();
         const bool skipped = GR_VSyncWait();
         s_pacing.vblankWait = Timing_NowMicroseconds() - start;
         r = dev->Present(!skipped ? 1 : (Timing().presentInterval == 0 ? 0 : 1));
     }
+    s_pacing.occluded = r == gfx::Result::Occluded;
     if (r == gfx::Result::DeviceRemoved || r == gfx::Result::DeviceReset) {
         GR_D3D_RecreateDevice();
     } else if (r == gfx::Result::InvalidCall) {

@@ -85,5 +85,6 @@ struct DisplayPacing {
     float compositionRate = 60.0f;  // the rate the desktop composes at
     int32_t display = -1;           // the display presented on last (-1: no window)
     bool noOutputTold = false;      // the line about missing vsync timing is written once
+    bool occluded = false;          // the last present showed nothing
 };
 DisplayPacing& GR_Pacing();

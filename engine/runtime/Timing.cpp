@@ -51,6 +51,19 @@ void Timing_Sleep(int64_t us)
 
 void Timing_Wait(int64_t us) { Timing_Sleep(us); }
 
+void Timing_SleepUntil(int64_t when)
+{
+    if (s_hooks.sleepUntil) {
+        s_hooks.sleepUntil(when);
+        return;
+    }
+    // Real time means nothing to a replaced clock.
+    if (s_hooks.now) return;
+    const int64_t us = when - Timing_NowMicroseconds();
+    if (us <= 0) return;
+    Time_SleepUntilMicroseconds(RawMicroseconds() + (us > 3000000 ? 3000000 : us));
+}
+
 void Timing_SetHooks(const TimingHooks* hooks) { s_hooks = hooks ? *hooks : TimingHooks{}; }
 
 void Timing_SetMessagePump(void (*pump)()) { s_messagePump = pump; }

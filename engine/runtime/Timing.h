@@ -8,6 +8,10 @@ int64_t Timing_NowMicroseconds();
 // window messages until the wait is over. Waits above 3 s are cut to 3 s.
 void Timing_Sleep(int64_t microseconds);
 void Timing_Wait(int64_t microseconds);
+// Sleeps until that time of the clock above (at once when it has passed),
+// with no pumping and no busy end. Waits above 3 s are cut to 3 s. Under a
+// replaced clock it sleeps only through the sleepUntil hook.
+void Timing_SleepUntil(int64_t when);
 
 // Sleep margin in milliseconds (default 10).
 extern int32_t g_SleepMargin;
@@ -18,6 +22,7 @@ struct TimingHooks {
     int64_t (*now)() = nullptr;              // microseconds
     void (*coarseSleepMs)(int64_t ms) = nullptr;
     void (*pump)() = nullptr;
+    void (*sleepUntil)(int64_t when) = nullptr;  // in the clock's microseconds
 };
 void Timing_SetHooks(const TimingHooks* hooks);
 
@@ -32,6 +37,9 @@ void Timing_PumpMessages();
 // display and the timing built-ins change.
 struct FrameTiming {
     int64_t frameStart = 0;   // microseconds
+    // When the loop waits between frames: the earliest start of the next
+    // frame (frameStart + one frame at the target rate); 0 when it does not.
+    int64_t frameDue = 0;
     int64_t elapsed = 0;
     int64_t wait = 0;
     int32_t targetRate = 60;

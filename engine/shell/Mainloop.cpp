@@ -158,6 +158,8 @@ int32_t Mainloop_Process()
     }
 
     t.frameStart = Timing_NowMicroseconds();
+    // The present of a frame aims at a steady point before the next one is due.
+    t.frameDue = t.timingWait && usesRate && s_hooks.wait ? t.frameStart + Mainloop_FrameWait(t.targetRate, 0) : 0;
     if (t.frameStart < t.secondStart) t.secondStart = t.frameStart;
     if (t.frameStart / 1000000 > t.secondStart / 1000000) {
         t.fps = t.framesCounted;

@@ -14,6 +14,13 @@ int64_t s_clock = 0;
 // the same short frames however busy the machine is (a real frame that came
 // late would skip its wait for the blank).
 int64_t SteadyClock() { return s_clock += 50; }
+// The pacing's plain sleeps: the time asked for, and the clock moved there.
+std::vector<int64_t> s_sleptUntil;
+void SleepUntil(int64_t when)
+{
+    s_sleptUntil.push_back(when);
+    if (when > s_clock) s_clock = when;
+}
 
 // Leaves the pacing as a display reset leaves it, vertical-blank timing on,
 // for the tests that come after.
@@ -24,14 +31,19 @@ protected:
     {
         RecordedBackEnd::SetUp();
         s_clock = 0;
+        s_sleptUntil.clear();
         clock.now = SteadyClock;
+        clock.sleepUntil = SleepUntil;
         Timing_SetHooks(&clock);
     }
     void TearDown() override
     {
         Timing_SetHooks(nullptr);
         GR_D3D_ResetDisplay();
+        GR_SetVSync(false);
+        GR_Pacing().occluded = false;
         g_FrameTiming.displayResetCountdown = 0;
+        g_FrameTiming.frameDue = 0;
         RecordedBackEnd::TearDown();
     }
 };
@@ -164,4 +176,96 @@ TEST_F(PresentTest, TheOneToOneScreenCopyIsACopyAndLeavesTheStageItsSampler)
     ASSERT_GE(after, 0);
     EXPECT_EQ(rec()->calls[size_t(after)].rfind("CreateSamplerState min=1 mag=1", 0), 0u) << rec()->calls[size_t(after)];
     EXPECT_NE(rec()->calls[size_t(after)].find("u=0 v=0"), std::string::npos) << rec()->calls[size_t(after)];
+}
+
+namespace {
+// The calls of a present that order its waits, in their order.
+std::vector<std::string> PacingCalls(const std::vector<std::string>& calls)
+{
+    std::vector<std::string> out;
+    for (const std::string& c : calls)
+        if (c == "Finish" || c.rfind("WaitForVBlank", 0) == 0 || c.rfind("Present", 0) == 0) out.push_back(c);
+    return out;
+}
+}  // namespace
+
+// A present that will wait (for a blank, or for the steady point of a frame
+// loop that waits between frames when there are no blanks) has the frame's
+// drawing finished first, so that what it waits before is only the put of
+// the image. Without vsync, with the window showing nothing, or with a loop
+// that does not wait, the present keeps its old calls and no sleep is added.
+TEST_F(PresentTest, APresentThatWaitsFinishesTheDrawingFirst)
+{
+    const int64_t frame = 16666;
+    const struct {
+        const char* name;
+        bool blanks;    // vertical-blank timing (else the sleep fallback)
+        bool vsync;
+        bool occluded;  // the last present showed nothing
+        bool loopWaits;
+        std::vector<std::string> calls;
+        bool sleeps;
+    } cases[] = {
+        {"no blanks", false, true, false, true, {"Finish", "Present 1"}, true},
+        {"no blanks, vsync off", false, false, false, true, {"Present 0"}, false},
+        {"no blanks, occluded", false, true, true, true, {"Present 1"}, false},
+        {"no blanks, loop without a wait", false, true, false, false, {"Present 1"}, false},
+        {"blanks", true, true, false, true, {"Finish", "WaitForVBlank", "Present 1"}, false},
+        {"blanks, vsync off", true, false, false, true, {"Present 0"}, false},
+        {"blanks, occluded", true, true, true, true, {"WaitForVBlank", "Present 1"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GR_D3D_ResetDisplay();
+        DisplayPacing& p = GR_Pacing();
+        FrameTiming& t = g_FrameTiming;
+        GR_SetVSync(c.vsync);
+        p.sleepFallback = !c.blanks;
+        p.occluded = c.occluded;
+        p.lastFrameTime = -1;
+        p.carry = 0;
+        t.timingMethod = 0;
+        t.displayResetCountdown = 0;
+        t.targetRate = 60;
+        t.presentInterval = c.vsync ? 1 : 0;
+        t.frameStart = s_clock;
+        t.frameDue = c.loopWaits ? t.frameStart + frame : 0;
+        if (c.blanks) rec()->FailNext("GetContainingOutput", gfx::Result::Ok);
+        s_sleptUntil.clear();
+        Start_Frame();
+        rec()->calls.clear();
+        End_Frame(true);
+        EXPECT_EQ(PacingCalls(rec()->calls), c.calls);
+        EXPECT_EQ(!s_sleptUntil.empty(), c.sleeps);
+        if (c.sleeps) EXPECT_EQ(s_sleptUntil.back(), t.frameDue - 3000) << "the put's time kept back";
+    }
+}
+
+// The steady point is a time before the next frame is due: a frame drawn
+// past it is presented at once. The sleep is a wait, not the present's
+// work: the present time the frame statistics read leaves it out.
+TEST_F(PresentTest, WithoutBlanksAFrameIsPresentedAtItsSteadyPoint)
+{
+    const struct {
+        int64_t drawn;  // microseconds from the frame start to its present
+        bool sleeps;
+    } cases[] = {{2000, true}, {13000, true}, {13700, false}, {20000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.drawn);
+        FrameTiming& t = g_FrameTiming;
+        DisplayPacing& p = GR_Pacing();
+        GR_SetVSync(true);
+        p.sleepFallback = true;
+        t.timingMethod = 0;
+        t.displayResetCountdown = 0;
+        t.frameStart = s_clock;
+        t.frameDue = t.frameStart + 16666;
+        s_clock += c.drawn;
+        s_sleptUntil.clear();
+        Start_Frame();
+        End_Frame(true);
+        EXPECT_EQ(!s_sleptUntil.empty(), c.sleeps);
+        if (c.sleeps) EXPECT_GE(s_clock, t.frameDue - 3000);
+        EXPECT_LT(p.presentTime, 1000) << "the wait for the point is not presenting";
+    }
 }

@@ -104,6 +104,36 @@ TEST_F(TimingTest, ClockGoingBackEndsTheWait)
     EXPECT_EQ(g_pumps, 1);
 }
 
+// The plain sleep goes to its hook under a replaced clock, and without the
+// hook sleeps nothing of the real clock for it.
+TEST_F(TimingTest, SleepUntilUnderAReplacedClock)
+{
+    Timing_SleepUntil(g_now + 5000);
+    EXPECT_EQ(g_now, 1000000);
+    EXPECT_TRUE(g_sleeps.empty());
+    EXPECT_EQ(g_pumps, 0);
+
+    static std::vector<int64_t> s_until;
+    s_until.clear();
+    TimingHooks h;
+    h.now = FakeNow;
+    h.sleepUntil = [](int64_t when) { s_until.push_back(when); };
+    Timing_SetHooks(&h);
+    Timing_SleepUntil(1005000);
+    EXPECT_EQ(s_until, std::vector<int64_t>{1005000});
+}
+
+// On the real clock it returns no earlier than the time asked for, and at
+// once for a time already past.
+TEST(TimingRealClock, SleepUntilEndsAfterItsTime)
+{
+    Timing_Init();
+    const int64_t start = Timing_NowMicroseconds();
+    Timing_SleepUntil(start + 3000);
+    EXPECT_GE(Timing_NowMicroseconds(), start + 3000);
+    Timing_SleepUntil(start - 1000000);
+}
+
 TEST(TimingRealClock, IsMonotonicAndInMicroseconds)
 {
     Timing_Init();

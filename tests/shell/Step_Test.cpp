@@ -306,6 +306,44 @@ TEST_F(StepTest, PresentIntervalReplacesTheWaitNearADivisorOfTheRefresh)
     }
 }
 
+// The loop tells the present when the next frame is due, so a present
+// without vertical blanks can aim before it; a loop that does not wait
+// between frames (no rate, the wait turned off, or no wait at all) tells
+// nothing, and its presents add no wait of their own.
+TEST_F(StepTest, TheFrameDueIsToldOnlyWhenTheLoopWaits)
+{
+    const struct {
+        const char* name;
+        bool version2;
+        double timerRate;
+        bool timingWait;
+        bool waitHook;
+        int64_t due;  // after the frame start; 0: none
+    } cases[] = {
+        {"room speed 60", false, 0, true, true, 16666},
+        {"game speed 50", true, 50, true, true, 20000},
+        {"no game speed", true, 0, true, true, 0},
+        {"timing wait off", false, 0, false, true, 0},
+        {"no wait hook", false, 0, true, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        room.m_speed = 60;
+        g_RunRoom = &room;
+        g_GameHeader.version2 = c.version2;
+        g_FrameTiming.timingMethod = 1;  // no present interval in place of the wait
+        g_FrameRateTimer.SetFrameRate(c.timerRate);
+        g_FrameTiming.timingWait = c.timingWait;
+        if (!c.waitHook) Mainloop_Hooks().wait = nullptr;
+        Mainloop_ResetTiming();
+        Mainloop_Process();
+        const FrameTiming& t = g_FrameTiming;
+        EXPECT_EQ(t.frameDue, c.due ? t.frameStart + c.due : 0);
+        TearDown();
+    }
+}
+
 TEST_F(StepTest, Version2GamesTakeTheRateFromTheTimer)
 {
     g_GameHeader.version2 = true;
