@@ -283,6 +283,40 @@ TEST_F(GCSweepDisposeTest, AYoungMethodADeadOwnerHoldsStaysUntilTheOwnerIsJudged
     EXPECT_TRUE(Disposed(d));
 }
 
+// D, tagged 7, lies first in the table, then a run of fillers, then B, which
+// holds D and its own "dispose" M (its prototype lives on). All die together
+// in the old generation; the sweep, spread over frames, judges D slices
+// before B. B's method, called then, reads D as it was.
+TEST_F(GCSweepDisposeTest, ADisposeMethodReadsWhatItsObjectHoldsAsItWas)
+{
+    TRObjectBase* q = NewStruct();
+    Store(global, 5, q);
+    TRObjectBase* d = Tagged(7.0);
+    Store(global, 1, d);
+    TRObjectBase* last = Fillers(d, 1, kFillers);
+    TRObjectBase* b = NewStruct();
+    SetPrototype(b, q);
+    Store(last, 1, b);
+    Store(b, 3, d);
+    Store(b, DisposeSlot(), NewMethod());
+    GC_Step();
+    GC_Step();
+    ASSERT_EQ(b->m_generation, 2);
+    ASSERT_GE(GC_CurrentGeneration(), 2);
+    Store(global, 1, nullptr);
+
+    GC_SetSliceWork(1);
+    bool judgedApart = false;
+    for (int frame = 0; frame < 5000 && s_calls.empty(); ++frame) {
+        GC_Step();
+        if (!Registered(d) && Registered(b)) judgedApart = true;
+    }
+    ASSERT_TRUE(judgedApart) << "D was not released in a slice before B's";
+    ASSERT_EQ(s_calls.size(), 1u);
+    EXPECT_EQ(s_calls[0].self, b);
+    EXPECT_EQ(s_calls[0].heldTag, 7.0) << "B's dispose read a D already released";
+}
+
 // M, a method, P, a bare struct whose "dispose" M is, and B, which inherits
 // from P, are made in that order and die young. A young collection judges
 // them in that order and deletes M outright; the full mark at game end
