@@ -522,19 +522,22 @@ bool NoDisposeToFind(const TRObjectBase* o)
 // sweep runs in slices frames apart, a hand-over after each, and young
 // collections between them judge their own dead: it holds back what goes to
 // the thread until its end, and its methods until the compaction's slices.
-struct DeadList {
+// (With the threaded mode off, a dead plain object is released at once as
+// before: its record stays a record, cleared, and is reused only by objects
+// made after.)
+struct HeldMethods {
     TRObjectBase** items = nullptr;
     int32_t count = 0;
     int32_t capacity = 0;
-    int32_t next = 0;  // the first one not yet released
+    int32_t next = 0;  // the first one not yet deleted
 };
-DeadList s_sweptMethods;   // found dead by a young sweep or the full mark
-DeadList s_oldMethods;     // found dead by an old sweep
-GCToFreeList s_oldToFree;  // an old sweep's dead for the thread
+HeldMethods s_sweptMethods;  // found dead by a young sweep or the full mark
+HeldMethods s_oldMethods;    // found dead by an old sweep
+GCToFreeList s_oldToFree;    // an old sweep's dead for the thread
 bool s_oldSweeping = false;  // SweepDead judges for an old sweep's slice
 
-// Out of memory for the list, the object is released at once, as before.
-void HoldDead(DeadList& list, TRObjectBase* o)
+// Out of memory for the list, the method is deleted at once, as before.
+void HoldMethod(HeldMethods& list, TRObjectBase* o)
 {
     if (GrowArray(list.items, list.count, list.capacity)) list.items[list.count++] = o;
     else TRObjectBase_Free(o, true);
@@ -547,10 +550,8 @@ void HoldForThread(TRObjectBase* o)
     else GCToFree_Add(o);
 }
 
-// Releases held objects in order, at most `budget`; answers how many. A
-// release may run a "dispose" method, which may make objects: the list is
-// read afresh each time.
-int64_t ReleaseHeld(DeadList& list, int64_t budget)
+// Deletes held methods in order, at most `budget`; answers how many.
+int64_t DeleteHeld(HeldMethods& list, int64_t budget)
 {
     int64_t n = 0;
     while (list.next < list.count && n < budget) {
@@ -562,10 +563,10 @@ int64_t ReleaseHeld(DeadList& list, int64_t budget)
     return n;
 }
 
-void FreeDeadList(DeadList& list)
+void FreeHeldMethods(HeldMethods& list)
 {
     if (list.items) LX_FREE(list.items);
-    list = DeadList{};
+    list = HeldMethods{};
 }
 
 // A dead object found by the sweep of generation g.
@@ -604,7 +605,7 @@ void SweepDead(TRObjectBase* o, int32_t position, int32_t g, bool checkSlot)
         }
     } else if (o->m_kind == OBJECT_KIND_METHOD) {
         Unregister(o, position);
-        HoldDead(s_oldSweeping ? s_oldMethods : s_sweptMethods, o);
+        HoldMethod(s_oldSweeping ? s_oldMethods : s_sweptMethods, o);
     } else {
         if (g_ObjectTable.items[position] == o && o->m_tableIndex != position) Unregister(o, position);
         TRObjectBase_Free(o, true);
@@ -747,7 +748,7 @@ void SweepRange(int32_t g, int32_t registeredAtStart, const uint32_t* markBits, 
 void Sweep(int32_t g, int32_t registeredAtStart, const uint32_t* markBits, uint32_t bitCount, uint32_t bornFrom)
 {
     SweepRange(g, registeredAtStart, markBits, bitCount, bornFrom);
-    ReleaseHeld(s_sweptMethods, INT64_MAX);
+    DeleteHeld(s_sweptMethods, INT64_MAX);
 }
 
 // Promotes the generations below g - 1 by one and packs the table to its
@@ -1363,9 +1364,9 @@ void OldEndSweep()
 }
 
 // One slice of the sweep, at most `budget` units; of the dead it finds, those
-// for the thread and the methods are held back (see DeadList). Once the range
-// is done, the sweep's end is the next slice by itself: it reads every owner
-// again.
+// for the thread and the methods are held back (see HeldMethods). Once the
+// range is done, the sweep's end is the next slice by itself: it reads every
+// owner again.
 void OldSweepSlice(int64_t budget)
 {
     if (s_old.sweepAt > s_old.sweepEnd) {
@@ -1390,7 +1391,7 @@ void OldCompactSlice(int64_t budget)
     // The methods the sweep held back go first, each costing what a release
     // costs the sweep.
     constexpr int64_t kReleaseWork = 1 + kSweepDeadWork;
-    int64_t work = kReleaseWork * ReleaseHeld(s_oldMethods, budget / kReleaseWork + 1);
+    int64_t work = kReleaseWork * DeleteHeld(s_oldMethods, budget / kReleaseWork + 1);
     // The records of the objects about to move are requested a little ahead.
     constexpr int32_t kAhead = 16;
     while (at < t.capacity && work < budget) {
@@ -1436,7 +1437,7 @@ void OldPack(int64_t budget)
     if (!s_old.atOnce) return OldCompactSlice(budget);
     const int64_t start = Timing_NowMicroseconds();
     const int32_t g = s_old.generation;
-    ReleaseHeld(s_oldMethods, INT64_MAX);
+    DeleteHeld(s_oldMethods, INT64_MAX);
     RaiseSets(g - 2);
     PromoteAndCompact(g);
     s_old.phase = OLD_IDLE;
@@ -1452,7 +1453,7 @@ void OldAbandon()
     s_oldCount = 0;
     EmptyDeadHeld();
     GCToFree_AddList(&s_oldToFree);
-    ReleaseHeld(s_oldMethods, INT64_MAX);
+    DeleteHeld(s_oldMethods, INT64_MAX);
 }
 
 // Runs an open old collection to its end now.
@@ -1852,12 +1853,12 @@ bool GC_MarkRoots(TRObjectBase* object)
         ForgetUpTo(o, kGCRecords - 1);
         if (o->m_kind == OBJECT_KIND_METHOD) {
             ObjectTable_Remove(o);
-            HoldDead(s_sweptMethods, o);
+            HoldMethod(s_sweptMethods, o);
             continue;
         }
         TRObjectBase_Free(o, true);
     }
-    ReleaseHeld(s_sweptMethods, INT64_MAX);
+    DeleteHeld(s_sweptMethods, INT64_MAX);
     return false;
 }
 
@@ -1964,8 +1965,8 @@ void GC_ReleaseStorage()
     s_survivors = nullptr;
     s_survivorCount = s_survivorCapacity = 0;
     OldAbandon();
-    FreeDeadList(s_sweptMethods);
-    FreeDeadList(s_oldMethods);
+    FreeHeldMethods(s_sweptMethods);
+    FreeHeldMethods(s_oldMethods);
     if (s_oldToFree.items) LX_FREE(s_oldToFree.items);
     s_oldToFree = GCToFreeList{};
     if (s_oldBits) LX_FREE(s_oldBits);
