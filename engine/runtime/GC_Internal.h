@@ -14,6 +14,9 @@ struct GCToFreeList {
 extern GCToFreeList g_GCToFree;
 
 void GCToFree_Add(TRObjectBase* object);
+// Moves every object of `list` onto the to-free list and leaves `list` empty
+// (its storage kept for reuse). The longer of the two lists is not copied.
+void GCToFree_AddList(GCToFreeList* list);
 void GCToFree_Free();
 // Hands the to-free list over: requested rises by one (the main thread does
 // the release itself when no thread runs). While the thread still releases

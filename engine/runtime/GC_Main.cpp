@@ -512,6 +512,63 @@ bool NoDisposeToFind(const TRObjectBase* o)
            JS_NameSlot(s_disposeName) >= 0;
 }
 
+// A dead object is released only once nothing still to be judged can reach
+// it. The "dispose" look-up of a dead object judged later reads its
+// prototypes and the method it finds, and that method may read what the
+// object holds; all of it may be dead in the same collection and lie earlier
+// in the table. What goes to the thread stays as it is until the hand-over
+// after the sweep; a method object, which is deleted outright, is deleted
+// only at the end of the sweep that found it dead. An old collection's
+// sweep runs in slices frames apart, a hand-over after each, and young
+// collections between them judge their own dead: it holds back what goes to
+// the thread until its end, and its methods until the compaction's slices.
+// (With the threaded mode off, a dead plain object is released at once as
+// before: its record stays a record, cleared, and is reused only by objects
+// made after.)
+struct HeldMethods {
+    TRObjectBase** items = nullptr;
+    int32_t count = 0;
+    int32_t capacity = 0;
+    int32_t next = 0;  // the first one not yet deleted
+};
+HeldMethods s_sweptMethods;  // found dead by a young sweep or the full mark
+HeldMethods s_oldMethods;    // found dead by an old sweep
+GCToFreeList s_oldToFree;    // an old sweep's dead for the thread
+bool s_oldSweeping = false;  // SweepDead judges for an old sweep's slice
+
+// Out of memory for the list, the method is deleted at once, as before.
+void HoldMethod(HeldMethods& list, TRObjectBase* o)
+{
+    if (GrowArray(list.items, list.count, list.capacity)) list.items[list.count++] = o;
+    else TRObjectBase_Free(o, true);
+}
+
+void HoldForThread(TRObjectBase* o)
+{
+    GCToFreeList& l = s_oldToFree;
+    if (GrowArray(l.items, l.count, l.capacity)) l.items[l.count++] = o;
+    else GCToFree_Add(o);
+}
+
+// Deletes held methods in order, at most `budget`; answers how many.
+int64_t DeleteHeld(HeldMethods& list, int64_t budget)
+{
+    int64_t n = 0;
+    while (list.next < list.count && n < budget) {
+        TRObjectBase* o = list.items[list.next++];
+        TRObjectBase_Free(o, true);
+        ++n;
+    }
+    if (list.next >= list.count) list.count = list.next = 0;
+    return n;
+}
+
+void FreeHeldMethods(HeldMethods& list)
+{
+    if (list.items) LX_FREE(list.items);
+    list = HeldMethods{};
+}
+
 // A dead object found by the sweep of generation g.
 void SweepDead(TRObjectBase* o, int32_t position, int32_t g, bool checkSlot)
 {
@@ -537,7 +594,8 @@ void SweepDead(TRObjectBase* o, int32_t position, int32_t g, bool checkSlot)
         }
         if (release) {
             Unregister(o, position);
-            GCToFree_Add(o);
+            if (s_oldSweeping) HoldForThread(o);
+            else GCToFree_Add(o);
         } else {
             s_holdPromotion = true;
             GC_CallDispose(o, &dispose);
@@ -545,6 +603,9 @@ void SweepDead(TRObjectBase* o, int32_t position, int32_t g, bool checkSlot)
             Keep(o);
             RValue_Free(&dispose);
         }
+    } else if (o->m_kind == OBJECT_KIND_METHOD) {
+        Unregister(o, position);
+        HoldMethod(s_oldSweeping ? s_oldMethods : s_sweptMethods, o);
     } else {
         if (g_ObjectTable.items[position] == o && o->m_tableIndex != position) Unregister(o, position);
         TRObjectBase_Free(o, true);
@@ -636,7 +697,7 @@ inline void PrefetchSweepAhead(const SweepBits& bits, uint32_t bitCount, int32_t
         if (near->m_prototype || near->m_getOwnProperty) GC_PrefetchEntries(near);
 }
 
-void Sweep(int32_t g, int32_t registeredAtStart, const uint32_t* markBits, uint32_t bitCount, uint32_t bornFrom)
+void SweepRange(int32_t g, int32_t registeredAtStart, const uint32_t* markBits, uint32_t bitCount, uint32_t bornFrom)
 {
     s_sweepBornFrom = bornFrom;
     int32_t lowest = INT_MAX, highest = -1;
@@ -682,6 +743,12 @@ void Sweep(int32_t g, int32_t registeredAtStart, const uint32_t* markBits, uint3
         TRObjectBase* o = g_ObjectTable.items[position];
         if (o && o->m_generation <= g) SweepDead(o, position, g, false);
     }
+}
+
+void Sweep(int32_t g, int32_t registeredAtStart, const uint32_t* markBits, uint32_t bitCount, uint32_t bornFrom)
+{
+    SweepRange(g, registeredAtStart, markBits, bitCount, bornFrom);
+    DeleteHeld(s_sweptMethods, INT64_MAX);
 }
 
 // Promotes the generations below g - 1 by one and packs the table to its
@@ -1053,19 +1120,20 @@ void OldBegin(int32_t g, int32_t step, bool markRoots, bool atOnce)
 }
 
 // The mark has ended: an object of the collected generations it left
-// unreached (born before it began) is dead, and the sweep releases the dead
+// unreached (born before it began) is dead, and the sweep judges the dead
 // a slice at a time in table order, so what such an object holds may be
-// released before the object itself is judged. The young collections between
-// the slices must then not walk it: one of its references may lead to a
-// released record. So the dead leave the owner sets and the young pins now,
-// while everything they hold is still there, and what the young collections
-// kept through them is listed instead (s_deadHeld) until the sweep's end, so
-// that a "dispose" method the sweep calls still finds it: the young objects
-// they reach through young ones, which the young collections keep without
-// walking (the sweep judges them in their turn, and their release takes them
-// off the list), and what was born since the mark began, which the sweep does
-// not judge and the young collections walk as usual (all it holds was stored
-// into it, so it was either shaded by the mark or born since too).
+// judged before the object itself. The young collections between the slices
+// must then not walk it: what it holds is no longer kept for its sake. So
+// the dead leave the owner sets and the young pins now, while everything
+// they hold is still there, and what the young collections kept through them
+// is listed instead (s_deadHeld) until the sweep's end, so that the "dispose"
+// look-up and method of a dead object judged later still find it: the young
+// objects they reach through young ones, which the young collections keep
+// without walking (the sweep judges them in their turn, and their release
+// takes them off the list), and the young objects the mark reached or that
+// were born since it began, which the sweep does not release and the young
+// collections walk as usual (all they hold the mark reached too, or was
+// stored into them since, so it was shaded by the mark or born since).
 bool OldDead(const TRObjectBase* o)
 {
     if (o->m_generation > s_old.generation) return false;
@@ -1092,8 +1160,9 @@ void HoldForDead(TRObjectBase* o)
 {
     AnyChild(o, [](TRObjectBase* c) {
         const bool born = c->m_birthStamp - s_old.cycle < 0x80000000u;
-        const bool youngDead = c->m_generation < 2 && OldDead(c);
-        if ((born || youngDead) && Hold(c) && youngDead) PushMark(c);
+        const bool young = c->m_generation < 2;
+        const bool youngDead = young && OldDead(c);
+        if ((born || young) && Hold(c) && youngDead) PushMark(c);
         return false;
     });
 }
@@ -1236,6 +1305,7 @@ int64_t OldSweepRange(int64_t budget)
     const int32_t end = s_old.sweepEnd;
     const int32_t lastWord = end >= 0 ? end / 32 : -1;
     s_sweepBornFrom = s_old.cycle;
+    s_oldSweeping = true;
     int64_t work = 0;
     int32_t position = s_old.sweepAt;
     while (position <= end && work < budget) {
@@ -1261,19 +1331,22 @@ int64_t OldSweepRange(int64_t budget)
             if (g_GCRecords[g].freed != freed) work += kSweepDeadWork;
         }
     }
+    s_oldSweeping = false;
     s_old.sweepAt = position;
     return work;
 }
 
 void UpdateStatistics(int32_t g, int32_t step, uint32_t maxAge, int64_t elapsed);
 
-// The sweep is done: the owners are filed again, the live count is made up
-// and the policy's record written; the compaction follows.
+// The sweep is done: the owners are filed again, its dead for the thread join
+// the to-free list, the live count is made up and the policy's record
+// written; the compaction follows (and first deletes its dead methods).
 void OldEndSweep()
 {
     const int32_t g = s_old.generation;
     OldStampOwners();
     EmptyDeadHeld();
+    GCToFree_AddList(&s_oldToFree);
     // A collection done at once would have marked what was born meanwhile and
     // is still reachable; the young collections since have released most of
     // what is not, so the policy reads what was kept for its birth (in the
@@ -1290,9 +1363,10 @@ void OldEndSweep()
     s_oldEnded = true;
 }
 
-// One slice of the sweep, at most `budget` units; the dead it finds go to the
-// to-free list (the caller hands the list over). Once the range is done, the
-// sweep's end is the next slice by itself: it reads every owner again.
+// One slice of the sweep, at most `budget` units; of the dead it finds, those
+// for the thread and the methods are held back (see HeldMethods). Once the
+// range is done, the sweep's end is the next slice by itself: it reads every
+// owner again.
 void OldSweepSlice(int64_t budget)
 {
     if (s_old.sweepAt > s_old.sweepEnd) {
@@ -1314,7 +1388,10 @@ void OldCompactSlice(int64_t budget)
     budget = PacedBudget(budget, kPackPace);
     ObjectTable& t = g_ObjectTable;
     int32_t at = s_old.packAt, to = s_old.packTo;
-    int64_t work = 0;
+    // The methods the sweep held back go first, each costing what a release
+    // costs the sweep.
+    constexpr int64_t kReleaseWork = 1 + kSweepDeadWork;
+    int64_t work = kReleaseWork * DeleteHeld(s_oldMethods, budget / kReleaseWork + 1);
     // The records of the objects about to move are requested a little ahead.
     constexpr int32_t kAhead = 16;
     while (at < t.capacity && work < budget) {
@@ -1344,7 +1421,7 @@ void OldCompactSlice(int64_t budget)
     s_old.packAt = at;
     s_old.packTo = to;
     s_lastSliceWork = work;
-    if (at >= t.capacity) {
+    if (at >= t.capacity && s_oldMethods.count == 0) {
         // Entries below `to` freed since hold the hint lower already.
         if (t.hint > to || t.hint < 0) t.hint = to < t.capacity ? to : 0;
         s_old.phase = OLD_IDLE;
@@ -1360,20 +1437,23 @@ void OldPack(int64_t budget)
     if (!s_old.atOnce) return OldCompactSlice(budget);
     const int64_t start = Timing_NowMicroseconds();
     const int32_t g = s_old.generation;
+    DeleteHeld(s_oldMethods, INT64_MAX);
     RaiseSets(g - 2);
     PromoteAndCompact(g);
     s_old.phase = OLD_IDLE;
     g_GCRecords[g].elapsed += Timing_NowMicroseconds() - start;
 }
 
-// Closes an open old collection without releasing anything more (left
+// Closes an open old collection without sweeping anything more (left
 // unswept, unfiled or half compacted, the heap is as the young collections
-// leave it).
+// leave it); the dead its sweep held back are released.
 void OldAbandon()
 {
     s_old.phase = OLD_IDLE;
     s_oldCount = 0;
     EmptyDeadHeld();
+    GCToFree_AddList(&s_oldToFree);
+    DeleteHeld(s_oldMethods, INT64_MAX);
 }
 
 // Runs an open old collection to its end now.
@@ -1577,8 +1657,8 @@ void GC_Collect(int32_t g, int32_t step, bool markRoots)
 }
 
 namespace {
-// With oldSweep, a slice of the open old collection's sweep follows, and its
-// dead go to the thread with the young ones.
+// With oldSweep, a slice of the open old collection's sweep follows (its end
+// hands the sweep's dead over with the young ones).
 void CollectYoung(int32_t g, int32_t step, bool markRoots, bool oldSweep)
 {
     ++g_GCCycle;
@@ -1713,8 +1793,8 @@ void GC_Step()
     }
     int32_t next = 0;
     const bool begin = current >= 2 && phase == OLD_IDLE;
-    // The sweep's slice goes with the young collection, and its dead go to
-    // the thread with the young ones. The old collection the policy chose
+    // The sweep's slice goes with the young collection; its dead go to the
+    // thread with the young ones once the sweep has ended. The old collection the policy chose
     // begins after the young collection of its step (a step without one
     // would leave the next a frame's garbage more to sweep); it goes on
     // beside the young collections of the next steps.
@@ -1771,8 +1851,14 @@ bool GC_MarkRoots(TRObjectBase* object)
         TRObjectBase* o = g_ObjectTable.items[position];
         if (!o || o->m_kind == OBJECT_KIND_INSTANCE || o->m_birthStamp == g_GCCycle) continue;
         ForgetUpTo(o, kGCRecords - 1);
+        if (o->m_kind == OBJECT_KIND_METHOD) {
+            ObjectTable_Remove(o);
+            HoldMethod(s_sweptMethods, o);
+            continue;
+        }
         TRObjectBase_Free(o, true);
     }
+    DeleteHeld(s_sweptMethods, INT64_MAX);
     return false;
 }
 
@@ -1879,6 +1965,10 @@ void GC_ReleaseStorage()
     s_survivors = nullptr;
     s_survivorCount = s_survivorCapacity = 0;
     OldAbandon();
+    FreeHeldMethods(s_sweptMethods);
+    FreeHeldMethods(s_oldMethods);
+    if (s_oldToFree.items) LX_FREE(s_oldToFree.items);
+    s_oldToFree = GCToFreeList{};
     if (s_oldBits) LX_FREE(s_oldBits);
     s_oldBits = nullptr;
     s_oldBitWords = 0;

@@ -9,6 +9,7 @@
 // hand-over the filled list becomes the handed one only once the thread is
 // done; while it is still busy the dead stay on the filled list, and the next
 // collection adds its own to them.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -164,6 +165,30 @@ void GCToFree_Add(TRObjectBase* object)
         l.capacity = grown;
     }
     l.items[l.count++] = object;
+}
+
+void GCToFree_AddList(GCToFreeList* list)
+{
+    GCToFreeList& l = g_GCToFree;
+    if (list->count == 0) return;
+    // The shorter list is copied onto the longer one, which becomes the
+    // to-free list.
+    if (l.count < list->count) std::swap(l, *list);
+    if (l.count + list->count > l.capacity) {
+        const int32_t grown = std::max(l.capacity * 2, l.count + list->count);
+        auto* items = static_cast<TRObjectBase**>(LX_REALLOC(l.items, sizeof(TRObjectBase*) * static_cast<size_t>(grown)));
+        if (!items) {
+            // Out of memory: one at a time (each released here if need be).
+            for (int32_t i = 0; i < list->count; ++i) GCToFree_Add(list->items[i]);
+            list->count = 0;
+            return;
+        }
+        l.items = items;
+        l.capacity = grown;
+    }
+    std::copy(list->items, list->items + list->count, l.items + l.count);
+    l.count += list->count;
+    list->count = 0;
 }
 
 void GCToFree_Free()

@@ -1,8 +1,11 @@
 #include <climits>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "GC_Support.h"
+#include "runtime/GC_Internal.h"
+#include "runtime/MemoryManager.h"
 #include "world/Instance.h"
 
 using namespace gc_test;
@@ -777,4 +780,40 @@ TEST_F(GCTest, TheInstalledRootWalkDecidesTheRoots)
 
     GC_RegisterDsWalk(GC_DS_LIST, nullptr);
     GC_RegisterRootWalk(saved);
+}
+
+// An old sweep's dead for the thread join the to-free list at its end, beside
+// what the young collections queued meanwhile: whichever list is the longer,
+// every object of both is on the list once and is released once.
+TEST_F(GCTest, HeldDeadJoinTheToFreeListWhole)
+{
+    const struct {
+        int queued;
+        int held;
+    } cases[] = {{0, 3}, {3, 0}, {2, 5}, {5, 2}, {4, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.queued) + " queued, " + std::to_string(c.held) + " held");
+        GC_WaitForThread();
+        TRObjectBase_FreeRecycled();
+        std::set<TRObjectBase*> all;
+        const auto dead = [&all] {
+            TRObjectBase* o = NewStruct();
+            ObjectTable_Remove(o);
+            all.insert(o);
+            return o;
+        };
+        for (int i = 0; i < c.queued; ++i) GCToFree_Add(dead());
+        GCToFreeList held;
+        held.capacity = c.held;
+        held.items = static_cast<TRObjectBase**>(LX_ALLOC(sizeof(TRObjectBase*) * static_cast<size_t>(c.held + 1)));
+        for (int i = 0; i < c.held; ++i) held.items[held.count++] = dead();
+        GCToFree_AddList(&held);
+        EXPECT_EQ(held.count, 0);
+        ASSERT_EQ(g_GCToFree.count, c.queued + c.held);
+        EXPECT_EQ(std::set<TRObjectBase*>(g_GCToFree.items, g_GCToFree.items + g_GCToFree.count), all);
+        if (held.items) LX_FREE(held.items);
+        GC_WaitForThread();
+        EXPECT_EQ(GC_ToFreeCount(), 0);
+        EXPECT_EQ(TRObjectBase_RecycledCount(), c.queued + c.held);
+    }
 }

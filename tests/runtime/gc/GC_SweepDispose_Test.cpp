@@ -1,0 +1,357 @@
+// The "dispose" look-up of a dead object reads what it refers to: its
+// prototype chain (the records and slot entries of every prototype) and the
+// method it finds, and the method it calls may read what the object holds.
+// All of that may be dead in the same collection and lie earlier in the
+// table. Whether the collection runs at once or its sweep is spread over
+// frames, with young collections in between, the look-up must find the
+// prototype's method as it was, and nothing it reads may have been released
+// yet.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "GC_Support.h"
+#include "runtime/object/JS_Object.h"
+
+using namespace gc_test;
+
+namespace {
+
+// Each "dispose" call: the object, and the tag (slot 0) of the object it
+// holds in slot 3 as the method read it (-1 when none).
+struct DisposeCall {
+    TRObjectBase* self;
+    double heldTag;
+};
+std::vector<DisposeCall> s_calls;
+
+void RecordDispose(RValue&, CInstance* self, CInstance*, int, RValue*)
+{
+    auto* o = reinterpret_cast<TRObjectBase*>(self);
+    TRObjectBase* held = GCTest::Load(o, 3);
+    s_calls.push_back({o, held ? GCTest::LoadReal(held, 0) : -1.0});
+}
+
+// The library's slot-aware walk over ordinary objects: each object's own
+// slot map, by the name's slot number, then up the prototype chain.
+void ChainGetAtSlot(TRObjectBase* object, RValue* out, const char*, int32_t slot)
+{
+    RValue_InitUnset(out);
+    for (TRObjectBase* o = object; o; o = o->m_prototype)
+        if (o->m_slotMap)
+            if (RValue** cell = o->m_slotMap->FindValue(slot)) {
+                *out = **cell;
+                return;
+            }
+}
+
+constexpr int kFillers = 300;
+
+struct GCSweepDisposeTest : GCTest {
+    void SetUp() override
+    {
+        GCTest::SetUp();
+        JSLibraryHooks h = JS_LibraryHooks();
+        h.getPropertyAtSlot = ChainGetAtSlot;
+        JS_SetLibraryHooks(&h);
+        s_calls.clear();
+    }
+    void TearDown() override
+    {
+        GC_SetSliceWork(kGCDefaultSliceWork);
+        JS_SetLibraryHooks(nullptr);
+        s_calls.clear();
+        GCTest::TearDown();
+    }
+
+    static int32_t DisposeSlot() { return Variable_SlotForName(nullptr, "dispose"); }
+
+    static TRObjectBase* NewMethod()
+    {
+        RValue v;
+        ObjectBase_NewMethod(&v, reinterpret_cast<void*>(&RecordDispose));
+        return v.pObj;
+    }
+    static TRObjectBase* Tagged(double tag)
+    {
+        TRObjectBase* o = NewStruct();
+        StoreReal(o, 0, tag);
+        return o;
+    }
+    // As the library sets a new object's prototype.
+    static void SetPrototype(TRObjectBase* o, TRObjectBase* prototype)
+    {
+        o->m_prototype = prototype;
+        GC_WriteBarrier(o, prototype);
+    }
+    // Runs fillers made in a chain from `from`'s slot; answers the last.
+    static TRObjectBase* Fillers(TRObjectBase* from, int32_t slot, int count)
+    {
+        TRObjectBase* last = from;
+        for (int i = 0; i < count; ++i) {
+            TRObjectBase* o = NewStruct();
+            Store(last, last == from ? slot : 1, o);
+            last = o;
+        }
+        return last;
+    }
+    static int CallsOn(const TRObjectBase* o)
+    {
+        int n = 0;
+        for (const DisposeCall& c : s_calls) n += c.self == o;
+        return n;
+    }
+    static bool Disposed(const TRObjectBase* o) { return (o->m_flags & OBJECT_FLAG_DISPOSED) != 0; }
+};
+
+// P, a prototype whose "dispose" is the method M, and D, tagged 7, lie first
+// in the table, then a run of fillers, then B, which inherits from P and
+// holds D. All are promoted into generation 2 and then let go together; M is
+// made first (deleted outright before B is judged) or last. The collection
+// runs at once, or as an old collection of the smallest slices, so that P, D
+// and M are judged slices before B. Either way B's "dispose" is P's, called
+// once with D still as it was; B lives one more cycle, and the next
+// collection of its generation releases it without calling it again.
+struct DisposeCase {
+    const char* what;
+    bool methodFirst;
+    bool acrossFrames;
+};
+
+void PrintTo(const DisposeCase& c, std::ostream* os) { *os << c.what; }
+
+struct GCSweepDisposeCaseTest : GCSweepDisposeTest, ::testing::WithParamInterface<DisposeCase> {};
+
+TEST_P(GCSweepDisposeCaseTest, ADeadPrototypesMethodIsFoundAsTheCollectionRunsAtOnce)
+{
+    const DisposeCase& c = GetParam();
+    TRObjectBase* m = c.methodFirst ? NewMethod() : nullptr;
+    TRObjectBase* p = NewStruct();
+    TRObjectBase* d = Tagged(7.0);
+    Store(global, 1, p);
+    Store(p, 2, d);
+    TRObjectBase* last = Fillers(p, 1, kFillers);
+    TRObjectBase* b = NewStruct();
+    SetPrototype(b, p);
+    Store(last, 1, b);
+    Store(b, 3, d);
+    if (!m) m = NewMethod();
+    Store(p, DisposeSlot(), m);
+    ASSERT_LT(last->m_tableIndex, b->m_tableIndex);
+    ASSERT_EQ(m->m_tableIndex < p->m_tableIndex, c.methodFirst);
+    ASSERT_FALSE(GC_DisposeSurelyAbsent(b));
+
+    if (c.acrossFrames) {
+        GC_Step();
+        GC_Step();
+        ASSERT_EQ(b->m_generation, 2);
+        ASSERT_EQ(m->m_generation, 2);
+        ASSERT_GE(GC_CurrentGeneration(), 2);
+        Store(global, 1, nullptr);
+        GC_SetSliceWork(1);
+        bool judgedApart = false;
+        for (int frame = 0; frame < 5000 && s_calls.empty(); ++frame) {
+            GC_Step();
+            if (!Registered(p) && Registered(b) && !Disposed(b)) judgedApart = true;
+        }
+        ASSERT_TRUE(judgedApart) << "P was not released in a slice before B's";
+        for (int frame = 0; frame < 5000 && GC_OldCollectionOpen(); ++frame) GC_Step();
+        ASSERT_FALSE(GC_OldCollectionOpen());
+    } else {
+        Store(global, 1, nullptr);
+        GC_Collect(3, 0, true);
+    }
+    ASSERT_EQ(s_calls.size(), 1u) << "B's dispose was not called once";
+    EXPECT_EQ(s_calls[0].self, b);
+    EXPECT_EQ(s_calls[0].heldTag, 7.0) << "the dispose method read a released D";
+    ASSERT_TRUE(Registered(b)) << "B did not live one more cycle";
+    EXPECT_TRUE(Disposed(b));
+
+    GC_Collect(3, 1, true);
+    GC_WaitForThread();
+    EXPECT_FALSE(Registered(b));
+    EXPECT_EQ(s_calls.size(), 1u) << "dispose ran again";
+    EXPECT_EQ(g_ObjectTable.count, 1) << "only the global object is left";
+}
+
+const DisposeCase kDisposeCases[] = {
+    {"AtOnceMethodLast", false, false},
+    {"AtOnceMethodFirst", true, false},
+    {"AcrossFramesMethodLast", false, true},
+    {"AcrossFramesMethodFirst", true, true},
+};
+INSTANTIATE_TEST_SUITE_P(Arrangements, GCSweepDisposeCaseTest, ::testing::ValuesIn(kDisposeCases),
+                         [](const ::testing::TestParamInfo<DisposeCase>& info) { return std::string(info.param.what); });
+
+// Y, young, inherits "dispose" from P, which lies earlier in the table and is
+// old; both die before an old collection begins, and M, P's method, stays
+// reachable. An early slice of the old sweep releases P; a generation-1
+// collection between the slices then judges Y before the old sweep reaches
+// it, and must find P's method all the same.
+TEST_F(GCSweepDisposeTest, AYoungCollectionBetweenTheSlicesFindsTheDisposeOfAReleasedPrototype)
+{
+    TRObjectBase* m = NewMethod();
+    Store(global, 3, m);
+    TRObjectBase* p = NewStruct();
+    Store(global, 1, p);
+    Store(p, DisposeSlot(), m);
+    Fillers(p, 1, kFillers);
+    GC_Step();  // generation 0: all into generation 1
+    TRObjectBase* y = NewStruct();
+    SetPrototype(y, p);
+    Store(global, 2, y);
+    GC_Step();  // generation 1: P into generation 2, Y into generation 1
+    ASSERT_EQ(p->m_generation, 2);
+    ASSERT_EQ(y->m_generation, 1);
+    ASSERT_LT(p->m_tableIndex, y->m_tableIndex);
+    ASSERT_GE(GC_CurrentGeneration(), 2);
+    Store(global, 1, nullptr);
+    Store(global, 2, nullptr);
+
+    GC_SetSliceWork(1);
+    for (int frame = 0; frame < 100 && (GC_OldCollectionPhase() != GC_OLD_SWEEP || Registered(p)); ++frame) GC_Step();
+    ASSERT_EQ(GC_OldCollectionPhase(), GC_OLD_SWEEP);
+    ASSERT_FALSE(Registered(p)) << "no slice released P";
+    ASSERT_TRUE(Registered(y));
+    ASSERT_TRUE(s_calls.empty()) << "Y was judged before P's release";
+
+    // Enough promoted into generation 1 for the policy to collect it next.
+    Fillers(global, 4, 2 * kFillers);
+    GC_Step();
+    ASSERT_EQ(GC_CurrentGeneration(), 1);
+    ASSERT_TRUE(Registered(y));
+    ASSERT_TRUE(s_calls.empty()) << "the old sweep reached Y already";
+    GC_Step();  // generation 1: Y judged
+    ASSERT_EQ(s_calls.size(), 1u) << "Y's dispose, P's method, was not found";
+    EXPECT_EQ(s_calls[0].self, y);
+    EXPECT_TRUE(Registered(y));
+    EXPECT_TRUE(Registered(m)) << "a reachable method was released";
+
+    for (int frame = 0; frame < 5000 && GC_OldCollectionOpen(); ++frame) GC_Step();
+    ASSERT_FALSE(GC_OldCollectionOpen());
+    EXPECT_TRUE(Registered(m));
+    EXPECT_EQ(s_calls.size(), 1u);
+}
+
+// D, old, inherits from a live prototype and comes to hold in its own
+// "dispose" slot M, a young method that the global object also holds; then
+// D dies, and an old collection marks, reaching M through the global object.
+// Once its sweep is open the global object lets M go: only D, which the
+// sweep has yet to judge, still holds it. The generation-1 collection that
+// follows must keep M for D's sake, and D's look-up must find and call it.
+TEST_F(GCSweepDisposeTest, AYoungMethodADeadOwnerHoldsStaysUntilTheOwnerIsJudged)
+{
+    TRObjectBase* q = NewStruct();
+    Store(global, 5, q);
+    TRObjectBase* last = Fillers(global, 1, kFillers);
+    TRObjectBase* d = NewStruct();
+    SetPrototype(d, q);
+    Store(last, 1, d);
+    GC_Step();
+    GC_Step();
+    ASSERT_EQ(d->m_generation, 2);
+    ASSERT_GE(GC_CurrentGeneration(), 2);
+    TRObjectBase* m = NewMethod();
+    Store(global, 2, m);
+    // As compiled code stores into a slot of the object itself.
+    RValue v = ObjectValue(m);
+    GC_PushSlotContext(d);
+    Variable_SetObjectSlot(d, kVariableSlotBase + DisposeSlot(), ARRAY_INDEX_NONE, &v);
+    GC_PopContext();
+    ASSERT_TRUE(GC_IsRememberedOwner(d));
+    Store(global, 1, nullptr);
+
+    GC_SetSliceWork(1);
+    for (int frame = 0; frame < 100 && GC_OldCollectionPhase() != GC_OLD_SWEEP; ++frame) GC_Step();
+    ASSERT_EQ(GC_OldCollectionPhase(), GC_OLD_SWEEP);
+    ASSERT_EQ(m->m_generation, 1);
+    const int32_t at = m->m_tableIndex;
+    Store(global, 2, nullptr);
+    Fillers(global, 4, 2 * kFillers);
+    GC_Step();
+    ASSERT_EQ(GC_CurrentGeneration(), 1);
+    GC_Step();  // generation 1
+    ASSERT_TRUE(Registered(d));
+    ASSERT_TRUE(s_calls.empty()) << "the sweep judged D already";
+    ASSERT_EQ(ObjectTable_Get(at), m) << "a young collection released the method a dead owner still holds";
+
+    for (int frame = 0; frame < 5000 && GC_OldCollectionOpen(); ++frame) GC_Step();
+    ASSERT_FALSE(GC_OldCollectionOpen());
+    ASSERT_EQ(s_calls.size(), 1u);
+    EXPECT_EQ(s_calls[0].self, d);
+    EXPECT_TRUE(Registered(d));
+    EXPECT_TRUE(Disposed(d));
+}
+
+// D, tagged 7, lies first in the table, then a run of fillers, then B, which
+// holds D and its own "dispose" M (its prototype lives on). All die together
+// in the old generation; the sweep, spread over frames, judges D slices
+// before B. B's method, called then, reads D as it was.
+TEST_F(GCSweepDisposeTest, ADisposeMethodReadsWhatItsObjectHoldsAsItWas)
+{
+    TRObjectBase* q = NewStruct();
+    Store(global, 5, q);
+    TRObjectBase* d = Tagged(7.0);
+    Store(global, 1, d);
+    TRObjectBase* last = Fillers(d, 1, kFillers);
+    TRObjectBase* b = NewStruct();
+    SetPrototype(b, q);
+    Store(last, 1, b);
+    Store(b, 3, d);
+    Store(b, DisposeSlot(), NewMethod());
+    GC_Step();
+    GC_Step();
+    ASSERT_EQ(b->m_generation, 2);
+    ASSERT_GE(GC_CurrentGeneration(), 2);
+    Store(global, 1, nullptr);
+
+    GC_SetSliceWork(1);
+    bool judgedApart = false;
+    for (int frame = 0; frame < 5000 && s_calls.empty(); ++frame) {
+        GC_Step();
+        if (!Registered(d) && Registered(b)) judgedApart = true;
+    }
+    ASSERT_TRUE(judgedApart) << "D was not released in a slice before B's";
+    ASSERT_EQ(s_calls.size(), 1u);
+    EXPECT_EQ(s_calls[0].self, b);
+    EXPECT_EQ(s_calls[0].heldTag, 7.0) << "B's dispose read a D already released";
+}
+
+// M, a method, P, a bare struct whose "dispose" M is, and B, which inherits
+// from P, are made in that order and die young. A young collection judges
+// them in that order and deletes M outright; the full mark at game end
+// releases each with its own "dispose" call (P's finds M itself, B's finds
+// nothing in the P already released). Either way the look-ups that come
+// after M's release find it whole and call it once.
+TEST_F(GCSweepDisposeTest, AMethodIsDeletedOnlyAfterTheLookUpsOfItsSweep)
+{
+    const struct {
+        const char* what;
+        bool fullMark;
+    } cases[] = {{"young collection", false}, {"full mark", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        s_calls.clear();
+        TRObjectBase* m = NewMethod();
+        TRObjectBase* p = NewStruct();
+        Store(p, DisposeSlot(), m);
+        TRObjectBase* b = NewStruct();
+        SetPrototype(b, p);
+        ASSERT_LT(m->m_tableIndex, p->m_tableIndex);
+        ASSERT_LT(p->m_tableIndex, b->m_tableIndex);
+        if (c.fullMark)
+            GC_MarkRoots(nullptr);
+        else
+            GC_Collect(0, 0, true);
+        GC_WaitForThread();
+        ASSERT_EQ(s_calls.size(), 1u);
+        EXPECT_EQ(s_calls[0].self, c.fullMark ? p : b);
+        EXPECT_EQ(Registered(b), !c.fullMark) << "B lives one more cycle after its dispose, only in a sweep";
+        GC_Collect(0, 1, true);
+        GC_WaitForThread();
+        EXPECT_EQ(s_calls.size(), 1u) << "dispose ran again";
+        EXPECT_EQ(g_ObjectTable.count, 1) << "only the global object is left";
+    }
+}
+
+}  // namespace
