@@ -1,0 +1,82 @@
+#include "render/Pixel_Mapping.h"
+
+#include <cmath>
+
+#include "render/Graphics_3D.h"
+#include "render/Graphics_DisplayM.h"
+#include "render/Matrix_Main.h"
+#include "render/Shader_Asset.h"
+#include "render/StateManagerM.h"
+#include "render/StateObjectsM.h"
+#include "render/TexturesM.h"
+#include "render/VertexBuilderM.h"
+
+namespace {
+bool s_skipEmptyQuads = true;
+
+// No pixel centre k + 0.5 lies within 2 kPixelSlack of [lo, hi].
+bool NoCentreBetween(float lo, float hi)
+{
+    const float margin = 2.0f * kPixelSlack;
+    return std::ceil(lo - margin - 0.5f) > std::floor(hi + margin - 0.5f);
+}
+}  // namespace
+
+PixelMapping Pixel_Mapping(float z)
+{
+    PixelMapping w{};
+    if (Shader_Active()) return w;
+    // Wire frames (1 points, 2 lines) draw the triangles' edges: the one
+    // waiting for the next draw and the one in force.
+    for (const uint32_t fill : {GPUState_GetRenderState(RS_FillMode), StateManager_Descriptors().fillMode})
+        if (fill == 1 || fill == 2) return w;
+    if (GR_GetTargetSamples() != 0) return w;
+    if (const D3DTexture* t = GR_GetRenderTarget(0); t && t->gpu && t->gpu->msTexture) return w;
+    const float* m = GR_KeptMatrices()[4].m;
+    if (m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || m[15] != 1.0f) return w;
+    const gfx::Viewport vp = GR_GetViewport();
+    for (float f : {vp.x, vp.y, vp.width, vp.height})
+        if (f != std::floor(f) || std::fabs(f) > 16384.0f) return w;
+    if (vp.width <= 0.0f || vp.height <= 0.0f) return w;
+    // A flipped y axis maps pixel centres onto pixel centres: it needs no
+    // case of its own.
+    const float sx = vp.width * 0.5f, sy = vp.height * 0.5f;
+    w.m0 = m[0] * sx, w.m4 = m[4] * sx, w.m1 = m[1] * sy, w.m5 = m[5] * sy;
+    w.zx = (z * m[8] + m[12] + 1.0f) * sx + vp.x;
+    w.zy = (z * m[9] + m[13] + 1.0f) * sy + vp.y;
+    w.ok = std::isfinite(w.zx) && std::isfinite(w.zy);
+    return w;
+}
+
+bool Pixel_QuadLightsNothing(const float x[4], const float y[4])
+{
+    if (!s_skipEmptyQuads) return false;
+    // A first look from the matrix and the viewport alone: a quad whose
+    // window box is over a pixel and a half each way holds a pixel centre
+    // both ways, whatever the mapping's offset (NaN goes on to the full test).
+    const float* m = GR_KeptMatrices()[4].m;
+    const gfx::Viewport vp = GR_GetViewport();
+    const float sx = vp.width * 0.5f, sy = vp.height * 0.5f;
+    float lx = 0, hx = 0, ly = 0, hy = 0;
+    for (int i = 0; i < 4; ++i) {
+        const float wx = (x[i] * m[0] + y[i] * m[4]) * sx, wy = (x[i] * m[1] + y[i] * m[5]) * sy;
+        if (i == 0 || wx < lx) lx = wx;
+        if (i == 0 || wx > hx) hx = wx;
+        if (i == 0 || wy < ly) ly = wy;
+        if (i == 0 || wy > hy) hy = wy;
+    }
+    if (std::fabs(hx - lx) >= 1.5f && std::fabs(hy - ly) >= 1.5f) return false;
+    const PixelMapping w = Pixel_Mapping(GR_GetDepth());
+    if (!w.ok) return false;
+    for (int i = 0; i < 4; ++i) {
+        const float wx = x[i] * w.m0 + y[i] * w.m4 + w.zx, wy = x[i] * w.m1 + y[i] * w.m5 + w.zy;
+        if (!(std::fabs(wx) < kPixelWindowLimit) || !(std::fabs(wy) < kPixelWindowLimit)) return false;
+        if (i == 0 || wx < lx) lx = wx;
+        if (i == 0 || wx > hx) hx = wx;
+        if (i == 0 || wy < ly) ly = wy;
+        if (i == 0 || wy > hy) hy = wy;
+    }
+    return NoCentreBetween(lx, hx) || NoCentreBetween(ly, hy);
+}
+
+void Pixel_SetSkipEmptyQuads(bool on) { s_skipEmptyQuads = on; }
