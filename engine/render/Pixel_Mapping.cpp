@@ -13,6 +13,10 @@
 
 namespace {
 bool s_skipEmptyQuads = true;
+// The transform last noted shrinks a room unit below a window pixel; until
+// one is noted, quads are judged. Only how often quads are judged hangs on
+// it: the judgement reads the matrix and viewport in force.
+bool s_shrinking = true;
 
 // No pixel centre k + 0.5 lies within 2 kPixelSlack of [lo, hi].
 bool NoCentreBetween(float lo, float hi)
@@ -50,7 +54,7 @@ PixelMapping Pixel_Mapping(float z)
 
 bool Pixel_QuadLightsNothing(const float x[4], const float y[4])
 {
-    if (!s_skipEmptyQuads) return false;
+    if (!s_skipEmptyQuads || !s_shrinking) return false;
     // A first look from the matrix and the viewport alone: a quad whose
     // window box is over a pixel and a half each way holds a pixel centre
     // both ways, whatever the mapping's offset (NaN goes on to the full test).
@@ -77,6 +81,12 @@ bool Pixel_QuadLightsNothing(const float x[4], const float y[4])
         if (i == 0 || wy > hy) hy = wy;
     }
     return NoCentreBetween(lx, hx) || NoCentreBetween(ly, hy);
+}
+
+void Pixel_NoteTransform(const float* m)
+{
+    const gfx::Viewport vp = GR_GetViewport();
+    s_shrinking = !(std::fabs(m[0] * vp.width * 0.5f) >= 0.999f && std::fabs(m[5] * vp.height * 0.5f) >= 0.999f);
 }
 
 void Pixel_SetSkipEmptyQuads(bool on) { s_skipEmptyQuads = on; }

@@ -34,6 +34,11 @@ PixelMapping Pixel_Mapping(float z);
 // across or down. False whenever that cannot be judged.
 bool Pixel_QuadLightsNothing(const float x[4], const float y[4]);
 
+// The room-to-clip matrix (column-major) was rebuilt: quads are judged
+// while it shrinks a room unit below a window pixel across or down (judging
+// every quad of a view drawn one to one would cost more than it saves).
+void Pixel_NoteTransform(const float* m);
+
 // Whether quads that light nothing are left out of the batch (on unless
 // set). For tests that compare the two.
 void Pixel_SetSkipEmptyQuads(bool on);

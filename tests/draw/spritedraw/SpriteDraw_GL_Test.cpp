@@ -153,32 +153,36 @@ TEST_F(SpriteGLTest, RotatedScaledTintedSprite)
 // the batch; the frame must be the very bytes drawing it gives. Sprites from
 // a twentieth of a pixel to three pixels across, on and off pixel centres,
 // level and turned, translucent (a pixel lit twice or missed shows), under a
-// plain view, a play-room-like shrink (a whole level in a small surface) and
-// a turned one. Wire frames light the edges of sprites that cover no pixel
-// centre: every sprite is drawn there.
+// play-room-like shrink (a whole level in a small surface), the same turned,
+// and a shrink that flips y. Wire frames light the edges of sprites that
+// cover no pixel centre: every sprite is drawn there.
 TEST_F(SpriteGLTest, SpritesThatLightNoPixelLeaveTheFrameAsDrawingThemDoes)
 {
     MakeFlagSprite();
-    Matrix identity, shrink, turn;
-    Matrix_SetIdentity(&identity);
+    Matrix shrink, turned, flipped, turn;
     Matrix_SetIdentity(&shrink);
     shrink.m[0] = 0.0375f, shrink.m[5] = 0.17308f;
     shrink.m[12] = 0.31f, shrink.m[13] = 1.9f;
     Matrix_BuildRotationZ(&turn, 17.0f);
-    turn.m[12] = 20.3f, turn.m[13] = -9.8f;
+    Matrix_Multiply(&turned, &shrink, &turn);
+    turned.m[12] = 20.3f, turned.m[13] = -9.8f;
+    flipped = shrink;
+    flipped.m[5] = -0.17308f, flipped.m[13] = 63.2f;
     const struct {
         const char* what;
         const Matrix* world;
-        float sx, sy;  // room units per window pixel
         uint32_t fill;  // 3 solid, 2 wire frame
         bool fewer;     // some sprites are left out
     } views[] = {
-        {"plain", &identity, 1.0f, 1.0f, 3, true},
-        {"play-room shrink", &shrink, 1.0f / 0.0375f, 1.0f / 0.17308f, 3, true},
-        {"turned", &turn, 1.0f, 1.0f, 3, true},
-        {"wire frame", &identity, 1.0f, 1.0f, 2, false},
+        {"play-room shrink", &shrink, 3, true},
+        {"shrunk and turned", &turned, 3, true},
+        {"shrunk with y flipped", &flipped, 3, true},
+        {"wire frame", &shrink, 2, false},
     };
-    auto draw = [&](const Matrix* world, float sx, float sy, uint32_t fill, bool skip, uint32_t* vertices) {
+    // Room units per window pixel of the shrink, so that the sprites' boxes
+    // are given in window pixels whatever the view.
+    const float sx = 1.0f / 0.0375f, sy = 1.0f / 0.17308f;
+    auto draw = [&](const Matrix* world, uint32_t fill, bool skip, uint32_t* vertices) {
         Pixel_SetSkipEmptyQuads(skip);
         Start_Frame();
         GR_SetViewport(0, 0, W, H);
@@ -195,7 +199,7 @@ TEST_F(SpriteGLTest, SpritesThatLightNoPixelLeaveTheFrameAsDrawingThemDoes)
             for (float h : {0.08f, 0.45f, 0.8f, 2.5f})
                 for (float offset : {0.0f, 0.25f, 0.5f, 0.73f})
                     for (float angle : {0.0f, 30.0f}) {
-                        const float x = float(2 + (k * 7) % 58) + offset, y = float(2 + (k * 11) % 58) + offset * 0.6f;
+                        const float x = float(4 + (k * 7) % 50) + offset, y = float(4 + (k * 11) % 50) + offset * 0.6f;
                         // The frame is 8 x 4: scales give a box of w x h window pixels.
                         Direct_draw_sprite_ext(nullptr, 0, 0, x * sx, y * sy, w * sx / 8.0f, h * sy / 4.0f, angle,
                                                0xFFFFFF, 0.5f);
@@ -209,8 +213,8 @@ TEST_F(SpriteGLTest, SpritesThatLightNoPixelLeaveTheFrameAsDrawingThemDoes)
     };
     for (const auto& v : views) {
         uint32_t all = 0, fewer = 0;
-        const std::vector<uint8_t> drawn = draw(v.world, v.sx, v.sy, v.fill, false, &all);
-        const std::vector<uint8_t> left = draw(v.world, v.sx, v.sy, v.fill, true, &fewer);
+        const std::vector<uint8_t> drawn = draw(v.world, v.fill, false, &all);
+        const std::vector<uint8_t> left = draw(v.world, v.fill, true, &fewer);
         bool lit = false;
         for (size_t i = 0; i + 3 < drawn.size(); i += 4)
             lit = lit || drawn[i] != 0x40 || drawn[i + 1] != 0x20 || drawn[i + 2] != 0x10;
