@@ -26,16 +26,27 @@ bool NoCentreBetween(float lo, float hi)
 }
 }  // namespace
 
-PixelMapping Pixel_Mapping(float z)
+namespace {
+// Triangles light the pixels whose centres they cover, moved by nothing but
+// the matrix and the viewport: no program of the game's, no wire frame, one
+// sample a pixel.
+bool PlainRasterisation()
 {
-    PixelMapping w{};
-    if (Shader_Active()) return w;
+    if (Shader_Active()) return false;
     // Wire frames (1 points, 2 lines) draw the triangles' edges: the one
     // waiting for the next draw and the one in force.
     for (const uint32_t fill : {GPUState_GetRenderState(RS_FillMode), StateManager_Descriptors().fillMode})
-        if (fill == 1 || fill == 2) return w;
-    if (GR_GetTargetSamples() != 0) return w;
-    if (const D3DTexture* t = GR_GetRenderTarget(0); t && t->gpu && t->gpu->msTexture) return w;
+        if (fill == 1 || fill == 2) return false;
+    if (GR_GetTargetSamples() != 0) return false;
+    if (const D3DTexture* t = GR_GetRenderTarget(0); t && t->gpu && t->gpu->msTexture) return false;
+    return true;
+}
+
+// The mapping the matrix and the viewport give at depth z, where the matrix
+// projects by no w and the viewport lies on whole pixels.
+PixelMapping MappingOf(float z)
+{
+    PixelMapping w{};
     const float* m = GR_KeptMatrices()[4].m;
     if (m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || m[15] != 1.0f) return w;
     const gfx::Viewport vp = GR_GetViewport();
@@ -51,27 +62,20 @@ PixelMapping Pixel_Mapping(float z)
     w.ok = std::isfinite(w.zx) && std::isfinite(w.zy);
     return w;
 }
+}  // namespace
+
+PixelMapping Pixel_Mapping(float z)
+{
+    if (!PlainRasterisation()) return PixelMapping{};
+    return MappingOf(z);
+}
 
 bool Pixel_QuadLightsNothing(const float x[4], const float y[4])
 {
     if (!s_skipEmptyQuads || !s_shrinking) return false;
-    // A first look from the matrix and the viewport alone: a quad whose
-    // window box is over a pixel and a half each way holds a pixel centre
-    // both ways, whatever the mapping's offset (NaN goes on to the full test).
-    const float* m = GR_KeptMatrices()[4].m;
-    const gfx::Viewport vp = GR_GetViewport();
-    const float sx = vp.width * 0.5f, sy = vp.height * 0.5f;
-    float lx = 0, hx = 0, ly = 0, hy = 0;
-    for (int i = 0; i < 4; ++i) {
-        const float wx = (x[i] * m[0] + y[i] * m[4]) * sx, wy = (x[i] * m[1] + y[i] * m[5]) * sy;
-        if (i == 0 || wx < lx) lx = wx;
-        if (i == 0 || wx > hx) hx = wx;
-        if (i == 0 || wy < ly) ly = wy;
-        if (i == 0 || wy > hy) hy = wy;
-    }
-    if (std::fabs(hx - lx) >= 1.5f && std::fabs(hy - ly) >= 1.5f) return false;
-    const PixelMapping w = Pixel_Mapping(GR_GetDepth());
+    const PixelMapping w = MappingOf(GR_GetDepth());
     if (!w.ok) return false;
+    float lx = 0, hx = 0, ly = 0, hy = 0;
     for (int i = 0; i < 4; ++i) {
         const float wx = x[i] * w.m0 + y[i] * w.m4 + w.zx, wy = x[i] * w.m1 + y[i] * w.m5 + w.zy;
         if (!(std::fabs(wx) < kPixelWindowLimit) || !(std::fabs(wy) < kPixelWindowLimit)) return false;
@@ -80,7 +84,9 @@ bool Pixel_QuadLightsNothing(const float x[4], const float y[4])
         if (i == 0 || wy < ly) ly = wy;
         if (i == 0 || wy > hy) hy = wy;
     }
-    return NoCentreBetween(lx, hx) || NoCentreBetween(ly, hy);
+    if (!NoCentreBetween(lx, hx) && !NoCentreBetween(ly, hy)) return false;
+    // Asked last: most quads hold a pixel centre.
+    return PlainRasterisation();
 }
 
 void Pixel_NoteTransform(const float* m)
