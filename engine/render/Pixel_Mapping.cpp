@@ -24,9 +24,7 @@ bool NoCentreBetween(float lo, float hi)
     const float margin = 2.0f * kPixelSlack;
     return std::ceil(lo - margin - 0.5f) > std::floor(hi + margin - 0.5f);
 }
-}  // namespace
 
-namespace {
 // Triangles light the pixels whose centres they cover, moved by nothing but
 // the matrix and the viewport: no program of the game's, no wire frame, one
 // sample a pixel.
