@@ -14,6 +14,7 @@
 #include "render/VertexBuilderM.h"
 #include "render/Graphics_DisplayM.h"
 #include "render/Matrix_Main.h"
+#include "render/Pixel_Mapping.h"
 #include "render/Shader_Asset.h"
 #include "render/StateManagerM.h"
 #include "render/StateObjectsM.h"
@@ -163,49 +164,16 @@ void ResetList(int32_t type, int32_t textureId)
 // anything that could be judged wrong keeps the whole fan.
 
 bool s_mergeFans = true;
-// Four times the furthest a vertex moves when snapped to the 1/256-pixel grid
-// of the rasterisers (Direct3D-class hardware and the software one alike),
-// which also covers the float rounding of window coordinates this small.
-constexpr float kSlack = 1.0f / 128.0f;
+constexpr float kSlack = kPixelSlack;
 constexpr int32_t kMaxRun = 16;  // a quarter of the finest circle: a run's rim stays well short of a half turn
+constexpr float kWindowLimit = kPixelWindowLimit;
 
-// Window coordinates are kept well inside any guard band and where float
-// rounding stays far below kSlack.
-constexpr float kWindowLimit = 4096.0f;
+using Window = PixelMapping;
 
-struct Window {
-    float m0, m1, m4, m5, zx, zy;
-    bool ok;
-};
-
-// The mapping from room to window coordinates that the built-in programs
-// and the viewport give, when nothing else moves the vertices: no program of
-// the game's, no projection by w, solid triangles on a single-sample target,
-// a whole-pixel viewport.
 Window WindowMapping(float z)
 {
-    Window w{};
-    if (!s_mergeFans || Shader_Active()) return w;
-    // Wire frames (1 points, 2 lines) draw the triangles' edges: the one
-    // waiting for the next draw and the one in force.
-    for (const uint32_t fill : {GPUState_GetRenderState(RS_FillMode), StateManager_Descriptors().fillMode})
-        if (fill == 1 || fill == 2) return w;
-    if (GR_GetTargetSamples() != 0) return w;
-    if (const D3DTexture* t = GR_GetRenderTarget(0); t && t->gpu && t->gpu->msTexture) return w;
-    const float* m = GR_KeptMatrices()[4].m;
-    if (m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || m[15] != 1.0f) return w;
-    const gfx::Viewport vp = GR_GetViewport();
-    for (float f : {vp.x, vp.y, vp.width, vp.height})
-        if (f != std::floor(f) || std::fabs(f) > 16384.0f) return w;
-    if (vp.width <= 0.0f || vp.height <= 0.0f) return w;
-    // A flipped y axis maps pixel centres onto pixel centres: it needs no
-    // case of its own.
-    const float sx = vp.width * 0.5f, sy = vp.height * 0.5f;
-    w.m0 = m[0] * sx, w.m4 = m[4] * sx, w.m1 = m[1] * sy, w.m5 = m[5] * sy;
-    w.zx = (z * m[8] + m[12] + 1.0f) * sx + vp.x;
-    w.zy = (z * m[9] + m[13] + 1.0f) * sy + vp.y;
-    w.ok = std::isfinite(w.zx) && std::isfinite(w.zy);
-    return w;
+    if (!s_mergeFans) return Window{};
+    return Pixel_Mapping(z);
 }
 
 struct Point {

@@ -4,6 +4,7 @@
 
 #include "render/Draw_State.h"
 #include "render/Graphics_3D.h"
+#include "render/Pixel_Mapping.h"
 #include "render/Render_Sources.h"
 #include "render/StateManagerM.h"
 #include "render/Texture_Table.h"
@@ -180,6 +181,9 @@ bool TPE_DrawExt(TexturePageEntry* e, float xo, float yo, float x, float y, floa
     Corners q;
     Place(q, x, y, l, t, l + float(e->targetWidth) * xscale, t + float(e->targetHeight) * yscale, angle,
           kTurnThreshold);
+    // A sprite shrunk below a pixel between pixel centres (a whole level
+    // drawn into a small surface) lights nothing: the batch is spared it.
+    if (Pixel_QuadLightsNothing(q.x, q.y)) return true;
     float uv[4];
     SourceUVs(e, page, uv);
     return Emit(page->texture, q, uv[0], uv[1], uv[2], uv[3], Draw_GetQuadColours(colour, alpha), kListOrder);

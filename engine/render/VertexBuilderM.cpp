@@ -1,3 +1,4 @@
+#include "render/Pixel_Mapping.h"
 #include "render/VertexBuilderM.h"
 
 #include <cstddef>
@@ -328,6 +329,7 @@ void UpdateProducts(bool worldView)
 {
     if (worldView) Matrix_Multiply(&s_matrices[KV_WorldView], &s_matrices[KV_World], &s_matrices[KV_View]);
     Matrix_Multiply(&s_matrices[KV_WorldViewProj], &s_matrices[KV_WorldView], &s_matrices[KV_Projection]);
+    Pixel_NoteTransform(s_matrices[KV_WorldViewProj].m);
     StateManager_SetMatrices(&s_matrices[KV_World], &s_matrices[KV_WorldView], &s_matrices[KV_WorldViewProj]);
     Shader_SendMatrices();
 }
