@@ -7,11 +7,12 @@ using namespace bridge;
 
 namespace edtool {
 
-CInstance* Editor(CInstance* self)
-{
-    if (!play::True(play::Fn(self, FN_instance_exists, {kEditorObject}))) return nullptr;
-    return play::ById(play::Fn(self, FN_instance_find, {kEditorObject, 0}));
-}
+// instance_find answers noone exactly when instance_exists answers false
+// (both see the object's live instances), and keeps what it gathered until
+// the set of live instances changes, where instance_exists gathers the
+// object's instances again at every call: each placed object asks twice a
+// frame.
+CInstance* Editor(CInstance* self) { return play::ById(play::Fn(self, FN_instance_find, {kEditorObject, 0})); }
 
 bool Held(CInstance* self, int key) { return play::True(play::Fn(self, FN_keyboard_check, {double(key)})); }
 
