@@ -10,6 +10,7 @@
 // nothing.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,10 @@ void Frame()
     }
 }
 
+// The frames the loop times, apart from those the opening runs, so that a
+// profiler can collect only these (callgrind --toggle-collect=TimedFrame).
+[[gnu::noinline]] void TimedFrame() { Frame(); }
+
 CInstance* Controller() { return play::ById(play::Fn(nullptr, FN_instance_find, {kEditor, 0})); }
 
 // The first spike in view is selected, as after a click on it: its handles,
@@ -129,8 +134,11 @@ void Run(benchmark::State& state, int objects)
         state.SkipWithError(why.c_str());
         return;
     }
-    for (auto _ : state) Frame();
+    const uint32_t draws = GR_Batch_Counters().drawCalls;
+    for (auto _ : state) TimedFrame();
     state.counters["placed"] = play::Fn(nullptr, FN_instance_number, {43});
+    // The batch's draws a frame: each is a device draw on the main thread.
+    state.counters["draws"] = double(GR_Batch_Counters().drawCalls - draws) / double(state.iterations());
 }
 
 void BM_EditorFrame_Ours(benchmark::State& state) { Run(state, kWhole); }

@@ -4,10 +4,12 @@
 // editing rules name, the rectangle and the view stay active. A save or a
 // test turns it off, so that every editor instance is there to be gathered.
 #include <cmath>
+#include <iterator>
 
 #include "bridge/Bridge_Units_Decl.h"
 #include "editor/Editor_Step.h"
 #include "gameplay/Gameplay_Glue.h"
+#include "world/Instance_Activation.h"
 
 using namespace bridge;
 using play::Fn;
@@ -23,7 +25,10 @@ namespace {
 constexpr double kTab = 9, kAlt = 18, kLeftButton = 1;
 // The controllers the editor room relies on: the editor itself, the display,
 // sound and text controllers, and the holder of the save's instance list.
-constexpr double kKeptObjects[] = {32, 23, 31, 29, 52};
+// They are woken in one walk of the sleeping instances, which wakes the same
+// instances as one instance_activate_object each: activation only sets each
+// instance's flag, so neither the order nor the grouping shows.
+constexpr int32_t kKeptObjects[] = {32, 23, 31, 29, 52};
 
 bool Pressed(CInstance* self, double key) { return True(Fn(self, FN_keyboard_check_pressed, {key})); }
 
@@ -84,26 +89,35 @@ void Rectangle(CInstance* self)
     SetOwn(self, OWN_al, play::Lerp(Own(self, OWN_al), shown ? 1 : 0, shown ? 0.5 : 0.2));
 }
 
-void ActivateRegion(CInstance* self, double x, double y, double w, double h)
+// A region as instance_activate_region(x, y, w, h, true) takes it.
+ActivationRegion Region(double x, double y, double w, double h)
 {
-    Fn(self, FN_instance_activate_region, {x, y, w, h, 1});
+    return ActivationRegion_Make(float(x), float(y), float(w), float(h), true);
 }
 
+// With many placed objects asleep, each walk of the sleeping instances costs
+// a visit of every one of them: the kept objects take one walk and the
+// rectangle with the view another, where one instance_activate_object per
+// object and one instance_activate_region per region took a walk each.
 void ActivateNeeded(CInstance* self, const EditorStep& step)
 {
     Fn(self, FN_instance_deactivate_all, {1});
-    for (double object : kKeptObjects) Fn(self, FN_instance_activate_object, {object});
+    Instance_ActivateObjects(kKeptObjects, int32_t(std::size(kKeptObjects)));
     for (double id : step.census_ids)
         if (!Same(id, -1)) Fn(self, FN_instance_activate_object, {id});
+    ActivationRegion regions[2];
+    int32_t count = 0;
     if (True(play::G(OWN_multiselect))) {
         const double xs = Own(self, OWN_xs), ys = Own(self, OWN_ys), xs1 = Own(self, OWN_xs1), ys1 = Own(self, OWN_ys1);
         SetOwn(self, OWN_xpos, xs1 - xs < 0 ? xs1 : xs);
         SetOwn(self, OWN_ypos, ys1 - ys < 0 ? ys1 : ys);
-        ActivateRegion(self, Own(self, OWN_xpos), Own(self, OWN_ypos), std::fabs(xs1 - xs), std::fabs(ys1 - ys));
+        regions[count++] =
+            Region(Own(self, OWN_xpos), Own(self, OWN_ypos), std::fabs(xs1 - xs), std::fabs(ys1 - ys));
     }
     const double cam = play::Var(self, VAR_view_camera, 0);
-    ActivateRegion(self, Fn(self, FN_camera_get_view_x, {cam}), Fn(self, FN_camera_get_view_y, {cam}),
-                   Fn(self, FN_camera_get_view_width, {cam}), Fn(self, FN_camera_get_view_height, {cam}));
+    regions[count++] = Region(Fn(self, FN_camera_get_view_x, {cam}), Fn(self, FN_camera_get_view_y, {cam}),
+                              Fn(self, FN_camera_get_view_width, {cam}), Fn(self, FN_camera_get_view_height, {cam}));
+    Instance_ActivateRegions(regions, count);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // The walk itself runs over plain values so that it can be checked without
 // a room.
 #include "editor/Editor_Glue.h"
+#include "world/Instance_Commands.h"
 
 using namespace bridge;
 using play::Own;
@@ -60,12 +61,14 @@ CensusEntry Read(CInstance* e)
 }
 
 // The editor instances in instance_find order, their number asked again
-// before each round as the walk of the game does.
+// before each round as the walk of the game does, through the lookups behind
+// instance_number and instance_find.
 std::vector<CensusEntry> ReadAll(CInstance* self)
 {
+    const int32_t tool = int32_t(kToolObject);
     std::vector<CensusEntry> entries;
-    for (double i = 0; i < play::Fn(self, FN_instance_number, {kToolObject}); ++i) {
-        CInstance* e = play::ById(play::Fn(self, FN_instance_find, {kToolObject, i}));
+    for (int32_t i = 0; i < Instance_NumberDirect(self, self, tool); ++i) {
+        CInstance* e = Instance_Find(self, self, tool, i);
         entries.push_back(e ? Read(e) : CensusEntry{});
     }
     return entries;

@@ -23,7 +23,9 @@ namespace {
 constexpr double kLetter = 18, kGlyphSprite = 103, kGlyphLift = 5.5;
 constexpr double kOrange = 0x40A0FF, kWhite = -1;
 // Circle precision while the overlays draw, then for the rest of the frame;
-// low detail mode halves both.
+// low detail mode halves both. The engine makes its circle tables again at
+// every change of precision, so the overlays' precision is set only where
+// they can draw a circle, and the reset afterwards finds it unchanged.
 constexpr double kOverlayCircle = 18, kCircle = 24;
 
 struct View {
@@ -100,10 +102,15 @@ void ResetDrawing(CInstance* self)
     CirclePrecision(self, kCircle);
 }
 
+// The circles of the editing marks: the sight's range disc, the ring's knob
+// and the panel come only with the selection, the saw's and the round kinds'
+// mask discs only with the mask view.
+bool MayDrawCircles(CInstance* self) { return True(Own(self, OWN_select)) || True(G(OWN_show_mask)); }
+
 void Editing(CInstance* self, DrawFrame& f)
 {
     FillFrame(self, f);
-    CirclePrecision(self, kOverlayCircle);
+    if (MayDrawCircles(self)) CirclePrecision(self, kOverlayCircle);
     if (True(Own(self, OWN_select))) Overlay_Sight(self);
     Overlay_Beam(self);
     const Tints tints = Tints_Of(self);

@@ -2,16 +2,18 @@
 #include "editor_tool/EditorTool_Glue.h"
 
 #include "bridge/Bridge_Units_Decl.h"
+#include "world/Instance_Commands.h"
 
 using namespace bridge;
 
 namespace edtool {
 
-CInstance* Editor(CInstance* self)
-{
-    if (!play::True(play::Fn(self, FN_instance_exists, {kEditorObject}))) return nullptr;
-    return play::ById(play::Fn(self, FN_instance_find, {kEditorObject, 0}));
-}
+// The lookup behind instance_find, which answers noone exactly when
+// instance_exists answers false (both see the object's live instances) and
+// keeps what it gathered until the set of live instances changes, where
+// instance_exists gathers the object's instances again at every call: each
+// placed object asks twice a frame.
+CInstance* Editor(CInstance* self) { return Instance_Find(self, self, int32_t(kEditorObject), 0); }
 
 bool Held(CInstance* self, int key) { return play::True(play::Fn(self, FN_keyboard_check, {double(key)})); }
 

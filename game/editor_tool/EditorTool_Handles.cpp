@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "editor_tool/EditorTool_Draw.h"
+#include "world/Instance_Commands.h"
 
 using namespace bridge;
 using play::Fn;
@@ -32,13 +33,14 @@ double Zoom() { return play::G(OWN_zoom); }
 double MouseX() { return play::G(OWN_mouseX); }
 double MouseY() { return play::G(OWN_mouseY); }
 
+// The lookups behind instance_number and instance_find, called directly: the
+// selected object's handles claim or release the mouse up to five times a
+// frame, each time over every placed object awake.
 void SetGrabEverywhere(CInstance* self, double value)
 {
-    const double count = Fn(self, FN_instance_number, {kToolObject});
-    for (double i = 0; i < count; ++i) {
-        CInstance* tool = play::ById(Fn(self, FN_instance_find, {kToolObject, i}));
-        if (tool) SetOwn(tool, OWN_can_grab, value);
-    }
+    const int32_t tool = int32_t(kToolObject), count = Instance_NumberDirect(self, self, tool);
+    for (int32_t i = 0; i < count; ++i)
+        if (CInstance* t = Instance_Find(self, self, tool, i)) SetOwn(t, OWN_can_grab, value);
 }
 
 void ReleaseAll(CInstance* self) { SetGrabEverywhere(self, 1); }

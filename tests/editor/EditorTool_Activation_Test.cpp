@@ -2,7 +2,13 @@
 // button, and the activation of only the instances the editor needs.
 #include "EditorTool_Fixture.h"
 
+#include <cmath>
+#include <set>
+#include <vector>
+
 #include "gameplay/Gameplay_Glue.h"
+#include "shell/Runner_Step.h"
+#include "world/Room_Main.h"
 
 using namespace bridge;
 using editor::EditorStep;
@@ -141,6 +147,94 @@ TEST_F(EditorActivationTest, ATestTurnsTheOptimisationOffAndTheEditorStaysWithin
     Set(editor, OWN_test, 1);
     editor::EditorStage_TestClamp(editor, s);
     EXPECT_EQ(Own(editor, OWN_start_opt), 0);
+}
+
+// The ids of the room's awake instances.
+std::set<double> Awake()
+{
+    std::set<double> ids;
+    for (const CInstanceList* list : {&g_RunRoom->m_Active, &g_RunRoom->m_Deactive})
+        for (CInstance* i = list->first; i; i = i->m_roomNext)
+            if (i->IsActive()) ids.insert(double(i->m_id));
+    return ids;
+}
+
+// The activation as one built-in call each: every kept object, every census
+// id, the rectangle's region and the view's.
+void ActivateOneByOne(CInstance* e, const EditorStep& s)
+{
+    play::Fn(e, FN_instance_deactivate_all, {1});
+    for (double object : {32, 23, 31, 29, 52}) play::Fn(e, FN_instance_activate_object, {object});
+    for (double id : s.census_ids)
+        if (id != -1) play::Fn(e, FN_instance_activate_object, {id});
+    const double xs = play::Own(e, OWN_xs), ys = play::Own(e, OWN_ys);
+    const double xs1 = play::Own(e, OWN_xs1), ys1 = play::Own(e, OWN_ys1);
+    if (play::True(play::G(OWN_multiselect)))
+        play::Fn(e, FN_instance_activate_region,
+                 {xs1 < xs ? xs1 : xs, ys1 < ys ? ys1 : ys, std::abs(xs1 - xs), std::abs(ys1 - ys), 1});
+    const double cam = play::Var(e, VAR_view_camera, 0);
+    play::Fn(e, FN_instance_activate_region,
+             {play::Fn(e, FN_camera_get_view_x, {cam}), play::Fn(e, FN_camera_get_view_y, {cam}),
+              play::Fn(e, FN_camera_get_view_width, {cam}), play::Fn(e, FN_camera_get_view_height, {cam}), 1});
+}
+
+// The stage wakes the kept objects and the regions in a walk each: what
+// stays awake is what the built-ins one by one leave awake, from a room
+// where some of each kind already sleep since an earlier step and some are
+// awake, with and without a rectangle.
+TEST_F(EditorActivationTest, TheOptimisationWakesWhatTheBuiltInsOneByOneWake)
+{
+    ViewAtOrigin();
+    // An instance of each kept object, far from the view and the rectangle,
+    // so that only its object wakes it.
+    std::vector<double> kept;
+    for (double object : {23, 31, 29, 52}) {
+        if (play::Fn(editor, FN_instance_number, {object}) == 0)
+            play::Fn(editor, FN_instance_create_depth, {0, 0, 0, object});
+        CInstance* k = play::ById(play::Fn(editor, FN_instance_find, {object, 0}));
+        ASSERT_NE(k, nullptr) << object;
+        play::SetVar(k, VAR_x, 6000);
+        play::SetVar(k, VAR_y, 6000);
+        kept.push_back(Id(k));
+    }
+    std::vector<CInstance*> tools = {Tool(100, 100, 0),  Tool(470, 260, 0),   Tool(2000, 2000, 0),
+                                     Tool(3000, 3000, 1), Tool(900, 900, 0),  Tool(5000, 5000, -1),
+                                     Tool(-40, 100, 0),   Tool(300, 120, 10), Tool(880, 940, 3)};
+    EditorStep s;
+    s.census_ids = {Id(tools[3]), -1, Id(tools[5]), -1};
+    Set(editor, OWN_start_opt, 1);
+    // Asleep since an earlier step: a kept controller, half the tools.
+    auto Prepare = [&]() {
+        play::Fn(editor, FN_instance_activate_all, {});
+        UpdateActiveLists();
+        for (double id : kept) play::Fn(editor, FN_instance_deactivate_object, {id});
+        for (size_t i = 0; i < tools.size(); i += 2) play::Fn(editor, FN_instance_deactivate_object, {Id(tools[i])});
+        UpdateActiveLists();
+    };
+    for (bool rectangle : {false, true}) {
+        Clear();
+        if (rectangle) {
+            Set(editor, OWN_xs, 950);
+            Set(editor, OWN_ys, 950);
+            Hold(ALT);
+            HoldButton(LEFT);
+            MouseAt(850, 850);
+        }
+        Prepare();
+        play::SetG(OWN_multiselect, rectangle ? 1 : 0);
+        Set(editor, OWN_xs1, rectangle ? 850 : 0);
+        Set(editor, OWN_ys1, rectangle ? 850 : 0);
+        ActivateOneByOne(editor, s);
+        const std::set<double> expected = Awake();
+        Prepare();
+        editor::EditorStage_RectangleAndActivation(editor, s);
+        EXPECT_EQ(Awake(), expected) << rectangle;
+        for (double id : kept) EXPECT_TRUE(Active(id)) << id << " " << rectangle;
+        for (double id : {Id(editor), Id(tools[0]), Id(tools[3]), Id(tools[5])})
+            EXPECT_TRUE(Active(id)) << id << " " << rectangle;
+        EXPECT_FALSE(Active(Id(tools[2]))) << rectangle;
+        EXPECT_EQ(Active(Id(tools[4])), rectangle);
+    }
 }
 
 }  // namespace

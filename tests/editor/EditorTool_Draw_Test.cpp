@@ -14,6 +14,7 @@
 #include "EditorTool_Fixture.h"
 #include "bridge/Bridge_Units_Decl.h"
 #include "gameplay/Gameplay_Glue.h"
+#include "render/Draw_State.h"
 #include "runtime/Function_Registry.h"
 
 namespace {
@@ -400,6 +401,69 @@ TEST_F(EditorToolDrawTest, TheSpritesItNamesAreThere)
     EXPECT_EQ(Get(FN_sprite_get_yoffset, 21) * 2, Get(FN_sprite_get_height, 21));
     EXPECT_GE(Get(FN_sprite_get_number, 53), 1);
     EXPECT_GE(Get(FN_sprite_get_number, 103), 17);
+}
+
+// The circle precision each circle of the Draw is drawn at, with the
+// precision built-in left real: the overlays' precision is set only for the
+// objects that may draw a circle, so a kind that draws one without it being
+// set shows here at the precision the frame had before.
+std::vector<int32_t> s_circlePrecisions;
+
+void RecordCirclePrecision(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    s_circlePrecisions.push_back(Draw_GetCirclePrecision());
+    RValue_Release(&result);
+    RValue_InitReal(&result, 0);
+}
+
+struct EditorToolCirclesTest : EditorToolTest {
+    void SetUp() override
+    {
+        EditorToolTest::SetUp();
+        if (HasFatalFailure()) return;
+        Function_Replace("draw_circle", RecordCirclePrecision);
+        const std::pair<OwnName, double> view[] = {{OWN_ideal_width, 480}, {OWN_ideal_height, 270}, {OWN_zoom, 1},
+                                                   {OWN_x_camera, 0},      {OWN_y_camera, 0}};
+        for (const auto& [v, d] : view) Global_SetReal(v, d);
+    }
+};
+
+TEST_F(EditorToolCirclesTest, EveryCircleOfTheEditingMarksHasTheOverlayPrecisionAndTheFrameGetsItsOwnBack)
+{
+    const struct {
+        double kind, select, mask;
+        bool circles;
+    } cases[] = {
+        {0, 0, 0, false},  // a block: no circle
+        {0, 0, 1, false},  // its mask is a box
+        {8, 0, 0, false},  // an unselected gun shows no range
+        {3, 0, 1, true},   // the round kinds' mask discs
+        {5, 0, 1, true},
+        {6, 0, 1, true},   // the saw a base carries, in the mask view
+        {8, 1, 0, true},   // the selection: range disc, ring knob
+        {9, 1, 0, true},
+        {10, 1, 0, true},  // a selected spike: the ring's knob
+    };
+    for (double ldm : {0.0, 1.0}) {
+        Global_SetReal(OWN_ldm, ldm);
+        const int32_t overlay = ldm ? 8 : 16, rest = ldm ? 12 : 24;
+        for (const auto& c : cases) {
+            Global_SetReal(OWN_show_mask, c.mask);
+            CInstance* t = Tool(100, 100, c.kind);
+            Set(t, OWN_select, c.select);
+            MouseAt(300, 200);
+            // Whatever drew before this object left another precision.
+            Draw_SetCirclePrecision(40);
+            s_circlePrecisions.clear();
+            lxs_Object_obj_create_obj_editor_Draw_0(t, t);
+            const std::string at = "kind " + Num(c.kind) + " selected " + Num(c.select) + " mask " + Num(c.mask) +
+                                   " ldm " + Num(ldm);
+            EXPECT_EQ(!s_circlePrecisions.empty(), c.circles) << at;
+            for (int32_t p : s_circlePrecisions) EXPECT_EQ(p, overlay) << at;
+            EXPECT_EQ(Draw_GetCirclePrecision(), rest) << at;
+            play::Destroy(t);
+        }
+    }
 }
 
 }  // namespace

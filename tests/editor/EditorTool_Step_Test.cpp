@@ -3,7 +3,9 @@
 // the rectangle mark turning into a selection.
 #include "EditorTool_Fixture.h"
 
+#include "editor_tool/EditorTool_Glue.h"
 #include "gameplay/Gameplay_Glue.h"
+#include "shell/Runner_Step.h"
 #include "world/Instance_Commands.h"
 
 using namespace bridge;
@@ -280,6 +282,35 @@ TEST_F(EditorToolStepTest, NothingIsEditedWhileTheEditorIsCoveredOrAbsent)
     Instance_DestroyTarget(nullptr, nullptr, static_cast<int32_t>(Id(editor)), false);
     PressThenMove({t}, 48, 48, 200, 200);
     EXPECT_EQ(At(t), std::make_pair(48.0, 48.0));
+}
+
+// The controller the tools read, found by instance_find alone, is the one
+// instance_exists and instance_find together name in every state an editor
+// goes through: present, put to sleep in this step and at the list update,
+// woken, destroyed.
+TEST_F(EditorToolStepTest, TheToolsFindTheControllerThatExistsAndIsAwake)
+{
+    CInstance* t = Tool(48, 48, 0);
+    auto General = [&]() -> CInstance* {
+        if (!play::True(play::Fn(t, FN_instance_exists, {32}))) return nullptr;
+        return play::ById(play::Fn(t, FN_instance_find, {32, 0}));
+    };
+    const double first = Id(editor);
+    auto Check = [&](const char* state, bool found) {
+        EXPECT_EQ(edtool::Editor(t), General()) << state;
+        EXPECT_EQ(edtool::Editor(t) != nullptr, found) << state;
+    };
+    Check("present", true);
+    play::Fn(t, FN_instance_deactivate_object, {first});
+    Check("put to sleep in this step", false);
+    UpdateActiveLists();
+    Check("asleep", false);
+    play::Fn(t, FN_instance_activate_object, {first});
+    Check("woken in this step", true);
+    UpdateActiveLists();
+    Check("awake", true);
+    Instance_DestroyTarget(nullptr, nullptr, static_cast<int32_t>(first), false);
+    Check("destroyed", false);
 }
 
 }  // namespace
