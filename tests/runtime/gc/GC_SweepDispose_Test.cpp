@@ -102,6 +102,22 @@ struct GCSweepDisposeTest : GCTest {
         return n;
     }
     static bool Disposed(const TRObjectBase* o) { return (o->m_flags & OBJECT_FLAG_DISPOSED) != 0; }
+    // Lets the global object's hold on the promoted chain go and runs the old
+    // collection in its smallest slices up to the first "dispose" call;
+    // answers whether `apart` held after some step before it (one object
+    // released a slice before another is judged).
+    template <typename Apart>
+    static bool SliceUntilDispose(TRObjectBase* global, Apart apart)
+    {
+        Store(global, 1, nullptr);
+        GC_SetSliceWork(1);
+        bool seen = false;
+        for (int frame = 0; frame < 5000 && s_calls.empty(); ++frame) {
+            GC_Step();
+            if (apart()) seen = true;
+        }
+        return seen;
+    }
 };
 
 // P, a prototype whose "dispose" is the method M, and D, tagged 7, lie first
@@ -147,14 +163,8 @@ TEST_P(GCSweepDisposeCaseTest, ADeadPrototypesMethodIsFoundAsTheCollectionRunsAt
         ASSERT_EQ(b->m_generation, 2);
         ASSERT_EQ(m->m_generation, 2);
         ASSERT_GE(GC_CurrentGeneration(), 2);
-        Store(global, 1, nullptr);
-        GC_SetSliceWork(1);
-        bool judgedApart = false;
-        for (int frame = 0; frame < 5000 && s_calls.empty(); ++frame) {
-            GC_Step();
-            if (!Registered(p) && Registered(b) && !Disposed(b)) judgedApart = true;
-        }
-        ASSERT_TRUE(judgedApart) << "P was not released in a slice before B's";
+        ASSERT_TRUE(SliceUntilDispose(global, [&] { return !Registered(p) && Registered(b) && !Disposed(b); }))
+            << "P was not released in a slice before B's";
         for (int frame = 0; frame < 5000 && GC_OldCollectionOpen(); ++frame) GC_Step();
         ASSERT_FALSE(GC_OldCollectionOpen());
     } else {
@@ -303,15 +313,9 @@ TEST_F(GCSweepDisposeTest, ADisposeMethodReadsWhatItsObjectHoldsAsItWas)
     GC_Step();
     ASSERT_EQ(b->m_generation, 2);
     ASSERT_GE(GC_CurrentGeneration(), 2);
-    Store(global, 1, nullptr);
 
-    GC_SetSliceWork(1);
-    bool judgedApart = false;
-    for (int frame = 0; frame < 5000 && s_calls.empty(); ++frame) {
-        GC_Step();
-        if (!Registered(d) && Registered(b)) judgedApart = true;
-    }
-    ASSERT_TRUE(judgedApart) << "D was not released in a slice before B's";
+    ASSERT_TRUE(SliceUntilDispose(global, [&] { return !Registered(d) && Registered(b); }))
+        << "D was not released in a slice before B's";
     ASSERT_EQ(s_calls.size(), 1u);
     EXPECT_EQ(s_calls[0].self, b);
     EXPECT_EQ(s_calls[0].heldTag, 7.0) << "B's dispose read a D already released";
