@@ -131,12 +131,16 @@ public:
     // slot look-up read of every object sits in the record's first 128 bytes
     // (one pair of cache lines), the slot map's header included: a young
     // collection touches thousands of records a frame, each a miss of its own.
-    RValue* m_slots = nullptr;               // direct slots, null when map-backed
+    // The second line holds what a variable access reads besides the
+    // remembered cells of the third (the slot array, the kind and the slot
+    // count): game code's access to an instance's variables then waits on
+    // two lines of the base, not three.
+    TRObjectBase* m_recycledLink = nullptr;  // next on the recycled-object list
     CSlotMap* m_slotMap = nullptr;           // null, or the map in m_slotMapStorage
     alignas(CSlotMap) unsigned char m_slotMapStorage[sizeof(CSlotMap)];
     TRObjectBase* m_prototype = nullptr;
     PFUNC_GetOwnProperty m_getOwnProperty = nullptr;
-    TRObjectBase* m_recycledLink = nullptr;  // next on the recycled-object list
+    RValue* m_slots = nullptr;               // direct slots, null when map-backed
     void* m_regexStudy = nullptr;  // its study data, owned
     void* m_regexCode = nullptr;   // compiled pattern, owned
     int32_t m_generation = 0;
@@ -149,17 +153,17 @@ public:
     int32_t m_capacity = 0;
     uint32_t m_initialSlotKind = VALUE_UNSET;
     uint32_t m_visitStamp = 0;
+    // Cells of the slot map last found, by slot number modulo the size (a
+    // cell stays where it is while its entry is in the map). Past the first
+    // 128 bytes, out of the collector's way, and all in the line that
+    // follows them; the record still fits its 256-byte pool cell.
+    static constexpr uint32_t kCellCacheSize = 4;
+    int32_t m_cellCacheSlot[kCellCacheSize] = {};
+    RValue* m_cellCache[kCellCacheSize] = {};
     TRObjectBase* m_scopeLink = nullptr;     // enclosing scope of a locals object
     const char* m_className = nullptr;  // not owned
     PFUNC_DeleteProperty m_deleteProperty = nullptr;
     PFUNC_DefineOwnProperty m_defineOwnProperty = nullptr;
-    // Cells of the slot map last found, by slot number modulo the size (a
-    // cell stays where it is while its entry is in the map). Past the first
-    // 128 bytes, out of the collector's way; the record still fits its
-    // 256-byte pool cell.
-    static constexpr uint32_t kCellCacheSize = 4;
-    int32_t m_cellCacheSlot[kCellCacheSize] = {};
-    RValue* m_cellCache[kCellCacheSize] = {};
 
 protected:
     // The slot storage of a property setter (old value released).

@@ -219,55 +219,62 @@ public:
     bool AdvancePath();
     // ---- end of geometry and motion
 
-    // Records start on a cache line, so that the group below always takes
-    // the same three lines (192 to 383 of the record) and no field of it
+    // Records start on a cache line, so that the hot group below always
+    // takes the same two lines (256 to 383 of the record) and no field of it
     // straddles two: a record placed anywhere on a 16-byte boundary spread
     // the flags and the box over two lines for one instance in four.
     static void* operator new(size_t size);
     static void operator delete(void* p, size_t size);
 
-    // ---- fields after the base, in record order but for this first group:
-    // what the per-instance walks of a step read of every instance, side by
-    // side (the stamp and flags that skip it, the box for distance_to_object
-    // and the collision queries, its object, the room link, the timeline
-    // state, its slot in the step's set, position and motion); spread over
-    // the record they cost four cache lines an instance.
-    int64_t m_eventPassStamp;
-    uint32_t m_instFlags = 0;
-    BoundingBox m_bbox = {0, 0, 0, 0};
-    int32_t m_objectIndex = 0;
-    CInstance* m_roomNext = nullptr;
-    PathAndTimelineState* m_pathState = nullptr;
-    int32_t m_id = 0;
-    // Its slot in the step's set of instances to visit; -1 when idle. Every
-    // position write reads it.
-    int32_t m_stepSlot = -1;
-    CObject* m_pObject = nullptr;
-    CPhysicsObject* m_physicsBody = nullptr;
-    CSkeletonInstance* m_skeleton = nullptr;
-    int32_t m_spriteIndex = -1;
-    float m_imageIndex = 0;
-    float m_imageSpeed = 1.0f;
+    // ---- fields after the base, in record order. First what the step's
+    // walks leave alone (the image's scale, angle, alpha and blend that the
+    // simple-draw flag sums up, the start position, the id, the layer), in
+    // the rest of the line the base ends in.
     float m_imageXscale = 1.0f;
     float m_imageYscale = 1.0f;
     float m_imageAngle = 0;
     float m_imageAlpha = 1.0f;
     uint32_t m_imageBlend = 0xFFFFFF;
-    float m_x = 0, m_y = 0;
     float m_xstart = 0, m_ystart = 0;
+    int32_t m_id = 0;
+    CPhysicsObject* m_physicsBody = nullptr;
+    int32_t m_layerId = -1;
+
+    // ---- the hot group: what the per-instance walks of a step read of
+    // every instance, side by side in two whole lines (the stamp and flags
+    // that skip it, its object, the room link, the path and timeline state,
+    // the box for distance_to_object and the collision queries, its slot in
+    // the step's set, sprite, mask and image, position and motion). Each
+    // walk of a large room waits on a cache miss for every line of it an
+    // instance takes: spread over three lines it cost a third more.
+    alignas(64) int64_t m_eventPassStamp;
+    uint32_t m_instFlags = 0;
+    int32_t m_objectIndex = 0;
+    CInstance* m_roomNext = nullptr;
+    PathAndTimelineState* m_pathState = nullptr;
+    CObject* m_pObject = nullptr;
+    CSkeletonInstance* m_skeleton = nullptr;
+    BoundingBox m_bbox = {0, 0, 0, 0};
+    // Its slot in the step's set of instances to visit; -1 when idle. Every
+    // position write reads it.
+    int32_t m_stepSlot = -1;
+    int32_t m_spriteIndex = -1;
+    float m_imageIndex = 0;
+    float m_imageSpeed = 1.0f;
+    int32_t m_maskIndex = -1;
+    float m_x = 0, m_y = 0;
     float m_xprevious = 0, m_yprevious = 0;
-    float m_direction = 0;
     float m_speed = 0;
-    float m_friction = 0;
-    float m_gravityDirection = 270.0f;
     float m_gravity = 0;
     float m_hspeed = 0, m_vspeed = 0;
+    float m_friction = 0;
+    float m_gravityDirection = 270.0f;
+    float m_direction = 0;
+    // ---- end of the hot group
     int32_t m_alarms[kInstanceAlarms];
     int32_t m_creationCode = 0;
     int32_t m_preCreateCode = 0;
     CObject* m_pPrevObject = nullptr;
-    int32_t m_layerId = -1;
-    int32_t m_maskIndex = -1;
     int16_t m_mouseOverState = 2;
     CInstance* m_roomPrev = nullptr;
     // The room list the instance is in, and its place there: a later
@@ -308,30 +315,27 @@ inline bool Instance_HasNoSpeedOrGravity(const CInstance* inst)
 }
 
 // Asks the processor to start loading what the step's per-instance stages
-// read of an instance's built-in state (its flags and links, image, position
-// and motion). A walk of a large room asks a few instances ahead: each record
-// is a cache miss of its own otherwise, and the walk would wait on every one
-// in turn.
+// read of an instance's built-in state: its hot group, two lines. A walk of
+// a large room asks a few instances ahead: each record is a cache miss of its
+// own otherwise, and the walk would wait on every one in turn.
 inline void Instance_PrefetchState(const CInstance* instance)
 {
-    const char* from = reinterpret_cast<const char*>(&instance->m_eventPassStamp);
-    const char* to = reinterpret_cast<const char*>(&instance->m_vspeed);
-    for (const char* p = from; p <= to; p += 64) __builtin_prefetch(p);
-    __builtin_prefetch(to);
+    const char* at = reinterpret_cast<const char*>(&instance->m_eventPassStamp);
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + 64);
 }
 
-// The same, with the record's first lines: what running an event on the
-// instance reads besides (its variables' slot map and the cells it
-// remembers, its kind).
-// A record starts on a line and ends its hot group by byte 384: six lines,
-// asked for without a loop.
+// The same, with the base's lines that running an event on the instance
+// reads besides (the slot array, kind and slot count of its second line, the
+// cells it remembers in its third). A record starts on a line: the hot group
+// takes lines 4 and 5; the base's first line is read only when a variable's
+// cell is not remembered (the slot map's header), and the line after the
+// base holds nothing a step reads.
 inline void Instance_PrefetchForEvent(const CInstance* instance)
 {
     const char* at = reinterpret_cast<const char*>(instance);
-    __builtin_prefetch(at);
     __builtin_prefetch(at + 64);
     __builtin_prefetch(at + 128);
-    __builtin_prefetch(at + 192);
     __builtin_prefetch(at + 256);
     __builtin_prefetch(at + 320);
 }

@@ -268,11 +268,16 @@ void HandleStep(int32_t kind)
             CInstanceNode* next = n->next;
             CInstance* inst = n->instance;
             // What the instance after next reads is loaded while this one's
-            // event runs: in a large room it is rarely in the cache. The
-            // nodes are read before the event, while both are in the list.
+            // event runs: in a large room it is rarely in the cache. So is
+            // the node after that, which the next turn reads to find its
+            // instance. The nodes are read before the event, while they are
+            // all in the list.
             if (next) {
                 __builtin_prefetch(&next->instance->m_eventPassStamp);
-                if (const CInstanceNode* after = next->next) Instance_PrefetchForEvent(after->instance);
+                if (const CInstanceNode* after = next->next) {
+                    Instance_PrefetchForEvent(after->instance);
+                    __builtin_prefetch(after->next);
+                }
             }
             if (!Skipped(inst, stamp)) SendFast(inst, o, e, EVENT_STEP, kind);
             n = next;

@@ -495,11 +495,12 @@ TEST(VMSupportTest, StringCopyCounted)
 }  // namespace
 
 // Records start on a cache line and keep what the step's walks and the
-// distance walk read of them in the same three lines (192 to 383), whether
-// fresh from a block or reused after a deletion; a freed record is handed
-// out again before another block is made (or a lower cell that an earlier
-// deletion let go), cleared.
-TEST_F(InstanceTest, RecordsStartOnACacheLineAndKeepTheStepFieldsInThreeLines)
+// distance walk read of them in the same two lines (256 to 383), whether
+// fresh from a block or reused after a deletion; what a variable access reads
+// of the base (slot array, kind, slot count; the remembered cells) takes one
+// line each. A freed record is handed out again before another block is made
+// (or a lower cell that an earlier deletion let go), cleared.
+TEST_F(InstanceTest, RecordsStartOnACacheLineAndKeepTheStepFieldsInTwoLines)
 {
     std::vector<CInstance*> batch;
     for (int32_t i = 0; i < 130; ++i) batch.push_back(Make(0, 0, 100001 + i, 0));
@@ -511,15 +512,37 @@ TEST_F(InstanceTest, RecordsStartOnACacheLineAndKeepTheStepFieldsInThreeLines)
     EXPECT_LE(again, freed);
     EXPECT_EQ(again->m_x, 0.0f);
     batch[5] = again;
+    struct Field {
+        const char* name;
+        size_t offset, size;
+    };
     for (const CInstance* inst : batch) {
         const auto base = reinterpret_cast<uintptr_t>(inst);
-        const auto at = [base](const void* field) { return reinterpret_cast<uintptr_t>(field) - base; };
+        const auto at = [base](const void* field) { return size_t(reinterpret_cast<uintptr_t>(field) - base); };
+#define LX_FIELD(f) Field{#f, at(&inst->f), sizeof inst->f}
         ASSERT_EQ(base % 64, 0u);
-        EXPECT_GE(at(&inst->m_eventPassStamp), 192u);
-        EXPECT_LE(at(&inst->m_vspeed) + sizeof inst->m_vspeed, 384u);
-        EXPECT_EQ(at(&inst->m_instFlags) / 64, (at(&inst->m_bbox) + sizeof inst->m_bbox - 1) / 64);
-        EXPECT_GE(at(&inst->m_stepSlot), 192u);
-        EXPECT_LT(at(&inst->m_stepSlot), 384u);
+        const Field hot[] = {
+            LX_FIELD(m_eventPassStamp), LX_FIELD(m_instFlags), LX_FIELD(m_objectIndex), LX_FIELD(m_roomNext),
+            LX_FIELD(m_pathState),      LX_FIELD(m_pObject),   LX_FIELD(m_skeleton),    LX_FIELD(m_bbox),
+            LX_FIELD(m_stepSlot),       LX_FIELD(m_spriteIndex), LX_FIELD(m_imageIndex), LX_FIELD(m_imageSpeed),
+            LX_FIELD(m_maskIndex),      LX_FIELD(m_x),         LX_FIELD(m_y),           LX_FIELD(m_xprevious),
+            LX_FIELD(m_yprevious),      LX_FIELD(m_speed),     LX_FIELD(m_gravity),     LX_FIELD(m_hspeed),
+            LX_FIELD(m_vspeed),         LX_FIELD(m_friction),
+        };
+        for (const Field& f : hot) {
+            EXPECT_GE(f.offset, 256u) << f.name;
+            EXPECT_LE(f.offset + f.size, 384u) << f.name;
+        }
+        // A field that straddles two lines costs both.
+        EXPECT_EQ(at(&inst->m_bbox) / 64, (at(&inst->m_bbox) + sizeof inst->m_bbox - 1) / 64);
+        const Field access[] = {LX_FIELD(m_slots), LX_FIELD(m_kind), LX_FIELD(m_slotCount)};
+        for (const Field& f : access) EXPECT_EQ(f.offset / 64, 1u) << f.name;
+        const Field cells[] = {LX_FIELD(m_cellCacheSlot), LX_FIELD(m_cellCache)};
+        for (const Field& f : cells) {
+            EXPECT_EQ(f.offset / 64, 2u) << f.name;
+            EXPECT_EQ((f.offset + f.size - 1) / 64, 2u) << f.name;
+        }
+#undef LX_FIELD
     }
 }
 
