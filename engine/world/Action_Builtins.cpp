@@ -28,6 +28,7 @@
 #include "world/Instance_Geometry.h"
 #include "world/Motion_Planning.h"
 #include "world/Move_Main.h"
+#include "world/Step_List.h"
 #include "world/Object_Main.h"
 #include "world/Room_Commands.h"
 #include "world/Room_Load.h"
@@ -153,6 +154,8 @@ void F_ActionSetGravity(RValue&, CInstance* self, CInstance*, int argc, RValue* 
     if (!s) return;
     s->m_gravityDirection = RelValue(s->m_gravityDirection, direction);
     s->m_gravity = RelValue(s->m_gravity, gravity);
+    // Written past the setters: a still instance must rejoin the step's walks.
+    StepList_Mark(s);
 }
 
 void F_ActionSetFriction(RValue&, CInstance* self, CInstance*, int argc, RValue* args)
@@ -411,6 +414,7 @@ void F_ActionSpriteSet(RValue&, CInstance* self, CInstance*, int argc, RValue* a
     Instance_SetSpriteChecked(s, sprite);
     if (subimage >= 0) s->m_imageIndex = subimage;
     s->m_imageSpeed = speed;
+    StepList_Mark(s);
 }
 
 void F_ActionSpriteTransform(RValue&, CInstance* self, CInstance*, int argc, RValue* args)

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "world/Action_Builtins.h"
+#include "runtime/Function_Registry.h"
 #include "world/Instance.h"
 #include "world/Instance_Pending.h"
 #include "runtime/Object_Base.h"
@@ -548,6 +550,20 @@ struct StillRoom {
 
 std::vector<CInstance*> g_ended;
 
+// Runs an action built-in on the instance, as its event would.
+void Act(const char* name, CInstance* self, std::initializer_list<double> numbers)
+{
+    Action_RegisterBuiltins();
+    int32_t id = -1;
+    ASSERT_TRUE(Function_Find(name, &id)) << name;
+    std::vector<RValue> args(numbers.size());
+    int32_t n = 0;
+    for (double d : numbers) RValue_InitReal(&args[size_t(n++)], d);
+    RValue result;
+    RValue_InitReal(&result, 0);
+    g_BuiltinFunctions[id].routine(result, self, self, n, args.data());
+}
+
 TEST_F(StepTest, StillInstancesLeaveTheFirstWalkAndComeBackWhenTheyChange)
 {
     StillRoom r;
@@ -574,6 +590,19 @@ TEST_F(StepTest, StillInstancesLeaveTheFirstWalkAndComeBackWhenTheyChange)
          [](StillRoom& s) { EXPECT_EQ(g_ended, (std::vector<CInstance*>{s.middle, s.back})); }},
         {"given a speed", [](StillRoom& s) { s.front->SetHspeed(3); },
          [](StillRoom& s) { EXPECT_TRUE(StepList_Holds(s.front)); }},
+        // These actions write the instance's fields themselves: the step's
+        // walks must still come to it, to pull it down (the movement stage
+        // walks the set) or to animate it.
+        {"given gravity by the action", [](StillRoom& s) { Act("action_set_gravity", s.front, {270, 0.5}); },
+         [](StillRoom& s) {
+             EXPECT_TRUE(StepList_Holds(s.front));
+             EXPECT_FALSE(StepList_IsIdle(s.front));
+         }},
+        {"animated by the action", [](StillRoom& s) { Act("action_sprite_set", s.front, {0, -1, 1}); },
+         [](StillRoom& s) {
+             EXPECT_TRUE(StepList_Holds(s.front));
+             EXPECT_FLOAT_EQ(s.front->m_imageIndex, 1.0f);
+         }},
         // Its index past the frames: every still instance is looked at again.
         {"sprite shortened", [](StillRoom& s) { s.sprite->m_frameCount = 2; },
          [](StillRoom& s) {
