@@ -18,6 +18,10 @@
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#define LX_BATCH_WIDE_COPY 1
+#endif
+
 VertexBatch g_VertexBatch;
 
 struct D3DVertexBuffer {
@@ -266,6 +270,60 @@ uint32_t CopyTexturedNotingColours(uint8_t* out, const uint8_t* in, uint32_t cou
         colours &= reinterpret_cast<const VertexTextured*>(in)->colour;
     }
     return colours;
+}
+
+#ifdef LX_BATCH_WIDE_COPY
+// The same with 32-byte words, on processors that have them: eight vertices
+// are six words, their colours word 2 of words 0 and 3, words 0 and 6 of
+// words 1 and 4 and word 4 of words 2 and 5.
+typedef uint32_t Words8 __attribute__((vector_size(32)));
+[[gnu::target("avx2")]] uint32_t CopyTexturedNotingColoursWide(uint8_t* out, const uint8_t* in, uint32_t count)
+{
+    Words8 a = ~Words8{}, b = ~Words8{}, c = ~Words8{};
+    uint32_t i = 0;
+    for (; i + 8 <= count; i += 8, in += 192, out += 192) {
+        Words8 w0, w1, w2, w3, w4, w5;
+        std::memcpy(&w0, in, sizeof w0);
+        std::memcpy(&w1, in + 32, sizeof w1);
+        std::memcpy(&w2, in + 64, sizeof w2);
+        std::memcpy(&w3, in + 96, sizeof w3);
+        std::memcpy(&w4, in + 128, sizeof w4);
+        std::memcpy(&w5, in + 160, sizeof w5);
+        std::memcpy(out, &w0, sizeof w0);
+        std::memcpy(out + 32, &w1, sizeof w1);
+        std::memcpy(out + 64, &w2, sizeof w2);
+        std::memcpy(out + 96, &w3, sizeof w3);
+        std::memcpy(out + 128, &w4, sizeof w4);
+        std::memcpy(out + 160, &w5, sizeof w5);
+        a &= w0 & w3;
+        b &= w1 & w4;
+        c &= w2 & w5;
+    }
+    uint32_t colours = a[2] & b[0] & b[6] & c[4];
+    for (; i < count; ++i, in += 24, out += 24) {
+        std::memcpy(out, in, 24);
+        colours &= reinterpret_cast<const VertexTextured*>(in)->colour;
+    }
+    return colours;
+}
+
+bool HasWideWords()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+const bool s_hasWideWords = HasWideWords();
+#else
+const bool s_hasWideWords = false;
+#endif
+bool s_wideCopy = true;
+
+uint32_t CopyTextured(uint8_t* out, const uint8_t* in, uint32_t count)
+{
+#ifdef LX_BATCH_WIDE_COPY
+    if (s_wideCopy && s_hasWideWords) return CopyTexturedNotingColoursWide(out, in, count);
+#endif
+    return CopyTexturedNotingColours(out, in, count);
 }
 
 // The AND of the colours of `count` vertices, `stride` bytes apart, the
@@ -545,6 +603,9 @@ void GR_Batch_SetFastPaths(bool on)
     NoteFastEnd(s_batch);
 }
 
+void GR_Batch_SetWideCopy(bool on) { s_wideCopy = on; }
+bool GR_Batch_HasWideCopy() { return s_hasWideWords; }
+
 void GR_Batch_Flush()
 {
     VertexBatch& b = s_batch;
@@ -568,7 +629,7 @@ void GR_Batch_Flush()
                     colours = textured ? ColoursOf(b.store, n, 24, offsetof(VertexTextured, colour))
                                        : ColoursOf(b.store, n, 16, offsetof(VertexColour, colour));
                 } else if (textured) {
-                    colours = CopyTexturedNotingColours(out, b.store, n);
+                    colours = CopyTextured(out, b.store, n);
                 } else if (b.kind == kVertexColour) {
                     colours = CopyColouredNotingColours(out, b.store, n);
                 } else {

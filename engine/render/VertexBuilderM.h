@@ -111,6 +111,10 @@ void GR_Batch_Unreserve(int32_t count);
 // Off: every reservation takes the slow way and every flush copies the
 // vertices and reads their colours plainly (for tests comparing the two ways).
 void GR_Batch_SetFastPaths(bool on);
+// Off: the fast copy takes sixteen bytes at a time even where the processor
+// has 32-byte words (for tests of both); whether it has them.
+void GR_Batch_SetWideCopy(bool on);
+bool GR_Batch_HasWideCopy();
 void GR_Batch_Flush();
 void GR_Batch_EndFrame();
 // Drops the texture from the batch (its pending vertices are drawn first).

@@ -181,14 +181,22 @@ std::vector<std::string> Seen(gfx::RecordingDevice* rec)
 
 TEST_F(BatchFastPathTest, TheDeviceSeesWhatTheSlowWayGivesIt)
 {
+    // The slow way, then the fast ones: sixteen bytes a step, and 32 where
+    // the processor has such words.
+    struct Way {
+        bool fast, wide;
+        const char* name;
+    };
+    const Way ways[] = {{false, false, "slow"}, {true, false, "fast, 16-byte words"}, {true, true, "fast, widest words"}};
     for (const Case& c : kCases) {
-        std::vector<std::string> seen[2];
-        BatchCounters counters[2];
-        for (const bool fast : {false, true}) {
-            // A new device for each run, so that both hand out the same handles.
+        std::vector<std::string> seen[3];
+        BatchCounters counters[3];
+        for (int w = 0; w < 3; ++w) {
+            // A new device for each run, so that every run hands out the same handles.
             GR_Shutdown();
             ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 48, 0));
-            GR_Batch_SetFastPaths(fast);
+            GR_Batch_SetFastPaths(ways[w].fast);
+            GR_Batch_SetWideCopy(ways[w].wide);
             Scene scene{D3DTexture_Create(8, 8, 0, 0, TK_RGBA8), D3DTexture_Create(8, 8, 0, 0, TK_RGBA8)};
             GR_SetTexture(0, scene.a);  // made on the device before the script
             GR_SetTexture(0, scene.b);
@@ -196,20 +204,23 @@ TEST_F(BatchFastPathTest, TheDeviceSeesWhatTheSlowWayGivesIt)
             const BatchCounters before = GR_Batch_Counters();
             c.script(scene);
             GR_Batch_Flush();
-            seen[fast] = Seen(rec());
-            counters[fast] = GR_Batch_Counters();
-            counters[fast].reservations -= before.reservations;
-            counters[fast].drawCalls -= before.drawCalls;
+            seen[w] = Seen(rec());
+            counters[w] = GR_Batch_Counters();
+            counters[w].reservations -= before.reservations;
+            counters[w].drawCalls -= before.drawCalls;
             D3DTexture_Free(scene.a);
             D3DTexture_Free(scene.b);
             GR_Batch_SetFastPaths(true);
+            GR_Batch_SetWideCopy(true);
         }
         ASSERT_FALSE(seen[0].empty()) << c.name;
-        EXPECT_EQ(counters[1].reservations, counters[0].reservations) << c.name;
-        EXPECT_EQ(counters[1].drawCalls, counters[0].drawCalls) << c.name;
-        ASSERT_EQ(seen[1].size(), seen[0].size()) << c.name;
-        for (size_t i = 0; i < seen[0].size(); ++i)
-            ASSERT_EQ(seen[1][i], seen[0][i]) << c.name << ", line " << i;
+        for (int w = 1; w < 3; ++w) {
+            EXPECT_EQ(counters[w].reservations, counters[0].reservations) << c.name << ", " << ways[w].name;
+            EXPECT_EQ(counters[w].drawCalls, counters[0].drawCalls) << c.name << ", " << ways[w].name;
+            ASSERT_EQ(seen[w].size(), seen[0].size()) << c.name << ", " << ways[w].name;
+            for (size_t i = 0; i < seen[0].size(); ++i)
+                ASSERT_EQ(seen[w][i], seen[0][i]) << c.name << ", " << ways[w].name << ", line " << i;
+        }
     }
 }
 
