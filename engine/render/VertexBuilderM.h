@@ -86,7 +86,10 @@ void* GR_Batch_AllocSlow(int32_t type, D3DTexture* texture, int32_t kind, int32_
 // triangles (every batch call does it first; callers reading the store do it).
 void GR_Batch_Settle();
 // The type and kind as the fast path compares them, the type in the low half.
-inline uint64_t GR_Batch_Key(int32_t type, int32_t kind) { return uint64_t(uint32_t(type)) | uint64_t(uint32_t(kind)) << 32; }
+inline uint64_t GR_Batch_Key(int32_t type, int32_t kind)
+{
+    return uint64_t(uint32_t(type)) | uint64_t(uint32_t(kind)) << 32;
+}
 inline void* GR_Batch_Alloc(int32_t type, D3DTexture* texture, int32_t kind, int32_t count)
 {
     VertexBatch& b = g_VertexBatch;

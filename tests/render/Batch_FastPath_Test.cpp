@@ -49,9 +49,12 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"white quads on one texture", [](const Scene& s) { for (int i = 0; i < 50; ++i) Textured(s.a, PR_TRIANGLELIST, 6, 0xFFFFFFFFu); }},
-    {"opaque tinted quads", [](const Scene& s) { for (int i = 0; i < 50; ++i) Textured(s.a, PR_TRIANGLELIST, 6, 0xFF20C0FFu); }},
-    {"translucent quads", [](const Scene& s) { for (int i = 0; i < 50; ++i) Textured(s.a, PR_TRIANGLELIST, 6, 0x80FFFFFFu); }},
+    {"white quads on one texture",
+     [](const Scene& s) { for (int i = 0; i < 50; ++i) Textured(s.a, PR_TRIANGLELIST, 6, 0xFFFFFFFFu); }},
+    {"opaque tinted quads",
+     [](const Scene& s) { for (int i = 0; i < 50; ++i) Textured(s.a, PR_TRIANGLELIST, 6, 0xFF20C0FFu); }},
+    {"translucent quads",
+     [](const Scene& s) { for (int i = 0; i < 50; ++i) Textured(s.a, PR_TRIANGLELIST, 6, 0x80FFFFFFu); }},
     {"one tinted or translucent vertex at every place of every length to 40",
      [](const Scene& s) {
          for (int n = 1; n <= 40; ++n)
@@ -60,7 +63,7 @@ const Case kCases[] = {
                  GR_Batch_Flush();
              }
      }},
-    {"white shapes on the stage's white texture",
+    {"opaque shapes on the stage's white texture, one joined by a shape",
      [](const Scene&) {
          for (int i = 0; i < 20; ++i) Textured(GR_DefaultStageTexture(), PR_TRIANGLELIST, 6, 0xFF000000u | uint32_t(i));
          float u, v;
@@ -187,7 +190,8 @@ TEST_F(BatchFastPathTest, TheDeviceSeesWhatTheSlowWayGivesIt)
         bool fast, wide;
         const char* name;
     };
-    const Way ways[] = {{false, false, "slow"}, {true, false, "fast, 16-byte words"}, {true, true, "fast, widest words"}};
+    const Way ways[] = {
+        {false, false, "slow"}, {true, false, "fast, 16-byte words"}, {true, true, "fast, widest words"}};
     for (const Case& c : kCases) {
         std::vector<std::string> seen[3];
         BatchCounters counters[3];
