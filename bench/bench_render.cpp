@@ -69,12 +69,15 @@ void BM_BatchFill_Ours(benchmark::State& state)
     }
     const uint32_t px = 0xFFFFFFFFu;
     D3DTexture* tex = D3DTexture_CreateFromPixels(&px, 1, 1, nullptr);
+    // The batch's counters run on across repetitions: only this run's draws.
+    const uint32_t drawsBefore = GR_Batch_Counters().drawCalls;
     for (auto _ : state) {
         DrawQuads(tex, 8);
         GR_Batch_Flush();
         GR_Batch_EndFrame();
     }
-    state.counters["draws"] = double(GR_Batch_Counters().drawCalls) / double(state.iterations());
+    state.counters["draws"] = double(GR_Batch_Counters().drawCalls - drawsBefore) / double(state.iterations());
+    state.counters["largest_batch"] = double(GR_Batch_Counters().largestBatch);
     D3DTexture_Free(tex);
     GR_Shutdown();
     GR_SetDeviceFactory(nullptr);

@@ -18,6 +18,10 @@
 #include "runtime/Console.h"
 #include "runtime/MemoryManager.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#define LX_BATCH_WIDE_COPY 1
+#endif
+
 VertexBatch g_VertexBatch;
 
 struct D3DVertexBuffer {
@@ -33,6 +37,10 @@ struct D3DVertexBuffer {
 
 namespace {
 VertexBatch& s_batch = g_VertexBatch;
+bool s_fastPaths = true;
+
+// Kept after every change of the strip mark, the capacity or the switch.
+void NoteFastEnd(VertexBatch& b) { b.fastEnd = b.strip || !s_fastPaths ? 0 : b.capacity + 1; }
 
 // Built-in programs and layouts.
 gfx::Handle s_vs[BP_Count] = {}, s_ps[BP_Count] = {};
@@ -203,25 +211,130 @@ enum TexelUse { TU_None, TU_Texel, TU_Cut };
 // (all ones when the batch is empty): all white when it is ~0, all opaque
 // when its top byte is. Most batches are sprites of this kind and every
 // vertex is both copied and read: one pass reads the store once, sixteen
-// bytes at a time. Four vertices are six blocks of four words, their colours
-// word 2 of blocks 0 and 3 and word 0 of blocks 2 and 5.
+// bytes at a time. Eight vertices are twelve blocks of four words, their
+// colours word 2 of blocks 0, 3, 6 and 9 and word 0 of blocks 2, 5, 8 and 11
+// (four vertices, the first half of that). Each block is its own value: an
+// array of them would be kept on the stack and written there too.
 static_assert(sizeof(VertexTextured) == 24 && offsetof(VertexTextured, colour) == 8);
+typedef uint32_t Words4 __attribute__((vector_size(16)));
+inline Words4 LoadWords(const uint8_t* p)
+{
+    Words4 w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+inline void StoreWords(uint8_t* p, Words4 w) { std::memcpy(p, &w, sizeof w); }
+
 uint32_t CopyTexturedNotingColours(uint8_t* out, const uint8_t* in, uint32_t count)
 {
-    typedef uint32_t Words4 __attribute__((vector_size(16)));
     Words4 middle = ~Words4{}, first = ~Words4{};
     uint32_t i = 0;
-    for (; i + 4 <= count; i += 4, in += 96, out += 96) {
-        Words4 w[6];
-        std::memcpy(w, in, sizeof w);
-        std::memcpy(out, w, sizeof w);
-        middle &= w[0] & w[3];
-        first &= w[2] & w[5];
+    for (; i + 8 <= count; i += 8, in += 192, out += 192) {
+        const Words4 w0 = LoadWords(in), w1 = LoadWords(in + 16), w2 = LoadWords(in + 32), w3 = LoadWords(in + 48);
+        const Words4 w4 = LoadWords(in + 64), w5 = LoadWords(in + 80), w6 = LoadWords(in + 96);
+        const Words4 w7 = LoadWords(in + 112), w8 = LoadWords(in + 128), w9 = LoadWords(in + 144);
+        const Words4 w10 = LoadWords(in + 160), w11 = LoadWords(in + 176);
+        StoreWords(out, w0);
+        StoreWords(out + 16, w1);
+        StoreWords(out + 32, w2);
+        StoreWords(out + 48, w3);
+        StoreWords(out + 64, w4);
+        StoreWords(out + 80, w5);
+        StoreWords(out + 96, w6);
+        StoreWords(out + 112, w7);
+        StoreWords(out + 128, w8);
+        StoreWords(out + 144, w9);
+        StoreWords(out + 160, w10);
+        StoreWords(out + 176, w11);
+        middle &= (w0 & w3) & (w6 & w9);
+        first &= (w2 & w5) & (w8 & w11);
+    }
+    if (i + 4 <= count) {
+        const Words4 w0 = LoadWords(in), w1 = LoadWords(in + 16), w2 = LoadWords(in + 32);
+        const Words4 w3 = LoadWords(in + 48), w4 = LoadWords(in + 64), w5 = LoadWords(in + 80);
+        StoreWords(out, w0);
+        StoreWords(out + 16, w1);
+        StoreWords(out + 32, w2);
+        StoreWords(out + 48, w3);
+        StoreWords(out + 64, w4);
+        StoreWords(out + 80, w5);
+        middle &= w0 & w3;
+        first &= w2 & w5;
+        i += 4;
+        in += 96;
+        out += 96;
     }
     uint32_t colours = middle[2] & first[0];
     for (; i < count; ++i, in += 24, out += 24) {
         std::memcpy(out, in, 24);
         colours &= reinterpret_cast<const VertexTextured*>(in)->colour;
+    }
+    return colours;
+}
+
+#ifdef LX_BATCH_WIDE_COPY
+// The same with 32-byte words, on processors that have them: eight vertices
+// are six words, their colours word 2 of words 0 and 3, words 0 and 6 of
+// words 1 and 4 and word 4 of words 2 and 5.
+typedef uint32_t Words8 __attribute__((vector_size(32)));
+[[gnu::target("avx2")]] uint32_t CopyTexturedNotingColoursWide(uint8_t* out, const uint8_t* in, uint32_t count)
+{
+    Words8 a = ~Words8{}, b = ~Words8{}, c = ~Words8{};
+    uint32_t i = 0;
+    for (; i + 8 <= count; i += 8, in += 192, out += 192) {
+        Words8 w0, w1, w2, w3, w4, w5;
+        std::memcpy(&w0, in, sizeof w0);
+        std::memcpy(&w1, in + 32, sizeof w1);
+        std::memcpy(&w2, in + 64, sizeof w2);
+        std::memcpy(&w3, in + 96, sizeof w3);
+        std::memcpy(&w4, in + 128, sizeof w4);
+        std::memcpy(&w5, in + 160, sizeof w5);
+        std::memcpy(out, &w0, sizeof w0);
+        std::memcpy(out + 32, &w1, sizeof w1);
+        std::memcpy(out + 64, &w2, sizeof w2);
+        std::memcpy(out + 96, &w3, sizeof w3);
+        std::memcpy(out + 128, &w4, sizeof w4);
+        std::memcpy(out + 160, &w5, sizeof w5);
+        a &= w0 & w3;
+        b &= w1 & w4;
+        c &= w2 & w5;
+    }
+    uint32_t colours = a[2] & b[0] & b[6] & c[4];
+    for (; i < count; ++i, in += 24, out += 24) {
+        std::memcpy(out, in, 24);
+        colours &= reinterpret_cast<const VertexTextured*>(in)->colour;
+    }
+    return colours;
+}
+
+bool HasWideWords()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+const bool s_hasWideWords = HasWideWords();
+#else
+const bool s_hasWideWords = false;
+#endif
+bool s_wideCopy = true;
+
+uint32_t CopyTextured(uint8_t* out, const uint8_t* in, uint32_t count)
+{
+#ifdef LX_BATCH_WIDE_COPY
+    if (s_wideCopy && s_hasWideWords) return CopyTexturedNotingColoursWide(out, in, count);
+#endif
+    return CopyTexturedNotingColours(out, in, count);
+}
+
+// The AND of the colours of `count` vertices, `stride` bytes apart, the
+// colour `at` bytes into each: what the copies above answer, read plainly.
+uint32_t ColoursOf(const uint8_t* in, uint32_t count, uint32_t stride, uint32_t at)
+{
+    uint32_t colours = ~0u;
+    for (uint32_t i = 0; i < count; ++i, in += stride) {
+        uint32_t c;
+        std::memcpy(&c, in + at, sizeof c);
+        colours &= c;
     }
     return colours;
 }
@@ -419,6 +532,7 @@ void GR_Batch_Settle()
     ExpandPending(b);
     b.pendingType = -1;
     b.strip = false;
+    NoteFastEnd(b);
 }
 
 void* GR_Batch_AllocSlow(int32_t type, D3DTexture* texture, int32_t kind, int32_t count)
@@ -459,6 +573,7 @@ void* GR_Batch_AllocSlow(int32_t type, D3DTexture* texture, int32_t kind, int32_
         b.strip = true;
     }
     b.count += room;
+    NoteFastEnd(b);
     return at;
 }
 
@@ -482,6 +597,15 @@ void GR_Batch_Unreserve(int32_t count)
     s_batch.count = uint32_t(count) >= s_batch.count ? 0 : s_batch.count - uint32_t(count);
 }
 
+void GR_Batch_SetFastPaths(bool on)
+{
+    s_fastPaths = on;
+    NoteFastEnd(s_batch);
+}
+
+void GR_Batch_SetWideCopy(bool on) { s_wideCopy = on; }
+bool GR_Batch_HasWideCopy() { return s_hasWideWords; }
+
 void GR_Batch_Flush()
 {
     VertexBatch& b = s_batch;
@@ -500,9 +624,17 @@ void GR_Batch_Flush()
             if (vb->buffer && Succeeded(dev->Map(vb->buffer, 0, mode, &m)) && m.data) {
                 uint8_t* out = static_cast<uint8_t*>(m.data) + vb->offset;
                 uint32_t colours = 0;
-                if (textured) colours = CopyTexturedNotingColours(out, b.store, n);
-                else if (b.kind == kVertexColour) colours = CopyColouredNotingColours(out, b.store, n);
-                else std::memcpy(out, b.store, bytes);
+                if (!s_fastPaths && (textured || b.kind == kVertexColour)) {
+                    std::memcpy(out, b.store, bytes);
+                    colours = textured ? ColoursOf(b.store, n, 24, offsetof(VertexTextured, colour))
+                                       : ColoursOf(b.store, n, 16, offsetof(VertexColour, colour));
+                } else if (textured) {
+                    colours = CopyTextured(out, b.store, n);
+                } else if (b.kind == kVertexColour) {
+                    colours = CopyColouredNotingColours(out, b.store, n);
+                } else {
+                    std::memcpy(out, b.store, bytes);
+                }
                 dev->Unmap(vb->buffer, 0);
                 BindBaseTexture(b.texture);
                 TexelUse use = TU_None;
@@ -517,6 +649,7 @@ void GR_Batch_Flush()
         }
         b.type = -1;
         b.strip = true;
+        b.fastEnd = 0;
         b.count = 0;
     }
     b.whiteShapes = false;
@@ -616,6 +749,7 @@ void GR_Batch_Free()
     s_batch.pendingType = -1;
     s_batch.texture = nullptr;
     s_batch.strip = true;
+    s_batch.fastEnd = 0;
 }
 
 namespace {

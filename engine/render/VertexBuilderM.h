@@ -3,8 +3,10 @@
 // primitive type, a texture and a vertex kind; consecutive compatible
 // reservations are drawn with one call. Also the device-side world, view and
 // projection matrices and the clear of the current render targets.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "render/StateManagerM.h"
 
@@ -55,10 +57,14 @@ struct D3DVertexBuffer;
 // of fans, strips and lists on the same texture and state is one draw.
 struct VertexBatch {
     int32_t type = -1;  // -1: empty
+    int32_t kind = 0;   // next to the type: the fast path compares the two as one word
     D3DTexture* texture = nullptr;
-    int32_t kind = 0;
     uint32_t stride = 0;
     bool strip = true;  // the next reservation takes the slow way (flushes, or settles a fan or strip)
+    // One past the vertices the fast path may fill: the capacity plus one, or
+    // 0 while the next reservation must take the slow way (strip set, or the
+    // fast paths off).
+    uint32_t fastEnd = 0;
     uint8_t* store = nullptr;
     uint32_t storeBytes = 0;
     uint32_t capacity = 0;  // vertices of the current stride
@@ -70,6 +76,7 @@ struct VertexBatch {
     D3DVertexBuffer* ring = nullptr;
     D3DVertexBuffer* current = nullptr;
 };
+static_assert(offsetof(VertexBatch, kind) == offsetof(VertexBatch, type) + 4, "type and kind are one word");
 extern VertexBatch g_VertexBatch;
 
 // Answers room for `count` vertices of the kind's stride, to be written
@@ -78,11 +85,19 @@ void* GR_Batch_AllocSlow(int32_t type, D3DTexture* texture, int32_t kind, int32_
 // Turns a fan or strip written since the last batch call into list
 // triangles (every batch call does it first; callers reading the store do it).
 void GR_Batch_Settle();
+// The type and kind as the fast path compares them, the type in the low half.
+inline uint64_t GR_Batch_Key(int32_t type, int32_t kind)
+{
+    return uint64_t(uint32_t(type)) | uint64_t(uint32_t(kind)) << 32;
+}
 inline void* GR_Batch_Alloc(int32_t type, D3DTexture* texture, int32_t kind, int32_t count)
 {
     VertexBatch& b = g_VertexBatch;
-    if (texture == b.texture && type == b.type && kind == b.kind && !b.strip && count >= 0 &&
-        uint64_t(b.count) + uint32_t(count) <= b.capacity && !g_GPUState.combinedDirty) {
+    static_assert(std::endian::native == std::endian::little, "the key's type is the low half");
+    uint64_t held;
+    std::memcpy(&held, reinterpret_cast<const uint8_t*>(&b) + offsetof(VertexBatch, type), sizeof held);
+    if (texture == b.texture && held == GR_Batch_Key(type, kind) && count >= 0 &&
+        uint64_t(b.count) + uint32_t(count) < b.fastEnd && !g_GPUState.combinedDirty) {
         ++b.counters.reservations;
         void* at = b.store + size_t(b.stride) * b.count;
         b.count += uint32_t(count);
@@ -96,6 +111,13 @@ inline void* GR_Batch_Alloc(int32_t type, D3DTexture* texture, int32_t kind, int
 // shape must carry ((0, 0) on the plain white texture otherwise).
 VertexTextured* GR_Batch_AllocShape(int32_t type, int32_t count, float* u, float* v);
 void GR_Batch_Unreserve(int32_t count);
+// Off: every reservation takes the slow way and every flush copies the
+// vertices and reads their colours plainly (for tests comparing the two ways).
+void GR_Batch_SetFastPaths(bool on);
+// Off: the fast copy takes sixteen bytes at a time even where the processor
+// has 32-byte words (for tests of both); whether it has them.
+void GR_Batch_SetWideCopy(bool on);
+bool GR_Batch_HasWideCopy();
 void GR_Batch_Flush();
 void GR_Batch_EndFrame();
 // Drops the texture from the batch (its pending vertices are drawn first).
