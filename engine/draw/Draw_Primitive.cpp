@@ -284,9 +284,6 @@ bool MergeFan(const Point& centre, const Point* rim, int32_t n, int32_t* ends, i
     return true;
 }
 
-}  // namespace
-
-namespace {
 // Whether an untextured list may go as an untextured shape. A script's
 // shader may read the coordinates or the texture itself; vertices given
 // texture coordinates keep them; a list with vertices left over after its

@@ -1,5 +1,8 @@
 #include "world/Instance_Activation.h"
 
+#include <cstddef>
+#include <cstdint>
+
 #include "assets/Sprite_Main.h"
 #include "runtime/Array_Ref.h"
 #include "world/Instance.h"

@@ -207,6 +207,17 @@ void PageQuad(D3DTexture* page, float x0, float y0, float x1, float y1, uint32_t
     v[3] = {1, 0, c, x1, y0, z}, v[4] = {1, 1, c, x1, y1, z}, v[5] = {0, 1, c, x0, y1, z};
 }
 
+// Points or lines of `page` in the cell at (x, y), each vertex on a texel of
+// its own, so that untextured ones of the same kind may join their batch.
+void PageList(D3DTexture* page, int32_t type, float x, float y)
+{
+    auto* v = static_cast<VertexTextured*>(GR_Batch_Alloc(type, page, kVertexTextured, 4));
+    const float z = GR_GetDepth();
+    for (int i = 0; i < 4; ++i)
+        v[i] = {(float(i * 3 % 8) + 0.5f) / 8, (float(i * 5 % 8) + 0.5f) / 8, 0xFFFFFFFFu, x + 2.5f + float(i * 4),
+                y + 18.5f - float(i * 5), z};
+}
+
 // 8 x 8 texels of colours and alphas, with a white block centred on (5, 2)
 // or that block broken by one texel.
 std::vector<uint32_t> PagePixels(bool whole)
@@ -272,7 +283,10 @@ TEST_F(PrimitivesGLTest, UntexturedPrimitivesLightTheSameBytesAsOnNoTexture)
         for (const auto& kind : kinds) {
             const float x = float(2 + (k % 3) * 20), y = float(2 + (k / 3 % 3) * 20 + k / 9 * 7);
             if (page) PageQuad(page, x - 6.5f, y + 3.0f, x + 14.0f, y + 17.5f, k % 2 ? 0xFFFFFFFFu : 0xC0FFA060u);
+            const bool listed = kind.type == PR_POINTLIST || kind.type == PR_LINELIST;
+            if (page && listed) PageList(page, kind.type, x, y);
             ScriptPrimitive(kind.type, kind.count, x, y, kind.coordinates);
+            if (page && listed) PageList(page, kind.type, x + 1.0f, y - 1.0f);
             if (k == 4) Draw_Arrow(x, y + 19.0f, x + 18.0f, y + 1.0f, 6.0f);
             ++k;
         }
