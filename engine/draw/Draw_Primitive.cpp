@@ -164,6 +164,7 @@ void ResetList(int32_t type, int32_t textureId)
 // anything that could be judged wrong keeps the whole fan.
 
 bool s_mergeFans = true;
+bool s_primitivesAsShapes = true;
 constexpr float kSlack = kPixelSlack;
 constexpr int32_t kMaxRun = 16;  // a quarter of the finest circle: a run's rim stays well short of a half turn
 constexpr float kWindowLimit = kPixelWindowLimit;
@@ -283,9 +284,27 @@ bool MergeFan(const Point& centre, const Point* rim, int32_t n, int32_t* ends, i
     return true;
 }
 
+// Whether an untextured list may go as an untextured shape. A script's
+// shader may read the coordinates or the texture itself; vertices given
+// texture coordinates keep them; a list with vertices left over after its
+// last whole primitive shifts whatever follows it in the batch, and a batch
+// already on no texture (such a list's) is joined as before. In each of
+// these the list keeps its own way.
+bool JoinsAsShape(const PrimitiveVertexList& list)
+{
+    if (Shader_Active()) return false;
+    const VertexBatch& b = g_VertexBatch;
+    if (b.type != -1 && !b.texture) return false;
+    if ((list.type == PR_LINELIST && list.count % 2 != 0) || (list.type == PR_TRIANGLELIST && list.count % 3 != 0))
+        return false;
+    for (int32_t i = 0; i < list.count; ++i)
+        if (list.vertices[i].u != 0.0f || list.vertices[i].v != 0.0f) return false;
+    return true;
+}
 }  // namespace
 
 void Draw_SetMergeFans(bool on) { s_mergeFans = on; }
+void Draw_SetPrimitivesAsShapes(bool on) { s_primitivesAsShapes = on; }
 
 D3DTexture* Draw_WhiteTexture() { return GR_DefaultStageTexture(); }
 
@@ -634,6 +653,18 @@ void Draw_PrimitiveEnd()
 {
     const PrimitiveVertexList& list = g_PrimitiveVertexList;
     if (Draw_PrimitiveCount(list.type, list.count) <= 0) return;
+    if (list.textureId < 0 && s_primitivesAsShapes && JoinsAsShape(list)) {
+        // Without a texture the built-in programs sample white, so the list
+        // is drawn as the other untextured shapes are and joins the batch
+        // around it.
+        VertexTextured* out = Colour24(list.type, list.count);
+        if (!out) return;
+        for (int32_t i = 0; i < list.count; ++i) {
+            const PrimitiveVertexList::Vertex& in = list.vertices[i];
+            Put(out[i], in.x, in.y, in.z, in.colour);
+        }
+        return;
+    }
     D3DTexture* texture = list.textureId >= 0 ? TextureIdDevice(list.textureId) : nullptr;
     void* out = GR_Batch_Alloc(list.type, texture, kVertexTextured, list.count);
     if (out) std::memcpy(out, list.vertices, sizeof(list.vertices[0]) * size_t(list.count));

@@ -113,7 +113,13 @@ void Draw_VertexTexture(float x, float y, float u, float v);
 void Draw_VertexTextureColour(float x, float y, float u, float v, int32_t colour, float alpha);
 // Sends every held vertex to the batch when they make at least one whole
 // primitive of the type; the list is kept, so a second call draws it again.
+// An untextured list drawn by the built-in programs goes as an untextured
+// shape (on the white texture, or on the white block of the texture the
+// batch is drawing with).
 void Draw_PrimitiveEnd();
+// Off: an untextured list always goes to the batch as given, on no texture
+// (for tests comparing the two ways).
+void Draw_SetPrimitivesAsShapes(bool on);
 // The number of whole primitives `count` vertices make for a type (0 for an
 // unknown type).
 int32_t Draw_PrimitiveCount(int32_t type, int32_t count);

@@ -1,5 +1,6 @@
 #include "render/Draw_State.h"
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -22,6 +23,36 @@ void FillCorners(uint32_t out[4], uint32_t c, bool cornerIds)
     for (int i = 0; i < 4; ++i) out[i] = cornerIds ? CornerVariant(c, i) : c;
 }
 
+// Zeros until Draw_Init picks a precision.
+constexpr float kUnsetTable[kCirclePrecisionMax + 1] = {};
+
+struct CircleTable {
+    float cosines[kCirclePrecisionMax + 1];
+    float sines[kCirclePrecisionMax + 1];
+};
+
+// Scripts set the precision before every circle they draw, often switching
+// between a few values each frame: every allowed precision gets its table once.
+const CircleTable& CircleTableFor(int32_t n)
+{
+    static const std::array<CircleTable, kCirclePrecisionMax / 4> tables = [] {
+        std::array<CircleTable, kCirclePrecisionMax / 4> made = {};
+        for (int32_t k = 0; k < int32_t(made.size()); ++k) {
+            const int32_t precision = 4 * (k + 1);
+            // The angle is formed in single precision so that the last entry
+            // lands where the first one does up to rounding: closed outlines
+            // end where they start.
+            for (int32_t i = 0; i <= precision; ++i) {
+                const float angle = float(2 * i) * 3.1415927f / float(precision);
+                made[k].cosines[i] = float(std::cos(double(angle)));
+                made[k].sines[i] = float(std::sin(double(angle)));
+            }
+        }
+        return made;
+    }();
+    return tables[size_t(n / 4 - 1)];
+}
+
 float Clamp01(float x)
 {
     if (!(x > 0.0f)) return 0.0f;  // NaN included
@@ -35,8 +66,8 @@ DrawState g_DrawState = {
     1.0f,
     1.0f,
     0,
-    {},
-    {},
+    kUnsetTable,
+    kUnsetTable,
     false,
     1.0f,
     false,
@@ -78,18 +109,10 @@ void Draw_SetCirclePrecision(int32_t n)
     if (n < kCirclePrecisionMin) n = kCirclePrecisionMin;
     if (n > kCirclePrecisionMax) n = kCirclePrecisionMax;
     n = (n / 4) * 4;
-    // Scripts set the precision before every circle they draw: the tables are
-    // made again only when it changes (entry 0, cos 0, is 1 once they are made).
-    if (n == g_DrawState.circlePrecision && g_DrawState.cosTable[0] == 1.0f) return;
+    const CircleTable& table = CircleTableFor(n);
     g_DrawState.circlePrecision = n;
-    // The angle is formed in single precision so that the last entry lands
-    // where the first one does up to rounding: closed outlines end where they
-    // start.
-    for (int i = 0; i <= n; ++i) {
-        const float angle = float(2 * i) * 3.1415927f / float(n);
-        g_DrawState.cosTable[i] = float(std::cos(double(angle)));
-        g_DrawState.sinTable[i] = float(std::sin(double(angle)));
-    }
+    g_DrawState.cosTable = table.cosines;
+    g_DrawState.sinTable = table.sines;
 }
 
 int32_t Draw_GetCirclePrecision() { return g_DrawState.circlePrecision; }

@@ -28,8 +28,11 @@ struct DrawState {
     float primXOffset;     // added to primitive coordinates; fixed
     float primYOffset;
     int32_t circlePrecision;  // a multiple of 4 in 4..64
-    float cosTable[kCirclePrecisionMax + 1];  // entry i: cos(2 i pi / precision)
-    float sinTable[kCirclePrecisionMax + 1];
+    // Entry i: cos / sin of 2 i pi / precision, for i in 0..precision. They
+    // point into tables made once per precision and never written again, so
+    // a copy of the state keeps the tables of its own precision.
+    const float* cosTable;
+    const float* sinTable;
     bool vectorAAEnabled;
     float vectorAALevel;  // 0..1
     bool skeletonBlendModes;
@@ -62,8 +65,8 @@ void Draw_SetColourWord(uint32_t word);
 // Colour word 0xFF000000 and alpha byte 255: the state at the end of a game.
 void Draw_ResetDefaults();
 
-// Clamps n to 4..64 and rounds it down to a multiple of 4, then rebuilds the
-// cosine and sine tables (entries 0..n).
+// Clamps n to 4..64 and rounds it down to a multiple of 4, then points the
+// state at that precision's cosine and sine tables (entries 0..n).
 void Draw_SetCirclePrecision(int32_t n);
 int32_t Draw_GetCirclePrecision();
 // Entry i (0 <= i <= precision) of the tables of the current precision.

@@ -1,5 +1,8 @@
 #include "world/Instance_Activation.h"
 
+#include <cstddef>
+#include <cstdint>
+
 #include "assets/Sprite_Main.h"
 #include "runtime/Array_Ref.h"
 #include "world/Instance.h"
@@ -107,25 +110,39 @@ void DeactivateInRegion(CInstance* inst, void* context)
     if (RegionWants(BoxOutside(inst, *v->region), *v->region)) Deactivate(inst);
 }
 
+// The objects an activation walk wakes, with whether an instance's object
+// descends from any of them: the answer depends only on the object, so it
+// is worked out once per object a walk meets (a slot holds the last object
+// that hashed to it; another one there is simply worked out again).
+constexpr size_t kDescentSlots = 64;
 struct ObjectSet {
     const int32_t* objects;
     int32_t count;
+    const CObject* seen[kDescentSlots] = {};
+    bool descends[kDescentSlots] = {};
 };
 
-// Activated when it is an instance of one of the objects or of a descendant.
-void ActivateIfAnyObject(CInstance* inst, void* context)
+bool DescendsFromAny(ObjectSet& set, const CObject* object)
 {
-    const auto& set = *static_cast<const ObjectSet*>(context);
-    for (int32_t i = 0; i < set.count; ++i) {
-        const int32_t object = set.objects[i];
-        if (inst->m_objectIndex == object || (inst->m_pObject && inst->m_pObject->IsDescendantOf(object))) {
+    const size_t slot = (reinterpret_cast<uintptr_t>(object) >> 4) % kDescentSlots;
+    if (set.seen[slot] == object) return set.descends[slot];
+    bool any = false;
+    for (int32_t i = 0; i < set.count && !any; ++i) any = object->IsDescendantOf(set.objects[i]);
+    set.seen[slot] = object;
+    set.descends[slot] = any;
+    return any;
+}
+
+// Activated when it is an instance of one of the objects or of a descendant.
+void ActivateIfAnyObject(CInstance* inst, ObjectSet& set)
+{
+    for (int32_t i = 0; i < set.count; ++i)
+        if (inst->m_objectIndex == set.objects[i]) {
             Activate(inst);
             return;
         }
-    }
+    if (inst->m_pObject && DescendsFromAny(set, inst->m_pObject)) Activate(inst);
 }
-
-void ActivateAny(CInstance* inst, void*) { Activate(inst); }
 
 struct RegionSet {
     const ActivationRegion* regions;
@@ -139,9 +156,8 @@ bool PointOutside(const CInstance* inst, const ActivationRegion& r)
 }
 
 // Activated by the first region that wants it.
-void ActivateInAnyRegion(CInstance* inst, void* context)
+void ActivateInAnyRegion(CInstance* inst, const RegionSet& set)
 {
-    const auto& set = *static_cast<const RegionSet*>(context);
     const bool boxed = Sprite_Exists(inst->m_spriteIndex) || Sprite_Exists(inst->m_maskIndex);
     if (boxed) RefreshBox(inst);
     for (int32_t i = 0; i < set.count; ++i) {
@@ -151,6 +167,26 @@ void ActivateInAnyRegion(CInstance* inst, void* context)
             return;
         }
     }
+}
+
+// The deactivated instances in the order Instance_ForEachDeactivated hands
+// them over, for the activation walks, which need no gathered array (it is
+// left empty).
+template <class Visit>
+void WalkDeactivated(Visit visit)
+{
+    InstanceArray_Clear(&s_deactivatedCache);
+    g_DeactiveListDirty = false;
+    if (!g_RunRoom) return;
+    const auto walk = [&](const CInstanceList& list) {
+        for (CInstance* inst = list.first; inst;) {
+            CInstance* next = inst->m_roomNext;
+            if (IsDeactivatedOnly(inst)) visit(inst);
+            inst = next;
+        }
+    };
+    if (g_PendingActivation.count > 0) walk(g_RunRoom->m_Active);
+    walk(g_RunRoom->m_Deactive);
 }
 
 bool CollectTarget(CInstance* inst, void* context)
@@ -232,7 +268,10 @@ void Instance_DeactivateRegionSpecial(CInstance* caller, const ActivationRegion&
 
 // ---------------------------------------------------------------- activation
 
-void Instance_ActivateAll() { Instance_ForEachDeactivated(ActivateAny, nullptr, nullptr); }
+void Instance_ActivateAll()
+{
+    WalkDeactivated([](CInstance* inst) { Activate(inst); });
+}
 
 void Instance_Activate(CInstance* self, CInstance* other, int32_t target)
 {
@@ -256,14 +295,16 @@ void Instance_Activate(CInstance* self, CInstance* other, int32_t target)
 
 void Instance_ActivateObjects(const int32_t* objects, int32_t count)
 {
+    if (count <= 0) return;
     ObjectSet set{objects, count};
-    if (count > 0) Instance_ForEachDeactivated(ActivateIfAnyObject, &set, nullptr);
+    WalkDeactivated([&set](CInstance* inst) { ActivateIfAnyObject(inst, set); });
 }
 
 void Instance_ActivateRegion(const ActivationRegion& region) { Instance_ActivateRegions(&region, 1); }
 
 void Instance_ActivateRegions(const ActivationRegion* regions, int32_t count)
 {
-    RegionSet set{regions, count};
-    if (count > 0) Instance_ForEachDeactivated(ActivateInAnyRegion, &set, nullptr);
+    if (count <= 0) return;
+    const RegionSet set{regions, count};
+    WalkDeactivated([&set](CInstance* inst) { ActivateInAnyRegion(inst, set); });
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "DrawState_Support.h"
@@ -131,6 +132,30 @@ TEST_F(DrawStateTest, CircleTablesFollowThePrecisionAcrossRepeatsAndRestores)
     g_DrawState = kept;
     Draw_SetCirclePrecision(24);
     EXPECT_NEAR(Draw_GetCosTable()[6], 0.0f, 1e-6) << "a quarter turn at 24";
+}
+
+// The tables as they used to be made on every change of precision: each
+// precision's kept table must match them bit for bit, whatever precision came
+// before it.
+TEST_F(DrawStateTest, EveryPrecisionsTableIsTheOneARebuildGives)
+{
+    const int order[] = {24, 4, 64, 8, 60, 12, 56, 16, 52, 20, 48, 28, 44, 32, 40, 36, 24, 64, 4};
+    for (int n : order) {
+        Draw_SetCirclePrecision(n);
+        ASSERT_EQ(Draw_GetCirclePrecision(), n);
+        volatile int precision = n;  // made at run time, as the rebuild was
+        for (int i = 0; i <= n; ++i) {
+            const float angle = float(2 * i) * 3.1415927f / float(precision);
+            const float c = float(std::cos(double(angle))), s = float(std::sin(double(angle)));
+            uint32_t gotC, gotS, wantC, wantS;
+            std::memcpy(&gotC, &Draw_GetCosTable()[i], 4);
+            std::memcpy(&gotS, &Draw_GetSinTable()[i], 4);
+            std::memcpy(&wantC, &c, 4);
+            std::memcpy(&wantS, &s, 4);
+            EXPECT_EQ(gotC, wantC) << n << ":" << i;
+            EXPECT_EQ(gotS, wantS) << n << ":" << i;
+        }
+    }
 }
 
 TEST_F(DrawStateTest, BlendModesSetColourAndAlphaFactorsAlike)

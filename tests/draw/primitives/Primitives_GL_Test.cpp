@@ -1,12 +1,15 @@
 // Filled rectangle, filled circle and a line drawn on the OpenGL device
 // (offscreen driver) and read back from the back buffer: which pixels the
-// primitive offsets and edges light. A missing GL context is a failure.
+// primitive offsets and edges light, and that untextured script primitives
+// joining sprite batches light the same bytes. A missing GL context is a failure.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "draw/Draw_Primitive.h"
@@ -17,6 +20,7 @@
 #include "render/Graphics_DisplayM.h"
 #include "render/Matrix_Main.h"
 #include "render/StateManagerM.h"
+#include "render/TexturesM.h"
 #include "render/VertexBuilderM.h"
 #include "support/GL_Window.h"
 
@@ -191,4 +195,176 @@ TEST_F(PrimitivesGLTest, DiscsKeepTheirWholeFanWhereFewerTrianglesCouldDiffer)
         GR_SetRenderState(RS_FillMode, 3);
         End();
     }
+}
+
+namespace {
+// A quad showing the whole of `page`.
+void PageQuad(D3DTexture* page, float x0, float y0, float x1, float y1, uint32_t c)
+{
+    auto* v = static_cast<VertexTextured*>(GR_Batch_Alloc(PR_TRIANGLELIST, page, kVertexTextured, 6));
+    const float z = GR_GetDepth();
+    v[0] = {0, 0, c, x0, y0, z}, v[1] = {1, 0, c, x1, y0, z}, v[2] = {0, 1, c, x0, y1, z};
+    v[3] = {1, 0, c, x1, y0, z}, v[4] = {1, 1, c, x1, y1, z}, v[5] = {0, 1, c, x0, y1, z};
+}
+
+// Points or lines of `page` in the cell at (x, y), each vertex on a texel of
+// its own, so that untextured ones of the same kind may join their batch.
+void PageList(D3DTexture* page, int32_t type, float x, float y)
+{
+    auto* v = static_cast<VertexTextured*>(GR_Batch_Alloc(type, page, kVertexTextured, 4));
+    const float z = GR_GetDepth();
+    for (int i = 0; i < 4; ++i)
+        v[i] = {(float(i * 3 % 8) + 0.5f) / 8, (float(i * 5 % 8) + 0.5f) / 8, 0xFFFFFFFFu, x + 2.5f + float(i * 4),
+                y + 18.5f - float(i * 5), z};
+}
+
+// 8 x 8 texels of colours and alphas, with a white block centred on (5, 2)
+// or that block broken by one texel.
+std::vector<uint32_t> PagePixels(bool whole)
+{
+    std::vector<uint32_t> px(64);
+    for (uint32_t i = 0; i < 64; ++i)
+        px[i] = (i % 3 == 0 ? 0xFF000000u : i % 3 == 1 ? 0x80000000u : 0x00000000u) | (i * 0x2F1B07u & 0xFFFFFFu);
+    for (int y = 1; y <= 3; ++y)
+        for (int x = 4; x <= 6; ++x) px[size_t(y * 8 + x)] = 0xFFFFFFFFu;
+    if (!whole) px[3 * 8 + 6] = 0xFFFEFFFFu;
+    return px;
+}
+
+// A primitive a script builds without a texture inside the 20 x 20 cell at
+// (x, y): vertex colours and alphas of their own, one vertex in the draw
+// colour; with `coordinates`, one vertex given texture coordinates too.
+void ScriptPrimitive(int32_t type, int count, float x, float y, bool coordinates = false)
+{
+    Draw_PrimitiveBegin(type, -1);
+    const float at[][2] = {{1.5f, 2.25f}, {17.0f, 1.0f}, {3.0f, 16.5f}, {18.5f, 18.0f}, {9.75f, 4.0f},
+                           {14.0f, 11.5f}, {2.0f, 9.0f}, {11.0f, 19.0f}, {6.5f, 12.25f}};
+    for (int i = 0; i < count; ++i) {
+        const float vx = x + at[i][0], vy = y + at[i][1];
+        if (i == 3) Draw_Vertex(vx, vy);
+        else if (i == 5 && coordinates) Draw_VertexTexture(vx, vy, 0.9f, 0.05f);
+        else Draw_VertexColour(vx, vy, int32_t(0x40C0F0u ^ (uint32_t(i) * 0x351F2Du)), i == 6 ? 0.3f : 1.0f);
+    }
+    Draw_PrimitiveEnd();
+}
+}  // namespace
+
+// Untextured script primitives go to the batch as untextured shapes, joining
+// sprite batches through a white block: every kind, between sprites of a page
+// with the block and one without, with none, translucent and opaque, under the
+// blend modes, filtered or not, must light the very bytes they light drawn on
+// no texture; and with the block fewer draws reach the device.
+TEST_F(PrimitivesGLTest, UntexturedPrimitivesLightTheSameBytesAsOnNoTexture)
+{
+    const std::vector<uint32_t> whole = PagePixels(true), broken = PagePixels(false);
+    D3DTexture* block = D3DTexture_CreateFromPixels(whole.data(), 8, 8, nullptr);
+    D3DTexture* noBlock = D3DTexture_CreateFromPixels(broken.data(), 8, 8, nullptr);
+    D3DTexture_Prefetch(block);
+    D3DTexture_Prefetch(noBlock);
+    float u, v;
+    ASSERT_TRUE(Texture_WhiteTexel(block, &u, &v));
+    ASSERT_FALSE(Texture_WhiteTexel(noBlock, &u, &v));
+    // Lists with vertices left over after their last whole primitive, whole
+    // ones right after them and one with texture coordinates included.
+    const struct {
+        int32_t type;
+        int count;
+        bool coordinates;
+    } kinds[] = {{PR_POINTLIST, 7, false},     {PR_LINELIST, 8, false},      {PR_LINELIST, 7, false},
+                 {PR_LINESTRIP, 5, false},     {PR_TRIANGLELIST, 6, false},  {PR_TRIANGLELIST, 8, false},
+                 {PR_TRIANGLELIST, 6, false},  {PR_TRIANGLESTRIP, 8, false}, {PR_TRIANGLEFAN, 7, true},
+                 {PR_TRIANGLEFAN, 7, false}};
+    auto draw = [&](D3DTexture* page, bool asShapes, uint32_t* draws) {
+        Draw_SetPrimitivesAsShapes(asShapes);
+        Begin();
+        GR_Batch_Flush();
+        const uint32_t before = GR_Batch_Counters().drawCalls;
+        int k = 0;
+        for (const auto& kind : kinds) {
+            const float x = float(2 + (k % 3) * 20), y = float(2 + (k / 3 % 3) * 20 + k / 9 * 7);
+            if (page) PageQuad(page, x - 6.5f, y + 3.0f, x + 14.0f, y + 17.5f, k % 2 ? 0xFFFFFFFFu : 0xC0FFA060u);
+            const bool listed = kind.type == PR_POINTLIST || kind.type == PR_LINELIST;
+            if (page && listed) PageList(page, kind.type, x, y);
+            ScriptPrimitive(kind.type, kind.count, x, y, kind.coordinates);
+            if (page && listed) PageList(page, kind.type, x + 1.0f, y - 1.0f);
+            if (k == 4) Draw_Arrow(x, y + 19.0f, x + 18.0f, y + 1.0f, 6.0f);
+            ++k;
+        }
+        if (page) PageQuad(page, 30.5f, 30.0f, 62.0f, 61.5f, 0xFFFFFFFFu);
+        ScriptPrimitive(PR_TRIANGLESTRIP, 9, 40.0f, 42.0f);
+        GR_Batch_Flush();
+        *draws = GR_Batch_Counters().drawCalls - before;
+        Draw_SetPrimitivesAsShapes(true);
+        return End();
+    };
+    const struct {
+        const char* what;
+        D3DTexture* page;
+        bool fewer;  // the lists join the sprites' batches
+    } pages[] = {{"page with a white block", block, true}, {"page without one", noBlock, false}, {"no sprites", nullptr, false}};
+    for (const auto& p : pages)
+        for (int blendMode : {0, 1, 3})
+            for (bool filter : {false, true})
+                for (float alpha : {1.0f, 0.55f}) {
+                    GR_SetBlendMode(blendMode);
+                    GR_SetTextureFilter(filter);
+                    Draw_SetAlpha(alpha);
+                    uint32_t oldDraws = 0, newDraws = 0;
+                    const std::vector<uint8_t> old = draw(p.page, false, &oldDraws);
+                    const std::vector<uint8_t> now = draw(p.page, true, &newDraws);
+                    const std::string what = std::string(p.what) + ", blend " + std::to_string(blendMode) +
+                                             (filter ? ", filtered" : "") + ", alpha " + std::to_string(alpha);
+                    ASSERT_EQ(old.size(), now.size());
+                    EXPECT_TRUE(old == now) << what;
+                    if (p.fewer) {
+                        EXPECT_LT(newDraws, oldDraws) << what;
+                    }
+                }
+    GR_SetBlendMode(0);
+    GR_SetTextureFilter(false);
+    Draw_SetAlpha(1.0f);
+    D3DTexture_Free(block);
+    D3DTexture_Free(noBlock);
+}
+
+// The rotation ring the editor draws round a selected object: two strip bands
+// with a disc between them, after a sprite of a page with a white block. On
+// no texture each band is a draw of its own, cut from the sprite and the disc.
+TEST_F(PrimitivesGLTest, StripBandsBetweenSpritesAndDiscsBecomeOneDraw)
+{
+    const std::vector<uint32_t> whole = PagePixels(true);
+    D3DTexture* page = D3DTexture_CreateFromPixels(whole.data(), 8, 8, nullptr);
+    D3DTexture_Prefetch(page);
+    auto band = [](float cx, float cy, float inner, float outer) {
+        Draw_PrimitiveBegin(PR_TRIANGLESTRIP, -1);
+        for (int a = 0; a <= 360; a += 30) {
+            const float c = float(std::cos(a * 3.14159265 / 180)), s = float(std::sin(a * 3.14159265 / 180));
+            Draw_Vertex(cx + inner * c, cy + inner * s);
+            Draw_Vertex(cx + outer * c, cy + outer * s);
+        }
+        Draw_PrimitiveEnd();
+    };
+    auto draw = [&](bool asShapes, uint32_t* draws) {
+        Draw_SetPrimitivesAsShapes(asShapes);
+        Begin();
+        GR_Batch_Flush();
+        const uint32_t before = GR_Batch_Counters().drawCalls;
+        Draw_SetColour(0xFF8020);
+        PageQuad(page, 10, 10, 40, 40, 0xFFFFFFFFu);
+        band(25, 25, 18, 20);
+        Draw_Circle(45, 8, 3, false);
+        band(46, 9, 8, 10);
+        PageQuad(page, 30, 30, 60, 60, 0xFFFFFFFFu);
+        GR_Batch_Flush();
+        *draws = GR_Batch_Counters().drawCalls - before;
+        Draw_SetPrimitivesAsShapes(true);
+        return End();
+    };
+    uint32_t oldDraws = 0, newDraws = 0;
+    const std::vector<uint8_t> old = draw(false, &oldDraws);
+    const std::vector<uint8_t> now = draw(true, &newDraws);
+    EXPECT_TRUE(old == now);
+    EXPECT_EQ(oldDraws, 5u);
+    EXPECT_EQ(newDraws, 1u);
+    D3DTexture_Free(page);
 }

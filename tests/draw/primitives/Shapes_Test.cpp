@@ -193,6 +193,28 @@ TEST_F(ShapeTest, CircleVertexCountsFollowThePrecision)
     }
 }
 
+// Switching the precision back and forth leaves each precision's circles
+// exactly as they were drawn the first time.
+TEST_F(ShapeTest, CirclesAreTheSameAfterSwitchingPrecisionBackAndForth)
+{
+    const auto draw = [](int precision) {
+        Draw_SetCirclePrecision(precision);
+        Draw_Circle(20.5f, 17.25f, 9.75f, false);
+        Draw_Circle(20.5f, 17.25f, 9.75f, true);
+        Draw_RoundRect(3, 4, 40, 30, 12, 9, false);
+        Draw_Ellipse(-3, 2, 33, 15.5f, true);
+    };
+    const int precisions[] = {24, 64, 4, 28, 8, 60};
+    std::vector<std::vector<DrawCall>> first;
+    for (int p : precisions) first.push_back(Capture([&] { draw(p); }));
+    for (int round = 0; round < 2; ++round)
+        for (size_t k = 0; k < std::size(precisions); ++k) {
+            const size_t at = round == 0 ? std::size(precisions) - 1 - k : k;
+            ExpectDraws(Capture([&] { draw(precisions[at]); }), first[at], 0.0f,
+                        "precision " + std::to_string(precisions[at]));
+        }
+}
+
 TEST_F(ShapeTest, EllipsePointsAndColours)
 {
     Draw_SetCirclePrecision(4);

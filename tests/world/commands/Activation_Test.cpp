@@ -3,8 +3,11 @@
 // regions.
 #include "Commands_Support.h"
 
+#include <functional>
+
 #include "runtime/Array_Ref.h"
 #include "shell/Runner_Step.h"
+#include "world/Instance_Geometry.h"
 
 using namespace commands_test;
 
@@ -220,4 +223,89 @@ TEST_F(ActivationTest, ActiveWalkSeesReactivatedInstancesBeforeTheUpdate)
     EXPECT_EQ(items[0], a);
 }
 
+// Every activation walk wakes the instances the plain rule gives, in the
+// order of the walk (the room's active list first while changes are
+// pending, then its deactivated list), with the instances of several
+// objects, a parent and its child, interleaved in the lists; and leaves
+// the walk of the deactivated instances as it was.
+TEST_F(ActivationTest, ActivationWalksWakeWhatThePlainRuleWakesInWalkOrder)
+{
+    AddSprite(0, 0, 0, 9, 9);
+    std::vector<CInstance*> made;
+    const int32_t objects[] = {OBJ_B, OBJ_C, OBJ_A, OBJ_SELF_DESTROY, OBJ_B, OBJ_A, OBJ_C, OBJ_B};
+    for (int k = 0; k < 24; ++k) {
+        CInstance* i = Create(float(k * 7 % 50), float(k * 13 % 40), objects[k % 8]);
+        if (k % 3 == 0) i->SetSpriteIndex(0);
+        made.push_back(i);
+    }
+    // The rule as stated: an instance of one of the objects, or of a descendant of one.
+    const auto wantsObjects = [](std::vector<int32_t> set) {
+        return [set](const CInstance* i) {
+            for (int32_t o : set)
+                if (i->m_objectIndex == o || (i->m_pObject && i->m_pObject->IsDescendantOf(o))) return true;
+            return false;
+        };
+    };
+    // Boxes where there is a sprite, else positions; touching counts as inside.
+    const auto wantsRegions = [](std::vector<ActivationRegion> set) {
+        return [set](const CInstance* i) {
+            for (const ActivationRegion& r : set) {
+                const BoundingBox& b = i->m_bbox;
+                const bool in = i->m_spriteIndex >= 0
+                                    ? !(r.bottom < b.top || r.top > b.bottom || r.right < b.left || r.left > b.right)
+                                    : !(i->m_y > r.bottom || i->m_y < r.top || i->m_x > r.right || i->m_x < r.left);
+                if (in == r.inside) return true;
+            }
+            return false;
+        };
+    };
+    const ActivationRegion left = ActivationRegion_Make(0, 0, 20, 40, true);
+    const ActivationRegion notTop = ActivationRegion_Make(-5, -5, 60, 20, false);
+    const ActivationRegion both[] = {left, notTop};
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        std::function<bool(const CInstance*)> wants;
+    } cases[] = {
+        {"the parent", [] { const int32_t o[] = {OBJ_A}; Instance_ActivateObjects(o, 1); }, wantsObjects({OBJ_A})},
+        {"the child", [] { const int32_t o[] = {OBJ_B}; Instance_ActivateObjects(o, 1); }, wantsObjects({OBJ_B})},
+        {"three objects", [] { const int32_t o[] = {OBJ_C, OBJ_SELF_DESTROY, OBJ_A}; Instance_ActivateObjects(o, 3); },
+         wantsObjects({OBJ_C, OBJ_SELF_DESTROY, OBJ_A})},
+        {"an object with no instances", [] { const int32_t o[] = {77}; Instance_ActivateObjects(o, 1); },
+         wantsObjects({77})},
+        {"one object by the built-in", [this] { Call("instance_activate_object", {OBJ_C}); }, wantsObjects({OBJ_C})},
+        {"all", [] { Instance_ActivateAll(); }, [](const CInstance*) { return true; }},
+        {"a region, inside", [&] { Instance_ActivateRegion(left); }, wantsRegions({left})},
+        {"a region, outside", [&] { Instance_ActivateRegion(notTop); }, wantsRegions({notTop})},
+        {"two regions", [&] { Instance_ActivateRegions(both, 2); }, wantsRegions({left, notTop})},
+    };
+    for (bool updated : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (updated ? "" : ", changes pending"));
+            Call("instance_activate_all", {});
+            UpdateActiveLists();
+            // Some asleep since the last update, the others just now.
+            for (size_t k = 0; k < made.size(); k += 2) Call("instance_deactivate_object", {double(made[k]->m_id)});
+            if (updated) UpdateActiveLists();
+            for (size_t k = 1; k < made.size(); k += 2) Call("instance_deactivate_object", {double(made[k]->m_id)});
+            for (CInstance* i : made) Compute_BoundingBox(i, true);  // the boxes the rule reads
+            int32_t asleep = 0;
+            CInstance** walk = Instance_ForEachDeactivated(nullptr, nullptr, &asleep);
+            std::vector<CInstance*> order(walk, walk + asleep);
+            ASSERT_EQ(order.size(), made.size());
+            std::vector<int32_t> want = Ids(g_PendingActivation);
+            for (CInstance* i : order)
+                if (c.wants(i)) want.push_back(i->m_id);
+            c.call();
+            EXPECT_EQ(Ids(g_PendingActivation), want);
+            for (CInstance* i : made) EXPECT_EQ(Off(i), !c.wants(i)) << i->m_id;
+            // The walk of the sleeping instances is unchanged by the activation walk.
+            int32_t after = 0;
+            CInstance** again = Instance_ForEachDeactivated(nullptr, nullptr, &after);
+            std::vector<CInstance*> stillAsleep;
+            for (CInstance* i : order)
+                if (!c.wants(i)) stillAsleep.push_back(i);
+            EXPECT_EQ(std::vector<CInstance*>(again, again + after), stillAsleep);
+        }
+}
 }  // namespace
