@@ -237,7 +237,9 @@ TEST_F(PresentTest, APresentThatWaitsFinishesTheDrawingFirst)
         End_Frame(true);
         EXPECT_EQ(PacingCalls(rec()->calls), c.calls);
         EXPECT_EQ(!s_sleptUntil.empty(), c.sleeps);
-        if (c.sleeps) EXPECT_EQ(s_sleptUntil.back(), t.frameDue - 3000) << "the put's time kept back";
+        if (c.sleeps) {
+            EXPECT_EQ(s_sleptUntil.back(), t.frameDue - 3000) << "the put's time kept back";
+        }
     }
 }
 
@@ -265,7 +267,9 @@ TEST_F(PresentTest, WithoutBlanksAFrameIsPresentedAtItsSteadyPoint)
         Start_Frame();
         End_Frame(true);
         EXPECT_EQ(!s_sleptUntil.empty(), c.sleeps);
-        if (c.sleeps) EXPECT_GE(s_clock, t.frameDue - 3000);
+        if (c.sleeps) {
+            EXPECT_GE(s_clock, t.frameDue - 3000);
+        }
         EXPECT_LT(p.presentTime, 1000) << "the wait for the point is not presenting";
     }
 }
