@@ -13,6 +13,16 @@
 
 namespace {
 
+// Glyphs are sampled a sixty-fourth of a texel inside their rectangles. A
+// glyph drawn one to one on a half pixel (a centred line of an odd width
+// lands there) puts every pixel centre exactly on an edge between two
+// texels, where the float rounding of the transform and of the rasteriser's
+// interpolation picks the texel before the edge at some pixels and the one
+// after it at others: the stems and marks of a small font doubled or lost.
+// Moved inside, each such centre takes the texel after the edge, as exact
+// arithmetic does; a sample away from the edges stays on its texel.
+constexpr float kTexelInset = 1.0f / 64.0f;
+
 // Where a font's glyph rectangles lie: the texture, its texel size and the
 // page position of the font's image (the page entry's source corner).
 struct GlyphSource {
@@ -51,10 +61,11 @@ void LineColours(int32_t colour, float alpha, uint32_t out[4])
 bool EmitGlyph(const GlyphSource& src, const FontGlyph* g, float t, const float px[4], const float py[4],
                const uint32_t colours[4])
 {
-    const float u0 = (src.baseX + float(g->x) - t) * src.texelWidth;
-    const float u1 = (src.baseX + float(g->x) + float(g->width) + t) * src.texelWidth;
-    const float v0 = (src.baseY + float(g->y) - t) * src.texelHeight;
-    const float v1 = (src.baseY + float(g->y) + float(g->height) + t) * src.texelHeight;
+    const float left = src.baseX + float(g->x) + kTexelInset, top = src.baseY + float(g->y) + kTexelInset;
+    const float u0 = (left - t) * src.texelWidth;
+    const float u1 = (left + float(g->width) + t) * src.texelWidth;
+    const float v0 = (top - t) * src.texelHeight;
+    const float v1 = (top + float(g->height) + t) * src.texelHeight;
     return Texture_EmitQuad(src.texture, px, py, u0, v0, u1, v1, colours);
 }
 
@@ -108,7 +119,8 @@ void GeneralGlyph(CFontLX* font, const FontGlyph* g, uint16_t ch, float x, float
                           ys, degrees, int32_t(c[0]), int32_t(c[1]), int32_t(c[2]), int32_t(c[3]), alpha);
         return;
     }
-    const float l = float(g->x), t = float(g->y), w = float(g->width), h = float(g->height);
+    const float l = float(g->x) + kTexelInset, t = float(g->y) + kTexelInset;
+    const float w = float(g->width), h = float(g->height);
     if (font->m_pageEntry)
         TPE_DrawGeneral(font->m_pageEntry, l, t, w, h, x, y, xs, ys, radians, int32_t(c[0]), int32_t(c[1]),
                         int32_t(c[2]), int32_t(c[3]), alpha);

@@ -5,12 +5,16 @@
 // two fingers.
 #include <gtest/gtest.h>
 
+#include <json-c/json.h>
 #include <png.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -18,7 +22,9 @@
 #include <vector>
 
 #include "Game_Harness.h"
+#include "Test_Paths.h"
 #include "bridge/Bridge_Code.h"
+#include "datafile/FontRender.h"
 #include "levels/Level_Files.h"
 #include "library/ini/IniFile.h"
 #include "runtime/Array_Ref.h"
@@ -491,6 +497,85 @@ TEST(PlayroomE2E, TheRestartButtonRestartsTheRoomAndSavesTheAttempts)
     EXPECT_GT(rooms5, 0);
     EXPECT_EQ(Get(at.rbegin()->second, "won"), 0) << Dump(r);
     EXPECT_EQ(Get(at.rbegin()->second, "lvl_start"), 0);
+}
+
+namespace {
+
+// Font `index` of the game's manifest, rendered from DejaVu as the build
+// renders it.
+bool ManifestFont(int index, datafile::SRenderedFont* out, std::string* why)
+{
+    json_object* root = json_object_from_file(LX_GAME_MANIFEST);
+    json_object* fonts = nullptr;
+    if (!root || !json_object_object_get_ex(root, "fonts", &fonts)) {
+        *why = "no fonts in the manifest";
+        return false;
+    }
+    json_object* f = json_object_array_get_idx(fonts, size_t(index));
+    auto field = [f](const char* key) {
+        json_object* v = nullptr;
+        return json_object_object_get_ex(f, key, &v) ? v : nullptr;
+    };
+    std::ifstream in(std::filesystem::path("/usr/share/fonts/truetype/dejavu") / json_object_get_string(field("file")),
+                     std::ios::binary);
+    const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const bool ok = datafile::Font_RenderTrueType(file, float(json_object_get_double(field("size"))),
+                                                  json_object_get_int(field("first")), json_object_get_int(field("last")),
+                                                  json_object_get_int(field("line_height")), *out, *why);
+    json_object_put(root);
+    return ok;
+}
+
+}  // namespace
+
+// The panel's title at rest, in font 2 centred both ways on (cw, ch) at
+// scale 1: the English line is 139 pixels wide, so it starts on a half
+// pixel. Every glyph shows all of its ink, a pixel at most right of the
+// whole pixel the line's start rounds down to: the comma and the colon are
+// there and the n of "won" keeps both stems.
+TEST(PlayroomE2E, TheWonPanelsTitleShowsEveryGlyph)
+{
+    RoomRun run = RunWin(1000, 1, 210);
+    const gameharness::Result& r = run.result;
+    ASSERT_TRUE(r.ended) << Dump(r);
+    const int won = FirstWhere(run, [](auto& w) { return Get(w, "won") == 1; });
+    ASSERT_GT(won, 45) << Dump(r);
+    datafile::SRenderedFont font;
+    std::string why;
+    ASSERT_TRUE(ManifestFont(2, &font, &why)) << why;
+    Picture panel;
+    ASSERT_TRUE(panel.Load((r.folder / "ludaxis" / "frame_3000.png").string())) << Dump(r);
+    ASSERT_EQ(panel.width, 480);  // one frame pixel a GUI pixel
+    const auto& state = run.at[won + 100];
+    EXPECT_NEAR(Get(state, "sz"), 1, 1e-3);
+    const int cw = int(Get(state, "cw")), ch = int(Get(state, "ch"));
+    auto glyph = [&](char c) -> const datafile::SFontGlyph* {
+        for (const datafile::SFontGlyph& g : font.glyphs)
+            if (g.character == uint8_t(c)) return &g;
+        return nullptr;
+    };
+    const std::string title = "Congratulations, you won! :D";
+    int width = 0;
+    for (char c : title) width += glyph(c) ? glyph(c)->shift : 0;
+    ASSERT_EQ(width % 2, 1);
+    // The line's top: half its 20-pixel height above the middle.
+    const int top = ch - 10;
+    int pen = int(std::floor(cw - width / 2.0));
+    for (size_t i = 0; i < title.size(); ++i) {
+        const datafile::SFontGlyph* g = glyph(title[i]);
+        ASSERT_NE(g, nullptr) << title[i];
+        // The glyph's inked texels, each to show at least half as bright.
+        auto shows = [&](int shift) {
+            for (int y = 0; y < g->height; ++y)
+                for (int x = 0; x < g->width; ++x) {
+                    const int ink = font.rgba[(size_t(g->y + y) * font.width + size_t(g->x + x)) * 4 + 3];
+                    if (ink > 96 && panel.At(pen + g->offset + x + shift, top + y, 1) < ink / 2) return false;
+                }
+            return true;
+        };
+        EXPECT_TRUE(shows(0) || shows(1)) << "'" << title[i] << "' at " << i << " of \"" << title << "\"";
+        pen += g->shift;
+    }
 }
 
 // ---------------------------------------------------------------- 4. pause
