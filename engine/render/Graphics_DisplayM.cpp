@@ -372,8 +372,8 @@ void RecordBlankWait(int64_t d, float period)
 // soon as it is drawn, early or late by however long its drawing took. A
 // present with vsync on, in a frame loop that waits between frames, is put
 // at a steady point instead: the drawing is finished first, then the
-// present sleeps to a fixed time before the next frame is due, which leaves
-// the put of the image alone in the present. The loop's own wait before the
+// present sleeps to a point before the next frame is due, which leaves the
+// put of the image alone in the present. The loop's own wait before the
 // next frame is shortened by as much, so the frame rate stays the loop's.
 // The time kept back follows the put's own duration: what is kept beyond the
 // put is spent in the loop's wait, which ends pumping window messages.

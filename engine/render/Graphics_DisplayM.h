@@ -92,7 +92,8 @@ struct DisplayPacing {
     int32_t putCount = 0, putNext = 0;
 };
 // The time kept back before a frame is due for the put of its image, from
-// the puts measured: 3 ms until 32 are known, then the 90th percentile of the
-// last 32 with half a millisecond to spare, within 1 to 3 ms.
+// the puts measured: 3 ms until 32 are known, then the fourth longest of the
+// last 32 (about their 90th percentile) with half a millisecond to spare,
+// within 1 to 3 ms.
 int64_t GR_PutReserve(const DisplayPacing& pacing);
 DisplayPacing& GR_Pacing();
