@@ -158,7 +158,10 @@ private:
         std::remove(log.c_str());
         // As a player runs it: the rasteriser with its own number of threads.
         unsetenv("LP_NUM_THREADS");
-        if (!game.Start({LX_PLAYER_PATH},
+        // LUDAXIS_BENCH_PLAYER names another build of the program (an older
+        // one, to set its figures beside these on the same machine).
+        const char* other = std::getenv("LUDAXIS_BENCH_PLAYER");
+        if (!game.Start({other && *other ? other : LX_PLAYER_PATH},
                         {"DISPLAY=" + x.Name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                          "XDG_DATA_HOME=" + area, "LUDAXIS_FRAME_LOG=" + log},
                         area))

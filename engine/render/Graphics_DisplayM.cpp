@@ -239,6 +239,8 @@ void CreateSwapChain(int32_t width, int32_t height)
     if (!dev) return;
     s_display.swapW = width;
     s_display.swapH = height;
+    // Buffers of a new size take a put of their own: it is measured afresh.
+    s_pacing.putCount = s_pacing.putNext = 0;
     if (!s_display.swapChain) {
         dev->OMSetRenderTargets(0, nullptr, 0);
         ReleaseBackBuffer();
@@ -366,24 +368,34 @@ void RecordBlankWait(int64_t d, float period)
     }
 }
 
-// Time kept back at the end of a frame for the put of its image.
-constexpr int64_t kPutReserve = 3000;
-
 // Without vertical blanks to wait for, a frame would reach the window as
 // soon as it is drawn, early or late by however long its drawing took. A
 // present with vsync on, in a frame loop that waits between frames, is put
 // at a steady point instead: the drawing is finished first, then the
-// present sleeps to a fixed time before the next frame is due, which leaves
-// the put of the image alone in the present. The loop's own wait before the
+// present sleeps to a point before the next frame is due, which leaves the
+// put of the image alone in the present. The loop's own wait before the
 // next frame is shortened by as much, so the frame rate stays the loop's.
-void WaitForPresentPoint()
+// The time kept back follows the put's own duration: what is kept beyond the
+// put is spent in the loop's wait, which ends pumping window messages.
+bool WaitForPresentPoint()
 {
     const int64_t due = Timing().frameDue;
-    if (due <= 0) return;
+    if (due <= 0) return false;
     GR_D3D_Device->Finish();
     const int64_t start = Timing_NowMicroseconds();
-    if (due - kPutReserve > start) Timing_SleepUntil(due - kPutReserve);
+    const int64_t point = due - GR_PutReserve(s_pacing);
+    if (point > start) Timing_SleepUntil(point);
     s_pacing.vblankWait = Timing_NowMicroseconds() - start;
+    return true;
+}
+
+void RecordPut(int64_t us)
+{
+    DisplayPacing& p = s_pacing;
+    constexpr int32_t n = int32_t(sizeof p.puts / sizeof p.puts[0]);
+    p.puts[p.putNext] = us < 0 ? 0 : us;
+    p.putNext = (p.putNext + 1) % n;
+    if (p.putCount < n) ++p.putCount;
 }
 
 }  // namespace
@@ -598,6 +610,18 @@ void GR_GetScreenSize(int32_t* width, int32_t* height)
     if (height) *height = h;
 }
 DisplayPacing& GR_Pacing() { return s_pacing; }
+
+int64_t GR_PutReserve(const DisplayPacing& pacing)
+{
+    constexpr int32_t n = int32_t(sizeof pacing.puts / sizeof pacing.puts[0]);
+    constexpr int64_t kLongest = 3000, kShortest = 1000, kSpare = 500;
+    if (pacing.putCount < n) return kLongest;
+    int64_t sorted[n];
+    std::copy(pacing.puts, pacing.puts + n, sorted);
+    // The fourth longest of 32: a rare long put does not hold the point back.
+    std::nth_element(sorted, sorted + (n - 4), sorted + n);
+    return std::clamp(sorted[n - 4] + kSpare, kShortest, kLongest);
+}
 void GR_SetVSync(bool on) { s_pacing.vsync = on; }
 
 void GR_SetMSAA(int32_t samples)
@@ -719,8 +743,10 @@ void GR_D3D_Present()
     if (!dev || Timing().displayResetCountdown == 1) return;
     gfx::Result r;
     if (Timing().timingMethod != 0 || s_pacing.sleepFallback) {
-        if (s_pacing.vsync && !s_pacing.occluded) WaitForPresentPoint();
+        const bool paced = s_pacing.vsync && !s_pacing.occluded && WaitForPresentPoint();
+        const int64_t putStart = paced ? Timing_NowMicroseconds() : 0;
         r = dev->Present(s_pacing.vsync ? 1 : 0);
+        if (paced && r == gfx::Result::Ok) RecordPut(Timing_NowMicroseconds() - putStart);
     } else {
         // A frame that waits for a blank has its drawing done first, so the
         // present at the blank only puts the image; and a frame whose

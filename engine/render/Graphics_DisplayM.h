@@ -86,5 +86,14 @@ struct DisplayPacing {
     int32_t display = -1;           // the display presented on last (-1: no window)
     bool noOutputTold = false;      // the line about missing vsync timing is written once
     bool occluded = false;          // the last present showed nothing
+    // The puts of the last frames presented at the steady point (microseconds,
+    // a ring): the time kept back for the put is taken from them.
+    int64_t puts[32] = {};
+    int32_t putCount = 0, putNext = 0;
 };
+// The time kept back before a frame is due for the put of its image, from
+// the puts measured: 3 ms until 32 are known, then the fourth longest of the
+// last 32 (about their 90th percentile) with half a millisecond to spare,
+// within 1 to 3 ms.
+int64_t GR_PutReserve(const DisplayPacing& pacing);
 DisplayPacing& GR_Pacing();

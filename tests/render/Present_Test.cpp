@@ -273,3 +273,67 @@ TEST_F(PresentTest, WithoutBlanksAFrameIsPresentedAtItsSteadyPoint)
         EXPECT_LT(p.presentTime, 1000) << "the wait for the point is not presenting";
     }
 }
+
+// The time kept back for the put follows the puts measured: the full 3 ms
+// until 32 are known, then the fourth longest of the last 32 with half a
+// millisecond to spare, held within 1 and 3 ms.
+TEST_F(PresentTest, TheTimeKeptForThePutFollowsTheMeasuredPuts)
+{
+    const struct {
+        const char* name;
+        int32_t known;
+        int64_t usual;
+        int32_t longOnes;  // puts of `longPut` among the last 32
+        int64_t longPut;
+        int64_t reserve;
+    } cases[] = {
+        {"fewer than 32 known", 31, 1300, 0, 0, 3000},
+        {"steady puts", 32, 1300, 0, 0, 1800},
+        {"three long puts pass", 32, 1300, 3, 9000, 1800},
+        {"a fourth holds the point back", 32, 1300, 4, 2000, 2500},
+        {"short puts keep 1 ms", 32, 100, 0, 0, 1000},
+        {"long puts keep 3 ms", 32, 2800, 0, 0, 3000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DisplayPacing p = GR_Pacing();
+        p.putCount = c.known;
+        p.putNext = c.known % 32;
+        for (int i = 0; i < 32; ++i) p.puts[i] = (i * 7) % 32 < c.longOnes ? c.longPut : c.usual;
+        EXPECT_EQ(GR_PutReserve(p), c.reserve);
+    }
+}
+
+// Through the present itself: with vsync on and a loop that waits, every
+// present finishes the drawing, sleeps to its point and puts; the puts it
+// times (50 microseconds on the test clock) bring the point from 3 ms before
+// the frame is due to 1 ms once 32 are known. Presents that do not wait
+// for the point time nothing, and new buffers start the measure again.
+TEST_F(PresentTest, ThePointBeforeTheFrameIsDueFollowsThePresentsPuts)
+{
+    DisplayPacing& p = GR_Pacing();
+    FrameTiming& t = g_FrameTiming;
+    GR_D3D_ResetDisplay();
+    const auto frame = [&](bool vsync) {
+        GR_SetVSync(vsync);
+        p.sleepFallback = true;
+        p.occluded = false;
+        t.timingMethod = 0;
+        t.displayResetCountdown = 0;
+        t.frameStart = s_clock;
+        t.frameDue = t.frameStart + 16666;
+        s_sleptUntil.clear();
+        Start_Frame();
+        rec()->calls.clear();
+        End_Frame(true);
+        return s_sleptUntil.empty() ? int64_t(-1) : t.frameDue - s_sleptUntil.back();
+    };
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(frame(false), -1) << "no wait without vsync";
+    EXPECT_EQ(frame(true), 3000) << "unpaced presents time no put";
+    for (int i = 1; i < 32; ++i) EXPECT_EQ(frame(true), 3000) << i;
+    EXPECT_EQ(PacingCalls(rec()->calls), (std::vector<std::string>{"Finish", "Present 1"}));
+    EXPECT_EQ(frame(true), 1000);
+    EXPECT_EQ(PacingCalls(rec()->calls), (std::vector<std::string>{"Finish", "Present 1"}));
+    GR_D3D_ResetDisplay();
+    EXPECT_EQ(frame(true), 3000) << "new buffers, puts not yet known";
+}
