@@ -84,6 +84,9 @@ inline bool IsReal(const RValue& a) { return (a.kind & MASK_KIND_RVALUE) == VALU
 // room with no other target room, and the element generation then. While
 // all three hold, the id names the same tilemap, whose grid is allocated
 // (a live tilemap's grid is never taken away; a resize makes another).
+// Only a call with no target room set is remembered, and setting one counts
+// as an element change: an unchanged generation says none has been set
+// since, so the target room needs no test of its own.
 struct CellCache {
     uint64_t idBits;
     const CRoom* room;
@@ -121,9 +124,7 @@ inline bool QuickTilemap(const RValue& result, const RValue* args, uint32_t kind
     const RValue& id = args[0];
     if (!Arg_AllReal(id.kind | kinds)) return false;
     const CellCache& c = s_cellCache;
-    if (BitsOf(id.val) != c.idBits || c.generation != g_LayerElementGeneration || c.room != g_RunRoom ||
-        LayerTargetRoom != -1)
-        return false;
+    if (BitsOf(id.val) != c.idBits || c.generation != g_LayerElementGeneration || c.room != g_RunRoom) return false;
     *t = c.tilemap;
     return true;
 }
