@@ -22,14 +22,16 @@ inline int32_t Arg_TruncOrMin(double v)
 #endif
 }
 
-// The same to int64: INT64_MIN for NaN and for reals outside its range. A
-// real outside the int32 range then never passes for an int32 id or index.
+// The same to int64: INT64_MIN for NaN and for reals outside its range, as
+// Value_TruncToInt64 answers (so its low 32 bits are Arg_GetInt32's answer
+// for every real). A real outside the int32 range then never passes for an
+// int32 id or index.
 inline int64_t Arg_Trunc64OrMin(double v)
 {
 #if defined(__SSE2__)
     return _mm_cvttsd_si64(_mm_set_sd(v));
 #else
-    return v > -9.2e18 && v < 9.2e18 ? static_cast<int64_t>(v) : INT64_MIN;
+    return v >= -9223372036854775808.0 && v < 9223372036854775808.0 ? static_cast<int64_t>(v) : INT64_MIN;
 #endif
 }
 

@@ -281,7 +281,11 @@ void F_LayerShader(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
 void F_LayerSetTargetRoom(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
     // The count is not checked; without an argument there is nothing to read.
-    if (argc >= 1) LayerTargetRoom = Arg_GetInt32(args, 0);
+    if (argc < 1) return;
+    LayerTargetRoom = Arg_GetInt32(args, 0);
+    // Ids now name the elements of another room: caches of elements found
+    // by id (the cell rows' tilemap) must not answer for them.
+    ++g_LayerElementGeneration;
 }
 
 void F_LayerGetTargetRoom(RValue& result, CInstance*, CInstance*, int, RValue*)

@@ -84,6 +84,9 @@ inline bool IsReal(const RValue& a) { return (a.kind & MASK_KIND_RVALUE) == VALU
 // room with no other target room, and the element generation then. While
 // all three hold, the id names the same tilemap, whose grid is allocated
 // (a live tilemap's grid is never taken away; a resize makes another).
+// Only a call with no target room set is remembered, and setting one counts
+// as an element change: an unchanged generation says none has been set
+// since, so the target room needs no test of its own.
 struct CellCache {
     uint64_t idBits;
     const CRoom* room;
@@ -121,9 +124,7 @@ inline bool QuickTilemap(const RValue& result, const RValue* args, uint32_t kind
     const RValue& id = args[0];
     if (!Arg_AllReal(id.kind | kinds)) return false;
     const CellCache& c = s_cellCache;
-    if (BitsOf(id.val) != c.idBits || c.generation != g_LayerElementGeneration || c.room != g_RunRoom ||
-        LayerTargetRoom != -1)
-        return false;
+    if (BitsOf(id.val) != c.idBits || c.generation != g_LayerElementGeneration || c.room != g_RunRoom) return false;
     *t = c.tilemap;
     return true;
 }
@@ -302,23 +303,19 @@ void F_TilemapSet(RValue& result, CInstance*, CInstance*, int argc, RValue* args
     uint32_t* cell;
     if (argc == 4) [[likely]]
         if (QuickTilemap(result, args, args[1].kind | args[2].kind | args[3].kind, &t)) {
-            // The word is a real (tested above): inside the int32 range, as
-            // Arg_QuickInt32 reads it.
-            const int32_t data = Arg_TruncOrMin(args[1].val);
-            if (data != INT32_MIN) [[likely]] {
-                // Background_Get's answer, the index's range tested unsigned.
-                const uint32_t slot = static_cast<uint32_t>(t->tileset);
-                const CBackground* ts =
-                    slot < static_cast<uint32_t>(g_BackgroundCount) ? g_Backgrounds[slot] : nullptr;
-                const uint32_t word = static_cast<uint32_t>(data);
-                if (!ts || static_cast<int64_t>(word & EffectiveMask(t) & kTileIndexMask) < ts->GetTileCount())
-                    [[likely]]
-                    if (QuickCellOf(t, args[2], args[3], &cell)) [[likely]] {
-                        *cell = word;
-                        Arg_QuickResultTrue(result);
-                        return;
-                    }
-            }
+            // The word is a real (tested above), read as Arg_GetInt32 reads
+            // every real: the low 32 bits of its 64-bit truncation, which is
+            // INT64_MIN (low bits 0) for NaN and past the int64 range.
+            const uint32_t word = static_cast<uint32_t>(Arg_Trunc64OrMin(args[1].val));
+            // Background_Get's answer, the index's range tested unsigned.
+            const uint32_t slot = static_cast<uint32_t>(t->tileset);
+            const CBackground* ts = slot < static_cast<uint32_t>(g_BackgroundCount) ? g_Backgrounds[slot] : nullptr;
+            if (!ts || static_cast<int64_t>(word & EffectiveMask(t) & kTileIndexMask) < ts->GetTileCount()) [[likely]]
+                if (QuickCellOf(t, args[2], args[3], &cell)) [[likely]] {
+                    *cell = word;
+                    Arg_QuickResultTrue(result);
+                    return;
+                }
         }
     TilemapSetFull(result, nullptr, nullptr, argc, args);
 }

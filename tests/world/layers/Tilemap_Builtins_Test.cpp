@@ -318,6 +318,14 @@ TEST_F(LayerBuiltinsTest, TilemapCellCallsReadEveryNumberAlike)
         {{testvalue::Real(t), testvalue::I64(int64_t(wrap) + 7), testvalue::I32(2), testvalue::Real(1)}, 5, 7},
         {{testvalue::Real(t), testvalue::Real(wrap + 8), testvalue::Real(1), testvalue::Real(wrap + 1)}, 4, 8},
         {{testvalue::Real(t), testvalue::Real(-2147483648.0), testvalue::Real(2), testvalue::Real(0)}, 2, 0x80000000u},
+        // Words past the int32 range, in a plain call answered inline: the
+        // low 32 bits of the truncation, 0 past the int64 range and for NaN.
+        {{testvalue::Real(t), testvalue::Real(3 - wrap), testvalue::Real(0), testvalue::Real(1)}, 3, 3},
+        {{testvalue::Real(t), testvalue::Real(1099511627781.9), testvalue::Real(0), testvalue::Real(0)}, 0, 5},
+        {{testvalue::Real(t), testvalue::Real(9223372036854774784.0 + 4096.0), testvalue::Real(2), testvalue::Real(1)},
+         5, 0},
+        {{testvalue::Real(t), testvalue::Real(-1e300), testvalue::Real(2), testvalue::Real(0)}, 2, 0},
+        {{testvalue::Real(t), testvalue::Real(std::nan("")), testvalue::Real(1), testvalue::Real(1)}, 4, 0},
     };
     for (Write& w : sets) {
         RValue r = builtincall::CallValues("tilemap_set", w.args);
