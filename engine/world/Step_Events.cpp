@@ -324,12 +324,15 @@ bool HandleInstanceMovement(bool anyPath)
     // stage has found that, the next is passed over while nothing has been
     // marked since (no motion, path, skeleton, position that is not a
     // number, no instance joining the set or a list changing).
-    if (s_stillRoom == room && s_stillStamp == StepList_MarkStamp()) return false;
+    // A room with a physics world is walked whole, and its world writes
+    // positions without marks: it is always walked.
+    const bool physics = room->m_physics != nullptr;
+    if (!physics && s_stillRoom == room && s_stillStamp == StepList_MarkStamp()) return false;
     s_stillRoom = nullptr;
     MoveWalk walk{stamp, true};
     const uint64_t before = StepList_MarkStamp();
     StepList_Walk(room, MoveInstance, &walk, false);
-    if (walk.allStill && StepList_MarkStamp() == before) {
+    if (walk.allStill && !physics && StepList_MarkStamp() == before) {
         s_stillRoom = room;
         s_stillStamp = before;
     }
