@@ -66,8 +66,10 @@ void CInstance::SetPosition(float x, float y)
     CollisionTree_MarkDirty(this);
     // A moving instance is already held by the step list after its first move.
     // A position that is not a number is marked all the same: the movement
-    // stage must go on visiting it (adding 0 does not keep it).
-    if (m_stepSlot < 0 || std::isnan(x) || std::isnan(y)) StepList_Mark(this);
+    // stage must go on visiting it (adding 0 does not keep it). The sum is
+    // not a number when either is (and for opposite infinities, which marks
+    // once more than needed: harmless), in one test of every write.
+    if (m_stepSlot < 0 || std::isnan(x + y)) StepList_Mark(this);
 }
 
 void CInstance::SetImageAngle(float angle) { SetImageField(this, &m_imageAngle, angle); }

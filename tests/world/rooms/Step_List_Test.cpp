@@ -483,8 +483,12 @@ const WakeCase kWakeCases[] = {
     {"gravity by its variable", [](CRoom*, CInstance* s) { SetBuiltin(s, "gravity", 0.5); return s; }},
     {"vspeed by its variable", [](CRoom*, CInstance* s) { SetBuiltin(s, "vspeed", -2); return s; }},
     {"path started", [](CRoom*, CInstance* s) { s->StartPath(0, 2, 1, 0, false, 1); return s; }},
-    {"position not a number", [](CRoom*, CInstance* s) {
+    {"x not a number", [](CRoom*, CInstance* s) {
          s->SetPosition(std::numeric_limits<float>::quiet_NaN(), s->m_y);
+         return s;
+     }},
+    {"y not a number", [](CRoom*, CInstance* s) {
+         s->SetPosition(s->m_x, std::numeric_limits<float>::quiet_NaN());
          return s;
      }},
     {"made moving", [](CRoom* room, CInstance* s) {
