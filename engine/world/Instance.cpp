@@ -417,7 +417,11 @@ CSkeletonInstance* CInstance::GetSkeleton()
 {
     if (m_skeleton || !g_instanceSkeletonHooks.create) return m_skeleton;
     CSprite* sprite = Sprite_Get(m_spriteIndex);
-    if (sprite && sprite->m_kind == SPRITE_KIND_SKELETON) m_skeleton = g_instanceSkeletonHooks.create(sprite);
+    if (sprite && sprite->m_kind == SPRITE_KIND_SKELETON) {
+        m_skeleton = g_instanceSkeletonHooks.create(sprite);
+        // The movement stage refreshes a skeleton's pose every step.
+        if (m_skeleton) StepList_Mark(this);
+    }
     return m_skeleton;
 }
 

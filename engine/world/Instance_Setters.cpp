@@ -65,7 +65,11 @@ void CInstance::SetPosition(float x, float y)
     m_y = y;
     CollisionTree_MarkDirty(this);
     // A moving instance is already held by the step list after its first move.
-    if (m_stepSlot < 0) StepList_Mark(this);
+    // A position that is not a number is marked all the same: the movement
+    // stage must go on visiting it (adding 0 does not keep it). The sum is
+    // not a number when either is (and for opposite infinities, which marks
+    // once more than needed: harmless), in one test of every write.
+    if (m_stepSlot < 0 || std::isnan(x + y)) StepList_Mark(this);
 }
 
 void CInstance::SetImageAngle(float angle) { SetImageField(this, &m_imageAngle, angle); }

@@ -243,11 +243,22 @@ bool MovementIdle(const CInstance* inst)
     return !p || p->pathIndex < 0;
 }
 
-// The movement stage on one instance; the context is the stage's stamp.
+struct MoveWalk {
+    int64_t stamp;
+    bool allStill;  // every instance visited was active and left as it was
+};
+
+// The movement stage on one instance.
 void MoveInstance(CInstance* inst, void* context)
 {
-    if (!inst->IsActive() || MovementIdle(inst)) return;
-    const int64_t stamp = *static_cast<const int64_t*>(context);
+    auto* walk = static_cast<MoveWalk*>(context);
+    if (!inst->IsActive()) {
+        walk->allStill = false;
+        return;
+    }
+    if (MovementIdle(inst)) return;
+    walk->allStill = false;
+    const int64_t stamp = walk->stamp;
     inst->ApplyFrictionAndGravity();
     if (inst->AdvancePath() && stamp >= inst->m_eventPassStamp)
         PerformEventInstance(inst, inst, EVENT_OTHER, OTHER_END_OF_PATH);
@@ -285,6 +296,13 @@ void HandleStep(int32_t kind)
     }
 }
 
+namespace {
+// The room whose last movement stage found every instance of the step's set
+// still, and the mark stamp it found it at.
+const CRoom* s_stillRoom = nullptr;
+uint64_t s_stillStamp = 0;
+}  // namespace
+
 bool HandleInstanceMovement(bool anyPath)
 {
     CRoom* room = g_RunRoom;
@@ -300,8 +318,24 @@ bool HandleInstanceMovement(bool anyPath)
     // a path it has only just started ended.
     // Instances at rest and off any path are passed over: the move would
     // leave them where they are.
-    int64_t stamp = TakeStamp();
-    StepList_Walk(room, MoveInstance, &stamp, false);
+    const int64_t stamp = TakeStamp();
+    // A room whose instances move only by their own code (each position
+    // write, not the stage) finds every one still, stage after stage: once a
+    // stage has found that, the next is passed over while nothing has been
+    // marked since (no motion, path, skeleton, position that is not a
+    // number, no instance joining the set or a list changing).
+    // A room with a physics world is walked whole, and its world writes
+    // positions without marks: it is always walked.
+    const bool physics = room->m_physics != nullptr;
+    if (!physics && s_stillRoom == room && s_stillStamp == StepList_MarkStamp()) return false;
+    s_stillRoom = nullptr;
+    MoveWalk walk{stamp, true};
+    const uint64_t before = StepList_MarkStamp();
+    StepList_Walk(room, MoveInstance, &walk, false);
+    if (walk.allStill && !physics && StepList_MarkStamp() == before) {
+        s_stillRoom = room;
+        s_stillStamp = before;
+    }
     return false;
 }
 

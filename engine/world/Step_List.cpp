@@ -46,6 +46,7 @@ void PushBehind(CInstanceList* list, CInstance* from)
 
 std::vector<CInstance*> s_busy;
 uint64_t s_generation = 0;
+uint64_t s_markStamp = 0;
 const CRoom* s_room = nullptr;
 int32_t s_walkDepth = 0;
 
@@ -62,7 +63,11 @@ uint64_t s_keptStamp = 0;
 const CInstanceList* s_keptList = nullptr;
 bool s_kept = false;
 
-void OrderChanged() { ++s_orderStamp; }
+void OrderChanged()
+{
+    ++s_orderStamp;
+    ++s_markStamp;
+}
 
 // The sprites idle instances were let go with: a sprite that has since lost
 // frames or been replaced could make them wrap, so they are all taken back.
@@ -195,6 +200,7 @@ void StepList_AssignKey(CInstanceList* list, CInstance* inst)
 
 void StepList_Mark(CInstance* inst)
 {
+    ++s_markStamp;
     if (inst->m_stepSlot >= 0) return;
     inst->m_stepSlot = static_cast<int32_t>(s_busy.size());
     s_busy.push_back(inst);
@@ -224,6 +230,8 @@ bool StepList_IsIdle(const CInstance* inst)
     if (!(inst->m_x == inst->m_xprevious && inst->m_y == inst->m_yprevious)) return false;
     return MotionIdle(inst) && AnimationIdle(inst);
 }
+
+uint64_t StepList_MarkStamp() { return s_markStamp; }
 
 bool StepList_Holds(const CInstance* inst) { return inst->m_stepSlot >= 0; }
 int32_t StepList_Count() { return static_cast<int32_t>(s_busy.size()); }

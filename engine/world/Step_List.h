@@ -19,6 +19,11 @@ struct CInstanceList;
 
 // The instance may need the step's per-instance work.
 void StepList_Mark(CInstance* instance);
+// Moves on every mark (of an instance in the set or not) and every change of
+// a room list: what a stage learnt of the set's instances stands while it
+// stands. Position writes of an instance already in the set do not mark; a
+// position that is not a number does.
+uint64_t StepList_MarkStamp();
 // The instance is being deleted.
 void StepList_Forget(CInstance* instance);
 // A room list gained an instance: a walk in progress looks again.

@@ -5,19 +5,23 @@
 // while the stage runs.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <string>
 
 #include "assets/Sprite_Class.h"
 #include "assets/Sprite_Main.h"
 #include "support/World_Support.h"
 #include "world/Instance_Commands.h"
 #include "world/Instance_Pending.h"
+#include "world/Instance_Variable.h"
 #include "world/Path_Main.h"
 #include "world/Room_Names.h"
 #include "world/Step_Events.h"
 #include "world/Step_List.h"
+#include "world/Variable_Builtin.h"
 
 using namespace world_test;
 
@@ -449,3 +453,99 @@ TEST_F(StepListTest, TheMovementStageMovesEachInstanceAsTheWholeMoveWould)
         delete twin;
     }
 }
+
+namespace {
+// One way an instance of a room at rest comes to need the movement stage.
+// `change` acts on `self` (a room instance, or its twin outside any room
+// when `room` is null) and answers the instance that must move: `self`, or
+// one it made.
+struct WakeCase {
+    const char* name;
+    CInstance* (*change)(CRoom* room, CInstance* self);
+};
+
+void SetBuiltin(CInstance* self, const char* name, double value)
+{
+    RValue v;
+    RValue_InitReal(&v, value);
+    ASSERT_TRUE(Variable_SetValue(self, Variable_FindBuiltin(name), ARRAY_INDEX_NONE, &v)) << name;
+}
+
+const WakeCase kWakeCases[] = {
+    {"hspeed", [](CRoom*, CInstance* s) { s->SetHspeed(3); return s; }},
+    {"speed", [](CRoom*, CInstance* s) { s->SetSpeed(2); return s; }},
+    {"direction and speed", [](CRoom*, CInstance* s) {
+         s->SetDirection(90);
+         s->SetSpeed(2);
+         return s;
+     }},
+    {"motion added", [](CRoom*, CInstance* s) { s->AddMotion(180, 1.5f); return s; }},
+    {"gravity by its variable", [](CRoom*, CInstance* s) { SetBuiltin(s, "gravity", 0.5); return s; }},
+    {"vspeed by its variable", [](CRoom*, CInstance* s) { SetBuiltin(s, "vspeed", -2); return s; }},
+    {"path started", [](CRoom*, CInstance* s) { s->StartPath(0, 2, 1, 0, false, 1); return s; }},
+    {"x not a number", [](CRoom*, CInstance* s) {
+         s->SetPosition(std::numeric_limits<float>::quiet_NaN(), s->m_y);
+         return s;
+     }},
+    {"y not a number", [](CRoom*, CInstance* s) {
+         s->SetPosition(s->m_x, std::numeric_limits<float>::quiet_NaN());
+         return s;
+     }},
+    {"made moving", [](CRoom* room, CInstance* s) {
+         CInstance* made = room ? room->CreateInstance(10, 20, 0) : s;
+         made->SetVspeed(7);
+         return made;
+     }},
+};
+
+struct MovementWakeTest : StepListTest, testing::WithParamInterface<WakeCase> {
+    void SetUp() override
+    {
+        StepListTest::SetUp();
+        Variable_BuiltIn_Init();  // the built-in variables' setters
+    }
+};
+}  // namespace
+
+// A room whose instances stand still stage after stage is passed over by the
+// stage once it found them so; whatever sets one of them going is seen at
+// the next stage, which moves it as the whole move would (a twin outside any
+// room takes the move's own steps), the box's out-of-date mark included.
+TEST_P(MovementWakeTest, TheStageAfterAStillOneMovesWhatWasSetGoing)
+{
+    const WakeCase& c = GetParam();
+    ASSERT_TRUE(Path_SetSlot(0, ShortPath()));
+    ObjectDef a("obj_a");
+    Build({a}, {InstanceDef(10, 20, 0, kFirst), InstanceDef(10, 20, 0, kSecond), InstanceDef(10, 20, 0, kThird)});
+    // The twin first: its own marks must not be what wakes the stage.
+    auto* twin = new CInstance(10, 20, 200001, 0, false);
+    c.change(nullptr, twin);
+    // Moved by their own code: in the step's set, yet still for the stage.
+    for (int32_t id : {kFirst, kSecond, kThird}) ById(id)->SetPosition(10, 20);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(HandleInstanceMovement(false));
+    EXPECT_FLOAT_EQ(ById(kSecond)->m_x, 10);
+
+    CInstance* moved = c.change(live, ById(kSecond));
+    moved->m_instFlags &= ~INSTANCE_FLAG_BBOX_DIRTY;
+    twin->m_instFlags &= ~INSTANCE_FLAG_BBOX_DIRTY;
+    EXPECT_FALSE(HandleInstanceMovement(false));
+    twin->ApplyFrictionAndGravity();
+    twin->AdvancePath();
+    twin->SetPosition(twin->m_x + twin->m_hspeed, twin->m_y + twin->m_vspeed);
+    EXPECT_TRUE(SameFloat(moved->m_x, twin->m_x)) << moved->m_x << " " << twin->m_x;
+    EXPECT_TRUE(SameFloat(moved->m_y, twin->m_y)) << moved->m_y << " " << twin->m_y;
+    EXPECT_TRUE(SameFloat(moved->m_vspeed, twin->m_vspeed));
+    EXPECT_EQ(moved->m_instFlags & INSTANCE_FLAG_BBOX_DIRTY, twin->m_instFlags & INSTANCE_FLAG_BBOX_DIRTY);
+    // The others stayed where they were.
+    EXPECT_FLOAT_EQ(ById(kFirst)->m_x, 10);
+    EXPECT_FLOAT_EQ(ById(kThird)->m_y, 20);
+    delete twin;
+}
+
+INSTANTIATE_TEST_SUITE_P(Wakes, MovementWakeTest, testing::ValuesIn(kWakeCases),
+                         [](const testing::TestParamInfo<WakeCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
