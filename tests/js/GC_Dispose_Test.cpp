@@ -6,9 +6,12 @@
 #include "js/JS_Builtin_Objects.h"
 #include "js/JS_Library_Prototypes.h"
 #include "js/JS_Property.h"
+#include "js/JS_RegExp_Proto.h"
 #include "js/JS_String.h"
 #include "runtime/GC_Main.h"
 #include "runtime/Variable_Main.h"
+#include "runtime/Variable_Names.h"
+#include "runtime/object/JS_RegExp.h"
 
 using namespace testvalue;
 
@@ -134,6 +137,23 @@ TRObjectBase* OwnPut(const RValue& m)
     JS_Put(o, &v, "dispose", false);
     return o;
 }
+TRObjectBase* OwnPutAfterAnother(const RValue& m)
+{
+    // The object's map exists already: the new cell enters it directly.
+    TRObjectBase* o = JS_NewOrdinaryObject();
+    RValue first = testvalue::Real(1), v = m;
+    JS_Put(o, &first, "before", false);
+    JS_Put(o, &v, "dispose", false);
+    return o;
+}
+TRObjectBase* CopiedMap(const RValue& m)
+{
+    TRObjectBase* from = JS_NewOrdinaryObject();
+    DefineAs(from, "dispose", m);
+    TRObjectBase* o = JS_NewOrdinaryObject();
+    o->CopySlotMap(from);
+    return o;
+}
 TRObjectBase* OnItsPrototype(const RValue& m)
 {
     TRObjectBase* p = JS_NewOrdinaryObject();
@@ -186,6 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
     Roads, GCDisposeRoadTest,
     ::testing::Values(DisposeRoad{"own property defined", OwnDefined, true},
                       DisposeRoad{"own property assigned", OwnPut, true},
+                      DisposeRoad{"own property assigned after another", OwnPutAfterAnother, true},
+                      DisposeRoad{"slot map copied from another object", CopiedMap, true},
                       DisposeRoad{"defined on its prototype", OnItsPrototype, true},
                       DisposeRoad{"Object.prototype, after the array was made", ArrayThenObjectPrototype, true},
                       DisposeRoad{"assigned on Array.prototype", ArrayPrototypePut, true},
@@ -193,6 +215,44 @@ INSTANTIATE_TEST_SUITE_P(
                       DisposeRoad{"struct variable of its prototype", InheritsAStructVariable, true},
                       DisposeRoad{"global variable, the global its prototype", InheritsTheGlobal, true},
                       DisposeRoad{"String.prototype of a String object", StringPrototype, true}));
+
+// The record is by slot number, not by name: a name given another number
+// later (the name tables reloaded) finds the cells already held under that
+// number, and a store then reuses such a cell rather than making one. Here a
+// match array's "index" cell, made as exec fills the match in, becomes the
+// "dispose" cell.
+struct GCDisposeRenamedTest : ClearedSlotRecord, JsLibraryTest {};
+
+TEST_F(GCDisposeRenamedTest, ANameMovedOntoAHeldNumberIsLookedUp)
+{
+    RValue pattern = Str("b"), regex, subject = Str("abc"), match;
+    RValue_SetUndefined(&regex);
+    RValue_SetUndefined(&match);
+    JS_RegExpConstructor(regex, nullptr, nullptr, 1, &pattern);
+    ASSERT_EQ(regex.Kind(), VALUE_OBJECT);
+    JS_RegExp_exec(match, reinterpret_cast<CInstance*>(regex.pObj), nullptr, 1, &subject);
+    ASSERT_EQ(match.Kind(), VALUE_OBJECT);
+    TRObjectBase* array = match.pObj;
+    const int32_t index = Variable_SlotForName(nullptr, "index");
+    ASSERT_NE(array->PeekSlot(index), nullptr);
+    Variable_SlotForName(nullptr, "dispose");
+    Variable_DefineName("dispose", -1, index);
+    ASSERT_EQ(Variable_SlotForName(nullptr, "dispose"), index);
+
+    RValue method = Get(Global(), "Object");
+    RValue v = method;
+    JS_Put(array, &v, "dispose", false);
+    RValue look = TRObjectBase::FindDisposeMethod(array);
+    ASSERT_EQ(look.Kind(), VALUE_OBJECT);
+    EXPECT_EQ(look.pObj, method.pObj);
+    EXPECT_FALSE(GC_DisposeSurelyAbsent(array)) << "the sweep would release it without its dispose";
+    RValue_Free(&look);
+    RValue_Free(&method);
+    RValue_Free(&match);
+    RValue_Free(&regex);
+    RValue_Free(&subject);
+    RValue_Free(&pattern);
+}
 
 // Where no object has ever held the name, the quick answer is given for the
 // objects the sweep meets most (arrays, ordinary objects), and it agrees
