@@ -39,6 +39,7 @@ JSLibraryHooks LibraryHooks()
     h.getOwnProperty = JS_GetOwnPropertyImpl;
     h.getProperty = JS_GetPropertyImpl;
     h.getPropertyAtSlot = JS_GetPropertyAtSlotImpl;
+    h.slotSurelyAbsent = JS_SlotSurelyAbsentImpl;
     h.canPut = JS_CanPutImpl;
     h.put = JS_PutImpl;
     h.defineOwnPropertyByHook = JS_DefineOwnPropertyDispatch;

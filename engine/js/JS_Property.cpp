@@ -202,6 +202,16 @@ void JS_GetPropertyAtSlotImpl(TRObjectBase* object, RValue* out, const char* nam
     }
 }
 
+bool JS_SlotSurelyAbsentImpl(TRObjectBase* object, int32_t slot)
+{
+    if (slot < 0 || !ObjectBase_SlotNeverHeld(slot)) return false;
+    for (TRObjectBase* o = object; o; o = o->m_prototype) {
+        PFUNC_GetOwnProperty hook = o->m_getOwnProperty ? o->m_getOwnProperty : OwnHook(o);
+        if (!ReadsNamesFromSlotMap(o, hook)) return false;
+    }
+    return true;
+}
+
 bool JS_CanPutImpl(TRObjectBase* object, const char* name)
 {
     RValue own;

@@ -24,6 +24,9 @@ void JS_GetPropertyImpl(TRObjectBase* object, RValue* out, const char* name);
 // The same walk for a name that is not an index and whose slot number is
 // known: ordinary, Array and Arguments objects are read by the number.
 void JS_GetPropertyAtSlotImpl(TRObjectBase* object, RValue* out, const char* name, int32_t slot);
+// True only when that walk surely finds nothing: every object on the way is
+// read by the number, and no slot map has ever held it.
+bool JS_SlotSurelyAbsentImpl(TRObjectBase* object, int32_t slot);
 bool JS_CanPutImpl(TRObjectBase* object, const char* name);
 // 0 when refused by [[CanPut]]; else the define result or the setter's status.
 int JS_PutImpl(TRObjectBase* object, RValue* value, const char* name, bool throwFlag);

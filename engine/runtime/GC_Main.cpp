@@ -501,15 +501,21 @@ uint32_t s_sweptBorn = 0;
 // own-property hook: the library reads no property of such an object (its
 // slots are reached through a hook only), so its "dispose" look-up finds
 // nothing, and the sweep knows that from the record alone, without the
-// look-up's calls and its read of the slot entries. The name is looked up
-// all the same, as the look-up would do first (the first one enters it among
-// the instance names).
+// look-up's calls and its read of the slot entries. Others (an array, an
+// ordinary object) find nothing either while no object anywhere has ever
+// held a cell under the name's slot number and every object up the chain is
+// read by that number: the library answers that without the look-up's
+// probes. The name is looked up all the same, as the look-up would do first
+// (the first one enters it among the instance names).
 JSNameSlot s_disposeName{"dispose"};
 
 bool NoDisposeToFind(const TRObjectBase* o)
 {
-    return o->m_kind == OBJECT_KIND_PLAIN && !o->m_slots && !o->m_prototype && !o->m_getOwnProperty &&
-           JS_NameSlot(s_disposeName) >= 0;
+    if (o->m_kind != OBJECT_KIND_PLAIN || o->m_slots) return false;
+    const bool bare = !o->m_prototype && !o->m_getOwnProperty;
+    const int32_t slot = JS_NameSlot(s_disposeName);
+    if (slot < 0) return false;
+    return bare || JS_SlotSurelyAbsent(const_cast<TRObjectBase*>(o), slot);
 }
 
 // A dead object is released only once nothing still to be judged can reach

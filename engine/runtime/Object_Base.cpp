@@ -81,6 +81,15 @@ CScriptRef::CScriptRef(int32_t slotCount, uint32_t initialSlotKind) : TRObjectBa
 
 // ---------------------------------------------------------------- slots
 
+uint64_t g_SlotNumbersHeld[kNotedSlotNumbers / 64] = {};
+bool g_HighSlotNumberHeld = false;
+
+void ObjectBase_ForgetSlotsHeld()
+{
+    for (uint64_t& w : g_SlotNumbersHeld) w = 0;
+    g_HighSlotNumberHeld = false;
+}
+
 RValue* TRObjectBase::GetSlot(int32_t slot)
 {
     if (!m_slotMap) TRObjectBase_NewSlotMap(this);
@@ -89,6 +98,7 @@ RValue* TRObjectBase::GetSlot(int32_t slot)
     if (!cell) return nullptr;
     cell->v64 = 0;
     cell->kind = m_initialSlotKind;  // the flags word is left as it is
+    ObjectBase_NoteSlotHeld(slot);
     m_slotMap->Insert(slot, cell);
     return cell;
 }
@@ -125,6 +135,7 @@ void TRObjectBase::CopySlotMap(TRObjectBase* other)
         RValue* cell = ValueCell_Take();
         if (!cell) return;
         RValue_Copy(cell, e->value);
+        ObjectBase_NoteSlotHeld(e->key);
         m_slotMap->Insert(e->key, cell);
     }
 }

@@ -217,6 +217,32 @@ extern bool g_ObjectDisposeOn;
 // answers it (unset when absent).
 void ObjectBase_GetDisposeProperty(TRObjectBase* object, RValue* out);
 
+// ---------------------------------------------------------------- slot numbers held
+// Every slot number some slot map has ever held a cell for, process-wide: a
+// bit set as a map takes a cell under a new key (the only way a key enters a
+// map) and never cleared, so a clear bit means that no map holds that number
+// and none ever did, whatever names the number stood for. The look-up of a
+// name no object defines ("dispose" on a dead object) then answers from one
+// bit. Numbers past the bit set share one flag.
+constexpr uint32_t kNotedSlotNumbers = 1u << 16;
+extern uint64_t g_SlotNumbersHeld[kNotedSlotNumbers / 64];
+extern bool g_HighSlotNumberHeld;
+inline void ObjectBase_NoteSlotHeld(int32_t slot)
+{
+    const uint32_t s = static_cast<uint32_t>(slot);
+    if (s < kNotedSlotNumbers) g_SlotNumbersHeld[s >> 6] |= uint64_t{1} << (s & 63);
+    else g_HighSlotNumberHeld = true;
+}
+inline bool ObjectBase_SlotNeverHeld(int32_t slot)
+{
+    const uint32_t s = static_cast<uint32_t>(slot);
+    if (s < kNotedSlotNumbers) return (g_SlotNumbersHeld[s >> 6] & (uint64_t{1} << (s & 63))) == 0;
+    return !g_HighSlotNumberHeld;
+}
+// For tests that need a process without any such cell: forgets every number.
+// Sound only while no slot map holds a cell.
+void ObjectBase_ForgetSlotsHeld();
+
 // ---------------------------------------------------------------- value cells
 // A 16-byte value cell: the released-cell list first, else the cell pool.
 RValue* ValueCell_Take();

@@ -21,6 +21,7 @@ bool NoNextName(CPropertyIterator*, RValue*) { return false; }
 // A library without a slot-aware walk answers by name.
 void GetPropertyByName(TRObjectBase* object, RValue* out, const char* name, int32_t);
 void NoThrow(const char*) {}
+bool NotSurelyAbsent(TRObjectBase*, int32_t) { return false; }
 
 // Without the library a value is true by its kind's plain reading.
 bool PlainTruth(const RValue* v)
@@ -41,6 +42,7 @@ JSLibraryHooks Defaults()
     h.getOwnProperty = NoOwnProperty;
     h.getProperty = NoOwnProperty;
     h.getPropertyAtSlot = GetPropertyByName;
+    h.slotSurelyAbsent = NotSurelyAbsent;
     h.canPut = NoPut;
     h.put = NoPutValue;
     h.defineOwnPropertyByHook = NoDefine;
@@ -70,6 +72,8 @@ void JS_SetLibraryHooks(const JSLibraryHooks* hooks)
     s_hooks = *hooks;
     if (!s_hooks.getOwnProperty) s_hooks.getOwnProperty = d.getOwnProperty;
     if (!s_hooks.getProperty) s_hooks.getProperty = d.getProperty;
+    // The quick answer speaks for the library's own slot walk only.
+    if (!s_hooks.getPropertyAtSlot || !s_hooks.slotSurelyAbsent) s_hooks.slotSurelyAbsent = d.slotSurelyAbsent;
     if (!s_hooks.getPropertyAtSlot) s_hooks.getPropertyAtSlot = GetPropertyByName;
     if (!s_hooks.canPut) s_hooks.canPut = d.canPut;
     if (!s_hooks.put) s_hooks.put = d.put;
@@ -92,6 +96,7 @@ void JS_GetPropertyAtSlot(TRObjectBase* object, RValue* out, const char* name, i
 {
     s_hooks.getPropertyAtSlot(object, out, name, slot);
 }
+bool JS_SlotSurelyAbsent(TRObjectBase* object, int32_t slot) { return s_hooks.slotSurelyAbsent(object, slot); }
 bool JS_CanPut(TRObjectBase* object, const char* name) { return s_hooks.canPut(object, name); }
 int JS_Put(TRObjectBase* object, RValue* value, const char* name, bool throwFlag)
 {
@@ -159,6 +164,7 @@ RValue* JS_SlotCellForStore(TRObjectBase* object, int32_t slot)
     if (!object->m_slotMap) {
         cell = object->GetSlot(slot);  // the first cell makes the map too
     } else if ((cell = ValueCell_Take())) {
+        ObjectBase_NoteSlotHeld(slot);
         object->m_slotMap->Insert(slot, cell);
     }
     if (cell) RValue_SetUndefined(cell);

@@ -36,6 +36,10 @@ struct JSLibraryHooks {
     // caller resolved (JS_NameSlot): the ordinary objects on the way are read
     // by that number, with no name look-up. Left empty, getProperty answers.
     void (*getPropertyAtSlot)(TRObjectBase* object, RValue* out, const char* name, int32_t slot) = nullptr;
+    // True only when getPropertyAtSlot surely answers unset for that slot:
+    // every object on the way is read by the number, and no slot map has
+    // ever held it. Kept only along with getPropertyAtSlot; empty, false.
+    bool (*slotSurelyAbsent)(TRObjectBase* object, int32_t slot) = nullptr;
     bool (*canPut)(TRObjectBase* object, const char* name) = nullptr;
     // Runs a setter (its call status) or defines the data property (the
     // define result); 0 when [[CanPut]] refused, after throwing "NoMessage"
@@ -106,6 +110,8 @@ extern JSLibraryObjects g_JSLibraryObjects;
 void JS_GetOwnProperty(TRObjectBase* object, RValue* out, const char* name);
 void JS_GetProperty(TRObjectBase* object, RValue* out, const char* name);
 void JS_GetPropertyAtSlot(TRObjectBase* object, RValue* out, const char* name, int32_t slot);
+// True only when JS_GetPropertyAtSlot surely finds nothing for the slot.
+bool JS_SlotSurelyAbsent(TRObjectBase* object, int32_t slot);
 bool JS_CanPut(TRObjectBase* object, const char* name);
 int JS_Put(TRObjectBase* object, RValue* value, const char* name, bool throwFlag);
 int JS_DefineOwnPropertyByHook(TRObjectBase* object, const char* name, RValue* descriptor, bool throwFlag);
