@@ -510,8 +510,7 @@ TEST_F(LayerBuiltinsTest, TilemapCellCallsForgetTheirTilemapAtTheChange)
         std::function<void(double)> apply;
     } cases[] = {
         {"destroyed", [&](double t) { Num("layer_tilemap_destroy", {t}); }},
-        {"its layer destroyed",
-         [&](double) { Num("layer_destroy", {"Own"}); }},
+        {"its layer destroyed", [&](double) { Num("layer_destroy", {"Own"}); }},
         {"every layer of the room dropped", [&](double) { Layer_DestroyAll(room); }},
     };
     for (const auto& c : cases) {
