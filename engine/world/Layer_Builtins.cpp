@@ -285,7 +285,7 @@ void F_LayerSetTargetRoom(RValue&, CInstance*, CInstance*, int argc, RValue* arg
     LayerTargetRoom = Arg_GetInt32(args, 0);
     // Ids now name the elements of another room: caches of elements found
     // by id (the cell rows' tilemap) must not answer for them.
-    ++g_LayerElementGeneration;
+    Layer_NoteElementChange();
 }
 
 void F_LayerGetTargetRoom(RValue& result, CInstance*, CInstance*, int, RValue*)

@@ -24,7 +24,8 @@ int32_t g_LayerHighestRoomDataId = 0;
 int32_t g_LayerLastAssignedId = 0;
 int32_t LayerTargetRoom = -1;
 LayerRoomCache g_LayerRoomCache;
-uint64_t g_LayerElementGeneration = 1;
+CLayerTilemapElement g_LayerNoGrid{};
+LayerCellCache g_LayerCellCache{0, nullptr, &g_LayerNoGrid};
 bool g_LayerForcedDepthOn = false;
 float g_LayerForcedDepth = 0.0f;
 CInstance* ScriptRunnerInstance = nullptr;
@@ -180,7 +181,7 @@ void EnsurePools()
 // Returns an element to its pool (it is already out of its list and maps).
 void PutElement(CLayerElementBase* e)
 {
-    ++g_LayerElementGeneration;
+    Layer_NoteElementChange();
     switch (e->kind) {
     case eLayerElement_Background: s_backgrounds.Put(static_cast<CLayerBackgroundElement*>(e)); break;
     case eLayerElement_Instance: s_instances.Put(static_cast<CLayerInstanceElement*>(e)); break;
@@ -229,7 +230,7 @@ void ForgetRoom(CRoom* room)
     s_rooms[i] = s_rooms[--s_roomCount];
     s_lastRoom = -1;
     g_LayerRoomCache = {};
-    ++g_LayerElementGeneration;
+    Layer_NoteElementChange();
 }
 
 bool InGameData(const void* p)
@@ -308,7 +309,7 @@ void ForgetElement(CRoom* room, CLayerElementBase* e)
     RoomLayers& d = Layer_RoomData(room);
     d.elementMap.Remove(e->id);
     if (d.lastFound == e) d.lastFound = nullptr;
-    ++g_LayerElementGeneration;
+    Layer_NoteElementChange();
 }
 
 int32_t SpriteFrames(int32_t index)
@@ -621,7 +622,7 @@ void Layer_InsertElement(CRoom* room, CLayer* layer, CLayerElementBase* e, bool 
     RoomLayers& d = Layer_RoomData(room);
     d.elementMap.Remove(e->id);
     d.elementMap.Insert(e->id, e);
-    ++g_LayerElementGeneration;
+    Layer_NoteElementChange();
     if (e->kind == eLayerElement_Instance) {
         auto* ie = static_cast<CLayerInstanceElement*>(e);
         d.instanceMap.Remove(ie->instanceId);

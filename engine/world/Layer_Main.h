@@ -196,11 +196,24 @@ struct LayerRoomCache {
     RoomLayers* data = nullptr;
 };
 extern LayerRoomCache g_LayerRoomCache;
-// Counts every change of which element an id names in a room: an element
-// entered in or taken out of a room's element map or returned to its pool,
-// and a room's storage dropped. A cache of an element found by its id holds
-// while the count it was made at is the count now.
-extern uint64_t g_LayerElementGeneration;
+// The tilemap the cell rows (tilemap_get, tilemap_set) found last, with what
+// found it: the id argument's real bit for bit (an equal real truncates
+// alike) and the running room, found with no other target room set. Every
+// change of which element an id names in a room forgets it (an element
+// entered in or taken out of a room's element map or returned to its pool, a
+// room's storage dropped, a target room set), so that while it is held the id
+// names the same tilemap, whose grid is allocated (a live tilemap's grid is
+// never taken away; a resize makes another). Forgotten, it names a tilemap of
+// no cells, in which no cell lies, whatever the id: the cell rows then test
+// only the id and the room, not a count of changes.
+struct LayerCellCache {
+    uint64_t idBits;
+    const CRoom* room;
+    CLayerTilemapElement* tilemap;
+};
+extern LayerCellCache g_LayerCellCache;
+extern CLayerTilemapElement g_LayerNoGrid;
+inline void Layer_NoteElementChange() { g_LayerCellCache.tilemap = &g_LayerNoGrid; }
 // Layer_FindElement without the layer, answered inline when the element is
 // the last one found in the last room looked up.
 inline CLayerElementBase* Layer_FindElementQuick(CRoom* room, int32_t id)

@@ -79,25 +79,6 @@ inline Tilemap* FindForCell(const RValue* args, const char* name)
 
 inline bool IsReal(const RValue& a) { return (a.kind & MASK_KIND_RVALUE) == VALUE_REAL; }
 
-// The tilemap a full cell row found last, with what found it: the id
-// argument's real bit for bit (an equal real truncates alike), the running
-// room with no other target room, and the element generation then. While
-// all three hold, the id names the same tilemap, whose grid is allocated
-// (a live tilemap's grid is never taken away; a resize makes another).
-// Only a call with no target room set is remembered, and setting one counts
-// as an element change: an unchanged generation says none has been set
-// since, so the target room needs no test of its own.
-struct CellCache {
-    uint64_t idBits;
-    const CRoom* room;
-    Tilemap* tilemap;
-    uint64_t generation;
-};
-// Before anything is found: a grid no cell lies in, which no generation
-// names.
-Tilemap s_noGrid{};
-CellCache s_cellCache{0, nullptr, &s_noGrid, 0};
-
 uint64_t BitsOf(double d)
 {
     uint64_t bits;
@@ -109,7 +90,7 @@ uint64_t BitsOf(double d)
 void RememberCellTilemap(const RValue* args, Tilemap* t)
 {
     if (LayerTargetRoom != -1 || !g_RunRoom || !IsReal(args[0]) || !t->cells) return;
-    s_cellCache = {BitsOf(args[0].val), g_RunRoom, t, g_LayerElementGeneration};
+    g_LayerCellCache = {BitsOf(args[0].val), g_RunRoom, t};
 }
 
 // The remembered tilemap into *t when it is the one `args` name. `kinds`:
@@ -123,8 +104,10 @@ inline bool QuickTilemap(const RValue& result, const RValue* args, uint32_t kind
     if ((((result.kind & MASK_KIND_RVALUE) - 1) & MASK_KIND_RVALUE) < 4) return false;
     const RValue& id = args[0];
     if (!Arg_AllReal(id.kind | kinds)) return false;
-    const CellCache& c = s_cellCache;
-    if (BitsOf(id.val) != c.idBits || c.generation != g_LayerElementGeneration || c.room != g_RunRoom) return false;
+    // No target room needs a test of its own: only a call without one is
+    // remembered, and setting one forgets it.
+    const LayerCellCache& c = g_LayerCellCache;
+    if (BitsOf(id.val) != c.idBits || c.room != g_RunRoom) return false;
     *t = c.tilemap;
     return true;
 }

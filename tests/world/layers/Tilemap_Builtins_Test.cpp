@@ -497,3 +497,46 @@ TEST_F(LayerBuiltinsTest, TilemapCellCallsForgetATilemapWhoseIdNamesAnotherEleme
         TakeConsole();
     }
 }
+
+// The tilemap the cell calls found last is forgotten by the change itself,
+// not by a later call that finds another: right after a new tilemap has
+// taken the old one's record, the first call with the old id finds nothing,
+// and the new tilemap's cells (written here without a call) are untouched.
+TEST_F(LayerBuiltinsTest, TilemapCellCallsForgetTheirTilemapAtTheChange)
+{
+    AddTileset(0, 16, 16, 10);
+    const struct {
+        const char* change;
+        std::function<void(double)> apply;
+    } cases[] = {
+        {"destroyed", [&](double t) { Num("layer_tilemap_destroy", {t}); }},
+        {"its layer destroyed", [&](double) { Num("layer_destroy", {"Own"}); }},
+        {"every layer of the room dropped", [&](double) { Layer_DestroyAll(room); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        Num("layer_create", {0, "Own"});
+        const double t = Num("layer_tilemap_create", {"Own", 0, 0, 0, 3, 2});
+        const CLayerElementBase* old = Layer_FindElement(room, int32_t(t), nullptr);
+        EXPECT_EQ(Num("tilemap_set", {t, 4, 2, 1}), 1);
+        EXPECT_EQ(Num("tilemap_get", {t, 2, 1}), 4);
+        c.apply(t);
+        Num("layer_create", {0, "Next"});
+        const double next = Num("layer_tilemap_create", {"Next", 0, 0, 0, 3, 2});
+        auto* e = static_cast<CLayerTilemapElement*>(Layer_FindElement(room, int32_t(next), nullptr));
+        ASSERT_NE(e, nullptr);
+        // The pools hand the record out again: an id remembered with it
+        // would otherwise name the new tilemap.
+        ASSERT_EQ(static_cast<const CLayerElementBase*>(e), old);
+        e->cells[5] = 7;
+        EXPECT_EQ(Num("tilemap_get", {t, 2, 1}), -1);
+        EXPECT_EQ(Num("tilemap_set", {t, 5, 2, 1}), 0);
+        EXPECT_EQ(TakeConsole(), "tilemap_get() - couldn't find specified tilemap\n"
+                                 "tilemap_set() - couldn't find specified tilemap\n");
+        EXPECT_EQ(e->cells[5], 7u);
+        EXPECT_EQ(Num("tilemap_get", {next, 2, 1}), 7);
+        Num("layer_destroy", {"Own"});
+        Num("layer_destroy", {"Next"});
+        TakeConsole();
+    }
+}
