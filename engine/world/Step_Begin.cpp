@@ -61,7 +61,6 @@ void StepBegin::TakeSprite(int32_t spriteIndex)
     const CSprite* sprite = Sprite_Get(spriteIndex);
     plain = !sprite || sprite->m_kind != SPRITE_KIND_SKELETON;
     frames = sprite ? static_cast<float>(sprite->m_frameCount) : 0.0f;
-    still = false;
     factor = 1.0;
     if (!sprite || !Header_IsVersion2()) return;
     if (sprite->m_playbackSpeedType == 1) {
@@ -70,7 +69,7 @@ void StepBegin::TakeSprite(int32_t spriteIndex)
     }
     // Read once per sprite while no code runs, not once per instance.
     const double fps = g_FrameRateTimer.GetFPS();
-    if (fps == 0.0) still = true;
+    if (fps == 0.0) plain = false;  // the index stays, whatever the speed: read afresh
     else factor = double(sprite->m_playbackSpeed) / fps;
 }
 
@@ -85,7 +84,10 @@ void StepBegin::Wrapped(CInstance* inst)
         objectKey = inst->m_objectIndex;
         objectHasEnd = Object_HasAnimationEndEvent(inst->m_objectIndex);
     }
-    if (!objectHasEnd) return;
+    if (!objectHasEnd) {
+        quietObject = objectKey;
+        return;
+    }
     PerformEventInstance(inst, inst, EVENT_OTHER, OTHER_ANIMATION_END);
     Forget();
 }

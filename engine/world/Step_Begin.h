@@ -27,16 +27,19 @@ struct StepBegin {
     static constexpr int64_t kNone = std::numeric_limits<int64_t>::min();
     // The sprite index the last instance showed (kNone: none kept).
     int64_t spriteKey = kNone;
-    // No sprite, or one that is not a skeleton's: the index is the field
-    // and the image number the frame count.
+    // No sprite, or one that is not a skeleton's, and a frame rate that is
+    // not 0: the index is the field, the image number the frame count and
+    // the move the image speed times the factor. Else the advance reads
+    // everything afresh.
     bool plain = false;
-    // The frame-rate timer answered 0: an index of a per-second sprite stays.
-    bool still = false;
     float frames = 0;     // the image number: the sprite's frame count, 0 without a sprite
     double factor = 1.0;  // the index's move per unit of image speed
-    // The object index whose Animation End answer is kept (kNone: none).
+    // The object whose Animation End answer is kept (kNone: none), and the
+    // object whose wraps are known to run nothing (the step's own hook and
+    // an object without the event; kNone: none).
     int64_t objectKey = kNone;
     bool objectHasEnd = false;
+    int64_t quietObject = kNone;
 
     // Reads what the advance takes of the sprite.
     void TakeSprite(int32_t spriteIndex);
@@ -45,6 +48,7 @@ struct StepBegin {
     {
         spriteKey = kNone;
         objectKey = kNone;
+        quietObject = kNone;
     }
     // The wrap of `instance`'s animation, when the hook may run code.
     void Wrapped(CInstance* instance);
@@ -72,7 +76,7 @@ inline void Step_AdvanceAnimationKept(CInstance* inst, StepBegin& begin)
     }
     // The product of two floats is exact in a double: a sprite counting per
     // game frame moves by the float product, as a plain image speed does.
-    float index = inst->m_imageIndex + (begin.still ? 0.0f : float(begin.factor * double(inst->m_imageSpeed)));
+    float index = inst->m_imageIndex + float(begin.factor * double(inst->m_imageSpeed));
     const float n = begin.frames;
     bool wrapped = false;
     if (index >= n) {
@@ -83,11 +87,8 @@ inline void Step_AdvanceAnimationKept(CInstance* inst, StepBegin& begin)
         wrapped = true;
     }
     inst->m_imageIndex = index;
-    if (!wrapped || !begin.animationEnd) return;
     // Most objects have no Animation End event: their wraps run nothing.
-    if (begin.animationEnd == Step_PerformAnimationEnd && int64_t(inst->m_objectIndex) == begin.objectKey &&
-        !begin.objectHasEnd)
-        return;
+    if (!wrapped || !begin.animationEnd || int64_t(inst->m_objectIndex) == begin.quietObject) return;
     begin.Wrapped(inst);
 }
 

@@ -186,9 +186,10 @@ struct StepBeginTest : WorldTest {
 };
 
 // Runs of the same sprite and object after instances whose wraps run code,
-// and sprites of each kind, none, and one that does not exist.
+// and sprites of each kind, none, and one that does not exist; the first
+// wraps with nothing to run.
 const std::vector<Spec> kMixed = {
-    {OBJ_PLAIN, 0, 0.0f, 1.0f},   {OBJ_CHILD, 0, 2.5f, 6.0f},   {OBJ_CHILD, 0, 1.0f, 6.0f},
+    {OBJ_PLAIN, -1, 0.0f, 1.0f},  {OBJ_PLAIN, 0, 0.0f, 1.0f},   {OBJ_CHILD, 0, 2.5f, 6.0f},   {OBJ_CHILD, 0, 1.0f, 6.0f},
     {OBJ_PLAIN, 1, 0.0f, 1.0f},   {OBJ_PARENT, 1, 0.0f, 1.0f},  {OBJ_PARENT, 1, 0.5f, 1.0f},
     {OBJ_PLAIN, 3, 0.0f, 0.5f},   {OBJ_CHILD, 2, 3.5f, 3.0f},   {OBJ_CHILD, 2, 3.0f, 9.0f},
     {OBJ_PLAIN, -1, 0.0f, 2.0f},  {OBJ_PARENT, 0, 0.2f, -1.0f}, {OBJ_PARENT, 0, 0.1f, -2.0f},
