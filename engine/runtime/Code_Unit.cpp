@@ -194,6 +194,13 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* code, RValue* result
     return true;
 }
 
+CodeEventRoutine Code_EventRoutine(const CCode* code)
+{
+    if (!g_CommandLine.executeCode || !code) return nullptr;
+    if (code->m_kind != CODE_KIND_CODE && code->m_kind != CODE_KIND_CREATED) return nullptr;
+    return code->m_compiled ? code->m_compiled->event : nullptr;
+}
+
 bool Code_ExecuteToValue(CInstance* self, CInstance* other, CCode* code, RValue* result)
 {
     return Code_Execute(self, other, code, result);

@@ -96,3 +96,11 @@ inline bool Code_ExecuteAndReport(CInstance* self, CInstance* other, CCode* code
     return Code_Execute(self, other, code, result);
 }
 bool Code_ExecuteToValue(CInstance* self, CInstance* other, CCode* code, RValue* result);
+
+// The compiled event routine Code_Execute would call for the unit, or null
+// when it would do anything else (code execution off, no unit, byte code, a
+// constant). A caller that runs one unit many times asks once, then does for
+// each run what Code_Execute does on that road: Error_SetOccurred(false),
+// then the routine with self and other.
+typedef void (*CodeEventRoutine)(CInstance* self, CInstance* other);
+CodeEventRoutine Code_EventRoutine(const CCode* code);

@@ -3,8 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "assets/Sprite_Class.h"
-#include "assets/Sprite_Main.h"
 #include "audio/Audio_Main.h"
 #include "ext/Steam_Main.h"
 #include "render/Draw_State.h"
@@ -44,6 +42,7 @@
 #include "world/Object_Main.h"
 #include "world/Room_Load.h"
 #include "world/Room_Main.h"
+#include "world/Step_Begin.h"
 #include "world/Step_Clock.h"
 #include "world/Step_Events.h"
 #include "world/Step_List.h"
@@ -107,11 +106,7 @@ StepHooks DefaultHooks()
     // The last stage: the legacy backgrounds scroll (views follow their
     // targets inside the draw stage).
     h.scrollViews = Step_ScrollBackgrounds;
-    // Without the event the perform would find nothing and run nothing.
-    h.animationEnd = [](CInstance* inst) {
-        if (Object_HasAnimationEndEvent(inst->m_objectIndex))
-            PerformEventInstance(inst, inst, EVENT_OTHER, OTHER_ANIMATION_END);
-    };
+    h.animationEnd = Step_PerformAnimationEnd;
     return h;
 }
 StepHooks s_hooks = DefaultHooks();
@@ -138,27 +133,6 @@ void Marked(eProfileLabel label, F f, A... a)
 {
     ProfileScope marker(label);
     if (f) f(a...);
-}
-
-// What the step's first walk found among the instances it visited.
-struct StepStart {
-    bool anyTimeline = false;
-    bool anyPath = false;
-};
-
-// The step's first walk on one instance: its previous position and path
-// position, its animation, and whether a timeline or a path runs.
-void BeginInstance(CInstance* inst, void* context)
-{
-    auto* found = static_cast<StepStart*>(context);
-    inst->m_xprevious = inst->m_x;
-    inst->m_yprevious = inst->m_y;
-    if (inst->m_pathState) {
-        inst->m_pathState->pathPositionPrevious = inst->m_pathState->pathPosition;
-        if (inst->m_pathState->pathIndex >= 0) found->anyPath = true;
-    }
-    Instance_AdvanceAnimation(inst);
-    if (inst->m_instFlags & INSTANCE_FLAG_TIMELINE_RUNNING) found->anyTimeline = true;
 }
 
 // The list update after a stage: true when the step must stop because a room
@@ -213,46 +187,7 @@ void UpdateActiveLists()
     ParticleSystem_UpdatePendingDepths();
 }
 
-namespace {
-// How far the image index moves in one step. A version-2 game's sprite says
-// how its speed counts: frames per game frame (type 1), or frames per second
-// at the frame-rate timer's rate. `sprite` is the instance's sprite.
-float AnimationStep(const CInstance* inst, const CSprite* sprite)
-{
-    if (!sprite || !Header_IsVersion2()) return inst->m_imageSpeed;
-    if (sprite->m_playbackSpeedType == 1) return sprite->m_playbackSpeed * inst->m_imageSpeed;
-    const double fps = g_FrameRateTimer.GetFPS();
-    if (fps == 0.0) return 0.0f;
-    return float(double(sprite->m_playbackSpeed) / fps * double(inst->m_imageSpeed));
-}
-}  // namespace
-
-void Instance_AdvanceAnimation(CInstance* inst)
-{
-    // StepList_IsIdle answers when this would change nothing (an image speed
-    // of 0 moves no index of any sprite): keep the two in step.
-    const CSprite* sprite = Sprite_Get(inst->m_spriteIndex);
-    float index, n;
-    if (!inst->m_skeleton && (!sprite || sprite->m_kind != SPRITE_KIND_SKELETON)) {
-        // No skeleton, and none to be made: the image index is the field and
-        // the image number the sprite's frame count, as the getters answer.
-        index = inst->m_imageIndex + AnimationStep(inst, sprite);
-        n = sprite ? static_cast<float>(sprite->m_frameCount) : 0.0f;
-    } else {
-        index = inst->GetImageIndex() + AnimationStep(inst, sprite);
-        n = inst->GetImageNumber();
-    }
-    bool wrapped = false;
-    if (index >= n) {
-        index -= n;
-        wrapped = true;
-    } else if (index < 0) {
-        index += n;
-        wrapped = true;
-    }
-    inst->m_imageIndex = index;
-    if (wrapped) Call(s_hooks.animationEnd, inst);
-}
+void Instance_AdvanceAnimation(CInstance* inst) { Step_AdvanceAnimation(inst, s_hooks.animationEnd); }
 
 void DoAStep()
 {
@@ -275,8 +210,9 @@ void DoAStep()
     TimingBar_Begin(0xFF0000FFu, "Update");
     // Only the instances that may change are visited: the others would
     // keep every value and fire nothing.
-    StepStart found;
-    StepList_Walk(g_RunRoom, BeginInstance, &found, true);
+    StepBegin found;
+    found.animationEnd = s_hooks.animationEnd;
+    StepList_WalkBegin(g_RunRoom, found);
     const bool anyTimeline = found.anyTimeline, anyPath = found.anyPath;
     Call(s_hooks.animateBackgrounds);
 

@@ -9,6 +9,7 @@
 #include "assets/Sprite_Main.h"
 #include "world/Instance_Pending.h"
 #include "world/Instance_With.h"
+#include "platform/Platform_Memory.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/MemoryManager_Bucket.h"
 #include "runtime/Variable_Names.h"
@@ -54,6 +55,13 @@ void Instance_SetAccessorHook(InstanceAccessorHook hook) { s_accessorHook = hook
 // then gets compact records in the order it makes them, where a free list
 // handed them out in the scattered order of the last deletions and the
 // room's walks waited on a cache miss per instance.
+//
+// Past the first few blocks (all a small game needs), blocks are cut side by
+// side from slabs of 2 MiB aligned to their size, which the system is asked
+// to back with huge pages. A room of thousands of instances spreads its
+// records over a page each few records: each walk of the step then missed
+// the translation buffer on nearly every record, and asking for records
+// ahead does not hide those misses as it hides the cache's.
 namespace {
 constexpr size_t kCacheLine = 64;
 constexpr size_t kRecordBytes = (sizeof(CInstance) + kCacheLine - 1) / kCacheLine * kCacheLine;
@@ -65,9 +73,15 @@ struct RecordBlock {
     uint64_t freeCells;  // bit i: cell i is free
 };
 
+constexpr size_t kHeapBlocks = 8;
+constexpr size_t kSlabBytes = kPlatformHugePageBytes;
+
 struct RecordPool {
     std::vector<RecordBlock> blocks;    // ascending base address
     std::vector<uint64_t> blocksWithFree;  // bit b of word b / 64: block b has a free cell
+    std::vector<unsigned char*> slabs;
+    unsigned char* slabNext = nullptr;  // the next block's place in the last slab
+    size_t slabBlocksLeft = 0;
 };
 // Never destroyed: records can still be freed while the process exits, and a
 // leak check at exit finds the blocks through it.
@@ -89,10 +103,34 @@ size_t BlockOf(const void* cell)
     return static_cast<size_t>(at - blocks.begin()) - 1;
 }
 
+// A block's memory: from the heap for the first blocks, then from a slab
+// (from the heap again when a slab cannot be had).
+unsigned char* NewBlockMemory()
+{
+    RecordPool& pool = s_records;
+    if (pool.blocks.size() >= kHeapBlocks && pool.slabBlocksLeft == 0) {
+        auto* slab = static_cast<unsigned char*>(
+            MemoryManager::AlignedAlloc(kSlabBytes, kSlabBytes, __FILE__, __LINE__, false));
+        if (slab) {
+            PlatformMem_AdviseHugePages(slab, kSlabBytes);
+            pool.slabs.push_back(slab);
+            pool.slabNext = slab;
+            pool.slabBlocksLeft = kSlabBytes / kBlockBytes;
+        }
+    }
+    if (pool.blocks.size() >= kHeapBlocks && pool.slabBlocksLeft > 0) {
+        unsigned char* base = pool.slabNext;
+        pool.slabNext += kBlockBytes;
+        --pool.slabBlocksLeft;
+        return base;
+    }
+    return static_cast<unsigned char*>(MemoryManager::AlignedAlloc(kBlockBytes, kCacheLine, __FILE__, __LINE__, false));
+}
+
 // Adds a block in address order and answers its index.
 size_t AddRecordBlock()
 {
-    auto* base = static_cast<unsigned char*>(MemoryManager::AlignedAlloc(kBlockBytes, kCacheLine, __FILE__, __LINE__, false));
+    unsigned char* base = NewBlockMemory();
     if (!base) MemoryManager::OutOfMemory(kBlockBytes);
     LX_POOL_POISON(base, kBlockBytes);
     auto& blocks = s_records.blocks;

@@ -56,27 +56,63 @@ void Step_ForEachListedInstance(int32_t type, int32_t subType, int64_t stamp, vo
 }
 
 namespace {
-// Performs (type, subType) on the instance as its own self and other, with
-// the event of `object` when the instance still belongs to it.
-void SendFast(CInstance* inst, CObject* object, CEvent* event, int32_t type, int32_t subType)
-{
-    if (inst->m_objectIndex != object->m_index || g_NewRoom != kRoomChangeNone ||
-        g_EventDepth >= kEventDepthLimit) {
-        PerformEventInstance(inst, inst, type, subType);
-        return;
+// Runs one object's event on its own instances, each as its own self and
+// other: what PerformEventInstance does, with what stays the same from one
+// instance to the next taken once. The event state the caller had, and its
+// relative switch, are back when the run ends; each event starts with its
+// own state and the switch off, whatever the one before left.
+class CEventRun {
+public:
+    CEventRun(CObject* object, CEvent* event, int32_t type, int32_t subType)
+        : m_object(object), m_event(event), m_routine(Code_EventRoutine(event->m_code)), m_type(type),
+          m_subType(subType), m_saved(g_CurrentEventState), m_relative(g_ArgumentRelative)
+    {
     }
-    CurrentEventState& st = g_CurrentEventState;
-    const int savedType = st.eventType, savedObject = st.objectIndex, savedNumber = st.eventNumber;
-    st.eventType = type;
-    st.objectIndex = event->m_owner;
-    st.eventNumber = subType;
-    ++g_EventDepth;
-    event->Run(inst, inst);
-    --g_EventDepth;
-    st.eventType = savedType;
-    st.objectIndex = savedObject;
-    st.eventNumber = savedNumber;
-}
+    ~CEventRun()
+    {
+        CurrentEventState& st = g_CurrentEventState;
+        st.eventType = m_saved.eventType;
+        st.objectIndex = m_saved.objectIndex;
+        st.eventNumber = m_saved.eventNumber;
+        g_ArgumentRelative = m_relative;
+    }
+    CEventRun(const CEventRun&) = delete;
+    CEventRun& operator=(const CEventRun&) = delete;
+
+    void Send(CInstance* inst)
+    {
+        // An instance whose object changed (it waits in its old object's
+        // list), a room change pending (the restricted set) or the nesting
+        // limit: the general road.
+        if (inst->m_objectIndex != m_object->m_index || g_NewRoom != kRoomChangeNone ||
+            g_EventDepth >= kEventDepthLimit) {
+            PerformEventInstance(inst, inst, m_type, m_subType);
+            return;
+        }
+        CurrentEventState& st = g_CurrentEventState;
+        st.eventType = m_type;
+        st.objectIndex = m_event->m_owner;
+        st.eventNumber = m_subType;
+        ++g_EventDepth;
+        if (m_routine) {
+            // CEvent::Run and Code_Execute on a compiled event.
+            g_ArgumentRelative = false;
+            Error_SetOccurred(false);
+            m_routine(inst, inst);
+        } else {
+            m_event->Run(inst, inst);
+        }
+        --g_EventDepth;
+    }
+
+private:
+    CObject* m_object;
+    CEvent* m_event;
+    CodeEventRoutine m_routine;
+    int32_t m_type, m_subType;
+    CurrentEventState m_saved;
+    bool m_relative;
+};
 
 // Inside the room: by bounding box with a collision shape, else by position.
 bool InsideRoom(CInstance* inst, const CRoom* room, bool shape)
@@ -275,6 +311,7 @@ void HandleStep(int32_t kind)
         if (!o) continue;
         CEvent* e = o->FindEvent(EVENT_STEP, kind);
         if (!e) continue;
+        CEventRun run(o, e, EVENT_STEP, kind);
         for (CInstanceNode* n = o->m_instances.first; n;) {
             CInstanceNode* next = n->next;
             CInstance* inst = n->instance;
@@ -290,7 +327,7 @@ void HandleStep(int32_t kind)
                     __builtin_prefetch(after->next);
                 }
             }
-            if (!Skipped(inst, stamp)) SendFast(inst, o, e, EVENT_STEP, kind);
+            if (!Skipped(inst, stamp)) run.Send(inst);
             n = next;
         }
     }

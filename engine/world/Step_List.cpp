@@ -8,6 +8,7 @@
 #include "assets/Sprite_Main.h"
 #include "world/Instance.h"
 #include "world/Room_Main.h"
+#include "world/Step_Begin.h"
 
 namespace {
 
@@ -148,11 +149,12 @@ void Collect(CRoom* room, int64_t from, std::vector<CInstance*>& order)
 }
 
 // A room whose physics world sets positions is walked whole.
-void WalkWhole(CRoom* room, void (*visit)(CInstance*, void*), void* context)
+template <typename Visit>
+void WalkWhole(CRoom* room, Visit& visit)
 {
     for (CInstance* inst = room->m_Active.first; inst;) {
         CInstance* next = inst->m_roomNext;
-        visit(inst, context);
+        visit(inst);
         inst = next;
     }
 }
@@ -171,6 +173,22 @@ bool MotionIdle(const CInstance* inst)
     if (!Instance_HasNoSpeedOrGravity(inst)) return false;
     const PathAndTimelineState* p = inst->m_pathState;
     return !p || (p->pathIndex < 0 && p->pathPositionPrevious == p->pathPosition);
+}
+
+[[gnu::noinline]] bool StillIdle(const CInstance* inst)
+{
+    // Not equal for a NaN: such an instance is never idle.
+    if (!(inst->m_x == inst->m_xprevious && inst->m_y == inst->m_yprevious)) return false;
+    return MotionIdle(inst) && AnimationIdle(inst);
+}
+
+// Inline in the walks: an animating instance, the common busy one, is
+// answered by the first two tests.
+inline bool IsIdle(const CInstance* inst)
+{
+    if (inst->m_instFlags & (INSTANCE_FLAG_MARKED | INSTANCE_FLAG_TIMELINE_RUNNING)) return false;
+    if (inst->m_imageSpeed != 0.0f) return false;
+    return StillIdle(inst);
 }
 }  // namespace
 
@@ -221,26 +239,23 @@ void StepList_ListChanged()
 
 void StepList_MembershipChanged() { OrderChanged(); }
 
-bool StepList_IsIdle(const CInstance* inst)
-{
-    if (inst->m_instFlags & (INSTANCE_FLAG_MARKED | INSTANCE_FLAG_TIMELINE_RUNNING)) return false;
-    // An animating instance is the common busy one: answered before the rest.
-    if (inst->m_imageSpeed != 0.0f) return false;
-    // Not equal for a NaN: such an instance is never idle.
-    if (!(inst->m_x == inst->m_xprevious && inst->m_y == inst->m_yprevious)) return false;
-    return MotionIdle(inst) && AnimationIdle(inst);
-}
+bool StepList_IsIdle(const CInstance* inst) { return IsIdle(inst); }
 
 uint64_t StepList_MarkStamp() { return s_markStamp; }
 
 bool StepList_Holds(const CInstance* inst) { return inst->m_stepSlot >= 0; }
 int32_t StepList_Count() { return static_cast<int32_t>(s_busy.size()); }
 
-void StepList_Walk(CRoom* room, void (*visit)(CInstance*, void*), void* context, bool settle)
+namespace {
+// The walk, with the visit compiled into it (the step's first walk visits
+// every moving instance of a large room: a call through a pointer, and the
+// registers it makes the walk keep, cost about as much as the visit).
+template <typename Visit>
+void Walk(CRoom* room, Visit&& visit, bool settle)
 {
     if (!room) return;
     if (room->m_physics) {
-        WalkWhole(room, visit, context);
+        WalkWhole(room, visit);
         return;
     }
     Sync(room);
@@ -263,14 +278,14 @@ void StepList_Walk(CRoom* room, void (*visit)(CInstance*, void*), void* context,
         CInstance* inst = order[i];
         CInstance* next = inst->m_roomNext;
         const uint64_t generation = s_generation;
-        visit(inst, context);
+        visit(inst);
         // Only a settling walk looks at the instance after its visit: the
         // other walks' visits may free it. While nothing has left the set
         // since the walk began (but for its own letting go), the instance is
         // still held: its record's slot field, a cache line of its own, is
         // not read.
         bool dropped = false;
-        if (settle && ((whole && s_orderStamp == stamp) || inst->m_stepSlot >= 0) && StepList_IsIdle(inst)) {
+        if (settle && ((whole && s_orderStamp == stamp) || inst->m_stepSlot >= 0) && IsIdle(inst)) {
             Drop(inst, whole);
             Remember(inst);
             dropped = true;
@@ -291,4 +306,15 @@ void StepList_Walk(CRoom* room, void (*visit)(CInstance*, void*), void* context,
         s_keptList = &room->m_Active;
     }
     --s_walkDepth;
+}
+}  // namespace
+
+void StepList_Walk(CRoom* room, void (*visit)(CInstance*, void*), void* context, bool settle)
+{
+    Walk(room, [visit, context](CInstance* inst) { visit(inst, context); }, settle);
+}
+
+void StepList_WalkBegin(CRoom* room, StepBegin& begin)
+{
+    Walk(room, [&begin](CInstance* inst) { Step_BeginInstance(inst, begin); }, true);
 }

@@ -41,6 +41,10 @@ void StepList_AssignKey(CInstanceList* list, CInstance* instance);
 // in front of it are not). With `settle`, an instance found idle after its
 // visit leaves the set.
 void StepList_Walk(CRoom* room, void (*visit)(CInstance*, void*), void* context, bool settle);
+// The step's first walk: Step_BeginInstance (Step_Begin.h) on each instance
+// a settling StepList_Walk would visit.
+struct StepBegin;
+void StepList_WalkBegin(CRoom* room, StepBegin& begin);
 
 // Whether the step's walks would leave the instance alone.
 bool StepList_IsIdle(const CInstance* instance);

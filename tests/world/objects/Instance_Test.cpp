@@ -566,3 +566,22 @@ TEST_F(InstanceTest, NewRecordsTakeTheLowestFreeCellsWhateverOrderTheyWereFreedI
         EXPECT_LE(again[i], freed[i]) << i;
     }
 }
+
+// A large room's records, past the first few blocks, come from slabs cut
+// into blocks side by side: thousands of them lie at one record's stride
+// from each other, across the blocks' edges (blocks of their own from the
+// heap leave a gap at each edge, every 64 records), and none overlaps.
+TEST_F(InstanceTest, ALargeRoomsRecordsLieSideBySideAcrossBlocks)
+{
+    const auto stride = uintptr_t((sizeof(CInstance) + 63) / 64 * 64);
+    std::vector<uintptr_t> at;
+    for (int32_t i = 0; i < 4000; ++i) at.push_back(reinterpret_cast<uintptr_t>(Make(0, 0, 100001 + i, 0)));
+    std::sort(at.begin(), at.end());
+    size_t run = 1, longest = 1;
+    for (size_t i = 1; i < at.size(); ++i) {
+        ASSERT_GE(at[i] - at[i - 1], stride) << i;
+        run = at[i] - at[i - 1] == stride ? run + 1 : 1;
+        longest = std::max(longest, run);
+    }
+    EXPECT_GE(longest, size_t(1000));
+}

@@ -5,6 +5,7 @@
 #include "support/World_Support.h"
 #include "assets/Sprite_Class.h"
 #include "assets/Sprite_Main.h"
+#include "world/Event_Perform.h"
 #include "world/Instance_Commands.h"
 #include "world/Path_Main.h"
 #include "world/Room_Names.h"
@@ -241,6 +242,71 @@ TEST_F(RoomTest, AStepEventChangingTheListAheadOfTheWalk)
     for (int32_t id = 100001; id <= 100010; ++id)
         if (id != 100007) expected.push_back(std::to_string(id) + ":3/0@0");
     EXPECT_EQ(Log(), expected);
+}
+
+// What each Step event found when it started, as "<id>:<type>/<number>@<object>
+// relative error depth"; each then leaves the state as code that does not
+// put it back would.
+std::vector<std::string>& StartsSeen()
+{
+    static std::vector<std::string> seen;
+    return seen;
+}
+void SeeThenMeddle(CInstance* self, CInstance*)
+{
+    const CurrentEventState& st = g_CurrentEventState;
+    StartsSeen().push_back(std::to_string(self->m_id) + ":" + std::to_string(st.eventType) + "/" +
+                           std::to_string(st.eventNumber) + "@" + std::to_string(st.objectIndex) + " " +
+                           std::to_string(g_ArgumentRelative) + " " + std::to_string(Error_Occurred()) + " " +
+                           std::to_string(g_EventDepth));
+    g_ArgumentRelative = true;
+    Error_SetOccurred(true);
+    g_CurrentEventState.eventType = 99;
+    g_CurrentEventState.eventNumber = 98;
+    g_CurrentEventState.objectIndex = 97;
+    if (self->m_id == 100004) g_NewRoom = 0;
+}
+
+// The Step stage runs an object's event on its instances one after another:
+// each starts with the event state of its own Step, the relative switch off,
+// the error flag clear and one level of nesting, whatever the one before
+// left; an instance waiting in its old object's list runs its new object's
+// event; once a room change is pending, no Step event runs. The caller's
+// state is back when the stage ends.
+TEST_F(RoomTest, EachStepEventStartsAfreshAndTheCallersStateComesBack)
+{
+    const int32_t see = code.Add("lxs_see", SeeThenMeddle);
+    code.Install();
+    ObjectDef parent("obj_parent"), child("obj_child", 0), other("obj_other");
+    parent.events = {{3, 0, see}};
+    other.events = {{3, 0, see}, {3, 1, see}};
+    ASSERT_TRUE(LoadObjects({parent, child, other}));
+    RoomDef r("rm");
+    r.instances = {InstanceDef(0, 0, 0, 100001), InstanceDef(0, 0, 1, 100002), InstanceDef(0, 0, 0, 100003),
+                   InstanceDef(0, 0, 1, 100004), InstanceDef(0, 0, 0, 100005), InstanceDef(0, 0, 1, 100006)};
+    ASSERT_TRUE(LoadRooms({r}));
+    Enter(0);
+    ObjectLists_Build();
+    // Its object changed, the instance still waits in the parent's list.
+    Instance_FindById(100003)->m_objectIndex = 2;
+    StartsSeen().clear();
+    g_CurrentEventState.eventType = 5;
+    g_CurrentEventState.eventNumber = 6;
+    g_CurrentEventState.objectIndex = 7;
+    g_ArgumentRelative = true;
+    Error_SetOccurred(true);
+    HandleStep(0);
+    EXPECT_EQ(StartsSeen(), (std::vector<std::string>{"100001:3/0@0 0 0 1", "100003:3/0@2 0 0 1",
+                                                      "100005:3/0@0 0 0 1", "100002:3/0@0 0 0 1",
+                                                      "100004:3/0@0 0 0 1"}));
+    EXPECT_EQ(g_CurrentEventState.eventType, 5);
+    EXPECT_EQ(g_CurrentEventState.eventNumber, 6);
+    EXPECT_EQ(g_CurrentEventState.objectIndex, 7);
+    EXPECT_TRUE(g_ArgumentRelative);
+    EXPECT_EQ(g_EventDepth, 0);
+    g_NewRoom = -1;
+    g_ArgumentRelative = false;
+    g_CurrentEventState = {kEventTypeNone, -1, -1, 0, -1};
 }
 
 TEST_F(RoomTest, AlarmsCountDownAndFireAtZero)
