@@ -24,30 +24,30 @@ inline uint8_t Variable_BuiltinQuick(int32_t id)
     return static_cast<uint32_t>(id) < static_cast<uint32_t>(kMaxBuiltinVariables) ? g_BuiltinVariables[id].quick : 0;
 }
 
-// x = `x` (y = `y`) of an instance as CInstance::SetPosition does it. Inline
-// the case of a moving instance: no skeleton, a new number, the instance
-// already in the step's set; the rest (unchanged, skeletal, not a number,
-// outside the step's set) by SetPosition.
-inline void Instance_StoreX(CInstance* instance, float x)
+// The position field a quick tag names: m_x for x, m_y (the field after it)
+// for y; one indexed access in place of a choice between two.
+inline float* Instance_PositionField(CInstance* instance, uint8_t quick)
 {
-    const float y = instance->m_y;
-    if (instance->m_skeleton || !(x != instance->m_x) || instance->m_stepSlot < 0 || std::isnan(x + y)) {
-        instance->SetPosition(x, y);
-        return;
-    }
-    instance->m_instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
-    instance->m_x = x;
-    CollisionTree_MarkDirty(instance);
+    return &instance->m_x + (quick - BUILTIN_QUICK_INSTANCE_X);
 }
-inline void Instance_StoreY(CInstance* instance, float y)
+
+// x = `v` or y = `v` (by the quick tag) of an instance as CInstance::SetPosition
+// does it. Inline the case of a moving instance: no skeleton, a new number,
+// the instance already in the step's set; the rest (unchanged, skeletal, not
+// a number, outside the step's set) by SetPosition.
+inline void Instance_StorePosition(CInstance* instance, uint8_t quick, float v)
 {
-    const float x = instance->m_x;
-    if (instance->m_skeleton || !(y != instance->m_y) || instance->m_stepSlot < 0 || std::isnan(x + y)) {
-        instance->SetPosition(x, y);
+    float* field = Instance_PositionField(instance, quick);
+    const float other = *Instance_PositionField(instance, BUILTIN_QUICK_INSTANCE_X + BUILTIN_QUICK_INSTANCE_Y - quick);
+    if (instance->m_skeleton || !(v != *field) || instance->m_stepSlot < 0 || std::isnan(v + other)) {
+        if (quick == BUILTIN_QUICK_INSTANCE_X)
+            instance->SetPosition(v, instance->m_y);
+        else
+            instance->SetPosition(instance->m_x, v);
         return;
     }
     instance->m_instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
-    instance->m_y = y;
+    *field = v;
     CollisionTree_MarkDirty(instance);
 }
 
@@ -63,7 +63,7 @@ inline bool Variable_GetValue(CInstance* instance, int32_t id, int32_t arrayInde
     // x and y read the same for every array index.
     if (const uint8_t quick = Variable_BuiltinQuick(id); quick && instance && instance->m_kind == OBJECT_KIND_INSTANCE) {
         RValue_Free(result);
-        RValue_InitReal(result, static_cast<double>(quick == BUILTIN_QUICK_INSTANCE_X ? instance->m_x : instance->m_y));
+        RValue_InitReal(result, static_cast<double>(*Instance_PositionField(instance, quick)));
         return true;
     }
     return Variable_GetValueGeneral(instance, id, arrayIndex, result);
@@ -78,11 +78,7 @@ inline bool Variable_SetValue(CInstance* instance, int32_t id, int32_t arrayInde
             return true;
     }
     if (const uint8_t quick = Variable_BuiltinQuick(id); quick && instance && instance->m_kind == OBJECT_KIND_INSTANCE) {
-        const float v = BuiltinValue_Single(value);
-        if (quick == BUILTIN_QUICK_INSTANCE_X)
-            Instance_StoreX(instance, v);
-        else
-            Instance_StoreY(instance, v);
+        Instance_StorePosition(instance, quick, BuiltinValue_Single(value));
         return true;
     }
     return Variable_SetValueGeneral(instance, id, arrayIndex, value);

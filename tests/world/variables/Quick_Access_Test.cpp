@@ -309,6 +309,10 @@ TEST_F(QuickAccessTest, OnlyTheEntriesOfXAndYCarryATag)
         const bool position = n && (std::strcmp(n, "x") == 0 || std::strcmp(n, "y") == 0);
         EXPECT_EQ(g_BuiltinVariables[i].quick != BUILTIN_QUICK_NONE, position) << (n ? n : "(empty)");
     }
+    // The inline access finds y as the field after x.
+    CInstance inst(0, 0, 100001, -1, false);
+    EXPECT_EQ(Instance_PositionField(&inst, BUILTIN_QUICK_INSTANCE_X), &inst.m_x);
+    EXPECT_EQ(Instance_PositionField(&inst, BUILTIN_QUICK_INSTANCE_Y), &inst.m_y);
     EXPECT_EQ(g_BuiltinVariables[Id("x")].quick, BUILTIN_QUICK_INSTANCE_X);
     EXPECT_EQ(g_BuiltinVariables[Id("y")].quick, BUILTIN_QUICK_INSTANCE_Y);
     const PFUNC_BUILTIN_GET getter = g_BuiltinVariables[Id("x")].getter;
