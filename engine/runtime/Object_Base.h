@@ -73,6 +73,15 @@ public:
         if (RValue* v = PeekSlot(slot)) return v;
         return GetSlot(slot);
     }
+    // The part of the lookup that needs no probe: the slot array's element or
+    // the remembered cell; null when neither holds the slot (the map may).
+    // Game code's variable accesses try this inline before the call.
+    RValue* QuickSlot(int32_t slot)
+    {
+        if (m_slots && static_cast<uint32_t>(slot) < static_cast<uint32_t>(m_slotCount)) return &m_slots[slot];
+        const uint32_t line = static_cast<uint32_t>(slot) & (kCellCacheSize - 1);
+        return m_cellCacheSlot[line] == slot ? m_cellCache[line] : nullptr;
+    }
     // The same lookup without making the slot: null when there is none.
     RValue* PeekSlot(int32_t slot)
     {

@@ -209,7 +209,10 @@ inline bool RValue_TryAssignNumber(RValue* dest, const RValue* src)
     constexpr uint32_t numberKinds = (1u << VALUE_REAL) | (1u << VALUE_BOOL) | (1u << VALUE_INT64);
     const uint32_t kindWord = src->kind;
     const uint32_t kind = kindWord & MASK_KIND_RVALUE;
-    if (kind >= 32 || ((numberKinds >> kind) & 1u) == 0) return false;
+    // A real, by far the most common, in one test; bool and int64 after it.
+    if (kind != VALUE_REAL) [[unlikely]] {
+        if (kind >= 32 || ((numberKinds >> kind) & 1u) == 0) return false;
+    }
     // The kinds RValue_Free releases: string, array, ptr, vec3.
     if ((((dest->kind & MASK_KIND_RVALUE) - 1) & MASK_KIND_RVALUE) < 4) return false;
     const int64_t payload = src->v64;

@@ -33,6 +33,26 @@ struct ContextScope {
 };
 }  // namespace
 
+bool Variable_GetObjectSlotGeneral(TRObjectBase* object, int32_t id, int32_t arrayIndex, RValue* result)
+{
+    RValue* slot = Variable_SlotOf(object, id);
+    if (!slot) return false;
+    if (arrayIndex == ARRAY_INDEX_NONE && RValue_TryAssignNumber(result, slot)) return true;
+    return RValue_GetArrayElement(result, slot, arrayIndex);
+}
+
+void Variable_SetObjectSlotGeneral(TRObjectBase* object, int32_t id, int32_t arrayIndex, const RValue* value)
+{
+    RValue* slot = Variable_SlotOf(object, id);
+    if (!slot) return;
+    if (arrayIndex == ARRAY_INDEX_NONE && RValue_TryAssignNumber(slot, value)) return;
+    // The store is made on behalf of the object: an object reference stored
+    // into it must be recorded against it by the collector's barrier. Without
+    // an array index it lands in the object's own slot.
+    ContextScope context(object, arrayIndex == ARRAY_INDEX_NONE);
+    RValue_SetArrayElement(slot, value, arrayIndex);
+}
+
 bool Variable_GetGlobal(int32_t id, int32_t arrayIndex, RValue* result)
 {
     if (!Variable_GetObjectSlot(g_pGlobal, id, arrayIndex, result)) return false;

@@ -53,29 +53,42 @@ inline RValue* Variable_SlotOf(TRObjectBase* object, int32_t id)
 }
 
 // Reads or writes slot variable `id` of any script object (ids of 100000 and
-// above); false when the object has no such slot.
+// above); false when the object has no such slot. The whole-value copy of a
+// number between a declared slot (below the slot count) that is in the slot
+// array or remembered and a value with nothing to release is done inline;
+// everything else takes the general routine, which gives the same answers.
+bool Variable_GetObjectSlotGeneral(TRObjectBase* object, int32_t id, int32_t arrayIndex, RValue* result);
+void Variable_SetObjectSlotGeneral(TRObjectBase* object, int32_t id, int32_t arrayIndex, const RValue* value);
+
+// The slot of variable `id` when the inline paths may use it: a declared slot
+// that needs no probe; null otherwise (the general routine then decides).
+inline RValue* Variable_QuickSlotOf(TRObjectBase* object, int32_t id)
+{
+    // One unsigned test for a slot id, a slot below the count and a count
+    // above 0 (the slot lookup refuses objects without slots).
+    const uint32_t n = static_cast<uint32_t>(id) - static_cast<uint32_t>(kVariableSlotBase);
+    if (!object || n >= static_cast<uint32_t>(object->m_slotCount)) return nullptr;
+    return object->QuickSlot(static_cast<int32_t>(n));
+}
+
 inline bool Variable_GetObjectSlot(TRObjectBase* object, int32_t id, int32_t arrayIndex, RValue* result)
 {
-    RValue* slot = Variable_SlotOf(object, id);
-    if (!slot) return false;
-    if (arrayIndex == ARRAY_INDEX_NONE && RValue_TryAssignNumber(result, slot)) return true;
-    return RValue_GetArrayElement(result, slot, arrayIndex);
+    if (arrayIndex == ARRAY_INDEX_NONE) {
+        const RValue* slot = Variable_QuickSlotOf(object, id);
+        if (slot && RValue_TryAssignNumber(result, slot)) [[likely]]
+            return true;
+    }
+    return Variable_GetObjectSlotGeneral(object, id, arrayIndex, result);
 }
 
 inline void Variable_SetObjectSlot(TRObjectBase* object, int32_t id, int32_t arrayIndex, const RValue* value)
 {
-    RValue* slot = Variable_SlotOf(object, id);
-    if (!slot) return;
-    if (arrayIndex == ARRAY_INDEX_NONE && RValue_TryAssignNumber(slot, value)) return;
-    // The store is made on behalf of the object: an object reference stored
-    // into it must be recorded against it by the collector's barrier. Without
-    // an array index it lands in the object's own slot.
-    if (arrayIndex == ARRAY_INDEX_NONE)
-        GC_PushSlotContext(object);
-    else
-        GC_PushContext(object);
-    RValue_SetArrayElement(slot, value, arrayIndex);
-    GC_PopContext();
+    if (arrayIndex == ARRAY_INDEX_NONE) {
+        RValue* slot = Variable_QuickSlotOf(object, id);
+        if (slot && RValue_TryAssignNumber(slot, value)) [[likely]]
+            return;
+    }
+    Variable_SetObjectSlotGeneral(object, id, arrayIndex, value);
 }
 
 // A global read; an unset global named like a function reads as a method

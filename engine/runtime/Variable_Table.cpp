@@ -47,6 +47,11 @@ void BuiltinVariables_FreeAll()
 
 void Variable_AddBuiltin(const char* name, PFUNC_BUILTIN_GET getter, PFUNC_BUILTIN_SET setter)
 {
+    Variable_AddBuiltinQuick(name, getter, setter, 0);
+}
+
+void Variable_AddBuiltinQuick(const char* name, PFUNC_BUILTIN_GET getter, PFUNC_BUILTIN_SET setter, uint8_t quick)
+{
     if (g_BuiltinVariableCount >= kMaxBuiltinVariables) {
         Platform_ShowMessageBox("INTERNAL ERROR: Adding too many variables");
         return;
@@ -58,6 +63,7 @@ void Variable_AddBuiltin(const char* name, PFUNC_BUILTIN_GET getter, PFUNC_BUILT
     e.getter = getter;
     e.setter = setter;
     e.canSet = setter != nullptr;
+    e.quick = quick;
     if (!g_BuiltinVariableNames.m_slots) g_BuiltinVariableNames.Init();
     if (e.name) g_BuiltinVariableNames.Insert(e.name, g_BuiltinVariableCount);
     ++g_BuiltinVariableCount;

@@ -18,6 +18,9 @@ struct BuiltinVariableEntry {
     PFUNC_BUILTIN_GET getter;
     PFUNC_BUILTIN_SET setter;  // null: read-only
     bool canSet;
+    // A small number the registering folder gives a variable whose getter
+    // and setter it serves inline on the hot path; 0 for none.
+    uint8_t quick;
 };
 
 constexpr int32_t kMaxBuiltinVariables = 500;
@@ -41,6 +44,8 @@ void BuiltinVariables_FreeAll();
 // Registers a variable; at the 501st the message "INTERNAL ERROR: Adding too
 // many variables" is shown and the call is ignored.
 void Variable_AddBuiltin(const char* name, PFUNC_BUILTIN_GET getter, PFUNC_BUILTIN_SET setter);
+// The same with the entry's quick tag (see BuiltinVariableEntry).
+void Variable_AddBuiltinQuick(const char* name, PFUNC_BUILTIN_GET getter, PFUNC_BUILTIN_SET setter, uint8_t quick);
 // Table index of the name, -1 when unknown.
 int32_t Variable_FindBuiltin(const char* name);
 // The name, or "<unknown built-in variable>" outside 0 to count - 1.

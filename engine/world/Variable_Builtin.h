@@ -11,6 +11,14 @@
 
 class CInstance;
 
+// Quick tags of the table's entries (BuiltinVariableEntry::quick): the
+// variables game code's variable access serves inline (world/Instance_Variable.h).
+enum : uint8_t {
+    BUILTIN_QUICK_NONE = 0,
+    BUILTIN_QUICK_INSTANCE_X = 1,
+    BUILTIN_QUICK_INSTANCE_Y = 2,
+};
+
 // Ids below this are the instance block (fields of the running instance and a
 // few game-wide values read through it); ids from it upwards the global block.
 extern int32_t InstanceBuiltinCount;

@@ -476,8 +476,8 @@ bool Variable_SetInstanceY(CInstance* self, int32_t, RValue* value)
 void Variable_BuiltIn_InitInstance()
 {
     using S = PathAndTimelineState;
-    Variable_AddBuiltin("x", Variable_GetInstanceX, Variable_SetInstanceX);
-    Variable_AddBuiltin("y", Variable_GetInstanceY, Variable_SetInstanceY);
+    Variable_AddBuiltinQuick("x", Variable_GetInstanceX, Variable_SetInstanceX, BUILTIN_QUICK_INSTANCE_X);
+    Variable_AddBuiltinQuick("y", Variable_GetInstanceY, Variable_SetInstanceY, BUILTIN_QUICK_INSTANCE_Y);
     Variable_AddBuiltin("xprevious", GetFloat<&CInstance::m_xprevious>, SetFloat<&CInstance::m_xprevious>);
     Variable_AddBuiltin("yprevious", GetFloat<&CInstance::m_yprevious>, SetFloat<&CInstance::m_yprevious>);
     Variable_AddBuiltin("xstart", GetFloat<&CInstance::m_xstart>, SetFloat<&CInstance::m_xstart>);
@@ -567,4 +567,21 @@ void Variable_BuiltIn_InitInstance()
     Variable_AddBuiltin("delta_time", GetDeltaTime, nullptr);
     Variable_AddBuiltin("webgl_enabled", GetWebglEnabled, nullptr);
     Variable_AddBuiltin("layer", GetLayer, SetLayer);
+}
+
+// ---------------------------------------------------------------- access by id
+
+bool Variable_GetValueGeneral(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result)
+{
+    if (id >= kVariableBuiltinLimit) return Variable_GetObjectSlotGeneral(instance, id, arrayIndex, result);
+    return Variable_GetBuiltin(instance, id, arrayIndex, result);
+}
+
+bool Variable_SetValueGeneral(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value)
+{
+    if (id >= kVariableBuiltinLimit) {
+        Variable_SetObjectSlotGeneral(instance, id, arrayIndex, value);
+        return true;
+    }
+    return Variable_SetBuiltin(instance, id, arrayIndex, value);
 }
