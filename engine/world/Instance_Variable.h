@@ -24,11 +24,12 @@ inline uint8_t Variable_BuiltinQuick(int32_t id)
     return static_cast<uint32_t>(id) < static_cast<uint32_t>(kMaxBuiltinVariables) ? g_BuiltinVariables[id].quick : 0;
 }
 
-// The position field a quick tag names: m_x for x, m_y (the field after it)
-// for y; one indexed access in place of a choice between two.
+// The position field a quick tag names: m_x for x, m_y for y; one indexed
+// access in place of a choice between two.
 inline float* Instance_PositionField(CInstance* instance, uint8_t quick)
 {
-    return &instance->m_x + (quick - BUILTIN_QUICK_INSTANCE_X);
+    static constexpr float CInstance::*kFields[] = {&CInstance::m_x, &CInstance::m_x, &CInstance::m_y};
+    return &(instance->*kFields[quick]);
 }
 
 // x = `v` or y = `v` (by the quick tag) of an instance as CInstance::SetPosition

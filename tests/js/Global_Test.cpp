@@ -164,8 +164,8 @@ TEST_F(GlobalTest, HolderTakesConstantsButGlobalAndAccessorsOfGlobalVariables)
         }
     };
     BuiltinVariables_Clear();
-    g_BuiltinVariables[0] = {strdup("room_speed"), Room::GetSpeed, Room::SetSpeed, true};
-    g_BuiltinVariables[1] = {strdup("x"), Room::GetSpeed, nullptr, false};
+    g_BuiltinVariables[0] = {strdup("room_speed"), Room::GetSpeed, Room::SetSpeed, true, 0};
+    g_BuiltinVariables[1] = {strdup("x"), Room::GetSpeed, nullptr, false, 0};
     g_BuiltinVariableCount = 2;
     Constant_AddNumber("global", 5);
     Constant_AddNumber("c_red", 255);

@@ -309,7 +309,7 @@ TEST_F(QuickAccessTest, OnlyTheEntriesOfXAndYCarryATag)
         const bool position = n && (std::strcmp(n, "x") == 0 || std::strcmp(n, "y") == 0);
         EXPECT_EQ(g_BuiltinVariables[i].quick != BUILTIN_QUICK_NONE, position) << (n ? n : "(empty)");
     }
-    // The inline access finds y as the field after x.
+    // The tags name the fields they stand for.
     CInstance inst(0, 0, 100001, -1, false);
     EXPECT_EQ(Instance_PositionField(&inst, BUILTIN_QUICK_INSTANCE_X), &inst.m_x);
     EXPECT_EQ(Instance_PositionField(&inst, BUILTIN_QUICK_INSTANCE_Y), &inst.m_y);
