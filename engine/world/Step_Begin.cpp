@@ -43,14 +43,7 @@ void Step_AdvanceAnimation(CInstance* inst, void (*animationEnd)(CInstance*))
         index = inst->GetImageIndex() + AnimationStep(inst, sprite);
         n = inst->GetImageNumber();
     }
-    bool wrapped = false;
-    if (index >= n) {
-        index -= n;
-        wrapped = true;
-    } else if (index < 0) {
-        index += n;
-        wrapped = true;
-    }
+    const bool wrapped = Step_WrapImageIndex(&index, n);
     inst->m_imageIndex = index;
     if (wrapped && animationEnd) animationEnd(inst);
 }

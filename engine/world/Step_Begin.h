@@ -58,6 +58,21 @@ struct StepBegin {
 // has one (own or inherited).
 void Step_PerformAnimationEnd(CInstance* instance);
 
+// An advanced image index brought back into an image number of `n` once, up
+// or down; true when it wrapped (the Animation End event's moment).
+inline bool Step_WrapImageIndex(float* index, float n)
+{
+    if (*index >= n) {
+        *index -= n;
+        return true;
+    }
+    if (*index < 0) {
+        *index += n;
+        return true;
+    }
+    return false;
+}
+
 // The animation advance of one instance read afresh: the image index moves
 // by the sprite's speed (a version-2 sprite's speed counts in frames per game
 // frame or per second at the frame-rate timer's rate), and wraps into the
@@ -77,15 +92,7 @@ inline void Step_AdvanceAnimationKept(CInstance* inst, StepBegin& begin)
     // The product of two floats is exact in a double: a sprite counting per
     // game frame moves by the float product, as a plain image speed does.
     float index = inst->m_imageIndex + float(begin.factor * double(inst->m_imageSpeed));
-    const float n = begin.frames;
-    bool wrapped = false;
-    if (index >= n) {
-        index -= n;
-        wrapped = true;
-    } else if (index < 0) {
-        index += n;
-        wrapped = true;
-    }
+    const bool wrapped = Step_WrapImageIndex(&index, begin.frames);
     inst->m_imageIndex = index;
     // Most objects have no Animation End event: their wraps run nothing.
     if (!wrapped || !begin.animationEnd || int64_t(inst->m_objectIndex) == begin.quietObject) return;
