@@ -61,6 +61,9 @@ inline bool Variable_GetValue(CInstance* instance, int32_t id, int32_t arrayInde
         if (slot && RValue_TryAssignNumber(result, slot)) [[likely]]
             return true;
     }
+    // A slot the quick test turned away (a map probe, an index, another
+    // kind) goes straight to the slot routine.
+    if (id >= kVariableBuiltinLimit) return Variable_GetObjectSlotGeneral(instance, id, arrayIndex, result);
     // x and y read the same for every array index.
     if (const uint8_t quick = Variable_BuiltinQuick(id); quick && instance && instance->m_kind == OBJECT_KIND_INSTANCE) {
         RValue_Free(result);
@@ -77,6 +80,10 @@ inline bool Variable_SetValue(CInstance* instance, int32_t id, int32_t arrayInde
         RValue* slot = Variable_QuickSlotOf(instance, id);
         if (slot && RValue_TryAssignNumber(slot, value)) [[likely]]
             return true;
+    }
+    if (id >= kVariableBuiltinLimit) {
+        Variable_SetObjectSlotGeneral(instance, id, arrayIndex, value);
+        return true;
     }
     if (const uint8_t quick = Variable_BuiltinQuick(id); quick && instance && instance->m_kind == OBJECT_KIND_INSTANCE) {
         Instance_StorePosition(instance, quick, BuiltinValue_Single(value));
