@@ -297,6 +297,46 @@ TEST_F(MixerMixTest, ListenerMaskKeepsASourceSilentButMoving)
     EXPECT_EQ(SourceInt(s, AL_SAMPLE_OFFSET), 100);
 }
 
+// The device's thread mixes a block and then advances the sources by it; a
+// play from another thread can fall between the two. Such a source was not
+// in the block, so it must start with the next one, whole; a source resumed
+// there from a pause was in the block and moves on by it; a restarted one
+// starts again from its first frame.
+TEST_F(MixerMixTest, ASourcePlayedBetweenTheMixAndTheAdvanceLosesNoFrames)
+{
+    const std::vector<int16_t> data = Ramp16(1000, 1, 1);
+    struct Case {
+        const char* name;
+        int before;  // 0: not playing at the mix, 1: playing, 2: paused after the mix
+        bool restart;
+        int32_t offsetAfter;
+    };
+    const Case cases[] = {
+        {"started between", 0, false, 0},
+        {"resumed between after a pause at the mix", 2, false, 200},
+        {"restarted between", 1, true, 0},
+        {"playing all along", 1, false, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseDevice(AL_FORMAT_STEREO_FLOAT32, 48000);
+        const uint32_t s = NewSource();
+        Mixer_SetSourceInt(s, AL_BUFFER, int32_t(NewBuffer(AL_FORMAT_MONO16, data, 48000)));
+        if (c.before > 0) {
+            Mixer_PlaySource(s);
+            Block(100);
+        }
+        std::vector<float> out(200);
+        Mixer_Mix(&m_device, out.data(), 100);
+        if (c.before == 2) Mixer_PauseSource(s);
+        if (c.before != 1 || c.restart) Mixer_PlaySource(s);
+        Mixer_AdvanceSources(&m_device, 100);
+        EXPECT_EQ(SourceInt(s, AL_SAMPLE_OFFSET), c.offsetAfter);
+        const std::vector<float> next = Block(4);
+        EXPECT_EQ(next[0], S16(data[size_t(c.offsetAfter)]) * kAmbientStereo);
+    }
+}
+
 TEST_F(MixerMixTest, StereoSourceSpreadsByTheStereoWeights)
 {
     UseDevice(AL_FORMAT_51CHN32, 48000);

@@ -134,8 +134,11 @@ void AdvanceSource(MixerSource* s, const ALCdevice_struct* device, uint32_t fram
 void Mixer_Mix(ALCdevice_struct* device, void* output, uint32_t frames)
 {
     MixerContext* context = Mixer_CurrentContext();
-    if (!context || !device || !output) return;
+    if (!context || !device) return;
     MutexLock lock(context->lock);
+    // Heard or not, a playing source moves on by this block.
+    for (MixerSource* s = context->sourceHead; s; s = s->next) s->inBlock = s->state == AL_PLAYING && s->currentBuffer;
+    if (!output) return;
 
     int32_t widest = 0;
     for (const MixerSource* s = context->sourceHead; s; s = s->next)
@@ -161,8 +164,10 @@ void Mixer_AdvanceSources(ALCdevice_struct* device, uint32_t frames)
     MutexLock lock(context->lock);
     // The listener mask is not consulted: a source that was not heard still
     // moves on, and so does one that had no mixing function.
-    for (MixerSource* s = context->sourceHead; s; s = s->next)
-        if (s->state == AL_PLAYING && s->currentBuffer) AdvanceSource(s, device, frames);
+    for (MixerSource* s = context->sourceHead; s; s = s->next) {
+        if (s->state == AL_PLAYING && s->currentBuffer && s->inBlock) AdvanceSource(s, device, frames);
+        s->inBlock = 0;
+    }
 }
 
 namespace {

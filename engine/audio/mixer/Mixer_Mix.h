@@ -15,8 +15,9 @@ struct ALCdevice_struct;
 // after the first allocate nothing while no source has more channels and the
 // block is no longer.
 void Mixer_Mix(ALCdevice_struct* device, void* output, uint32_t frames);
-// Advances the playing sources by what the last Mixer_Mix of `frames`
-// consumed, through loops and queues; stops sources that run out of data.
+// Advances the sources that were playing at the last Mixer_Mix by what that
+// block of `frames` consumed, through loops and queues; stops sources that
+// run out of data. A source started after the mix waits for the next block.
 void Mixer_AdvanceSources(ALCdevice_struct* device, uint32_t frames);
 
 // The gains of one block for one source: a gain per output position (0 from

@@ -59,6 +59,10 @@ struct MixerSource {
     MixerGains previousGains;         // what the last block ended with
     int64_t startTime = 0;            // microseconds, the audio frame time at play
     uint32_t framesMixed = 0;         // of the last block; 0 means all of it
+    // Playing when the block being made was mixed: the advance that follows
+    // moves only these, so that a source started between the two (from
+    // another thread) starts with the next block instead of losing this one.
+    uint8_t inBlock = 0;
     float pitch = 1.0f;
     float mixedGain = 1.0f;           // the gain the last block used
     float gain = 1.0f;                // the gain the next block uses

@@ -308,6 +308,8 @@ void Mixer_PlaySource(uint32_t id)
     if (previous != AL_PAUSED) {
         source->playPosition = 0;
         source->positionFraction = 0;
+        // Started afresh: no block mixed so far was of this play.
+        source->inBlock = 0;
     }
 }
 
