@@ -136,14 +136,14 @@ void Mixer_Mix(ALCdevice_struct* device, void* output, uint32_t frames)
     MixerContext* context = Mixer_CurrentContext();
     if (!context || !device) return;
     MutexLock lock(context->lock);
-    // Heard or not, a playing source moves on by this block.
-    for (MixerSource* s = context->sourceHead; s; s = s->next) s->inBlock = s->state == AL_PLAYING && s->currentBuffer;
-    if (!output) return;
-
     int32_t widest = 0;
-    for (const MixerSource* s = context->sourceHead; s; s = s->next)
+    for (MixerSource* s = context->sourceHead; s; s = s->next) {
+        // Heard or not, a playing source moves on by this block.
+        s->inBlock = s->state == AL_PLAYING && s->currentBuffer;
         if (IsMixed(s, device) && Mixer_FormatChannels(s->currentBuffer->format) > widest)
             widest = Mixer_FormatChannels(s->currentBuffer->format);
+    }
+    if (!output) return;
     const int32_t outputs = device->outputChannels;
     MixerState& state = Mixer_State();
     EnsureCapacity(&state.mixBuffer, &state.mixCapacity, frames * uint32_t(outputs) * sizeof(float));
