@@ -23,6 +23,10 @@ GCGenerationBounds g_GCGenerationBounds[kGCGenerations] = {{INT_MAX, -1}, {INT_M
 uint32_t g_GCCycle = 0;
 GenerationRecord g_GCRecords[kGCRecords];
 GCToFreeList g_GCToFree;
+TRObjectBase** g_GCContext = nullptr;
+int32_t g_GCContextCount = 0;
+int32_t g_GCContextCapacity = 0;
+bool g_GCOldMarkOpen = false;
 
 namespace {
 constexpr int32_t kRememberedSetCapacity = 16;
@@ -44,16 +48,9 @@ bool s_threadedThisTime = true;
 uint32_t* s_bits = nullptr;  // one bit per table entry, kept between collections
 uint32_t s_bitWords = 0;
 
-TRObjectBase** s_context = nullptr;
-int32_t s_contextCount = 0;
-int32_t s_contextCapacity = 0;
-// A context entry pushed by GC_PushSlotContext carries this bit (objects are
-// at least 8-byte aligned).
-constexpr uintptr_t kSlotContextTag = 1;
-
 TRObjectBase* SlotContext(TRObjectBase* o)
 {
-    return reinterpret_cast<TRObjectBase*>(reinterpret_cast<uintptr_t>(o) | kSlotContextTag);
+    return reinterpret_cast<TRObjectBase*>(reinterpret_cast<uintptr_t>(o) | kGCSlotContextTag);
 }
 
 // The explicit mark stack: a long chain of objects must not exhaust the
@@ -926,6 +923,14 @@ struct OldCollection {
     int64_t elapsed = 0;  // microseconds of its slices so far
 };
 OldCollection s_old;
+
+// Every change of the old collection's phase goes through here: the barrier
+// reads whether the mark is open from the flag, without a call.
+void SetOldPhase(OldPhase phase)
+{
+    s_old.phase = phase;
+    g_GCOldMarkOpen = phase == OLD_MARK;
+}
 uint32_t* s_oldBits = nullptr;
 uint32_t s_oldBitWords = 0;
 int32_t* s_oldStack = nullptr;
@@ -1113,7 +1118,7 @@ void OldBegin(int32_t g, int32_t step, bool markRoots, bool atOnce)
     memset(s_oldBits, 0, sizeof(uint32_t) * s_oldBitWords);
     s_oldCount = 0;
     s_old = {};
-    s_old.phase = OLD_MARK;
+    SetOldPhase(OLD_MARK);
     s_old.generation = g;
     s_old.step = step;
     s_old.cycle = g_GCCycle;
@@ -1280,7 +1285,7 @@ bool OldEndMark(int64_t budget)
     s_lastSliceWork += OldDrain(budget);
     const bool ended = s_oldCount == 0;
     if (ended) {
-        s_old.phase = OLD_SWEEP;
+        SetOldPhase(OLD_SWEEP);
         int32_t lowest = INT_MAX, highest = -1;
         for (int32_t e = 0; e <= g; ++e) {
             if (g_GCGenerationBounds[e].lowest < lowest) lowest = g_GCGenerationBounds[e].lowest;
@@ -1361,7 +1366,7 @@ void OldEndSweep()
     for (int32_t position = static_cast<int32_t>(s_old.bitCount); position < g_ObjectTable.capacity; ++position)
         if (g_ObjectTable.items[position]) ++s_old.marked;
     RefileOwners(g, false);
-    s_old.phase = OLD_PACK;
+    SetOldPhase(OLD_PACK);
     s_old.packAt = 0;
     s_old.packTo = 0;
     s_marked = s_old.marked;
@@ -1430,7 +1435,7 @@ void OldCompactSlice(int64_t budget)
     if (at >= t.capacity && s_oldMethods.count == 0) {
         // Entries below `to` freed since hold the hint lower already.
         if (t.hint > to || t.hint < 0) t.hint = to < t.capacity ? to : 0;
-        s_old.phase = OLD_IDLE;
+        SetOldPhase(OLD_IDLE);
     }
     g_GCRecords[s_old.generation].elapsed += Timing_NowMicroseconds() - start;
 }
@@ -1446,7 +1451,7 @@ void OldPack(int64_t budget)
     DeleteHeld(s_oldMethods, INT64_MAX);
     RaiseSets(g - 2);
     PromoteAndCompact(g);
-    s_old.phase = OLD_IDLE;
+    SetOldPhase(OLD_IDLE);
     g_GCRecords[g].elapsed += Timing_NowMicroseconds() - start;
 }
 
@@ -1455,7 +1460,7 @@ void OldPack(int64_t budget)
 // leave it); the dead its sweep held back are released.
 void OldAbandon()
 {
-    s_old.phase = OLD_IDLE;
+    SetOldPhase(OLD_IDLE);
     s_oldCount = 0;
     EmptyDeadHeld();
     GCToFree_AddList(&s_oldToFree);
@@ -1539,49 +1544,27 @@ void ObjectSet_Add(GenerationRecord* record, TRObjectBase* object)
 
 // ---------------------------------------------------------------- barrier and context
 
-void GC_WriteBarrier(TRObjectBase* owner, TRObjectBase* stored)
+void GC_WriteBarrierRecord(TRObjectBase* owner, TRObjectBase* stored)
 {
-    if (!g_VariableCollectorOn || !stored) return;
     // While an old collection marks, whatever is stored is reachable now:
     // shading it keeps a walked object from coming to hold an unwalked one
     // that the mark would then miss.
-    if (s_old.phase == OLD_MARK) OldMarkOne(stored, false);
+    if (g_GCOldMarkOpen) OldMarkOne(stored, false);
     if (!owner) return;
     const int32_t og = owner->m_generation, sg = stored->m_generation;
     if (og <= sg || sg < 0 || og >= kGCRecords) return;
     // A store into a slot of the owner itself: the owner is remembered and
     // its slots are marked, so that nothing is kept once it lets go.
-    if (s_contextCount > 0 && s_context[s_contextCount - 1] == SlotContext(owner)) return RememberOwner(owner, sg);
+    if (g_GCContextCount > 0 && g_GCContext[g_GCContextCount - 1] == SlotContext(owner)) return RememberOwner(owner, sg);
     // Anywhere else (an array element, a local, a cell that the mark walk does
     // not reach through the owner) the stored object itself is pinned.
     ObjectSet_Add(&g_GCRecords[sg], stored);
     for (int32_t e = sg + 1; e < og; ++e) ObjectSet_Add(&g_GCRecords[e], owner);
 }
 
-TRObjectBase* GC_PushContext(TRObjectBase* object)
+void GC_PushContextEntry(TRObjectBase* entry)
 {
-    if (!g_VariableCollectorOn) return object;
-    if (GrowArray(s_context, s_contextCount, s_contextCapacity)) s_context[s_contextCount++] = object;
-    return object;
-}
-
-int GC_PopContext()
-{
-    if (s_contextCount > 0) --s_contextCount;
-    return s_contextCount;
-}
-
-TRObjectBase* GC_PushSlotContext(TRObjectBase* object)
-{
-    if (!g_VariableCollectorOn) return object;
-    if (GrowArray(s_context, s_contextCount, s_contextCapacity)) s_context[s_contextCount++] = SlotContext(object);
-    return object;
-}
-
-TRObjectBase* GC_ContextTop()
-{
-    if (s_contextCount == 0) return nullptr;
-    return reinterpret_cast<TRObjectBase*>(reinterpret_cast<uintptr_t>(s_context[s_contextCount - 1]) & ~kSlotContextTag);
+    if (GrowArray(g_GCContext, g_GCContextCount, g_GCContextCapacity)) g_GCContext[g_GCContextCount++] = entry;
 }
 
 void GC_ForgetObject(TRObjectBase* object)
@@ -1897,7 +1880,7 @@ void GC_FreeAll()
     }
     g_pGlobal = nullptr;
     g_GlobalScope = nullptr;
-    s_contextCount = 0;
+    g_GCContextCount = 0;
     g_ObjectDisposeOn = true;
 }
 
@@ -1923,7 +1906,7 @@ void GC_Reset()
     }
     EmptyOwners();
     ForgetSettled();
-    s_contextCount = 0;
+    g_GCContextCount = 0;
     s_markingGeneration = kGCNoMarkingGeneration;
     s_force = false;
 }
@@ -1961,9 +1944,9 @@ void GC_ReleaseStorage()
     if (s_settled) LX_FREE(s_settled);
     s_settled = nullptr;
     s_settledWords = 0;
-    if (s_context) LX_FREE(s_context);
-    s_context = nullptr;
-    s_contextCount = s_contextCapacity = 0;
+    if (g_GCContext) LX_FREE(g_GCContext);
+    g_GCContext = nullptr;
+    g_GCContextCount = g_GCContextCapacity = 0;
     if (s_markStack) LX_FREE(s_markStack);
     s_markStack = nullptr;
     s_markCount = s_markCapacity = 0;
@@ -2002,6 +1985,6 @@ int64_t GC_LastSliceBudget() { return s_lastSliceBudget; }
 uint32_t GC_Cycle() { return g_GCCycle; }
 int32_t GC_CurrentGeneration() { return s_currentGeneration; }
 int32_t GC_StepCounter() { return s_stepCounter; }
-int32_t GC_ContextDepth() { return s_contextCount; }
+int32_t GC_ContextDepth() { return g_GCContextCount; }
 int32_t GC_ToFreeCount() { return g_GCToFree.count + GCToFree_HandedCount(); }
 bool GC_DisposeSurelyAbsent(const TRObjectBase* object) { return object && NoDisposeToFind(object); }

@@ -20,9 +20,8 @@
 #include <cstdint>
 
 #include "runtime/Hash_Map.h"
-
-class TRObjectBase;
-struct RValue;
+#include "runtime/Object_Base.h"
+#include "runtime/Variable_Names.h"
 
 // Object sets hash a pointer as ((pointer >> 8) + 1) AND 0x7FFFFFFF and
 // compare the full pointer, so two objects in one 256-byte span stay apart.
@@ -70,19 +69,71 @@ void GC_SetThreaded(bool on);
 bool GC_IsThreaded();
 
 // ---------------------------------------------------------------- barrier and context
+// Every store of an object reference and every variable write of game code
+// passes the barrier and the context stack, nearly always with nothing to
+// record: those tests are inline, the recording is the call.
+
+// The context stack (see GC_PushContext); its entries are only the
+// collector's to read.
+extern TRObjectBase** g_GCContext;
+extern int32_t g_GCContextCount;
+extern int32_t g_GCContextCapacity;
+// A context entry pushed by GC_PushSlotContext carries this bit (objects are
+// at least 8-byte aligned).
+constexpr uintptr_t kGCSlotContextTag = 1;
+// An old collection's mark is open: every stored object is shaded.
+extern bool g_GCOldMarkOpen;
+
+// The barrier's recording: what GC_WriteBarrier calls when the store may
+// need it (an old mark open, or an owner older than the stored object).
+void GC_WriteBarrierRecord(TRObjectBase* owner, TRObjectBase* stored);
+// Pushes a context entry onto a full stack (the stack grows).
+void GC_PushContextEntry(TRObjectBase* entry);
+
 // Records that `owner` now refers to `stored` (generational remembered sets).
-void GC_WriteBarrier(TRObjectBase* owner, TRObjectBase* stored);
+inline void GC_WriteBarrier(TRObjectBase* owner, TRObjectBase* stored)
+{
+    if (!g_VariableCollectorOn || !stored) return;
+    if (g_GCOldMarkOpen || (owner && owner->m_generation > stored->m_generation)) GC_WriteBarrierRecord(owner, stored);
+}
+
+inline void GC_PushContextTagged(TRObjectBase* entry)
+{
+    if (g_GCContextCount < g_GCContextCapacity) [[likely]]
+        g_GCContext[g_GCContextCount++] = entry;
+    else
+        GC_PushContextEntry(entry);
+}
+
 // Pushes the object on the context stack; answers the object.
-TRObjectBase* GC_PushContext(TRObjectBase* object);
+inline TRObjectBase* GC_PushContext(TRObjectBase* object)
+{
+    if (g_VariableCollectorOn) GC_PushContextTagged(object);
+    return object;
+}
 // The same for a store into one of the object's own slots (a slot-array
 // element or slot-map cell, which the mark walk reaches through the object):
 // every object reference copied while it is on top must go there. Popped with
 // GC_PopContext.
-TRObjectBase* GC_PushSlotContext(TRObjectBase* object);
+inline TRObjectBase* GC_PushSlotContext(TRObjectBase* object)
+{
+    if (g_VariableCollectorOn)
+        GC_PushContextTagged(reinterpret_cast<TRObjectBase*>(reinterpret_cast<uintptr_t>(object) | kGCSlotContextTag));
+    return object;
+}
 // Pops one entry (never below 0); answers the new depth.
-int GC_PopContext();
+inline int GC_PopContext()
+{
+    if (g_GCContextCount > 0) --g_GCContextCount;
+    return g_GCContextCount;
+}
 // Top of the context stack, or null when it is empty.
-TRObjectBase* GC_ContextTop();
+inline TRObjectBase* GC_ContextTop()
+{
+    if (g_GCContextCount == 0) return nullptr;
+    return reinterpret_cast<TRObjectBase*>(reinterpret_cast<uintptr_t>(g_GCContext[g_GCContextCount - 1]) &
+                                           ~kGCSlotContextTag);
+}
 // Removes the object from the remembered sets of generations 0 up to its own
 // and from the remembered owners.
 void GC_ForgetObject(TRObjectBase* object);

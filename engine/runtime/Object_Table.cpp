@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "runtime/object/JS_Object.h"
+#include "runtime/GC_Internal.h"
 #include "runtime/GC_Main.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Mutex.h"
@@ -71,6 +72,24 @@ void SortReleasedCells()
     LX_FREE(cells);
 }
 
+// A frame makes thousands of objects from the recycled list, each record
+// (and the slot-map entries it keeps) last touched when it was released, a
+// chain of cache misses walked one link at a time. While one object is made
+// ready, the record of the one two places on and the map entries of the next
+// are requested: the next's record was requested the same way one object
+// earlier, so its link and map are read from the cache. They only load.
+void PrefetchRecycled()
+{
+    const TRObjectBase* next = s_recycled;
+    if (!next) return;
+    if (const TRObjectBase* after = next->m_recycledLink) {
+        GC_PrefetchRecord(after);
+        // The remembered cells, which the first slot store writes.
+        GC_Prefetch(reinterpret_cast<const char*>(after) + 128);
+    }
+    GC_PrefetchEntries(next);
+}
+
 void SetArrayKinds(TRObjectBase* o, int32_t from, int32_t to, uint32_t kind)
 {
     if (kind == VALUE_UNDEFINED) return;
@@ -108,6 +127,9 @@ RValue* ValueCell_Take()
     if (RValue* cell = s_releasedCells) {
         s_releasedCells = NextCell(cell);
         --s_releasedCellCount;
+        // The list runs through the cells themselves: the next take reads
+        // the cell after this one, a miss of its own unless it starts now.
+        if (s_releasedCells) GC_Prefetch(s_releasedCells);
         return cell;
     }
     return CellFromPool();
@@ -209,6 +231,7 @@ TRObjectBase* TRObjectBase_Allocate(int32_t slotCount, uint32_t initialSlotKind,
         s_recycled = o->m_recycledLink;
         o->m_recycledLink = nullptr;
         --s_recycledCount;
+        PrefetchRecycled();
         ReuseKeptArray(o, slotCount, makeArray);
         // Without an array it is sized as a new object: a capacity left from
         // its last use would have an array's users walk slots it lacks.
