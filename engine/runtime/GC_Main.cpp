@@ -27,6 +27,8 @@ TRObjectBase** g_GCContext = nullptr;
 int32_t g_GCContextCount = 0;
 int32_t g_GCContextCapacity = 0;
 bool g_GCOldMarkOpen = false;
+uint32_t* g_GCSettled = nullptr;
+uint32_t g_GCSettledWords = 0;
 
 namespace {
 constexpr int32_t kRememberedSetCapacity = 16;
@@ -269,9 +271,12 @@ void ForgetOwner(TRObjectBase* o)
 // (see OldDropDead); marked by the young collections until the sweep's end.
 CObjectSet* s_deadHeld = nullptr;
 
-void ForgetUpTo(TRObjectBase* o, int32_t g)
+// Every dead object of every sweep comes here, and the sets are mostly
+// empty: their counts are read before any call.
+inline void ForgetUpTo(TRObjectBase* o, int32_t g)
 {
-    for (int32_t e = 0; e <= g && e < kGCRecords; ++e) g_GCRecords[e].Forget(o);
+    for (int32_t e = 0; e <= g && e < kGCRecords; ++e)
+        if (const CObjectSet* set = g_GCRecords[e].rememberedSet; set && set->m_count > 0) g_GCRecords[e].Forget(o);
     if (s_deadHeld && s_deadHeld->m_count > 0) s_deadHeld->Remove(o);
     // An owner holds something younger than itself: never generation 0.
     if (o->m_generation > 0) ForgetOwner(o);
@@ -510,7 +515,8 @@ bool NoDisposeToFind(const TRObjectBase* o)
 {
     if (o->m_kind != OBJECT_KIND_PLAIN || o->m_slots) return false;
     const bool bare = !o->m_prototype && !o->m_getOwnProperty;
-    const int32_t slot = JS_NameSlot(s_disposeName);
+    // The name's slot as JS_NameSlot answers it, its kept number read here.
+    const int32_t slot = s_disposeName.epoch == g_InstanceNameEpoch ? s_disposeName.slot : JS_NameSlot(s_disposeName);
     if (slot < 0) return false;
     return bare || JS_SlotSurelyAbsent(const_cast<TRObjectBase*>(o), slot);
 }
@@ -626,8 +632,6 @@ void SweepDead(TRObjectBase* o, int32_t position, int32_t g, bool checkSlot)
 // younger object; it may be missing (that entry is only read as before) or
 // stand on an empty entry (an old object released directly; the sweep checks
 // that the entry holds an object before counting it).
-uint32_t* s_settled = nullptr;
-uint32_t s_settledWords = 0;
 
 // Marks an entry as holding an old object or not. Out of memory the bit set
 // stays short: entries past it are only read.
@@ -635,25 +639,25 @@ void Settle(int32_t index, bool old)
 {
     if (index < 0) return;
     const uint32_t w = static_cast<uint32_t>(index) >> 5;
-    if (w >= s_settledWords) {
+    if (w >= g_GCSettledWords) {
         if (!old) return;
         const uint32_t want = std::max<uint32_t>(w + 1, (static_cast<uint32_t>(g_ObjectTable.capacity) + 31) / 32);
-        auto* p = static_cast<uint32_t*>(LX_REALLOC(s_settled, sizeof(uint32_t) * want));
+        auto* p = static_cast<uint32_t*>(LX_REALLOC(g_GCSettled, sizeof(uint32_t) * want));
         if (!p) return;
-        memset(p + s_settledWords, 0, sizeof(uint32_t) * (want - s_settledWords));
-        s_settled = p;
-        s_settledWords = want;
+        memset(p + g_GCSettledWords, 0, sizeof(uint32_t) * (want - g_GCSettledWords));
+        g_GCSettled = p;
+        g_GCSettledWords = want;
     }
     const uint32_t bit = 1u << (index & 31);
     if (old)
-        s_settled[w] |= bit;
+        g_GCSettled[w] |= bit;
     else
-        s_settled[w] &= ~bit;
+        g_GCSettled[w] &= ~bit;
 }
 
 void ForgetSettled()
 {
-    if (s_settled) memset(s_settled, 0, sizeof(uint32_t) * s_settledWords);
+    if (g_GCSettled) memset(g_GCSettled, 0, sizeof(uint32_t) * g_GCSettledWords);
 }
 
 // What a sweep passes without reading a record: the marked entries, and for
@@ -714,30 +718,26 @@ void SweepRange(int32_t g, int32_t registeredAtStart, const uint32_t* markBits, 
     if (lowest < 0) lowest = 0;
     if (lowest > highest) return;
     // Old objects are judged by no collection of generation 0 or 1.
-    const SweepBits bits{markBits, g <= 1 ? s_settled : nullptr, s_settledWords};
+    const SweepBits bits{markBits, g <= 1 ? g_GCSettled : nullptr, g_GCSettledWords};
     int32_t visited = 0;
     const int32_t lastWord = highest / 32;
     for (int32_t w = lowest / 32; w < lastWord; ++w) {
         PrefetchUnmarked(bits, w + 1);
         const uint32_t marked = markBits[w];
         const uint32_t passed = bits.Passed(w);
-        if (marked == 0xFFFFFFFFu) {
-            visited += 32;
-        } else {
-            for (int32_t b = 0; b < 32; ++b) {
-                if (marked & (1u << b)) {
-                    ++visited;
-                    continue;
-                }
-                const int32_t position = w * 32 + b;
-                TRObjectBase* o = g_ObjectTable.items[position];
-                if (!o) continue;
-                ++visited;
-                if (passed & (1u << b)) continue;
-                PrefetchSweepAhead(bits, bitCount, position);
-                if (o->m_generation > g) continue;
-                SweepDead(o, position, g, true);
-            }
+        // Marked entries count as visited without a read; the others are
+        // taken in order, lowest bit first.
+        visited += __builtin_popcount(marked);
+        for (uint32_t rest = ~marked; rest; rest &= rest - 1) {
+            const int32_t b = __builtin_ctz(rest);
+            const int32_t position = w * 32 + b;
+            TRObjectBase* o = g_ObjectTable.items[position];
+            if (!o) continue;
+            ++visited;
+            if (passed & (1u << b)) continue;
+            PrefetchSweepAhead(bits, bitCount, position);
+            if (o->m_generation > g) continue;
+            SweepDead(o, position, g, true);
         }
         if (visited >= registeredAtStart) return;
     }
@@ -1574,11 +1574,6 @@ void GC_ForgetObject(TRObjectBase* object)
     ForgetOwner(object);
 }
 
-void GC_TableEntryTaken(int32_t index)
-{
-    if (index >= 0 && static_cast<uint32_t>(index >> 5) < s_settledWords) s_settled[index >> 5] &= ~(1u << (index & 31));
-}
-
 bool GC_IsRememberedOwner(TRObjectBase* object)
 {
     for (const CObjectSet* set : s_owners)
@@ -1941,9 +1936,9 @@ void GC_ReleaseStorage()
     if (s_bits) LX_FREE(s_bits);
     s_bits = nullptr;
     s_bitWords = 0;
-    if (s_settled) LX_FREE(s_settled);
-    s_settled = nullptr;
-    s_settledWords = 0;
+    if (g_GCSettled) LX_FREE(g_GCSettled);
+    g_GCSettled = nullptr;
+    g_GCSettledWords = 0;
     if (g_GCContext) LX_FREE(g_GCContext);
     g_GCContext = nullptr;
     g_GCContextCount = g_GCContextCapacity = 0;

@@ -137,9 +137,16 @@ inline TRObjectBase* GC_ContextTop()
 // Removes the object from the remembered sets of generations 0 up to its own
 // and from the remembered owners.
 void GC_ForgetObject(TRObjectBase* object);
+// One bit per table entry known to hold an old object (generation 2 or 3),
+// which the young sweeps pass without reading its record.
+extern uint32_t* g_GCSettled;
+extern uint32_t g_GCSettledWords;
 // The object table has given the entry to a new object (ObjectTable_Add):
 // the young sweeps read it again.
-void GC_TableEntryTaken(int32_t index);
+inline void GC_TableEntryTaken(int32_t index)
+{
+    if (index >= 0 && static_cast<uint32_t>(index >> 5) < g_GCSettledWords) g_GCSettled[index >> 5] &= ~(1u << (index & 31));
+}
 void ObjectSet_Add(GenerationRecord* record, TRObjectBase* object);
 
 // ---------------------------------------------------------------- collection
