@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "support/Objects_Support.h"
@@ -43,6 +45,80 @@ TEST_F(ObjectBaseTest, SlotsAreMadeInTheMapOnFirstAccessWithTheInitialKind)
     EXPECT_EQ(o->SlotByIndex(0 + Variable_SlotByName(o, "hp"))->val, 5);
     TRObjectBase_Free(o, false);
 }
+
+// A slot made where its home entry is free is placed there without the map's
+// insertion: the map must come out entry for entry as the insertion builds
+// it, and every slot made before must still answer its own cell. The cases
+// take the home-entry path, collide with a resident at home (Robin Hood
+// displacement), reach the growth threshold, and repeat slots already made.
+struct SlotMapCase {
+    const char* name;
+    std::vector<int32_t> slots;  // made in this order; repeats are look-ups
+};
+
+class SlotMapLayoutTest : public ObjectsTest, public ::testing::WithParamInterface<SlotMapCase> {};
+
+TEST_P(SlotMapLayoutTest, GetSlotBuildsTheMapTheInsertionBuilds)
+{
+    const SlotMapCase& c = GetParam();
+    TRObjectBase* o = TRObjectBase_Allocate(4, VALUE_UNSET, false);
+    CSlotMap reference(kSlotMapInitialCapacity);
+    std::vector<std::pair<int32_t, RValue*>> made;
+    for (int32_t slot : c.slots) {
+        RValue* cell = o->GetSlot(slot);
+        ASSERT_NE(cell, nullptr) << c.name << " slot " << slot;
+        const auto known = std::find_if(made.begin(), made.end(), [&](const auto& m) { return m.first == slot; });
+        if (known != made.end()) {
+            EXPECT_EQ(cell, known->second) << c.name << ": slot " << slot << " made twice";
+            continue;
+        }
+        made.emplace_back(slot, cell);
+        reference.Insert(slot, cell);
+        const CSlotMap& map = *o->m_slotMap;
+        ASSERT_EQ(map.m_capacity, reference.m_capacity) << c.name << " after slot " << slot;
+        ASSERT_EQ(map.m_count, reference.m_count) << c.name << " after slot " << slot;
+        for (int32_t i = 0; i < map.m_capacity; ++i) {
+            EXPECT_EQ(map.m_entries[i].hash, reference.m_entries[i].hash) << c.name << " entry " << i;
+            if (map.m_entries[i].hash == 0) continue;
+            EXPECT_EQ(map.m_entries[i].key, reference.m_entries[i].key) << c.name << " entry " << i;
+            EXPECT_EQ(map.m_entries[i].value, reference.m_entries[i].value) << c.name << " entry " << i;
+        }
+    }
+    for (const auto& [slot, cell] : made) EXPECT_EQ(o->GetSlot(slot), cell) << c.name << " slot " << slot;
+    TRObjectBase_Free(o, false);
+}
+
+// Slots whose home entries coincide at capacity 8 and 16.
+std::vector<int32_t> SameHome(int32_t count)
+{
+    std::vector<int32_t> out;
+    const uint32_t want = CSlotMap::HashOf(0) & 15u;
+    for (int32_t s = 0; static_cast<int32_t>(out.size()) < count; ++s)
+        if ((CSlotMap::HashOf(s) & 15u) == want) out.push_back(s);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SlotMapLayoutTest,
+                         ::testing::Values(SlotMapCase{"one slot", {2}},
+                                           SlotMapCase{"spread", {0, 1, 2, 3}},
+                                           SlotMapCase{"same home", SameHome(4)},
+                                           SlotMapCase{"same home then spread", [] {
+                                               auto v = SameHome(3);
+                                               for (int32_t s = 40; s < 46; ++s) v.push_back(s);
+                                               return v;
+                                           }()},
+                                           SlotMapCase{"through two growths", [] {
+                                               std::vector<int32_t> v;
+                                               for (int32_t s = 0; s < 24; ++s) v.push_back(s * 7 + 1);
+                                               return v;
+                                           }()},
+                                           SlotMapCase{"repeats", {5, 9, 5, 9, 100005, 5, 100005}}),
+                         [](const ::testing::TestParamInfo<SlotMapCase>& info) {
+                             std::string n = info.param.name;
+                             for (char& ch : n)
+                                 if (ch == ' ') ch = '_';
+                             return n;
+                         });
 
 TEST_F(ObjectBaseTest, ArrayObjectsUseTheirArrayFirst)
 {
