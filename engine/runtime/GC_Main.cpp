@@ -27,6 +27,8 @@ TRObjectBase** g_GCContext = nullptr;
 int32_t g_GCContextCount = 0;
 int32_t g_GCContextCapacity = 0;
 bool g_GCOldMarkOpen = false;
+int32_t g_GCOldMarkGeneration = 0;
+uint32_t g_GCOldMarkCycle = 0;
 uint32_t* g_GCSettled = nullptr;
 uint32_t g_GCSettledWords = 0;
 
@@ -273,7 +275,7 @@ CObjectSet* s_deadHeld = nullptr;
 
 // Every dead object of every sweep comes here, and the sets are mostly
 // empty: their counts are read before any call.
-inline void ForgetUpTo(TRObjectBase* o, int32_t g)
+[[gnu::always_inline]] inline void ForgetUpTo(TRObjectBase* o, int32_t g)
 {
     for (int32_t e = 0; e <= g && e < kGCRecords; ++e)
         if (const CObjectSet* set = g_GCRecords[e].rememberedSet; set && set->m_count > 0) g_GCRecords[e].Forget(o);
@@ -930,6 +932,8 @@ void SetOldPhase(OldPhase phase)
 {
     s_old.phase = phase;
     g_GCOldMarkOpen = phase == OLD_MARK;
+    g_GCOldMarkGeneration = s_old.generation;
+    g_GCOldMarkCycle = s_old.cycle;
 }
 uint32_t* s_oldBits = nullptr;
 uint32_t s_oldBitWords = 0;
@@ -1118,10 +1122,10 @@ void OldBegin(int32_t g, int32_t step, bool markRoots, bool atOnce)
     memset(s_oldBits, 0, sizeof(uint32_t) * s_oldBitWords);
     s_oldCount = 0;
     s_old = {};
-    SetOldPhase(OLD_MARK);
     s_old.generation = g;
     s_old.step = step;
     s_old.cycle = g_GCCycle;
+    SetOldPhase(OLD_MARK);
     s_old.bitCount = bitCount;
     s_old.markRoots = markRoots;
     s_old.atOnce = atOnce;

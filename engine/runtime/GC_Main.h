@@ -81,8 +81,12 @@ extern int32_t g_GCContextCapacity;
 // A context entry pushed by GC_PushSlotContext carries this bit (objects are
 // at least 8-byte aligned).
 constexpr uintptr_t kGCSlotContextTag = 1;
-// An old collection's mark is open: every stored object is shaded.
+// An old collection's mark is open: every stored object is shaded, which
+// marks one of the collected generations born before the collection began
+// (the generation and the cycle it began in).
 extern bool g_GCOldMarkOpen;
+extern int32_t g_GCOldMarkGeneration;
+extern uint32_t g_GCOldMarkCycle;
 
 // The barrier's recording: what GC_WriteBarrier calls when the store may
 // need it (an old mark open, or an owner older than the stored object).
@@ -94,7 +98,9 @@ void GC_PushContextEntry(TRObjectBase* entry);
 inline void GC_WriteBarrier(TRObjectBase* owner, TRObjectBase* stored)
 {
     if (!g_VariableCollectorOn || !stored) return;
-    if (g_GCOldMarkOpen || (owner && owner->m_generation > stored->m_generation)) GC_WriteBarrierRecord(owner, stored);
+    const bool shade = g_GCOldMarkOpen && stored->m_generation <= g_GCOldMarkGeneration &&
+                       stored->m_birthStamp - g_GCOldMarkCycle >= 0x80000000u;
+    if (shade || (owner && owner->m_generation > stored->m_generation)) GC_WriteBarrierRecord(owner, stored);
 }
 
 inline void GC_PushContextTagged(TRObjectBase* entry)
