@@ -633,7 +633,8 @@ void SweepDead(TRObjectBase* o, int32_t position, int32_t g, bool checkSlot)
 // object leaves the table. So a bit never stands on an entry that holds a
 // younger object; it may be missing (that entry is only read as before) or
 // stand on an empty entry (an old object released directly; the sweep checks
-// that the entry holds an object before counting it).
+// that the entry holds an object before counting it). The bits are
+// g_GCSettled: the table clears one inline as it gives an entry away.
 
 // Marks an entry as holding an old object or not. Out of memory the bit set
 // stays short: entries past it are only read.

@@ -89,7 +89,8 @@ extern int32_t g_GCOldMarkGeneration;
 extern uint32_t g_GCOldMarkCycle;
 
 // The barrier's recording: what GC_WriteBarrier calls when the store may
-// need it (an old mark open, or an owner older than the stored object).
+// need it (an open old mark would shade the stored object, or the owner is
+// older than it).
 void GC_WriteBarrierRecord(TRObjectBase* owner, TRObjectBase* stored);
 // Pushes a context entry onto a full stack (the stack grows).
 void GC_PushContextEntry(TRObjectBase* entry);
