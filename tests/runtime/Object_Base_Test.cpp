@@ -331,6 +331,48 @@ TEST_F(ObjectBaseTest, TableReusesTheLowestFreedEntryAndGrowsByHalf)
     for (TRObjectBase* o : objects) TRObjectBase_Free(o, false);
 }
 
+// Where the table puts a new object: the first free entry from the hint on,
+// wrapping at the end to the lowest one, and from 0 when the hint is out of
+// range.
+struct TableEntryCase {
+    const char* name;
+    int32_t hint;
+    std::vector<int32_t> freed;  // of a full table of 128
+    int32_t expected;
+};
+
+class TableEntryTest : public ObjectsTest, public ::testing::WithParamInterface<TableEntryCase> {};
+
+TEST_P(TableEntryTest, NewObjectTakesTheFirstFreeEntryFromTheHint)
+{
+    const TableEntryCase& c = GetParam();
+    std::vector<TRObjectBase*> objects;
+    for (int i = 0; i < 128; ++i) objects.push_back(TRObjectBase_Allocate(0, VALUE_UNSET, false));
+    ASSERT_EQ(g_ObjectTable.capacity, 128);
+    for (int32_t f : c.freed) {
+        TRObjectBase_Free(objects[f], false);
+        objects[f] = nullptr;
+    }
+    g_ObjectTable.hint = c.hint;
+    TRObjectBase* o = TRObjectBase_Allocate(0, VALUE_UNSET, false);
+    EXPECT_EQ(o->m_tableIndex, c.expected) << c.name;
+    EXPECT_EQ(g_ObjectTable.items[c.expected], o) << c.name;
+    EXPECT_EQ(g_ObjectTable.hint, c.expected) << c.name;
+    EXPECT_EQ(g_ObjectTable.count, 128 - static_cast<int32_t>(c.freed.size()) + 1) << c.name;
+    objects.push_back(o);
+    for (TRObjectBase* x : objects)
+        if (x) TRObjectBase_Free(x, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TableEntryTest,
+                         ::testing::Values(TableEntryCase{"hint_on_a_free_entry", 30, {30, 60}, 30},
+                                           TableEntryCase{"first_free_after_the_hint", 31, {30, 60, 90}, 60},
+                                           TableEntryCase{"wraps_to_the_lowest", 100, {3, 30}, 3},
+                                           TableEntryCase{"last_entry", 100, {3, 127}, 127},
+                                           TableEntryCase{"hint_past_the_end", 128, {50, 70}, 50},
+                                           TableEntryCase{"hint_negative", -1, {70, 50}, 50}),
+                         [](const ::testing::TestParamInfo<TableEntryCase>& info) { return std::string(info.param.name); });
+
 TEST_F(ObjectBaseTest, MethodObjectsAreDeletedNotRecycled)
 {
     RValue v;
