@@ -581,7 +581,7 @@ void FreeHeldMethods(HeldMethods& list)
 }
 
 // A dead object found by the sweep of generation g.
-void SweepDead(TRObjectBase* o, int32_t position, int32_t g, bool checkSlot)
+[[gnu::noinline]] void SweepDeadGeneral(TRObjectBase* o, int32_t position, int32_t g, bool checkSlot)
 {
     // Objects born while this collection runs (a "dispose" method may make
     // some; an old collection runs across frames) have never been marked;
@@ -622,6 +622,31 @@ void SweepDead(TRObjectBase* o, int32_t position, int32_t g, bool checkSlot)
         TRObjectBase_Free(o, true);
     }
     ++g_GCRecords[g].freed;
+}
+
+// Nearly every dead object a young sweep finds is a plain one without slot
+// array, prototype or own-property hook, born before the collection, in its
+// own entry, released with the threaded mode on: its "dispose" look-up is
+// known to find nothing (see NoDisposeToFind) and it goes straight to the
+// thread's list. That release is kept inline in the sweep's loops; every
+// other object takes the general routine, which decides the same for this
+// one.
+[[gnu::always_inline]] inline void SweepDead(TRObjectBase* o, int32_t position, int32_t g, bool checkSlot)
+{
+    const bool plain = o->m_kind == OBJECT_KIND_PLAIN && !o->m_slots && !o->m_prototype && !o->m_getOwnProperty;
+    if (plain && s_threadedThisTime && o->m_birthStamp - s_sweepBornFrom >= 0x80000000u &&
+        !(checkSlot && o->m_tableIndex != position)) {
+        const bool disposed = (o->m_flags & OBJECT_FLAG_DISPOSED) != 0;
+        if (disposed || (s_disposeName.epoch == g_InstanceNameEpoch ? s_disposeName.slot : JS_NameSlot(s_disposeName)) >= 0) {
+            ForgetUpTo(o, g);
+            Unregister(o, position);
+            if (s_oldSweeping) HoldForThread(o);
+            else GCToFree_Add(o);
+            ++g_GCRecords[g].freed;
+            return;
+        }
+    }
+    SweepDeadGeneral(o, position, g, checkSlot);
 }
 
 // Table entries known to hold an object of the old generations (2 and 3),
