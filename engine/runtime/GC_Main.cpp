@@ -720,10 +720,11 @@ void PrefetchUnmarked(const SweepBits& bits, int32_t w)
 // look-up): a steady distance ahead, the record of the unmarked entry 40
 // places on and the entries of the one 12 places on are requested, so that
 // every miss has had the time of several objects to land.
-inline void PrefetchSweepAhead(const SweepBits& bits, uint32_t bitCount, int32_t position)
+[[gnu::always_inline]] inline void PrefetchSweepAhead(const SweepBits& bits, uint32_t bitCount, int32_t position)
 {
+    const int32_t limit = std::min<int64_t>(g_ObjectTable.capacity, bitCount);
     const auto unmarked = [&](int32_t p) -> const TRObjectBase* {
-        if (p >= g_ObjectTable.capacity || static_cast<uint32_t>(p) >= bitCount) return nullptr;
+        if (p >= limit) return nullptr;
         if (bits.Passed(p >> 5) & (1u << (p & 31))) return nullptr;
         return g_ObjectTable.items[p];
     };
