@@ -188,12 +188,19 @@ void BM_GcStep_Ours(benchmark::State& state)
 {
     const int32_t storedPercent = static_cast<int32_t>(state.range(0));
     Game game(kLive);
+    int64_t fresh = 0;
     for (auto _ : state) {
+        // Objects the recycled list cannot give come from the memory manager
+        // as new records: the thread had not released the last dead in time.
+        const int32_t recycled = TRObjectBase_RecycledCount();
+        if (recycled < kAllocationsPerFrame) fresh += kAllocationsPerFrame - recycled;
         game.Allocate(storedPercent);
         GC_Step();
     }
     // Work handed to the collector's thread belongs to the frames measured.
     GC_WaitForThread();
+    state.counters["fresh_per_frame"] =
+        state.iterations() ? static_cast<double>(fresh) / static_cast<double>(state.iterations()) : 0.0;
 }
 BENCHMARK(BM_GcStep_Ours)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond)->Iterations(200);
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "runtime/GC_Main.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Script_Error.h"
 
@@ -90,13 +91,18 @@ constexpr uint32_t kPlainPayloadKinds =
         case VALUE_ITERATOR:
             payload = static_cast<uint32_t>(src->v32);
             break;
-        case VALUE_ARRAY:
-        case VALUE_OBJECT: {  // reference, owner and write barrier as a copy takes them
+        case VALUE_ARRAY: {  // reference and owner as a copy takes them
             RValue copy;
             RValue_Copy(&copy, src);
             payload = copy.v64;
             break;
         }
+        case VALUE_OBJECT:  // the reference and the write barrier, as a copy takes them
+            if (TRObjectBase* object = src->pObj) {
+                payload = reinterpret_cast<intptr_t>(object);
+                GC_WriteBarrier(GC_ContextTop(), object);
+            }
+            break;
         default:  // vec3, undefined, vec4, vec44, accessor, null, unset: no payload
             break;
         }

@@ -13,7 +13,17 @@ struct GCToFreeList {
 };
 extern GCToFreeList g_GCToFree;
 
-void GCToFree_Add(TRObjectBase* object);
+// Appends to a full list (it grows; out of memory the object is released
+// at once).
+void GCToFree_AddGrowing(TRObjectBase* object);
+inline void GCToFree_Add(TRObjectBase* object)
+{
+    GCToFreeList& l = g_GCToFree;
+    if (l.count < l.capacity) [[likely]]
+        l.items[l.count++] = object;
+    else
+        GCToFree_AddGrowing(object);
+}
 // Moves every object of `list` onto the to-free list and leaves `list` empty
 // (its storage kept for reuse). The longer of the two lists is not copied.
 void GCToFree_AddList(GCToFreeList* list);

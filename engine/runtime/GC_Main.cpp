@@ -23,6 +23,14 @@ GCGenerationBounds g_GCGenerationBounds[kGCGenerations] = {{INT_MAX, -1}, {INT_M
 uint32_t g_GCCycle = 0;
 GenerationRecord g_GCRecords[kGCRecords];
 GCToFreeList g_GCToFree;
+TRObjectBase** g_GCContext = nullptr;
+int32_t g_GCContextCount = 0;
+int32_t g_GCContextCapacity = 0;
+bool g_GCOldMarkOpen = false;
+int32_t g_GCOldMarkGeneration = 0;
+uint32_t g_GCOldMarkCycle = 0;
+uint32_t* g_GCSettled = nullptr;
+uint32_t g_GCSettledWords = 0;
 
 namespace {
 constexpr int32_t kRememberedSetCapacity = 16;
@@ -44,16 +52,9 @@ bool s_threadedThisTime = true;
 uint32_t* s_bits = nullptr;  // one bit per table entry, kept between collections
 uint32_t s_bitWords = 0;
 
-TRObjectBase** s_context = nullptr;
-int32_t s_contextCount = 0;
-int32_t s_contextCapacity = 0;
-// A context entry pushed by GC_PushSlotContext carries this bit (objects are
-// at least 8-byte aligned).
-constexpr uintptr_t kSlotContextTag = 1;
-
 TRObjectBase* SlotContext(TRObjectBase* o)
 {
-    return reinterpret_cast<TRObjectBase*>(reinterpret_cast<uintptr_t>(o) | kSlotContextTag);
+    return reinterpret_cast<TRObjectBase*>(reinterpret_cast<uintptr_t>(o) | kGCSlotContextTag);
 }
 
 // The explicit mark stack: a long chain of objects must not exhaust the
@@ -272,9 +273,12 @@ void ForgetOwner(TRObjectBase* o)
 // (see OldDropDead); marked by the young collections until the sweep's end.
 CObjectSet* s_deadHeld = nullptr;
 
-void ForgetUpTo(TRObjectBase* o, int32_t g)
+// Every dead object of every sweep comes here, and the sets are mostly
+// empty: their counts are read before any call.
+[[gnu::always_inline]] inline void ForgetUpTo(TRObjectBase* o, int32_t g)
 {
-    for (int32_t e = 0; e <= g && e < kGCRecords; ++e) g_GCRecords[e].Forget(o);
+    for (int32_t e = 0; e <= g && e < kGCRecords; ++e)
+        if (const CObjectSet* set = g_GCRecords[e].rememberedSet; set && set->m_count > 0) g_GCRecords[e].Forget(o);
     if (s_deadHeld && s_deadHeld->m_count > 0) s_deadHeld->Remove(o);
     // An owner holds something younger than itself: never generation 0.
     if (o->m_generation > 0) ForgetOwner(o);
@@ -513,7 +517,8 @@ bool NoDisposeToFind(const TRObjectBase* o)
 {
     if (o->m_kind != OBJECT_KIND_PLAIN || o->m_slots) return false;
     const bool bare = !o->m_prototype && !o->m_getOwnProperty;
-    const int32_t slot = JS_NameSlot(s_disposeName);
+    // The name's slot as JS_NameSlot answers it, its kept number read here.
+    const int32_t slot = s_disposeName.epoch == g_InstanceNameEpoch ? s_disposeName.slot : JS_NameSlot(s_disposeName);
     if (slot < 0) return false;
     return bare || JS_SlotSurelyAbsent(const_cast<TRObjectBase*>(o), slot);
 }
@@ -576,7 +581,7 @@ void FreeHeldMethods(HeldMethods& list)
 }
 
 // A dead object found by the sweep of generation g.
-void SweepDead(TRObjectBase* o, int32_t position, int32_t g, bool checkSlot)
+[[gnu::noinline]] void SweepDeadGeneral(TRObjectBase* o, int32_t position, int32_t g, bool checkSlot)
 {
     // Objects born while this collection runs (a "dispose" method may make
     // some; an old collection runs across frames) have never been marked;
@@ -619,6 +624,31 @@ void SweepDead(TRObjectBase* o, int32_t position, int32_t g, bool checkSlot)
     ++g_GCRecords[g].freed;
 }
 
+// Nearly every dead object a young sweep finds is a plain one without slot
+// array, prototype or own-property hook, born before the collection, in its
+// own entry, released with the threaded mode on: its "dispose" look-up is
+// known to find nothing (see NoDisposeToFind) and it goes straight to the
+// thread's list. That release is kept inline in the sweep's loops; every
+// other object takes the general routine, which decides the same for this
+// one.
+[[gnu::always_inline]] inline void SweepDead(TRObjectBase* o, int32_t position, int32_t g, bool checkSlot)
+{
+    const bool plain = o->m_kind == OBJECT_KIND_PLAIN && !o->m_slots && !o->m_prototype && !o->m_getOwnProperty;
+    if (plain && s_threadedThisTime && o->m_birthStamp - s_sweepBornFrom >= 0x80000000u &&
+        !(checkSlot && o->m_tableIndex != position)) {
+        const bool disposed = (o->m_flags & OBJECT_FLAG_DISPOSED) != 0;
+        if (disposed || (s_disposeName.epoch == g_InstanceNameEpoch ? s_disposeName.slot : JS_NameSlot(s_disposeName)) >= 0) {
+            ForgetUpTo(o, g);
+            Unregister(o, position);
+            if (s_oldSweeping) HoldForThread(o);
+            else GCToFree_Add(o);
+            ++g_GCRecords[g].freed;
+            return;
+        }
+    }
+    SweepDeadGeneral(o, position, g, checkSlot);
+}
+
 // Table entries known to hold an object of the old generations (2 and 3),
 // which no young collection sweeps: a young sweep passes them as it passes
 // marked ones, without reading their records (most of the entries between
@@ -628,9 +658,8 @@ void SweepDead(TRObjectBase* o, int32_t position, int32_t g, bool checkSlot)
 // object leaves the table. So a bit never stands on an entry that holds a
 // younger object; it may be missing (that entry is only read as before) or
 // stand on an empty entry (an old object released directly; the sweep checks
-// that the entry holds an object before counting it).
-uint32_t* s_settled = nullptr;
-uint32_t s_settledWords = 0;
+// that the entry holds an object before counting it). The bits are
+// g_GCSettled: the table clears one inline as it gives an entry away.
 
 // Marks an entry as holding an old object or not. Out of memory the bit set
 // stays short: entries past it are only read.
@@ -638,25 +667,25 @@ void Settle(int32_t index, bool old)
 {
     if (index < 0) return;
     const uint32_t w = static_cast<uint32_t>(index) >> 5;
-    if (w >= s_settledWords) {
+    if (w >= g_GCSettledWords) {
         if (!old) return;
         const uint32_t want = std::max<uint32_t>(w + 1, (static_cast<uint32_t>(g_ObjectTable.capacity) + 31) / 32);
-        auto* p = static_cast<uint32_t*>(LX_REALLOC(s_settled, sizeof(uint32_t) * want));
+        auto* p = static_cast<uint32_t*>(LX_REALLOC(g_GCSettled, sizeof(uint32_t) * want));
         if (!p) return;
-        memset(p + s_settledWords, 0, sizeof(uint32_t) * (want - s_settledWords));
-        s_settled = p;
-        s_settledWords = want;
+        memset(p + g_GCSettledWords, 0, sizeof(uint32_t) * (want - g_GCSettledWords));
+        g_GCSettled = p;
+        g_GCSettledWords = want;
     }
     const uint32_t bit = 1u << (index & 31);
     if (old)
-        s_settled[w] |= bit;
+        g_GCSettled[w] |= bit;
     else
-        s_settled[w] &= ~bit;
+        g_GCSettled[w] &= ~bit;
 }
 
 void ForgetSettled()
 {
-    if (s_settled) memset(s_settled, 0, sizeof(uint32_t) * s_settledWords);
+    if (g_GCSettled) memset(g_GCSettled, 0, sizeof(uint32_t) * g_GCSettledWords);
 }
 
 // What a sweep passes without reading a record: the marked entries, and for
@@ -691,10 +720,11 @@ void PrefetchUnmarked(const SweepBits& bits, int32_t w)
 // look-up): a steady distance ahead, the record of the unmarked entry 40
 // places on and the entries of the one 12 places on are requested, so that
 // every miss has had the time of several objects to land.
-inline void PrefetchSweepAhead(const SweepBits& bits, uint32_t bitCount, int32_t position)
+[[gnu::always_inline]] inline void PrefetchSweepAhead(const SweepBits& bits, uint32_t bitCount, int32_t position)
 {
+    const int32_t limit = std::min<int64_t>(g_ObjectTable.capacity, bitCount);
     const auto unmarked = [&](int32_t p) -> const TRObjectBase* {
-        if (p >= g_ObjectTable.capacity || static_cast<uint32_t>(p) >= bitCount) return nullptr;
+        if (p >= limit) return nullptr;
         if (bits.Passed(p >> 5) & (1u << (p & 31))) return nullptr;
         return g_ObjectTable.items[p];
     };
@@ -717,30 +747,26 @@ void SweepRange(int32_t g, int32_t registeredAtStart, const uint32_t* markBits, 
     if (lowest < 0) lowest = 0;
     if (lowest > highest) return;
     // Old objects are judged by no collection of generation 0 or 1.
-    const SweepBits bits{markBits, g <= 1 ? s_settled : nullptr, s_settledWords};
+    const SweepBits bits{markBits, g <= 1 ? g_GCSettled : nullptr, g_GCSettledWords};
     int32_t visited = 0;
     const int32_t lastWord = highest / 32;
     for (int32_t w = lowest / 32; w < lastWord; ++w) {
         PrefetchUnmarked(bits, w + 1);
         const uint32_t marked = markBits[w];
         const uint32_t passed = bits.Passed(w);
-        if (marked == 0xFFFFFFFFu) {
-            visited += 32;
-        } else {
-            for (int32_t b = 0; b < 32; ++b) {
-                if (marked & (1u << b)) {
-                    ++visited;
-                    continue;
-                }
-                const int32_t position = w * 32 + b;
-                TRObjectBase* o = g_ObjectTable.items[position];
-                if (!o) continue;
-                ++visited;
-                if (passed & (1u << b)) continue;
-                PrefetchSweepAhead(bits, bitCount, position);
-                if (o->m_generation > g) continue;
-                SweepDead(o, position, g, true);
-            }
+        // Marked entries count as visited without a read; the others are
+        // taken in order, lowest bit first.
+        visited += __builtin_popcount(marked);
+        for (uint32_t rest = ~marked; rest; rest &= rest - 1) {
+            const int32_t b = __builtin_ctz(rest);
+            const int32_t position = w * 32 + b;
+            TRObjectBase* o = g_ObjectTable.items[position];
+            if (!o) continue;
+            ++visited;
+            if (passed & (1u << b)) continue;
+            PrefetchSweepAhead(bits, bitCount, position);
+            if (o->m_generation > g) continue;
+            SweepDead(o, position, g, true);
         }
         if (visited >= registeredAtStart) return;
     }
@@ -926,6 +952,16 @@ struct OldCollection {
     int64_t elapsed = 0;  // microseconds of its slices so far
 };
 OldCollection s_old;
+
+// Every change of the old collection's phase goes through here: the barrier
+// reads whether the mark is open from the flag, without a call.
+void SetOldPhase(OldPhase phase)
+{
+    s_old.phase = phase;
+    g_GCOldMarkOpen = phase == OLD_MARK;
+    g_GCOldMarkGeneration = s_old.generation;
+    g_GCOldMarkCycle = s_old.cycle;
+}
 uint32_t* s_oldBits = nullptr;
 uint32_t s_oldBitWords = 0;
 int32_t* s_oldStack = nullptr;
@@ -1113,10 +1149,10 @@ void OldBegin(int32_t g, int32_t step, bool markRoots, bool atOnce)
     memset(s_oldBits, 0, sizeof(uint32_t) * s_oldBitWords);
     s_oldCount = 0;
     s_old = {};
-    s_old.phase = OLD_MARK;
     s_old.generation = g;
     s_old.step = step;
     s_old.cycle = g_GCCycle;
+    SetOldPhase(OLD_MARK);
     s_old.bitCount = bitCount;
     s_old.markRoots = markRoots;
     s_old.atOnce = atOnce;
@@ -1280,7 +1316,7 @@ bool OldEndMark(int64_t budget)
     s_lastSliceWork += OldDrain(budget);
     const bool ended = s_oldCount == 0;
     if (ended) {
-        s_old.phase = OLD_SWEEP;
+        SetOldPhase(OLD_SWEEP);
         int32_t lowest = INT_MAX, highest = -1;
         for (int32_t e = 0; e <= g; ++e) {
             if (g_GCGenerationBounds[e].lowest < lowest) lowest = g_GCGenerationBounds[e].lowest;
@@ -1361,7 +1397,7 @@ void OldEndSweep()
     for (int32_t position = static_cast<int32_t>(s_old.bitCount); position < g_ObjectTable.capacity; ++position)
         if (g_ObjectTable.items[position]) ++s_old.marked;
     RefileOwners(g, false);
-    s_old.phase = OLD_PACK;
+    SetOldPhase(OLD_PACK);
     s_old.packAt = 0;
     s_old.packTo = 0;
     s_marked = s_old.marked;
@@ -1430,7 +1466,7 @@ void OldCompactSlice(int64_t budget)
     if (at >= t.capacity && s_oldMethods.count == 0) {
         // Entries below `to` freed since hold the hint lower already.
         if (t.hint > to || t.hint < 0) t.hint = to < t.capacity ? to : 0;
-        s_old.phase = OLD_IDLE;
+        SetOldPhase(OLD_IDLE);
     }
     g_GCRecords[s_old.generation].elapsed += Timing_NowMicroseconds() - start;
 }
@@ -1446,7 +1482,7 @@ void OldPack(int64_t budget)
     DeleteHeld(s_oldMethods, INT64_MAX);
     RaiseSets(g - 2);
     PromoteAndCompact(g);
-    s_old.phase = OLD_IDLE;
+    SetOldPhase(OLD_IDLE);
     g_GCRecords[g].elapsed += Timing_NowMicroseconds() - start;
 }
 
@@ -1455,7 +1491,7 @@ void OldPack(int64_t budget)
 // leave it); the dead its sweep held back are released.
 void OldAbandon()
 {
-    s_old.phase = OLD_IDLE;
+    SetOldPhase(OLD_IDLE);
     s_oldCount = 0;
     EmptyDeadHeld();
     GCToFree_AddList(&s_oldToFree);
@@ -1539,49 +1575,27 @@ void ObjectSet_Add(GenerationRecord* record, TRObjectBase* object)
 
 // ---------------------------------------------------------------- barrier and context
 
-void GC_WriteBarrier(TRObjectBase* owner, TRObjectBase* stored)
+void GC_WriteBarrierRecord(TRObjectBase* owner, TRObjectBase* stored)
 {
-    if (!g_VariableCollectorOn || !stored) return;
     // While an old collection marks, whatever is stored is reachable now:
     // shading it keeps a walked object from coming to hold an unwalked one
     // that the mark would then miss.
-    if (s_old.phase == OLD_MARK) OldMarkOne(stored, false);
+    if (g_GCOldMarkOpen) OldMarkOne(stored, false);
     if (!owner) return;
     const int32_t og = owner->m_generation, sg = stored->m_generation;
     if (og <= sg || sg < 0 || og >= kGCRecords) return;
     // A store into a slot of the owner itself: the owner is remembered and
     // its slots are marked, so that nothing is kept once it lets go.
-    if (s_contextCount > 0 && s_context[s_contextCount - 1] == SlotContext(owner)) return RememberOwner(owner, sg);
+    if (g_GCContextCount > 0 && g_GCContext[g_GCContextCount - 1] == SlotContext(owner)) return RememberOwner(owner, sg);
     // Anywhere else (an array element, a local, a cell that the mark walk does
     // not reach through the owner) the stored object itself is pinned.
     ObjectSet_Add(&g_GCRecords[sg], stored);
     for (int32_t e = sg + 1; e < og; ++e) ObjectSet_Add(&g_GCRecords[e], owner);
 }
 
-TRObjectBase* GC_PushContext(TRObjectBase* object)
+void GC_PushContextEntry(TRObjectBase* entry)
 {
-    if (!g_VariableCollectorOn) return object;
-    if (GrowArray(s_context, s_contextCount, s_contextCapacity)) s_context[s_contextCount++] = object;
-    return object;
-}
-
-int GC_PopContext()
-{
-    if (s_contextCount > 0) --s_contextCount;
-    return s_contextCount;
-}
-
-TRObjectBase* GC_PushSlotContext(TRObjectBase* object)
-{
-    if (!g_VariableCollectorOn) return object;
-    if (GrowArray(s_context, s_contextCount, s_contextCapacity)) s_context[s_contextCount++] = SlotContext(object);
-    return object;
-}
-
-TRObjectBase* GC_ContextTop()
-{
-    if (s_contextCount == 0) return nullptr;
-    return reinterpret_cast<TRObjectBase*>(reinterpret_cast<uintptr_t>(s_context[s_contextCount - 1]) & ~kSlotContextTag);
+    if (GrowArray(g_GCContext, g_GCContextCount, g_GCContextCapacity)) g_GCContext[g_GCContextCount++] = entry;
 }
 
 void GC_ForgetObject(TRObjectBase* object)
@@ -1589,11 +1603,6 @@ void GC_ForgetObject(TRObjectBase* object)
     if (!g_VariableCollectorOn || !object) return;
     ForgetUpTo(object, object->m_generation);
     ForgetOwner(object);
-}
-
-void GC_TableEntryTaken(int32_t index)
-{
-    if (index >= 0 && static_cast<uint32_t>(index >> 5) < s_settledWords) s_settled[index >> 5] &= ~(1u << (index & 31));
 }
 
 bool GC_IsRememberedOwner(TRObjectBase* object)
@@ -1897,7 +1906,7 @@ void GC_FreeAll()
     }
     g_pGlobal = nullptr;
     g_GlobalScope = nullptr;
-    s_contextCount = 0;
+    g_GCContextCount = 0;
     g_ObjectDisposeOn = true;
 }
 
@@ -1923,7 +1932,7 @@ void GC_Reset()
     }
     EmptyOwners();
     ForgetSettled();
-    s_contextCount = 0;
+    g_GCContextCount = 0;
     s_markingGeneration = kGCNoMarkingGeneration;
     s_force = false;
 }
@@ -1958,12 +1967,12 @@ void GC_ReleaseStorage()
     if (s_bits) LX_FREE(s_bits);
     s_bits = nullptr;
     s_bitWords = 0;
-    if (s_settled) LX_FREE(s_settled);
-    s_settled = nullptr;
-    s_settledWords = 0;
-    if (s_context) LX_FREE(s_context);
-    s_context = nullptr;
-    s_contextCount = s_contextCapacity = 0;
+    if (g_GCSettled) LX_FREE(g_GCSettled);
+    g_GCSettled = nullptr;
+    g_GCSettledWords = 0;
+    if (g_GCContext) LX_FREE(g_GCContext);
+    g_GCContext = nullptr;
+    g_GCContextCount = g_GCContextCapacity = 0;
     if (s_markStack) LX_FREE(s_markStack);
     s_markStack = nullptr;
     s_markCount = s_markCapacity = 0;
@@ -2002,6 +2011,6 @@ int64_t GC_LastSliceBudget() { return s_lastSliceBudget; }
 uint32_t GC_Cycle() { return g_GCCycle; }
 int32_t GC_CurrentGeneration() { return s_currentGeneration; }
 int32_t GC_StepCounter() { return s_stepCounter; }
-int32_t GC_ContextDepth() { return s_contextCount; }
+int32_t GC_ContextDepth() { return g_GCContextCount; }
 int32_t GC_ToFreeCount() { return g_GCToFree.count + GCToFree_HandedCount(); }
 bool GC_DisposeSurelyAbsent(const TRObjectBase* object) { return object && NoDisposeToFind(object); }

@@ -20,9 +20,8 @@
 #include <cstdint>
 
 #include "runtime/Hash_Map.h"
-
-class TRObjectBase;
-struct RValue;
+#include "runtime/Object_Base.h"
+#include "runtime/Variable_Names.h"
 
 // Object sets hash a pointer as ((pointer >> 8) + 1) AND 0x7FFFFFFF and
 // compare the full pointer, so two objects in one 256-byte span stay apart.
@@ -70,25 +69,91 @@ void GC_SetThreaded(bool on);
 bool GC_IsThreaded();
 
 // ---------------------------------------------------------------- barrier and context
+// Every store of an object reference and every variable write of game code
+// passes the barrier and the context stack, nearly always with nothing to
+// record: those tests are inline, the recording is the call.
+
+// The context stack (see GC_PushContext); its entries are only the
+// collector's to read.
+extern TRObjectBase** g_GCContext;
+extern int32_t g_GCContextCount;
+extern int32_t g_GCContextCapacity;
+// A context entry pushed by GC_PushSlotContext carries this bit (objects are
+// at least 8-byte aligned).
+constexpr uintptr_t kGCSlotContextTag = 1;
+// An old collection's mark is open: every stored object is shaded, which
+// marks one of the collected generations born before the collection began
+// (the generation and the cycle it began in).
+extern bool g_GCOldMarkOpen;
+extern int32_t g_GCOldMarkGeneration;
+extern uint32_t g_GCOldMarkCycle;
+
+// The barrier's recording: what GC_WriteBarrier calls when the store may
+// need it (an open old mark would shade the stored object, or the owner is
+// older than it).
+void GC_WriteBarrierRecord(TRObjectBase* owner, TRObjectBase* stored);
+// Pushes a context entry onto a full stack (the stack grows).
+void GC_PushContextEntry(TRObjectBase* entry);
+
 // Records that `owner` now refers to `stored` (generational remembered sets).
-void GC_WriteBarrier(TRObjectBase* owner, TRObjectBase* stored);
+inline void GC_WriteBarrier(TRObjectBase* owner, TRObjectBase* stored)
+{
+    if (!g_VariableCollectorOn || !stored) return;
+    const bool shade = g_GCOldMarkOpen && stored->m_generation <= g_GCOldMarkGeneration &&
+                       stored->m_birthStamp - g_GCOldMarkCycle >= 0x80000000u;
+    if (shade || (owner && owner->m_generation > stored->m_generation)) GC_WriteBarrierRecord(owner, stored);
+}
+
+inline void GC_PushContextTagged(TRObjectBase* entry)
+{
+    if (g_GCContextCount < g_GCContextCapacity) [[likely]]
+        g_GCContext[g_GCContextCount++] = entry;
+    else
+        GC_PushContextEntry(entry);
+}
+
 // Pushes the object on the context stack; answers the object.
-TRObjectBase* GC_PushContext(TRObjectBase* object);
+inline TRObjectBase* GC_PushContext(TRObjectBase* object)
+{
+    if (g_VariableCollectorOn) GC_PushContextTagged(object);
+    return object;
+}
 // The same for a store into one of the object's own slots (a slot-array
 // element or slot-map cell, which the mark walk reaches through the object):
 // every object reference copied while it is on top must go there. Popped with
 // GC_PopContext.
-TRObjectBase* GC_PushSlotContext(TRObjectBase* object);
+inline TRObjectBase* GC_PushSlotContext(TRObjectBase* object)
+{
+    if (g_VariableCollectorOn)
+        GC_PushContextTagged(reinterpret_cast<TRObjectBase*>(reinterpret_cast<uintptr_t>(object) | kGCSlotContextTag));
+    return object;
+}
 // Pops one entry (never below 0); answers the new depth.
-int GC_PopContext();
+inline int GC_PopContext()
+{
+    if (g_GCContextCount > 0) --g_GCContextCount;
+    return g_GCContextCount;
+}
 // Top of the context stack, or null when it is empty.
-TRObjectBase* GC_ContextTop();
+inline TRObjectBase* GC_ContextTop()
+{
+    if (g_GCContextCount == 0) return nullptr;
+    return reinterpret_cast<TRObjectBase*>(reinterpret_cast<uintptr_t>(g_GCContext[g_GCContextCount - 1]) &
+                                           ~kGCSlotContextTag);
+}
 // Removes the object from the remembered sets of generations 0 up to its own
 // and from the remembered owners.
 void GC_ForgetObject(TRObjectBase* object);
+// One bit per table entry known to hold an old object (generation 2 or 3),
+// which the young sweeps pass without reading its record.
+extern uint32_t* g_GCSettled;
+extern uint32_t g_GCSettledWords;
 // The object table has given the entry to a new object (ObjectTable_Add):
 // the young sweeps read it again.
-void GC_TableEntryTaken(int32_t index);
+inline void GC_TableEntryTaken(int32_t index)
+{
+    if (index >= 0 && static_cast<uint32_t>(index >> 5) < g_GCSettledWords) g_GCSettled[index >> 5] &= ~(1u << (index & 31));
+}
 void ObjectSet_Add(GenerationRecord* record, TRObjectBase* object);
 
 // ---------------------------------------------------------------- collection

@@ -150,7 +150,7 @@ int32_t ThreadMain(Thread*)
 }
 }  // namespace
 
-void GCToFree_Add(TRObjectBase* object)
+void GCToFree_AddGrowing(TRObjectBase* object)
 {
     GCToFreeList& l = g_GCToFree;
     if (l.count >= l.capacity) {

@@ -93,13 +93,33 @@ void ObjectBase_ForgetSlotsHeld()
 RValue* TRObjectBase::GetSlot(int32_t slot)
 {
     if (!m_slotMap) TRObjectBase_NewSlotMap(this);
-    if (RValue** found = m_slotMap->FindValue(slot)) return *found;
+    CSlotMap* map = m_slotMap;
+    // Most calls make a slot in a map that is nearly empty (a new object's
+    // first stores): the slot's home entry answers both whether the map holds
+    // it and where the insertion would put it. An empty home means the slot
+    // is absent and, below the growth threshold, that the insertion places the
+    // new entry right there; anything else takes the map's own look-up and
+    // insertion.
+    CSlotMap::Entry* home = nullptr;
+    if (map->m_entries && map->m_count <= map->m_growThreshold) {
+        const uint32_t h = CSlotMap::HashOf(slot);
+        CSlotMap::Entry* e = &map->m_entries[h & static_cast<uint32_t>(map->m_mask)];
+        if (e->hash == h && e->key == slot) return e->value;
+        if (e->hash == 0) home = e;
+    }
+    if (!home)
+        if (RValue** found = map->FindValue(slot)) return *found;
     RValue* cell = ValueCell_Take();
     if (!cell) return nullptr;
     cell->v64 = 0;
     cell->kind = m_initialSlotKind;  // the flags word is left as it is
     ObjectBase_NoteSlotHeld(slot);
-    m_slotMap->Insert(slot, cell);
+    if (home) {
+        *home = CSlotMap::Entry{cell, slot, CSlotMap::HashOf(slot)};
+        ++map->m_count;
+    } else {
+        map->Insert(slot, cell);
+    }
     return cell;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "runtime/object/JS_Object.h"
+#include "runtime/GC_Internal.h"
 #include "runtime/GC_Main.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Mutex.h"
@@ -71,6 +72,24 @@ void SortReleasedCells()
     LX_FREE(cells);
 }
 
+// A frame makes thousands of objects from the recycled list, each record
+// (and the slot-map entries it keeps) last touched when it was released, a
+// chain of cache misses walked one link at a time. While one object is made
+// ready, the record of the one two places on and the map entries of the next
+// are requested: the next's record was requested the same way one object
+// earlier, so its link and map are read from the cache. They only load.
+void PrefetchRecycled()
+{
+    const TRObjectBase* next = s_recycled;
+    if (!next) return;
+    if (const TRObjectBase* after = next->m_recycledLink) {
+        GC_PrefetchRecord(after);
+        // The remembered cells, which the first slot store writes.
+        GC_Prefetch(reinterpret_cast<const char*>(after) + 128);
+    }
+    GC_PrefetchEntries(next);
+}
+
 void SetArrayKinds(TRObjectBase* o, int32_t from, int32_t to, uint32_t kind)
 {
     if (kind == VALUE_UNDEFINED) return;
@@ -108,6 +127,9 @@ RValue* ValueCell_Take()
     if (RValue* cell = s_releasedCells) {
         s_releasedCells = NextCell(cell);
         --s_releasedCellCount;
+        // The list runs through the cells themselves: the next take reads
+        // the cell after this one, a miss of its own unless it starts now.
+        if (s_releasedCells) GC_Prefetch(s_releasedCells);
         return cell;
     }
     return CellFromPool();
@@ -141,35 +163,54 @@ int64_t ValueCell_ReleasedCount() { return s_releasedCellCount; }
 
 // ---------------------------------------------------------------- object table
 
-int32_t ObjectTable_Add(TRObjectBase* object)
+namespace {
+// A full table grows by half (it stays as it is out of memory).
+void GrowTable()
+{
+    ObjectTable& t = g_ObjectTable;
+    const int32_t grown = t.capacity * 3 / 2;
+    auto* items = static_cast<TRObjectBase**>(LX_REALLOC(t.items, sizeof(TRObjectBase*) * static_cast<size_t>(grown)));
+    if (!items) return;
+    memset(items + t.capacity, 0, sizeof(TRObjectBase*) * static_cast<size_t>(grown - t.capacity));
+    t.items = items;
+    t.capacity = grown;
+}
+
+// The first free entry from the hint on (from 0 when the hint is out of
+// range), wrapping at the end; -1 when there is none.
+inline int32_t FreeEntryFromHint(const ObjectTable& t)
+{
+    const int32_t start = t.hint < t.capacity && t.hint >= 0 ? t.hint : 0;
+    TRObjectBase* const* items = t.items;
+    for (int32_t i = start; i < t.capacity; ++i)
+        if (!items[i]) return i;
+    for (int32_t i = 0; i < start; ++i)
+        if (!items[i]) return i;
+    return -1;
+}
+
+// Every allocation enters its object here: kept inline in the allocation.
+[[gnu::always_inline]] inline int32_t TableAdd(TRObjectBase* object)
 {
     if (!EnsureTable()) return -1;
     ObjectTable& t = g_ObjectTable;
-    if (t.count >= t.capacity) {
-        const int32_t grown = t.capacity * 3 / 2;
-        auto* items = static_cast<TRObjectBase**>(LX_REALLOC(t.items, sizeof(TRObjectBase*) * static_cast<size_t>(grown)));
-        if (items) {
-            memset(items + t.capacity, 0, sizeof(TRObjectBase*) * static_cast<size_t>(grown - t.capacity));
-            t.items = items;
-            t.capacity = grown;
-        }
-    }
-    int32_t at = t.hint < t.capacity && t.hint >= 0 ? t.hint : 0;
-    for (int32_t n = 0; n < t.capacity; ++n) {
-        if (!t.items[at]) {
-            t.items[at] = object;
-            ++t.count;
-            t.hint = at;
-            object->m_tableIndex = at;
-            GC_TableEntryTaken(at);
-            return at;
-        }
-        if (++at == t.capacity) at = 0;
-    }
+    if (t.count >= t.capacity) [[unlikely]]
+        GrowTable();
+    const int32_t at = FreeEntryFromHint(t);
     ++t.count;
-    object->m_tableIndex = -1;
-    return -1;
+    if (at < 0) {
+        object->m_tableIndex = -1;
+        return -1;
+    }
+    t.items[at] = object;
+    t.hint = at;
+    object->m_tableIndex = at;
+    GC_TableEntryTaken(at);
+    return at;
 }
+}  // namespace
+
+int32_t ObjectTable_Add(TRObjectBase* object) { return TableAdd(object); }
 
 void ObjectTable_Remove(TRObjectBase* object)
 {
@@ -209,6 +250,7 @@ TRObjectBase* TRObjectBase_Allocate(int32_t slotCount, uint32_t initialSlotKind,
         s_recycled = o->m_recycledLink;
         o->m_recycledLink = nullptr;
         --s_recycledCount;
+        PrefetchRecycled();
         ReuseKeptArray(o, slotCount, makeArray);
         // Without an array it is sized as a new object: a capacity left from
         // its last use would have an array's users walk slots it lacks.
@@ -225,7 +267,7 @@ TRObjectBase* TRObjectBase_Allocate(int32_t slotCount, uint32_t initialSlotKind,
         o->m_capacity = slotCount;
         SetArrayKinds(o, 0, slotCount, initialSlotKind);
     }
-    const int32_t index = ObjectTable_Add(o);
+    const int32_t index = TableAdd(o);
     o->m_generation = 0;
     o->m_birthStamp = g_GCCycle;
     if (g_VariableCollectorOn && index >= 0) ObjectTable_UpdateBounds(&g_GCGenerationBounds[0], index);

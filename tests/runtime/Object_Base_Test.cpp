@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "support/Objects_Support.h"
@@ -43,6 +45,80 @@ TEST_F(ObjectBaseTest, SlotsAreMadeInTheMapOnFirstAccessWithTheInitialKind)
     EXPECT_EQ(o->SlotByIndex(0 + Variable_SlotByName(o, "hp"))->val, 5);
     TRObjectBase_Free(o, false);
 }
+
+// A slot made where its home entry is free is placed there without the map's
+// insertion: the map must come out entry for entry as the insertion builds
+// it, and every slot made before must still answer its own cell. The cases
+// take the home-entry path, collide with a resident at home (Robin Hood
+// displacement), reach the growth threshold, and repeat slots already made.
+struct SlotMapCase {
+    const char* name;
+    std::vector<int32_t> slots;  // made in this order; repeats are look-ups
+};
+
+class SlotMapLayoutTest : public ObjectsTest, public ::testing::WithParamInterface<SlotMapCase> {};
+
+TEST_P(SlotMapLayoutTest, GetSlotBuildsTheMapTheInsertionBuilds)
+{
+    const SlotMapCase& c = GetParam();
+    TRObjectBase* o = TRObjectBase_Allocate(4, VALUE_UNSET, false);
+    CSlotMap reference(kSlotMapInitialCapacity);
+    std::vector<std::pair<int32_t, RValue*>> made;
+    for (int32_t slot : c.slots) {
+        RValue* cell = o->GetSlot(slot);
+        ASSERT_NE(cell, nullptr) << c.name << " slot " << slot;
+        const auto known = std::find_if(made.begin(), made.end(), [&](const auto& m) { return m.first == slot; });
+        if (known != made.end()) {
+            EXPECT_EQ(cell, known->second) << c.name << ": slot " << slot << " made twice";
+            continue;
+        }
+        made.emplace_back(slot, cell);
+        reference.Insert(slot, cell);
+        const CSlotMap& map = *o->m_slotMap;
+        ASSERT_EQ(map.m_capacity, reference.m_capacity) << c.name << " after slot " << slot;
+        ASSERT_EQ(map.m_count, reference.m_count) << c.name << " after slot " << slot;
+        for (int32_t i = 0; i < map.m_capacity; ++i) {
+            EXPECT_EQ(map.m_entries[i].hash, reference.m_entries[i].hash) << c.name << " entry " << i;
+            if (map.m_entries[i].hash == 0) continue;
+            EXPECT_EQ(map.m_entries[i].key, reference.m_entries[i].key) << c.name << " entry " << i;
+            EXPECT_EQ(map.m_entries[i].value, reference.m_entries[i].value) << c.name << " entry " << i;
+        }
+    }
+    for (const auto& [slot, cell] : made) EXPECT_EQ(o->GetSlot(slot), cell) << c.name << " slot " << slot;
+    TRObjectBase_Free(o, false);
+}
+
+// Slots whose home entries coincide at capacity 8 and 16.
+std::vector<int32_t> SameHome(int32_t count)
+{
+    std::vector<int32_t> out;
+    const uint32_t want = CSlotMap::HashOf(0) & 15u;
+    for (int32_t s = 0; static_cast<int32_t>(out.size()) < count; ++s)
+        if ((CSlotMap::HashOf(s) & 15u) == want) out.push_back(s);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SlotMapLayoutTest,
+                         ::testing::Values(SlotMapCase{"one slot", {2}},
+                                           SlotMapCase{"spread", {0, 1, 2, 3}},
+                                           SlotMapCase{"same home", SameHome(4)},
+                                           SlotMapCase{"same home then spread", [] {
+                                               auto v = SameHome(3);
+                                               for (int32_t s = 40; s < 46; ++s) v.push_back(s);
+                                               return v;
+                                           }()},
+                                           SlotMapCase{"through two growths", [] {
+                                               std::vector<int32_t> v;
+                                               for (int32_t s = 0; s < 24; ++s) v.push_back(s * 7 + 1);
+                                               return v;
+                                           }()},
+                                           SlotMapCase{"repeats", {5, 9, 5, 9, 100005, 5, 100005}}),
+                         [](const ::testing::TestParamInfo<SlotMapCase>& info) {
+                             std::string n = info.param.name;
+                             for (char& ch : n)
+                                 if (ch == ' ') ch = '_';
+                             return n;
+                         });
 
 TEST_F(ObjectBaseTest, ArrayObjectsUseTheirArrayFirst)
 {
@@ -254,6 +330,48 @@ TEST_F(ObjectBaseTest, TableReusesTheLowestFreedEntryAndGrowsByHalf)
     objects[40] = y;
     for (TRObjectBase* o : objects) TRObjectBase_Free(o, false);
 }
+
+// Where the table puts a new object: the first free entry from the hint on,
+// wrapping at the end to the lowest one, and from 0 when the hint is out of
+// range.
+struct TableEntryCase {
+    const char* name;
+    int32_t hint;
+    std::vector<int32_t> freed;  // of a full table of 128
+    int32_t expected;
+};
+
+class TableEntryTest : public ObjectsTest, public ::testing::WithParamInterface<TableEntryCase> {};
+
+TEST_P(TableEntryTest, NewObjectTakesTheFirstFreeEntryFromTheHint)
+{
+    const TableEntryCase& c = GetParam();
+    std::vector<TRObjectBase*> objects;
+    for (int i = 0; i < 128; ++i) objects.push_back(TRObjectBase_Allocate(0, VALUE_UNSET, false));
+    ASSERT_EQ(g_ObjectTable.capacity, 128);
+    for (int32_t f : c.freed) {
+        TRObjectBase_Free(objects[f], false);
+        objects[f] = nullptr;
+    }
+    g_ObjectTable.hint = c.hint;
+    TRObjectBase* o = TRObjectBase_Allocate(0, VALUE_UNSET, false);
+    EXPECT_EQ(o->m_tableIndex, c.expected) << c.name;
+    EXPECT_EQ(g_ObjectTable.items[c.expected], o) << c.name;
+    EXPECT_EQ(g_ObjectTable.hint, c.expected) << c.name;
+    EXPECT_EQ(g_ObjectTable.count, 128 - static_cast<int32_t>(c.freed.size()) + 1) << c.name;
+    objects.push_back(o);
+    for (TRObjectBase* x : objects)
+        if (x) TRObjectBase_Free(x, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TableEntryTest,
+                         ::testing::Values(TableEntryCase{"hint_on_a_free_entry", 30, {30, 60}, 30},
+                                           TableEntryCase{"first_free_after_the_hint", 31, {30, 60, 90}, 60},
+                                           TableEntryCase{"wraps_to_the_lowest", 100, {3, 30}, 3},
+                                           TableEntryCase{"last_entry", 100, {3, 127}, 127},
+                                           TableEntryCase{"hint_past_the_end", 128, {50, 70}, 50},
+                                           TableEntryCase{"hint_negative", -1, {70, 50}, 50}),
+                         [](const ::testing::TestParamInfo<TableEntryCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ObjectBaseTest, MethodObjectsAreDeletedNotRecycled)
 {

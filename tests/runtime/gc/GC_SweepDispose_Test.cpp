@@ -358,4 +358,62 @@ TEST_F(GCSweepDisposeTest, AMethodIsDeletedOnlyAfterTheLookUpsOfItsSweep)
     }
 }
 
+// A young sweep releases the commonest dead object (plain, bare, threaded
+// mode) inline and hands every other to the general routine: each form of
+// dead object must come out as that routine decides, in both modes. A bare
+// object's own "dispose" cell is not looked up by the sweep, but is by the
+// unthreaded mode's release; an object whose "dispose" has run, or one with
+// an own-property hook and nothing to find, is released without a call.
+enum class DeadForm { Bare, BareWithOwnDispose, Disposed, HookNoDispose };
+struct DeadFormCase {
+    const char* name;
+    DeadForm form;
+    bool threaded;
+    size_t calls;  // "dispose" calls
+};
+
+struct GCSweepReleaseFormTest : GCSweepDisposeTest, ::testing::WithParamInterface<DeadFormCase> {};
+
+void NoOwnProperty(TRObjectBase*, RValue* result, const char*) { RValue_InitUnset(result); }
+
+TEST_P(GCSweepReleaseFormTest, EachFormOfDeadObjectIsReleasedAsTheGeneralRoutineDecides)
+{
+    const DeadFormCase& c = GetParam();
+    GC_SetThreaded(c.threaded);
+    TRObjectBase* kept = Tagged(2.0);
+    Store(global, 0, kept);
+    TRObjectBase* dead = Tagged(1.0);
+    switch (c.form) {
+    case DeadForm::Bare: break;
+    case DeadForm::BareWithOwnDispose: Store(dead, DisposeSlot(), NewMethod()); break;
+    case DeadForm::Disposed: dead->m_flags |= OBJECT_FLAG_DISPOSED; break;
+    case DeadForm::HookNoDispose: dead->m_getOwnProperty = NoOwnProperty; break;
+    }
+    GC_Collect(0, 0, true);
+    GC_WaitForThread();
+    EXPECT_EQ(s_calls.size(), c.calls) << c.name;
+    if (!s_calls.empty()) {
+        EXPECT_EQ(s_calls[0].self, dead) << c.name;
+    }
+    EXPECT_FALSE(Registered(dead)) << c.name;
+    EXPECT_TRUE(Registered(kept)) << c.name;
+    EXPECT_EQ(LoadReal(kept, 0), 2.0) << c.name;
+    GC_Collect(0, 1, true);
+    GC_WaitForThread();
+    EXPECT_EQ(s_calls.size(), c.calls) << c.name << ": dispose ran again";
+    EXPECT_EQ(g_ObjectTable.count, 2) << c.name << ": the global object and the kept one are left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, GCSweepReleaseFormTest,
+    ::testing::Values(DeadFormCase{"bare_threaded", DeadForm::Bare, true, 0},
+                      DeadFormCase{"bare_unthreaded", DeadForm::Bare, false, 0},
+                      DeadFormCase{"own_dispose_threaded", DeadForm::BareWithOwnDispose, true, 0},
+                      DeadFormCase{"own_dispose_unthreaded", DeadForm::BareWithOwnDispose, false, 1},
+                      DeadFormCase{"disposed_threaded", DeadForm::Disposed, true, 0},
+                      DeadFormCase{"disposed_unthreaded", DeadForm::Disposed, false, 0},
+                      DeadFormCase{"hook_threaded", DeadForm::HookNoDispose, true, 0},
+                      DeadFormCase{"hook_unthreaded", DeadForm::HookNoDispose, false, 0}),
+    [](const ::testing::TestParamInfo<DeadFormCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
