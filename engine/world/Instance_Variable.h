@@ -17,13 +17,6 @@
 bool Variable_GetValueGeneral(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result);
 bool Variable_SetValueGeneral(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value);
 
-// The quick tag of built-in variable `id`; 0 for ids outside the table (its
-// unused entries are clear).
-inline uint8_t Variable_BuiltinQuick(int32_t id)
-{
-    return static_cast<uint32_t>(id) < static_cast<uint32_t>(kMaxBuiltinVariables) ? g_BuiltinVariables[id].quick : 0;
-}
-
 // The position field a quick tag names: m_x for x, m_y for y; one indexed
 // access in place of a choice between two.
 inline float* Instance_PositionField(CInstance* instance, uint8_t quick)
@@ -35,12 +28,15 @@ inline float* Instance_PositionField(CInstance* instance, uint8_t quick)
 // x = `v` or y = `v` (by the quick tag) of an instance as CInstance::SetPosition
 // does it. Inline the case of a moving instance: no skeleton, a new number,
 // the instance already in the step's set; the rest (unchanged, skeletal, not
-// a number, outside the step's set) by SetPosition.
+// a number, outside the step's set) by SetPosition. The sum of the new value
+// and both old coordinates is a NaN whenever the new position has one; when
+// it is one for another reason (an old NaN, opposite infinities) SetPosition
+// merely takes a case the inline store could have done.
 inline void Instance_StorePosition(CInstance* instance, uint8_t quick, float v)
 {
     float* field = Instance_PositionField(instance, quick);
-    const float other = *Instance_PositionField(instance, BUILTIN_QUICK_INSTANCE_X + BUILTIN_QUICK_INSTANCE_Y - quick);
-    if (instance->m_skeleton || !(v != *field) || instance->m_stepSlot < 0 || std::isnan(v + other)) {
+    if (instance->m_skeleton || !(v != *field) || instance->m_stepSlot < 0 ||
+        std::isnan(v + instance->m_x + instance->m_y)) {
         if (quick == BUILTIN_QUICK_INSTANCE_X)
             instance->SetPosition(v, instance->m_y);
         else
@@ -53,9 +49,20 @@ inline void Instance_StorePosition(CInstance* instance, uint8_t quick, float v)
 }
 
 // Reads variable `id` of the instance (element `arrayIndex`, or the whole
-// value for ARRAY_INDEX_NONE) into `result`; true when read.
+// value for ARRAY_INDEX_NONE) into `result`; true when read. The built-in
+// ids (below the table's size) are told apart first: x and y then cost one
+// test fewer than the slot test before them did, the slots one more.
 inline bool Variable_GetValue(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result)
 {
+    if (static_cast<uint32_t>(id) < static_cast<uint32_t>(kMaxBuiltinVariables)) {
+        // x and y read the same for every array index.
+        if (const uint8_t quick = g_BuiltinVariables[id].quick; quick && instance && instance->m_kind == OBJECT_KIND_INSTANCE) {
+            RValue_Free(result);
+            RValue_InitReal(result, static_cast<double>(*Instance_PositionField(instance, quick)));
+            return true;
+        }
+        return Variable_GetValueGeneral(instance, id, arrayIndex, result);
+    }
     if (arrayIndex == ARRAY_INDEX_NONE) {
         const RValue* slot = Variable_QuickSlotOf(instance, id);
         if (slot && RValue_TryAssignNumber(result, slot)) [[likely]]
@@ -64,18 +71,19 @@ inline bool Variable_GetValue(CInstance* instance, int32_t id, int32_t arrayInde
     // A slot the quick test turned away (a map probe, an index, another
     // kind) goes straight to the slot routine.
     if (id >= kVariableBuiltinLimit) return Variable_GetObjectSlotGeneral(instance, id, arrayIndex, result);
-    // x and y read the same for every array index.
-    if (const uint8_t quick = Variable_BuiltinQuick(id); quick && instance && instance->m_kind == OBJECT_KIND_INSTANCE) {
-        RValue_Free(result);
-        RValue_InitReal(result, static_cast<double>(*Instance_PositionField(instance, quick)));
-        return true;
-    }
     return Variable_GetValueGeneral(instance, id, arrayIndex, result);
 }
 
 // Stores; false only when a built-in variable refuses the write.
 inline bool Variable_SetValue(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value)
 {
+    if (static_cast<uint32_t>(id) < static_cast<uint32_t>(kMaxBuiltinVariables)) {
+        if (const uint8_t quick = g_BuiltinVariables[id].quick; quick && instance && instance->m_kind == OBJECT_KIND_INSTANCE) {
+            Instance_StorePosition(instance, quick, BuiltinValue_Single(value));
+            return true;
+        }
+        return Variable_SetValueGeneral(instance, id, arrayIndex, value);
+    }
     if (arrayIndex == ARRAY_INDEX_NONE) {
         RValue* slot = Variable_QuickSlotOf(instance, id);
         if (slot && RValue_TryAssignNumber(slot, value)) [[likely]]
@@ -83,10 +91,6 @@ inline bool Variable_SetValue(CInstance* instance, int32_t id, int32_t arrayInde
     }
     if (id >= kVariableBuiltinLimit) {
         Variable_SetObjectSlotGeneral(instance, id, arrayIndex, value);
-        return true;
-    }
-    if (const uint8_t quick = Variable_BuiltinQuick(id); quick && instance && instance->m_kind == OBJECT_KIND_INSTANCE) {
-        Instance_StorePosition(instance, quick, BuiltinValue_Single(value));
         return true;
     }
     return Variable_SetValueGeneral(instance, id, arrayIndex, value);
