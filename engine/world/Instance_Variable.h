@@ -17,6 +17,13 @@
 bool Variable_GetValueGeneral(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result);
 bool Variable_SetValueGeneral(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value);
 
+// The quick tag of built-in variable `id`; 0 for ids outside the table (its
+// unused entries are clear).
+inline uint8_t Variable_BuiltinQuick(int32_t id)
+{
+    return static_cast<uint32_t>(id) < static_cast<uint32_t>(kMaxBuiltinVariables) ? g_BuiltinVariables[id].quick : 0;
+}
+
 // The position field a quick tag names: m_x for x, m_y for y; one indexed
 // access in place of a choice between two.
 inline float* Instance_PositionField(CInstance* instance, uint8_t quick)
@@ -49,20 +56,9 @@ inline void Instance_StorePosition(CInstance* instance, uint8_t quick, float v)
 }
 
 // Reads variable `id` of the instance (element `arrayIndex`, or the whole
-// value for ARRAY_INDEX_NONE) into `result`; true when read. The built-in
-// ids (below the table's size) are told apart first: x and y then cost one
-// test fewer than the slot test before them did, the slots one more.
+// value for ARRAY_INDEX_NONE) into `result`; true when read.
 inline bool Variable_GetValue(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result)
 {
-    if (static_cast<uint32_t>(id) < static_cast<uint32_t>(kMaxBuiltinVariables)) {
-        // x and y read the same for every array index.
-        if (const uint8_t quick = g_BuiltinVariables[id].quick; quick && instance && instance->m_kind == OBJECT_KIND_INSTANCE) {
-            RValue_Free(result);
-            RValue_InitReal(result, static_cast<double>(*Instance_PositionField(instance, quick)));
-            return true;
-        }
-        return Variable_GetValueGeneral(instance, id, arrayIndex, result);
-    }
     if (arrayIndex == ARRAY_INDEX_NONE) {
         const RValue* slot = Variable_QuickSlotOf(instance, id);
         if (slot && RValue_TryAssignNumber(result, slot)) [[likely]]
@@ -71,19 +67,18 @@ inline bool Variable_GetValue(CInstance* instance, int32_t id, int32_t arrayInde
     // A slot the quick test turned away (a map probe, an index, another
     // kind) goes straight to the slot routine.
     if (id >= kVariableBuiltinLimit) return Variable_GetObjectSlotGeneral(instance, id, arrayIndex, result);
+    // x and y read the same for every array index.
+    if (const uint8_t quick = Variable_BuiltinQuick(id); quick && instance && instance->m_kind == OBJECT_KIND_INSTANCE) {
+        RValue_Free(result);
+        RValue_InitReal(result, static_cast<double>(*Instance_PositionField(instance, quick)));
+        return true;
+    }
     return Variable_GetValueGeneral(instance, id, arrayIndex, result);
 }
 
 // Stores; false only when a built-in variable refuses the write.
 inline bool Variable_SetValue(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value)
 {
-    if (static_cast<uint32_t>(id) < static_cast<uint32_t>(kMaxBuiltinVariables)) {
-        if (const uint8_t quick = g_BuiltinVariables[id].quick; quick && instance && instance->m_kind == OBJECT_KIND_INSTANCE) {
-            Instance_StorePosition(instance, quick, BuiltinValue_Single(value));
-            return true;
-        }
-        return Variable_SetValueGeneral(instance, id, arrayIndex, value);
-    }
     if (arrayIndex == ARRAY_INDEX_NONE) {
         RValue* slot = Variable_QuickSlotOf(instance, id);
         if (slot && RValue_TryAssignNumber(slot, value)) [[likely]]
@@ -91,6 +86,10 @@ inline bool Variable_SetValue(CInstance* instance, int32_t id, int32_t arrayInde
     }
     if (id >= kVariableBuiltinLimit) {
         Variable_SetObjectSlotGeneral(instance, id, arrayIndex, value);
+        return true;
+    }
+    if (const uint8_t quick = Variable_BuiltinQuick(id); quick && instance && instance->m_kind == OBJECT_KIND_INSTANCE) {
+        Instance_StorePosition(instance, quick, BuiltinValue_Single(value));
         return true;
     }
     return Variable_SetValueGeneral(instance, id, arrayIndex, value);
