@@ -76,11 +76,17 @@ public:
     // The part of the lookup that needs no probe: the slot array's element or
     // the remembered cell; null when neither holds the slot (the map may).
     // Game code's variable accesses try this inline before the call.
+    // `slot` is not negative. A line holding a slot number holds its cell.
     RValue* QuickSlot(int32_t slot)
     {
         if (m_slots && static_cast<uint32_t>(slot) < static_cast<uint32_t>(m_slotCount)) return &m_slots[slot];
         const uint32_t line = static_cast<uint32_t>(slot) & (kCellCacheSize - 1);
-        return m_cellCacheSlot[line] == slot ? m_cellCache[line] : nullptr;
+        if (m_cellCacheSlot[line] != slot) return nullptr;
+        RValue* cell = m_cellCache[line];
+        // Told to the compiler: the caller's test of the answer is then
+        // made only on the way that can give null.
+        if (!cell) __builtin_unreachable();
+        return cell;
     }
     // The same lookup without making the slot: null when there is none.
     RValue* PeekSlot(int32_t slot)
@@ -112,7 +118,10 @@ public:
     // Every remembered cell forgotten: called wherever cells leave the map.
     void ForgetCells()
     {
-        for (RValue*& cell : m_cellCache) cell = nullptr;
+        for (uint32_t line = 0; line < kCellCacheSize; ++line) {
+            m_cellCacheSlot[line] = kNoCachedSlot;
+            m_cellCache[line] = nullptr;
+        }
     }
 
     RValue* GetOrCreateSlotByName(const char* name);
@@ -166,8 +175,11 @@ public:
     // cell stays where it is while its entry is in the map). Past the first
     // 128 bytes, out of the collector's way, and all in the line that
     // follows them; the record still fits its 256-byte pool cell.
+    // A line without a cell holds a slot number no slot has, so that a
+    // number that matches always comes with its cell.
     static constexpr uint32_t kCellCacheSize = 4;
-    int32_t m_cellCacheSlot[kCellCacheSize] = {};
+    static constexpr int32_t kNoCachedSlot = -1;
+    int32_t m_cellCacheSlot[kCellCacheSize] = {kNoCachedSlot, kNoCachedSlot, kNoCachedSlot, kNoCachedSlot};
     RValue* m_cellCache[kCellCacheSize] = {};
     TRObjectBase* m_scopeLink = nullptr;     // enclosing scope of a locals object
     const char* m_className = nullptr;  // not owned

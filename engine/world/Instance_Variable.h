@@ -35,12 +35,15 @@ inline float* Instance_PositionField(CInstance* instance, uint8_t quick)
 // x = `v` or y = `v` (by the quick tag) of an instance as CInstance::SetPosition
 // does it. Inline the case of a moving instance: no skeleton, a new number,
 // the instance already in the step's set; the rest (unchanged, skeletal, not
-// a number, outside the step's set) by SetPosition.
+// a number, outside the step's set) by SetPosition. The sum of the new value
+// and both old coordinates is a NaN whenever the new position has one; when
+// it is one for another reason (an old NaN, opposite infinities) SetPosition
+// merely takes a case the inline store could have done.
 inline void Instance_StorePosition(CInstance* instance, uint8_t quick, float v)
 {
     float* field = Instance_PositionField(instance, quick);
-    const float other = *Instance_PositionField(instance, BUILTIN_QUICK_INSTANCE_X + BUILTIN_QUICK_INSTANCE_Y - quick);
-    if (instance->m_skeleton || !(v != *field) || instance->m_stepSlot < 0 || std::isnan(v + other)) {
+    if (instance->m_skeleton || !(v != *field) || instance->m_stepSlot < 0 ||
+        std::isnan(v + instance->m_x + instance->m_y)) {
         if (quick == BUILTIN_QUICK_INSTANCE_X)
             instance->SetPosition(v, instance->m_y);
         else

@@ -64,8 +64,9 @@ namespace {
 class CEventRun {
 public:
     CEventRun(CObject* object, CEvent* event, int32_t type, int32_t subType)
-        : m_object(object), m_event(event), m_routine(Code_EventRoutine(event->m_code)), m_type(type),
-          m_subType(subType), m_saved(g_CurrentEventState), m_relative(g_ArgumentRelative)
+        : m_event(event), m_routine(Code_EventRoutine(event->m_code)), m_objectIndex(object->m_index),
+          m_owner(event->m_owner), m_type(type), m_subType(subType), m_saved(g_CurrentEventState),
+          m_relative(g_ArgumentRelative)
     {
     }
     ~CEventRun()
@@ -84,14 +85,14 @@ public:
         // An instance whose object changed (it waits in its old object's
         // list), a room change pending (the restricted set) or the nesting
         // limit: the general road.
-        if (inst->m_objectIndex != m_object->m_index || g_NewRoom != kRoomChangeNone ||
+        if (inst->m_objectIndex != m_objectIndex || g_NewRoom != kRoomChangeNone ||
             g_EventDepth >= kEventDepthLimit) {
             PerformEventInstance(inst, inst, m_type, m_subType);
             return;
         }
         CurrentEventState& st = g_CurrentEventState;
         st.eventType = m_type;
-        st.objectIndex = m_event->m_owner;
+        st.objectIndex = m_owner;
         st.eventNumber = m_subType;
         ++g_EventDepth;
         if (m_routine) {
@@ -106,9 +107,11 @@ public:
     }
 
 private:
-    CObject* m_object;
     CEvent* m_event;
     CodeEventRoutine m_routine;
+    // The object's index and the event's owner, read once: neither changes
+    // while the game runs.
+    int32_t m_objectIndex, m_owner;
     int32_t m_type, m_subType;
     CurrentEventState m_saved;
     bool m_relative;

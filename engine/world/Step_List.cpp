@@ -273,9 +273,14 @@ void Walk(CRoom* room, Visit&& visit, bool settle)
     // gathering would find if nothing else changed meanwhile.
     bool whole = outermost;
     size_t kept = 0;
-    for (size_t i = 0; i < order.size(); ++i) {
-        if (i + kPrefetchAhead < order.size()) Instance_PrefetchState(order[i + kPrefetchAhead]);
-        CInstance* inst = order[i];
+    // Only this walk changes its order (a nested walk has its own): the
+    // vector's storage and length are read again only after a gathering,
+    // not after every visit, which could have written anything.
+    CInstance** items = order.data();
+    size_t count = order.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kPrefetchAhead < count) Instance_PrefetchState(items[i + kPrefetchAhead]);
+        CInstance* inst = items[i];
         CInstance* next = inst->m_roomNext;
         const uint64_t generation = s_generation;
         visit(inst);
@@ -290,13 +295,15 @@ void Walk(CRoom* room, Visit&& visit, bool settle)
             Remember(inst);
             dropped = true;
         }
-        if (whole && !dropped) order[kept++] = inst;
+        if (whole && !dropped) items[kept++] = inst;
         if (generation == s_generation) continue;
         // The set or the list grew during the visit: the walk goes on from
         // the instance that followed, as the list now stands.
         whole = false;
         if (!next) break;
         Collect(room, next->m_listKey, order);
+        items = order.data();
+        count = order.size();
         i = size_t(-1);
     }
     if (whole && s_orderStamp == stamp) {

@@ -181,6 +181,53 @@ TEST_F(QuickAccessTest, SlotsSharingARememberedLineReadTheirOwnValues)
     delete inst;
 }
 
+// A line of the remembered cells that holds no cell (a new instance, cells
+// forgotten as they leave the map) answers no slot, slot 0 included: every
+// declared slot still reads and writes as the general routines say, before
+// and after the cells are remembered, and after they are forgotten.
+TEST_F(QuickAccessTest, LinesWithoutACellAnswerNoSlot)
+{
+    // Untouched twins: slot 0's first read, as the general routine makes it.
+    {
+        CInstance* quick = new CInstance(0, 0, 100001, -1, false);
+        CInstance* general = new CInstance(0, 0, 100002, -1, false);
+        RValue gotQ = testvalue::Real(1), gotG = testvalue::Real(1);
+        EXPECT_EQ(Variable_GetValue(quick, kVariableSlotBase, ARRAY_INDEX_NONE, &gotQ),
+                  Variable_GetValueGeneral(general, kVariableSlotBase, ARRAY_INDEX_NONE, &gotG));
+        ExpectSameValue(gotQ, gotG);
+        delete quick;
+        delete general;
+    }
+    enum Moment { FRESH, REMEMBERED, FORGOTTEN };
+    for (Moment moment : {FRESH, REMEMBERED, FORGOTTEN}) {
+        for (int32_t slot = 0; slot < 5; ++slot) {
+            SCOPED_TRACE("slot " + std::to_string(slot) + " at moment " + std::to_string(moment));
+            CInstance* inst = new CInstance(0, 0, 100001, -1, false);
+            for (int32_t s = 0; s < 5; ++s) {
+                RValue v = testvalue::Real(20 + s);
+                Variable_SetValueGeneral(inst, kVariableSlotBase + s, ARRAY_INDEX_NONE, &v);
+            }
+            if (moment != FRESH) {
+                for (int32_t s = 0; s < 5; ++s) ASSERT_NE(inst->PeekSlot(s), nullptr);
+            }
+            if (moment == FORGOTTEN) inst->ForgetCells();
+            RValue got = testvalue::Undef();
+            ASSERT_TRUE(Variable_GetValue(inst, kVariableSlotBase + slot, ARRAY_INDEX_NONE, &got));
+            EXPECT_EQ(got.Kind(), VALUE_REAL);
+            EXPECT_EQ(got.val, 20 + slot);
+            if (moment == FORGOTTEN) inst->ForgetCells();
+            RValue w = testvalue::Real(-1 - slot);
+            EXPECT_TRUE(Variable_SetValue(inst, kVariableSlotBase + slot, ARRAY_INDEX_NONE, &w));
+            for (int32_t s = 0; s < 5; ++s) {
+                RValue g = testvalue::Undef();
+                ASSERT_TRUE(Variable_GetValueGeneral(inst, kVariableSlotBase + s, ARRAY_INDEX_NONE, &g));
+                EXPECT_EQ(g.val, s == slot ? -1 - slot : 20 + s) << "slot " << s;
+            }
+            delete inst;
+        }
+    }
+}
+
 // The ids and objects the inline test must send to the general routine: a
 // variable added past the declared slots, ids between the built-in and slot
 // ranges, negative ids, an array index, no instance, an object that is not
@@ -247,7 +294,7 @@ TEST_F(QuickAccessTest, PositionWritesMatchTheTableSetterInEveryState)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const double written[] = {10.0, 3.5, -2.25, double(nan), double(inf), 1e-45};
-    const float starts[][2] = {{3.5f, -2.25f}, {nan, -2.25f}, {3.5f, nan}};
+    const float starts[][2] = {{3.5f, -2.25f}, {nan, -2.25f}, {3.5f, nan}, {-inf, 3.5f}, {3.5f, -inf}};
     const auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
     for (const char* name : {"x", "y"}) {
         const int32_t id = Id(name);
