@@ -53,6 +53,12 @@ void Variable_SetObjectSlotGeneral(TRObjectBase* object, int32_t id, int32_t arr
     RValue_SetArrayElement(slot, value, arrayIndex);
 }
 
+void Variable_StoreObjectSlot(TRObjectBase* object, RValue* slot, const RValue* value)
+{
+    ContextScope context(object, true);
+    RValue_SetArrayElement(slot, value, ARRAY_INDEX_NONE);
+}
+
 bool Variable_GetGlobal(int32_t id, int32_t arrayIndex, RValue* result)
 {
     if (!Variable_GetObjectSlot(g_pGlobal, id, arrayIndex, result)) return false;

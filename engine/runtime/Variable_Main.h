@@ -59,6 +59,10 @@ inline RValue* Variable_SlotOf(TRObjectBase* object, int32_t id)
 // everything else takes the general routine, which gives the same answers.
 bool Variable_GetObjectSlotGeneral(TRObjectBase* object, int32_t id, int32_t arrayIndex, RValue* result);
 void Variable_SetObjectSlotGeneral(TRObjectBase* object, int32_t id, int32_t arrayIndex, const RValue* value);
+// The rest of a whole-value write into `slot`, the object's own slot the
+// inline path has found, when the value is not a plain number: the general
+// routine's store without its second look-up.
+void Variable_StoreObjectSlot(TRObjectBase* object, RValue* slot, const RValue* value);
 
 // The slot of variable `id` when the inline paths may use it: a declared slot
 // that needs no probe; null otherwise (the general routine then decides).
@@ -84,9 +88,10 @@ inline bool Variable_GetObjectSlot(TRObjectBase* object, int32_t id, int32_t arr
 inline void Variable_SetObjectSlot(TRObjectBase* object, int32_t id, int32_t arrayIndex, const RValue* value)
 {
     if (arrayIndex == ARRAY_INDEX_NONE) {
-        RValue* slot = Variable_QuickSlotOf(object, id);
-        if (slot && RValue_TryAssignNumber(slot, value)) [[likely]]
+        if (RValue* slot = Variable_QuickSlotOf(object, id)) [[likely]] {
+            if (!RValue_TryAssignNumber(slot, value)) Variable_StoreObjectSlot(object, slot, value);
             return;
+        }
     }
     Variable_SetObjectSlotGeneral(object, id, arrayIndex, value);
 }
