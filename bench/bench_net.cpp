@@ -105,14 +105,11 @@ private:
     std::thread m_thread;
 };
 
-BenchServer& Server()
+// Loopback requests never go through a proxy the environment names.
+void BypassProxies()
 {
-    static BenchServer* server = [] {
-        setenv("no_proxy", "127.0.0.1", 1);
-        setenv("NO_PROXY", "127.0.0.1", 1);
-        return new BenchServer();
-    }();
-    return *server;
+    setenv("no_proxy", "127.0.0.1", 1);
+    setenv("NO_PROXY", "127.0.0.1", 1);
 }
 
 // The id of the last final HTTP result delivered, and its status.
@@ -152,7 +149,11 @@ int32_t HttpGetId()
 
 void BM_HttpGet_Ours(benchmark::State& state)
 {
-    const std::string& url = Server().Url();
+    // The case's own server, stopped when the case ends: no server thread
+    // runs on through the cases after it.
+    BypassProxies();
+    const BenchServer server;
+    const std::string& url = server.Url();
     const int32_t builtin = HttpGetId();
     Async_SetEventObserver(Observe);
     for (auto _ : state) {
@@ -187,7 +188,11 @@ size_t AppendBody(char* bytes, size_t size, size_t count, void* user)
 
 void BM_HttpGet_Anchor(benchmark::State& state)
 {
-    const std::string& url = Server().Url();
+    // The case's own server, stopped when the case ends: no server thread
+    // runs on through the cases after it.
+    BypassProxies();
+    const BenchServer server;
+    const std::string& url = server.Url();
     curl_global_init(CURL_GLOBAL_DEFAULT);
     for (auto _ : state) {
         for (int i = 0; i < kRequests; ++i) {

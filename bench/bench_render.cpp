@@ -30,6 +30,7 @@
 #include "render/Draw_State.h"
 #include "render/VertexBuffer.h"
 #include "render/VertexBuffer_Builtins.h"
+#include "render/VertexFormat.h"
 #include "runtime/Function_Registry.h"
 #include "runtime/Value_Convert.h"
 #include "shell/Mainloop.h"
@@ -323,6 +324,9 @@ void BM_VertexBufferWrite_Ours(benchmark::State& state)
     }
     state.counters["vertices"] = double(VertexBuffer_Get(buffer)->vertexCount);
     VertexBuffer_Destroy(buffer);
+    // The format goes with the buffer: a run leaves no format behind for the
+    // runs and cases after it.
+    VertexFormat_Delete(int32_t(format));
     VertexBuffer_SetWriters(true);
 }
 BENCHMARK(BM_VertexBufferWrite_Ours)->Unit(benchmark::kMillisecond);
