@@ -241,33 +241,28 @@ public:
     int32_t m_layerId = -1;
 
     // ---- the hot group: what the per-instance walks of a step read of
-    // every instance, side by side in two whole lines. Each walk of a large
-    // room waits on a cache miss for every line of it an instance takes:
-    // spread over three lines it cost a third more. The first line holds
-    // all that the step's first walk reads (its flags, object, room link,
-    // path and timeline state, skeleton, sprite and image, position), what
-    // skips an instance in a stage (the flags and the stamp) and what a
-    // position write tests (its slot in the step's set): that walk, the
-    // event stages' skip test and the timelines stage each read one line an
-    // instance. The first walk only writes the previous position.
-    alignas(64) uint32_t m_instFlags = 0;
+    // every instance, side by side in two whole lines (the stamp and flags
+    // that skip it, its object, the room link, the path and timeline state,
+    // the box for distance_to_object and the collision queries, its slot in
+    // the step's set, sprite, mask and image, position and motion). Each
+    // walk of a large room waits on a cache miss for every line of it an
+    // instance takes: spread over three lines it cost a third more.
+    alignas(64) int64_t m_eventPassStamp;
+    uint32_t m_instFlags = 0;
     int32_t m_objectIndex = 0;
-    int64_t m_eventPassStamp;
     CInstance* m_roomNext = nullptr;
     PathAndTimelineState* m_pathState = nullptr;
+    CObject* m_pObject = nullptr;
     CSkeletonInstance* m_skeleton = nullptr;
+    BoundingBox m_bbox = {0, 0, 0, 0};
     // Its slot in the step's set of instances to visit; -1 when idle. Every
     // position write reads it.
     int32_t m_stepSlot = -1;
     int32_t m_spriteIndex = -1;
     float m_imageIndex = 0;
     float m_imageSpeed = 1.0f;
-    float m_x = 0, m_y = 0;
-    // The second line: its object, the box for distance_to_object and the
-    // collision queries, the mask, the previous position and motion.
-    CObject* m_pObject = nullptr;
-    BoundingBox m_bbox = {0, 0, 0, 0};
     int32_t m_maskIndex = -1;
+    float m_x = 0, m_y = 0;
     float m_xprevious = 0, m_yprevious = 0;
     float m_speed = 0;
     float m_gravity = 0;
@@ -325,7 +320,7 @@ inline bool Instance_HasNoSpeedOrGravity(const CInstance* inst)
 // own otherwise, and the walk would wait on every one in turn.
 inline void Instance_PrefetchState(const CInstance* instance)
 {
-    const char* at = reinterpret_cast<const char*>(&instance->m_instFlags);
+    const char* at = reinterpret_cast<const char*>(&instance->m_eventPassStamp);
     __builtin_prefetch(at);
     __builtin_prefetch(at + 64);
 }
