@@ -9,6 +9,7 @@
 
 #include "Bench_Builtins.h"
 #include "draw/Layer_Builtins.h"
+#include "runtime/Args.h"
 #include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"
 #include "runtime/RValue.h"
@@ -84,15 +85,17 @@ BENCHMARK(BM_TilemapGetSet_Ours);
 
 // The floor pair: the count check every built-in makes, and nothing else.
 [[gnu::noinline]] void FloorCountWrong(const char* name) { Error_Show(name, false); }
-void F_FloorGet(RValue&, CInstance*, CInstance*, int argc, RValue*)
+void F_FloorGet(RValue& result, CInstance*, CInstance*, int argc, RValue*)
 {
     if (argc != 3) [[unlikely]]
-        FloorCountWrong("floor_get() - wrong number of arguments\n");
+        return FloorCountWrong("floor_get() - wrong number of arguments\n");
+    Result_SetReal(result, 0);
 }
-void F_FloorSet(RValue&, CInstance*, CInstance*, int argc, RValue*)
+void F_FloorSet(RValue& result, CInstance*, CInstance*, int argc, RValue*)
 {
     if (argc != 4) [[unlikely]]
-        FloorCountWrong("floor_set() - wrong number of arguments\n");
+        return FloorCountWrong("floor_set() - wrong number of arguments\n");
+    Result_SetBool(result, true);
 }
 
 void BM_TilemapGetSet_Anchor(benchmark::State& state)
