@@ -1,8 +1,9 @@
 // 1,000,000 alternating tilemap_get / tilemap_set calls through their
 // registered routines (an argument array each, as compiled code hands them
 // over) on a 256 x 256 tilemap of the running room, against the floor of any
-// such call: a registered routine pair that only checks its argument count,
-// looked up and called the same way with the same arguments.
+// such call: a registered routine pair that only checks its argument count
+// and returns its answer (a real, a bool) as every routine of the registry
+// does, looked up and called the same way with the same arguments.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -83,7 +84,8 @@ void BM_TilemapGetSet_Ours(benchmark::State& state)
 }
 BENCHMARK(BM_TilemapGetSet_Ours);
 
-// The floor pair: the count check every built-in makes, and nothing else.
+// The floor pair: the count check every built-in makes and the answer it
+// returns, nothing else.
 [[gnu::noinline]] void FloorCountWrong(const char* name) { Error_Show(name, false); }
 void F_FloorGet(RValue& result, CInstance*, CInstance*, int argc, RValue*)
 {
