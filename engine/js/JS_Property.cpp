@@ -205,9 +205,14 @@ void JS_GetPropertyAtSlotImpl(TRObjectBase* object, RValue* out, const char* nam
 bool JS_SlotSurelyAbsentImpl(TRObjectBase* object, int32_t slot)
 {
     if (slot < 0 || !ObjectBase_SlotNeverHeld(slot)) return false;
+    // The collector asks this of nearly every dead object: the global
+    // object's exception (see ReadsNamesFromSlotMap) is read once.
+    const TRObjectBase* byName = g_VariableCollectorOn ? nullptr : g_pGlobal;
     for (TRObjectBase* o = object; o; o = o->m_prototype) {
         PFUNC_GetOwnProperty hook = o->m_getOwnProperty ? o->m_getOwnProperty : OwnHook(o);
-        if (!ReadsNamesFromSlotMap(o, hook)) return false;
+        if (o == byName) return false;
+        if (hook != JS_OrdinaryGetOwnProperty && hook != JS_Array_GetOwnProperty && hook != JS_Arguments_GetOwnProperty)
+            return false;
     }
     return true;
 }

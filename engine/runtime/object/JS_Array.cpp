@@ -19,8 +19,9 @@ JSNameSlot s_length{"length"};
 JSNameSlot s_constructor{"constructor"};
 
 // The property at a resolved slot of a new object holds the object value
-// (the old value released), through the write barrier.
-void SetObjectAt(TRObjectBase* owner, int32_t slot, TRObjectBase* value, uint32_t flags)
+// (the old value released), through the write barrier. Inline: every new
+// Array makes four of these stores.
+[[gnu::always_inline]] inline void SetObjectAt(TRObjectBase* owner, int32_t slot, TRObjectBase* value, uint32_t flags)
 {
     RValue* cell = JS_SlotCellForStore(owner, slot);
     if (!cell) return;

@@ -151,23 +151,67 @@ void JS_GetPropertyValue(TRObjectBase* object, RValue* result, const char* name)
     JS_CallGetter(object, result, &found);
 }
 
-RValue* JS_SlotCellForStore(TRObjectBase* object, int32_t slot)
+namespace {
+
+// The store cell of every other case: direct slots, no map yet, a map due
+// to grow. Kept out of line, so that the common walk saves few registers.
+[[gnu::noinline]] RValue* StoreCellGeneral(TRObjectBase* object, int32_t slot)
 {
-    if (slot < 0) return nullptr;
-    // A new object's empty map needs no search.
-    const bool mayHold = object->m_slots || (object->m_slotMap && object->m_slotMap->m_count > 0);
-    if (RValue* cell = mayHold ? object->PeekSlot(slot) : nullptr) {
+    CSlotMap* map = object->m_slotMap;
+    if (RValue* cell = object->m_slots || (map && map->m_count > 0) ? object->PeekSlot(slot) : nullptr) {
         Object_ReleaseSlotValue(cell);
         return cell;
     }
     RValue* cell = nullptr;
-    if (!object->m_slotMap) {
+    if (!map) {
         cell = object->GetSlot(slot);  // the first cell makes the map too
     } else if ((cell = ValueCell_Take())) {
         ObjectBase_NoteSlotHeld(slot);
-        object->m_slotMap->Insert(slot, cell);
+        map->Insert(slot, cell);
     }
     if (cell) RValue_SetUndefined(cell);
+    return cell;
+}
+
+}  // namespace
+
+RValue* JS_SlotCellForStore(TRObjectBase* object, int32_t slot)
+{
+    if (slot < 0) return nullptr;
+    // While the map has room (no growth due) one walk of the slot's probe
+    // run answers both whether the map holds it and where the insertion
+    // would put it: the first empty entry, unless the run meets an entry
+    // nearer its home than the slot would be, where the map's own insertion
+    // moves entries along. Most stores go into a new object's nearly empty
+    // map and end at once.
+    CSlotMap* map = object->m_slotMap;
+    if (object->m_slots || !map || !map->m_entries || map->m_count > map->m_growThreshold)
+        return StoreCellGeneral(object, slot);
+    const uint32_t h = CSlotMap::HashOf(slot);
+    const uint32_t mask = static_cast<uint32_t>(map->m_mask);
+    CSlotMap::Entry* empty = nullptr;
+    for (uint32_t p = h & mask, d = 0;; p = (p + 1) & mask, ++d) {
+        CSlotMap::Entry* e = &map->m_entries[p];
+        if (e->hash == 0) {
+            empty = e;
+            break;
+        }
+        if (e->hash == h && e->key == slot) {
+            Object_ReleaseSlotValue(e->value);
+            return e->value;
+        }
+        if (((p - e->hash) & mask) < d) break;  // absent; the insertion displaces
+    }
+    RValue* cell = ValueCell_Take();
+    if (!cell) return nullptr;
+    ObjectBase_NoteSlotHeld(slot);
+    if (empty) {
+        *empty = CSlotMap::Entry{cell, slot, h};
+        ++map->m_count;
+    } else {
+        map->Insert(slot, cell);
+    }
+    RValue_SetUndefined(cell);
     return cell;
 }
 

@@ -333,6 +333,79 @@ TEST_F(ProtocolTest, TheCellForAStoreIsTheSlotsOneCell)
     EXPECT_EQ(JS_SlotCellForStore(direct, -1), nullptr);
 }
 
+// A store finds the slot's cell, or places a new one exactly where the map's
+// own insertion would: the same entry positions, count and growth as a map
+// filled through Insert alone, and each slot's last value in its one cell.
+// Slots 0, 8, 16, ... share a home entry in a map of 8; 7 and 15 sit right
+// after another's home, so the runs meet, displace and wrap around.
+TEST_F(ProtocolTest, AStorePlacesItsCellAsTheMapsOwnInsertionWould)
+{
+    struct Case {
+        const char* name;
+        std::vector<int32_t> slots;  // stored in this order, repeats included
+    };
+    const std::vector<Case> cases = {
+        {"one", {40}},
+        {"apart", {40, 41, 42, 43}},
+        {"same home", {0, 8, 16, 24}},
+        {"same home, stored again", {0, 8, 16, 8, 0, 16}},
+        {"runs meet and displace", {7, 0, 15, 8, 1}},
+        {"wrap around the end", {6, 14, 22, 30}},
+        {"up to growth", {3, 11, 19, 27, 35}},
+        {"through growth", {3, 11, 19, 27, 35, 43, 2, 10, 3, 43, 18}},
+        {"found after a displaced entry", {7, 15, 0, 15, 7, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRObjectBase* fresh = JS_NewOrdinaryObject();
+        CSlotMap reference(kSlotMapInitialCapacity);
+        for (size_t i = 0; i < c.slots.size(); ++i) {
+            const int32_t slot = c.slots[i];
+            RValue* cell = JS_SlotCellForStore(fresh, slot);
+            ASSERT_NE(cell, nullptr) << slot;
+            EXPECT_EQ(cell->Kind(), VALUE_UNDEFINED) << slot;
+            RValue_InitReal(cell, double(i));
+            if (!reference.FindValue(slot)) reference.Insert(slot, nullptr);
+        }
+        const CSlotMap* map = fresh->m_slotMap;
+        ASSERT_NE(map, nullptr);
+        ASSERT_EQ(map->m_capacity, reference.m_capacity);
+        EXPECT_EQ(map->m_count, reference.m_count);
+        for (int32_t p = 0; p < map->m_capacity; ++p) {
+            EXPECT_EQ(map->m_entries[p].hash, reference.m_entries[p].hash) << "entry " << p;
+            if (map->m_entries[p].hash != 0) {
+                EXPECT_EQ(map->m_entries[p].key, reference.m_entries[p].key) << "entry " << p;
+            }
+        }
+        for (size_t i = 0; i < c.slots.size(); ++i) {
+            const int32_t slot = c.slots[i];
+            const size_t last = c.slots.size() - 1 - size_t(std::find(c.slots.rbegin(), c.slots.rend(), slot) - c.slots.rbegin());
+            RValue** found = fresh->m_slotMap->FindValue(slot);
+            ASSERT_NE(found, nullptr) << slot;
+            EXPECT_EQ((*found)->val, double(last)) << slot;
+        }
+    }
+}
+
+// A store after a removal from the map still finds the cells the removal
+// moved back along their run, and places the new one in the freed entry.
+TEST_F(ProtocolTest, AStoreAfterARemovalFindsTheMovedCells)
+{
+    TRObjectBase* fresh = JS_NewOrdinaryObject();
+    for (int32_t slot : {0, 8, 16}) RValue_InitReal(JS_SlotCellForStore(fresh, slot), slot);
+    ASSERT_TRUE(fresh->m_slotMap->Remove(0));
+    fresh->ForgetCells();
+    for (int32_t slot : {8, 16}) {
+        RValue* cell = JS_SlotCellForStore(fresh, slot);
+        EXPECT_EQ(cell, *fresh->m_slotMap->FindValue(slot)) << slot;
+        RValue_InitReal(cell, slot + 100);
+    }
+    RValue_InitReal(JS_SlotCellForStore(fresh, 24), 124);
+    EXPECT_EQ(fresh->m_slotMap->m_count, 3);
+    for (int32_t slot : {8, 16, 24}) EXPECT_EQ((*fresh->m_slotMap->FindValue(slot))->val, slot + 100) << slot;
+    EXPECT_EQ(fresh->m_slotMap->FindValue(0), nullptr);
+}
+
 std::vector<std::string> Walk(const RValue& iterator)
 {
     std::vector<std::string> names;
