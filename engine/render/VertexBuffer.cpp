@@ -64,6 +64,11 @@ void CopyIntoBatch(int32_t type, D3DTexture* texture, int32_t format, const uint
 
 VertexBufferLast g_VertexBufferLast{0, &s_notWriting};
 
+void VertexBuffer_ForgetLast(const VertexBuffer* vb)
+{
+    if (g_VertexBufferLast.vb == vb) g_VertexBufferLast.vb = &s_notWriting;
+}
+
 int32_t VertexBuffer_Create(uint32_t capacity)
 {
     auto* vb = static_cast<VertexBuffer*>(LX_ALLOC(sizeof(VertexBuffer)));

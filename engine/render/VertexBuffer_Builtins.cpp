@@ -8,6 +8,7 @@
 #include "render/VertexBuffer.h"
 #include "render/VertexBuilderM.h"
 #include "render/VertexFormat.h"
+#include "runtime/Arg_Quick.h"
 #include "runtime/Args.h"
 #include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"
@@ -175,6 +176,8 @@ void F_End(RValue&, CInstance*, CInstance*, int argc, RValue* args)
     vb->contentFormat = vb->writingFormat;
     vb->writingFormat = -1;
     vb->format = nullptr;
+    // The unchecked writers' last buffer is always one being written.
+    VertexBuffer_ForgetLast(vb);
 }
 
 // ---------------------------------------------------------------- checked writers
@@ -298,7 +301,7 @@ template <const Writer& W, typename ReadInt, typename ReadReal>
 inline uint32_t Encode(uint8_t* out, ReadInt readInt, ReadReal readReal)
 {
     if (W.kind == VE_Colour) {
-        const uint32_t word = W.argc == 3 ? Colour_WithAlpha(readInt(1), float(readReal(2)))
+        const uint32_t word = W.argc == 3 ? Colour_WithAlphaInline(readInt(1), float(readReal(2)))
                                           : uint32_t(int64_t(readReal(1)));
         std::memcpy(out, &word, 4);
         return 4;
@@ -314,19 +317,20 @@ inline uint32_t Encode(uint8_t* out, ReadInt readInt, ReadReal readReal)
     return uint32_t(4 * W.kind);
 }
 
-// Any argument kinds, and room made when the buffer is short of it.
+// Any argument kinds, and room made when the buffer is short of it. Kept
+// whole (no clone with fewer parameters), so the quick path reaches it by a
+// jump with its arguments where they came.
 template <const Writer& W>
-[[gnu::noinline]] void WriteUncheckedAny(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+[[gnu::noipa]] void WriteUncheckedAny(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
     if (argc < W.argc) return;
     VertexBuffer* vb = VertexBuffer_Get(FastInt(args, 0));
-    if (!vb) return;
+    if (!vb || !vb->format) return;
     // The next write by the same real id finds the buffer without the table.
     if (args[0].Kind() == VALUE_REAL) {
         std::memcpy(&g_VertexBufferLast.idBits, &args[0].val, sizeof g_VertexBufferLast.idBits);
         g_VertexBufferLast.vb = vb;
     }
-    if (!vb->format) return;
     if (vb->capacity - vb->written < 16 && !VertexBuffer_Reserve(vb, vb->format->stride < 16 ? 16 : vb->format->stride))
         return;
     const uint32_t size = Encode<W>(
@@ -338,16 +342,18 @@ template <const Writer& W>
 // Whether every argument is a real and those read as integers past the
 // buffer (a colour, bytes) are in range: then the writer reads them in place
 // and WriteUncheckedAny would give the same bytes.
+// INT32_MIN itself goes to the getters with the reals outside the range;
+// they read it the same.
 template <const Writer& W>
 inline bool PlainReals(const RValue* args)
 {
     uint32_t kinds = 0;
     for (int i = 0; i < W.argc; ++i) kinds |= args[i].Kind();
     if (kinds != VALUE_REAL) return false;
-    if (W.kind == VE_Colour && W.argc == 3) return InInt32(args[1].val);
+    if (W.kind == VE_Colour && W.argc == 3) return Arg_TruncOrMin(args[1].val) != INT32_MIN;
     if (W.kind == VE_UByte4) {
         for (int i = 1; i < W.argc; ++i)
-            if (!InInt32(args[i].val)) return false;
+            if (Arg_TruncOrMin(args[i].val) == INT32_MIN) return false;
     }
     return true;
 }
@@ -361,17 +367,18 @@ inline bool IsLastBuffer(const RValue& id)
 }
 
 // Compiled code writes reals into the buffer it wrote last, with room; that
-// path reads the arguments in place and calls nothing but the colour
-// conversion, so it mostly saves and restores no registers. Everything else
-// goes to WriteUncheckedAny.
+// path reads the arguments in place and calls nothing, so it saves and
+// restores no registers. The last buffer is always one being written (or the
+// record that has no room), so room is its only test. Everything else goes
+// to WriteUncheckedAny.
 template <const Writer& W>
 void F_WriteUnchecked(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 {
     if (argc >= W.argc && PlainReals<W>(args) && IsLastBuffer(args[0])) {
         VertexBuffer* vb = g_VertexBufferLast.vb;
-        if (vb->format && vb->capacity - vb->written >= 16) {
+        if (vb->capacity - vb->written >= 16) {
             const uint32_t size = Encode<W>(
-                vb->bytes + vb->written, [args](int i) { return int32_t(args[i].val); },
+                vb->bytes + vb->written, [args](int i) { return Arg_TruncOrMin(args[i].val); },
                 [args](int i) { return args[i].val; });
             Advance(vb, size);
             return;
