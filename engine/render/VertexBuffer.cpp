@@ -18,6 +18,12 @@ namespace {
 // What the writers' last buffer is when it names none: never being written.
 VertexBuffer s_notWriting{};
 
+void SetCapacity(VertexBuffer* vb, uint32_t capacity)
+{
+    vb->capacity = capacity;
+    vb->quickEnd = capacity >= 16 ? capacity - 15 : 0;
+}
+
 void ReleaseDevice(VertexBuffer* vb)
 {
     D3DVertexBuffer_Release(vb->device);
@@ -33,7 +39,7 @@ bool Grow(VertexBuffer* vb, uint64_t wanted)
     if (!bytes) return false;
     std::memset(bytes + vb->capacity, 0, size_t(capacity - vb->capacity));
     vb->bytes = bytes;
-    vb->capacity = uint32_t(capacity);
+    SetCapacity(vb, uint32_t(capacity));
     return true;
 }
 
@@ -77,7 +83,7 @@ int32_t VertexBuffer_Create(uint32_t capacity)
         LX_FREE(vb);
         return -1;
     }
-    vb->capacity = capacity;
+    SetCapacity(vb, capacity);
     vb->writingFormat = vb->contentFormat = -1;
     for (size_t i = 0; i < g_VertexBuffers.size(); ++i)
         if (!g_VertexBuffers[i]) {

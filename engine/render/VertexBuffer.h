@@ -16,6 +16,7 @@ struct VertexBuffer {
     uint8_t* bytes;
     uint32_t capacity;
     uint32_t written;          // the start of the vertex being written
+    uint32_t quickEnd;         // written below this leaves room for 16 bytes (0: never)
     int32_t elementsLeft;      // to write of the current vertex (unchecked writers)
     int32_t elementCount;      // of the format being written
     uint32_t mask;             // element bits of the current vertex (checked writers)

@@ -358,6 +358,37 @@ inline bool PlainReals(const RValue* args)
     return true;
 }
 
+// The reals of arguments i and i + 1 as two floats, converted together (the
+// same rounding as one at a time).
+inline void PutFloatPair(uint8_t* out, const RValue* args, int i)
+{
+#if defined(__SSE2__)
+    const __m128d d = _mm_loadh_pd(_mm_load_sd(&args[i].val), &args[i + 1].val);
+    _mm_storel_pi(reinterpret_cast<__m64*>(out), _mm_cvtpd_ps(d));
+#else
+    const float f[2] = {float(args[i].val), float(args[i + 1].val)};
+    std::memcpy(out, f, sizeof f);
+#endif
+}
+
+// Encode of plain reals read in place: the float kinds two at a time.
+template <const Writer& W>
+inline uint32_t EncodeReals(uint8_t* out, const RValue* args)
+{
+    if constexpr (W.kind >= VE_Float2 && W.kind <= VE_Float4) {
+        PutFloatPair(out, args, 1);
+        if constexpr (W.kind == VE_Float3) {
+            const float f = float(args[3].val);
+            std::memcpy(out + 8, &f, 4);
+        }
+        if constexpr (W.kind == VE_Float4) PutFloatPair(out + 8, args, 3);
+        return uint32_t(4 * W.kind);
+    } else {
+        return Encode<W>(
+            out, [args](int i) { return Arg_TruncOrMin(args[i].val); }, [args](int i) { return args[i].val; });
+    }
+}
+
 // Whether a real id is the one the last buffer was found by.
 inline bool IsLastBuffer(const RValue& id)
 {
@@ -376,11 +407,8 @@ void F_WriteUnchecked(RValue& result, CInstance* self, CInstance* other, int arg
 {
     if (argc >= W.argc && PlainReals<W>(args) && IsLastBuffer(args[0])) {
         VertexBuffer* vb = g_VertexBufferLast.vb;
-        if (vb->capacity - vb->written >= 16) {
-            const uint32_t size = Encode<W>(
-                vb->bytes + vb->written, [args](int i) { return Arg_TruncOrMin(args[i].val); },
-                [args](int i) { return args[i].val; });
-            Advance(vb, size);
+        if (vb->written < vb->quickEnd) {
+            Advance(vb, EncodeReals<W>(vb->bytes + vb->written, args));
             return;
         }
     }

@@ -352,9 +352,9 @@ TEST_F(VertexBufferTest, UncheckedWritersGiveTheSameBytesWhateverTheKindOfTheirA
 
 // The unchecked writers' quick path (plain reals into the buffer written
 // last, with room) against the checked writers, over colours at the edges of
-// the 32-bit range and alphas at the edges of the byte, written as many
-// vertices as make the buffer grow several times on the way: the same bytes
-// and the same count.
+// the 32-bit range, alphas at the edges of the byte and coordinates of the
+// same values, written as many vertices as make the buffer grow several
+// times on the way: the same bytes and the same count.
 TEST_F(VertexBufferTest, UncheckedWritersWriteWhatTheCheckedOnesWriteAcrossGrowth)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
@@ -370,9 +370,11 @@ TEST_F(VertexBufferTest, UncheckedWritersWriteWhatTheCheckedOnesWriteAcrossGrowt
         Call("vertex_begin", {double(vb), double(format)});
         for (int i = 0; i < 40; ++i)
             for (const auto& c : colours) {
-                Call("vertex_position", {double(vb), i * 0.5, -i * 3.25});
+                // The edge values as coordinates too: NaN, infinities, reals
+                // past a float's range and its exact integers.
+                Call("vertex_position", {double(vb), c.colour, -i * 3.25});
                 Call("vertex_colour", {double(vb), c.colour, c.alpha});
-                Call("vertex_texcoord", {double(vb), 1.0 / (i + 1), double(i)});
+                Call("vertex_texcoord", {double(vb), 1.0 / (i + 1), i * 1e37 + c.alpha});
             }
         Call("vertex_end", {double(vb)});
         const VertexBuffer* b = VertexBuffer_Get(vb);
