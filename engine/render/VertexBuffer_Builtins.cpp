@@ -289,7 +289,7 @@ inline int32_t FastInt(const RValue* args, int i)
 inline void Advance(VertexBuffer* vb, uint32_t size)
 {
     vb->written += size;
-    if (--vb->elementsLeft == 0) {
+    if (--vb->elementsLeft == 0) [[unlikely]] {
         vb->elementsLeft = vb->elementCount;
         ++vb->vertexCount;
     }
@@ -339,24 +339,20 @@ template <const Writer& W>
     Advance(vb, size);
 }
 
-// Whether every argument is a real and those read as integers past the
-// buffer (a colour, bytes) are in range: then the writer reads them in place
-// and WriteUncheckedAny would give the same bytes.
-// INT32_MIN itself goes to the getters with the reals outside the range;
-// they read it the same.
+// Whether every argument is a real: then the writer reads them in place and
+// WriteUncheckedAny would give the same bytes (a real read as an integer is
+// the low 32 bits of its 64-bit truncation, as the getter reads it, for any
+// real).
 template <const Writer& W>
 inline bool PlainReals(const RValue* args)
 {
     uint32_t kinds = 0;
     for (int i = 0; i < W.argc; ++i) kinds |= args[i].Kind();
-    if (kinds != VALUE_REAL) return false;
-    if (W.kind == VE_Colour && W.argc == 3) return Arg_TruncOrMin(args[1].val) != INT32_MIN;
-    if (W.kind == VE_UByte4) {
-        for (int i = 1; i < W.argc; ++i)
-            if (Arg_TruncOrMin(args[i].val) == INT32_MIN) return false;
-    }
-    return true;
+    return kinds == VALUE_REAL;
 }
+
+// A real read as an integer past the buffer id, as Arg_GetInt32 reads it.
+inline int32_t RealAsInt32(double v) { return int32_t(uint32_t(Arg_Trunc64OrMin(v))); }
 
 // The reals of arguments i and i + 1 as two floats, converted together (the
 // same rounding as one at a time).
@@ -385,7 +381,7 @@ inline uint32_t EncodeReals(uint8_t* out, const RValue* args)
         return uint32_t(4 * W.kind);
     } else {
         return Encode<W>(
-            out, [args](int i) { return Arg_TruncOrMin(args[i].val); }, [args](int i) { return args[i].val; });
+            out, [args](int i) { return RealAsInt32(args[i].val); }, [args](int i) { return args[i].val; });
     }
 }
 
@@ -405,14 +401,14 @@ inline bool IsLastBuffer(const RValue& id)
 template <const Writer& W>
 void F_WriteUnchecked(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 {
-    if (argc >= W.argc && PlainReals<W>(args) && IsLastBuffer(args[0])) {
-        VertexBuffer* vb = g_VertexBufferLast.vb;
-        if (vb->written < vb->quickEnd) {
-            Advance(vb, EncodeReals<W>(vb->bytes + vb->written, args));
-            return;
-        }
-    }
-    WriteUncheckedAny<W>(result, self, other, argc, args);
+    // Laid out so that the quick path runs straight through: its only taken
+    // branches are the call and the return.
+    if (argc < W.argc || !PlainReals<W>(args) || !IsLastBuffer(args[0])) [[unlikely]]
+        return WriteUncheckedAny<W>(result, self, other, argc, args);
+    VertexBuffer* vb = g_VertexBufferLast.vb;
+    if (vb->written >= vb->quickEnd) [[unlikely]]
+        return WriteUncheckedAny<W>(result, self, other, argc, args);
+    Advance(vb, EncodeReals<W>(vb->bytes + vb->written, args));
 }
 
 constexpr Writer kPosition{3, VE_Float2, VU_Position};

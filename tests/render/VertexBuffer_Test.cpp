@@ -388,8 +388,27 @@ TEST_F(VertexBufferTest, UncheckedWritersWriteWhatTheCheckedOnesWriteAcrossGrowt
     EXPECT_EQ(unchecked.first, checked.first);
     EXPECT_EQ(unchecked.second, checked.second);
     EXPECT_GT(VertexBuffer_Get(quick)->capacity, 32u * 256) << "the buffer grew on the way";
+
+    // Bytes from reals of every range: each the low byte of the 32-bit
+    // reading (NaN and reals past 64 bits included).
+    VertexBuffer_SetWriters(true);
+    Call("vertex_format_begin");
+    Call("vertex_format_add_custom", {6, 8});
+    const int32_t bytes = int32_t(Call("vertex_format_end"));
+    auto writeBytes = [&](int32_t vb) {
+        Call("vertex_begin", {double(vb), double(bytes)});
+        for (int i = 0; i < 40; ++i)
+            for (const auto& c : colours) Call("vertex_ubyte4", {double(vb), c.colour, c.alpha * 300.7, -i * 1e19, double(i)});
+        Call("vertex_end", {double(vb)});
+        const VertexBuffer* b = VertexBuffer_Get(vb);
+        return std::make_pair(b->vertexCount, std::vector<uint8_t>(b->bytes, b->bytes + b->written));
+    };
+    const auto checkedBytes = writeBytes(Buffer(256));
+    VertexBuffer_SetWriters(false);
+    EXPECT_EQ(writeBytes(Buffer(256)), checkedBytes);
     EXPECT_EQ(Reported(), "");
     Call("vertex_format_delete", {double(format)});
+    Call("vertex_format_delete", {double(bytes)});
 }
 
 // The unchecked writers remember the last buffer they found: writes
