@@ -367,11 +367,33 @@ inline void PutFloatPair(uint8_t* out, const RValue* args, int i)
 #endif
 }
 
-// Encode of plain reals read in place: the float kinds two at a time.
+// The alpha of the colour writer's quick path last converted, by the bits of
+// its real, and its byte in place: a run of vertices mostly shares one alpha.
+struct AlphaSeen {
+    uint64_t bits;
+    uint32_t byte;  // shifted into the alpha's place
+};
+AlphaSeen s_alphaSeen{0x3FF0000000000000u, 0xFF000000u};  // 1.0
+
+inline uint32_t AlphaByte(double alpha)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &alpha, sizeof bits);
+    if (bits != s_alphaSeen.bits) [[unlikely]]
+        s_alphaSeen = {bits, Colour_WithAlphaInline(0, float(alpha))};
+    return s_alphaSeen.byte;
+}
+
+// Encode of plain reals read in place: the float kinds two at a time, the
+// colour with its alpha's byte remembered.
 template <const Writer& W>
 inline uint32_t EncodeReals(uint8_t* out, const RValue* args)
 {
-    if constexpr (W.kind >= VE_Float2 && W.kind <= VE_Float4) {
+    if constexpr (W.kind == VE_Colour && W.argc == 3) {
+        const uint32_t word = (uint32_t(RealAsInt32(args[1].val)) & 0xFFFFFFu) | AlphaByte(args[2].val);
+        std::memcpy(out, &word, 4);
+        return 4;
+    } else if constexpr (W.kind >= VE_Float2 && W.kind <= VE_Float4) {
         PutFloatPair(out, args, 1);
         if constexpr (W.kind == VE_Float3) {
             const float f = float(args[3].val);
