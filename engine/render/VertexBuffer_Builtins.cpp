@@ -423,8 +423,8 @@ inline bool IsLastBuffer(const RValue& id)
 template <const Writer& W>
 void F_WriteUnchecked(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 {
-    // Laid out so that the quick path runs straight through: its only taken
-    // branches are the call and the return.
+    // Laid out so that the quick path runs straight through: besides the
+    // call and the return it takes a branch only at the end of a vertex.
     if (argc < W.argc || !PlainReals<W>(args) || !IsLastBuffer(args[0])) [[unlikely]]
         return WriteUncheckedAny<W>(result, self, other, argc, args);
     VertexBuffer* vb = g_VertexBufferLast.vb;
