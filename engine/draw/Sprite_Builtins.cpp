@@ -300,11 +300,22 @@ void Direct_draw_sprite(CInstance* self, int32_t sprite, int32_t subImage, float
     SpriteDrawSimple(Sprite_Get(sprite), subImage, x, y);
 }
 
+namespace {
+// draw_sprite_ext on the instance's own sub-image, kept out of the typed
+// entry point so that the entry point is only a jump.
+[[gnu::noinline, gnu::cold]] void DrawExtOnInstanceFrame(CInstance* self, int32_t sprite, float x, float y,
+                                                         float xscale, float yscale, float angle, int32_t colour,
+                                                         float alpha)
+{
+    SpriteDrawIndexed(sprite, InstanceSubImage(self), x, y, xscale, yscale, angle, colour, alpha);
+}
+}  // namespace
+
 void Direct_draw_sprite_ext(CInstance* self, int32_t sprite, int32_t subImage, float x, float y, float xscale,
                             float yscale, float angle, int32_t colour, float alpha)
 {
     if (subImage < 0) [[unlikely]]
-        subImage = InstanceSubImage(self);
+        return DrawExtOnInstanceFrame(self, sprite, x, y, xscale, yscale, angle, colour, alpha);
     SpriteDrawIndexed(sprite, subImage, x, y, xscale, yscale, angle, colour, alpha);
 }
 

@@ -13,6 +13,7 @@
 #include "render/StateManagerM.h"
 #include "render/Texture_Table.h"
 #include "render/Texture_Quad.h"
+#include "render/Texture_QuadExt.h"
 #include "render/VertexBuilderM.h"
 #include "runtime/Console.h"
 #include "world/Instance.h"
@@ -114,9 +115,10 @@ LX_HOT void DrawFrameFull(CSprite* s, int32_t frame, float x, float y, float xsc
     default: break;
     }
     const float radians = angle * kSpriteDegToRad;
+    // The page-entry drawer inline: no second call boundary per sprite.
     const bool drawn =
         HasPageEntries(s)
-            ? TPE_DrawExt(FrameEntry(s, frame), float(s->m_xOrigin), float(s->m_yOrigin), x, y, xscale, yscale,
+            ? TPE_DrawExtInline(FrameEntry(s, frame), float(s->m_xOrigin), float(s->m_yOrigin), x, y, xscale, yscale,
                           radians, colour, alpha)
             : Texture_DrawExt(FrameTextureId(s, frame), float(s->m_xOrigin), float(s->m_yOrigin), x, y, xscale,
                               yscale, radians, colour, alpha);

@@ -117,18 +117,9 @@ void Draw_SetCirclePrecision(int32_t n)
 
 int32_t Draw_GetCirclePrecision() { return g_DrawState.circlePrecision; }
 
-uint32_t Colour_AlphaToByte(float alpha)
-{
-    const float b = alpha * 255.0f;
-    if (!(b >= 0.0f)) return 0;  // negative or NaN
-    if (b >= 256.0f) return 255;
-    return uint32_t(b);  // truncation
-}
+uint32_t Colour_AlphaToByte(float alpha) { return Colour_WithAlphaInline(0, alpha) >> 24; }
 
-uint32_t Colour_WithAlpha(int32_t colour, float alpha)
-{
-    return (uint32_t(colour) & kWhite) | (Colour_AlphaToByte(alpha) << 24);
-}
+uint32_t Colour_WithAlpha(int32_t colour, float alpha) { return Colour_WithAlphaInline(colour, alpha); }
 
 const uint32_t* Draw_GetQuadColours(int32_t colour, float alpha)
 {

@@ -7,6 +7,9 @@
 // alpha byte in bits 24-31 (0xAABBGGRR), which is the vertex colour whose
 // bytes in memory are R, G, B, A.
 #include <cstdint>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 constexpr int kCirclePrecisionMin = 4;
 constexpr int kCirclePrecisionMax = 64;
@@ -104,3 +107,21 @@ bool Draw_GetCornerIds();
 uint32_t Colour_AlphaToByte(float alpha);
 // (colour & 0xFFFFFF) | (Colour_AlphaToByte(alpha) << 24).
 uint32_t Colour_WithAlpha(int32_t colour, float alpha);
+// The same word computed in place, for loops that convert a colour per call
+// (the vertex writers) and would otherwise save their registers around the
+// call. Colour_WithAlpha is this.
+inline uint32_t Colour_WithAlphaInline(int32_t colour, float alpha)
+{
+    // Clamped to 0..255 before the truncation (NaN to 0), without branches:
+    // 255 up to 256 truncates to 255 either way. The processor's max answers
+    // its second operand for NaN, as the comparison below does.
+#if defined(__SSE2__)
+    const __m128 b = _mm_min_ss(_mm_max_ss(_mm_set_ss(alpha * 255.0f), _mm_setzero_ps()), _mm_set_ss(255.0f));
+    const uint32_t a = uint32_t(_mm_cvttss_si32(b));
+#else
+    float b = alpha * 255.0f;
+    b = b > 0.0f ? b : 0.0f;
+    const uint32_t a = uint32_t(b < 255.0f ? b : 255.0f);
+#endif
+    return (uint32_t(colour) & 0xFFFFFFu) | (a << 24);
+}

@@ -1,4 +1,5 @@
 #include "render/Texture_Quad.h"
+#include "render/Texture_QuadExt.h"
 
 #include <cmath>
 
@@ -13,32 +14,14 @@
 
 namespace {
 
-constexpr float kTurnThreshold = 0.001f;
+constexpr float kTurnThreshold = kQuadTurnThreshold;
 constexpr float kTurnThresholdGeneral = 0.0001f;
 
-// The four corners of a quad on screen, top-left, top-right, bottom-right,
-// bottom-left.
-struct Corners {
-    float x[4], y[4];
-};
+using Corners = QuadCorners;
 
-// The rectangle (l, t)-(r, b) of offsets from the pivot (px, py), turned by
-// the angle unless it is below the threshold.
 inline void Place(Corners& q, float px, float py, float l, float t, float r, float b, float angle, float threshold)
 {
-    if (std::fabs(angle) < threshold) {
-        q.x[0] = px + l, q.y[0] = py + t;
-        q.x[1] = px + r, q.y[1] = py + t;
-        q.x[2] = px + r, q.y[2] = py + b;
-        q.x[3] = px + l, q.y[3] = py + b;
-        return;
-    }
-    const float c = std::cos(angle), s = std::sin(angle);
-    const float dx[4] = {l, r, r, l}, dy[4] = {t, t, b, b};
-    for (int i = 0; i < 4; ++i) {
-        q.x[i] = px + dx[i] * c + dy[i] * s;
-        q.y[i] = py - dx[i] * s + dy[i] * c;
-    }
+    Texture_PlaceCorners(q, px, py, l, t, r, b, angle, threshold);
 }
 
 inline void Vertex(VertexTextured& v, float x, float y, float z, float u, float tv, uint32_t colour)
@@ -51,24 +34,14 @@ inline void Vertex(VertexTextured& v, float x, float y, float z, float u, float 
     v.z = z;
 }
 
-// Six vertices of one quad into the batch, in the corner order `order`
-// (indices into the corners: 0 TL, 1 TR, 2 BR, 3 BL).
-bool Emit(D3DTexture* texture, const Corners& q, float u0, float v0, float u1, float v1, const uint32_t col[4],
-          const int (&order)[6])
+inline bool Emit(D3DTexture* texture, const Corners& q, float u0, float v0, float u1, float v1, const uint32_t col[4],
+                 const int (&order)[6])
 {
-    auto* v = static_cast<VertexTextured*>(GR_Batch_Alloc(PR_TRIANGLELIST, texture, kVertexTextured, 6));
-    if (!v) return false;
-    const float z = GR_GetDepth();
-    const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
-    for (int i = 0; i < 6; ++i) {
-        const int k = order[i];
-        Vertex(v[i], q.x[k], q.y[k], z, us[k], vs[k], col[k]);
-    }
-    return true;
+    return Texture_EmitCorners(texture, q, u0, v0, u1, v1, col, order);
 }
 
-constexpr int kListOrder[6] = {0, 1, 2, 2, 3, 0};  // TL TR BR, BR BL TL
-constexpr int kPartOrder[6] = {0, 1, 3, 1, 2, 3};  // TL TR BL, TR BR BL
+constexpr const int (&kListOrder)[6] = kQuadListOrder;
+constexpr const int (&kPartOrder)[6] = kQuadPartOrder;
 
 // alpha x 255 clamped to 0..255, rounded to the nearest byte (ties to even).
 inline uint32_t RoundedAlphaByte(float alpha)
@@ -143,6 +116,20 @@ inline void SourceUVs(const TexturePageEntry* e, const TexturePage* page, float 
 
 }  // namespace
 
+bool Texture_EmitCorners(D3DTexture* texture, const QuadCorners& q, float u0, float v0, float u1, float v1,
+                         const uint32_t col[4], const int (&order)[6])
+{
+    auto* v = static_cast<VertexTextured*>(GR_Batch_Alloc(PR_TRIANGLELIST, texture, kVertexTextured, 6));
+    if (!v) return false;
+    const float z = GR_GetDepth();
+    const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+    for (int i = 0; i < 6; ++i) {
+        const int k = order[i];
+        Vertex(v[i], q.x[k], q.y[k], z, us[k], vs[k], col[k]);
+    }
+    return true;
+}
+
 bool Texture_EmitQuad(D3DTexture* texture, const float px[4], const float py[4], float u0, float v0, float u1,
                       float v1, const uint32_t colours[4])
 {
@@ -173,20 +160,7 @@ bool Texture_DrawExt(int32_t id, float xo, float yo, float x, float y, float xsc
 bool TPE_DrawExt(TexturePageEntry* e, float xo, float yo, float x, float y, float xscale, float yscale, float angle,
                  int32_t colour, float alpha)
 {
-    TexturePage* page = PageOf(e);
-    if (!page) return false;
-    if (e->targetWidth == 0) e->targetWidth = 1;
-    if (e->targetHeight == 0) e->targetHeight = 1;
-    const float l = (float(e->targetX) - xo) * xscale, t = (float(e->targetY) - yo) * yscale;
-    Corners q;
-    Place(q, x, y, l, t, l + float(e->targetWidth) * xscale, t + float(e->targetHeight) * yscale, angle,
-          kTurnThreshold);
-    // A sprite shrunk below a pixel between pixel centres (a whole level
-    // drawn into a small surface) lights nothing: the batch is spared it.
-    if (Pixel_QuadLightsNothing(q.x, q.y)) return true;
-    float uv[4];
-    SourceUVs(e, page, uv);
-    return Emit(page->texture, q, uv[0], uv[1], uv[2], uv[3], Draw_GetQuadColours(colour, alpha), kListOrder);
+    return TPE_DrawExtInline(e, xo, yo, x, y, xscale, yscale, angle, colour, alpha);
 }
 
 bool Texture_DrawPart(int32_t id, float left, float top, float width, float height, float x, float y, float xscale,

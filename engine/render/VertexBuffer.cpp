@@ -18,6 +18,12 @@ namespace {
 // What the writers' last buffer is when it names none: never being written.
 VertexBuffer s_notWriting{};
 
+void SetCapacity(VertexBuffer* vb, uint32_t capacity)
+{
+    vb->capacity = capacity;
+    vb->quickEnd = capacity >= 16 ? capacity - 15 : 0;
+}
+
 void ReleaseDevice(VertexBuffer* vb)
 {
     D3DVertexBuffer_Release(vb->device);
@@ -33,7 +39,7 @@ bool Grow(VertexBuffer* vb, uint64_t wanted)
     if (!bytes) return false;
     std::memset(bytes + vb->capacity, 0, size_t(capacity - vb->capacity));
     vb->bytes = bytes;
-    vb->capacity = uint32_t(capacity);
+    SetCapacity(vb, uint32_t(capacity));
     return true;
 }
 
@@ -64,6 +70,11 @@ void CopyIntoBatch(int32_t type, D3DTexture* texture, int32_t format, const uint
 
 VertexBufferLast g_VertexBufferLast{0, &s_notWriting};
 
+void VertexBuffer_ForgetLast(const VertexBuffer* vb)
+{
+    if (g_VertexBufferLast.vb == vb) g_VertexBufferLast.vb = &s_notWriting;
+}
+
 int32_t VertexBuffer_Create(uint32_t capacity)
 {
     auto* vb = static_cast<VertexBuffer*>(LX_ALLOC(sizeof(VertexBuffer)));
@@ -72,7 +83,7 @@ int32_t VertexBuffer_Create(uint32_t capacity)
         LX_FREE(vb);
         return -1;
     }
-    vb->capacity = capacity;
+    SetCapacity(vb, capacity);
     vb->writingFormat = vb->contentFormat = -1;
     for (size_t i = 0; i < g_VertexBuffers.size(); ++i)
         if (!g_VertexBuffers[i]) {

@@ -16,6 +16,7 @@ struct VertexBuffer {
     uint8_t* bytes;
     uint32_t capacity;
     uint32_t written;          // the start of the vertex being written
+    uint32_t quickEnd;         // written below this leaves room for 16 bytes (0: never)
     int32_t elementsLeft;      // to write of the current vertex (unchecked writers)
     int32_t elementCount;      // of the format being written
     uint32_t mask;             // element bits of the current vertex (checked writers)
@@ -43,14 +44,17 @@ inline VertexBuffer* VertexBuffer_Get(int32_t id)
 }
 // The buffer the unchecked vertex writers last found, by the bits of the real
 // id they were given, so a run of writes to one buffer skips the id's
-// conversion and the table. Until one is found, and once any buffer is
-// destroyed, it is a record that is never being written (its format is null),
-// so the writers need no test for an empty entry.
+// conversion and the table. It is only ever a buffer being written: until one
+// is found, once any buffer is destroyed and once it is ended, it is a record
+// that is never written and has no room (format null, capacity 0), so the
+// writers' test for room is their only one.
 struct VertexBufferLast {
     uint64_t idBits;
     VertexBuffer* vb;
 };
 extern VertexBufferLast g_VertexBufferLast;
+// The record above no longer names the buffer when it did (its writing ended).
+void VertexBuffer_ForgetLast(const VertexBuffer* vb);
 // Frees the bytes and the device buffer and empties the slot; false for an
 // unknown id.
 bool VertexBuffer_Destroy(int32_t id);

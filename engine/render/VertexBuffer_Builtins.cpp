@@ -8,6 +8,7 @@
 #include "render/VertexBuffer.h"
 #include "render/VertexBuilderM.h"
 #include "render/VertexFormat.h"
+#include "runtime/Arg_Quick.h"
 #include "runtime/Args.h"
 #include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"
@@ -175,6 +176,8 @@ void F_End(RValue&, CInstance*, CInstance*, int argc, RValue* args)
     vb->contentFormat = vb->writingFormat;
     vb->writingFormat = -1;
     vb->format = nullptr;
+    // The unchecked writers' last buffer is always one being written.
+    VertexBuffer_ForgetLast(vb);
 }
 
 // ---------------------------------------------------------------- checked writers
@@ -286,7 +289,7 @@ inline int32_t FastInt(const RValue* args, int i)
 inline void Advance(VertexBuffer* vb, uint32_t size)
 {
     vb->written += size;
-    if (--vb->elementsLeft == 0) {
+    if (--vb->elementsLeft == 0) [[unlikely]] {
         vb->elementsLeft = vb->elementCount;
         ++vb->vertexCount;
     }
@@ -298,7 +301,7 @@ template <const Writer& W, typename ReadInt, typename ReadReal>
 inline uint32_t Encode(uint8_t* out, ReadInt readInt, ReadReal readReal)
 {
     if (W.kind == VE_Colour) {
-        const uint32_t word = W.argc == 3 ? Colour_WithAlpha(readInt(1), float(readReal(2)))
+        const uint32_t word = W.argc == 3 ? Colour_WithAlphaInline(readInt(1), float(readReal(2)))
                                           : uint32_t(int64_t(readReal(1)));
         std::memcpy(out, &word, 4);
         return 4;
@@ -314,19 +317,20 @@ inline uint32_t Encode(uint8_t* out, ReadInt readInt, ReadReal readReal)
     return uint32_t(4 * W.kind);
 }
 
-// Any argument kinds, and room made when the buffer is short of it.
+// Any argument kinds, and room made when the buffer is short of it. Kept
+// whole (no clone with fewer parameters), so the quick path reaches it by a
+// jump with its arguments where they came.
 template <const Writer& W>
-[[gnu::noinline]] void WriteUncheckedAny(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+[[gnu::noipa]] void WriteUncheckedAny(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
     if (argc < W.argc) return;
     VertexBuffer* vb = VertexBuffer_Get(FastInt(args, 0));
-    if (!vb) return;
+    if (!vb || !vb->format) return;
     // The next write by the same real id finds the buffer without the table.
     if (args[0].Kind() == VALUE_REAL) {
         std::memcpy(&g_VertexBufferLast.idBits, &args[0].val, sizeof g_VertexBufferLast.idBits);
         g_VertexBufferLast.vb = vb;
     }
-    if (!vb->format) return;
     if (vb->capacity - vb->written < 16 && !VertexBuffer_Reserve(vb, vb->format->stride < 16 ? 16 : vb->format->stride))
         return;
     const uint32_t size = Encode<W>(
@@ -335,21 +339,72 @@ template <const Writer& W>
     Advance(vb, size);
 }
 
-// Whether every argument is a real and those read as integers past the
-// buffer (a colour, bytes) are in range: then the writer reads them in place
-// and WriteUncheckedAny would give the same bytes.
+// Whether every argument is a real: then the writer reads them in place and
+// WriteUncheckedAny would give the same bytes (a real read as an integer is
+// the low 32 bits of its 64-bit truncation, as the getter reads it, for any
+// real).
 template <const Writer& W>
 inline bool PlainReals(const RValue* args)
 {
     uint32_t kinds = 0;
     for (int i = 0; i < W.argc; ++i) kinds |= args[i].Kind();
-    if (kinds != VALUE_REAL) return false;
-    if (W.kind == VE_Colour && W.argc == 3) return InInt32(args[1].val);
-    if (W.kind == VE_UByte4) {
-        for (int i = 1; i < W.argc; ++i)
-            if (!InInt32(args[i].val)) return false;
+    return kinds == VALUE_REAL;
+}
+
+// A real read as an integer past the buffer id, as Arg_GetInt32 reads it.
+inline int32_t RealAsInt32(double v) { return int32_t(uint32_t(Arg_Trunc64OrMin(v))); }
+
+// The reals of arguments i and i + 1 as two floats, converted together (the
+// same rounding as one at a time).
+inline void PutFloatPair(uint8_t* out, const RValue* args, int i)
+{
+#if defined(__SSE2__)
+    const __m128d d = _mm_loadh_pd(_mm_load_sd(&args[i].val), &args[i + 1].val);
+    _mm_storel_pi(reinterpret_cast<__m64*>(out), _mm_cvtpd_ps(d));
+#else
+    const float f[2] = {float(args[i].val), float(args[i + 1].val)};
+    std::memcpy(out, f, sizeof f);
+#endif
+}
+
+// The alpha of the colour writer's quick path last converted, by the bits of
+// its real, and its byte in place: a run of vertices mostly shares one alpha.
+struct AlphaSeen {
+    uint64_t bits;
+    uint32_t byte;  // shifted into the alpha's place
+};
+AlphaSeen s_alphaSeen{0x3FF0000000000000u, 0xFF000000u};  // 1.0
+
+inline uint32_t AlphaByte(double alpha)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &alpha, sizeof bits);
+    if (bits != s_alphaSeen.bits) [[unlikely]]
+        s_alphaSeen = {bits, Colour_WithAlphaInline(0, float(alpha))};
+    return s_alphaSeen.byte;
+}
+
+// Encode of plain reals read in place: the float kinds two at a time, the
+// colour with its alpha's byte remembered.
+template <const Writer& W>
+inline uint32_t EncodeReals(uint8_t* out, const RValue* args)
+{
+    if constexpr (W.kind == VE_Colour && W.argc == 3) {
+        const uint32_t word = (uint32_t(RealAsInt32(args[1].val)) & 0xFFFFFFu) | AlphaByte(args[2].val);
+        std::memcpy(out, &word, 4);
+        return 4;
+    } else if constexpr (W.kind >= VE_Float2 && W.kind <= VE_Float4) {
+        PutFloatPair(out, args, 1);
+        if constexpr (W.kind == VE_Float3) {
+            const float f = float(args[3].val);
+            std::memcpy(out + 8, &f, 4);
+        }
+        if constexpr (W.kind == VE_Float4) PutFloatPair(out + 8, args, 3);
+        return uint32_t(4 * W.kind);
+    } else {
+        return Encode<W>(
+            out, [args](int i) { return RealAsInt32(args[i].val); }, [args](int i) { return args[i].val; });
     }
-    return true;
 }
 
 // Whether a real id is the one the last buffer was found by.
@@ -361,23 +416,21 @@ inline bool IsLastBuffer(const RValue& id)
 }
 
 // Compiled code writes reals into the buffer it wrote last, with room; that
-// path reads the arguments in place and calls nothing but the colour
-// conversion, so it mostly saves and restores no registers. Everything else
-// goes to WriteUncheckedAny.
+// path reads the arguments in place and calls nothing, so it saves and
+// restores no registers. The last buffer is always one being written (or the
+// record that has no room), so room is its only test. Everything else goes
+// to WriteUncheckedAny.
 template <const Writer& W>
 void F_WriteUnchecked(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 {
-    if (argc >= W.argc && PlainReals<W>(args) && IsLastBuffer(args[0])) {
-        VertexBuffer* vb = g_VertexBufferLast.vb;
-        if (vb->format && vb->capacity - vb->written >= 16) {
-            const uint32_t size = Encode<W>(
-                vb->bytes + vb->written, [args](int i) { return int32_t(args[i].val); },
-                [args](int i) { return args[i].val; });
-            Advance(vb, size);
-            return;
-        }
-    }
-    WriteUncheckedAny<W>(result, self, other, argc, args);
+    // Laid out so that the quick path runs straight through: besides the
+    // call and the return it takes a branch only at the end of a vertex.
+    if (argc < W.argc || !PlainReals<W>(args) || !IsLastBuffer(args[0])) [[unlikely]]
+        return WriteUncheckedAny<W>(result, self, other, argc, args);
+    VertexBuffer* vb = g_VertexBufferLast.vb;
+    if (vb->written >= vb->quickEnd) [[unlikely]]
+        return WriteUncheckedAny<W>(result, self, other, argc, args);
+    Advance(vb, EncodeReals<W>(vb->bytes + vb->written, args));
 }
 
 constexpr Writer kPosition{3, VE_Float2, VU_Position};

@@ -21,7 +21,6 @@ struct ViewsState {
     ViewDisplayInfo display;
     bool surfaceUsed = true;
     bool keepAspect = true;
-    bool viewChanged = true;
     GuiSizeSettings gui;
     float windowToGui[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     ViewRoomSource live = kNoRoom;  // what the world installs
@@ -255,6 +254,6 @@ void View_RoomToWindow(int v, double x, double y, int* windowX, int* windowY)
     *windowY = RoundEven(py * (sc.H - 2.0 * t) * s_views.display.scaleY / sc.T + t);
 }
 
-void GR_MarkViewChanged() { s_views.viewChanged = true; }
-bool GR_ViewChanged() { return s_views.viewChanged; }
-void GR_ClearViewChanged() { s_views.viewChanged = false; }
+bool g_GRViewChanged = true;
+void GR_MarkViewChanged() { g_GRViewChanged = true; }
+void GR_ClearViewChanged() { g_GRViewChanged = false; }

@@ -88,7 +88,9 @@ int View_FindAtWindowPoint(int x, int y);
 void View_RoomToWindow(int view, double x, double y, int* windowX, int* windowY);
 
 // View-changed flag: raised after view, matrix and target changes; the cull
-// rectangle is rebuilt while it is set.
+// rectangle is rebuilt while it is set. Read inline: every culled sprite
+// draw asks.
+extern bool g_GRViewChanged;
 void GR_MarkViewChanged();
-bool GR_ViewChanged();
+inline bool GR_ViewChanged() { return g_GRViewChanged; }
 void GR_ClearViewChanged();

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <limits>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -345,6 +348,67 @@ TEST_F(VertexBufferTest, UncheckedWritersGiveTheSameBytesWhateverTheKindOfTheirA
         Call("vertex_format_delete", {double(format)});
     }
     EXPECT_EQ(Reported(), "");
+}
+
+// The unchecked writers' quick path (plain reals into the buffer written
+// last, with room) against the checked writers, over colours at the edges of
+// the 32-bit range, alphas at the edges of the byte and coordinates of the
+// same values, written as many vertices as make the buffer grow several
+// times on the way: the same bytes and the same count.
+TEST_F(VertexBufferTest, UncheckedWritersWriteWhatTheCheckedOnesWriteAcrossGrowth)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double colour, alpha;
+    } colours[] = {{0x00FF8040, 1},      {-2147483648.0, 1},  {-2147483648.5, 0.5}, {-2147483649.0, 1},
+                   {2147483647.75, 1},   {2147483648.0, 1},   {4294967295.0, 0.25}, {nan, 1},
+                   {inf, 1},             {-inf, 1},           {0x123456, nan},      {0x123456, -inf},
+                   {0x123456, inf},      {0x123456, 1.003},   {0x123456, 0.004},    {0x123456, 0.003},
+                   {-1, -0.0},           {0x7FFFFFFF, 0.999}};
+    const int32_t format = Format({"position", "colour", "texcoord"});
+    auto write = [&](int32_t vb) {
+        Call("vertex_begin", {double(vb), double(format)});
+        for (int i = 0; i < 40; ++i)
+            for (const auto& c : colours) {
+                // The edge values as coordinates too: NaN, infinities, reals
+                // past a float's range and its exact integers.
+                Call("vertex_position", {double(vb), c.colour, -i * 3.25});
+                Call("vertex_colour", {double(vb), c.colour, c.alpha});
+                Call("vertex_texcoord", {double(vb), 1.0 / (i + 1), i * 1e37 + c.alpha});
+            }
+        Call("vertex_end", {double(vb)});
+        const VertexBuffer* b = VertexBuffer_Get(vb);
+        return std::make_pair(b->vertexCount, std::vector<uint8_t>(b->bytes, b->bytes + b->written));
+    };
+    const auto checked = write(Buffer(256));
+    VertexBuffer_SetWriters(false);
+    const int32_t quick = Buffer(256);
+    const auto unchecked = write(quick);
+    EXPECT_EQ(unchecked.first, 40 * int(std::size(colours)));
+    EXPECT_EQ(unchecked.first, checked.first);
+    EXPECT_EQ(unchecked.second, checked.second);
+    EXPECT_GT(VertexBuffer_Get(quick)->capacity, 32u * 256) << "the buffer grew on the way";
+
+    // Bytes from reals of every range: each the low byte of the 32-bit
+    // reading (NaN and reals past 64 bits included).
+    VertexBuffer_SetWriters(true);
+    Call("vertex_format_begin");
+    Call("vertex_format_add_custom", {6, 8});
+    const int32_t bytes = int32_t(Call("vertex_format_end"));
+    auto writeBytes = [&](int32_t vb) {
+        Call("vertex_begin", {double(vb), double(bytes)});
+        for (int i = 0; i < 40; ++i)
+            for (const auto& c : colours) Call("vertex_ubyte4", {double(vb), c.colour, c.alpha * 300.7, -i * 1e19, double(i)});
+        Call("vertex_end", {double(vb)});
+        const VertexBuffer* b = VertexBuffer_Get(vb);
+        return std::make_pair(b->vertexCount, std::vector<uint8_t>(b->bytes, b->bytes + b->written));
+    };
+    const auto checkedBytes = writeBytes(Buffer(256));
+    VertexBuffer_SetWriters(false);
+    EXPECT_EQ(writeBytes(Buffer(256)), checkedBytes);
+    EXPECT_EQ(Reported(), "");
+    Call("vertex_format_delete", {double(format)});
+    Call("vertex_format_delete", {double(bytes)});
 }
 
 // The unchecked writers remember the last buffer they found: writes

@@ -231,7 +231,10 @@ TEST_F(DrawStateTest, ColourWithAlphaClampsTheByte)
         float alpha;
         uint32_t expected;
     } cases[] = {{1.0f, 0xFF123456u},  {0.999f, 0xFE123456u}, {1.01f, 0xFF123456u}, {-0.5f, 0x00123456u},
-                 {0.5f, 0x7F123456u},  {1e9f, 0xFF123456u},   {std::numeric_limits<float>::quiet_NaN(), 0x00123456u}};
+                 {0.5f, 0x7F123456u},  {1e9f, 0xFF123456u},   {std::numeric_limits<float>::quiet_NaN(), 0x00123456u},
+                 {1.003f, 0xFF123456u}, {-0.0f, 0x00123456u},  {0.003f, 0x00123456u}, {0.004f, 0x01123456u},
+                 {std::numeric_limits<float>::infinity(), 0xFF123456u},
+                 {-std::numeric_limits<float>::infinity(), 0x00123456u}};
     for (const auto& c : cases) EXPECT_EQ(Colour_WithAlpha(int32_t(0xAB123456u), c.alpha), c.expected) << c.alpha;
 }
 

@@ -3,6 +3,7 @@
 // error line of a frame that cannot be drawn.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -91,6 +92,53 @@ TEST_F(SpriteDrawTest, CompiledFullFormDrawsWhatTheFullFormDraws)
                 EXPECT_EQ(std::memcmp(compiled.data(), general.data(), general.size() * sizeof(VertexTextured)), 0)
                     << k << " at " << p.x;
             }
+    EXPECT_EQ(quiet.text, "");
+}
+
+// The full forms draw a page-entry frame through the quad drawer's body
+// inline: each must draw what TPE_DrawExt draws for that frame's entry, at
+// the sprite's origin, with the angle in radians. Cropped entries, an entry
+// of target size 0 (stored as 1 by the first draw), angles at the turn
+// threshold, mirrored scales, white and other colours, alphas outside 0..1.
+TEST_F(SpriteDrawTest, FullFormsDrawWhatThePageEntryDrawerDraws)
+{
+    const uint32_t plain = Put(Entry(0, 0, 16, 16, 0, 0, 16, 16, 16, 16, page));
+    const uint32_t cropped = Put(Entry(16, 8, 10, 6, 3, 5, 10, 6, 16, 16, page));
+    const uint32_t empty = Put(Entry(32, 0, 4, 4, 1, 2, 0, 0, 16, 16, page));
+    const int32_t spr = AddSprite("spr_entries", 3, 16, 16, 7, 9, 40, SPRITE_KIND_BITMAP, {plain, cropped, empty});
+    CSprite* s = Sprite_Get(spr);
+    const struct {
+        float xscale, yscale, angle;
+        int32_t colour;
+        float alpha;
+    } draws[] = {{1, 1, 0, 0xFFFFFF, 1},         {1.5f, 1.5f, 30, 0xFFFFFF, 1},   {-2, 0.5f, 0.05f, 0x40C080, 0.5f},
+                 {1, -1, 0.0573f, 0xFFFFFF, 0.25f}, {0.25f, 3, -90, 0x0000FF, 2}, {1, 1, 720.5f, 0xFFFFFF, -1}};
+    for (int32_t k = 0; k < 3; ++k)
+        for (const auto& d : draws) {
+            SCOPED_TRACE(testing::Message() << "frame " << k << " angle " << d.angle << " alpha " << d.alpha);
+            const uint32_t offsets[] = {plain, cropped, empty};
+            TexturePageEntry general = *At(offsets[k]);
+            ASSERT_TRUE(TPE_DrawExt(&general, 7, 9, 30, 20, d.xscale, d.yscale, d.angle * (3.1415927f / 180.0f),
+                                    d.colour, d.alpha));
+            const std::vector<VertexTextured> expected = Vertices();
+            ASSERT_EQ(expected.size(), 6u);
+            const struct {
+                const char* what;
+                std::function<void()> draw;
+            } forms[] = {
+                {"SpriteDraw", [&] { SpriteDraw(s, float(k), 30, 20, d.xscale, d.yscale, d.angle, d.colour, d.alpha); }},
+                {"compiled", [&] { Direct_draw_sprite_ext(self, spr, k, 30, 20, d.xscale, d.yscale, d.angle, d.colour,
+                                                          d.alpha); }},
+            };
+            for (const auto& f : forms) {
+                f.draw();
+                const std::vector<VertexTextured> drawn = Vertices();
+                ASSERT_EQ(drawn.size(), expected.size()) << f.what;
+                EXPECT_EQ(std::memcmp(drawn.data(), expected.data(), expected.size() * sizeof(VertexTextured)), 0)
+                    << f.what;
+            }
+            EXPECT_EQ(At(offsets[k])->targetWidth, general.targetWidth) << "the entry is stored as the drawer stores it";
+        }
     EXPECT_EQ(quiet.text, "");
 }
 
