@@ -110,6 +110,9 @@ TEST_F(FunctionFrustumTest, SpheresAreTestedAgainstTheNormalisedPlanesOfViewAndP
 
 TEST_F(FunctionMatrixTest, MatrixGetOfAnUnknownTypeIsRefused)
 {
+    // The world matrix is whatever the test before left: set it first.
+    RValue none = Call("matrix_set", {Real(2), Call("matrix_build_identity", {})});
+    RValue_Free(&none);
     for (double type : {3.0, -1.0}) {
         Error_SetLast(nullptr);
         Error_SetAborting(false);

@@ -254,12 +254,19 @@ TEST_F(PresentTest, WithoutBlanksAFrameIsPresentedAtItsSteadyPoint)
     } cases[] = {{2000, true}, {13000, true}, {13700, false}, {20000, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.drawn);
+        // The whole pacing state set here, whichever test ran before.
+        GR_D3D_ResetDisplay();
         FrameTiming& t = g_FrameTiming;
         DisplayPacing& p = GR_Pacing();
         GR_SetVSync(true);
         p.sleepFallback = true;
+        p.occluded = false;
+        p.lastFrameTime = -1;
+        p.carry = 0;
         t.timingMethod = 0;
         t.displayResetCountdown = 0;
+        t.targetRate = 60;
+        t.presentInterval = 1;
         t.frameStart = s_clock;
         t.frameDue = t.frameStart + 16666;
         s_clock += c.drawn;

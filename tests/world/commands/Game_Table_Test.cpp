@@ -134,6 +134,7 @@ TEST_F(CommandsTest, TransitionsAnswerMinusOneAndSleepWaitsTheGivenMilliseconds)
 
     static int64_t clock = 0;
     static int64_t slept = 0;
+    clock = slept = 0;  // a repeated run starts from the same point
     TimingHooks hooks;
     hooks.now = [] { return clock; };
     hooks.coarseSleepMs = [](int64_t ms) {

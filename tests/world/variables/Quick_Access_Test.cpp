@@ -194,7 +194,10 @@ TEST_F(QuickAccessTest, LinesWithoutACellAnswerNoSlot)
         RValue gotQ = testvalue::Real(1), gotG = testvalue::Real(1);
         EXPECT_EQ(Variable_GetValue(quick, kVariableSlotBase, ARRAY_INDEX_NONE, &gotQ),
                   Variable_GetValueGeneral(general, kVariableSlotBase, ARRAY_INDEX_NONE, &gotG));
-        ExpectSameValue(gotQ, gotG);
+        // The twins' cells are two different recycled cells, whose flags
+        // words are whatever their last use left: the kind and the bits.
+        EXPECT_EQ(gotQ.kind, gotG.kind);
+        EXPECT_EQ(gotQ.v64, gotG.v64);
         delete quick;
         delete general;
     }
