@@ -74,6 +74,7 @@ void Append(CObjectInstanceList& list, CInstance* instance)
     else list.first = node;
     list.last = node;
     ++list.count;
+    list.changed = ++g_InstanceListChanges;
 }
 
 // Takes the node out of its instance's chain of nodes.
@@ -98,6 +99,7 @@ void Unlink(CObjectInstanceList& list, CInstance* instance)
     if (n->next) n->next->prev = n->prev;
     else list.last = n->prev;
     --list.count;
+    list.changed = ++g_InstanceListChanges;
     LX_FREE(n);
 }
 
@@ -110,6 +112,7 @@ void FreeList(CObjectInstanceList& list)
     }
     list.last = nullptr;
     list.count = 0;
+    list.changed = ++g_InstanceListChanges;
 }
 
 void EnsureTable()

@@ -120,7 +120,14 @@ struct CObjectInstanceList {
     CInstanceNode* first = nullptr;
     CInstanceNode* last = nullptr;
     int32_t count = 0;
+    // g_InstanceListChanges as the list last changed (0: never): a copy of
+    // its order taken at that value stands while the list keeps it.
+    uint64_t changed = 0;
 };
+
+// Moved on by every change of any object's instance list (a node added or
+// taken out, a list emptied).
+inline uint64_t g_InstanceListChanges = 0;
 
 // Object flag bits.
 constexpr uint32_t OBJECT_TYPE_SOLID = 0x1;

@@ -2,6 +2,7 @@
 #include "world/Room_Physics.h"
 
 #include <cmath>
+#include <vector>
 
 #include "assets/Sprite_Main.h"
 #include "runtime/Error_Report.h"
@@ -305,6 +306,54 @@ void MoveInstance(CInstance* inst, void* context)
 }
 }  // namespace
 
+namespace {
+// How many instances ahead of its event the step's walk asks for an
+// instance's lines.
+constexpr size_t kEventPrefetchAhead = 8;
+
+// The order of an object's instance list as the step's walk last took it:
+// each node beside its instance. Walking the list itself waits on every
+// node in turn before it can ask for the instance behind it, which in a
+// large room leaves the walk no way to ask for lines far enough ahead. The
+// copy stands while the list has the change value it was taken at.
+struct StepOrder {
+    const CObject* object = nullptr;
+    uint64_t changed = 0;
+    struct Entry {
+        CInstanceNode* node;
+        CInstance* instance;
+    };
+    std::vector<Entry> entries;
+};
+std::vector<StepOrder> s_stepOrders;
+
+const StepOrder& OrderOf(const CObject* o)
+{
+    const size_t index = static_cast<size_t>(o->m_index);
+    if (index >= s_stepOrders.size()) s_stepOrders.resize(index + 1);
+    StepOrder& order = s_stepOrders[index];
+    const CObjectInstanceList& list = o->m_instances;
+    if (order.object == o && order.changed == list.changed) return order;
+    order.object = o;
+    order.changed = list.changed;
+    order.entries.clear();
+    for (CInstanceNode* n = list.first; n; n = n->next) order.entries.push_back({n, n->instance});
+    return order;
+}
+
+// The walk of the list itself from node `n` on, each next node taken before
+// the event of the one before.
+void SendFrom(CInstanceNode* n, CEventRun& run, int64_t stamp)
+{
+    while (n) {
+        CInstanceNode* next = n->next;
+        CInstance* inst = n->instance;
+        if (!Skipped(inst, stamp)) run.Send(inst);
+        n = next;
+    }
+}
+}  // namespace
+
 void HandleStep(int32_t kind)
 {
     const int64_t stamp = TakeStamp();
@@ -315,23 +364,25 @@ void HandleStep(int32_t kind)
         CEvent* e = o->FindEvent(EVENT_STEP, kind);
         if (!e) continue;
         CEventRun run(o, e, EVENT_STEP, kind);
-        for (CInstanceNode* n = o->m_instances.first; n;) {
-            CInstanceNode* next = n->next;
-            CInstance* inst = n->instance;
-            // What the instance after next reads is loaded while this one's
-            // event runs: in a large room it is rarely in the cache. So is
-            // the node after that, which the next turn reads to find its
-            // instance. The nodes are read before the event, while they are
-            // all in the list.
-            if (next) {
-                __builtin_prefetch(&next->instance->m_eventPassStamp);
-                if (const CInstanceNode* after = next->next) {
-                    Instance_PrefetchForEvent(after->instance);
-                    __builtin_prefetch(after->next);
-                }
+        // The list's order as copied: the same walk while no list changes.
+        // An event that changes any list (an instance made, destroyed or
+        // changed, even the object deleted) sends the rest of the walk to
+        // the list as it now stands, from the node that followed, as a walk
+        // of the list would have gone on.
+        const StepOrder& order = OrderOf(o);
+        const StepOrder::Entry* entries = order.entries.data();
+        const size_t count = order.entries.size();
+        const uint64_t changes = g_InstanceListChanges;
+        for (size_t i = 0; i < count; ++i) {
+            if (i + kEventPrefetchAhead < count) Instance_PrefetchForEvent(entries[i + kEventPrefetchAhead].instance);
+            CInstance* inst = entries[i].instance;
+            if (Skipped(inst, stamp)) continue;
+            CInstanceNode* next = i + 1 < count ? entries[i + 1].node : nullptr;
+            run.Send(inst);
+            if (g_InstanceListChanges != changes) {
+                SendFrom(next, run, stamp);
+                break;
             }
-            if (!Skipped(inst, stamp)) run.Send(inst);
-            n = next;
         }
     }
 }

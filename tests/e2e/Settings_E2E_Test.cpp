@@ -188,6 +188,7 @@ void Block_Step(CInstance* self, CInstance*)
     if (self->m_id != kMoverId) return;
     ScriptFrameScope frame("lxs_Object_obj_block_Step_0");
     RValue app;
+    RValue_SetUndefined(&app);
     Variable_GetValue(self, int32_t(s_variables[VAR_APPLICATION_SURFACE].id), ARRAY_INDEX_NONE, &app);
     StepSeen s;
     s.windowWidth = Call(self, "window_get_width", {});

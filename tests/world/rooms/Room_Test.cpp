@@ -2,6 +2,8 @@
 // run time, and the step's own event handlers over a live room.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "support/World_Support.h"
 #include "assets/Sprite_Class.h"
 #include "assets/Sprite_Main.h"
@@ -242,6 +244,139 @@ TEST_F(RoomTest, AStepEventChangingTheListAheadOfTheWalk)
     for (int32_t id = 100001; id <= 100010; ++id)
         if (id != 100007) expected.push_back(std::to_string(id) + ":3/0@0");
     EXPECT_EQ(Log(), expected);
+}
+
+// What a walk of the Step stage's object lists as they stand visits: each
+// listed instance's event, object after object, in list order.
+std::vector<std::string> ListWalk(std::initializer_list<int32_t> objects)
+{
+    std::vector<std::string> seen;
+    for (int32_t index : objects)
+        for (CInstanceNode* n = Object_FindByIndex(index)->m_instances.first; n; n = n->next)
+            seen.push_back(std::to_string(n->instance->m_id) + ":3/0@" + std::to_string(index));
+    return seen;
+}
+
+// The step keeps each object's list order from one stage to the next; any
+// change of the lists in between (an instance made, one destroyed, one
+// moved to another object, a list emptied and filled again) and the next
+// stage visits the lists as they now stand.
+TEST_F(RoomTest, TheStepStageVisitsTheListsAsTheyStandAfterAChange)
+{
+    struct Case {
+        const char* name;
+        void (*change)(CRoom* room);
+    };
+    const Case cases[] = {
+        {"nothing", [](CRoom*) {}},
+        {"made", [](CRoom* room) { room->CreateInstance(0, 0, 0); }},
+        {"made in the other object", [](CRoom* room) { room->CreateInstance(0, 0, 1); }},
+        {"destroyed",
+         [](CRoom* room) {
+             Command_DestroyInstance(Instance_FindById(100003));
+             room->RemoveDeadInstances();
+         }},
+        {"changed object",
+         [](CRoom*) {
+             CInstance* inst = Instance_FindById(100002);
+             inst->ChangeObject(1);
+             inst->RelinkObject();
+         }},
+        {"emptied and filled",
+         [](CRoom* room) {
+             for (int32_t id = 100001; id <= 100005; ++id) Command_DestroyInstance(Instance_FindById(id));
+             room->RemoveDeadInstances();
+             room->CreateInstance(0, 0, 0);
+             room->CreateInstance(0, 0, 0);
+         }},
+    };
+    ObjectDef a("obj_a"), b("obj_b");
+    a.events = {{3, 0, 0}};
+    b.events = {{3, 0, 0}};
+    ASSERT_TRUE(LoadObjects({a, b}));
+    RoomDef r("rm");
+    for (int32_t id = 100001; id <= 100005; ++id) r.instances.push_back(InstanceDef(0, 0, 0, id));
+    r.instances.push_back(InstanceDef(0, 0, 1, 100006));
+    ASSERT_TRUE(LoadRooms({r}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Enter(0);
+        ObjectLists_Build();
+        g_RoomInstanceIdCounter = 100020;
+        HandleStep(0);
+        EXPECT_EQ(Log(), ListWalk({0, 1}));
+        c.change(live);
+        Log().clear();
+        HandleStep(0);
+        EXPECT_EQ(Log(), ListWalk({0, 1}));
+        Log().clear();
+        g_RunRoom = nullptr;
+        delete live;
+        live = nullptr;
+    }
+}
+
+// An event that changes the lists during a stage whose order was kept from
+// the stage before: every other listed instance still runs once, in order
+// (an instance destroyed ahead of the walk not at all, one moved to another
+// object ahead of it in that object's turn), wherever in the walk the change
+// comes.
+int32_t s_changer = 0, s_destroyed = 0, s_moved = 0;
+void ChangeTheListAt(CInstance* self, CInstance* other)
+{
+    Record(self, other);
+    if (self->m_id != s_changer) return;
+    for (int i = 0; i < 2; ++i) g_RunRoom->CreateInstance(1, 1, 0);
+    if (s_destroyed) {
+        Command_DestroyInstance(Instance_FindById(s_destroyed));
+        g_RunRoom->RemoveDeadInstances();
+    }
+    if (s_moved) {
+        CInstance* inst = Instance_FindById(s_moved);
+        inst->ChangeObject(1);
+        inst->RelinkObject();
+    }
+}
+
+TEST_F(RoomTest, AStepEventChangingTheListsOfAKeptWalk)
+{
+    const int32_t change = code.Add("lxs_change", ChangeTheListAt);
+    code.Install();
+    ObjectDef a("obj_a"), b("obj_b");
+    a.events = {{3, 0, change}};
+    b.events = {{3, 0, 0}};
+    ASSERT_TRUE(LoadObjects({a, b}));
+    RoomDef r("rm");
+    for (int32_t id = 100001; id <= 100010; ++id) r.instances.push_back(InstanceDef(0, 0, 0, id));
+    r.instances.push_back(InstanceDef(0, 0, 1, 100011));
+    ASSERT_TRUE(LoadRooms({r}));
+    const struct {
+        int32_t changer, destroyed, moved;
+    } cases[] = {{100001, 100004, 0}, {100003, 100009, 0}, {100005, 100002, 0}, {100010, 100003, 0},
+                 {100002, 0, 100008}, {100006, 0, 100001}, {100004, 100007, 100009}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.changer) + " " + std::to_string(c.destroyed) + " " + std::to_string(c.moved));
+        Enter(0);
+        ObjectLists_Build();
+        g_RoomInstanceIdCounter = 100020;
+        s_changer = 0;
+        HandleStep(0);
+        Log().clear();
+        s_changer = c.changer;
+        s_destroyed = c.destroyed;
+        s_moved = c.moved;
+        HandleStep(0);
+        std::vector<std::string> expected;
+        for (int32_t id = 100001; id <= 100010; ++id)
+            if ((id != c.destroyed && id != c.moved) || id < c.changer) expected.push_back(std::to_string(id) + ":3/0@0");
+        expected.push_back("100011:3/0@1");
+        if (c.moved) expected.push_back(std::to_string(c.moved) + ":3/0@1");
+        EXPECT_EQ(Log(), expected);
+        Log().clear();
+        g_RunRoom = nullptr;
+        delete live;
+        live = nullptr;
+    }
 }
 
 // What each Step event found when it started, as "<id>:<type>/<number>@<object>
