@@ -180,10 +180,14 @@ namespace {
 // For a name that is not an index these hooks all answer the ordinary slot
 // map cell of the name (the global object outside the collected model finds
 // its names in another table).
+bool HookReadsSlotMap(PFUNC_GetOwnProperty hook)
+{
+    return hook == JS_OrdinaryGetOwnProperty || hook == JS_Array_GetOwnProperty || hook == JS_Arguments_GetOwnProperty;
+}
 bool ReadsNamesFromSlotMap(TRObjectBase* o, PFUNC_GetOwnProperty hook)
 {
     if (o == g_pGlobal && !g_VariableCollectorOn) return false;
-    return hook == JS_OrdinaryGetOwnProperty || hook == JS_Array_GetOwnProperty || hook == JS_Arguments_GetOwnProperty;
+    return HookReadsSlotMap(hook);
 }
 }  // namespace
 
@@ -210,9 +214,7 @@ bool JS_SlotSurelyAbsentImpl(TRObjectBase* object, int32_t slot)
     const TRObjectBase* byName = g_VariableCollectorOn ? nullptr : g_pGlobal;
     for (TRObjectBase* o = object; o; o = o->m_prototype) {
         PFUNC_GetOwnProperty hook = o->m_getOwnProperty ? o->m_getOwnProperty : OwnHook(o);
-        if (o == byName) return false;
-        if (hook != JS_OrdinaryGetOwnProperty && hook != JS_Array_GetOwnProperty && hook != JS_Arguments_GetOwnProperty)
-            return false;
+        if (o == byName || !HookReadsSlotMap(hook)) return false;
     }
     return true;
 }

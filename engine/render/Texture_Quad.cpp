@@ -14,15 +14,7 @@
 
 namespace {
 
-constexpr float kTurnThreshold = kQuadTurnThreshold;
 constexpr float kTurnThresholdGeneral = 0.0001f;
-
-using Corners = QuadCorners;
-
-inline void Place(Corners& q, float px, float py, float l, float t, float r, float b, float angle, float threshold)
-{
-    Texture_PlaceCorners(q, px, py, l, t, r, b, angle, threshold);
-}
 
 inline void Vertex(VertexTextured& v, float x, float y, float z, float u, float tv, uint32_t colour)
 {
@@ -34,15 +26,6 @@ inline void Vertex(VertexTextured& v, float x, float y, float z, float u, float 
     v.z = z;
 }
 
-inline bool Emit(D3DTexture* texture, const Corners& q, float u0, float v0, float u1, float v1, const uint32_t col[4],
-                 const int (&order)[6])
-{
-    return Texture_EmitCorners(texture, q, u0, v0, u1, v1, col, order);
-}
-
-constexpr const int (&kListOrder)[6] = kQuadListOrder;
-constexpr const int (&kPartOrder)[6] = kQuadPartOrder;
-
 // alpha x 255 clamped to 0..255, rounded to the nearest byte (ties to even).
 inline uint32_t RoundedAlphaByte(float alpha)
 {
@@ -53,13 +36,6 @@ inline uint32_t RoundedAlphaByte(float alpha)
 }
 
 inline void FillOne(uint32_t out[4], uint32_t c) { out[0] = out[1] = out[2] = out[3] = c; }
-
-TexturePage* PageOf(const TexturePageEntry* entry)
-{
-    if (!entry) return nullptr;
-    const int32_t id = TPE_TextureId(entry);
-    return id < 0 ? nullptr : Texture_Get(id);
-}
 
 // A part of a page entry given in the uncropped image's pixels, after the
 // crop: the position moved past the cropped-away margins, the left and top
@@ -106,14 +82,6 @@ void PartUVs(const TexturePageEntry* e, const TexturePage* page, const CroppedPa
     uv[3] = uv[1] + ry * p.height * page->texelHeight;
 }
 
-inline void SourceUVs(const TexturePageEntry* e, const TexturePage* page, float uv[4])
-{
-    uv[0] = float(e->sourceX) * page->texelWidth;
-    uv[1] = float(e->sourceY) * page->texelHeight;
-    uv[2] = float(e->sourceX + e->sourceWidth) * page->texelWidth;
-    uv[3] = float(e->sourceY + e->sourceHeight) * page->texelHeight;
-}
-
 }  // namespace
 
 bool Texture_EmitCorners(D3DTexture* texture, const QuadCorners& q, float u0, float v0, float u1, float v1,
@@ -133,9 +101,9 @@ bool Texture_EmitCorners(D3DTexture* texture, const QuadCorners& q, float u0, fl
 bool Texture_EmitQuad(D3DTexture* texture, const float px[4], const float py[4], float u0, float v0, float u1,
                       float v1, const uint32_t colours[4])
 {
-    Corners q;
+    QuadCorners q;
     for (int i = 0; i < 4; ++i) q.x[i] = px[i], q.y[i] = py[i];
-    return Emit(texture, q, u0, v0, u1, v1, colours, kListOrder);
+    return Texture_EmitCorners(texture, q, u0, v0, u1, v1, colours, kQuadListOrder);
 }
 
 bool Texture_DrawExt(int32_t id, float xo, float yo, float x, float y, float xscale, float yscale, float angle,
@@ -150,11 +118,13 @@ bool Texture_DrawExt(int32_t id, float xo, float yo, float x, float y, float xsc
         page->texelHeight = 0.125f;
     }
     const float w = float(page->width), h = float(page->height);
-    Corners q;
-    Place(q, x, y, -xo * xscale, -yo * yscale, (w - xo) * xscale, (h - yo) * yscale, angle, kTurnThreshold);
+    QuadCorners q;
+    Texture_PlaceCorners(q, x, y, -xo * xscale, -yo * yscale, (w - xo) * xscale, (h - yo) * yscale, angle,
+                         kQuadTurnThreshold);
     uint32_t col[4];
     FillOne(col, Colour_WithAlpha(colour, alpha));
-    return Emit(page->texture, q, 0, 0, w * page->texelWidth, h * page->texelHeight, col, kListOrder);
+    return Texture_EmitCorners(page->texture, q, 0, 0, w * page->texelWidth, h * page->texelHeight, col,
+                               kQuadListOrder);
 }
 
 bool TPE_DrawExt(TexturePageEntry* e, float xo, float yo, float x, float y, float xscale, float yscale, float angle,
@@ -168,27 +138,29 @@ bool Texture_DrawPart(int32_t id, float left, float top, float width, float heig
 {
     TexturePage* page = Texture_Get(id);
     if (!page) return false;
-    Corners q;
-    Place(q, x, y, 0, 0, width * xscale, height * yscale, angle, kTurnThreshold);
+    QuadCorners q;
+    Texture_PlaceCorners(q, x, y, 0, 0, width * xscale, height * yscale, angle, kQuadTurnThreshold);
     uint32_t col[4];
     FillOne(col, Colour_WithAlpha(colour, alpha));
-    return Emit(page->texture, q, left * page->texelWidth, top * page->texelHeight, (left + width) * page->texelWidth,
-                (top + height) * page->texelHeight, col, kListOrder);
+    return Texture_EmitCorners(page->texture, q, left * page->texelWidth, top * page->texelHeight,
+                               (left + width) * page->texelWidth, (top + height) * page->texelHeight, col,
+                               kQuadListOrder);
 }
 
 bool TPE_DrawPart(TexturePageEntry* e, float left, float top, float width, float height, float x, float y,
                   float xscale, float yscale, float angle, int32_t colour, float alpha)
 {
-    TexturePage* page = PageOf(e);
+    TexturePage* page = Texture_PageOfEntry(e);
     if (!page) return false;
     const float c = std::cos(angle), s = std::sin(angle);
     const CroppedPart p = Crop(e, left, top, width, height, x, y, xscale, yscale, c, s);
     if (!(p.width > 0.0f) || !(p.height > 0.0f)) return true;
-    Corners q;
-    Place(q, p.x, p.y, 0, 0, p.width * xscale, p.height * yscale, angle, kTurnThreshold);
+    QuadCorners q;
+    Texture_PlaceCorners(q, p.x, p.y, 0, 0, p.width * xscale, p.height * yscale, angle, kQuadTurnThreshold);
     float uv[4];
     PartUVs(e, page, p, uv);
-    return Emit(page->texture, q, uv[0], uv[1], uv[2], uv[3], Draw_GetQuadColours(colour, alpha), kPartOrder);
+    return Texture_EmitCorners(page->texture, q, uv[0], uv[1], uv[2], uv[3], Draw_GetQuadColours(colour, alpha),
+                               kQuadPartOrder);
 }
 
 bool Texture_DrawGeneral(int32_t id, float left, float top, float width, float height, float x, float y,
@@ -197,26 +169,27 @@ bool Texture_DrawGeneral(int32_t id, float left, float top, float width, float h
 {
     TexturePage* page = Texture_Get(id);
     if (!page) return false;
-    Corners q;
-    Place(q, x, y, 0, 0, width * xscale, height * yscale, angle, kTurnThresholdGeneral);
+    QuadCorners q;
+    Texture_PlaceCorners(q, x, y, 0, 0, width * xscale, height * yscale, angle, kTurnThresholdGeneral);
     const uint32_t a = Colour_AlphaToByte(alpha) << 24;
     const uint32_t col[4] = {(uint32_t(c1) & 0xFFFFFFu) | a, (uint32_t(c2) & 0xFFFFFFu) | a,
                              (uint32_t(c3) & 0xFFFFFFu) | a, (uint32_t(c4) & 0xFFFFFFu) | a};
-    return Emit(page->texture, q, left * page->texelWidth, top * page->texelHeight, (left + width) * page->texelWidth,
-                (top + height) * page->texelHeight, col, kListOrder);
+    return Texture_EmitCorners(page->texture, q, left * page->texelWidth, top * page->texelHeight,
+                               (left + width) * page->texelWidth, (top + height) * page->texelHeight, col,
+                               kQuadListOrder);
 }
 
 bool TPE_DrawGeneral(TexturePageEntry* e, float left, float top, float width, float height, float x, float y,
                      float xscale, float yscale, float angle, int32_t c1, int32_t c2, int32_t c3, int32_t c4,
                      float alpha)
 {
-    TexturePage* page = PageOf(e);
+    TexturePage* page = Texture_PageOfEntry(e);
     if (!page) return false;
     const float c = std::cos(angle), s = std::sin(angle);
     const CroppedPart p = Crop(e, left, top, width, height, x, y, xscale, yscale, c, s);
     if (!(p.width > 0.0f) || !(p.height > 0.0f)) return true;
-    Corners q;
-    Place(q, p.x, p.y, 0, 0, p.width * xscale, p.height * yscale, angle, kTurnThresholdGeneral);
+    QuadCorners q;
+    Texture_PlaceCorners(q, p.x, p.y, 0, 0, p.width * xscale, p.height * yscale, angle, kTurnThresholdGeneral);
     float uv[4];
     PartUVs(e, page, p, uv);
     const uint32_t a = RoundedAlphaByte(alpha) << 24;
@@ -233,12 +206,13 @@ bool TPE_DrawGeneral(TexturePageEntry* e, float left, float top, float width, fl
 bool TPE_DrawStretched(TexturePageEntry* e, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
                        float y4, int32_t colour, float alpha)
 {
-    TexturePage* page = PageOf(e);
+    TexturePage* page = Texture_PageOfEntry(e);
     if (!page) return false;
-    const Corners q = {{x1, x2, x3, x4}, {y1, y2, y3, y4}};
+    const QuadCorners q = {{x1, x2, x3, x4}, {y1, y2, y3, y4}};
     float uv[4];
-    SourceUVs(e, page, uv);
-    return Emit(page->texture, q, uv[0], uv[1], uv[2], uv[3], Draw_GetQuadColours(colour, alpha), kListOrder);
+    Texture_SourceUVs(e, page, uv);
+    return Texture_EmitCorners(page->texture, q, uv[0], uv[1], uv[2], uv[3], Draw_GetQuadColours(colour, alpha),
+                               kQuadListOrder);
 }
 
 bool Texture_DrawSimple(int32_t id, float x, float y)
@@ -246,25 +220,25 @@ bool Texture_DrawSimple(int32_t id, float x, float y)
     TexturePage* page = Texture_Get(id);
     if (!page) return false;
     const float w = float(page->width), h = float(page->height);
-    Corners q;
-    Place(q, x, y, 0, 0, w, h, 0, kTurnThreshold);
-    return Emit(page->texture, q, 0, 0, w * page->texelWidth, h * page->texelHeight,
-                Draw_GetQuadColours(0xFFFFFF, Draw_GetAlpha()), kListOrder);
+    QuadCorners q;
+    Texture_PlaceCorners(q, x, y, 0, 0, w, h, 0, kQuadTurnThreshold);
+    return Texture_EmitCorners(page->texture, q, 0, 0, w * page->texelWidth, h * page->texelHeight,
+                               Draw_GetQuadColours(0xFFFFFF, Draw_GetAlpha()), kQuadListOrder);
 }
 
 bool TPE_DrawSimple(TexturePageEntry* e, float x, float y)
 {
-    TexturePage* page = PageOf(e);
+    TexturePage* page = Texture_PageOfEntry(e);
     if (!page) return false;
     if (e->targetWidth == 0) e->targetWidth = 1;
     if (e->targetHeight == 0) e->targetHeight = 1;
     const float l = x + float(e->targetX), t = y + float(e->targetY);
-    Corners q;
-    Place(q, l, t, 0, 0, float(e->targetWidth), float(e->targetHeight), 0, kTurnThreshold);
+    QuadCorners q;
+    Texture_PlaceCorners(q, l, t, 0, 0, float(e->targetWidth), float(e->targetHeight), 0, kQuadTurnThreshold);
     float uv[4];
-    SourceUVs(e, page, uv);
-    return Emit(page->texture, q, uv[0], uv[1], uv[2], uv[3], Draw_GetQuadColours(0xFFFFFF, Draw_GetAlpha()),
-                kListOrder);
+    Texture_SourceUVs(e, page, uv);
+    return Texture_EmitCorners(page->texture, q, uv[0], uv[1], uv[2], uv[3],
+                               Draw_GetQuadColours(0xFFFFFF, Draw_GetAlpha()), kQuadListOrder);
 }
 
 namespace {
@@ -323,7 +297,7 @@ bool TPE_DrawTiled(TexturePageEntry* e, float xo, float yo, float x, float y, fl
 {
     (void)left, (void)top, (void)width, (void)height;
     if (!e || !(xscale >= 0.0001f) || !(yscale >= 0.0001f)) return false;
-    TexturePage* page = PageOf(e);
+    TexturePage* page = Texture_PageOfEntry(e);
     if (!page) return false;
     if ((Header_IsVersion2() && RenderCamera_Active3D()) || (!horizontal && !vertical)) {
         TPE_DrawExt(e, xo, yo, x, y, xscale, yscale, 0, colour, alpha);
@@ -346,7 +320,7 @@ bool TPE_DrawTiled(TexturePageEntry* e, float xo, float yo, float x, float y, fl
     if (columns <= 0 || rows <= 0 || !std::isfinite(firstX) || !std::isfinite(firstY)) return true;
 
     float uv[4];
-    SourceUVs(e, page, uv);
+    Texture_SourceUVs(e, page, uv);
     const uint32_t* q = Draw_GetQuadColours(colour, alpha);
     const uint32_t cBL = q[0], cTL = q[1], cTR = q[2], cBR = q[3];
     const float ox = float(e->targetX) * xscale, oy = float(e->targetY) * yscale;

@@ -52,13 +52,29 @@ inline constexpr int kQuadPartOrder[6] = {0, 1, 3, 1, 2, 3};  // TL TR BL, TR BR
 bool Texture_EmitCorners(D3DTexture* texture, const QuadCorners& q, float u0, float v0, float u1, float v1,
                          const uint32_t col[4], const int (&order)[6]);
 
-// TPE_DrawExt (see Texture_Quad.h).
-[[gnu::always_inline]] inline bool TPE_DrawExtInline(TexturePageEntry* e, float xo, float yo, float x, float y, float xscale, float yscale,
-                              float angle, int32_t colour, float alpha)
+// The page an entry lies on; null for no entry or an unknown page.
+inline TexturePage* Texture_PageOfEntry(const TexturePageEntry* entry)
 {
-    if (!e) return false;
-    const int32_t id = TPE_TextureId(e);
-    const TexturePage* page = id < 0 ? nullptr : Texture_Get(id);
+    if (!entry) return nullptr;
+    const int32_t id = TPE_TextureId(entry);
+    return id < 0 ? nullptr : Texture_Get(id);
+}
+
+// The texture coordinates (u0, v0, u1, v1) of the entry's whole stored image.
+inline void Texture_SourceUVs(const TexturePageEntry* e, const TexturePage* page, float uv[4])
+{
+    uv[0] = float(e->sourceX) * page->texelWidth;
+    uv[1] = float(e->sourceY) * page->texelHeight;
+    uv[2] = float(e->sourceX + e->sourceWidth) * page->texelWidth;
+    uv[3] = float(e->sourceY + e->sourceHeight) * page->texelHeight;
+}
+
+// TPE_DrawExt (see Texture_Quad.h).
+[[gnu::always_inline]] inline bool TPE_DrawExtInline(TexturePageEntry* e, float xo, float yo, float x, float y,
+                                                     float xscale, float yscale, float angle, int32_t colour,
+                                                     float alpha)
+{
+    const TexturePage* page = Texture_PageOfEntry(e);
     if (!page) return false;
     if (e->targetWidth == 0) e->targetWidth = 1;
     if (e->targetHeight == 0) e->targetHeight = 1;
@@ -69,8 +85,8 @@ bool Texture_EmitCorners(D3DTexture* texture, const QuadCorners& q, float u0, fl
     // A sprite shrunk below a pixel between pixel centres (a whole level
     // drawn into a small surface) lights nothing: the batch is spared it.
     if (Pixel_QuadLightsNothing(q.x, q.y)) return true;
-    const float u0 = float(e->sourceX) * page->texelWidth, v0 = float(e->sourceY) * page->texelHeight;
-    const float u1 = float(e->sourceX + e->sourceWidth) * page->texelWidth;
-    const float v1 = float(e->sourceY + e->sourceHeight) * page->texelHeight;
-    return Texture_EmitCorners(page->texture, q, u0, v0, u1, v1, Draw_GetQuadColours(colour, alpha), kQuadListOrder);
+    float uv[4];
+    Texture_SourceUVs(e, page, uv);
+    return Texture_EmitCorners(page->texture, q, uv[0], uv[1], uv[2], uv[3], Draw_GetQuadColours(colour, alpha),
+                               kQuadListOrder);
 }

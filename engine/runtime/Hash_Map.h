@@ -117,6 +117,37 @@ public:
         LX_FREE(old);
     }
 
+    // One walk of the key's probe run for a store that may insert: the key's
+    // entry (*found true); else the empty entry an insertion would fill
+    // without moving any entry along; else null (absent, and an insertion
+    // would displace). Only while no growth is due (the count not above the
+    // growth threshold), so that the empty entry is where Insert would put
+    // the key.
+    Entry* FindOrFreeEntry(K key, bool* found)
+    {
+        *found = false;
+        if (!m_entries) return nullptr;
+        const uint32_t h = HashOf(key);
+        uint32_t p = h & static_cast<uint32_t>(m_mask);
+        for (uint32_t d = 0;; ++d) {
+            Entry* e = &m_entries[p];
+            if (e->hash == 0) return e;
+            if (e->hash == h && CHashMapKey<K>::Equal(e->key, key)) {
+                *found = true;
+                return e;
+            }
+            if (Distance(p, e->hash) < d) return nullptr;
+            p = (p + 1) & static_cast<uint32_t>(m_mask);
+        }
+    }
+
+    // Fills the empty entry FindOrFreeEntry gave for the key.
+    void FillFreeEntry(Entry* e, K key, V value)
+    {
+        *e = Entry{value, key, HashOf(key)};
+        ++m_count;
+    }
+
     // Removes the entry at a position that Find gave.
     void RemoveAt(int32_t position)
     {

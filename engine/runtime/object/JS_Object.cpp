@@ -187,27 +187,17 @@ RValue* JS_SlotCellForStore(TRObjectBase* object, int32_t slot)
     CSlotMap* map = object->m_slotMap;
     if (object->m_slots || !map || !map->m_entries || map->m_count > map->m_growThreshold)
         return StoreCellGeneral(object, slot);
-    const uint32_t h = CSlotMap::HashOf(slot);
-    const uint32_t mask = static_cast<uint32_t>(map->m_mask);
-    CSlotMap::Entry* empty = nullptr;
-    for (uint32_t p = h & mask, d = 0;; p = (p + 1) & mask, ++d) {
-        CSlotMap::Entry* e = &map->m_entries[p];
-        if (e->hash == 0) {
-            empty = e;
-            break;
-        }
-        if (e->hash == h && e->key == slot) {
-            Object_ReleaseSlotValue(e->value);
-            return e->value;
-        }
-        if (((p - e->hash) & mask) < d) break;  // absent; the insertion displaces
+    bool found = false;
+    CSlotMap::Entry* e = map->FindOrFreeEntry(slot, &found);
+    if (found) {
+        Object_ReleaseSlotValue(e->value);
+        return e->value;
     }
     RValue* cell = ValueCell_Take();
     if (!cell) return nullptr;
     ObjectBase_NoteSlotHeld(slot);
-    if (empty) {
-        *empty = CSlotMap::Entry{cell, slot, h};
-        ++map->m_count;
+    if (e) {
+        map->FillFreeEntry(e, slot, cell);
     } else {
         map->Insert(slot, cell);
     }
