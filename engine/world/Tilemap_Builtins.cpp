@@ -73,9 +73,8 @@ inline Tilemap* FindForCell(const RValue* args, const char* name)
 // false test) goes down the full path, which repeats every check in order
 // and reports what is wrong; the quick tests have no effect of their own.
 // These rows do a load and a store of real work, so every instruction of
-// the tests counts: reals are truncated to 64 bits (Arg_Trunc64OrMin), where
-// a value outside the int32 range can never pass for an index, and the
-// grid's width and height are read as one word.
+// the tests counts: an index is truncated in one instruction whose answer
+// for a real outside the int32 range can never pass for an index.
 
 inline bool IsReal(const RValue& a) { return (a.kind & MASK_KIND_RVALUE) == VALUE_REAL; }
 
@@ -112,16 +111,32 @@ inline bool QuickTilemap(const RValue& result, const RValue* args, uint32_t kind
     return true;
 }
 
+// A real's truncation to int32 as an unsigned index, zero-extended: for NaN
+// and for reals outside the int32 range the processor answers INT32_MIN, at
+// or past 2^31, which no grid's side reaches. The instruction's 32-bit form
+// clears the upper half itself; said in C++, the widening costs a move.
+inline uint64_t IndexOf(double v)
+{
+#if defined(__x86_64__)
+    uint64_t index;
+    asm("cvttsd2si %1, %k0" : "=r"(index) : "xm"(v));
+    return index;
+#else
+    return static_cast<uint32_t>(Arg_TruncOrMin(v));
+#endif
+}
+
 // The cell named by arguments `x` and `y`, reals (QuickTilemap tested
 // their kinds) whose truncations (as CellArg reads them) lie inside the
 // grid, into *cell; false otherwise. One unsigned test per index turns
 // away the negatives, NaN and the reals past the int32 range alike; the
-// grid's sides are read as they lie, each widened as it is loaded.
+// width is loaded once for the test and the row, the height is tested
+// where it lies.
 inline bool QuickCellOf(Tilemap* t, const RValue& x, const RValue& y, uint32_t** cell)
 {
-    const uint64_t width = static_cast<uint32_t>(t->width), height = static_cast<uint32_t>(t->height);
-    const uint64_t cx = static_cast<uint64_t>(Arg_Trunc64OrMin(x.val)), cy = static_cast<uint64_t>(Arg_Trunc64OrMin(y.val));
-    if (cx >= width || cy >= height) return false;
+    const uint64_t cx = IndexOf(x.val), cy = IndexOf(y.val);
+    const uint64_t width = static_cast<uint32_t>(t->width);
+    if (cx >= width || static_cast<uint32_t>(cy) >= static_cast<uint32_t>(t->height)) return false;
     *cell = &t->cells[cy * width + cx];
     return true;
 }

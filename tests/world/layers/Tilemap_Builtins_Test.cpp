@@ -304,6 +304,16 @@ TEST_F(LayerBuiltinsTest, TilemapCellCallsReadEveryNumberAlike)
         {{testvalue::Real(t), testvalue::Real(0), testvalue::Real(2)}, -1},
         {{testvalue::Real(t), testvalue::Real(2147483648.0), testvalue::Real(0)}, -1},
         {{testvalue::Real(t), testvalue::Real(1), testvalue::Real(-2147483649.0)}, -1},
+        // Right after plain calls: the ends of the int32 range, whose
+        // truncation is itself or the processor's answer for reals outside
+        // it, and a row past 2^32 whose low 32 bits alone name row 1.
+        {{testvalue::Real(t), testvalue::Real(1), testvalue::Real(wrap + 1)}, 40},
+        {{testvalue::Real(t), testvalue::Real(-2147483648.0), testvalue::Real(0)}, -1},
+        {{testvalue::Real(t), testvalue::Real(0), testvalue::Real(-2147483648.0)}, -1},
+        {{testvalue::Real(t), testvalue::Real(2147483647.0), testvalue::Real(1)}, -1},
+        {{testvalue::Real(t), testvalue::Real(0), testvalue::Real(2147483647.0)}, -1},
+        {{testvalue::Real(t), testvalue::Real(wrap - 1), testvalue::Real(0)}, -1},
+        {{testvalue::Real(t), testvalue::Real(2), testvalue::Real(1)}, 50},
     };
     for (Case& c : gets) {
         RValue r = builtincall::CallValues("tilemap_get", c.args);
