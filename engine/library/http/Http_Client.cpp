@@ -152,20 +152,27 @@ struct WorkerState {
     int32_t sentStatus;      // the status once the request has gone out
 };
 
-// Makes room for `need` more bytes after those received: the buffer grows by
-// half until they fit. False when the reply would pass 2 GiB.
+// Makes the buffer `size` bytes long, keeping the bytes received. Bytes past
+// those received are never read, so they are left as they come.
+void Resize(HTTP_REQ_CONTEXT* request, int32_t size)
+{
+    request->m_data = static_cast<uint8_t*>(request->m_data ? LX_REALLOC(request->m_data, (size_t)size)
+                                                            : LX_ALLOC_NOCLEAR((size_t)size));
+    request->m_dataSize = size;
+}
+
+// Makes room for `need` more bytes after those received: the buffer starts at
+// HTTP_BUFFER_START and grows by half until they fit. False when the reply
+// would pass 2 GiB.
 bool Reserve(HTTP_REQ_CONTEXT* request, size_t need)
 {
     const int64_t received = request->m_received.load(std::memory_order_relaxed);
     if ((int64_t)request->m_dataSize - received >= (int64_t)need) return true;
     const int64_t wanted = received + (int64_t)need;
     if (wanted > INT32_MAX) return false;
-    int64_t size = request->m_dataSize;
+    int64_t size = request->m_data ? request->m_dataSize : HTTP_BUFFER_START;
     while (size < wanted) size = std::max<int64_t>(size * 3 / 2, size + 1);
-    size = std::min<int64_t>(size, INT32_MAX);
-    request->m_data = static_cast<uint8_t*>(LX_REALLOC(request->m_data, (size_t)size));
-    std::memset(request->m_data + request->m_dataSize, 0xFF, (size_t)(size - request->m_dataSize));
-    request->m_dataSize = (int32_t)size;
+    Resize(request, (int32_t)std::min<int64_t>(size, INT32_MAX));
     return true;
 }
 
@@ -181,12 +188,8 @@ void ResponseStarted(HttpTransfer* transfer, WorkerState& w)
     const int64_t length = HttpTransfer_ContentLength(transfer);
     if (length >= 0) {
         request->m_contentLength.store((int32_t)std::min<int64_t>(length, INT32_MAX), std::memory_order_release);
-        if (length < HTTP_PREGROW_LIMIT && length + 1 > request->m_dataSize) {
-            const int32_t size = (int32_t)length + 1;
-            request->m_data = static_cast<uint8_t*>(LX_REALLOC(request->m_data, (size_t)size));
-            std::memset(request->m_data + request->m_dataSize, 0xFF, (size_t)(size - request->m_dataSize));
-            request->m_dataSize = size;
-        }
+        // The announced body and its terminator, in one piece from the start.
+        if (length < HTTP_PREGROW_LIMIT && length + 1 > request->m_dataSize) Resize(request, (int32_t)length + 1);
     }
     // Progress maps read the length, so it is in place first.
     request->m_status.store(eHttpStatus_Receiving, std::memory_order_release);
@@ -516,7 +519,7 @@ struct BufferTarget {
 HTTP_REQ_CONTEXT_FULL::HTTP_REQ_CONTEXT_FULL(HttpRequestKind kind, const char* url,
                                              HttpCompletionCallback completion, HttpCleanupCallback cleanup,
                                              void* userData)
-    : HTTP_REQ_CONTEXT(url, HTTP_BUFFER_START, completion, cleanup, userData, false), m_kind(kind)
+    : HTTP_REQ_CONTEXT(url, 0, completion, cleanup, userData, false), m_kind(kind)
 {
 }
 

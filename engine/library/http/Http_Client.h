@@ -9,9 +9,10 @@
 
 #include "library/async/Async_Requests.h"
 
-// Every request's data buffer starts at this size; the body arrives in pieces
-// of at most HTTP_READ_PIECE bytes and the buffer grows by half when a piece
-// does not fit (straight to the announced length + 1 when that is larger).
+// A request's data buffer is made by its worker when the reply starts: the
+// announced length + 1 when there is one, else this size at the first piece
+// of the body. The body arrives in pieces of at most HTTP_READ_PIECE bytes
+// and the buffer grows by half when a piece does not fit.
 constexpr int32_t HTTP_BUFFER_START = 131072;
 constexpr int32_t HTTP_READ_PIECE = 32768;
 // An announced length above this does not grow the buffer ahead of the bytes:

@@ -195,6 +195,28 @@ TEST_F(HttpTest, LargeRepliesArriveWholeWithOrWithoutALength)
     }
 }
 
+TEST_F(HttpTest, RepliesArriveWholeWhateverTheirFramingAndSize)
+{
+    // Sizes on both sides of where a reply without a length outgrows the
+    // first buffer or leaves it mostly empty; a length that is short of the
+    // bytes sent gives the announced bytes.
+    const size_t sizes[] = {1, 100, 87381, 87382, (size_t)HTTP_BUFFER_START - 1, (size_t)HTTP_BUFFER_START,
+                            (size_t)HTTP_BUFFER_START + 1, (size_t)HTTP_BUFFER_START * 3 / 2};
+    for (const char* route : {"/big/", "/bigstream/", "/chunked/", "/over/"}) {
+        for (size_t n : sizes) {
+            const std::string path = route + std::to_string(n);
+            SCOPED_TRACE(path);
+            const Event e = Get(path);
+            EXPECT_EQ(0, e.Num("status"));
+            EXPECT_EQ(200, e.Num("http_status"));
+            const std::string r = e.Text("result");
+            ASSERT_EQ(n, r.size());
+            for (size_t i = 0; i < n; i += 499) ASSERT_EQ((char)('a' + i % 26), r[i]) << i;
+            EXPECT_EQ((char)('a' + (n - 1) % 26), r[n - 1]);
+        }
+    }
+}
+
 TEST_F(HttpTest, HeaderMapHoldsTheFinalResponseOnly)
 {
     Event e = Get("/header");
