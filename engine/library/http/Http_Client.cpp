@@ -469,18 +469,24 @@ int32_t Start(HTTP_REQ_CONTEXT_FULL* request)
 
 void AddReal(CDS_Map* map, const char* key, double value) { map->AddNamed(key, value); }
 
-void AddText(CDS_Map* map, const char* key, const char* text, size_t length)
+// The map takes its own reference to the record.
+void AddString(CDS_Map* map, const char* key, StringRef* record)
 {
     RValue k, v;
     k.flags = 0;
     RValue_InitString(&k, key);
     RValue_SetUndefined(&v);
-    StringRef* record = StringRef_CreateCopyN(text ? text : "", text ? length : 0);
     RValue_SetStringRecord(&v, record);
-    StringRef_Unref(record);
     map->Add(&k, &v);
     RValue_Free(&k);
     RValue_Free(&v);
+}
+
+void AddText(CDS_Map* map, const char* key, const char* text, size_t length)
+{
+    StringRef* record = StringRef_CreateCopyN(text ? text : "", text ? length : 0);
+    AddString(map, key, record);
+    StringRef_Unref(record);
 }
 
 // A new map for an event (its index in *asyncMap).
@@ -698,15 +704,37 @@ int32_t Http_ProgressMap(HTTP_REQ_CONTEXT* request, void*, int32_t* asyncMap)
     return ASYNC_EVENT_HTTP;
 }
 
+StringRef* Http_TakeReplyText(HTTP_REQ_CONTEXT* request)
+{
+    const int32_t received = request->m_received.load(std::memory_order_acquire);
+    char* bytes = reinterpret_cast<char*>(request->m_data);
+    const size_t length = bytes && received > 0 ? strnlen(bytes, (size_t)received) : 0;
+    // The buffer itself when the text and its terminator fill most of it (a
+    // buffer sized from the announced length is filled exactly): a whole
+    // body is then never copied, and the string holds little it does not use.
+    const size_t used = length + 1;
+    if (length > 0 && used <= (size_t)request->m_dataSize && (size_t)request->m_dataSize - used <= length / 2) {
+        StringRef* record = StringRef_CreateCopyN(nullptr, 0);
+        bytes[length] = 0;
+        record->m_text = bytes;
+        record->m_length = (uint32_t)length;
+        StringRef_Seal(record);
+        request->m_data = nullptr;
+        request->m_dataSize = 0;
+        return record;
+    }
+    return StringRef_CreateCopyN(bytes ? bytes : "", length);
+}
+
 int32_t Http_StringResult(HTTP_REQ_CONTEXT* request, void*, int32_t* asyncMap)
 {
     MutexLock lock(Ds_Mutex());
     CDS_Map* map = NewEventMap(asyncMap);
     AddCommon(map, request);
     const int32_t received = request->m_received.load(std::memory_order_acquire);
-    const char* bytes = reinterpret_cast<const char*>(request->m_data);
-    // The text ends at the first NUL of the reply.
-    AddText(map, "result", bytes, bytes ? strnlen(bytes, (size_t)received) : 0);
+    StringRef* text = Http_TakeReplyText(request);
+    AddString(map, "result", text);
+    StringRef_Unref(text);
     AddReal(map, "status", received > 0 && !Failed(request) ? 0 : -1);
     return ASYNC_EVENT_HTTP;
 }
