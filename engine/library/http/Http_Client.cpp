@@ -360,6 +360,20 @@ void Http_Worker(HTTP_REQ_CONTEXT_FULL* request, std::atomic<bool>* claim, HttpC
     }
 }
 
+// A loop that starts its next request as soon as it has the result of the
+// last one hands it over within microseconds of the result: a thread that
+// looks out for that a short while, giving way to whatever else is ready to
+// run, takes it without going to sleep and being woken (which on a virtual
+// machine can cost tens of microseconds on each side).
+constexpr std::chrono::microseconds kHandOverWatch{100};
+
+void AwaitNextClaim(const PoolThread* self)
+{
+    const auto until = std::chrono::steady_clock::now() + kHandOverWatch;
+    while (!self->claimed.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+}
+
 // A worker thread: runs the requests it is handed until it is told to quit,
 // on one library handle kept from request to request.
 void PoolLoop(PoolThread* self)
@@ -375,6 +389,7 @@ void PoolLoop(PoolThread* self)
         self->job = nullptr;
         lock.unlock();
         Http_Worker(request, &self->claimed, connection);
+        AwaitNextClaim(self);
         lock.lock();
     }
     lock.unlock();
