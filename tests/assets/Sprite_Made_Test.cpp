@@ -24,6 +24,7 @@
 #include "render/Texture_QuadHandles.h"
 #include "render/Texture_Table.h"
 #include "runtime/Error_Report.h"
+#include "runtime/MemoryManager.h"
 #include "runtime/Value_Convert.h"
 #include "support/Backgrounds_Support.h"
 #include "support/FileTestTree.h"
@@ -452,12 +453,15 @@ TEST_F(MadeSpriteTest, CopiesOwnTheirFrames)
 
 namespace {
 
-// The reply of an address load as the worker leaves it.
+// The reply of an address load as the worker leaves it: the buffer made for
+// the announced length and its terminator.
 struct Reply {
     HTTP_REQ_CONTEXT_FULL* request;
     Reply(const char* url, int status, const std::string& body)
         : request(new HTTP_REQ_CONTEXT_FULL(eHttpKind_Get, url, nullptr, nullptr, nullptr))
     {
+        request->m_data = static_cast<uint8_t*>(LX_ALLOC(body.size() + 1));
+        request->m_dataSize = int32_t(body.size() + 1);
         std::memcpy(request->m_data, body.data(), body.size());
         request->m_received = int32_t(body.size());
         request->m_httpStatus = status;

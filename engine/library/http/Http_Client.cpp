@@ -152,20 +152,27 @@ struct WorkerState {
     int32_t sentStatus;      // the status once the request has gone out
 };
 
-// Makes room for `need` more bytes after those received: the buffer grows by
-// half until they fit. False when the reply would pass 2 GiB.
+// Makes the buffer `size` bytes long, keeping the bytes received. Bytes past
+// those received are never read, so they are left as they come.
+void Resize(HTTP_REQ_CONTEXT* request, int32_t size)
+{
+    request->m_data = static_cast<uint8_t*>(request->m_data ? LX_REALLOC(request->m_data, (size_t)size)
+                                                            : LX_ALLOC_NOCLEAR((size_t)size));
+    request->m_dataSize = size;
+}
+
+// Makes room for `need` more bytes after those received: the buffer starts at
+// HTTP_BUFFER_START and grows by half until they fit. False when the reply
+// would pass 2 GiB.
 bool Reserve(HTTP_REQ_CONTEXT* request, size_t need)
 {
     const int64_t received = request->m_received.load(std::memory_order_relaxed);
     if ((int64_t)request->m_dataSize - received >= (int64_t)need) return true;
     const int64_t wanted = received + (int64_t)need;
     if (wanted > INT32_MAX) return false;
-    int64_t size = request->m_dataSize;
+    int64_t size = request->m_data ? request->m_dataSize : HTTP_BUFFER_START;
     while (size < wanted) size = std::max<int64_t>(size * 3 / 2, size + 1);
-    size = std::min<int64_t>(size, INT32_MAX);
-    request->m_data = static_cast<uint8_t*>(LX_REALLOC(request->m_data, (size_t)size));
-    std::memset(request->m_data + request->m_dataSize, 0xFF, (size_t)(size - request->m_dataSize));
-    request->m_dataSize = (int32_t)size;
+    Resize(request, (int32_t)std::min<int64_t>(size, INT32_MAX));
     return true;
 }
 
@@ -181,12 +188,8 @@ void ResponseStarted(HttpTransfer* transfer, WorkerState& w)
     const int64_t length = HttpTransfer_ContentLength(transfer);
     if (length >= 0) {
         request->m_contentLength.store((int32_t)std::min<int64_t>(length, INT32_MAX), std::memory_order_release);
-        if (length < HTTP_PREGROW_LIMIT && length + 1 > request->m_dataSize) {
-            const int32_t size = (int32_t)length + 1;
-            request->m_data = static_cast<uint8_t*>(LX_REALLOC(request->m_data, (size_t)size));
-            std::memset(request->m_data + request->m_dataSize, 0xFF, (size_t)(size - request->m_dataSize));
-            request->m_dataSize = size;
-        }
+        // The announced body and its terminator, in one piece from the start.
+        if (length < HTTP_PREGROW_LIMIT && length + 1 > request->m_dataSize) Resize(request, (int32_t)length + 1);
     }
     // Progress maps read the length, so it is in place first.
     request->m_status.store(eHttpStatus_Receiving, std::memory_order_release);
@@ -357,6 +360,20 @@ void Http_Worker(HTTP_REQ_CONTEXT_FULL* request, std::atomic<bool>* claim, HttpC
     }
 }
 
+// A loop that starts its next request as soon as it has the result of the
+// last one hands it over within microseconds of the result: a thread that
+// looks out for that a short while, giving way to whatever else is ready to
+// run, takes it without going to sleep and being woken (which on a virtual
+// machine can cost tens of microseconds on each side).
+constexpr std::chrono::microseconds kHandOverWatch{100};
+
+void AwaitNextClaim(const PoolThread* self)
+{
+    const auto until = std::chrono::steady_clock::now() + kHandOverWatch;
+    while (!self->claimed.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+}
+
 // A worker thread: runs the requests it is handed until it is told to quit,
 // on one library handle kept from request to request.
 void PoolLoop(PoolThread* self)
@@ -372,6 +389,7 @@ void PoolLoop(PoolThread* self)
         self->job = nullptr;
         lock.unlock();
         Http_Worker(request, &self->claimed, connection);
+        AwaitNextClaim(self);
         lock.lock();
     }
     lock.unlock();
@@ -466,18 +484,24 @@ int32_t Start(HTTP_REQ_CONTEXT_FULL* request)
 
 void AddReal(CDS_Map* map, const char* key, double value) { map->AddNamed(key, value); }
 
-void AddText(CDS_Map* map, const char* key, const char* text, size_t length)
+// The map takes its own reference to the record.
+void AddString(CDS_Map* map, const char* key, StringRef* record)
 {
     RValue k, v;
     k.flags = 0;
     RValue_InitString(&k, key);
     RValue_SetUndefined(&v);
-    StringRef* record = StringRef_CreateCopyN(text ? text : "", text ? length : 0);
     RValue_SetStringRecord(&v, record);
-    StringRef_Unref(record);
     map->Add(&k, &v);
     RValue_Free(&k);
     RValue_Free(&v);
+}
+
+void AddText(CDS_Map* map, const char* key, const char* text, size_t length)
+{
+    StringRef* record = StringRef_CreateCopyN(text ? text : "", text ? length : 0);
+    AddString(map, key, record);
+    StringRef_Unref(record);
 }
 
 // A new map for an event (its index in *asyncMap).
@@ -516,7 +540,7 @@ struct BufferTarget {
 HTTP_REQ_CONTEXT_FULL::HTTP_REQ_CONTEXT_FULL(HttpRequestKind kind, const char* url,
                                              HttpCompletionCallback completion, HttpCleanupCallback cleanup,
                                              void* userData)
-    : HTTP_REQ_CONTEXT(url, HTTP_BUFFER_START, completion, cleanup, userData, false), m_kind(kind)
+    : HTTP_REQ_CONTEXT(url, 0, completion, cleanup, userData, false), m_kind(kind)
 {
 }
 
@@ -695,15 +719,37 @@ int32_t Http_ProgressMap(HTTP_REQ_CONTEXT* request, void*, int32_t* asyncMap)
     return ASYNC_EVENT_HTTP;
 }
 
+StringRef* Http_TakeReplyText(HTTP_REQ_CONTEXT* request)
+{
+    const int32_t received = request->m_received.load(std::memory_order_acquire);
+    char* bytes = reinterpret_cast<char*>(request->m_data);
+    const size_t length = bytes && received > 0 ? strnlen(bytes, (size_t)received) : 0;
+    // The buffer itself when the text and its terminator fill most of it (a
+    // buffer sized from the announced length is filled exactly): a whole
+    // body is then never copied, and the string holds little it does not use.
+    const size_t used = length + 1;
+    if (length > 0 && used <= (size_t)request->m_dataSize && (size_t)request->m_dataSize - used <= length / 2) {
+        StringRef* record = StringRef_CreateCopyN(nullptr, 0);
+        bytes[length] = 0;
+        record->m_text = bytes;
+        record->m_length = (uint32_t)length;
+        StringRef_Seal(record);
+        request->m_data = nullptr;
+        request->m_dataSize = 0;
+        return record;
+    }
+    return StringRef_CreateCopyN(bytes ? bytes : "", length);
+}
+
 int32_t Http_StringResult(HTTP_REQ_CONTEXT* request, void*, int32_t* asyncMap)
 {
     MutexLock lock(Ds_Mutex());
     CDS_Map* map = NewEventMap(asyncMap);
     AddCommon(map, request);
     const int32_t received = request->m_received.load(std::memory_order_acquire);
-    const char* bytes = reinterpret_cast<const char*>(request->m_data);
-    // The text ends at the first NUL of the reply.
-    AddText(map, "result", bytes, bytes ? strnlen(bytes, (size_t)received) : 0);
+    StringRef* text = Http_TakeReplyText(request);
+    AddString(map, "result", text);
+    StringRef_Unref(text);
     AddReal(map, "status", received > 0 && !Failed(request) ? 0 : -1);
     return ASYNC_EVENT_HTTP;
 }

@@ -9,9 +9,12 @@
 
 #include "library/async/Async_Requests.h"
 
-// Every request's data buffer starts at this size; the body arrives in pieces
-// of at most HTTP_READ_PIECE bytes and the buffer grows by half when a piece
-// does not fit (straight to the announced length + 1 when that is larger).
+struct StringRef;
+
+// A request's data buffer is made by its worker when the reply starts: the
+// announced length + 1 when there is one, else this size at the first piece
+// of the body. The body arrives in pieces of at most HTTP_READ_PIECE bytes
+// and the buffer grows by half when a piece does not fit.
 constexpr int32_t HTTP_BUFFER_START = 131072;
 constexpr int32_t HTTP_READ_PIECE = 32768;
 // An announced length above this does not grow the buffer ahead of the bytes:
@@ -90,6 +93,10 @@ int32_t Http_ProgressMap(HTTP_REQ_CONTEXT* request, void* userData, int32_t* asy
 // the request, freed by Http_FileCleanup). Buffer: userData from
 // Http_NewBufferTarget (freed by Http_BufferCleanup).
 int32_t Http_StringResult(HTTP_REQ_CONTEXT* request, void* userData, int32_t* asyncMap);
+// The text of a string result: the bytes received up to the first NUL, as a
+// new string record (count 1). When they fill most of the data buffer the
+// buffer becomes the text and the record keeps none; otherwise it is copied.
+StringRef* Http_TakeReplyText(HTTP_REQ_CONTEXT* request);
 int32_t Http_FileResult(HTTP_REQ_CONTEXT* request, void* userData, int32_t* asyncMap);
 int32_t Http_BufferResult(HTTP_REQ_CONTEXT* request, void* userData, int32_t* asyncMap);
 void Http_FileCleanup(HTTP_REQ_CONTEXT* request);

@@ -195,6 +195,77 @@ TEST_F(HttpTest, LargeRepliesArriveWholeWithOrWithoutALength)
     }
 }
 
+TEST_F(HttpTest, RepliesArriveWholeWhateverTheirFramingAndSize)
+{
+    // Sizes on both sides of where a reply without a length outgrows the
+    // first buffer or leaves it mostly empty; a length that is short of the
+    // bytes sent gives the announced bytes.
+    const size_t sizes[] = {1, 100, 87381, 87382, (size_t)HTTP_BUFFER_START - 1, (size_t)HTTP_BUFFER_START,
+                            (size_t)HTTP_BUFFER_START + 1, (size_t)HTTP_BUFFER_START * 3 / 2};
+    for (const char* route : {"/big/", "/bigstream/", "/chunked/", "/over/"}) {
+        for (size_t n : sizes) {
+            const std::string path = route + std::to_string(n);
+            SCOPED_TRACE(path);
+            const Event e = Get(path);
+            EXPECT_EQ(0, e.Num("status"));
+            EXPECT_EQ(200, e.Num("http_status"));
+            const std::string r = e.Text("result");
+            ASSERT_EQ(n, r.size());
+            for (size_t i = 0; i < n; i += 499) ASSERT_EQ((char)('a' + i % 26), r[i]) << i;
+            EXPECT_EQ((char)('a' + (n - 1) % 26), r[n - 1]);
+        }
+    }
+}
+
+TEST_F(HttpTest, ReplyTextTakenFromTheBufferMatchesACopy)
+{
+    std::string utf8;
+    while (utf8.size() < 100000) utf8 += "h\xC3\xA9llo w\xC3\xB6rld \xE2\x82\xAC ";
+    const std::string ascii(70000, 'q');
+    struct Case {
+        std::string bytes;  // the bytes received
+        int32_t bufferSize;
+        bool taken;         // the buffer becomes the text
+    } cases[] = {
+        {"hello", 6, true},                    // exactly the text and its terminator
+        {"hello", 8, true},                    // a little room to spare
+        {"hello", 9, false},                   // more room than the text's half
+        {"hello", 5, false},                   // no room for the terminator
+        {std::string("abcd\0e", 6), 7, true},  // the text ends at the first NUL
+        {std::string("abc\0def", 7), 8, false},
+        {std::string("\0abc", 4), 5, false},   // an empty text
+        {"", 10, false},
+        {"", 0, false},                        // no buffer was ever made
+        {utf8, (int32_t)utf8.size() + 1, true},
+        {utf8, (int32_t)utf8.size() * 2, false},
+        {ascii, (int32_t)ascii.size() * 3 / 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.substr(0, 8) + " in " + std::to_string(c.bufferSize));
+        auto* request = new HTTP_REQ_CONTEXT(nullptr, c.bufferSize, nullptr, nullptr, nullptr, true);
+        if (!c.bytes.empty()) std::memcpy(request->m_data, c.bytes.data(), c.bytes.size());
+        request->m_received.store((int32_t)c.bytes.size());
+        uint8_t* const buffer = request->m_data;
+        const size_t length = strnlen(c.bytes.c_str(), c.bytes.size());
+        StringRef* copy = StringRef_CreateCopyN(c.bytes.c_str(), length);
+        StringRef* text = Http_TakeReplyText(request);
+        ASSERT_NE(nullptr, text);
+        ASSERT_NE(nullptr, text->m_text);
+        EXPECT_EQ(std::string(copy->m_text, copy->m_length), std::string(text->m_text, text->m_length));
+        EXPECT_EQ(0, text->m_text[text->m_length]);
+        EXPECT_EQ(copy->m_length, text->m_length);
+        EXPECT_EQ(copy->m_charLength, text->m_charLength);
+        EXPECT_EQ(copy->m_isAscii, text->m_isAscii);
+        EXPECT_EQ(1, text->m_refCount.load());
+        EXPECT_EQ(c.taken, text->m_text == reinterpret_cast<char*>(buffer));
+        // A taken buffer is no longer the record's; a copied one stays.
+        EXPECT_EQ(c.taken ? nullptr : buffer, request->m_data);
+        StringRef_Unref(copy);
+        StringRef_Unref(text);
+        Http_DeleteRequest(request);
+    }
+}
+
 TEST_F(HttpTest, HeaderMapHoldsTheFinalResponseOnly)
 {
     Event e = Get("/header");

@@ -5,7 +5,9 @@
 //   /echo             the method, the request headers, "len=<body bytes>" and the body
 //   /status/<n>       status n, body "status <n>"
 //   /empty            200 with no body
-//   /big/<n>          n bytes with a length; /bigstream/<n> the same without one
+//   /big/<n>          n bytes with a length; /bigstream/<n> the same without one;
+//                     /chunked/<n> the same in chunks of 1000 bytes
+//   /over/<n>         announces n bytes, sends n + 50
 //   /nul              "abc", NUL, "def"
 //   /header           a value holding ": " and a Content-Type
 //   /redirect/<n>     302 to /redirect/<n-1> (header X-Hop); /redirect/0 answers "final"
@@ -22,9 +24,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -242,6 +246,20 @@ private:
             Send(fd, Reply(200, "", Pattern(std::stoul(after("/big/")))));
         } else if (starts("/bigstream/")) {
             Send(fd, Reply(200, "", Pattern(std::stoul(after("/bigstream/"))), false));
+        } else if (starts("/chunked/")) {
+            const std::string body = Pattern(std::stoul(after("/chunked/")));
+            std::string r = "HTTP/1.1 200 Test\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+            char size[32];
+            for (size_t at = 0; at < body.size(); at += 1000) {
+                const size_t n = std::min<size_t>(1000, body.size() - at);
+                std::snprintf(size, sizeof size, "%zx\r\n", n);
+                r += size + body.substr(at, n) + "\r\n";
+            }
+            Send(fd, r + "0\r\n\r\n");
+        } else if (starts("/over/")) {
+            const size_t n = std::stoul(after("/over/"));
+            Send(fd, "HTTP/1.1 200 Test\r\nContent-Length: " + std::to_string(n) + "\r\nConnection: close\r\n\r\n" +
+                         Pattern(n + 50));
         } else if (path == "/nul") {
             Send(fd, Reply(200, "", std::string("abc\0def", 7)));
         } else if (path == "/header") {
