@@ -361,8 +361,11 @@ struct LastTimeline {
 // s_walkCount entries, then kWalkAhead copies of the last for the prefetches
 // past the end to read.
 std::vector<CInstance*> s_walkOrder;
-// Each entry's timeline state as it was when kept (then null ones), only ever
-// prefetched: the record's own pointer is what a visit reads.
+// Each entry's timeline state, only ever prefetched: the record's own pointer
+// is what a visit reads, and a visit puts it here when they differ (a state
+// made since the order was kept, or a new room whose instances took the
+// cells of the old room's in the same order, a room restart: the order then
+// holds, but every state is another).
 std::vector<PathAndTimelineState*> s_walkStates;
 size_t s_walkCount = 0;
 const CInstanceList* s_walkList = nullptr;
@@ -390,7 +393,7 @@ void HandleTimeLines()
     if (s_walkList == list && next) {
         const size_t n = s_walkCount;
         CInstance* const* order = s_walkOrder.data();
-        PathAndTimelineState* const* states = s_walkStates.data();
+        PathAndTimelineState** states = s_walkStates.data();
         // Entries ahead may be stale (freed records): their prefetch address
         // is reckoned from the pointer alone, never by a member access.
         const ptrdiff_t hot = reinterpret_cast<const char*>(&next->m_eventPassStamp) - reinterpret_cast<const char*>(next);
@@ -406,6 +409,9 @@ void HandleTimeLines()
             __builtin_prefetch(reinterpret_cast<const char*>(order[i + kWalkAhead]) + hot);
             __builtin_prefetch(states[i + kWalkAhead]);
             next = inst->m_roomNext;
+            // Read before the stage: a moment's code may free the record.
+            PathAndTimelineState* const st = inst->m_pathState;
+            if (states[i] != st) states[i] = st;
             StageInstance(inst, stamp, last);
         }
     }
@@ -426,4 +432,11 @@ void HandleTimeLines()
         }
     }
     s_walking = false;
+}
+
+size_t TimeLine_KeptWalkForTest(CInstance* const** order, PathAndTimelineState* const** states)
+{
+    *order = s_walkOrder.data();
+    *states = s_walkStates.data();
+    return s_walkCount;
 }

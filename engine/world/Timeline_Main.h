@@ -7,6 +7,7 @@
 
 class CEvent;
 class CInstance;
+struct PathAndTimelineState;
 
 // A moment's action in one word of native size: an even word is a CEvent the
 // timeline owns, an odd word a script (index = word >> 1); 0 is no action.
@@ -119,3 +120,6 @@ void TimeLine_FreeAll();
 void PerformTimeLineMoment(CInstance* self, CInstance* other, int32_t timeline, int32_t moment);
 // The timelines stage of a step.
 void HandleTimeLines();
+// The order the last stage walked the room's list in and the timeline state
+// kept for each entry's prefetch; the count of entries.
+size_t TimeLine_KeptWalkForTest(CInstance* const** order, PathAndTimelineState* const** states);

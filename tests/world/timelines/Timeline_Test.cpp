@@ -448,6 +448,72 @@ TEST_F(TimelineTest, TheKeptWalkOrderFollowsTheListAsItNowStands)
     }
 }
 
+// The kept order holds each entry's timeline state for the walk to ask for
+// ahead of its visit. A record can come to hold another state while the
+// order still holds: one made after the order was kept, one replaced, or a
+// room made again whose instances take the old ones' cells in the same
+// order while their states come from elsewhere. The visit must bring the
+// entry up to date, or every later stage asks for memory it never reads.
+TEST_F(TimelineTest, TheKeptWalkFollowsEachRecordsStateAsItNowIs)
+{
+    auto* t = new CTimeLine;
+    t->AddMomentScript(1000, 0);
+    TimeLine_SetEntry(0, t, "tl", true);
+    auto start = [](CInstance* inst) {
+        PathAndTimelineState* st = inst->PathState();
+        st->timelineIndex = 0;
+        st->timelineSpeed = 1;
+        inst->m_instFlags |= INSTANCE_FLAG_TIMELINE_RUNNING;
+    };
+    struct Case {
+        const char* what;
+        bool stateless;  // the odd instances start with no state
+        std::function<void(CRoom*)> edit;
+    };
+    const Case cases[] = {
+        {"states made after the order was kept", true,
+         [&](CRoom* r) {
+             for (CInstance* inst = r->m_Active.first; inst; inst = inst->m_roomNext)
+                 if (!inst->m_pathState) start(inst);
+         }},
+        {"every state replaced", false,
+         [](CRoom* r) {
+             for (CInstance* inst = r->m_Active.first; inst; inst = inst->m_roomNext) {
+                 // The new one made before the old one goes, so it is elsewhere.
+                 auto* made = new PathAndTimelineState(*inst->m_pathState);
+                 delete inst->m_pathState;
+                 inst->m_pathState = made;
+             }
+         }},
+        {"the instances made again", false,
+         [&](CRoom* r) {
+             r->DeleteActiveInstances();
+             for (int k = 0; k < 4; ++k) start(r->CreateInstance(0, 0, 0));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int k = 0; k < 4; ++k) {
+            CInstance* inst = room->CreateInstance(0, 0, 0);
+            if (!c.stateless || k % 2 == 0) start(inst);
+        }
+        HandleTimeLines();  // keeps the order
+        c.edit(room);
+        HandleTimeLines();
+        CInstance* const* order = nullptr;
+        PathAndTimelineState* const* states = nullptr;
+        const size_t n = TimeLine_KeptWalkForTest(&order, &states);
+        size_t i = 0;
+        for (CInstance* inst = room->m_Active.first; inst; inst = inst->m_roomNext, ++i) {
+            ASSERT_LT(i, n);
+            EXPECT_EQ(order[i], inst) << "entry " << i;
+            EXPECT_EQ(states[i], inst->m_pathState) << "entry " << i;
+        }
+        EXPECT_EQ(i, n);
+        room->DeleteActiveInstances();
+    }
+}
+
 // The stage keeps the timeline the last instance ran for the next one of the
 // same index, until a moment runs: a moment that deletes a timeline moves
 // the later ones down an index, and the instances after it run the timeline
