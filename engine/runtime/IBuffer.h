@@ -141,6 +141,8 @@ protected:
     bool ResizeChecked(int64_t newSize);
     // Typed write and read of already-formed bytes at the aligned position.
     int32_t WriteFormed(const uint8_t* bytes, int32_t width);
+    // Write's road for everything but a number as a byte into room already there.
+    [[gnu::noinline]] int32_t WriteGeneral(int32_t type, RValue* value);
     void FreeStorage();
     // A wrap buffer's position reached the end: back to 0, one lap on.
     void TakeLap();

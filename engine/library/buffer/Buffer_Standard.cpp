@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runtime/Arg_Quick.h"
 #include "runtime/MemoryManager.h"
 
 namespace {
@@ -134,19 +135,17 @@ void IBuffer::TakeLap()
 namespace {
 
 // The low byte of a number's 32-bit integer conversion (truncation toward zero
-// to 64 bits; out of range and NaN give the lowest 64-bit integer, low byte 0).
-inline uint8_t LowByteOfReal(double d)
-{
-    if (d >= -9223372036854775808.0 && d < 9223372036854775808.0) return (uint8_t)(int64_t)d;
-    return 0;
-}
+// to 64 bits; out of range and NaN give the lowest 64-bit integer, low byte 0):
+// the processor's own truncation answers that lowest integer by itself.
+inline uint8_t LowByteOfReal(double d) { return static_cast<uint8_t>(Arg_Trunc64OrMin(d)); }
 
 }  // namespace
 
 int32_t IBuffer::Write(int32_t type, RValue* value)
 {
     // Byte-at-a-time writers (level files, ciphers) take this road: a number as
-    // buffer_u8 into room that is already there, with nothing to align.
+    // buffer_u8 into room that is already there, with nothing to align. The
+    // rest is a call of its own, so this road sets up no frame.
     if (type == eBuffer_U8 && m_Alignment == 1 && (value->kind & MASK_KIND_RVALUE) == VALUE_REAL) {
         const int32_t pos = m_Position;
         if (pos >= 0 && pos < m_Size - (m_Type == eBuffer_Wrap ? 1 : 0)) {
@@ -156,6 +155,11 @@ int32_t IBuffer::Write(int32_t type, RValue* value)
             return 0;
         }
     }
+    return WriteGeneral(type, value);
+}
+
+int32_t IBuffer::WriteGeneral(int32_t type, RValue* value)
+{
     AlignPosition();
     if (m_Position >= m_Size && m_Type != eBuffer_Grow) return -2;
     BufferValueBytes vb;

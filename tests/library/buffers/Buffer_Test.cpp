@@ -300,7 +300,9 @@ TEST(Buffer, TypedEncodingsRoundTrip)
 TEST(Buffer, ByteWritesMatchTheGeneralConversion)
 {
     const double values[] = {0.0, 255.9, 256.0, -0.5, -1.0, -129.7, 4294967551.0, 1e20, -1e20,
-                             9223372036854775807.0, std::nan(""), HUGE_VAL};
+                             9223372036854775807.0, std::nan(""), HUGE_VAL, -HUGE_VAL, -std::nan(""),
+                             -9223372036854775808.0, -9223372036854777856.0, 9223372036854774784.0,
+                             -4294967041.5, 511.5};
     for (double d : values) {
         auto fast = Make(1, eBuffer_Fixed, 1);
         auto slow = Make(1, eBuffer_Fixed, 2);
