@@ -253,11 +253,7 @@ void Result_SetText(RValue& result, char* ownedText)
 {
     if (!ownedText) return Result_SetBytes(result, "", 0);
     // The record takes the text over instead of copying it.
-    StringRef* s = StringRef_CreateLength(0);
-    LX_FREE(s->m_text);
-    s->m_text = ownedText;
-    s->m_length = static_cast<uint32_t>(strlen(ownedText));
-    StringRef_Seal(s);
+    StringRef* s = StringRef_TakeText(ownedText, strlen(ownedText));
     RValue_Free(&result);
     result.flags = 0;
     result.pStr = s;

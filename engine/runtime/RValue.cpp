@@ -87,6 +87,15 @@ StringRef* StringRef_CreateLength(uint32_t length)
     return s;
 }
 
+StringRef* StringRef_TakeText(char* owned, size_t length)
+{
+    StringRef* s = StringRef_NewRecord();
+    s->m_text = owned;
+    s->m_length = static_cast<uint32_t>(length);
+    StringRef_Learn(s);
+    return s;
+}
+
 void StringRef_Seal(StringRef* s)
 {
     if (s) StringRef_Learn(s);

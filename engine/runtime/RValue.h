@@ -112,6 +112,9 @@ StringRef* StringRef_CreateCopyN(const char* text, size_t length);
 // New record with a cleared text area of length + 1 bytes, count 1. The caller
 // fills the text and then calls StringRef_Seal to learn its character facts.
 StringRef* StringRef_CreateLength(uint32_t length);
+// New record that takes over `owned` (a block of the memory manager holding
+// `length` bytes and a terminator), count 1: the text is not copied.
+StringRef* StringRef_TakeText(char* owned, size_t length);
 void StringRef_Seal(StringRef* s);
 // Frees the text and the record (the count has reached zero).
 void StringRef_Destroy(StringRef* s);

@@ -729,11 +729,8 @@ StringRef* Http_TakeReplyText(HTTP_REQ_CONTEXT* request)
     // body is then never copied, and the string holds little it does not use.
     const size_t used = length + 1;
     if (length > 0 && used <= (size_t)request->m_dataSize && (size_t)request->m_dataSize - used <= length / 2) {
-        StringRef* record = StringRef_CreateCopyN(nullptr, 0);
         bytes[length] = 0;
-        record->m_text = bytes;
-        record->m_length = (uint32_t)length;
-        StringRef_Seal(record);
+        StringRef* record = StringRef_TakeText(bytes, length);
         request->m_data = nullptr;
         request->m_dataSize = 0;
         return record;
