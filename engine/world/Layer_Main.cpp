@@ -25,7 +25,7 @@ int32_t g_LayerLastAssignedId = 0;
 int32_t LayerTargetRoom = -1;
 LayerRoomCache g_LayerRoomCache;
 CLayerTilemapElement g_LayerNoGrid{};
-LayerCellCache g_LayerCellCache{0, nullptr, &g_LayerNoGrid};
+LayerCellCache g_LayerCellCache{0, &g_LayerNoGrid};
 bool g_LayerForcedDepthOn = false;
 float g_LayerForcedDepth = 0.0f;
 CInstance* ScriptRunnerInstance = nullptr;

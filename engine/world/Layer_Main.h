@@ -196,19 +196,19 @@ struct LayerRoomCache {
     RoomLayers* data = nullptr;
 };
 extern LayerRoomCache g_LayerRoomCache;
-// The tilemap the cell rows (tilemap_get, tilemap_set) found last, with what
-// found it: the id argument's real bit for bit (an equal real truncates
-// alike) and the running room, found with no other target room set. Every
-// change of which element an id names in a room forgets it (an element
-// entered in or taken out of a room's element map or returned to its pool, a
-// room's storage dropped, a target room set), so that while it is held the id
-// names the same tilemap, whose grid is allocated (a live tilemap's grid is
-// never taken away; a resize makes another). Forgotten, it names a tilemap of
-// no cells, in which no cell lies, whatever the id: the cell rows then test
-// only the id and the room, not a count of changes.
+// The tilemap the cell rows (tilemap_get, tilemap_set) found last in the
+// running room, with no other target room set, and the id argument's real
+// that found it, bit for bit (an equal real truncates alike). Every change of
+// which element an id names in a room forgets it (an element entered in or
+// taken out of a room's element map or returned to its pool, a room's
+// storage dropped, a target room set), and so does every change of the
+// running room (Room_SetCurrent), so that while it is held the id names the
+// same tilemap in the running room, whose grid is allocated (a live
+// tilemap's grid is never taken away; a resize makes another). Forgotten, it
+// names a tilemap of no cells, in which no cell lies, whatever the id: the
+// cell rows then test only the id, not a count of changes or the room.
 struct LayerCellCache {
     uint64_t idBits;
-    const CRoom* room;
     CLayerTilemapElement* tilemap;
 };
 extern LayerCellCache g_LayerCellCache;

@@ -313,7 +313,7 @@ void Room_FreeAll()
     s_retired = nullptr;
     s_retiredCount = 0;
     g_StepCount = 0;
-    if (g_RunRoom && !current) g_RunRoom = nullptr;
+    if (g_RunRoom && !current) Room_SetCurrent(nullptr);
 }
 
 int32_t Room_Find(const char* name)

@@ -108,7 +108,13 @@ void GiveQueryFlag(CInstance* inst)
 }
 }  // namespace
 
-void Room_SetCurrent(CRoom* room) { g_RunRoom = room; }
+// The remembered tilemap of the cell calls belongs to the running room:
+// changing the room forgets it, so that those calls need not test the room.
+void Room_SetCurrent(CRoom* room)
+{
+    g_RunRoom = room;
+    Layer_NoteElementChange();
+}
 
 void Instance_MarkDead(CInstance* instance)
 {
@@ -128,7 +134,7 @@ CRoom::CRoom() { Init(); }
 CRoom::~CRoom()
 {
     CRoom* previous = g_RunRoom;
-    g_RunRoom = this;
+    Room_SetCurrent(this);
     if (Header_IsVersion2()) {
         for (CInstance* inst = m_Active.first; inst;) {
             CInstance* next = inst->m_roomNext;
@@ -147,7 +153,7 @@ CRoom::~CRoom()
     if (m_ownsCreationCode) delete m_creationCode;
     m_creationCode = nullptr;
     FreeText(m_name);
-    g_RunRoom = previous == this ? nullptr : previous;
+    Room_SetCurrent(previous == this ? nullptr : previous);
 }
 
 void CRoom::Init()

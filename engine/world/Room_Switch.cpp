@@ -397,7 +397,7 @@ void EndRoom(bool isGameEnd)
         } else if (RoomArray_Get(g_RoomIndex) == room) {
             s_state.live[g_RoomIndex] = nullptr;
             delete room;
-            g_RunRoom = nullptr;
+            Room_SetCurrent(nullptr);
         }
         InstanceArray_Clear(&g_PendingActivation);
     }

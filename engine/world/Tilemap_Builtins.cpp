@@ -89,7 +89,7 @@ uint64_t BitsOf(double d)
 void RememberCellTilemap(const RValue* args, Tilemap* t)
 {
     if (LayerTargetRoom != -1 || !g_RunRoom || !IsReal(args[0]) || !t->cells) return;
-    g_LayerCellCache = {BitsOf(args[0].val), g_RunRoom, t};
+    g_LayerCellCache = {BitsOf(args[0].val), t};
 }
 
 // The remembered tilemap into *t when it is the one `args` name. `kinds`:
@@ -103,10 +103,11 @@ inline bool QuickTilemap(const RValue& result, const RValue* args, uint32_t kind
     if ((((result.kind & MASK_KIND_RVALUE) - 1) & MASK_KIND_RVALUE) < 4) return false;
     const RValue& id = args[0];
     if (!Arg_AllReal(id.kind | kinds)) return false;
-    // No target room needs a test of its own: only a call without one is
-    // remembered, and setting one forgets it.
+    // Neither the running room nor a target room needs a test of its own:
+    // only a call in the running room without a target room is remembered,
+    // and changing either forgets it.
     const LayerCellCache& c = g_LayerCellCache;
-    if (BitsOf(id.val) != c.idBits || c.room != g_RunRoom) return false;
+    if (BitsOf(id.val) != c.idBits) return false;
     *t = c.tilemap;
     return true;
 }
