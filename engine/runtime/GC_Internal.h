@@ -75,7 +75,9 @@ inline void GC_PrefetchCells(const TRObjectBase* o)
 {
     const CSlotMap* map = o->m_slotMap;
     if (!map) return;
+    // Up to its live count: the entries of a small map sit near the front.
     const int32_t n = map->m_capacity < 8 ? map->m_capacity : 8;
-    for (int32_t i = 0; i < n; ++i)
-        if (map->m_entries[i].hash != 0) GC_Prefetch(map->m_entries[i].value);
+    int32_t live = map->m_count;
+    for (int32_t i = 0; i < n && live > 0; ++i)
+        if (map->m_entries[i].hash != 0) GC_Prefetch(map->m_entries[i].value), --live;
 }

@@ -523,6 +523,53 @@ bool NoDisposeToFind(const TRObjectBase* o)
     return bare || JS_SlotSurelyAbsent(const_cast<TRObjectBase*>(o), slot);
 }
 
+// The dead a sweep finds come in runs of the same kind (every match array
+// has the Array prototype and hook, every constructor link the Object
+// prototype): the library's answer for one object depends, besides the
+// slot's bit, only on its own hook and the chain from its prototype on (the
+// global object apart). The sweep keeps the last "surely absent" answer for
+// the last two such pairs; nothing a sweep does changes a prototype chain or
+// a hook but a "dispose" method, after which the answers are forgotten, as
+// they are at the start of every sweep (scripts run between an old sweep's
+// slices).
+struct AbsentMemo {
+    const TRObjectBase* prototype = nullptr;
+    PFUNC_GetOwnProperty hook = nullptr;
+    int32_t slot = -1;  // -1: nothing kept
+};
+AbsentMemo s_absentMemo[2];
+uint32_t s_absentMemoNext = 0;  // the entry the next answer replaces
+
+void ForgetAbsentMemo()
+{
+    for (AbsentMemo& m : s_absentMemo) m.slot = -1;
+}
+
+// True when a kept answer says a plain object without slot array, with a
+// prototype, finds no "dispose". Nothing is looked up: a miss answers false.
+[[gnu::always_inline]] inline bool AbsentKept(const TRObjectBase* o)
+{
+    const int32_t slot = s_disposeName.slot;
+    if (slot < 0 || s_disposeName.epoch != g_InstanceNameEpoch || o == g_pGlobal || !ObjectBase_SlotNeverHeld(slot))
+        return false;
+    const AbsentMemo* m = s_absentMemo;
+    return (m[0].slot == slot && m[0].prototype == o->m_prototype && m[0].hook == o->m_getOwnProperty) ||
+           (m[1].slot == slot && m[1].prototype == o->m_prototype && m[1].hook == o->m_getOwnProperty);
+}
+
+// NoDisposeToFind for the sweep's own use, through the kept answers.
+bool SweepNoDisposeToFind(const TRObjectBase* o)
+{
+    if (o->m_kind != OBJECT_KIND_PLAIN || o->m_slots || !o->m_prototype || o == g_pGlobal) return NoDisposeToFind(o);
+    const int32_t slot = s_disposeName.epoch == g_InstanceNameEpoch ? s_disposeName.slot : JS_NameSlot(s_disposeName);
+    if (slot < 0 || !ObjectBase_SlotNeverHeld(slot)) return false;
+    if (AbsentKept(o)) return true;
+    if (!JS_SlotSurelyAbsent(const_cast<TRObjectBase*>(o), slot)) return false;
+    s_absentMemo[s_absentMemoNext] = AbsentMemo{o->m_prototype, o->m_getOwnProperty, slot};
+    s_absentMemoNext ^= 1;
+    return true;
+}
+
 // A dead object is released only once nothing still to be judged can reach
 // it. The "dispose" look-up of a dead object judged later reads its
 // prototypes and the method it finds, and that method may read what the
@@ -598,7 +645,7 @@ void FreeHeldMethods(HeldMethods& list)
     if (o->m_kind != OBJECT_KIND_METHOD && s_threadedThisTime) {
         bool release = (o->m_flags & OBJECT_FLAG_DISPOSED) != 0;
         RValue dispose;
-        if (!release && NoDisposeToFind(o)) release = true;
+        if (!release && SweepNoDisposeToFind(o)) release = true;
         if (!release) {
             dispose = TRObjectBase::FindDisposeMethod(o);
             release = dispose.Kind() != VALUE_OBJECT;
@@ -610,6 +657,7 @@ void FreeHeldMethods(HeldMethods& list)
         } else {
             s_holdPromotion = true;
             GC_CallDispose(o, &dispose);
+            ForgetAbsentMemo();
             o->m_flags |= OBJECT_FLAG_DISPOSED;
             Keep(o);
             RValue_Free(&dispose);
@@ -631,13 +679,22 @@ void FreeHeldMethods(HeldMethods& list)
 // thread's list. That release is kept inline in the sweep's loops; every
 // other object takes the general routine, which decides the same for this
 // one.
+//
+// A plain object with a slot array (an Array's element store) has no
+// "dispose" look-up at all (FindDisposeMethod answers nothing for it): it
+// takes the same inline release, and so does one for which the sweep has
+// kept the library's answer (see AbsentKept): an Array, its constructor link.
 [[gnu::always_inline]] inline void SweepDead(TRObjectBase* o, int32_t position, int32_t g, bool checkSlot)
 {
-    const bool plain = o->m_kind == OBJECT_KIND_PLAIN && !o->m_slots && !o->m_prototype && !o->m_getOwnProperty;
-    if (plain && s_threadedThisTime && o->m_birthStamp - s_sweepBornFrom >= 0x80000000u &&
+    const bool ordinary = o->m_kind == OBJECT_KIND_PLAIN;
+    const bool arrayed = ordinary && o->m_slots;
+    const bool bare = ordinary && !o->m_prototype && !o->m_getOwnProperty;
+    const bool kept = ordinary && !arrayed && o->m_prototype && AbsentKept(o);
+    if ((arrayed || bare || kept) && s_threadedThisTime && o->m_birthStamp - s_sweepBornFrom >= 0x80000000u &&
         !(checkSlot && o->m_tableIndex != position)) {
         const bool disposed = (o->m_flags & OBJECT_FLAG_DISPOSED) != 0;
-        if (disposed || (s_disposeName.epoch == g_InstanceNameEpoch ? s_disposeName.slot : JS_NameSlot(s_disposeName)) >= 0) {
+        if (arrayed || kept || disposed ||
+            (s_disposeName.epoch == g_InstanceNameEpoch ? s_disposeName.slot : JS_NameSlot(s_disposeName)) >= 0) {
             ForgetUpTo(o, g);
             Unregister(o, position);
             if (s_oldSweeping) HoldForThread(o);
@@ -736,6 +793,7 @@ void PrefetchUnmarked(const SweepBits& bits, int32_t w)
 void SweepRange(int32_t g, int32_t registeredAtStart, const uint32_t* markBits, uint32_t bitCount, uint32_t bornFrom)
 {
     s_sweepBornFrom = bornFrom;
+    ForgetAbsentMemo();
     int32_t lowest = INT_MAX, highest = -1;
     for (int32_t e = 0; e <= g; ++e) {
         if (g_GCGenerationBounds[e].lowest < lowest) lowest = g_GCGenerationBounds[e].lowest;
@@ -1348,6 +1406,7 @@ int64_t OldSweepRange(int64_t budget)
     const int32_t lastWord = end >= 0 ? end / 32 : -1;
     s_sweepBornFrom = s_old.cycle;
     s_oldSweeping = true;
+    ForgetAbsentMemo();
     int64_t work = 0;
     int32_t position = s_old.sweepAt;
     while (position <= end && work < budget) {

@@ -90,6 +90,15 @@ void PrefetchRecycled()
     GC_PrefetchEntries(next);
 }
 
+// Object_ReleaseSlotValue with its test kept inline: the slots of most dead
+// objects hold numbers, objects and strings, which need no lock.
+[[gnu::always_inline]] inline void ReleaseSlotValue(RValue* value)
+{
+    if (value->Kind() == VALUE_ARRAY) return Object_ReleaseSlotValue(value);
+    RValue_Free(value);
+    RValue_SetUndefined(value);
+}
+
 void SetArrayKinds(TRObjectBase* o, int32_t from, int32_t to, uint32_t kind)
 {
     if (kind == VALUE_UNDEFINED) return;
@@ -311,7 +320,7 @@ void TRObjectBase_ClearSlots(TRObjectBase* object, bool keepMap, RValue** cellHe
                              int64_t* cellCount)
 {
     if (object->m_slots) {
-        for (int32_t i = 0; i < object->m_slotCount; ++i) Object_ReleaseSlotValue(&object->m_slots[i]);
+        for (int32_t i = 0; i < object->m_slotCount; ++i) ReleaseSlotValue(&object->m_slots[i]);
         object->m_slotCount = 0;
         if (!keepMap || object->m_capacity > kKeptArraySlots) {
             LX_FREE(object->m_slots);
@@ -321,22 +330,43 @@ void TRObjectBase_ClearSlots(TRObjectBase* object, bool keepMap, RValue** cellHe
     }
     if (CSlotMap* map = object->m_slotMap) {
         object->ForgetCells();
-        int32_t cursor = 0;
-        while (CSlotMap::Entry* e = map->NextRemove(&cursor)) {
+        // The map's emptying walk, ended at its last live entry: a dead
+        // object's map is mostly a fresh one, its few entries near the front.
+        // The released cells are threaded into a list of their own here and
+        // spliced onto the given list (or the released-cell list) once.
+        CSlotMap::Entry* entries = map->m_entries;
+        const int32_t capacity = entries ? map->m_capacity : 0;
+        RValue* head = nullptr;
+        RValue* tail = nullptr;
+        int64_t released = 0;
+        int32_t live = map->m_count;
+        for (int32_t i = 0; i < capacity && live > 0; ++i) {
+            CSlotMap::Entry* e = &entries[i];
+            if (e->hash == 0) continue;
+            e->hash = 0;
+            --live;
             RValue* cell = e->value;
-            Object_ReleaseSlotValue(cell);
+            ReleaseSlotValue(cell);
+            NextCell(cell) = head;
+            head = cell;
+            if (!tail) tail = cell;
+            ++released;
+        }
+        map->m_count = live;
+        if (head) {
             if (cellHead && cellTail) {
-                NextCell(cell) = *cellHead;
-                *cellHead = cell;
-                if (!*cellTail) *cellTail = cell;
-                if (cellCount) ++*cellCount;
+                NextCell(tail) = *cellHead;
+                *cellHead = head;
+                if (!*cellTail) *cellTail = tail;
+                if (cellCount) *cellCount += released;
             } else {
-                ValueCell_Release(cell);
+                ValueCell_ReleaseList(head, tail, released);
             }
         }
         if (!keepMap || map->m_capacity > kSlotMapInitialCapacity) TRObjectBase_DropSlotMap(object);
     }
-    JS_RegExpRelease(object);
+    // Few objects hold a pattern: the test is made here, without the call.
+    if (object->m_regexCode || object->m_regexStudy) JS_RegExpRelease(object);
     object->m_prototype = nullptr;
 }
 

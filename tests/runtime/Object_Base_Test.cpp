@@ -291,6 +291,82 @@ TEST_F(ObjectBaseTest, KeepMapKeepsSmallMapsOnly)
     TRObjectBase_Free(big, false);
 }
 
+// The emptying walk of a kept map ends at its last live entry: wherever the
+// entries lie (at the front, at the end, a run wrapping round to the front),
+// every cell must leave the map released (a string's reference dropped, the
+// cell's flags cleared, which a cell taken again keeps) and go to the list.
+std::vector<int32_t> SlotsHomedAt(uint32_t home, int n)
+{
+    std::vector<int32_t> slots;
+    for (int32_t s = 0; int(slots.size()) < n; ++s)
+        if ((CSlotMap::HashOf(s) & 7u) == home) slots.push_back(s);
+    return slots;
+}
+
+TEST_F(ObjectBaseTest, EmptyingAKeptMapReleasesEveryCellWhereverItLies)
+{
+    std::vector<int32_t> front, wrapped = SlotsHomedAt(7, 3), last = SlotsHomedAt(6, 2);
+    for (uint32_t h = 0; h < 5; ++h) front.push_back(SlotsHomedAt(h, 1)[0]);
+    std::vector<int32_t> mixed = SlotsHomedAt(0, 1);
+    mixed.push_back(SlotsHomedAt(7, 1)[0]);
+    const struct {
+        const char* what;
+        std::vector<int32_t> slots;
+    } cases[] = {
+        {"one cell", {SlotsHomedAt(3, 1)}},
+        {"five at the front", front},
+        {"a run from the last entry round to the front", wrapped},
+        {"the last two entries", last},
+        {"first and last entries", mixed},
+    };
+    RValue text;
+    text.flags = 0;
+    RValue_InitString(&text, "held");
+    for (const auto& c : cases)
+        for (const bool givenList : {false, true}) {
+            TRObjectBase* o = TRObjectBase_Allocate(0, VALUE_UNSET, false);
+            for (int32_t s : c.slots) {
+                RValue* cell = o->GetSlot(s);
+                RValue_Copy(cell, &text);
+                cell->flags = 5;  // writable, enumerable
+            }
+            ASSERT_EQ(o->m_slotMap->m_capacity, 8) << c.what;
+            ASSERT_EQ(text.pStr->m_refCount.load(), int32_t(1 + c.slots.size())) << c.what;
+            CSlotMap* map = o->m_slotMap;
+            RValue* head = nullptr;
+            RValue* tail = nullptr;
+            int64_t counted = 0;
+            const int64_t released = ValueCell_ReleasedCount();
+            if (givenList) TRObjectBase_ClearSlots(o, true, &head, &tail, &counted);
+            else TRObjectBase_ClearSlots(o, true);
+            ASSERT_EQ(o->m_slotMap, map) << c.what;
+            EXPECT_EQ(map->m_count, 0) << c.what;
+            for (int32_t i = 0; i < map->m_capacity; ++i) EXPECT_EQ(map->m_entries[i].hash, 0u) << c.what << " entry " << i;
+            EXPECT_EQ(text.pStr->m_refCount.load(), 1) << c.what;
+            std::vector<RValue*> cells;
+            if (givenList) {
+                EXPECT_EQ(ValueCell_ReleasedCount(), released) << c.what;
+                for (RValue* cell = head; cell; cell = cell == tail ? nullptr : *reinterpret_cast<RValue**>(cell))
+                    cells.push_back(cell);
+                EXPECT_EQ(counted, int64_t(c.slots.size())) << c.what;
+                ValueCell_ReleaseList(head, tail, counted);
+            }
+            EXPECT_EQ(ValueCell_ReleasedCount(), released + int64_t(c.slots.size())) << c.what;
+            if (givenList) {
+                EXPECT_EQ(cells.size(), c.slots.size()) << c.what;
+                for (RValue* cell : cells) EXPECT_EQ(cell->flags, 0u) << c.what;
+            }
+            // Taken again, a cell carries nothing of its last use.
+            for (int32_t s : c.slots) {
+                RValue* again = o->GetSlot(s);
+                EXPECT_EQ(again->flags, 0u) << c.what;
+                EXPECT_EQ(again->Kind(), static_cast<uint32_t>(VALUE_UNSET)) << c.what;
+            }
+            TRObjectBase_Free(o, false);
+        }
+    RValue_Free(&text);
+}
+
 TEST_F(ObjectBaseTest, TableReusesTheLowestFreedEntryAndGrowsByHalf)
 {
     std::vector<TRObjectBase*> objects;

@@ -6,6 +6,7 @@
 // frames, with young collections in between, the look-up must find the
 // prototype's method as it was, and nothing it reads may have been released
 // yet.
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -415,5 +416,161 @@ INSTANTIATE_TEST_SUITE_P(
                       DeadFormCase{"hook_threaded", DeadForm::HookNoDispose, true, 0},
                       DeadFormCase{"hook_unthreaded", DeadForm::HookNoDispose, false, 0}),
     [](const ::testing::TestParamInfo<DeadFormCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A young sweep keeps the library's "surely no dispose" answer for the
+// prototype and hook of the objects it released last, and releases the
+// next dead objects of that pair inline. A run of dead objects that differ
+// in prototype or hook only, and element stores among them, must each come
+// out as the look-up decides: a "dispose" method that changes a prototype
+// chain in the middle of the sweep changes the answer for the objects
+// judged after it.
+std::vector<TRObjectBase*> s_carriers;  // prototypes whose chain finds "dispose"
+TRObjectBase* s_method = nullptr;
+TRObjectBase* s_relinked = nullptr;  // given s_carriers[0] as prototype by the first call
+std::vector<TRObjectBase*> s_disposed;
+
+bool Carries(TRObjectBase* object)
+{
+    for (TRObjectBase* o = object; o; o = o->m_prototype)
+        if (std::find(s_carriers.begin(), s_carriers.end(), o) != s_carriers.end()) return true;
+    return false;
+}
+// The library's answers without any slot map: "dispose" comes with the chain.
+void CarrierGetAtSlot(TRObjectBase* object, RValue* out, const char*, int32_t)
+{
+    RValue_InitUnset(out);
+    if (Carries(object)) *out = GCTest::ObjectValue(s_method);
+}
+bool CarrierSurelyAbsent(TRObjectBase* object, int32_t) { return !Carries(object); }
+
+void RelinkingDispose(RValue&, CInstance* self, CInstance*, int, RValue*)
+{
+    s_disposed.push_back(reinterpret_cast<TRObjectBase*>(self));
+    if (s_relinked && !s_carriers.empty()) s_relinked->m_prototype = s_carriers[0];
+    s_relinked = nullptr;
+}
+
+void HookA(TRObjectBase*, RValue* out, const char*) { RValue_InitUnset(out); }
+void HookB(TRObjectBase*, RValue* out, const char*) { RValue_InitUnset(out); }
+
+struct GCSweepKeptAnswerTest : GCTest {
+    void SetUp() override
+    {
+        GCTest::SetUp();
+        JSLibraryHooks h = JS_LibraryHooks();
+        h.getPropertyAtSlot = CarrierGetAtSlot;
+        h.slotSurelyAbsent = CarrierSurelyAbsent;
+        JS_SetLibraryHooks(&h);
+        // A number none of the test's slots has (they use the first few).
+        Variable_DefineName("dispose", -1, 200);
+        ObjectBase_ForgetSlotsHeld();
+        s_carriers.clear();
+        s_disposed.clear();
+        s_relinked = nullptr;
+        RValue m;
+        ObjectBase_NewMethod(&m, reinterpret_cast<void*>(&RelinkingDispose));
+        s_method = m.pObj;
+        Store(global, 0, s_method);
+    }
+    void TearDown() override
+    {
+        JS_SetLibraryHooks(nullptr);
+        s_carriers.clear();
+        s_disposed.clear();
+        s_method = nullptr;
+        s_relinked = nullptr;
+        GCTest::TearDown();
+    }
+    TRObjectBase* Prototype(int32_t globalSlot)
+    {
+        TRObjectBase* p = NewStruct();
+        Store(global, globalSlot, p);
+        return p;
+    }
+    static TRObjectBase* Dead(TRObjectBase* prototype, PFUNC_GetOwnProperty hook)
+    {
+        TRObjectBase* o = NewStruct();
+        o->m_prototype = prototype;
+        GC_WriteBarrier(o, prototype);
+        o->m_getOwnProperty = hook;
+        return o;
+    }
+    static bool WasDisposed(const TRObjectBase* o)
+    {
+        return std::find(s_disposed.begin(), s_disposed.end(), o) != s_disposed.end();
+    }
+};
+
+TEST_F(GCSweepKeptAnswerTest, EachDeadObjectOfARunIsJudgedByItsOwnChain)
+{
+    TRObjectBase* plain = Prototype(1);
+    TRObjectBase* carrier = Prototype(2);
+    TRObjectBase* plainToo = Prototype(3);
+    s_carriers.push_back(carrier);
+    struct Made {
+        TRObjectBase* object;
+        bool disposes;
+    };
+    std::vector<Made> made;
+    for (int round = 0; round < 4; ++round) {
+        made.push_back({Dead(plain, HookA), false});
+        made.push_back({Dead(carrier, HookA), true});
+        made.push_back({Dead(plain, HookB), false});
+        made.push_back({Dead(plain, HookA), false});
+        made.push_back({Dead(plainToo, HookA), false});
+        made.push_back({Dead(carrier, HookB), true});
+        made.push_back({Dead(plain, nullptr), false});
+        made.push_back({Dead(carrier, nullptr), true});
+        TRObjectBase* store = TRObjectBase_Allocate(2, VALUE_UNSET, true);
+        store->m_prototype = carrier;  // never looked up: a slot array has no "dispose"
+        made.push_back({store, false});
+    }
+    // Else the sweep would keep no answer at all.
+    ASSERT_TRUE(ObjectBase_SlotNeverHeld(Variable_SlotForName(nullptr, "dispose")));
+    for (const Made& m : made) {
+        RValue look = TRObjectBase::FindDisposeMethod(m.object);
+        ASSERT_EQ(look.Kind() == VALUE_OBJECT, m.disposes) << "the look-up itself";
+    }
+    GC_Collect(0, 0, true);
+    GC_WaitForThread();
+    for (size_t i = 0; i < made.size(); ++i) {
+        EXPECT_EQ(WasDisposed(made[i].object), made[i].disposes) << "object " << i;
+        EXPECT_EQ(Registered(made[i].object), made[i].disposes) << "object " << i;
+    }
+    int calls = 0;
+    for (const Made& m : made) calls += m.disposes;
+    EXPECT_EQ(int(s_disposed.size()), calls);
+    GC_Collect(0, 1, true);
+    GC_WaitForThread();
+    EXPECT_EQ(int(s_disposed.size()), calls) << "dispose ran again";
+    for (const Made& m : made) EXPECT_FALSE(Registered(m.object));
+}
+
+TEST_F(GCSweepKeptAnswerTest, ADisposeMethodThatRelinksAPrototypeChangesTheAnswersAfterIt)
+{
+    TRObjectBase* plain = Prototype(1);
+    TRObjectBase* carrier = Prototype(2);
+    TRObjectBase* middle = Prototype(3);
+    middle->m_prototype = plain;
+    s_carriers.push_back(carrier);
+    s_relinked = middle;
+    TRObjectBase* before = Dead(middle, HookA);   // answered "none": kept for (middle, HookA)
+    TRObjectBase* first = Dead(carrier, HookA);   // its method links middle to the carrier
+    TRObjectBase* after = Dead(middle, HookA);    // the same pair, now finding "dispose"
+    TRObjectBase* afterToo = Dead(middle, HookA);
+    ASSERT_TRUE(ObjectBase_SlotNeverHeld(Variable_SlotForName(nullptr, "dispose")));
+    GC_Collect(0, 0, true);
+    GC_WaitForThread();
+    EXPECT_FALSE(WasDisposed(before));
+    EXPECT_FALSE(Registered(before));
+    EXPECT_TRUE(WasDisposed(first));
+    EXPECT_TRUE(WasDisposed(after)) << "released on the answer kept from before the method ran";
+    EXPECT_TRUE(WasDisposed(afterToo));
+    EXPECT_EQ(s_disposed.size(), 3u);
+}
 
 }  // namespace
