@@ -6,7 +6,6 @@
 // would cut short. Escape opens and closes the menu when nothing else holds
 // the editor, but not in the step in which it closed a sheet.
 #include "editor/Editor_Interface.h"
-#include "render/Window_Views.h"
 
 using namespace bridge;
 using play::Fn;
@@ -111,11 +110,6 @@ void PauseKey(CInstance* self)
     if (free) SetOwn(self, OWN_pause_editor, True(Own(self, OWN_pause_editor)) ? 0 : 1);
 }
 
-// The GUI x at the window's left edge: 0 when the GUI fills the window,
-// less where the application surface is letterboxed and the GUI with it, so
-// that a draw left of the GUI's origin lands in the bar and shows.
-double WindowLeftInGui() { return Gui_WindowToGui()[12]; }
-
 // A label drawn from x to the right at scale s, and its glyphs, end before
 // x + s * (width + height): no glyph reaches past its advance by a line's
 // height. Wholly left of the window it shows nothing, and laying it out is
@@ -139,7 +133,7 @@ void Draw(CInstance* self)
     Draw_Align(self, 0, 1);
     Draw_Font(self, kFontButton);
     const double scales[3] = {1.2, 0.8, 1}, dx[3] = {25, 45, 65}, y[3] = {40, 85, 140};
-    const double left = WindowLeftInGui();
+    const double left = Gui_WindowLeft();
     for (int32_t k = 0; k < 3 && TextTableFilled(); ++k) {
         Temp label;
         frontend::Frontend_UiText(kTextContinue + k, &label.value);

@@ -2,25 +2,12 @@
 // and the buttons made inert once a leave has begun, the slide, and the menu
 // not reopened by the Escape that closed a sheet in the same step.
 #include "EditorUi_Fixture.h"
-#include "render/Window_Views.h"
 
 namespace {
 
 using namespace bridge;
 
 struct PauseTest : EditorUiTest {
-    // Every case starts with a GUI that fills the window.
-    void SetUp() override
-    {
-        EditorUiTest::SetUp();
-        WindowLeft(0);
-    }
-    // The window's left edge at GUI x `edge`, as the GUI pass leaves it.
-    static void WindowLeft(double edge)
-    {
-        float toGui[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, float(edge), 0, -1, 1};
-        Gui_SetWindowToGui(toGui);
-    }
     void Escape(bool pressed) { fakes.AnswerReal("keyboard_check_pressed", pressed ? 1 : 0); }
     void Run(double mx = -100, double my = -100) { editor::Pause_Run(self, Frame(mx, my)); }
     // A release over button k (0 Continue, 1 Save and exit, 2 Exit).
