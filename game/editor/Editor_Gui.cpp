@@ -155,11 +155,11 @@ void Gui_SelectorBar(CInstance* self, const GuiFrame&)
 {
     const double X = Own(self, OWN_select_x), Y = Own(self, OWN_ymaxsel);
     Draw_Colour(self, kWhite);
-    Draw_Rect(self, X, 55, X + 140, Y);
-    Draw_Rect(self, X, 50, X + 135, Y + 5);
+    Gui_Rect(self, X, 55, X + 140, Y);
+    Gui_Rect(self, X, 50, X + 135, Y + 5);
     Draw_Colour(self, kBlack);
-    Draw_Rect(self, X, 60, X + 135, Y - 5);
-    Draw_Rect(self, X, 55, X + 130, Y);
+    Gui_Rect(self, X, 60, X + 135, Y - 5);
+    Gui_Rect(self, X, 55, X + 130, Y);
     Draw_Colour(self, -1);
     Fn(self, FN_draw_sprite, {kSprTab, Own(self, OWN_selector) + 1, X + 141, 70});
     if (!(X > -120)) return;

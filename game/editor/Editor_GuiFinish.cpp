@@ -64,7 +64,7 @@ void Gui_Curtain(CInstance* self, const GuiFrame& f)
         Ease(self, OWN_xp2, f.W);
     }
     Draw_Colour(self, 16777215);
-    Draw_Rect(self, -1, 0, Own(self, OWN_xp1), f.H / 2);
+    Gui_Rect(self, -1, 0, Own(self, OWN_xp1), f.H / 2);
     Draw_Rect(self, f.W, f.H / 2, Own(self, OWN_xp2), f.H);
 }
 

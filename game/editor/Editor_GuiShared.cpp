@@ -2,7 +2,10 @@
 // read once per event, hit tests, the mouse's left button, draw-state
 // setters, texts, and the settings that the sheet's controls change and store.
 #include "bridge/Bridge_Units_Decl.h"
+#include <algorithm>
+
 #include "editor/Editor_Interface.h"
+#include "render/Window_Views.h"
 #include "world/Code_Target.h"
 
 using namespace bridge;
@@ -75,6 +78,17 @@ double Text_Height(CInstance* self, const std::string& text)
 void Draw_Rect(CInstance* self, double x1, double y1, double x2, double y2)
 {
     Fn(self, FN_draw_rectangle, {x1, y1, x2, y2, 0});
+}
+
+double Gui_WindowLeft() { return Gui_WindowToGui()[12]; }
+
+// Worked in single precision, as the rectangle's corners are: the eased
+// edges of the closed selector and the open curtain come to rest a rounding
+// short of their targets, which their corners drop.
+void Gui_Rect(CInstance* self, double x1, double y1, double x2, double y2)
+{
+    if (float(std::max(x1, x2)) + 1.0f <= float(Gui_WindowLeft())) return;
+    Draw_Rect(self, x1, y1, x2, y2);
 }
 
 void Draw_Border(CInstance* self, double x1, double y1, double x2, double y2, double width)

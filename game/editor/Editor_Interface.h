@@ -116,6 +116,14 @@ void Draw_TextScaled(CInstance* self, double x, double y, const std::string& tex
 double Text_Width(CInstance* self, const std::string& text);
 double Text_Height(CInstance* self, const std::string& text);
 void Draw_Rect(CInstance* self, double x1, double y1, double x2, double y2);
+// The GUI x at the window's left edge: 0 when the GUI fills the window,
+// less where the application surface is letterboxed and the GUI with it, so
+// that a draw left of the GUI's origin lands in the bar and shows.
+double Gui_WindowLeft();
+// Draw_Rect in the GUI, left out where the rectangle lies wholly left of the
+// window (a filled rectangle covers x1 to x2 and one pixel more): the closed
+// selector's frame and the open curtain rest there.
+void Gui_Rect(CInstance* self, double x1, double y1, double x2, double y2);
 // lxs_Script_draw_rectangle_border in the current colour and alpha.
 void Draw_Border(CInstance* self, double x1, double y1, double x2, double y2, double width);
 // string(value) as the engine writes it.

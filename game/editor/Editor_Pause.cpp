@@ -110,6 +110,17 @@ void PauseKey(CInstance* self)
     if (free) SetOwn(self, OWN_pause_editor, True(Own(self, OWN_pause_editor)) ? 0 : 1);
 }
 
+// A label drawn from x to the right at scale s, and its glyphs, end before
+// x + s * (width + height): no glyph reaches past its advance by a line's
+// height. Wholly left of the window it shows nothing, and laying it out is
+// most of the menu's cost while the menu rests hidden at the left edge.
+bool LabelShows(CInstance* self, double x, RValue* label, double s, double left)
+{
+    if (!(x < left)) return true;
+    const double w = frontend::Frontend_TextWidth(self, label), h = frontend::Frontend_TextHeight(self, label);
+    return !(x + s * (w + h) < left);
+}
+
 void Draw(CInstance* self)
 {
     const double tall = Fn(self, FN_display_get_height, {}) / play::G(OWN_ideal_height);
@@ -122,11 +133,13 @@ void Draw(CInstance* self)
     Draw_Align(self, 0, 1);
     Draw_Font(self, kFontButton);
     const double scales[3] = {1.2, 0.8, 1}, dx[3] = {25, 45, 65}, y[3] = {40, 85, 140};
+    const double left = Gui_WindowLeft();
     for (int32_t k = 0; k < 3 && TextTableFilled(); ++k) {
         Temp label;
         frontend::Frontend_UiText(kTextContinue + k, &label.value);
-        frontend::Frontend_TextScaled(self, OwnElement(self, OWN_pxpos, k + 1) + dx[k], y[k], &label.value,
-                                      scales[k], scales[k], 0);
+        const double lx = OwnElement(self, OWN_pxpos, k + 1) + dx[k];
+        if (LabelShows(self, lx, &label.value, scales[k], left))
+            frontend::Frontend_TextScaled(self, lx, y[k], &label.value, scales[k], scales[k], 0);
     }
     Draw_Font(self, -1);
 }

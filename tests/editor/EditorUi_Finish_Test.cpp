@@ -69,6 +69,32 @@ TEST_F(FinishTest, CurtainOpensAndClosesOnlyAfterTheLeaveHasWaited)
     SetG(OWN_move_to_room, 0);
 }
 
+// The open curtain's left panel rests left of the window and is not drawn;
+// once it moves in, or where the GUI is letterboxed, it is.
+TEST_F(FinishTest, OpenCurtainsLeftPanelIsDrawnOnlyWhereItCanShow)
+{
+    bridge::Builtin_SetReal(self, VAR_room_speed, ARRAY_INDEX_NONE, 60);
+    SetG(OWN_move_to_room, 0);
+    // At rest, where the easing leaves it a rounding short of -1.
+    for (double x : {-1.0, -0.9999999999999999}) {
+        fakes.Clear();
+        Set(OWN_xp1, x);
+        Set(OWN_xp2, 480);
+        editor::Gui_Curtain(self, Full(0, 0));
+        EXPECT_EQ(CallsOf({"draw_rectangle"}), "draw_rectangle(480, 135, 480, 270, 0)") << x;
+    }
+    fakes.Clear();
+    Set(OWN_xp1, -1);
+    WindowLeft(-60);
+    editor::Gui_Curtain(self, Full(0, 0));
+    EXPECT_EQ(CallsOf({"draw_rectangle"}), "draw_rectangle(-1, 0, -1, 135, 0); draw_rectangle(480, 135, 480, 270, 0)");
+    fakes.Clear();
+    WindowLeft(0);
+    Set(OWN_xp1, 20);
+    editor::Gui_Curtain(self, Full(0, 0));
+    EXPECT_EQ(Count("draw_rectangle"), 2);
+}
+
 TEST_F(FinishTest, HintRisesWithItsFadeAndAKeyReleaseDismissesItForGood)
 {
     editor::Gui_Hint(self, Full(0, 0));

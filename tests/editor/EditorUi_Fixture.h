@@ -15,6 +15,7 @@
 #include "bridge/Bridge_Fixture.h"
 #include "bridge/Bridge_Units_Decl.h"
 #include "editor/Editor_Interface.h"
+#include "render/Window_Views.h"
 #include "world/Instance_Map.h"
 
 struct EditorUiTest : BridgeTest {
@@ -26,6 +27,14 @@ struct EditorUiTest : BridgeTest {
         Load();
         Controller();
         Mouse(-100, -100);
+        WindowLeft(0);
+    }
+    // The window's left edge at GUI x `edge` (0: the GUI fills the window;
+    // less where it is letterboxed), as the GUI pass leaves it.
+    static void WindowLeft(double edge)
+    {
+        float toGui[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, float(edge), 0, -1, 1};
+        Gui_SetWindowToGui(toGui);
     }
     void TearDown() override
     {

@@ -119,6 +119,8 @@ TEST_F(PauseTest, PanelAndButtonsSlideAndAreDrawnWithTheirLabels)
 {
     Escape(false);
     fakes.AnswerReal("display_get_height", 540);
+    // Labels wide enough to reach into the GUI from where they start.
+    fakes.AnswerReal("string_width", 300);
     Set(OWN_pause_editor, 1);
     Mouse(100, 80, true);
     Run(100, 80);
@@ -148,6 +150,69 @@ TEST_F(PauseTest, PanelAndButtonsSlideAndAreDrawnWithTheirLabels)
     Run(100, 80);
     EXPECT_EQ(Count("draw_sprite"), 3);
     EXPECT_EQ(Count("draw_text_transformed"), 0);
+}
+
+// A label is left out only where it lies wholly left of the window; the
+// panel and its buttons are drawn wherever they are. Over a table of the
+// menu's places, label sizes and the window's left edge in GUI pixels (0,
+// or left of the GUI's origin where the GUI is letterboxed), the labels
+// drawn are exactly those that reach that edge within their width and a
+// line's height at their scale.
+TEST_F(PauseTest, HiddenLabelsAreLeftOutOnlyWhereNoneOfThemCanShow)
+{
+    Escape(false);
+    fakes.AnswerReal("display_get_height", 540);
+    const double scales[3] = {1.2, 0.8, 1}, dx[3] = {25, 45, 65};
+    for (double edge : {0.0, -60.0, -250.0})
+        for (double place : {-225.0, -204.0, -150.0, -90.0, -40.0, -20.0})
+            for (double width : {0.0, 40.0, 100.0, 160.0, 300.0})
+                for (double height : {0.0, 12.0}) {
+                    WindowLeft(edge);
+                    fakes.Clear();
+                    fakes.AnswerReal("string_width", width);
+                    fakes.AnswerReal("string_height", height);
+                    Array(OWN_pxpos, {-162, place, place, place, -250});
+                    Run();
+                    std::string expected;
+                    for (int k = 0; k < 3; ++k) {
+                        const double x = Element(OWN_pxpos, k + 1) + dx[k];
+                        if (x + scales[k] * (width + height) >= edge)
+                            expected += "\"text " + std::to_string(35 + k) + "\"";
+                    }
+                    std::string drawn;
+                    for (int k = 0; k < 3; ++k) {
+                        const std::string name = "\"text " + std::to_string(35 + k) + "\"";
+                        if (CallsOf({"draw_text_transformed"}).find(name) != std::string::npos) drawn += name;
+                    }
+                    EXPECT_EQ(drawn, expected) << edge << " " << place << " " << width << " " << height;
+                    EXPECT_EQ(Count("draw_sprite_ext"), 3);
+                    EXPECT_EQ(Count("draw_sprite"), 3);
+                }
+    WindowLeft(0);
+}
+
+// The menu at rest draws no label; opened, the labels come back as they
+// slide in, and closed again they go once they are out of the GUI.
+TEST_F(PauseTest, LabelsFollowTheMenuInAndOut)
+{
+    Escape(false);
+    fakes.AnswerReal("display_get_height", 540);
+    Array(OWN_pxpos, {-162, -225, -225, -225, -250});
+    auto labels = [&] {
+        fakes.Clear();
+        fakes.AnswerReal("string_width", 100);
+        fakes.AnswerReal("string_height", 12);
+        Run();
+        return Count("draw_text_transformed");
+    };
+    EXPECT_EQ(labels(), 0);
+    Set(OWN_pause_editor, 1);
+    int shown = 0;
+    for (int i = 0; i < 40; ++i) shown = labels();
+    EXPECT_EQ(shown, 3);
+    Set(OWN_pause_editor, 0);
+    for (int i = 0; i < 80; ++i) shown = labels();
+    EXPECT_EQ(shown, 0);
 }
 
 }  // namespace

@@ -209,6 +209,59 @@ TEST_F(ToolbarTest, ClosedSelectorShowsOnlyItsTab)
               "draw_sprite_ext(93, 0, 2, 61, 1, 1, -90, -1, 1); draw_sprite_ext(93, 0, 1, 235, 1, 1, 90, -1, 1)");
 }
 
+// A GUI rectangle is left out only where all of it, with the one pixel a
+// filled rectangle covers past x2, lies left of the window: over a table of
+// rectangles (either corner first) and window edges the drawn ones are
+// exactly those that reach past the edge, and they are drawn as given.
+TEST_F(ToolbarTest, GuiRectangleIsLeftOutOnlyWhollyLeftOfTheWindow)
+{
+    const double rects[][2] = {{-141, -1},  {-1, -141},  {-141, -1.5}, {-141, -0.5},
+                               {-20, 5},    {-300, -61}, {-300, -59},  {0, 10},
+                               {-1, -1},    {-2, -2},    {-141, -0.99999999999997},
+                               {-141, -0.999}};
+    for (double edge : {0.0, -60.0})
+        for (const auto& r : rects) {
+            WindowLeft(edge);
+            fakes.Clear();
+            editor::Gui_Rect(self, r[0], 10, r[1], 20);
+            char expected[96] = "";
+            // The rectangle's corners are single precision numbers.
+            if (float(std::max(r[0], r[1])) + 1.0f > float(edge))
+                std::snprintf(expected, sizeof expected, "draw_rectangle(%g, 10, %g, 20, 0)", r[0], r[1]);
+            EXPECT_EQ(CallsOf({"draw_rectangle"}), expected) << edge << " " << r[0] << " " << r[1];
+        }
+    WindowLeft(0);
+}
+
+// The closed selector's frame lies left of the window and is not drawn; as
+// it slides open its four rectangles come back, and in a letterboxed GUI
+// the closed frame shows in the bar and is drawn.
+TEST_F(ToolbarTest, SelectorFrameIsDrawnWhereverItCanShow)
+{
+    Set(OWN_ymaxsel, 240);
+    // At rest, where the easing leaves it a rounding short of -141.
+    for (double x : {-141.0, -140.99999999999997}) {
+        fakes.Clear();
+        Set(OWN_select_x, x);
+        editor::Gui_SelectorBar(self, Frame(0, 0));
+        EXPECT_EQ(Count("draw_rectangle"), 0) << x;
+    }
+    fakes.Clear();
+    Set(OWN_select_x, -140);
+    editor::Gui_SelectorBar(self, Frame(0, 0));
+    EXPECT_EQ(CallsOf({"draw_rectangle"}), "draw_rectangle(-140, 55, 0, 240, 0)");
+    fakes.Clear();
+    Set(OWN_select_x, -119);
+    editor::Gui_SelectorBar(self, Frame(0, 0));
+    EXPECT_EQ(Count("draw_rectangle"), 4);
+    fakes.Clear();
+    WindowLeft(-60);
+    Set(OWN_select_x, -141);
+    editor::Gui_SelectorBar(self, Frame(0, 0));
+    EXPECT_EQ(Count("draw_rectangle"), 4);
+    WindowLeft(0);
+}
+
 TEST_F(ToolbarTest, TooltipFadesTowardItsFlagAndDimmingFollowsItsAlpha)
 {
     Text(OWN_data_txt, "Spike");
