@@ -44,10 +44,14 @@ void SetTool(CInstance* t, int i)
     Own_SetReal(t, OWN_grab, 0);
 }
 
+// Every case builds its own instances on the game as it stood after
+// start-up: a case that took over the instances another case left would
+// measure them as that case's history laid them out (the anchor alone ran on
+// the census's instances, in the whole program on instances made after other
+// sizes were destroyed).
 bool Build(int tools, std::string& why)
 {
-    if (!BenchGame_Start("bench_editor", why)) return false;
-    if (int(s_tools.size()) == tools && s_editor) return true;
+    if (!BenchGame_Fresh("bench_editor", why)) return false;
     Instance_DestroyTarget(nullptr, nullptr, int(kTool), false);
     Instance_DestroyTarget(nullptr, nullptr, int(kEditor), false);
     g_RunRoom->RemoveDeadInstances();

@@ -650,7 +650,11 @@ void BrowserFrames(benchmark::State& state, int levels)
     for (auto _ : state) {
         lxs_Object_obj_select_mode_Step_0(s_browser, s_browser);
         lxs_Object_obj_select_mode_Draw_64(s_browser, s_browser);
+        // Closed as a present closes a frame: an open frame keeps every
+        // vertex buffer it filled, so each frame would make new ones and hand
+        // the growing set to the frames and cases after it.
         GR_Batch_Flush();
+        GR_Batch_EndFrame();
     }
 }
 
