@@ -66,7 +66,10 @@ void Frame()
 {
     g_DrawEnabled = true;
     DoAStep();
+    // Closed as a present closes a frame: an open frame keeps every vertex
+    // buffer it filled, so each frame would make new ones.
     GR_Batch_Flush();
+    GR_Batch_EndFrame();
     if (g_NewRoom >= 0) {
         SwitchRoom(g_NewRoom);
         g_NewRoom = kRoomChangeNone;

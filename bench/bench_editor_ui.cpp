@@ -127,6 +127,9 @@ void Frame(Times& t)
     lxs_Object_obj_editor_Draw_64(s_editor, s_editor);
     GR_Batch_Flush();
     const auto end = std::chrono::steady_clock::now();
+    // Closed as a present closes a frame: an open frame keeps every vertex
+    // buffer it filled, so each frame would make new ones.
+    GR_Batch_EndFrame();
     t.selector += std::chrono::duration<double>(cells - start).count();
     t.world += std::chrono::duration<double>(mid - cells).count();
     t.gui += std::chrono::duration<double>(end - mid).count();
