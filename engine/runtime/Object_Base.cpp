@@ -262,15 +262,11 @@ RValue TRObjectBase::FindDisposeMethod(TRObjectBase* object)
 
 // ---------------------------------------------------------------- slot values
 
-void Object_ReleaseSlotValue(RValue* value)
+void Object_ReleaseSlotArray(RValue* value)
 {
-    if (value->Kind() == VALUE_ARRAY) {
-        RefCountMutex_Lock();
-        RValue_Free(value);
-        RefCountMutex_Unlock();
-    } else {
-        RValue_Free(value);
-    }
+    RefCountMutex_Lock();
+    RValue_Free(value);
+    RefCountMutex_Unlock();
     RValue_SetUndefined(value);
 }
 

@@ -276,8 +276,18 @@ void ValueCell_ReleaseList(RValue* head, RValue* tail, int64_t count = -1);
 int64_t ValueCell_PoolCount();
 int64_t ValueCell_ReleasedCount();
 
-// Releases one slot value by its kind and leaves it undefined.
-void Object_ReleaseSlotValue(RValue* value);
+// Object_ReleaseSlotValue's road for an array, released under the
+// reference-count lock.
+void Object_ReleaseSlotArray(RValue* value);
+// Releases one slot value by its kind and leaves it undefined. Inline: the
+// slots of most dead objects hold numbers, objects and strings, which need no
+// lock.
+inline void Object_ReleaseSlotValue(RValue* value)
+{
+    if (value->Kind() == VALUE_ARRAY) return Object_ReleaseSlotArray(value);
+    RValue_Free(value);
+    RValue_SetUndefined(value);
+}
 
 // ---------------------------------------------------------------- object table
 struct ObjectTable {

@@ -90,15 +90,6 @@ void PrefetchRecycled()
     GC_PrefetchEntries(next);
 }
 
-// Object_ReleaseSlotValue with its test kept inline: the slots of most dead
-// objects hold numbers, objects and strings, which need no lock.
-[[gnu::always_inline]] inline void ReleaseSlotValue(RValue* value)
-{
-    if (value->Kind() == VALUE_ARRAY) return Object_ReleaseSlotValue(value);
-    RValue_Free(value);
-    RValue_SetUndefined(value);
-}
-
 void SetArrayKinds(TRObjectBase* o, int32_t from, int32_t to, uint32_t kind)
 {
     if (kind == VALUE_UNDEFINED) return;
@@ -320,7 +311,7 @@ void TRObjectBase_ClearSlots(TRObjectBase* object, bool keepMap, RValue** cellHe
                              int64_t* cellCount)
 {
     if (object->m_slots) {
-        for (int32_t i = 0; i < object->m_slotCount; ++i) ReleaseSlotValue(&object->m_slots[i]);
+        for (int32_t i = 0; i < object->m_slotCount; ++i) Object_ReleaseSlotValue(&object->m_slots[i]);
         object->m_slotCount = 0;
         if (!keepMap || object->m_capacity > kKeptArraySlots) {
             LX_FREE(object->m_slots);
@@ -346,7 +337,7 @@ void TRObjectBase_ClearSlots(TRObjectBase* object, bool keepMap, RValue** cellHe
             e->hash = 0;
             --live;
             RValue* cell = e->value;
-            ReleaseSlotValue(cell);
+            Object_ReleaseSlotValue(cell);
             NextCell(cell) = head;
             head = cell;
             if (!tail) tail = cell;
