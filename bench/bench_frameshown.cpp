@@ -11,8 +11,13 @@
 // (the program's frame log, one monotonic time after each swap), the
 // frame-time percentiles, the frames over 20 ms, and the processor time per
 // frame of the whole process (the software rasteriser's threads with it)
-// and of its main thread alone (/proc). The machine's load is printed beside
-// them, since the rasteriser shares the processor with whatever else runs.
+// and of its main thread alone (/proc). Of the frames over 20 ms, those in
+// which the main thread ran for more than half the frame (the log gives its
+// processor time beside each swap) are counted apart: those are the game's
+// own work, the others waited on the rasteriser, the X server or the
+// machine. The machine's load is printed beside them, and the share of the
+// benchmark's processors' time the host took for other guests in the window
+// (steal), since the rasteriser shares the processor with whatever else runs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include <sched.h>
 #include <unistd.h>
 
 #include "Bench_Game.h"
@@ -287,15 +293,48 @@ Player& ThePlayer()
     return p;
 }
 
-// The presented frames' times (microseconds) from `from` to `to`.
-std::vector<int64_t> Presented(const std::string& log, int64_t from, int64_t to)
+// A presented frame: when (monotonic microseconds) and the main thread's
+// processor time then (-1 when the log does not give it, as an older build's
+// does not).
+struct Shown {
+    int64_t at = 0, cpu = -1;
+};
+
+// The presented frames from `from` to `to`.
+std::vector<Shown> Presented(const std::string& log, int64_t from, int64_t to)
 {
     std::ifstream in(log);
-    std::vector<int64_t> times;
-    long long t;
-    while (in >> t)
-        if (t >= from && t <= to) times.push_back(t);
-    return times;
+    std::vector<Shown> frames;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        long long t = 0, cpu = -1;
+        if (!(fields >> t)) continue;
+        if (!(fields >> cpu)) cpu = -1;
+        if (t >= from && t <= to) frames.push_back({t, cpu});
+    }
+    return frames;
+}
+
+// Steal ticks (time the host gave to other guests) summed over the
+// processors this process may run on, from /proc/stat.
+double StealSeconds()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 0;
+    std::ifstream in("/proc/stat");
+    std::string line;
+    double ticks = 0;
+    while (std::getline(in, line)) {
+        int cpu = -1;
+        unsigned long long v[8] = {};
+        if (std::sscanf(line.c_str(), "cpu%d %llu %llu %llu %llu %llu %llu %llu %llu", &cpu, &v[0], &v[1], &v[2],
+                        &v[3], &v[4], &v[5], &v[6], &v[7]) == 9 &&
+            cpu >= 0 && cpu < CPU_SETSIZE && CPU_ISSET(cpu, &allowed))
+            ticks += double(v[7]);
+    }
+    return ticks / double(sysconf(_SC_CLK_TCK));
 }
 
 double Percentile(std::vector<double> v, double p)
@@ -314,20 +353,29 @@ void BM_GameFrameShown_Report(benchmark::State& state, Screen screen)
         return;
     }
     const std::string proc = "/proc/" + std::to_string(p.game.Pid());
-    double frames = 0, seconds = 0, cpu = 0, mainCpu = 0;
+    double frames = 0, seconds = 0, cpu = 0, mainCpu = 0, steal = 0, mainBusy = 0;
+    bool mainTimed = false;
     std::vector<double> intervals;
     for (auto _ : state) {
         const double cpu0 = StatCpuSeconds(proc + "/stat"), main0 = StatCpuSeconds(proc + "/task/" + std::to_string(p.game.Pid()) + "/stat");
+        const double steal0 = StealSeconds();
         const int64_t from = MonotonicMicroseconds();
         Pause(kWindowSeconds);
         const int64_t to = MonotonicMicroseconds();
         cpu = StatCpuSeconds(proc + "/stat") - cpu0;
         mainCpu = StatCpuSeconds(proc + "/task/" + std::to_string(p.game.Pid()) + "/stat") - main0;
+        steal = StealSeconds() - steal0;
         // The log is written in bursts of a quarter second or so.
         Pause(0.6);
-        const std::vector<int64_t> times = Presented(p.log, from, to);
-        for (size_t i = 1; i < times.size(); ++i) intervals.push_back(double(times[i] - times[i - 1]) / 1000.0);
-        frames = double(times.size());
+        const std::vector<Shown> shown = Presented(p.log, from, to);
+        for (size_t i = 1; i < shown.size(); ++i) {
+            const int64_t wall = shown[i].at - shown[i - 1].at;
+            intervals.push_back(double(wall) / 1000.0);
+            if (shown[i].cpu < 0 || shown[i - 1].cpu < 0) continue;
+            mainTimed = true;
+            mainBusy += wall > 20000 && 2 * (shown[i].cpu - shown[i - 1].cpu) > wall;
+        }
+        frames = double(shown.size());
         seconds = double(to - from) / 1e6;
     }
     if (!p.game.Running()) {
@@ -346,6 +394,11 @@ void BM_GameFrameShown_Report(benchmark::State& state, Screen screen)
     state.counters["p99_ms"] = Percentile(intervals, 0.99);
     state.counters["max_ms"] = intervals.empty() ? 0 : *std::max_element(intervals.begin(), intervals.end());
     state.counters["over_20ms"] = double(std::count_if(intervals.begin(), intervals.end(), [](double t) { return t > 20; }));
+    if (mainTimed) state.counters["over_20ms_main_busy"] = mainBusy;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
+    if (processors > 0 && seconds > 0) state.counters["steal_pct"] = 100.0 * steal / (seconds * processors);
     state.counters["cpu_ms_per_frame"] = cpu * perFrame;
     state.counters["main_cpu_ms_per_frame"] = mainCpu * perFrame;
     state.counters["load_1min"] = load[0];

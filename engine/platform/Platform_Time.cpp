@@ -11,6 +11,13 @@ int64_t Time_MonotonicMicroseconds()
     return (int64_t)ts.tv_sec * 1000000 + ts.tv_nsec / 1000;
 }
 
+int64_t Time_ThreadCpuMicroseconds()
+{
+    timespec ts;
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) != 0) return 0;
+    return (int64_t)ts.tv_sec * 1000000 + ts.tv_nsec / 1000;
+}
+
 void Time_SleepUntilAfterMs(int64_t ms)
 {
     timespec deadline;

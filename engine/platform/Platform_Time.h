@@ -5,6 +5,8 @@
 
 // Microseconds on the monotonic clock since an arbitrary start.
 int64_t Time_MonotonicMicroseconds();
+// Microseconds of processor time the calling thread has used.
+int64_t Time_ThreadCpuMicroseconds();
 // Sleeps until `ms` milliseconds from now on the monotonic clock (an absolute
 // deadline, so interruptions do not stretch it).
 void Time_SleepUntilAfterMs(int64_t ms);

@@ -25,7 +25,7 @@ void FrameLog_Presented()
         if (path && *path) s_log.file = std::fopen(path, "a");
     }
     if (!s_log.file) return;
-    std::fprintf(s_log.file, "%" PRId64 "\n", Time_MonotonicMicroseconds());
+    std::fprintf(s_log.file, "%" PRId64 " %" PRId64 "\n", Time_MonotonicMicroseconds(), Time_ThreadCpuMicroseconds());
     // A reader follows the file while the game runs: a write every quarter
     // second or so keeps it current without a system call per frame.
     if (++s_log.unflushed >= 16) {

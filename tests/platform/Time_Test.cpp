@@ -1,5 +1,8 @@
-// The monotonic clock's ticks and sleeps to a moment on it.
+// The monotonic clock's ticks and sleeps to a moment on it, and a thread's
+// own processor time.
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include "platform/Platform_Time.h"
 
@@ -25,4 +28,31 @@ TEST(PlatformTime, SleepingUntilAMomentEndsAtItAndAPastMomentAtOnce)
     EXPECT_GE(woke, start + 20000);
     Time_SleepUntilMicroseconds(start);
     EXPECT_LT(Time_MonotonicMicroseconds() - woke, 20000);
+}
+
+// The processor time is the calling thread's alone, in microseconds: a
+// thread that spins until its own time has grown by 20 ms has spent at
+// least as long on the wall clock, and a thread that waits meanwhile for
+// another to do the same gains next to nothing.
+TEST(PlatformTime, ThreadCpuTimeCountsTheThreadsOwnRunningOnly)
+{
+    constexpr int64_t kSpin = 20000, kGiveUp = 5000000;
+    // Spins until the calling thread has run kSpin more; returns the wall time taken.
+    auto spin = [] {
+        const int64_t cpu = Time_ThreadCpuMicroseconds(), wall = Time_MonotonicMicroseconds();
+        while (Time_ThreadCpuMicroseconds() - cpu < kSpin && Time_MonotonicMicroseconds() - wall < kGiveUp) {
+        }
+        return Time_MonotonicMicroseconds() - wall;
+    };
+    EXPECT_GE(Time_ThreadCpuMicroseconds(), 0);
+    const int64_t took = spin();
+    EXPECT_GE(took, kSpin) << "more processor time than wall time";
+    EXPECT_LT(took, kGiveUp) << "the thread's time never grew by " << kSpin;
+
+    const int64_t before = Time_ThreadCpuMicroseconds();
+    int64_t otherTook = 0;
+    std::thread other([&] { otherTook = spin(); });
+    other.join();
+    EXPECT_LT(otherTook, kGiveUp);
+    EXPECT_LT(Time_ThreadCpuMicroseconds() - before, 3000) << "another thread's time counted";
 }
