@@ -24,6 +24,18 @@ TextState s_text;
 
 constexpr uint16_t kLineFeed = 10, kCarriageReturn = 13, kSpace = 32;
 
+int32_t LineWidth(CFontLX* font, const uint16_t* line)
+{
+    return FontDraw_FastPaths() ? FontDraw_Width(font, line) : font->TextWidth(line);
+}
+
+int32_t Shift(CFontLX* font, uint16_t character)
+{
+    if (!FontDraw_FastPaths()) return font->GetShift(character);
+    const FontGlyph* g = FontDraw_Glyph(font, character);
+    return g ? g->shift : 0;
+}
+
 // Splitting without a limit: carriage returns and line feeds break lines; a
 // run of the other kind right after a break belongs to it.
 void SplitLines(uint16_t* buf, int32_t n, TStringList& list)
@@ -67,7 +79,7 @@ void SplitToWidth(uint16_t* buf, int32_t n, int32_t limit, TStringList& list)
         int32_t i = s;
         while (i < n && buf[i] == kSpace) ++i;
         int32_t sum = 0;
-        while (i < n && buf[i] != kLineFeed && sum < limit) sum += font->GetShift(buf[i++]);
+        while (i < n && buf[i] != kLineFeed && sum < limit) sum += Shift(font, buf[i++]);
         if (sum > limit) --i;
         if (i < n && buf[i] == kLineFeed) {
             buf[i] = 0;
@@ -108,7 +120,7 @@ int32_t Separation(CFontLX* font, int32_t separation)
 int32_t AlignOffset(CFontLX* font, const uint16_t* line)
 {
     if (s_text.halign == 0) return 0;
-    const int32_t width = font->TextWidth(line);
+    const int32_t width = LineWidth(font, line);
     return s_text.halign == 1 ? -(width / 2) : -width;
 }
 
@@ -158,9 +170,9 @@ void DrawLinesTransformed(float x, float y, char* text, int32_t separation, int3
         if (line && *line) {
             float h = 0;
             if (s_text.halign == 1)
-                h = -float(font->TextWidth(line)) * xscale * 0.5f;
+                h = -float(LineWidth(font, line)) * xscale * 0.5f;
             else if (s_text.halign == 2)
-                h = -float(font->TextWidth(line)) * xscale;
+                h = -float(LineWidth(font, line)) * xscale;
             drawLine(font, x0 + h * c, y0 - h * s, line, sx, sy);
         }
         x0 += dx;
@@ -288,7 +300,7 @@ int32_t Text_Width(char* text, int32_t, int32_t width)
     Text_Split(text, width, list);
     int32_t widest = 0;
     for (TStringList::Node* n = list.m_head; n; n = n->next) {
-        const int32_t w = font->TextWidth(n->line);
+        const int32_t w = LineWidth(font, n->line);
         if (w > widest) widest = w;
     }
     return widest;
