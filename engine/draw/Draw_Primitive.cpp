@@ -52,6 +52,8 @@ inline void Put(VertexTextured& v, float x, float y, float z, uint32_t colour)
     v = {s_whiteU, s_whiteV, colour, x, y, z};
 }
 
+bool s_fansAsLists = true;
+
 // sqrt of a single-precision sum, taken in double and brought back to float.
 float Length(float dx, float dy) { return float(std::sqrt(double(dx * dx + dy * dy))); }
 
@@ -65,9 +67,20 @@ void LineWidth(float x1, float y1, float x2, float y2, float w, uint32_t c1, uin
     const float h = w * 0.5f;
     const float px = (Y2 - Y1) * h / len;
     const float py = (X2 - X1) * h / len;
+    const float z = GR_GetDepth();
+    if (s_fansAsLists) {
+        VertexTextured* v = Colour24(PR_TRIANGLELIST, 6);
+        if (!v) return;
+        Put(v[0], X1 - px, Y1 + py, z, c1);
+        Put(v[1], X2 - px, Y2 + py, z, c2);
+        Put(v[2], X2 + px, Y2 - py, z, c2);
+        v[3] = v[0];
+        v[4] = v[2];
+        Put(v[5], X1 + px, Y1 - py, z, c1);
+        return;
+    }
     VertexTextured* v = Colour24(PR_TRIANGLEFAN, 4);
     if (!v) return;
-    const float z = GR_GetDepth();
     Put(v[0], X1 - px, Y1 + py, z, c1);
     Put(v[1], X2 - px, Y2 + py, z, c2);
     Put(v[2], X2 + px, Y2 - py, z, c2);
@@ -304,6 +317,7 @@ bool JoinsAsShape(const PrimitiveVertexList& list)
 }  // namespace
 
 void Draw_SetMergeFans(bool on) { s_mergeFans = on; }
+void Draw_SetFansAsLists(bool on) { s_fansAsLists = on; }
 void Draw_SetPrimitivesAsShapes(bool on) { s_primitivesAsShapes = on; }
 
 D3DTexture* Draw_WhiteTexture() { return GR_DefaultStageTexture(); }
@@ -394,9 +408,22 @@ void Draw_RectangleColour(float x1, float y1, float x2, float y2, int32_t c1, in
 {
     float xa, ya, xb, yb;
     OrderBox(x1, y1, x2 + OffsetX(), y2 + OffsetY(), &xa, &ya, &xb, &yb);
+    const float z = GR_GetDepth();
+    if (!outline && s_fansAsLists) {
+        VertexTextured* v = Colour24(PR_TRIANGLELIST, 9);
+        if (!v) return;
+        Put(v[0], xa, ya, z, WithAlpha(c1));
+        Put(v[1], xb, ya, z, WithAlpha(c2));
+        Put(v[2], xb, yb, z, WithAlpha(c3));
+        Put(v[5], xa, yb, z, WithAlpha(c4));
+        // The fan closed on its first corner: (0, 1, 2), (0, 2, 3), (0, 3, 0).
+        v[3] = v[6] = v[8] = v[0];
+        v[4] = v[2];
+        v[7] = v[5];
+        return;
+    }
     VertexTextured* v = Colour24(outline ? PR_LINESTRIP : PR_TRIANGLEFAN, 5);
     if (!v) return;
-    const float z = GR_GetDepth();
     Put(v[0], xa, ya, z, WithAlpha(c1));
     Put(v[1], xb, ya, z, WithAlpha(c2));
     Put(v[2], xb, yb, z, WithAlpha(c3));

@@ -42,6 +42,11 @@ void Draw_EllipseVertices(float x1, float y1, float x2, float y2, uint32_t centr
 // as the fewer triangles that light the same pixels (for tests comparing
 // the two ways).
 void Draw_SetMergeFans(bool on);
+// The thick line and the filled coloured rectangle are written in the list
+// form the batch makes of their fans, so that they and what follows them keep
+// to its fast path. Off: they are reserved as fans (for tests comparing the
+// two ways).
+void Draw_SetFansAsLists(bool on);
 void Draw_Ellipse(float x1, float y1, float x2, float y2, bool outline);
 void Draw_EllipseColour(float x1, float y1, float x2, float y2, int32_t c1, int32_t c2, bool outline);
 void Draw_Circle(float x, float y, float r, bool outline);

@@ -8,10 +8,19 @@
 #include "draw/Sprite_Draw.h"
 #include "render/Colour_Convert.h"
 #include "render/Draw_State.h"
+#include "render/Graphics_3D.h"
 #include "render/Texture_Quad.h"
+#include "render/Texture_QuadExt.h"
 #include "render/Texture_Table.h"
 
 namespace {
+
+bool s_fastPaths = true;
+
+FontGlyph* Glyph(CFontLX* font, uint16_t character)
+{
+    return s_fastPaths ? FontDraw_Glyph(font, character) : font->GetGlyph(character);
+}
 
 // Glyphs are sampled a sixty-fourth of a texel inside their rectangles. A
 // glyph drawn one to one on a half pixel (a centred line of an odd width
@@ -79,7 +88,7 @@ void PlainLine(CFontLX* font, float x, float y, const uint16_t* line, float xs, 
         CSprite* sprite = Sprite_Get(font->m_sprite);
         if (!sprite) return;
         for (; *line; ++line) {
-            const FontGlyph* g = font->GetGlyph(*line);
+            const FontGlyph* g = Glyph(font, *line);
             if (!g) continue;
             if (*line != ' ')
                 SpriteDraw(sprite, float(g->width), x + float(g->offset) * xs, y, xs, ys, angle, colour, alpha);
@@ -92,8 +101,52 @@ void PlainLine(CFontLX* font, float x, float y, const uint16_t* line, float xs, 
     uint32_t colours[4];
     LineColours(colour, alpha, colours);
     const float t = font->m_texelOffset;
+    if (s_fastPaths && textured && !font->m_cache) {
+        // The quads of EmitGlyph, written straight into the batch: the glyphs
+        // of a stretch of the line are looked up first (a font without a
+        // glyph cache only reads its table), then as many quads as the
+        // batch's fast path would take one by one are taken at once. What
+        // every glyph reads is held in values of this call, which the vertex
+        // writes cannot be taken to change.
+        const FontGlyphIndex index = FontDraw_Index(font);
+        D3DTexture* const texture = src.texture;
+        const float tw = src.texelWidth, th = src.texelHeight, bx = src.baseX, by = src.baseY;
+        const uint32_t c[4] = {colours[0], colours[1], colours[2], colours[3]};
+        const float z = GR_GetDepth();
+        constexpr uint32_t kStretch = 64;
+        const FontGlyph* glyphs[kStretch];
+        while (*line) {
+            uint32_t count = 0;
+            for (; *line && count < kStretch; ++line)
+                if (const FontGlyph* g = FontDraw_Find(index, *line)) glyphs[count++] = g;
+            for (uint32_t i = 0; i < count;) {
+                uint32_t runs = GR_Batch_FastRuns(PR_TRIANGLELIST, texture, kVertexTextured, 6);
+                VertexTextured* v;
+                if (runs == 0) {
+                    v = static_cast<VertexTextured*>(GR_Batch_Alloc(PR_TRIANGLELIST, texture, kVertexTextured, 6));
+                    if (!v) return;
+                    runs = 1;
+                } else {
+                    if (runs > count - i) runs = count - i;
+                    v = static_cast<VertexTextured*>(GR_Batch_TakeFast(runs, 6));
+                }
+                for (const uint32_t end = i + runs; i < end; ++i, v += 6) {
+                    const FontGlyph* g = glyphs[i];
+                    const float offset = float(g->offset) * xs, w = float(g->width), h = float(g->height);
+                    const float left = x + offset - t, right = x + offset + t + w * xs;
+                    const float top = y - t, bottom = y + t + h * ys;
+                    const float gl = bx + float(g->x) + kTexelInset, gt = by + float(g->y) + kTexelInset;
+                    const float u0 = (gl - t) * tw, u1 = (gl + w + t) * tw;
+                    const float v0 = (gt - t) * th, v1 = (gt + h + t) * th;
+                    Texture_PutRect(v, left, top, right, bottom, u0, v0, u1, v1, c, z);
+                    x += float(g->shift) * xs;
+                }
+            }
+        }
+        return;
+    }
     for (; *line; ++line) {
-        const FontGlyph* g = font->GetGlyph(*line);
+        const FontGlyph* g = Glyph(font, *line);
         if (!g) continue;
         if (textured) {
             const float left = x + float(g->offset) * xs - t;
@@ -142,6 +195,20 @@ void BlendCorners(int32_t c1, int32_t c2, int32_t c3, int32_t c4, float d, float
 
 }  // namespace
 
+int32_t FontDraw_Width(CFontLX* font, const uint16_t* line)
+{
+    if (!line) return 0;
+    int32_t sum = 0;
+    for (; *line; ++line) {
+        const FontGlyph* g = FontDraw_Glyph(font, *line);
+        if (g) sum = int32_t(float(g->shift) * font->m_xscale + float(sum));
+    }
+    return sum;
+}
+
+void FontDraw_SetFastPaths(bool on) { s_fastPaths = on; }
+bool FontDraw_FastPaths() { return s_fastPaths; }
+
 void FontDraw_Line(CFontLX* font, float x, float y, const uint16_t* line, int32_t colour, float alpha)
 {
     if (font) PlainLine(font, x, y, line, font->m_xscale, font->m_yscale, 0.0f, colour, alpha);
@@ -151,11 +218,11 @@ void FontDraw_LineColour(CFontLX* font, float x, float y, const uint16_t* line, 
                          int32_t c4, float alpha)
 {
     if (!font || !line) return;
-    const float width = float(font->TextWidth(line));
+    const float width = float(s_fastPaths ? FontDraw_Width(font, line) : font->TextWidth(line));
     y -= float(font->m_ascenderOffset) * font->m_yscale;
     float d = 0;
     for (; *line; ++line) {
-        const FontGlyph* g = font->GetGlyph(*line);
+        const FontGlyph* g = Glyph(font, *line);
         if (!g) continue;
         const float a = float(g->shift) * font->m_xscale;
         uint32_t c[4];
@@ -188,7 +255,7 @@ void FontDraw_LineTransformed(CFontLX* font, float x, float y, const uint16_t* l
     LineColours(colour, alpha, colours);
     const float t = font->m_texelOffset;
     for (; *line; ++line) {
-        const FontGlyph* g = font->GetGlyph(*line);
+        const FontGlyph* g = Glyph(font, *line);
         if (!g) continue;
         const float ox = penX + float(g->offset) * c * sx, oy = penY - float(g->offset) * s * sx;
         if (sprite) {
@@ -213,10 +280,10 @@ void FontDraw_LineTransformedColour(CFontLX* font, float x, float y, const uint1
     const float s = float(std::sin(r)), c = float(std::cos(r));
     const float asc = float(font->m_ascenderOffset);
     float penX = x - s * sy * asc, penY = y - c * sy * asc;
-    const float width = float(font->TextWidth(line));
+    const float width = float(s_fastPaths ? FontDraw_Width(font, line) : font->TextWidth(line));
     float d = 0;
     for (; *line; ++line) {
-        const FontGlyph* g = font->GetGlyph(*line);
+        const FontGlyph* g = Glyph(font, *line);
         if (!g) continue;
         const float a = float(g->shift) * font->m_xscale;
         uint32_t col[4];

@@ -24,6 +24,18 @@ TextState s_text;
 
 constexpr uint16_t kLineFeed = 10, kCarriageReturn = 13, kSpace = 32;
 
+int32_t LineWidth(CFontLX* font, const uint16_t* line)
+{
+    return FontDraw_FastPaths() ? FontDraw_Width(font, line) : font->TextWidth(line);
+}
+
+int32_t Shift(CFontLX* font, uint16_t character)
+{
+    if (!FontDraw_FastPaths()) return font->GetShift(character);
+    const FontGlyph* g = FontDraw_Glyph(font, character);
+    return g ? g->shift : 0;
+}
+
 // Splitting without a limit: carriage returns and line feeds break lines; a
 // run of the other kind right after a break belongs to it.
 void SplitLines(uint16_t* buf, int32_t n, TStringList& list)
@@ -67,7 +79,7 @@ void SplitToWidth(uint16_t* buf, int32_t n, int32_t limit, TStringList& list)
         int32_t i = s;
         while (i < n && buf[i] == kSpace) ++i;
         int32_t sum = 0;
-        while (i < n && buf[i] != kLineFeed && sum < limit) sum += font->GetShift(buf[i++]);
+        while (i < n && buf[i] != kLineFeed && sum < limit) sum += Shift(font, buf[i++]);
         if (sum > limit) --i;
         if (i < n && buf[i] == kLineFeed) {
             buf[i] = 0;
@@ -108,7 +120,7 @@ int32_t Separation(CFontLX* font, int32_t separation)
 int32_t AlignOffset(CFontLX* font, const uint16_t* line)
 {
     if (s_text.halign == 0) return 0;
-    const int32_t width = font->TextWidth(line);
+    const int32_t width = LineWidth(font, line);
     return s_text.halign == 1 ? -(width / 2) : -width;
 }
 
@@ -125,8 +137,8 @@ void DrawLines(float x, float y, char* text, int32_t separation, int32_t width, 
         y -= float((count * sep) / 2);
     else if (s_text.valign == 2)
         y -= float(count * sep);
-    for (int32_t i = 0; i < count; ++i) {
-        const uint16_t* line = list.Line(i);
+    for (const TStringList::Node* n = list.m_head; n; n = n->next) {
+        const uint16_t* line = n->line;
         if (line && *line) drawLine(font, x + float(AlignOffset(font, line)), y, line);
         y += float(sep);
     }
@@ -153,14 +165,14 @@ void DrawLinesTransformed(float x, float y, char* text, int32_t separation, int3
         y0 = y - float(count) * dy;
     }
     const float sx = font->m_xscale * xscale, sy = font->m_yscale * yscale;
-    for (int32_t i = 0; i < count; ++i) {
-        const uint16_t* line = list.Line(i);
+    for (const TStringList::Node* n = list.m_head; n; n = n->next) {
+        const uint16_t* line = n->line;
         if (line && *line) {
             float h = 0;
             if (s_text.halign == 1)
-                h = -float(font->TextWidth(line)) * xscale * 0.5f;
+                h = -float(LineWidth(font, line)) * xscale * 0.5f;
             else if (s_text.halign == 2)
-                h = -float(font->TextWidth(line)) * xscale;
+                h = -float(LineWidth(font, line)) * xscale;
             drawLine(font, x0 + h * c, y0 - h * s, line, sx, sy);
         }
         x0 += dx;
@@ -174,20 +186,23 @@ void DrawLinesTransformed(float x, float y, char* text, int32_t separation, int3
 
 void TStringList::Clear()
 {
-    for (Node* n = m_head; n;) {
+    // The first lines' nodes are the list's own, the rest were allocated.
+    int32_t i = 0;
+    for (Node* n = m_head; n; ++i) {
         Node* next = n->next;
-        LX_FREE(n);
+        if (i >= kOwnNodes) LX_FREE(n);
         n = next;
     }
     m_head = m_tail = nullptr;
-    if (m_buffer) LX_FREE(m_buffer);
+    if (m_buffer && m_buffer != m_ownChars) LX_FREE(m_buffer);
     m_buffer = nullptr;
     m_count = 0;
 }
 
 void TStringList::Add(uint16_t* line)
 {
-    auto* n = static_cast<Node*>(LX_ALLOC(sizeof(Node)));
+    Node* n = m_count < kOwnNodes ? &m_ownNodes[m_count] : static_cast<Node*>(LX_ALLOC(sizeof(Node)));
+    n->next = nullptr;
     n->line = line;
     if (m_tail) m_tail->next = n;
     else m_head = n;
@@ -202,17 +217,33 @@ uint16_t* TStringList::Line(int32_t i) const
     return n ? n->line : nullptr;
 }
 
+uint16_t* TStringList::TakeBuffer(int32_t n)
+{
+    m_buffer = size_t(n) + 1 <= size_t(kOwnChars)
+                   ? m_ownChars
+                   : static_cast<uint16_t*>(LX_ALLOC_NOCLEAR(sizeof(uint16_t) * (size_t(n) + 1)));
+    return m_buffer;
+}
+
 void Text_Split(char* text, int32_t width, TStringList& list)
 {
     if (!text) return;
     list.Clear();
     const int32_t limit = width < 0 ? kTextNoLimit : width;
     const int32_t n = Text_HashToNewline(text, Header_IsVersion2());
-    auto* buf = static_cast<uint16_t*>(LX_ALLOC_NOCLEAR(sizeof(uint16_t) * (size_t(n) + 1)));
+    uint16_t* buf = list.TakeBuffer(n);
     const char* p = text;
-    for (int32_t i = 0; i < n; ++i) buf[i] = uint16_t(Utf8_Decode(&p));
+    for (int32_t i = 0; i < n; ++i) {
+        // A byte below 0x80 is a character of its own, as the decoder reads it.
+        const auto lead = static_cast<unsigned char>(*p);
+        if (lead != 0 && lead < 0x80) {
+            buf[i] = lead;
+            ++p;
+        } else {
+            buf[i] = uint16_t(Utf8_Decode(&p));
+        }
+    }
     buf[n] = 0;
-    list.m_buffer = buf;
     if (limit == kTextNoLimit)
         SplitLines(buf, n, list);
     else
@@ -269,7 +300,7 @@ int32_t Text_Width(char* text, int32_t, int32_t width)
     Text_Split(text, width, list);
     int32_t widest = 0;
     for (TStringList::Node* n = list.m_head; n; n = n->next) {
-        const int32_t w = font->TextWidth(n->line);
+        const int32_t w = LineWidth(font, n->line);
         if (w > widest) widest = w;
     }
     return widest;

@@ -11,7 +11,8 @@ class CFontLX;
 
 // The lines of one text: a buffer of 16-bit characters holding the whole text
 // and one node per line pointing at its first character, each line ended in
-// place by a 0 written over the break.
+// place by a 0 written over the break. A short text and its first lines are
+// held in the list itself; only a longer one takes blocks of the heap.
 class TStringList {
 public:
     struct Node {
@@ -28,10 +29,18 @@ public:
     // Line i walked from the head; null past the end.
     uint16_t* Line(int32_t i) const;
 
+    // Room for `n` characters and the closing 0, which m_buffer then holds.
+    uint16_t* TakeBuffer(int32_t n);
+
     Node* m_head = nullptr;
     Node* m_tail = nullptr;
     int32_t m_count = 0;
     uint16_t* m_buffer = nullptr;
+
+private:
+    static constexpr int32_t kOwnNodes = 8, kOwnChars = 128;
+    Node m_ownNodes[kOwnNodes];
+    uint16_t m_ownChars[kOwnChars];
 };
 
 // The limit that stands for none inside the splitter.

@@ -10,6 +10,7 @@
 #include "render/Draw_State.h"
 #include "render/Pixel_Mapping.h"
 #include "render/Texture_Table.h"
+#include "render/VertexBuilderM.h"
 
 struct D3DTexture;
 
@@ -51,6 +52,21 @@ inline constexpr int kQuadPartOrder[6] = {0, 1, 3, 1, 2, 3};  // TL TR BL, TR BR
 // corner colours, at the current depth; false when the batch gives no room.
 bool Texture_EmitCorners(D3DTexture* texture, const QuadCorners& q, float u0, float v0, float u1, float v1,
                          const uint32_t col[4], const int (&order)[6]);
+
+// The six vertices Texture_EmitCorners writes in the list order for the
+// unturned rectangle (l, t)-(r, b) (corners {l, r, r, l}, {t, t, b, b}) at
+// depth z, written at v straight from their values: for runs of quads, such
+// as a line of glyphs, that would otherwise stage every quad's corners.
+inline void Texture_PutRect(VertexTextured* v, float l, float t, float r, float b, float u0, float v0, float u1,
+                            float v1, const uint32_t col[4], float z)
+{
+    v[0] = {u0, v0, col[0], l, t, z};
+    v[1] = {u1, v0, col[1], r, t, z};
+    v[2] = {u1, v1, col[2], r, b, z};
+    v[3] = v[2];
+    v[4] = {u0, v1, col[3], l, b, z};
+    v[5] = v[0];
+}
 
 // The page an entry lies on; null for no entry or an unknown page.
 inline TexturePage* Texture_PageOfEntry(const TexturePageEntry* entry)

@@ -105,6 +105,29 @@ inline void* GR_Batch_Alloc(int32_t type, D3DTexture* texture, int32_t kind, int
     }
     return GR_Batch_AllocSlow(type, texture, kind, count);
 }
+// How many reservations of `each` vertices (each > 0) in a row GR_Batch_Alloc
+// would grant on its fast path for the type, texture and kind as the batch
+// stands, nothing else happening in between; 0 when the next one takes the
+// slow way. GR_Batch_TakeFast then takes `runs` of them (no more) at once,
+// counted and placed as those calls would have done, and answers where the
+// first one starts.
+inline uint32_t GR_Batch_FastRuns(int32_t type, D3DTexture* texture, int32_t kind, uint32_t each)
+{
+    const VertexBatch& b = g_VertexBatch;
+    uint64_t held;
+    std::memcpy(&held, reinterpret_cast<const uint8_t*>(&b) + offsetof(VertexBatch, type), sizeof held);
+    if (texture != b.texture || held != GR_Batch_Key(type, kind) || g_GPUState.combinedDirty || b.fastEnd <= b.count)
+        return 0;
+    return (b.fastEnd - 1 - b.count) / each;
+}
+inline void* GR_Batch_TakeFast(uint32_t runs, uint32_t each)
+{
+    VertexBatch& b = g_VertexBatch;
+    b.counters.reservations += runs;
+    void* at = b.store + size_t(b.stride) * b.count;
+    b.count += runs * each;
+    return at;
+}
 // Room for `count` vertices of an untextured shape of the textured kind.
 // The shape joins the current batch when that batch's texture holds an
 // opaque white block: *u, *v answer the coordinates every vertex of the

@@ -63,8 +63,15 @@ TEST_F(TextTest, LineBreaksWithoutALimit)
         {"ab\ncd", {"ab", "cd"}},     {"ab\n\ncd", {"ab", "", "cd"}}, {"ab\r\rcd", {"ab", "", "cd"}},
         {"ab\n", {"ab"}},             {"\nab", {"", "ab"}},          {"", {}},
         {"a  b ", {"a  b "}},
+        {"1\n2\n3\n4\n5\n6\n7\n8", {"1", "2", "3", "4", "5", "6", "7", "8"}},
+        {"1\n2\n3\n4\n5\n6\n7\n8\n9\n\n11", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "", "11"}},
     };
     for (const auto& c : cases) EXPECT_EQ(Split(c.text, -1), c.lines) << c.text;
+    // Texts around the length the list holds itself, and far past it.
+    for (size_t n : {126u, 127u, 128u, 129u, 3000u}) {
+        const std::string a(n, 'a'), b(n / 2, 'b');
+        EXPECT_EQ(Split((a + "\n" + b).c_str(), -1), (Lines{a, b})) << n;
+    }
 }
 
 TEST_F(TextTest, HashBreaksLinesOnlyInLegacyGames)

@@ -10,6 +10,7 @@
 #include "render/Colour_Convert.h"
 #include "draw/Draw_Primitive.h"
 #include "render/Graphics_3D.h"
+#include "render/StateManagerM.h"
 #include "render/TexturesM.h"
 #include "render/VertexBuilderM.h"
 #include "gamedata/Game_Header.h"
@@ -322,4 +323,76 @@ TEST_F(ShapeTest, HealthBarBackBorderAndBar)
                                        c.showborder);
                     }),
                     c.want, 1e-4f, c.name);
+}
+
+// ---------------------------------------------------------------- fans written in their list form
+
+TEST_F(ShapeTest, ThickLinesAndColouredRectanglesDrawAsTheirFans)
+{
+    D3DTexture* page = D3DTexture_Create(8, 8, 0, 0, TK_RGBA8);
+    std::memset(page->pixels, 0xFF, 8 * 8 * 4);
+    SetupD3DTexture(page, -1);
+    const auto sprite = [page](float x) {
+        auto* v = static_cast<VertexTextured*>(GR_Batch_Alloc(PR_TRIANGLELIST, page, kVertexTextured, 6));
+        for (int i = 0; i < 6; ++i) v[i] = {0.5f, 0.5f, 0xFFFFFFFFu, x + float(i), 0, 0};
+    };
+    const struct {
+        const char* name;
+        std::function<void()> draw;
+    } cases[] = {
+        {"thick lines of every direction, width and colour",
+         [] {
+             const float ends[][4] = {{0, 0, 10, 0}, {3.5f, 2.25f, -7, 9}, {5, 5, 5, 5}, {1, 1, 1, 40}, {-2, 8, 30, -1}};
+             for (const auto& e : ends)
+                 for (float w : {1.0f, 2.5f, 0.0f, -3.0f}) {
+                     Draw_LineWidth(e[0], e[1], e[2], e[3], w);
+                     Draw_LineWidthColour(e[0], e[1], e[2], e[3], w, 0x112233, 0x445566);
+                 }
+         }},
+        {"coloured rectangles in every corner order, whole and fractional",
+         [] {
+             const float boxes[][4] = {{0, 0, 10, 5}, {10, 5, 0, 0}, {2.5f, 7.75f, -3.25f, 1}, {4, 4, 4, 4}};
+             for (const auto& b : boxes) {
+                 Draw_RectangleColour(b[0], b[1], b[2], b[3], 0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF, false);
+                 Draw_RectangleColour(b[0], b[1], b[2], b[3], 0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF, true);
+                 Draw_Healthbar(b[0], b[1], b[2], b[3], 60, 0x202020, 0x0000FF, 0x00FFFF, 0x00FF00, 1, true, true);
+             }
+         }},
+        {"between sprites, other shapes and state changes",
+         [&] {
+             sprite(0);
+             Draw_LineWidth(0, 0, 4, 4, 2);
+             sprite(10);
+             Draw_RectangleColour(0, 0, 3, 3, 1, 2, 3, 4, false);
+             Draw_RectangleColour(0, 0, 3, 3, 1, 2, 3, 4, false);
+             Draw_Line(0, 0, 1, 1);
+             Draw_LineWidth(0, 0, 4, 4, 2);
+             Draw_Rectangle(0, 0, 5, 5, true);
+             Draw_LineWidth(0, 0, 4, 4, 2);
+             GR_SetAlphaTest(true);
+             Draw_RectangleColour(0, 0, 3, 3, 1, 2, 3, 4, false);
+             GR_SetAlphaTest(false);
+             Draw_LineWidth(1, 1, 4, 4, 2);
+             sprite(20);
+         }},
+        {"past what one draw takes",
+         [] {
+             for (int i = 0; i < 2000; ++i) Draw_LineWidth(float(i), 0, float(i), 10, 1);
+             for (int i = 0; i < 1500; ++i) Draw_RectangleColour(float(i), 0, float(i) + 2, 3, 1, 2, 3, 4, false);
+         }},
+    };
+    for (const auto& c : cases) {
+        std::vector<DrawCall> draws[2];
+        uint32_t reservations[2];
+        for (int lists = 0; lists < 2; ++lists) {
+            Draw_SetFansAsLists(lists == 1);
+            const uint32_t before = GR_Batch_Counters().reservations;
+            draws[lists] = Capture(c.draw);
+            reservations[lists] = GR_Batch_Counters().reservations - before;
+        }
+        Draw_SetFansAsLists(true);
+        ExpectDraws(draws[1], draws[0], 0.0f, c.name);
+        EXPECT_EQ(reservations[1], reservations[0]) << c.name;
+    }
+    D3DTexture_Free(page);
 }
