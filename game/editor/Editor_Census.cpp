@@ -4,6 +4,9 @@
 // and the one selected instance the preview and the typed values work on.
 // The walk itself runs over plain values so that it can be checked without
 // a room.
+#include <algorithm>
+#include <utility>
+
 #include "editor/Editor_Glue.h"
 #include "world/Instance_Commands.h"
 
@@ -67,6 +70,7 @@ std::vector<CensusEntry> ReadAll(CInstance* self)
 {
     const int32_t tool = int32_t(kToolObject);
     std::vector<CensusEntry> entries;
+    entries.reserve(size_t(std::max(Instance_NumberDirect(self, self, tool), 0)));
     for (int32_t i = 0; i < Instance_NumberDirect(self, self, tool); ++i) {
         CInstance* e = Instance_Find(self, self, tool, i);
         entries.push_back(e ? Read(e) : CensusEntry{});
@@ -126,7 +130,7 @@ void EditorStage_Census(CInstance* self, EditorStep& step)
     SetOwn(self, OWN_end_nmb, r.end_nmb);
     SetOwn(self, OWN_open_menu, r.open_menu);
     SetNumbers(self, OWN_player_2, r.player_2);
-    step.census_ids = r.census_ids;
+    step.census_ids = std::move(r.census_ids);
     step.selected_count = r.selected_count;
     step.grabbed_count = r.grabbed_count;
     SetOwn(self, OWN_prev_instance, -1);
@@ -135,8 +139,9 @@ void EditorStage_Census(CInstance* self, EditorStep& step)
     if (r.selected_count > 1 + kEpsilon) play::SetG(OWN_multiple_instances, 1);
     if (!Same(r.selected_count, 1)) return;
     std::vector<double> types;
-    for (double id : r.census_ids) types.push_back(Same(id, -1) ? kMarker : TypeOf(id));
-    SetOwn(self, OWN_prev_instance, Census_SingleSelection(r.census_ids, types));
+    types.reserve(step.census_ids.size());
+    for (double id : step.census_ids) types.push_back(Same(id, -1) ? kMarker : TypeOf(id));
+    SetOwn(self, OWN_prev_instance, Census_SingleSelection(step.census_ids, types));
 }
 
 }  // namespace editor

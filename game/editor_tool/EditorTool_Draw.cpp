@@ -109,7 +109,6 @@ bool MayDrawCircles(CInstance* self) { return True(Own(self, OWN_select)) || Tru
 
 void Editing(CInstance* self, DrawFrame& f)
 {
-    FillFrame(self, f);
     if (MayDrawCircles(self)) CirclePrecision(self, kOverlayCircle);
     if (True(Own(self, OWN_select))) Overlay_Sight(self);
     Overlay_Beam(self);
@@ -117,9 +116,16 @@ void Editing(CInstance* self, DrawFrame& f)
     Overlay_Saw(self, tints, True(G(OWN_show_mask)));
     Overlay_OwnSprite(self, tints);
     Overlay_Mask(self);
-    if (True(Own(self, OWN_select)) && True(G(OWN_can_create)) && !f.shift_drag) {
-        Handles_Draw(self, f);
-        Panel_Draw(self, f);
+    // The frame serves only the selection's handles and panel, so only the
+    // selected instance reads it: it reads the instance, the controller and
+    // the input and changes nothing, and nothing drawn before it changes what
+    // it reads.
+    if (True(Own(self, OWN_select)) && True(G(OWN_can_create))) {
+        FillFrame(self, f);
+        if (!f.shift_drag) {
+            Handles_Draw(self, f);
+            Panel_Draw(self, f);
+        }
     }
     ResetDrawing(self);
 }

@@ -19,6 +19,9 @@ struct DrawFrame {
     double grid_size = 0, snap = 0, open_menu = 0, time_to_wait = 0;
     // The sprite's unscaled size.
     double sprite_w = 0, sprite_h = 0;
+    // Every placed object awake was last made grabbable by the handles in
+    // this Draw, and nothing has claimed the mouse since.
+    bool grab_released = false;
 };
 
 // The selection box, its corner handles and the rotation ring.

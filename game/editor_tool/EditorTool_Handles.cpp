@@ -43,12 +43,21 @@ void SetGrabEverywhere(CInstance* self, double value)
         if (CInstance* t = Instance_Find(self, self, tool, i)) SetOwn(t, OWN_can_grab, value);
 }
 
-void ReleaseAll(CInstance* self) { SetGrabEverywhere(self, 1); }
+// A release right after another, with no claim between, would store 1 over
+// the 1 the first stored in every placed object awake: only a claim changes
+// can_grab here, and no instance joins or wakes while the handles run.
+void ReleaseAll(CInstance* self, DrawFrame& f)
+{
+    if (f.grab_released) return;
+    SetGrabEverywhere(self, 1);
+    f.grab_released = true;
+}
 
-void ClaimMouse(CInstance* self)
+void ClaimMouse(CInstance* self, DrawFrame& f)
 {
     SetGrabEverywhere(self, 0);
     SetOwn(self, OWN_can_grab, 1);
+    f.grab_released = false;
 }
 
 // The frame's copy too, so the panel's opening test later in this Draw sees
@@ -153,14 +162,14 @@ bool Handle(CInstance* self, DrawFrame& f, int i)
     DrawSquare(self, f, c.hx, c.hy);
     const bool hovered = Hovered(self, f, c);
     if (hovered) {
-        ClaimMouse(self);
+        ClaimMouse(self, f);
         SetOwn(self, OWN_st, i);
         if (MousePressed(self, kLeftButton)) StartResize(self, c);
     } else {
-        ReleaseAll(self);
+        ReleaseAll(self, f);
     }
     if (Flag(self, OWN_b)) {
-        ClaimMouse(self);
+        ClaimMouse(self, f);
         ResizeStep(self, f);
         HoldCoolDown(self, f);
         if (MouseReleased(self, kLeftButton)) SetOwn(self, OWN_b, 0);
@@ -191,13 +200,13 @@ void Turn(CInstance* self, DrawFrame& f, double knobX, double knobY)
 {
     if (play::PointDistance(self, knobX, knobY, MouseX(), MouseY()) < 10 * Zoom()) {
         if (MousePressed(self, kLeftButton)) SetOwn(self, OWN_an, 1);
-        ClaimMouse(self);
+        ClaimMouse(self, f);
     }
     if (!Flag(self, OWN_an)) {
-        ReleaseAll(self);
+        ReleaseAll(self, f);
         return;
     }
-    ClaimMouse(self);
+    ClaimMouse(self, f);
     const double x = Var(self, VAR_x), y = Var(self, VAR_y);
     const double d = play::PointDirection(self, x, y, MouseX(), MouseY()) - Var(self, VAR_image_angle);
     play::AddVar(self, VAR_image_angle, kTurnRate * play::SinDegrees(self, d));

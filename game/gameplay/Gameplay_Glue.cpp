@@ -25,7 +25,16 @@ double Own(CInstance* self, OwnName v)
     return NoValue(slot) ? 0 : RValue_GetReal(slot);
 }
 
-void SetOwn(CInstance* self, OwnName v, double d) { Own_SetReal(self, v, d); }
+// A number over a slot with nothing to release is stored in place, as the
+// engine's own assignment stores it; a text, an array or the like is
+// released by the general assignment.
+void SetOwn(CInstance* self, OwnName v, double d)
+{
+    RValue number;
+    RValue_InitReal(&number, d);
+    RValue* slot = Own_Ref(self, v);
+    if (!RValue_TryAssignNumber(slot, &number)) RValue_Assign(slot, &number);
+}
 
 double OwnElement(CInstance* self, OwnName v, int32_t index)
 {
@@ -64,8 +73,14 @@ void SetOwnText(CInstance* self, OwnName v, const char* text)
     Own_Set(self, v, &t.value);
 }
 
+// A global holding a number is read from its slot in place; any other
+// value (unset, undefined, a text, an array, a slot the object does not
+// keep at hand) takes the general read, whose answer for a number is the
+// same.
 double G(OwnName v)
 {
+    if (const RValue* slot = Variable_QuickSlotOf(g_pGlobal, IdOf(v)); slot && slot->Kind() == VALUE_REAL)
+        [[likely]] return slot->val;
     Temp t;
     Global_Get(v, &t.value);
     return NoValue(&t.value) ? 0 : t.Real();
@@ -80,18 +95,28 @@ double GElement(OwnName v, int32_t index)
     return t.Real();
 }
 
+// A bound built-in is handed the numbers themselves: they are the call's own
+// plain values, so the copy the general call makes for its routine would
+// change nothing. The routine is the one the registry holds now, so a
+// replaced built-in is called as it would be through the general call, which
+// also reports a name that is not bound.
 double Fn(CInstance* self, Function f, std::initializer_list<double> numbers)
 {
     RValue values[12];
-    RValue* list[12] = {};
     int n = 0;
-    for (double d : numbers) {
-        RValue_InitReal(&values[n], d);
-        list[n] = &values[n];
-        ++n;
-    }
+    for (double d : numbers) RValue_InitReal(&values[n++], d);
     Temp r;
-    VM_CallBuiltinRef(self, self, &r.value, n, &g_Functions[f], list);
+    const intptr_t index = g_Functions[f].id;
+    if (index >= 0 && index < g_BuiltinFunctionCount && g_BuiltinFunctions[index].routine) [[likely]] {
+        const BuiltinFunctionEntry& entry = g_BuiltinFunctions[index];
+        const char* previous = Builtin_SetCurrent(entry.name);
+        entry.routine(r.value, self, self, n, values);
+        g_CurrentBuiltin = previous;
+    } else {
+        RValue* list[12] = {};
+        for (int i = 0; i < n; ++i) list[i] = &values[i];
+        VM_CallBuiltinRef(self, self, &r.value, n, &g_Functions[f], list);
+    }
     return NoValue(&r.value) ? 0 : r.Real();
 }
 
