@@ -59,6 +59,28 @@ std::vector<uint8_t>* RecordingDevice::Memory(Handle h)
     return it == m->objects.end() ? nullptr : &it->second.memory;
 }
 
+std::vector<RecordingDevice::DrawnVertices> RecordingDevice::Drawn()
+{
+    std::vector<DrawnVertices> out;
+    unsigned buffer = 0, stride = 0, offset = 0;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        const char* line = calls[i].c_str();
+        unsigned b = 0, s = 0, o = 0, n = 0, first = 0;
+        if (std::sscanf(line, "IASetVertexBuffer %u %u %u", &b, &s, &o) == 3) {
+            buffer = b, stride = s, offset = o;
+            continue;
+        }
+        if (std::sscanf(line, "Draw %u %u", &n, &first) != 2) continue;
+        DrawnVertices d;
+        d.line = i, d.count = n, d.first = first, d.stride = stride;
+        const std::vector<uint8_t>* memory = Memory(buffer);
+        const size_t from = offset + size_t(first) * stride;
+        if (memory && from + d.size() <= memory->size()) d.bytes = memory->data() + from;
+        out.push_back(d);
+    }
+    return out;
+}
+
 Result RecordingDevice::Create(const char* call, std::vector<uint8_t> memory, uint32_t pitch, Handle* out)
 {
     *out = 0;

@@ -85,6 +85,17 @@ public:
     // Memory behind a buffer or staging texture (null for other objects).
     std::vector<uint8_t>* Memory(Handle h);
 
+    // Every Draw recorded, in order: its line in `calls`, its counts, and the
+    // vertices it took from the vertex buffer bound before it, as that
+    // buffer holds them now (null when they lie outside it).
+    struct DrawnVertices {
+        size_t line = 0;
+        uint32_t count = 0, first = 0, stride = 0;
+        const uint8_t* bytes = nullptr;
+        size_t size() const { return size_t(count) * stride; }
+    };
+    std::vector<DrawnVertices> Drawn();
+
 private:
     struct Impl;
     Impl* m;

@@ -69,18 +69,10 @@ std::vector<uint16_t> Range(uint16_t from, uint16_t to)
 std::vector<std::string> Draws(gfx::RecordingDevice* rec)
 {
     std::vector<std::string> out;
-    unsigned buffer = 0, stride = 0, offset = 0;
-    for (const std::string& line : rec->calls) {
-        unsigned n = 0, first = 0;
-        if (sscanf(line.c_str(), "IASetVertexBuffer %u %u %u", &buffer, &stride, &offset) == 3) continue;
-        if (sscanf(line.c_str(), "Draw %u %u", &n, &first) != 2) continue;
-        const std::vector<uint8_t>* memory = rec->Memory(buffer);
-        const size_t from = offset + size_t(first) * stride, bytes = size_t(n) * stride;
-        if (!memory || from + bytes > memory->size()) {
-            out.push_back(line + " (outside the buffer)");
-            continue;
-        }
-        out.push_back(line + " " + std::string(reinterpret_cast<const char*>(memory->data() + from), bytes));
+    for (const gfx::RecordingDevice::DrawnVertices& d : rec->Drawn()) {
+        const std::string& line = rec->calls[d.line];
+        out.push_back(d.bytes ? line + " " + std::string(reinterpret_cast<const char*>(d.bytes), d.size())
+                              : line + " (outside the buffer)");
     }
     return out;
 }

@@ -157,23 +157,21 @@ const Case kCases[] = {
 // Every call the device saw, each draw followed by the bytes it drew.
 std::vector<std::string> Seen(gfx::RecordingDevice* rec)
 {
+    const std::vector<gfx::RecordingDevice::DrawnVertices> drawn = rec->Drawn();
     std::vector<std::string> out;
-    unsigned buffer = 0, stride = 0, offset = 0;
-    for (const std::string& line : rec->calls) {
-        out.push_back(line);
-        unsigned n = 0, first = 0;
-        if (sscanf(line.c_str(), "IASetVertexBuffer %u %u %u", &buffer, &stride, &offset) == 3) continue;
-        if (sscanf(line.c_str(), "Draw %u %u", &n, &first) != 2) continue;
-        const std::vector<uint8_t>* memory = rec->Memory(buffer);
-        const size_t from = offset + size_t(first) * stride, bytes = size_t(n) * stride;
-        if (!memory || from + bytes > memory->size()) {
+    size_t next = 0;
+    for (size_t i = 0; i < rec->calls.size(); ++i) {
+        out.push_back(rec->calls[i]);
+        if (next == drawn.size() || drawn[next].line != i) continue;
+        const gfx::RecordingDevice::DrawnVertices& d = drawn[next++];
+        if (!d.bytes) {
             out.push_back("(outside the buffer)");
             continue;
         }
         std::string hex;
         char digits[3];
-        for (size_t i = 0; i < bytes; ++i) {
-            std::snprintf(digits, sizeof digits, "%02x", (*memory)[from + i]);
+        for (size_t k = 0; k < d.size(); ++k) {
+            std::snprintf(digits, sizeof digits, "%02x", d.bytes[k]);
             hex += digits;
         }
         out.push_back(hex);

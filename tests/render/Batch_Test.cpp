@@ -131,16 +131,11 @@ namespace {
 std::vector<std::string> DrawnColourVertices(gfx::RecordingDevice* rec)
 {
     std::vector<std::string> out;
-    unsigned buffer = 0, stride = 0, offset = 0;
-    for (const std::string& line : rec->calls) {
-        unsigned n = 0, first = 0;
-        if (sscanf(line.c_str(), "IASetVertexBuffer %u %u %u", &buffer, &stride, &offset) == 3) continue;
-        if (sscanf(line.c_str(), "Draw %u %u", &n, &first) != 2) continue;
-        std::string text;
-        const uint8_t* p = rec->Memory(buffer)->data() + offset;
-        for (unsigned i = 0; i < n; ++i, p += stride) {
+    for (const gfx::RecordingDevice::DrawnVertices& d : rec->Drawn()) {
+        std::string text = d.bytes ? "" : "(outside the buffer)";
+        for (uint32_t i = 0; d.bytes && i < d.count; ++i) {
             VertexColour v;
-            std::memcpy(&v, p, sizeof v);
+            std::memcpy(&v, d.bytes + size_t(i) * d.stride, sizeof v);
             text += (i ? " " : "") + std::to_string(int(v.x)) + ":" + std::to_string(v.colour);
         }
         out.push_back(text);
