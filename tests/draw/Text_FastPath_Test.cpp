@@ -264,7 +264,10 @@ TEST_F(TextFastPathTest, DrawsAsTheGeneralWay)
     for (const DrawCase& c : DrawCases()) {
         std::vector<std::string> draws[2];
         uint32_t reservations[2];
-        for (int fast = 0; fast < 2; ++fast) {
+        // A first draw that is not compared: what a draw leaves remembered
+        // (a texture's white block found for the shapes to join its batch)
+        // is then the same for both ways, whatever ran before this test.
+        for (int fast = -1; fast < 2; ++fast) {
             FontDraw_SetFastPaths(fast == 1);
             Draw_SetColour(0xFFFFFF);
             Draw_SetAlpha(1.0f);
@@ -274,6 +277,7 @@ TEST_F(TextFastPathTest, DrawsAsTheGeneralWay)
             const uint32_t before = GR_Batch_Counters().reservations;
             c.draw();
             GR_Batch_Flush();
+            if (fast < 0) continue;
             reservations[fast] = GR_Batch_Counters().reservations - before;
             draws[fast] = Draws(rec);
         }
