@@ -13,7 +13,12 @@ constexpr int64_t kLoop = 10000000;
 // The work the site brackets: enough to keep the loop from folding away.
 inline uint32_t Work(uint32_t x) { return x * 1664525u + 1013904223u; }
 
-void BM_ProfilerMarkerOff_Ours(benchmark::State& state)
+// Both cases start on a 64-byte code line, so their loops sit at the same
+// place of a line whatever the link does: what the pair compares is then the
+// site's two tests, not where each loop happened to land (a loop this short
+// that straddles two lines runs several per cent slower, and a change
+// anywhere in the program moves these functions).
+[[gnu::aligned(64)]] void BM_ProfilerMarkerOff_Ours(benchmark::State& state)
 {
     Profiler::Free();  // not started: the switch stays off
     for (auto _ : state) {
@@ -28,7 +33,7 @@ void BM_ProfilerMarkerOff_Ours(benchmark::State& state)
 }
 BENCHMARK(BM_ProfilerMarkerOff_Ours)->Unit(benchmark::kMillisecond);
 
-void BM_ProfilerMarkerOff_Anchor(benchmark::State& state)
+[[gnu::aligned(64)]] void BM_ProfilerMarkerOff_Anchor(benchmark::State& state)
 {
     for (auto _ : state) {
         uint32_t x = 1;
