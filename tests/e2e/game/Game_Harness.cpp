@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <execinfo.h>
 #include <fcntl.h>
 #include <fstream>
 #include <ftw.h>
@@ -284,9 +286,36 @@ void RunAsOrdinaryUser(const fs::path& folder)
     if (setgroups(0, nullptr) != 0 || setgid(kOrdinaryGroup) != 0 || setuid(kOrdinaryUser) != 0) _exit(125);
 }
 
+// A fault in the child leaves its signal and the stack it happened on in
+// out.txt, then ends the child by the same signal, so a crash a test meets
+// once in many runs says where it was.
+void OnChildFault(int sig)
+{
+    char line[] = "harness: the child faulted with signal 00\n";
+    line[sizeof line - 4] = static_cast<char>('0' + sig / 10 % 10);
+    line[sizeof line - 3] = static_cast<char>('0' + sig % 10);
+    if (write(2, line, sizeof line - 1) < 0) {}
+    void* frames[64];
+    backtrace_symbols_fd(frames, backtrace(frames, 64), 2);
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void ReportChildFaults()
+{
+    void* warm[1];
+    backtrace(warm, 1);  // loads the unwinder now, not inside the handler
+    struct sigaction sa{};
+    sa.sa_handler = OnChildFault;
+    sa.sa_flags = SA_ONSTACK | SA_RESETHAND;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) sigaction(sig, &sa, nullptr);
+}
+
 [[noreturn]] void Child(const Plan& plan, const fs::path& folder)
 {
     EnterRunFolder(folder);
+    ReportChildFaults();
     s_plan = &plan;
     s_probes = std::fopen((folder / "probes.txt").c_str(), "w");
     if (plan.unprivileged) RunAsOrdinaryUser(folder);
@@ -490,6 +519,7 @@ Result Run(const Plan& plan)
     int status = 0;
     r.ended = WaitFor(pid, plan.seconds, &status);
     r.exitCode = r.ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.signal = r.ended && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     r.out = ReadText(r.folder / "out.txt");
     std::istringstream probes(ReadText(r.folder / "probes.txt"));
     for (std::string line; std::getline(probes, line);) r.probes.push_back(line);
@@ -572,6 +602,12 @@ PFUNC_BUILTIN BuiltinRoutine(const char* name)
 std::string All(const Result& r)
 {
     std::string all;
+    // A crash's own lines first: a long run's output is often shown cut.
+    if (r.signal != 0) {
+        all = "ended by signal " + std::to_string(r.signal) + " (" + strsignal(r.signal) + ")\n";
+        const size_t fault = r.out.find("harness: the child faulted");
+        if (fault != std::string::npos) all += r.out.substr(fault) + "\n";
+    }
     for (const std::string& l : r.probes) all += l + "\n";
     return all + r.out;
 }

@@ -123,6 +123,7 @@ void SaveScreen(const std::string& name);
 struct Result {
     int exitCode = -1;
     bool ended = false;                // false: killed at the time bound
+    int signal = 0;                    // the signal that ended it (0: it exited or was not waited for)
     int killedAt = 0;                  // the frame the child killed itself in (0: it did not)
     std::string out;                   // what the child printed
     std::vector<std::string> probes;   // in order; each frame starts with "frame <n> room <r>"

@@ -151,6 +151,27 @@ TEST(HarnessE2E, KillAtAFrameStopsTheRunThereAndSaysSo)
     }
 }
 
+TEST(HarnessE2E, AFaultInTheChildIsReportedWithItsSignalAndWhereItHappened)
+{
+    Plan plan;
+    plan.lastFrame = 8;
+    plan.probe = [](int frame) {
+        if (frame == 2) raise(SIGSEGV);
+    };
+    const Result r = gameharness::Run(plan);
+    EXPECT_TRUE(r.ended);
+    EXPECT_EQ(r.exitCode, -1);
+    EXPECT_EQ(r.signal, SIGSEGV);
+    EXPECT_EQ(r.killedAt, 0);
+    const std::string all = gameharness::All(r);
+    // The signal and the faulting stack come before the run's probe lines.
+    EXPECT_EQ(all.rfind("ended by signal 11 (", 0), 0u) << all;
+    const size_t report = all.find("harness: the child faulted with signal 11\n");
+    EXPECT_LT(report, all.find("frame 1 room")) << all;
+    EXPECT_NE(all.find("test_e2e(", report), std::string::npos) << all;
+    fs::remove_all(r.folder);
+}
+
 TEST(HarnessE2E, TheTimeBoundIsNotASelfKill)
 {
     Plan plan;
