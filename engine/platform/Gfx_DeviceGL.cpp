@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <string>
 #include <utility>
@@ -286,6 +287,11 @@ public:
 
     ~DeviceGL() override
     {
+        gl.Finish();
+        for (const HeldPass& p : m_held) {
+            gl.DeleteSync(p.polled);
+            gl.DeleteSync(p.holder);
+        }
         for (Handle h = 1; h < m_objects.size(); ++h) Release(h);
         for (auto& p : m_programs) gl.DeleteProgram(p.second.name);
         gl.DeleteFramebuffers(1, &m_drawFbo);
@@ -301,6 +307,7 @@ public:
     bool m_textureClears = true;
     // Vertices drawn between hand-overs to the rasteriser; 0 never hands over.
     uint32_t m_submitVertices = 4080;
+    HandOverCount HandOvers() const { return {m_handOvers, m_held.size()}; }
 
     // ------------------------------------------------------------ objects
     Handle NewObject(Kind kind)
@@ -856,6 +863,7 @@ public:
         } else {
             AttachRead(m_scratchFbo, s, sourceSub);
         }
+        DriverPass();
         if (d->texture.usage == Usage::Staging) {
             uint32_t pitch = d->texture.width * bpp;
             uint8_t* base = d->cpu.data() + size_t(y) * pitch + size_t(x) * bpp;
@@ -874,6 +882,7 @@ public:
             gl.BindTexture(TEXTURE_2D, d->name);
             gl.CopyTexSubImage2D(TEXTURE_2D, GLint(destSub), GLint(x), GLint(y), GLint(b.left), GLint(b.top), GLsizei(w),
                                  GLsizei(h));
+            DriverPassDone();
             m_boundUnitsDirty = true;
         }
         if (!s->backBuffer) DetachRead(m_scratchFbo, s);
@@ -906,8 +915,10 @@ public:
         gl.Disable(SCISSOR_TEST);
         gl.ColorMask(1, 1, 1, 1);
         const GLint top = GLint(m_drawableH) - GLint(y);
+        DriverPass();
         gl.BlitFramebuffer(GLint(b.left), GLint(b.top), GLint(b.left + w), GLint(b.top + h), GLint(x), top,
                            GLint(x + w), top - GLint(h), COLOR_BUFFER_BIT, NEAREST);
+        DriverPassDone();
         DetachRead(m_scratchFbo, &s);
         m_targetsDirty = true;
         m_stateDirty = true;
@@ -927,7 +938,9 @@ public:
         gl.DrawBuffers(1, &db);
         gl.Disable(SCISSOR_TEST);
         GLint w = GLint(s->texture.width), h = GLint(s->texture.height);
+        DriverPass();
         gl.BlitFramebuffer(0, 0, w, h, 0, 0, w, h, COLOR_BUFFER_BIT, NEAREST);
+        DriverPassDone();
         gl.FramebufferTexture2D(DRAW_FRAMEBUFFER, COLOR_ATTACHMENT0, TEXTURE_2D, 0, 0);
         DetachRead(m_scratchFbo, s);
         m_targetsDirty = true;
@@ -941,9 +954,12 @@ public:
         if (!v) return false;
         Object* t = Get(v->of, Kind::Texture);
         if (!t) return false;
+        m_boundKey = TargetKey{};
         if (t->backBuffer) {
+            m_boundKey.window = true;
             gl.BindFramebuffer(DRAW_FRAMEBUFFER, 0);
         } else {
+            (kind == Kind::RenderTargetView ? m_boundKey.colour[0] : m_boundKey.depth) = t->name;
             gl.BindFramebuffer(DRAW_FRAMEBUFFER, m_scratchFbo2);
             GLenum target = t->texture.samples > 1 ? TEXTURE_2D_MULTISAMPLE : TEXTURE_2D;
             gl.FramebufferTexture2D(DRAW_FRAMEBUFFER, COLOR_ATTACHMENT0, target, kind == Kind::RenderTargetView ? t->name : 0, 0);
@@ -1053,6 +1069,7 @@ public:
     // A plain clear: some drivers drop a buffer clear of the window.
     void PlainClear(const float colour[4])
     {
+        Rendering();
         gl.ClearColor(colour[0], colour[1], colour[2], colour[3]);
         gl.Clear(COLOR_BUFFER_BIT);
     }
@@ -1191,6 +1208,7 @@ public:
         gl.Disable(SCISSOR_TEST);
         gl.DepthMask(1);
         gl.StencilMaskSeparate(FRONT_AND_BACK, 0xFF);
+        Rendering();
         gl.ClearBufferfi(DEPTH_STENCIL_BUF, 0, p.depth, p.stencil);
         m_stateDirty = true;
     }
@@ -1204,6 +1222,7 @@ public:
         if (!BindForClear(view, Kind::DepthStencilView)) return;
         Object* t = Get(Get(view, Kind::DepthStencilView)->of, Kind::Texture);
         if (t->backBuffer) return;
+        Rendering();
         if ((flags & (ClearDepth | ClearStencil)) == (ClearDepth | ClearStencil)) {
             gl.ClearBufferfi(DEPTH_STENCIL_BUF, 0, depth, stencil);
         } else if (flags & ClearDepth) {
@@ -1341,7 +1360,9 @@ public:
         if (!m_targetsDirty) return;
         m_targetsDirty = false;
         m_windowTarget = TargetIsWindow();
+        m_boundKey = TargetKey{};
         if (m_windowTarget) {
+            m_boundKey.window = true;
             gl.BindFramebuffer(FRAMEBUFFER, 0);
             return;
         }
@@ -1353,12 +1374,14 @@ public:
             GLenum target = (t && t->texture.samples > 1) ? TEXTURE_2D_MULTISAMPLE : TEXTURE_2D;
             gl.FramebufferTexture2D(FRAMEBUFFER, COLOR_ATTACHMENT0 + GLenum(i), target, t ? t->name : 0, 0);
             buffers[i] = t ? COLOR_ATTACHMENT0 + GLenum(i) : NONE;
+            m_boundKey.colour[i] = t ? t->name : 0;
         }
         gl.DrawBuffers(kMaxRenderTargets, buffers);
         Object* dv = Get(m_dsv, Kind::DepthStencilView);
         Object* dt = dv && m_depthAttached ? Get(dv->of, Kind::Texture) : nullptr;
         gl.FramebufferTexture2D(FRAMEBUFFER, DEPTH_STENCIL_ATTACHMENT,
                                 (dt && dt->texture.samples > 1) ? TEXTURE_2D_MULTISAMPLE : TEXTURE_2D, dt ? dt->name : 0, 0);
+        m_boundKey.depth = dt ? dt->name : 0;
         m_stateDirty = true;
     }
 
@@ -1528,6 +1551,7 @@ public:
         case Topology::TriangleStrip: mode = TRIANGLE_STRIP; break;
         default: break;
         }
+        Rendering();
         if (mode == TRIANGLES) {
             DrawTriangleRuns(first, count);
             return;
@@ -1535,6 +1559,70 @@ public:
         gl.DrawArrays(mode, GLint(first), GLsizei(count));
         Queued(count);
     }
+
+    // The software rasteriser frees a finished pass's fence as soon as it
+    // finds the pass done and nothing else holds the fence, and the thread
+    // that marked it done may not have left the fence's lock yet: now and then
+    // the heap is corrupted under it. So the device holds every pass it hands
+    // over and lets one go only once a later pass is complete: each of the
+    // rasteriser's threads finishes with a pass's fence before it starts the
+    // next pass, so by then nothing touches the earlier fence. A pass ends
+    // where the driver would end it anyway (a change of target, a copy, a
+    // read, a flush, the present), so holding adds no pass.
+    void Rendering()
+    {
+        if (m_work && !(m_boundKey == m_workKey)) HandOver();
+        m_work = true;
+        m_workKey = m_boundKey;
+    }
+    // A copy or read the driver makes on its own: what was drawn before it is
+    // handed over first; a copy that draws leaves a pass of its own.
+    void DriverPass()
+    {
+        if (m_work) HandOver();
+    }
+    void DriverPassDone()
+    {
+        m_work = true;
+        m_workKey = TargetKey{};
+        m_workKey.depth = ~GLuint(0);  // no draw's target: the next draw hands the copy over
+    }
+    bool Complete(GLsync s)
+    {
+        const GLenum r = gl.ClientWaitSync(s, 0, 0);
+        return r == ALREADY_SIGNALED || r == CONDITION_SATISFIED || r == WAIT_FAILED;
+    }
+    void HandOver()
+    {
+        m_work = false;
+        ++m_handOvers;
+        // The second sync's flush finds nothing new: both are on this pass.
+        HeldPass pass{gl.FenceSync(SYNC_GPU_COMMANDS_COMPLETE, 0), gl.FenceSync(SYNC_GPU_COMMANDS_COMPLETE, 0)};
+        gl.Flush();
+        if (!pass.polled || !pass.holder) {
+            if (pass.polled) gl.DeleteSync(pass.polled);
+            if (pass.holder) gl.DeleteSync(pass.holder);
+            return;
+        }
+        m_held.push_back(pass);
+        // The newest complete hand-over lets go of every one before it; the
+        // newest is always held, for the next to be measured against.
+        size_t complete = 0;
+        for (size_t k = m_held.size() - 1; k >= 1 && complete == 0; --k)
+            if (Complete(m_held[k].polled)) complete = k;
+        // The driver keeps only a few passes queued, so this bound is not
+        // met; past it the oldest but one is waited for (a second at most).
+        if (complete == 0 && m_held.size() > kMaxHeld) {
+            gl.ClientWaitSync(m_held[1].polled, SYNC_FLUSH_COMMANDS_BIT, 1000000000u);
+            complete = 1;
+        }
+        for (size_t k = 0; k < complete; ++k) {
+            gl.DeleteSync(m_held.front().polled);
+            gl.DeleteSync(m_held.front().holder);
+            m_held.pop_front();
+        }
+    }
+    static constexpr size_t kMaxHeld = 64;
 
     // The software rasteriser starts on what a frame has drawn only when it
     // is handed over (a flush, a copy, a read, the present), and meanwhile
@@ -1546,7 +1634,7 @@ public:
         m_queuedVertices += vertices;
         if (m_submitVertices == 0 || m_queuedVertices < m_submitVertices) return;
         m_queuedVertices = 0;
-        gl.Flush();
+        HandOver();
     }
 
     // Triangle lists go in runs of 1020 vertices (170 quads): the software
@@ -1574,7 +1662,8 @@ public:
     void Flush() override
     {
         MakePendingClears();
-        gl.Flush();
+        if (m_work) HandOver();
+        else gl.Flush();
     }
 
     // The window's waiting clear is made as the present would make it; the
@@ -1582,6 +1671,7 @@ public:
     void Finish() override
     {
         MakePendingClearsOf(m_backBuffer, 0);
+        if (m_work) HandOver();
         gl.Finish();
     }
 
@@ -1656,6 +1746,7 @@ public:
         if (!Presentable()) return Result::Occluded;
         const int64_t start = Time_MonotonicMicroseconds();
         m_queuedVertices = 0;
+        if (m_work) HandOver();
         SDL_GL_SwapWindow(m_window);
         m_lastSwapWait = Time_MonotonicMicroseconds() - start;
         UpdateDrawable();
@@ -1724,6 +1815,26 @@ private:
     bool m_windowTarget = false, m_appliedWindowTarget = false;
     bool m_depthAttached = true;
     uint32_t m_queuedVertices = 0;  // drawn since the last hand-over
+    // What the driver draws into: the window, or a framebuffer's textures.
+    struct TargetKey {
+        bool window = false;
+        GLuint colour[kMaxRenderTargets] = {};
+        GLuint depth = 0;
+        bool operator==(const TargetKey&) const = default;
+    };
+    TargetKey m_boundKey;        // of the draw framebuffer as last bound
+    TargetKey m_workKey;         // of the work drawn since the last hand-over
+    bool m_work = false;         // something was drawn or copied since the last hand-over
+    // A hand-over is held by two sync objects on its pass: the state tracker
+    // lets go of a sync's fence the moment a wait or a query finds it
+    // complete (itself a free under the signalling thread when nothing else
+    // holds it), so one is only asked, and the other holds.
+    struct HeldPass {
+        GLsync polled = nullptr;
+        GLsync holder = nullptr;
+    };
+    std::deque<HeldPass> m_held;  // the hand-overs still held, oldest first
+    uint64_t m_handOvers = 0;    // made since the device was
     struct PendingClear {
         Handle view = 0;
         float colour[4] = {0, 0, 0, 0};
@@ -1811,6 +1922,12 @@ bool SetTextureClears(Device* device, bool on)
     if (!d) return false;
     d->m_textureClears = on;
     return d->CanClearTextures();
+}
+
+HandOverCount HandOvers(Device* device)
+{
+    auto* d = dynamic_cast<DeviceGL*>(device);
+    return d ? d->HandOvers() : HandOverCount{};
 }
 
 void SetSubmitVertices(Device* device, uint32_t vertices)

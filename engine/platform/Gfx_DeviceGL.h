@@ -1,6 +1,8 @@
 #pragma once
 // The graphics device over OpenGL 3.3 core, on an SDL window made with
 // SDL_WINDOW_OPENGL.
+#include <cstddef>
+
 #include "platform/Gfx_Device.h"
 
 struct SDL_Window;
@@ -19,6 +21,14 @@ const char* LastShaderLog(Device* device);
 // rasteriser (4080 unless set); 0 leaves it to flushes, copies and presents.
 // For tests that compare the two.
 void SetSubmitVertices(Device* device, uint32_t vertices);
+// How many times the device has handed its work over to the driver (at a
+// change of target, a copy or read, a flush, the present) and how many of
+// those it still holds, each until a later one is complete. For tests.
+struct HandOverCount {
+    uint64_t made = 0;
+    std::size_t held = 0;
+};
+HandOverCount HandOvers(Device* device);
 // Whether colour clears of whole textures are made on the texture itself
 // where the context can (on unless set); off, every clear goes through a
 // framebuffer. True when the context can. For tests that compare the two.

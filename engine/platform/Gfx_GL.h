@@ -16,6 +16,8 @@ using GLfloat = float;
 using GLchar = char;
 using GLintptr = ptrdiff_t;
 using GLsizeiptr = ptrdiff_t;
+using GLuint64 = uint64_t;
+using GLsync = struct GLsyncObject*;
 
 // Constants.
 enum : GLenum {
@@ -136,6 +138,12 @@ enum : GLenum {
     COLOR_BUFFER_BIT = 0x4000,
     NONE = 0,
     BACK_LEFT = 0x0402,
+    SYNC_GPU_COMMANDS_COMPLETE = 0x9117,
+    SYNC_FLUSH_COMMANDS_BIT = 0x00000001,
+    ALREADY_SIGNALED = 0x911A,
+    TIMEOUT_EXPIRED = 0x911B,
+    CONDITION_SATISFIED = 0x911C,
+    WAIT_FAILED = 0x911D,
     DRAW_BUFFER = 0x0C01,
     MAX_TEXTURE_SIZE = 0x0D33,
     MAX_SAMPLES = 0x8D57,
@@ -236,7 +244,10 @@ enum : GLenum {
     X(void, ReadPixels, (GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*))                         \
     X(void, BlitFramebuffer, (GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum)) \
     X(void, Flush, ())                                                                                   \
-    X(void, Finish, ())
+    X(void, Finish, ())                                                                                  \
+    X(GLsync, FenceSync, (GLenum, GLbitfield))                                                           \
+    X(GLenum, ClientWaitSync, (GLsync, GLbitfield, GLuint64))                                            \
+    X(void, DeleteSync, (GLsync))
 
 struct Functions {
 #define LX_GL_MEMBER(ret, name, args) ret(*name) args = nullptr;

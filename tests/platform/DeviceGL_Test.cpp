@@ -1031,3 +1031,73 @@ TEST_F(DeviceGLTest, AWaitingDepthClearIsMadeBeforeADrawThatTestsStencilAlone)
     dev->OMSetDepthStencilState(noDepth, 0);
     for (Handle h : {write, test, blend}) dev->Release(h);
 }
+
+// The device hands its work over where the driver ends a pass anyway (a
+// change of target, a copy or read, a flush) and nowhere else, and holds each
+// hand-over only until a later one is complete: what it holds stays bounded
+// however many passes a run makes, and once everything is complete only the
+// newest is held.
+TEST_F(DeviceGLTest, WorkIsHandedOverWhereAPassEndsAndHeldUntilALaterOneIsComplete)
+{
+    Texture2DDesc td;
+    td.width = W;
+    td.height = H;
+    td.bind = BindShaderResource | BindRenderTarget;
+    Handle other = 0, otherView = 0;
+    ASSERT_EQ(dev->CreateTexture2D(td, nullptr, &other), Result::Ok);
+    ASSERT_EQ(dev->CreateRenderTargetView(other, &otherView), Result::Ok);
+    const auto toTarget = [&] { dev->OMSetRenderTargets(1, &rtv, dsv); };
+    const auto toOther = [&] { dev->OMSetRenderTargets(1, &otherView, 0); };
+    const auto drawRed = [&] { Draw(Quad(0.5f, RED)); };
+    const auto drawGreen = [&] { Draw(Quad(0.5f, GREEN)); };
+    dev->Flush();
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        uint64_t handOvers;
+    };
+    const Step steps[] = {
+        {"a draw", drawRed, 0},
+        {"a second draw to the same target", drawRed, 0},
+        {"the same targets set again", [&] { toTarget(); drawRed(); }, 0},
+        {"a draw to another target", [&] { toOther(); drawGreen(); }, 1},
+        {"and back", [&] { toTarget(); drawRed(); }, 1},
+        {"a read of the target", [&] { Read(); }, 1},
+        {"a draw after the read", drawRed, 0},
+        {"a flush", [&] { dev->Flush(); }, 1},
+        {"a flush with nothing drawn", [&] { dev->Flush(); }, 0},
+        {"a copy between textures", [&] { dev->CopySubresourceRegion(other, 0, 0, 0, target, 0, nullptr); }, 0},
+        {"a draw after the copy", drawRed, 1},
+    };
+    for (const Step& s : steps) {
+        const uint64_t before = HandOvers(dev.get()).made;
+        s.run();
+        EXPECT_EQ(HandOvers(dev.get()).made - before, s.handOvers) << s.what;
+    }
+    // What each target holds is what was drawn last into it.
+    EXPECT_EQ(At(Read(), 5, 5), RED);
+    EXPECT_EQ(At(Read(other), 5, 5), RED);  // the copy's
+
+    for (int i = 0; i < 300; ++i) {
+        if (i % 2) toTarget();
+        else toOther();
+        Draw(Quad(0.5f, i % 2 ? RED : GREEN));
+        EXPECT_LE(HandOvers(dev.get()).held, 64u) << i;
+    }
+    // Once what was handed over is complete, a new hand-over lets go of all
+    // but the newest; the newest is held even when it is complete itself (a
+    // copy made on the calling thread leaves no pass of its own, so the
+    // hand-over after it holds what the one before held).
+    toOther();
+    drawGreen();
+    dev->Finish();
+    dev->Flush();  // nothing drawn: no hand-over
+    dev->CopySubresourceRegion(target, 0, 0, 0, other, 0, nullptr);
+    dev->Flush();
+    EXPECT_EQ(HandOvers(dev.get()).held, 1u);
+    EXPECT_EQ(At(Read(), 5, 5), GREEN);
+    EXPECT_EQ(At(Read(other), 5, 5), GREEN);
+    toTarget();
+    dev->Release(otherView);
+    dev->Release(other);
+}

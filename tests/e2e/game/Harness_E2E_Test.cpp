@@ -1,15 +1,16 @@
 // The game harness's own cut-offs and seeds, on short runs of the real game:
 // a run killed at a frame (the plan's frame or a probe's condition) stops
-// there with nothing after it and says where it stopped; runs that fix the
-// seed draw the same random sequence after the game's own randomize(), runs
-// that do not are seeded from the clock; the frame rate the game reads is
-// counted on the harness's frame clock, so a slow machine reads what a fast
-// one does.
+// there with nothing after it and says where it stopped; a run that faults
+// says its signal and where it faulted; runs that fix the seed draw the same
+// random sequence after the game's own randomize(), runs that do not are
+// seeded from the clock; the frame rate the game reads is counted on the
+// harness's frame clock, so a slow machine reads what a fast one does.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -156,7 +157,10 @@ TEST(HarnessE2E, AFaultInTheChildIsReportedWithItsSignalAndWhereItHappened)
     Plan plan;
     plan.lastFrame = 8;
     plan.probe = [](int frame) {
-        if (frame == 2) raise(SIGSEGV);
+        if (frame != 2) return;
+        const rlimit noCore{0, 0};  // a fault made on purpose leaves no core file
+        setrlimit(RLIMIT_CORE, &noCore);
+        raise(SIGSEGV);
     };
     const Result r = gameharness::Run(plan);
     EXPECT_TRUE(r.ended);
