@@ -288,10 +288,7 @@ public:
     ~DeviceGL() override
     {
         gl.Finish();
-        for (const HeldPass& p : m_held) {
-            gl.DeleteSync(p.polled);
-            gl.DeleteSync(p.holder);
-        }
+        for (const HeldPass& p : m_held) LetGo(p);
         for (Handle h = 1; h < m_objects.size(); ++h) Release(h);
         for (auto& p : m_programs) gl.DeleteProgram(p.second.name);
         gl.DeleteFramebuffers(1, &m_drawFbo);
@@ -1600,8 +1597,7 @@ public:
         HeldPass pass{gl.FenceSync(SYNC_GPU_COMMANDS_COMPLETE, 0), gl.FenceSync(SYNC_GPU_COMMANDS_COMPLETE, 0)};
         gl.Flush();
         if (!pass.polled || !pass.holder) {
-            if (pass.polled) gl.DeleteSync(pass.polled);
-            if (pass.holder) gl.DeleteSync(pass.holder);
+            LetGo(pass);
             return;
         }
         m_held.push_back(pass);
@@ -1617,8 +1613,7 @@ public:
             complete = 1;
         }
         for (size_t k = 0; k < complete; ++k) {
-            gl.DeleteSync(m_held.front().polled);
-            gl.DeleteSync(m_held.front().holder);
+            LetGo(m_held.front());
             m_held.pop_front();
         }
     }
@@ -1834,6 +1829,11 @@ private:
         GLsync holder = nullptr;
     };
     std::deque<HeldPass> m_held;  // the hand-overs still held, oldest first
+    void LetGo(const HeldPass& pass)
+    {
+        if (pass.polled) gl.DeleteSync(pass.polled);
+        if (pass.holder) gl.DeleteSync(pass.holder);
+    }
     uint64_t m_handOvers = 0;    // made since the device was
     struct PendingClear {
         Handle view = 0;
