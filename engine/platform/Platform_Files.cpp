@@ -331,7 +331,10 @@ FileReadResult OpenFailure(int error)
 
 // An open descriptor of a regular file of at most `limit` bytes (0: any), its
 // size in *size; -1 with the reason otherwise.
-int OpenRegular(const char* path, size_t limit, size_t* size, FileReadResult* why)
+// `stream`: the descriptor is handed on for reading as a stream, which
+// expects blocking reads; a whole-file read needs no such change, since a
+// regular file's reads never wait whatever the flag.
+int OpenRegular(const char* path, size_t limit, size_t* size, FileReadResult* why, bool stream)
 {
     if (!path || !path[0]) {
         *why = FILE_READ_MISSING;
@@ -348,8 +351,7 @@ int OpenRegular(const char* path, size_t limit, size_t* size, FileReadResult* wh
     if (fstat(fd, &st) != 0) *why = FILE_READ_FAILED;
     else if (!S_ISREG(st.st_mode)) *why = FILE_READ_NOT_REGULAR;
     else if (st.st_size < 0 || (limit > 0 && uint64_t(st.st_size) > limit)) *why = FILE_READ_TOO_LARGE;
-    // A regular file never blocks; reading goes on as usual.
-    else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) *why = FILE_READ_FAILED;
+    else if (stream && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) *why = FILE_READ_FAILED;
     if (*why != FILE_READ_OK) {
         close(fd);
         return -1;
@@ -365,7 +367,7 @@ FileReadResult Files_ReadRegular(const char* path, size_t limit, std::vector<uin
     bytes->clear();
     FileReadResult why;
     size_t size = 0;
-    const int fd = OpenRegular(path, limit, &size, &why);
+    const int fd = OpenRegular(path, limit, &size, &why, false);
     if (fd < 0) return why;
     bytes->resize(size);
     size_t got = 0;
@@ -387,7 +389,7 @@ FILE* Files_OpenRegular(const char* path, size_t limit, FileReadResult* why)
 {
     FileReadResult reason;
     size_t size = 0;
-    const int fd = OpenRegular(path, limit, &size, &reason);
+    const int fd = OpenRegular(path, limit, &size, &reason, true);
     FILE* f = fd < 0 ? nullptr : fdopen(fd, "rb");
     if (fd >= 0 && !f) {
         close(fd);

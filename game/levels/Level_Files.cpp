@@ -249,10 +249,22 @@ LevelRecordFile LevelRecordFolder_Read(const LevelRecordFolder& folder, const st
         if (!FileSystem_Exists(written.c_str())) return RECORD_FILE_NONE;
         return Level_ReadDeciphered(written, key, plain) ? RECORD_FILE_READ : RECORD_FILE_UNUSABLE;
     }
+    std::vector<uint8_t> bytes;
+    // The usual case, a record in the save area under its own name, is one
+    // open and read: the look-ups below (the name's entry, its kind, its
+    // permission) each walk the whole path again, which on a level of
+    // thousands of records is most of the load. Any other outcome is judged
+    // by them as before, so it answers and reports exactly as they do.
+    if (folder.save.isFolder) {
+        const std::string direct = folder.save.folder + "/" + file;
+        if (Files_ReadRegular(direct.c_str(), kLevelRecordLimit, &bytes) == FILE_READ_OK) {
+            Level_DecipherText(bytes, key, plain);
+            return RECORD_FILE_READ;
+        }
+    }
     std::string full = ReadableIn(folder.save, file);
     if (full.empty()) full = ReadableIn(folder.bundle, file);
     if (full.empty()) return RECORD_FILE_NONE;
-    std::vector<uint8_t> bytes;
     const FileReadResult read = Files_ReadRegular(full.c_str(), kLevelRecordLimit, &bytes);
     if (read != FILE_READ_OK) {
         g_DebugConsole->Output("Level file %s is %s\n", written.c_str(), Files_ReadResultText(read));
