@@ -265,8 +265,34 @@ inline bool ObjectBase_SlotNeverHeld(int32_t slot)
 void ObjectBase_ForgetSlotsHeld();
 
 // ---------------------------------------------------------------- value cells
+// The released-cell list, threaded through each cell's first word, and its
+// length.
+extern RValue* g_ReleasedCells;
+extern int64_t g_ReleasedCellCount;
+// A new cell from the cell pool.
+RValue* ValueCell_TakeFromPool();
 // A 16-byte value cell: the released-cell list first, else the cell pool.
-RValue* ValueCell_Take();
+// Inline: a new Array and an exec answer take six.
+inline RValue* ValueCell_Take()
+{
+    if (RValue* cell = g_ReleasedCells) [[likely]] {
+        RValue* next = *reinterpret_cast<RValue**>(cell);
+        g_ReleasedCells = next;
+        --g_ReleasedCellCount;
+        // The list runs through the cells themselves: the next take reads
+        // the cell after this one, a miss of its own unless it starts now.
+        // (An instruction the optimiser keeps, as the collector's requests.)
+        if (next) {
+#if defined(__x86_64__) || defined(__i386__)
+            asm volatile("prefetcht0 %0" : : "m"(*reinterpret_cast<const char*>(next)));
+#else
+            __builtin_prefetch(next);
+#endif
+        }
+        return cell;
+    }
+    return ValueCell_TakeFromPool();
+}
 // Puts a released cell on the released-cell list (cells never go back to the pool).
 void ValueCell_Release(RValue* cell);
 // Splices a list of released cells (head to tail) onto the released-cell list;

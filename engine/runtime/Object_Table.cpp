@@ -16,6 +16,8 @@
 
 ObjectTable g_ObjectTable = {nullptr, 0, 0, 0};
 bool g_ObjectDisposeOn = true;
+RValue* g_ReleasedCells = nullptr;
+int64_t g_ReleasedCellCount = 0;
 
 namespace {
 constexpr int32_t kObjectTableInitialCapacity = 128;
@@ -23,8 +25,6 @@ constexpr int32_t kObjectTableInitialCapacity = 128;
 TRObjectBase* s_recycled = nullptr;
 int32_t s_recycledCount = 0;
 
-RValue* s_releasedCells = nullptr;  // threaded through each cell's first word
-int64_t s_releasedCellCount = 0;
 int64_t s_poolCellCount = 0;
 
 RValue*& NextCell(RValue* cell) { return *reinterpret_cast<RValue**>(cell); }
@@ -58,16 +58,16 @@ bool EnsureTable()
 // Left as it is when the memory for sorting is not there.
 void SortReleasedCells()
 {
-    const int64_t n = s_releasedCellCount;
+    const int64_t n = g_ReleasedCellCount;
     if (n < 2 || n > INT32_MAX) return;
     auto** cells = static_cast<RValue**>(LX_ALLOC_NOCLEAR(sizeof(RValue*) * static_cast<size_t>(n)));
     if (!cells) return;
     int64_t i = 0;
-    for (RValue* c = s_releasedCells; c && i < n; c = NextCell(c)) cells[i++] = c;
+    for (RValue* c = g_ReleasedCells; c && i < n; c = NextCell(c)) cells[i++] = c;
     if (i == n) {
         std::sort(cells, cells + n);
         for (int64_t k = n - 1; k >= 0; --k) NextCell(cells[k]) = k + 1 < n ? cells[k + 1] : nullptr;
-        s_releasedCells = cells[0];
+        g_ReleasedCells = cells[0];
     }
     LX_FREE(cells);
 }
@@ -122,25 +122,14 @@ void ReuseKeptArray(TRObjectBase* o, int32_t slotCount, bool makeArray)
 
 // ---------------------------------------------------------------- value cells
 
-RValue* ValueCell_Take()
-{
-    if (RValue* cell = s_releasedCells) {
-        s_releasedCells = NextCell(cell);
-        --s_releasedCellCount;
-        // The list runs through the cells themselves: the next take reads
-        // the cell after this one, a miss of its own unless it starts now.
-        if (s_releasedCells) GC_Prefetch(s_releasedCells);
-        return cell;
-    }
-    return CellFromPool();
-}
+RValue* ValueCell_TakeFromPool() { return CellFromPool(); }
 
 void ValueCell_Release(RValue* cell)
 {
     if (!cell) return;
-    NextCell(cell) = s_releasedCells;
-    s_releasedCells = cell;
-    ++s_releasedCellCount;
+    NextCell(cell) = g_ReleasedCells;
+    g_ReleasedCells = cell;
+    ++g_ReleasedCellCount;
 }
 
 void ValueCell_ReleaseList(RValue* head, RValue* tail, int64_t count)
@@ -153,13 +142,13 @@ void ValueCell_ReleaseList(RValue* head, RValue* tail, int64_t count)
             if (c == tail) break;
         }
     }
-    NextCell(tail) = s_releasedCells;
-    s_releasedCells = head;
-    s_releasedCellCount += count;
+    NextCell(tail) = g_ReleasedCells;
+    g_ReleasedCells = head;
+    g_ReleasedCellCount += count;
 }
 
 int64_t ValueCell_PoolCount() { return s_poolCellCount; }
-int64_t ValueCell_ReleasedCount() { return s_releasedCellCount; }
+int64_t ValueCell_ReleasedCount() { return g_ReleasedCellCount; }
 
 // ---------------------------------------------------------------- object table
 

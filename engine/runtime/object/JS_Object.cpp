@@ -175,34 +175,12 @@ namespace {
 
 }  // namespace
 
-RValue* JS_SlotCellForStore(TRObjectBase* object, int32_t slot)
+// The stores the inline path leaves: a negative slot, direct slots, no map
+// yet, a map due to grow.
+RValue* JS_SlotCellForStoreGeneral(TRObjectBase* object, int32_t slot)
 {
     if (slot < 0) return nullptr;
-    // While the map has room (no growth due) one walk of the slot's probe
-    // run answers both whether the map holds it and where the insertion
-    // would put it: the first empty entry, unless the run meets an entry
-    // nearer its home than the slot would be, where the map's own insertion
-    // moves entries along. Most stores go into a new object's nearly empty
-    // map and end at once.
-    CSlotMap* map = object->m_slotMap;
-    if (object->m_slots || !map || !map->m_entries || map->m_count > map->m_growThreshold)
-        return StoreCellGeneral(object, slot);
-    bool found = false;
-    CSlotMap::Entry* e = map->FindOrFreeEntry(slot, &found);
-    if (found) {
-        Object_ReleaseSlotValue(e->value);
-        return e->value;
-    }
-    RValue* cell = ValueCell_Take();
-    if (!cell) return nullptr;
-    ObjectBase_NoteSlotHeld(slot);
-    if (e) {
-        map->FillFreeEntry(e, slot, cell);
-    } else {
-        map->Insert(slot, cell);
-    }
-    RValue_SetUndefined(cell);
-    return cell;
+    return StoreCellGeneral(object, slot);
 }
 
 TRObjectBase* JS_NewOrdinaryObject()

@@ -148,7 +148,36 @@ bool Object_IsMethod(TRObjectBase* object);
 // The cell of a slot for a value about to be stored (its old value
 // released): the existing cell, else a new one put in the slot map without a
 // second search. Null for a negative slot or when no cell can be had.
-RValue* JS_SlotCellForStore(TRObjectBase* object, int32_t slot);
+RValue* JS_SlotCellForStoreGeneral(TRObjectBase* object, int32_t slot);
+// The same, inline for the common store into a map with room: a new Array
+// and an exec answer make six of these, each a call of its own otherwise.
+// While the map has room (no growth due) one walk of the slot's probe run
+// answers both whether the map holds it and where the insertion would put
+// it: the first empty entry, unless the run meets an entry nearer its home
+// than the slot would be, where the map's own insertion moves entries along.
+// Most stores go into a new object's nearly empty map and end at once.
+[[gnu::always_inline]] inline RValue* JS_SlotCellForStore(TRObjectBase* object, int32_t slot)
+{
+    CSlotMap* map = object->m_slotMap;
+    if (slot < 0 || object->m_slots || !map || !map->m_entries || map->m_count > map->m_growThreshold) [[unlikely]]
+        return JS_SlotCellForStoreGeneral(object, slot);
+    bool found = false;
+    CSlotMap::Entry* e = map->FindOrFreeEntry(slot, &found);
+    if (found) {
+        Object_ReleaseSlotValue(e->value);
+        return e->value;
+    }
+    RValue* cell = ValueCell_Take();
+    if (!cell) [[unlikely]]
+        return nullptr;
+    ObjectBase_NoteSlotHeld(slot);
+    if (e) [[likely]]
+        map->FillFreeEntry(e, slot, cell);
+    else
+        map->Insert(slot, cell);
+    RValue_SetUndefined(cell);
+    return cell;
+}
 
 // A new ordinary object: the Object prototype, extensible, class "Object",
 // the ordinary hooks, map-backed slots.
