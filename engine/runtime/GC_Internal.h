@@ -3,6 +3,7 @@
 // hand-over of dead objects.
 #include <cstdint>
 
+#include "runtime/GC_Prefetch.h"
 #include "runtime/Object_Base.h"
 
 // Dead objects already out of the table, waiting for the thread.
@@ -44,20 +45,7 @@ void GC_CallDispose(TRObjectBase* object, RValue* method);
 // record, its slot entries, its value cells); walked strictly one after
 // another, each waits on the one before. These start the loads of the objects
 // next in line early, so the misses overlap. They only load: what is marked
-// or released never depends on them.
-//
-// The request is an instruction the optimiser must keep: GCC's dead-code
-// pass drops a __builtin_prefetch whose address it loaded only for it, which
-// is every look-ahead here.
-inline void GC_Prefetch(const void* p)
-{
-#if defined(__x86_64__) || defined(__i386__)
-    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
-#else
-    __builtin_prefetch(p);
-#endif
-}
-
+// or released never depends on them (GC_Prefetch).
 inline void GC_PrefetchRecord(const TRObjectBase* o)
 {
     GC_Prefetch(o);

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/GC_Prefetch.h"
 #include "runtime/Hash_Map.h"
 #include "runtime/RValue.h"
 
@@ -281,14 +282,7 @@ inline RValue* ValueCell_Take()
         --g_ReleasedCellCount;
         // The list runs through the cells themselves: the next take reads
         // the cell after this one, a miss of its own unless it starts now.
-        // (An instruction the optimiser keeps, as the collector's requests.)
-        if (next) {
-#if defined(__x86_64__) || defined(__i386__)
-            asm volatile("prefetcht0 %0" : : "m"(*reinterpret_cast<const char*>(next)));
-#else
-            __builtin_prefetch(next);
-#endif
-        }
+        if (next) GC_Prefetch(next);
         return cell;
     }
     return ValueCell_TakeFromPool();
