@@ -1,6 +1,7 @@
 #include "render/Pixel_Mapping.h"
 #include "render/VertexBuilderM.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -40,7 +41,10 @@ VertexBatch& s_batch = g_VertexBatch;
 bool s_fastPaths = true;
 
 // Kept after every change of the strip mark, the capacity or the switch.
-void NoteFastEnd(VertexBatch& b) { b.fastEnd = b.strip || !s_fastPaths ? 0 : b.capacity + 1; }
+void NoteFastEnd(VertexBatch& b)
+{
+    b.fastEnd = b.strip || !s_fastPaths ? 0 : std::min(b.capacity, GR_Batch_SubmitVertices()) + 1;
+}
 
 // Built-in programs and layouts.
 gfx::Handle s_vs[BP_Count] = {}, s_ps[BP_Count] = {};
@@ -552,7 +556,8 @@ void* GR_Batch_AllocSlow(int32_t type, D3DTexture* texture, int32_t kind, int32_
         uint64_t(b.count) + room <= uint32_t(GR_Batch_MaxVertices()))
         GrowStore(b, uint64_t(b.count + room) * b.stride);
     const bool fits = uint64_t(b.count) + room <= b.capacity;
-    const bool joins = joined == b.type && kind == b.kind && !b.strip && fits && !GPUState_IsDirty();
+    const bool full = b.count > 0 && uint64_t(b.count) + room > GR_Batch_SubmitVertices();
+    const bool joins = joined == b.type && kind == b.kind && !b.strip && fits && !full && !GPUState_IsDirty();
     if (!(joins && (texture == b.texture || (kind == kVertexTextured && MoveShapesOnto(b, texture))))) {
         const uint32_t previous = b.count;
         GR_Batch_Flush();

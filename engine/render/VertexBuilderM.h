@@ -149,6 +149,14 @@ void GR_Batch_ForgetTexture(D3DTexture* t);
 // batch that sample its white block are drawn first, while it is white.
 void GR_Batch_BeforeTextureWrite(D3DTexture* t);
 inline int32_t GR_Batch_MaxVertices() { return 16384; }
+// A batch holding this many vertices is handed to the device before another
+// reservation joins it: a software rasteriser starts on a draw only when it
+// is given one, so a frame sent in a few draws of the most a draw takes would
+// be rasterised mostly after it is built, where a draw every few thousand
+// vertices lets the rasterising keep up with the building (a GPU driver
+// hardly notices the few draws more). A single larger reservation still goes
+// whole.
+inline uint32_t GR_Batch_SubmitVertices() { return 4080; }
 inline uint32_t GR_Batch_MinBufferBytes() { return 0x90000; }
 bool GR_Batch_CanDrawFrozen(int32_t type);
 inline bool GR_Batch_FrozenValid() { return true; }

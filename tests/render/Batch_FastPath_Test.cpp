@@ -4,6 +4,7 @@
 // every draw. A reservation the fast path keeps when it must not (another
 // texture, type, kind or state, a strip, a fan awaiting its list form, a full
 // store) draws differently from the slow way and fails the comparison.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -239,13 +240,14 @@ TEST_F(BatchFastPathTest, TheSwitchClosesTheFastWay)
     EXPECT_EQ(g_VertexBatch.fastEnd, 0u);
     GR_Batch_SetFastPaths(true);
     Textured(t, PR_TRIANGLELIST, 6, 0xFFFFFFFFu);
-    EXPECT_EQ(g_VertexBatch.fastEnd, g_VertexBatch.capacity + 1);
+    const uint32_t open = std::min(g_VertexBatch.capacity, GR_Batch_SubmitVertices()) + 1;
+    EXPECT_EQ(g_VertexBatch.fastEnd, open);
     // A line strip or a fan awaiting its list form closes it.
     Coloured(t, PR_LINESTRIP, 3, 0xFFFFFFFFu);
     EXPECT_EQ(g_VertexBatch.fastEnd, 0u);
     Textured(t, PR_TRIANGLEFAN, 4, 0xFFFFFFFFu);
     EXPECT_EQ(g_VertexBatch.fastEnd, 0u);
     GR_Batch_Settle();
-    EXPECT_EQ(g_VertexBatch.fastEnd, g_VertexBatch.capacity + 1);
+    EXPECT_EQ(g_VertexBatch.fastEnd, std::min(g_VertexBatch.capacity, GR_Batch_SubmitVertices()) + 1);
     D3DTexture_Free(t);
 }

@@ -1,5 +1,9 @@
 // The vertex batch, the state manager and the flush order on the recording device.
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "RenderFixture.h"
 #include "render/Matrix_Main.h"
@@ -391,6 +395,45 @@ TEST_F(BatchTest, StoreGrowsToHoldThePreviousBatchAndNeverOverflows)
     size_t vertices = 0;
     for (const auto& d : rec()->Find("Draw ")) vertices += std::stoul(d.substr(5));
     EXPECT_EQ(vertices, 3000u + 3000u);
+}
+
+// A long run of compatible reservations goes to the device in draws of a
+// few thousand vertices, in order, whether the inline or the slow way takes
+// them; one reservation larger than that is still one draw.
+TEST_F(BatchTest, ALongRunIsHandedOverEveryFewThousandVertices)
+{
+    D3DTexture* t = D3DTexture_Create(8, 8, 0, 0, TK_RGBA8);
+    const uint32_t most = GR_Batch_SubmitVertices();
+    ASSERT_EQ(most % 6, 0u) << "whole quads";
+    for (bool fast : {true, false}) {
+        GR_Batch_SetFastPaths(fast);
+        rec()->calls.clear();
+        for (int i = 0; i < 2000; ++i) Quad(t, float(i));
+        GR_Batch_Flush();
+        std::vector<std::string> want;
+        for (uint32_t left = 12000; left > 0; left -= std::min(left, most))
+            want.push_back("Draw " + std::to_string(std::min(left, most)) + " 0");
+        EXPECT_EQ(rec()->Find("Draw "), want) << (fast ? "inline" : "slow");
+        // Every quad reached the ring in order, the draws one after another.
+        const int map = IndexOf("Map ");
+        ASSERT_GE(map, 0);
+        unsigned handle = 0;
+        sscanf(rec()->calls[size_t(map)].c_str(), "Map %u", &handle);
+        auto vbs = rec()->Find("IASetVertexBuffer");
+        ASSERT_EQ(vbs.size(), want.size());
+        auto offset = [&](size_t k) { return std::stoul(vbs[k].substr(vbs[k].rfind(' ') + 1)); };
+        EXPECT_EQ(offset(1) - offset(0), most * sizeof(VertexTextured));
+        const auto* v = reinterpret_cast<const VertexTextured*>(rec()->Memory(handle)->data() + offset(0));
+        for (int i = 0; i < 2000; i += 97) EXPECT_EQ(v[6 * i].x, float(i)) << "quad " << i;
+    }
+    GR_Batch_SetFastPaths(true);
+    rec()->calls.clear();
+    auto* big = static_cast<VertexTextured*>(GR_Batch_Alloc(PR_TRIANGLELIST, t, kVertexTextured, 6000));
+    for (int i = 0; i < 6000; ++i) big[i] = {0, 0, 0xFFFFFFFFu, float(i), 0, 0};
+    Quad(t);
+    GR_Batch_Flush();
+    EXPECT_EQ(rec()->Find("Draw "), (std::vector<std::string>{"Draw 6000 0", "Draw 6 0"}));
+    D3DTexture_Free(t);
 }
 
 TEST_F(BatchTest, StateObjectsFollowTheDescriptors)

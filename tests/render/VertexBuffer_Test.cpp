@@ -491,7 +491,9 @@ TEST_F(VertexBufferTest, SubmitCopiesSmallBuffersAndCutsLargeListsIntoWholePiece
     Call("vertex_submit", {double(vb), 4, -1});
     EXPECT_EQ(GR_Batch_Counters().reservations - reservations, 2u) << "pieces of 16383 and 3617 vertices";
     GR_Batch_Flush();
-    EXPECT_EQ(Draws(), (std::vector<std::string>{"Draw 20000 0"})) << "compatible pieces are drawn together";
+    // Each piece is over the few thousand vertices a batch takes before it is
+    // handed over: its own draw.
+    EXPECT_EQ(Draws(), (std::vector<std::string>{"Draw 16383 0", "Draw 3617 0"}));
     rec()->calls.clear();
     Call("vertex_submit", {double(vb), 5, -1});
     GR_Batch_Flush();
