@@ -14,6 +14,7 @@
 #include "render/Shader_Asset.h"
 #include "render/StateManagerM.h"
 #include "render/VertexBuilderM.h"
+#include "runtime/Cache_Prefetch.h"
 #include "runtime/Error_Report.h"
 #include "runtime/Function_Registry.h"
 #include "world/Instance.h"
@@ -227,17 +228,6 @@ void LayerTile_Draw(const DrawRect& rect, CLayer* layer, CLayerElementBase* elem
 // ---------------------------------------------------------------- the layer walk
 
 namespace {
-// A load request the optimiser keeps: GCC drops a __builtin_prefetch whose
-// address was loaded only for it, which is every request here.
-inline void Request(const void* p)
-{
-#if defined(__x86_64__) || defined(__i386__)
-    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
-#else
-    __builtin_prefetch(p);
-#endif
-}
-
 // A layer of thousands of instances is a walk through memory that no cache
 // holds from one frame to the next, each element and instance a miss the
 // walk waits on. While one element draws, the element after next and the
@@ -248,11 +238,11 @@ inline void RequestAhead(const CLayerElementBase* e)
 {
     const CLayerElementBase* next = e->next;
     if (!next) return;
-    if (next->next) Request(next->next);
+    if (next->next) Cache_Prefetch(next->next);
     if (next->kind != eLayerElement_Instance) return;
     const char* inst = reinterpret_cast<const char*>(static_cast<const CLayerInstanceElement*>(next)->instance);
     if (!inst) return;
-    for (int line = 0; line < 6; ++line) Request(inst + 64 * line);
+    for (int line = 0; line < 6; ++line) Cache_Prefetch(inst + 64 * line);
 }
 }  // namespace
 

@@ -3,7 +3,7 @@
 // hand-over of dead objects.
 #include <cstdint>
 
-#include "runtime/GC_Prefetch.h"
+#include "runtime/Cache_Prefetch.h"
 #include "runtime/Object_Base.h"
 
 // Dead objects already out of the table, waiting for the thread.
@@ -48,14 +48,14 @@ void GC_CallDispose(TRObjectBase* object, RValue* method);
 // or released never depends on them (GC_Prefetch).
 inline void GC_PrefetchRecord(const TRObjectBase* o)
 {
-    GC_Prefetch(o);
-    GC_Prefetch(reinterpret_cast<const char*>(o) + 64);
+    Cache_Prefetch(o);
+    Cache_Prefetch(reinterpret_cast<const char*>(o) + 64);
 }
 
 // Needs the record loaded.
 inline void GC_PrefetchEntries(const TRObjectBase* o)
 {
-    if (const CSlotMap* map = o->m_slotMap) GC_Prefetch(map->m_entries);
+    if (const CSlotMap* map = o->m_slotMap) Cache_Prefetch(map->m_entries);
 }
 
 // Needs the slot entries loaded.
@@ -67,5 +67,5 @@ inline void GC_PrefetchCells(const TRObjectBase* o)
     const int32_t n = map->m_capacity < 8 ? map->m_capacity : 8;
     int32_t live = map->m_count;
     for (int32_t i = 0; i < n && live > 0; ++i)
-        if (map->m_entries[i].hash != 0) GC_Prefetch(map->m_entries[i].value), --live;
+        if (map->m_entries[i].hash != 0) Cache_Prefetch(map->m_entries[i].value), --live;
 }

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/GC_Prefetch.h"
+#include "runtime/Cache_Prefetch.h"
 #include "runtime/Hash_Map.h"
 #include "runtime/RValue.h"
 
@@ -282,7 +282,7 @@ inline RValue* ValueCell_Take()
         --g_ReleasedCellCount;
         // The list runs through the cells themselves: the next take reads
         // the cell after this one, a miss of its own unless it starts now.
-        if (next) GC_Prefetch(next);
+        if (next) Cache_Prefetch(next);
         return cell;
     }
     return ValueCell_TakeFromPool();

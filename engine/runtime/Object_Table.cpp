@@ -85,7 +85,7 @@ void PrefetchRecycled()
     if (const TRObjectBase* after = next->m_recycledLink) {
         GC_PrefetchRecord(after);
         // The remembered cells, which the first slot store writes.
-        GC_Prefetch(reinterpret_cast<const char*>(after) + 128);
+        Cache_Prefetch(reinterpret_cast<const char*>(after) + 128);
     }
     GC_PrefetchEntries(next);
 }
