@@ -173,12 +173,17 @@ void ResetList(int32_t type, int32_t textureId)
 // when no pixel centre lies in the sliver between that chord and the rim, so
 // the rasteriser lights exactly the same pixels with the same colour. This
 // is judged in window coordinates, with every point allowed to move by the
-// snapping of a fixed-point rasteriser and float rounding (kSlack pixels);
-// anything that could be judged wrong keeps the whole fan.
+// snapping of a fixed-point rasteriser and float rounding (kPixelSlack
+// pixels), and further by twice kReuse, so that the judgement also holds for
+// every copy of the disc whose window points lie within kReuse of the judged
+// ones, shifted by whole pixels (see the disc plans below); anything that
+// could be judged wrong keeps the whole fan.
 
 bool s_mergeFans = true;
+bool s_discStrips = true;
 bool s_primitivesAsShapes = true;
-constexpr float kSlack = kPixelSlack;
+constexpr float kReuse = 1.0f / 1024.0f;
+constexpr float kSlack = kPixelSlack + 2.0f * kReuse;
 constexpr int32_t kMaxRun = 16;  // a quarter of the finest circle: a run's rim stays well short of a half turn
 constexpr float kWindowLimit = kPixelWindowLimit;
 
@@ -261,7 +266,7 @@ bool Joined(Point centre, Point a, Point b, float sign)
 
 // The fan's runs as rim indices: triangle k is (centre, rim[ends[k]],
 // rim[ends[k + 1]]). False when the fan must be drawn as it is.
-bool MergeFan(const Point& centre, const Point* rim, int32_t n, int32_t* ends, int32_t* count)
+bool MergeFan(const Point& centre, const Point* rim, int32_t n, int32_t* ends, int32_t* count, float* orientation)
 {
     // A disc with no pixel centre near its box lights nothing.
     float minX = centre.x, maxX = centre.x, minY = centre.y, maxY = centre.y;
@@ -294,7 +299,140 @@ bool MergeFan(const Point& centre, const Point* rim, int32_t n, int32_t* ends, i
         a = b;
     }
     *count = k - 1;
+    *orientation = sign;
     return true;
+}
+
+// ---- how a disc is sent, judged once for its copies
+//
+// The runs' ends are the corners of a convex polygon: it lights the same
+// pixels whichever way it is cut into triangles, as long as every triangle
+// keeps the polygon's orientation whatever the snapping (a watertight
+// rasteriser gives each pixel centre inside to exactly one of them). It is
+// cut as a strip across its longer side, which leaves two triangles fewer
+// than the fan and shorter inner edges: a thin disc of long wedges costs the
+// rasteriser a fifth more. The strip closes on the fan's first rim vertex
+// where the fan closes on its last one, a hair away (the last angle is 2 pi
+// only up to rounding), and has no edge along the fan's first spoke: it
+// lights the same pixels when no pixel centre lies near that spoke.
+//
+// Discs of one size drawn under one view at one offset from the pixel grid
+// (a row of turrets, lamps on a tiled floor) are judged alike: the judgement
+// is kept with the window points it was made on, relative to the pixel the
+// centre lies in, and taken again for a disc whose own points all lie within
+// kReuse of those (the slack above covers the difference).
+
+// No pixel centre within `margin` of the segment from c to p.
+bool SpokeClear(Point c, Point p, float margin)
+{
+    const float x0 = std::ceil(std::min(c.x, p.x) - margin - 0.5f), x1 = std::floor(std::max(c.x, p.x) + margin - 0.5f);
+    const float y0 = std::ceil(std::min(c.y, p.y) - margin - 0.5f), y1 = std::floor(std::max(c.y, p.y) + margin - 0.5f);
+    if ((x1 - x0 + 1.0f) * (y1 - y0 + 1.0f) > 1024.0f) return false;
+    const float dx = p.x - c.x, dy = p.y - c.y, length2 = dx * dx + dy * dy;
+    if (!(length2 > 0.0f)) return false;
+    for (float sy = y0 + 0.5f; sy <= y1 + 0.5f; sy += 1.0f)
+        for (float sx = x0 + 0.5f; sx <= x1 + 0.5f; sx += 1.0f) {
+            const float t = std::clamp(((sx - c.x) * dx + (sy - c.y) * dy) / length2, 0.0f, 1.0f);
+            const float ex = sx - (c.x + t * dx), ey = sy - (c.y + t * dy);
+            if (!(ex * ex + ey * ey > margin * margin)) return false;
+        }
+    return true;
+}
+
+struct DiscPlan {
+    int32_t runs = -1;   // -1: the whole fan; 0: nothing lit
+    int32_t start = -1;  // the strip's first corner (index into ends), -1: the merged fan
+    uint8_t ends[kCirclePrecisionMax + 1];
+};
+
+// Corner k of the strip, counted from the polygon's corner `start`: 0, 1,
+// -1, 2, -2, ... around it.
+int32_t StripCorner(int32_t k, int32_t start, int32_t corners)
+{
+    const int32_t step = (k + 1) / 2;
+    const int32_t at = (k & 1) ? start + step : start - step + corners;
+    return at % corners;
+}
+
+// The strip across the polygon rim[ends[0]], ..., rim[ends[runs - 1]]
+// (orientation `sign`): the corner to start from at one end of its longer
+// extent, or -1 when one of its triangles could turn over once snapped.
+int32_t StripStart(Point centre, const Point* rim, int32_t n, const int32_t* ends, int32_t runs, float sign)
+{
+    if (runs < 3 || Manhattan(rim[0], rim[n]) > kReuse || !SpokeClear(centre, rim[0], 2.0f * kSlack + kReuse))
+        return -1;
+    float minX = rim[0].x, maxX = minX, minY = rim[0].y, maxY = minY;
+    for (int32_t j = 1; j < runs; ++j) {
+        const Point& p = rim[ends[j]];
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    const bool acrossY = maxX - minX >= maxY - minY;  // the strip runs along x, its triangles span y
+    int32_t start = 0;
+    for (int32_t j = 1; j < runs; ++j) {
+        const Point &p = rim[ends[j]], &q = rim[ends[start]];
+        if (acrossY ? p.x < q.x : p.y < q.y) start = j;
+    }
+    for (int32_t k = 0; k + 2 < runs; ++k) {
+        int32_t t[3] = {StripCorner(k, start, runs), StripCorner(k + 1, start, runs), StripCorner(k + 2, start, runs)};
+        // In the polygon's own order, so every triangle turns its way.
+        for (int32_t& i : t) i = (i - start + runs) % runs;
+        std::sort(t, t + 3);
+        const Point a = rim[ends[(t[0] + start) % runs]], b = rim[ends[(t[1] + start) % runs]],
+                    c = rim[ends[(t[2] + start) % runs]];
+        const float cross = Cross(a, b, c);
+        if (!(cross * sign > 0.0f) || !Robust(a, b, c, cross)) return -1;
+    }
+    return start;
+}
+
+struct DiscEntry {
+    const float* table = nullptr;  // the precision's table of angles
+    int32_t n = 0;
+    float rx = 0, ry = 0, m0 = 0, m1 = 0, m4 = 0, m5 = 0;
+    int32_t phaseX = 0, phaseY = 0;
+    Point points[kCirclePrecisionMax + 2];  // the rim, then the centre, relative to the centre's pixel
+    DiscPlan plan;
+};
+
+constexpr int32_t kDiscEntries = 128;
+DiscEntry s_discs[kDiscEntries];
+
+uint32_t Bits(float f)
+{
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+// `points` are the n + 1 rim points then the centre, already relative.
+const DiscPlan& PlanDisc(const Window& w, const float* table, int32_t n, float rx, float ry, const Point* points)
+{
+    const Point& centre = points[n + 1];
+    const int32_t phaseX = int32_t(centre.x * 256.0f), phaseY = int32_t(centre.y * 256.0f);
+    uint32_t h = uint32_t(n) * 0x9E3779B1u;
+    for (uint32_t v : {Bits(rx), Bits(ry), Bits(w.m0), Bits(w.m1), Bits(w.m4), Bits(w.m5), uint32_t(phaseX),
+                       uint32_t(phaseY)})
+        h = (h ^ v) * 0x01000193u;
+    DiscEntry& e = s_discs[(h ^ (h >> 15)) % kDiscEntries];
+    if (e.table == table && e.n == n && e.rx == rx && e.ry == ry && e.m0 == w.m0 && e.m1 == w.m1 && e.m4 == w.m4 &&
+        e.m5 == w.m5 && e.phaseX == phaseX && e.phaseY == phaseY) {
+        bool near = true;
+        for (int32_t i = 0; i <= n + 1; ++i)
+            near &= std::fabs(points[i].x - e.points[i].x) <= kReuse && std::fabs(points[i].y - e.points[i].y) <= kReuse;
+        if (near) return e.plan;
+    }
+    e.table = table, e.n = n, e.rx = rx, e.ry = ry, e.m0 = w.m0, e.m1 = w.m1, e.m4 = w.m4, e.m5 = w.m5;
+    e.phaseX = phaseX, e.phaseY = phaseY;
+    std::copy(points, points + n + 2, e.points);
+    int32_t ends[kCirclePrecisionMax + 1], runs = 0;
+    float sign = 0.0f;
+    e.plan.runs = -1, e.plan.start = -1;
+    if (MergeFan(centre, points, n, ends, &runs, &sign)) {
+        e.plan.runs = runs;
+        for (int32_t k = 0; k <= runs; ++k) e.plan.ends[k] = uint8_t(ends[k]);
+        if (runs > 0) e.plan.start = StripStart(centre, points, n, ends, runs, sign);
+    }
+    return e.plan;
 }
 
 // Whether an untextured list may go as an untextured shape. A script's
@@ -317,6 +455,7 @@ bool JoinsAsShape(const PrimitiveVertexList& list)
 }  // namespace
 
 void Draw_SetMergeFans(bool on) { s_mergeFans = on; }
+void Draw_SetDiscStrips(bool on) { s_discStrips = on; }
 void Draw_SetFansAsLists(bool on) { s_fansAsLists = on; }
 void Draw_SetPrimitivesAsShapes(bool on) { s_primitivesAsShapes = on; }
 
@@ -461,24 +600,46 @@ void Draw_EllipseVertices(float x1, float y1, float x2, float y2, uint32_t centr
     }
     if (centre == edge && n <= kCirclePrecisionMax) {
         const Window w = WindowMapping(z);
-        Point c, rim[kCirclePrecisionMax + 1];
-        bool placed = w.ok && Place(w, cx, cy, &c);
-        // The very rim points the fan's vertices carry.
-        for (int32_t i = 0; placed && i <= n; ++i) placed = Place(w, cosT[i] * rx + cx, sinT[i] * ry + cy, &rim[i]);
-        int32_t ends[kCirclePrecisionMax + 1], runs = 0;
-        if (placed && MergeFan(c, rim, n, ends, &runs)) {
-            if (runs == 0) return;
-            VertexTextured* v = Colour24(PR_TRIANGLELIST, 3 * runs);
-            if (!v) return;
-            VertexTextured middle;
-            Put(middle, cx, cy, z, centre);
-            for (int32_t k = 0; k < runs; ++k, v += 3) {
-                const int32_t a = ends[k], b = ends[k + 1];
-                v[0] = middle;
-                Put(v[1], cosT[a] * rx + cx, sinT[a] * ry + cy, z, edge);
-                Put(v[2], cosT[b] * rx + cx, sinT[b] * ry + cy, z, edge);
+        // The very rim points the fan's vertices carry, then its centre.
+        Point points[kCirclePrecisionMax + 2];
+        bool placed = w.ok && Place(w, cx, cy, &points[n + 1]);
+        for (int32_t i = 0; placed && i <= n; ++i)
+            placed = Place(w, cosT[i] * rx + cx, sinT[i] * ry + cy, &points[i]);
+        if (placed) {
+            // Relative to the pixel the centre lies in: whole-pixel shifts
+            // keep every pixel centre where it was, and are exact.
+            const float ox = std::floor(points[n + 1].x), oy = std::floor(points[n + 1].y);
+            for (int32_t i = 0; i <= n + 1; ++i) points[i].x -= ox, points[i].y -= oy;
+            const DiscPlan& plan = PlanDisc(w, cosT, n, rx, ry, points);
+            if (plan.runs == 0) return;
+            auto corner = [&](VertexTextured& out, int32_t end) {
+                Put(out, cosT[end] * rx + cx, sinT[end] * ry + cy, z, edge);
+            };
+            if (plan.start >= 0 && s_discStrips) {
+                const int32_t runs = plan.runs;
+                VertexTextured* v = Colour24(PR_TRIANGLELIST, 3 * (runs - 2));
+                if (!v) return;
+                for (int32_t k = 0; k + 2 < runs; ++k, v += 3) {
+                    int32_t t[3] = {StripCorner(k, 0, runs), StripCorner(k + 1, 0, runs), StripCorner(k + 2, 0, runs)};
+                    std::sort(t, t + 3);
+                    corner(v[0], plan.ends[(t[0] + plan.start) % runs]);
+                    corner(v[1], plan.ends[(t[1] + plan.start) % runs]);
+                    corner(v[2], plan.ends[(t[2] + plan.start) % runs]);
+                }
+                return;
             }
-            return;
+            if (plan.runs > 0) {
+                VertexTextured* v = Colour24(PR_TRIANGLELIST, 3 * plan.runs);
+                if (!v) return;
+                VertexTextured middle;
+                Put(middle, cx, cy, z, centre);
+                for (int32_t k = 0; k < plan.runs; ++k, v += 3) {
+                    v[0] = middle;
+                    corner(v[1], plan.ends[k]);
+                    corner(v[2], plan.ends[k + 1]);
+                }
+                return;
+            }
         }
     }
     VertexTextured* v = Colour24(PR_TRIANGLELIST, 3 * n);

@@ -42,6 +42,9 @@ void Draw_EllipseVertices(float x1, float y1, float x2, float y2, uint32_t centr
 // as the fewer triangles that light the same pixels (for tests comparing
 // the two ways).
 void Draw_SetMergeFans(bool on);
+// Off: the fewer triangles go as a fan around the centre, not as the strip
+// across the disc that lights the same pixels (for tests comparing the two).
+void Draw_SetDiscStrips(bool on);
 // The thick line and the filled coloured rectangle are written in the list
 // form the batch makes of their fans, so that they and what follows them keep
 // to its fast path. Off: they are reserved as fans (for tests comparing the

@@ -166,6 +166,76 @@ TEST_F(PrimitivesGLTest, OneColourDiscsLightTheSameBytesAsTheirWholeFans)
     }
 }
 
+// The fewer triangles of a disc go as a strip across it, two fewer than
+// their fan; copies of a disc a whole number of pixels apart are judged
+// once and sent alike, copies between the pixels are judged apart. Tall,
+// flat and round discs, each copied along both axes by whole pixels, by a
+// hair under the reuse tolerance, a hair over it and by a third of a pixel,
+// plain and shrunk, translucent: every way lights the whole fans' bytes.
+TEST_F(PrimitivesGLTest, DiscStripsAndCopiesLightTheSameBytesAsTheirWholeFans)
+{
+    Matrix shrink, identity;
+    Matrix_SetIdentity(&identity);
+    Matrix_SetIdentity(&shrink);
+    shrink.m[0] = 0.0375f, shrink.m[5] = 0.173f;  // the play room's squeeze of a wide level
+    shrink.m[12] = 1.37f, shrink.m[13] = 2.11f;
+    const struct {
+        const Matrix* world;
+        float sx, sy;  // room units per window pixel
+    } views[] = {{&identity, 1.0f, 1.0f}, {&shrink, 1.0f / 0.0375f, 1.0f / 0.173f}};
+    const struct {
+        float w, h;
+    } shapes[] = {{3.3f, 23.5f}, {17.0f, 5.2f}, {14.0f, 14.0f}, {5.8f, 5.8f}};
+    const float shifts[][2] = {{0, 0},        {1, 0},       {0, 1},           {7, 3},        {19, 11},  // whole pixels
+                               {0.0004f, 0},  {0, 0.0004f},  // under the tolerance
+                               {0.003f, 0.002f}, {0.33f, 0.6f}};
+    auto draw = [&](const Matrix* world, float sx, float sy, bool merge, bool strips, std::vector<uint32_t>* each) {
+        Begin();
+        GR_SetMatrix(kMatrixWorld, world);
+        Draw_SetMergeFans(merge);
+        Draw_SetDiscStrips(strips);
+        Draw_SetAlpha(0.4f);
+        each->clear();
+        int k = 0;
+        for (const auto& shape : shapes)
+            for (const auto& shift : shifts) {
+                const float x = 2.6f + float((k * 7) % 30) + shift[0], y = 3.1f + float((k * 5) % 28) + shift[1];
+                GR_Batch_Flush();
+                const uint32_t before = GR_Batch_Counters().verticesThisFrame;
+                Draw_EllipseColour(x * sx, y * sy, (x + shape.w) * sx, (y + shape.h) * sy, 0xF0A030, 0xF0A030, false);
+                GR_Batch_Flush();
+                each->push_back(GR_Batch_Counters().verticesThisFrame - before);
+                ++k;
+            }
+        Draw_SetMergeFans(true);
+        Draw_SetDiscStrips(true);
+        return End();
+    };
+    for (const auto& v : views) {
+        std::vector<uint32_t> whole, fans, strips;
+        const std::vector<uint8_t> wholeBytes = draw(v.world, v.sx, v.sy, false, false, &whole);
+        const std::vector<uint8_t> fanBytes = draw(v.world, v.sx, v.sy, true, false, &fans);
+        const std::vector<uint8_t> stripBytes = draw(v.world, v.sx, v.sy, true, true, &strips);
+        EXPECT_TRUE(fanBytes == wholeBytes);
+        EXPECT_TRUE(stripBytes == wholeBytes);
+        const size_t copies = std::size(shifts);
+        size_t asStrips = 0;
+        for (size_t i = 0; i < whole.size(); ++i) {
+            const size_t shape = i / copies, copy = i % copies;
+            SCOPED_TRACE(testing::Message() << "shape " << shape << " copy " << copy);
+            EXPECT_LT(fans[i], whole[i]);
+            // A disc whose first spoke runs near a pixel centre keeps its fan.
+            EXPECT_TRUE(strips[i] + 6 == fans[i] || strips[i] == fans[i]);
+            asStrips += strips[i] + 6 == fans[i];
+            // Whole-pixel copies and those within the tolerance take the first one's triangles.
+            if (copy < 7) {
+                EXPECT_EQ(strips[i], strips[shape * copies]);
+            }
+        }
+        EXPECT_GE(asStrips + 2, whole.size()) << "most discs were not sent as strips";
+    }
+}
+
 // Whatever could move or multiply the pixels differently keeps the whole fan:
 // a two-colour disc, wire frames, a projection by w.
 TEST_F(PrimitivesGLTest, DiscsKeepTheirWholeFanWhereFewerTrianglesCouldDiffer)

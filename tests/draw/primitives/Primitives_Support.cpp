@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "draw/Draw_Primitive.h"
 #include "render/Draw_State.h"
 #include "draw/Graphics_Builtins.h"
 #include "render/GR_Device.h"
@@ -55,6 +56,10 @@ void PrimitiveTest::SetUp()
     GR_SetDepth(0);
     Draw_ResetDefaults();
     Draw_SetCirclePrecision(24);
+    // These tests read a disc's vertices as its fan around the centre; the
+    // strip a disc may be sent as instead is checked by its pixels on the
+    // OpenGL device.
+    Draw_SetDiscStrips(false);
     ClearErrors();
 }
 
@@ -66,6 +71,7 @@ void PrimitiveTest::TearDown()
     g_GameHeader.version2 = false;
     Draw_ResetDefaults();
     Draw_SetCirclePrecision(24);
+    Draw_SetDiscStrips(true);
     ClearErrors();
 }
 
