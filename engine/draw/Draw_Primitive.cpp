@@ -343,6 +343,7 @@ struct DiscPlan {
     int32_t runs = -1;   // -1: the whole fan; 0: nothing lit
     int32_t start = -1;  // the strip's first corner (index into ends), -1: the merged fan
     uint8_t ends[kCirclePrecisionMax + 1];
+    uint8_t strip[3 * kCirclePrecisionMax];  // the strip's triangles as corners (indices into ends)
 };
 
 // Corner k of the strip, counted from the polygon's corner `start`: 0, 1,
@@ -416,10 +417,10 @@ const DiscPlan& PlanDisc(const Window& w, const float* table, int32_t n, float r
     DiscEntry& e = s_discs[(h ^ (h >> 15)) % kDiscEntries];
     if (e.table == table && e.n == n && e.rx == rx && e.ry == ry && e.m0 == w.m0 && e.m1 == w.m1 && e.m4 == w.m4 &&
         e.m5 == w.m5 && e.phaseX == phaseX && e.phaseY == phaseY) {
-        bool near = true;
+        float furthest = 0.0f;
         for (int32_t i = 0; i <= n + 1; ++i)
-            near &= std::fabs(points[i].x - e.points[i].x) <= kReuse && std::fabs(points[i].y - e.points[i].y) <= kReuse;
-        if (near) return e.plan;
+            furthest = std::max({furthest, std::fabs(points[i].x - e.points[i].x), std::fabs(points[i].y - e.points[i].y)});
+        if (furthest <= kReuse) return e.plan;
     }
     e.table = table, e.n = n, e.rx = rx, e.ry = ry, e.m0 = w.m0, e.m1 = w.m1, e.m4 = w.m4, e.m5 = w.m5;
     e.phaseX = phaseX, e.phaseY = phaseY;
@@ -431,6 +432,11 @@ const DiscPlan& PlanDisc(const Window& w, const float* table, int32_t n, float r
         e.plan.runs = runs;
         for (int32_t k = 0; k <= runs; ++k) e.plan.ends[k] = uint8_t(ends[k]);
         if (runs > 0) e.plan.start = StripStart(centre, points, n, ends, runs, sign);
+        for (int32_t k = 0; e.plan.start >= 0 && k + 2 < runs; ++k) {
+            int32_t t[3] = {StripCorner(k, 0, runs), StripCorner(k + 1, 0, runs), StripCorner(k + 2, 0, runs)};
+            std::sort(t, t + 3);
+            for (int32_t j = 0; j < 3; ++j) e.plan.strip[3 * k + j] = uint8_t((t[j] + e.plan.start) % runs);
+        }
     }
     return e.plan;
 }
@@ -600,43 +606,41 @@ void Draw_EllipseVertices(float x1, float y1, float x2, float y2, uint32_t centr
     }
     if (centre == edge && n <= kCirclePrecisionMax) {
         const Window w = WindowMapping(z);
-        // The very rim points the fan's vertices carry, then its centre.
+        // The very rim points the fan's vertices carry, then its centre,
+        // relative to the pixel the centre lies in: whole-pixel shifts keep
+        // every pixel centre where it was, and are exact.
         Point points[kCirclePrecisionMax + 2];
-        bool placed = w.ok && Place(w, cx, cy, &points[n + 1]);
-        for (int32_t i = 0; placed && i <= n; ++i)
-            placed = Place(w, cosT[i] * rx + cx, sinT[i] * ry + cy, &points[i]);
-        if (placed) {
-            // Relative to the pixel the centre lies in: whole-pixel shifts
-            // keep every pixel centre where it was, and are exact.
+        if (w.ok && Place(w, cx, cy, &points[n + 1])) {
             const float ox = std::floor(points[n + 1].x), oy = std::floor(points[n + 1].y);
-            for (int32_t i = 0; i <= n + 1; ++i) points[i].x -= ox, points[i].y -= oy;
-            const DiscPlan& plan = PlanDisc(w, cosT, n, rx, ry, points);
-            if (plan.runs == 0) return;
-            auto corner = [&](VertexTextured& out, int32_t end) {
-                Put(out, cosT[end] * rx + cx, sinT[end] * ry + cy, z, edge);
-            };
-            if (plan.start >= 0 && s_discStrips) {
-                const int32_t runs = plan.runs;
-                VertexTextured* v = Colour24(PR_TRIANGLELIST, 3 * (runs - 2));
-                if (!v) return;
-                for (int32_t k = 0; k + 2 < runs; ++k, v += 3) {
-                    int32_t t[3] = {StripCorner(k, 0, runs), StripCorner(k + 1, 0, runs), StripCorner(k + 2, 0, runs)};
-                    std::sort(t, t + 3);
-                    corner(v[0], plan.ends[(t[0] + plan.start) % runs]);
-                    corner(v[1], plan.ends[(t[1] + plan.start) % runs]);
-                    corner(v[2], plan.ends[(t[2] + plan.start) % runs]);
-                }
-                return;
+            bool placed = true;
+            for (int32_t i = 0; i <= n; ++i) {
+                const float x = cosT[i] * rx + cx, y = sinT[i] * ry + cy;
+                const float px = x * w.m0 + y * w.m4 + w.zx, py = x * w.m1 + y * w.m5 + w.zy;
+                placed &= (std::fabs(px) < kWindowLimit) & (std::fabs(py) < kWindowLimit);
+                points[i] = {px - ox, py - oy};
             }
-            if (plan.runs > 0) {
-                VertexTextured* v = Colour24(PR_TRIANGLELIST, 3 * plan.runs);
+            points[n + 1].x -= ox, points[n + 1].y -= oy;
+            const DiscPlan* plan = placed ? &PlanDisc(w, cosT, n, rx, ry, points) : nullptr;
+            if (plan && plan->runs == 0) return;
+            const bool strip = plan && plan->start >= 0 && s_discStrips;
+            if (plan && plan->runs > 0) {
+                const int32_t runs = plan->runs;
+                VertexTextured* v = Colour24(PR_TRIANGLELIST, strip ? 3 * (runs - 2) : 3 * runs);
                 if (!v) return;
+                // Each corner is written once and copied where it recurs.
+                VertexTextured corners[kCirclePrecisionMax + 1];
+                for (int32_t j = 0; j <= runs; ++j)
+                    Put(corners[j], cosT[plan->ends[j]] * rx + cx, sinT[plan->ends[j]] * ry + cy, z, edge);
+                if (strip) {
+                    for (int32_t i = 0; i < 3 * (runs - 2); ++i) v[i] = corners[plan->strip[i]];
+                    return;
+                }
                 VertexTextured middle;
                 Put(middle, cx, cy, z, centre);
-                for (int32_t k = 0; k < plan.runs; ++k, v += 3) {
+                for (int32_t k = 0; k < runs; ++k, v += 3) {
                     v[0] = middle;
-                    corner(v[1], plan.ends[k]);
-                    corner(v[2], plan.ends[k + 1]);
+                    v[1] = corners[k];
+                    v[2] = corners[k + 1];
                 }
                 return;
             }
