@@ -419,7 +419,8 @@ const DiscPlan& PlanDisc(const Window& w, const float* table, int32_t n, float r
         e.m5 == w.m5 && e.phaseX == phaseX && e.phaseY == phaseY) {
         float furthest = 0.0f;
         for (int32_t i = 0; i <= n + 1; ++i)
-            furthest = std::max({furthest, std::fabs(points[i].x - e.points[i].x), std::fabs(points[i].y - e.points[i].y)});
+            furthest = std::max(furthest, std::max(std::fabs(points[i].x - e.points[i].x),
+                                                   std::fabs(points[i].y - e.points[i].y)));
         if (furthest <= kReuse) return e.plan;
     }
     e.table = table, e.n = n, e.rx = rx, e.ry = ry, e.m0 = w.m0, e.m1 = w.m1, e.m4 = w.m4, e.m5 = w.m5;
