@@ -15,6 +15,7 @@
 #include "render/GR_Device.h"
 #include "render/Graphics_3D.h"
 #include "render/Matrix_Main.h"
+#include "render/Pixel_Mapping.h"
 #include "render/ShaderM.h"
 #include "render/ShaderM_Builtin.h"
 #include "render/Surface_Main.h"
@@ -634,6 +635,7 @@ void GR_SetViewport(int32_t x, int32_t y, int32_t w, int32_t h)
 {
     GR_Batch_Flush();
     s_display.viewport = gfx::Viewport{float(x), float(y), float(w), float(h), 0.0f, 1.0f};
+    Pixel_NoteViewport();
     if (!GR_D3D_Device) return;
     GR_D3D_Device->RSSetViewport(s_display.viewport);
     GR_D3D_Device->RSSetScissorRect(gfx::Rect{x, y, x + w, y + h});

@@ -1,6 +1,8 @@
 #include "render/Pixel_Mapping.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "render/Graphics_3D.h"
 #include "render/Graphics_DisplayM.h"
@@ -40,17 +42,33 @@ bool PlainRasterisation()
     return true;
 }
 
+// The mapping last worked out, for the depth it was worked out at, until the
+// transform or the viewport changes: every quad of a shrunk view asks for it.
+uint64_t s_generation = 1;
+struct KeptMapping {
+    uint64_t generation = 0;
+    float z = 0.0f;
+    PixelMapping w{};
+} s_kept;
+
+PixelMapping Worked(float z, const PixelMapping& w)
+{
+    s_kept = {s_generation, z, w};
+    return w;
+}
+
 // The mapping the matrix and the viewport give at depth z, where the matrix
 // projects by no w and the viewport lies on whole pixels.
 PixelMapping MappingOf(float z)
 {
+    if (s_kept.generation == s_generation && std::memcmp(&s_kept.z, &z, sizeof z) == 0) return s_kept.w;
     PixelMapping w{};
     const float* m = GR_KeptMatrices()[4].m;
-    if (m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || m[15] != 1.0f) return w;
+    if (m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || m[15] != 1.0f) return Worked(z, w);
     const gfx::Viewport vp = GR_GetViewport();
     for (float f : {vp.x, vp.y, vp.width, vp.height})
-        if (f != std::floor(f) || std::fabs(f) > 16384.0f) return w;
-    if (vp.width <= 0.0f || vp.height <= 0.0f) return w;
+        if (f != std::floor(f) || std::fabs(f) > 16384.0f) return Worked(z, w);
+    if (vp.width <= 0.0f || vp.height <= 0.0f) return Worked(z, w);
     // A flipped y axis maps pixel centres onto pixel centres: it needs no
     // case of its own.
     const float sx = vp.width * 0.5f, sy = vp.height * 0.5f;
@@ -58,7 +76,7 @@ PixelMapping MappingOf(float z)
     w.zx = (z * m[8] + m[12] + 1.0f) * sx + vp.x;
     w.zy = (z * m[9] + m[13] + 1.0f) * sy + vp.y;
     w.ok = std::isfinite(w.zx) && std::isfinite(w.zy);
-    return w;
+    return Worked(z, w);
 }
 }  // namespace
 
@@ -89,8 +107,11 @@ bool Pixel_QuadLightsNothing(const float x[4], const float y[4])
 
 void Pixel_NoteTransform(const float* m)
 {
+    ++s_generation;
     const gfx::Viewport vp = GR_GetViewport();
     s_shrinking = !(std::fabs(m[0] * vp.width * 0.5f) >= 0.999f && std::fabs(m[5] * vp.height * 0.5f) >= 0.999f);
 }
+
+void Pixel_NoteViewport() { ++s_generation; }
 
 void Pixel_SetSkipEmptyQuads(bool on) { s_skipEmptyQuads = on; }

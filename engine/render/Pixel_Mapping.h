@@ -38,6 +38,8 @@ bool Pixel_QuadLightsNothing(const float x[4], const float y[4]);
 // while it shrinks a room unit below a window pixel across or down (judging
 // every quad of a view drawn one to one would cost more than it saves).
 void Pixel_NoteTransform(const float* m);
+// The viewport was set.
+void Pixel_NoteViewport();
 
 // Whether quads that light nothing are left out of the batch (on unless
 // set). For tests that compare the two.

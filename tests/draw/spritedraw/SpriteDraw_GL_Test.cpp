@@ -190,6 +190,12 @@ TEST_F(SpriteGLTest, SpritesThatLightNoPixelLeaveTheFrameAsDrawingThemDoes)
         GR_SetMatrix(kMatrixWorld, world);
         GR_SetVisibleArea(-1000, -1000, 100000, 100000, 0);
         GR_MarkViewChanged();
+        // A sprite judged under a viewport half the size first: the sprites
+        // after it are judged by the viewport they are drawn in.
+        GR_SetViewport(0, 0, W / 2, H / 2);
+        Direct_draw_sprite_ext(nullptr, 0, 0, 5 * sx, 5 * sy, 0.1f * sx, 0.1f * sy, 0, 0xFFFFFF, 1.0f);
+        GR_Batch_Flush();
+        GR_SetViewport(0, 0, W, H);
         GR_D3D_Clear(0xFF402010u, 1.0f, 0, 3);
         GR_SetRenderState(RS_FillMode, fill);
         GR_Batch_Flush();
