@@ -341,27 +341,27 @@ bool SpokeClear(Point c, Point p, float margin)
 
 struct DiscPlan {
     int32_t runs = -1;   // -1: the whole fan; 0: nothing lit
-    int32_t start = -1;  // the strip's first corner (index into ends), -1: the merged fan
+    bool strip = false;  // sent as the strip below; otherwise as the merged fan
     uint8_t ends[kCirclePrecisionMax + 1];
-    uint8_t strip[3 * kCirclePrecisionMax];  // the strip's triangles as corners (indices into ends)
+    uint8_t order[3 * kCirclePrecisionMax];  // the strip's triangles as corners (indices into ends)
 };
 
-// Corner k of the strip, counted from the polygon's corner `start`: 0, 1,
-// -1, 2, -2, ... around it.
-int32_t StripCorner(int32_t k, int32_t start, int32_t corners)
+// Corner k of the strip, counted from its first corner: 0, 1, -1, 2, -2,
+// ... around the polygon.
+int32_t StripCorner(int32_t k, int32_t corners)
 {
     const int32_t step = (k + 1) / 2;
-    const int32_t at = (k & 1) ? start + step : start - step + corners;
-    return at % corners;
+    return ((k & 1) ? step : corners - step) % corners;
 }
 
 // The strip across the polygon rim[ends[0]], ..., rim[ends[runs - 1]]
-// (orientation `sign`): the corner to start from at one end of its longer
-// extent, or -1 when one of its triangles could turn over once snapped.
-int32_t StripStart(Point centre, const Point* rim, int32_t n, const int32_t* ends, int32_t runs, float sign)
+// (orientation `sign`), from a corner at one end of its longer extent: its
+// triangles as corners (indices into ends) into order, each in the polygon's
+// own order. False when one of them could turn over once snapped.
+bool StripOf(Point centre, const Point* rim, int32_t n, const int32_t* ends, int32_t runs, float sign, uint8_t* order)
 {
     if (runs < 3 || Manhattan(rim[0], rim[n]) > kReuse || !SpokeClear(centre, rim[0], 2.0f * kSlack + kReuse))
-        return -1;
+        return false;
     float minX = rim[0].x, maxX = minX, minY = rim[0].y, maxY = minY;
     for (int32_t j = 1; j < runs; ++j) {
         const Point& p = rim[ends[j]];
@@ -374,16 +374,16 @@ int32_t StripStart(Point centre, const Point* rim, int32_t n, const int32_t* end
         if (acrossY ? p.x < q.x : p.y < q.y) start = j;
     }
     for (int32_t k = 0; k + 2 < runs; ++k) {
-        int32_t t[3] = {StripCorner(k, start, runs), StripCorner(k + 1, start, runs), StripCorner(k + 2, start, runs)};
-        // In the polygon's own order, so every triangle turns its way.
-        for (int32_t& i : t) i = (i - start + runs) % runs;
+        // Counted from the start, sorted: the polygon's own order, so every
+        // triangle turns its way.
+        int32_t t[3] = {StripCorner(k, runs), StripCorner(k + 1, runs), StripCorner(k + 2, runs)};
         std::sort(t, t + 3);
-        const Point a = rim[ends[(t[0] + start) % runs]], b = rim[ends[(t[1] + start) % runs]],
-                    c = rim[ends[(t[2] + start) % runs]];
+        for (int32_t j = 0; j < 3; ++j) order[3 * k + j] = uint8_t((t[j] + start) % runs);
+        const Point a = rim[ends[order[3 * k]]], b = rim[ends[order[3 * k + 1]]], c = rim[ends[order[3 * k + 2]]];
         const float cross = Cross(a, b, c);
-        if (!(cross * sign > 0.0f) || !Robust(a, b, c, cross)) return -1;
+        if (!(cross * sign > 0.0f) || !Robust(a, b, c, cross)) return false;
     }
-    return start;
+    return true;
 }
 
 struct DiscEntry {
@@ -428,16 +428,11 @@ const DiscPlan& PlanDisc(const Window& w, const float* table, int32_t n, float r
     std::copy(points, points + n + 2, e.points);
     int32_t ends[kCirclePrecisionMax + 1], runs = 0;
     float sign = 0.0f;
-    e.plan.runs = -1, e.plan.start = -1;
+    e.plan.runs = -1, e.plan.strip = false;
     if (MergeFan(centre, points, n, ends, &runs, &sign)) {
         e.plan.runs = runs;
         for (int32_t k = 0; k <= runs; ++k) e.plan.ends[k] = uint8_t(ends[k]);
-        if (runs > 0) e.plan.start = StripStart(centre, points, n, ends, runs, sign);
-        for (int32_t k = 0; e.plan.start >= 0 && k + 2 < runs; ++k) {
-            int32_t t[3] = {StripCorner(k, 0, runs), StripCorner(k + 1, 0, runs), StripCorner(k + 2, 0, runs)};
-            std::sort(t, t + 3);
-            for (int32_t j = 0; j < 3; ++j) e.plan.strip[3 * k + j] = uint8_t((t[j] + e.plan.start) % runs);
-        }
+        e.plan.strip = runs > 0 && StripOf(centre, points, n, ends, runs, sign, e.plan.order);
     }
     return e.plan;
 }
@@ -623,7 +618,7 @@ void Draw_EllipseVertices(float x1, float y1, float x2, float y2, uint32_t centr
             points[n + 1].x -= ox, points[n + 1].y -= oy;
             const DiscPlan* plan = placed ? &PlanDisc(w, cosT, n, rx, ry, points) : nullptr;
             if (plan && plan->runs == 0) return;
-            const bool strip = plan && plan->start >= 0 && s_discStrips;
+            const bool strip = plan && plan->strip && s_discStrips;
             if (plan && plan->runs > 0) {
                 const int32_t runs = plan->runs;
                 VertexTextured* v = Colour24(PR_TRIANGLELIST, strip ? 3 * (runs - 2) : 3 * runs);
@@ -633,7 +628,7 @@ void Draw_EllipseVertices(float x1, float y1, float x2, float y2, uint32_t centr
                 for (int32_t j = 0; j <= runs; ++j)
                     Put(corners[j], cosT[plan->ends[j]] * rx + cx, sinT[plan->ends[j]] * ry + cy, z, edge);
                 if (strip) {
-                    for (int32_t i = 0; i < 3 * (runs - 2); ++i) v[i] = corners[plan->strip[i]];
+                    for (int32_t i = 0; i < 3 * (runs - 2); ++i) v[i] = corners[plan->order[i]];
                     return;
                 }
                 VertexTextured middle;
